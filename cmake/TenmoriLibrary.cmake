@@ -1,0 +1,28 @@
+# tenmori_library(<layer> [DEPS targets...])
+# Makes the static library tenmori_<layer> from every .cpp of the current
+# folder (and its sub-folders), with src/ on the include path.
+function(tenmori_library layer)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(tenmori_${layer} STATIC ${sources})
+  target_include_directories(tenmori_${layer} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tenmori_${layer} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tenmori_test_suite(<layer> [DEPS targets...] [OWN_MAIN])
+# Makes the test program tenmori_<layer>_tests from every *_test.cpp of the
+# current folder and registers its cases with CTest under the label <layer>.
+function(tenmori_test_suite layer)
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(tenmori_${layer}_tests ${sources} ${ARG_EXTRA_SOURCES})
+  if(ARG_OWN_MAIN)
+    target_link_libraries(tenmori_${layer}_tests PRIVATE ${ARG_DEPS} tenmori_testenv)
+  else()
+    target_link_libraries(tenmori_${layer}_tests PRIVATE ${ARG_DEPS} tenmori_testmain)
+  endif()
+  gtest_discover_tests(tenmori_${layer}_tests
+    PROPERTIES LABELS ${layer}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+namespace tenmori::test {
+
+// Creates the temporary root and points the environment at it; the test
+// mains call these around RUN_ALL_TESTS.
+void setUpTestRoot();
+void tearDownTestRoot();
+
+// The temporary root of this test program: HOME, XDG_DATA_HOME,
+// XDG_RUNTIME_DIR and TMPDIR point below it, and it is the working folder.
+const std::string& testRoot();
+
+// The client's data folder under the test HOME (it may not exist yet).
+std::string dataFolder();
+
+// A fresh empty folder below the test root, removed with its content when
+// the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& content);
+void removeTree(const std::string& path);
+// The permission bits of a path (st_mode & 07777), or -1 when it is missing.
+int fileMode(const std::string& path);
+// Runs a shell command and gives its standard output.
+std::string runCommand(const std::string& command);
+
+}  // namespace tenmori::test
