@@ -2,9 +2,15 @@
 # Makes the static library tenmori_<layer> from every .cpp of the current
 # folder (and its sub-folders), with src/ on the include path. A folder
 # without sources yet gives an interface library with the same name.
+# A sub-folder with a CMakeLists.txt of its own is its own target and is left out.
 function(tenmori_library layer)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(own_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(sources)
     add_library(tenmori_${layer} STATIC ${sources})
     target_include_directories(tenmori_${layer} PUBLIC ${CMAKE_SOURCE_DIR}/src)
