@@ -1,0 +1,425 @@
+#include "core/FileHelpers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/Common.h"
+#include "core/ErrorInfo.h"
+#include "core/FileWalk.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/ResultCodes.h"
+
+namespace tenmori {
+namespace {
+
+constexpr const char* kSource = "Utils/Common";
+constexpr size_t kCopyBlock = 64 * 1024;
+
+bool empty(const char* text) { return text == nullptr || *text == '\0'; }
+
+}  // namespace
+
+namespace detail {
+
+void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int line,
+                       const char* path, int err, bool logErrno) {
+    if (errorInfo != nullptr) {
+        errorInfo->setError(code, kSource, function, line, nullptr);
+        if (!empty(path)) errorInfo->setFilepath(path);
+        if (err > 0) errorInfo->setErrno(err);
+        return;
+    }
+    const char* message = getErrorMessage(code);
+    if (empty(path)) {
+        writeErrorLog(kSource, function, line, message);
+    } else if (logErrno) {
+        writeErrorLogWithStringAndInteger(kSource, function, line, message, nullptr, "filepath",
+                                          path, "errno", err);
+    } else {
+        writeErrorLogWithString(kSource, function, line, message, nullptr, "filepath", path);
+    }
+}
+
+int statPath(const char* path, struct stat* st, int* err) {
+    if (::stat(path, st) == 0) return kOk;
+    *err = errno;
+    if (errno == ENOENT || errno == ENOTDIR) return kErrPathMissing;
+    return kErrFileAttribute;
+}
+
+void fillAttribute(FileAttribute* attribute, const struct stat& st) {
+    attribute->folder = S_ISDIR(st.st_mode);
+    attribute->size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    attribute->accessTime = static_cast<int64_t>(st.st_atime);
+    attribute->modificationTime = static_cast<int64_t>(st.st_mtime);
+    attribute->hidden = false;
+}
+
+FilePtr openRegularForReading(const char* path) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        // Non-blocking, so that a FIFO cannot hold the open; the mode is
+        // checked before anything is read.
+        fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno != EINTR && errno != EMFILE && errno != ENFILE) break;
+    }
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int saved = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    return FilePtr(f);
+}
+
+bool closeChecked(FilePtr& file) {
+    FILE* f = file.release();
+    if (f == nullptr) return true;
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+bool listFolder(const std::string& path, std::vector<std::string>* names, int* err) {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) {
+        *err = errno;
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        struct dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                *err = errno;
+                ::closedir(dir);
+                return false;
+            }
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+            continue;
+        }
+        names->emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool FolderWalk::push(const std::string& path, const struct stat& st, int* err) {
+    Frame frame;
+    frame.path = path;
+    frame.key = {st.st_dev, st.st_ino};
+    if (!listFolder(path, &frame.names, err)) return false;
+    onPath_.insert(frame.key);
+    frames_.push_back(std::move(frame));
+    return true;
+}
+
+bool FolderWalk::next(std::string* childPath, std::string* name) {
+    while (!frames_.empty()) {
+        Frame& top = frames_.back();
+        if (top.next < top.names.size()) {
+            *name = std::move(top.names[top.next++]);
+            *childPath = top.path;
+            childPath->push_back('/');
+            childPath->append(*name);
+            return true;
+        }
+        onPath_.erase(top.key);
+        frames_.pop_back();
+    }
+    return false;
+}
+
+bool FolderWalk::isOnPath(const struct stat& st) const {
+    return onPath_.count({st.st_dev, st.st_ino}) != 0;
+}
+
+}  // namespace detail
+
+using detail::reportFileFailure;
+
+int copy(const char* sourcePath, const char* destinationPath) {
+    if (empty(sourcePath) || empty(destinationPath)) {
+        writeErrorLog(kSource, "copy", __LINE__, getErrorMessage(kErrBadArgument));
+        return kErrBadArgument;
+    }
+    FilePtr in = detail::openRegularForReading(sourcePath);
+    if (!in) {
+        reportFileFailure(nullptr, kErrLogOpen, "copy", __LINE__, sourcePath, errno, true);
+        return kErrLogOpen;
+    }
+    FilePtr out = openFile(destinationPath, "wb");
+    if (!out) {
+        reportFileFailure(nullptr, kErrLogOpen, "copy", __LINE__, destinationPath, errno, true);
+        return kErrLogOpen;
+    }
+    std::vector<char> block;
+    try {
+        block.resize(kCopyBlock);
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+    for (;;) {
+        size_t n = std::fread(block.data(), 1, block.size(), in.get());
+        if (n > 0 && std::fwrite(block.data(), 1, n, out.get()) != n) {
+            reportFileFailure(nullptr, kErrShortWrite, "copy", __LINE__, destinationPath, errno,
+                              true);
+            return kErrShortWrite;
+        }
+        if (n < block.size()) {
+            if (std::ferror(in.get())) {
+                reportFileFailure(nullptr, kErrFileRead, "copy", __LINE__, sourcePath, errno,
+                                  true);
+                return kErrFileRead;
+            }
+            if (std::feof(in.get())) break;
+        }
+    }
+    if (!detail::closeChecked(out)) {
+        reportFileFailure(nullptr, kErrShortWrite, "copy", __LINE__, destinationPath, errno, true);
+        return kErrShortWrite;
+    }
+    return kOk;
+}
+
+int rm(const char* path) {
+    if (empty(path)) {
+        writeErrorLog(kSource, "rm", __LINE__, getErrorMessage(kErrBadArgument));
+        return kErrBadArgument;
+    }
+    struct stat st {};
+    if (::lstat(path, &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return kOk;
+        reportFileFailure(nullptr, kErrFileAttribute, "rm", __LINE__, path, errno, true);
+        return kErrFileAttribute;
+    }
+    // lstat: a link is removed itself and never followed into its target.
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlink(path) != 0) {
+            reportFileFailure(nullptr, kErrFileDelete, "rm", __LINE__, path, errno, false);
+            return kErrFileDelete;
+        }
+        return kOk;
+    }
+    // Depth first without recursion: a folder is listed when first reached,
+    // its files and links go at once, its sub-folders are stacked above it,
+    // and it is removed when it is on top again.
+    struct Pending {
+        std::string path;
+        bool listed = false;
+    };
+    std::vector<Pending> stack;
+    stack.push_back({path, false});
+    while (!stack.empty()) {
+        if (stack.back().listed) {
+            if (::rmdir(stack.back().path.c_str()) != 0) {
+                reportFileFailure(nullptr, kErrFolderDelete, "rm", __LINE__,
+                                  stack.back().path.c_str(), errno, false);
+                return kErrFolderDelete;
+            }
+            stack.pop_back();
+            continue;
+        }
+        stack.back().listed = true;
+        const std::string folder = stack.back().path;
+        std::vector<std::string> names;
+        int err = 0;
+        if (!detail::listFolder(folder, &names, &err)) {
+            reportFileFailure(nullptr, kErrFolderOpen, "rm", __LINE__, folder.c_str(), err, false);
+            return kErrFolderOpen;
+        }
+        for (const std::string& name : names) {
+            const std::string child = folder + "/" + name;
+            struct stat cst {};
+            if (::lstat(child.c_str(), &cst) != 0) {
+                if (errno == ENOENT) continue;
+                reportFileFailure(nullptr, kErrFileAttribute, "rm", __LINE__, child.c_str(), errno,
+                                  true);
+                return kErrFileAttribute;
+            }
+            if (S_ISDIR(cst.st_mode)) {
+                stack.push_back({child, false});
+            } else if (::unlink(child.c_str()) != 0) {
+                reportFileFailure(nullptr, kErrFileDelete, "rm", __LINE__, child.c_str(), errno,
+                                  false);
+                return kErrFileDelete;
+            }
+        }
+    }
+    return kOk;
+}
+
+int getFileAttribute(FileAttribute* attribute, const char* path, ErrorInfo* errorInfo) {
+    if (attribute == nullptr || empty(path)) {
+        reportFileFailure(errorInfo, kErrBadArgument, "getFileAttribute", __LINE__, path, 0, false);
+        return kErrBadArgument;
+    }
+    struct stat st {};
+    int err = 0;
+    int result = detail::statPath(path, &st, &err);
+    if (result == kErrPathMissing) return result;
+    if (result != kOk) {
+        reportFileFailure(errorInfo, result, "getFileAttribute", __LINE__, path, err, true);
+        return result;
+    }
+    detail::fillAttribute(attribute, st);
+    return kOk;
+}
+
+int setFileAttribute(const char* path, int64_t accessTime, int64_t modificationTime) {
+    if (empty(path)) {
+        writeErrorLog(kSource, "setFileAttribute", __LINE__, getErrorMessage(kErrBadArgument));
+        return kErrBadArgument;
+    }
+    struct stat st {};
+    int err = 0;
+    if (detail::statPath(path, &st, &err) == kErrPathMissing) return kErrPathMissing;
+    if (accessTime < 0 || modificationTime < 0) return kErrBadArgument;
+    struct timespec times[2] {};
+    times[0].tv_sec = static_cast<time_t>(accessTime);
+    times[1].tv_sec = static_cast<time_t>(modificationTime);
+    if (::utimensat(AT_FDCWD, path, times, 0) != 0) {
+        reportFileFailure(nullptr, kErrSetTimestamp, "setFileAttribute", __LINE__, path, errno,
+                          false);
+        return kErrSetTimestamp;
+    }
+    return kOk;
+}
+
+int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo) {
+    if (size == nullptr || empty(path)) {
+        reportFileFailure(errorInfo, kErrBadArgument, "getFileSize", __LINE__, path, 0, false);
+        return kErrBadArgument;
+    }
+    FileAttribute attribute;
+    int result = getFileAttribute(&attribute, path, errorInfo);
+    if (result != kOk) return result;
+    *size += attribute.size;
+    return kOk;
+}
+
+int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit,
+                 ErrorInfo* errorInfo) {
+    if (count == nullptr || empty(path) || errorInfo == nullptr) {
+        reportFileFailure(errorInfo, kErrBadArgument, "getFileCount", __LINE__, path, 0, false);
+        return kErrBadArgument;
+    }
+    auto reached = [&] { return limit > 0 && *count >= limit; };
+    struct stat st {};
+    int err = 0;
+    int result = detail::statPath(path, &st, &err);
+    if (result == kErrPathMissing) return result;
+    if (result != kOk) {
+        reportFileFailure(errorInfo, result, "getFileCount", __LINE__, path, err, true);
+        return result;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (S_ISREG(st.st_mode)) ++*count;
+        return kOk;
+    }
+    if (countFolders) ++*count;
+    if (reached()) return kOk;
+    detail::FolderWalk walk;
+    if (!walk.push(path, st, &err)) {
+        reportFileFailure(errorInfo, kErrFolderOpen, "getFileCount", __LINE__, path, err, true);
+        return kErrFolderOpen;
+    }
+    std::string child;
+    std::string name;
+    while (walk.next(&child, &name)) {
+        struct stat cst {};
+        result = detail::statPath(child.c_str(), &cst, &err);
+        if (result == kErrPathMissing) continue;  // gone, or a dangling link
+        if (result != kOk) {
+            reportFileFailure(errorInfo, result, "getFileCount", __LINE__, child.c_str(), err,
+                              true);
+            return result;
+        }
+        if (S_ISREG(cst.st_mode)) {
+            ++*count;
+        } else if (S_ISDIR(cst.st_mode) && !walk.isOnPath(cst)) {
+            if (countFolders) ++*count;
+            if (reached()) return kOk;
+            if (!walk.push(child, cst, &err)) {
+                writeErrorLogWithStringAndInteger(kSource, "getFileCount", __LINE__,
+                                                  getErrorMessage(kErrNoAccessRight), nullptr,
+                                                  "filepath", child.c_str(), "errno", err);
+                errorInfo->clear();
+            }
+        }
+        if (reached()) return kOk;
+    }
+    return kOk;
+}
+
+int renameLocalFile(const char* oldPath, const char* newPath) {
+    if (empty(oldPath) || empty(newPath)) {
+        errno = EINVAL;
+        return -1;
+    }
+    int result = -1;
+    for (int attempt = 0; attempt < 10 && result != 0; ++attempt) {
+        result = std::rename(oldPath, newPath);
+    }
+    return result;
+}
+
+bool readBytes(char* buffer, size_t bufferSize, size_t length, FILE* stream) {
+    if (buffer == nullptr || stream == nullptr || length >= bufferSize) return false;
+    size_t n = length == 0 ? 0 : std::fread(buffer, 1, length, stream);
+    buffer[n] = '\0';
+    return n == length;
+}
+
+size_t readBytesNoCheck(std::string* buffer, size_t length, FILE* stream) {
+    if (buffer == nullptr) return 0;
+    buffer->clear();
+    if (stream == nullptr) return 0;
+    // Grows with what the stream really holds, so that a huge length from a
+    // damaged file cannot make a huge allocation.
+    constexpr size_t kPiece = 64 * 1024;
+    try {
+        while (buffer->size() < length) {
+            size_t want = std::min(kPiece, length - buffer->size());
+            size_t old = buffer->size();
+            buffer->resize(old + want);
+            size_t n = std::fread(buffer->data() + old, 1, want, stream);
+            buffer->resize(old + n);
+            if (n < want) break;
+        }
+    } catch (const std::bad_alloc&) {
+        // What was read so far stays; the caller sees the short count.
+    }
+    return buffer->size();
+}
+
+bool isDrivePath(const char*) { return false; }
+
+int showDownloadedFiles(const char* const* paths, int, const char* folder) {
+    if (paths == nullptr || folder == nullptr) return kErrBadArgument;
+    return kErrSystem;
+}
+
+}  // namespace tenmori

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/FileAttribute.h"
+
+namespace tenmori {
+
+class ErrorInfo;
+
+// Local file and folder helpers. All of them run on the calling thread, take
+// NUL-terminated UTF-8 paths and give 0 or a result code. Where an ErrorInfo
+// is given, a failure is recorded in it (source "Utils/Common", the helper's
+// name, the path) instead of being logged.
+//
+// Only regular files and folders are ever opened: FIFOs, devices and sockets
+// are never read (a read could block for ever); the scans and counts skip
+// them.
+
+// Copies a regular file: 9005 for a null or empty path, 1091 when either file
+// cannot be opened (or the source is not a regular file), 1092 when a read
+// fails, 1093 when a write, flush or close fails. The destination is created
+// private (0600). Failures are logged with "filepath" and "errno".
+int copy(const char* sourcePath, const char* destinationPath);
+
+// Removes a file, a symbolic link (never what it points to) or a folder with
+// everything in it. A missing path is success. 9005 for an empty path; 1094
+// when a file cannot be unlinked, 1097 when a folder cannot be opened, 1098
+// when a folder cannot be removed; the first failure ends the removal and what
+// was removed stays removed.
+int rm(const char* path);
+
+// Fills `attribute` for a path (links followed): 9005 for a null record or an
+// empty path, 1106 when the path does not exist (neither logged nor
+// recorded), 1102 when stat fails otherwise. Sizes come from stat; a folder and
+// any file that is not a regular file have the size 0.
+int getFileAttribute(FileAttribute* attribute, const char* path, ErrorInfo* errorInfo = nullptr);
+
+// Sets the access and modification times (seconds since 1970): 9005 (logged)
+// for an empty path, 1106 for a missing path, 9005 for a negative time, 1101
+// (logged with "filepath") when the times cannot be set.
+int setFileAttribute(const char* path, int64_t accessTime, int64_t modificationTime);
+
+// Adds the size of the path to *size (a folder adds 0): 9005 for a null
+// counter or path, else the code of getFileAttribute.
+int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo = nullptr);
+
+// Counts the files below a path, folders too when `countFolders` is set, dot
+// names included, special files left out. With `limit` above 0 the count ends
+// (result 0) as soon as *count reaches it. A sub-folder that cannot be opened
+// is logged as 1107 and skipped; the top folder gives 1097. 9005 for a null
+// counter, path or errorInfo. Links to folders are followed, but never into a
+// folder that is already being counted further up the path.
+int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit,
+                 ErrorInfo* errorInfo);
+
+// Renames, up to 10 attempts in a row; 0 or the last rename(2) result (-1,
+// errno set).
+int renameLocalFile(const char* oldPath, const char* newPath);
+
+// Reads exactly `length` bytes into `buffer` and ends them with a NUL. False
+// without reading when length + 1 does not fit in `bufferSize`; false when the
+// stream ends or fails before `length` bytes.
+bool readBytes(char* buffer, size_t bufferSize, size_t length, FILE* stream);
+
+// Reads up to `length` bytes into *buffer (resized to the count read) and
+// gives that count; the caller compares it with `length`.
+size_t readBytesNoCheck(std::string* buffer, size_t length, FILE* stream);
+
+// Whether a path is the root of a drive: never on this platform.
+bool isDrivePath(const char* path);
+
+// What happens with the files of a finished download: nothing on this
+// platform (9003; 9005 for a null list or folder). Callers ignore it.
+int showDownloadedFiles(const char* const* paths, int count, const char* folder);
+
+}  // namespace tenmori

@@ -1,0 +1,263 @@
+#include "core/SafeSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <new>
+
+#include "core/FileHelpers.h"
+#include "core/FileWalk.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+
+namespace tenmori {
+namespace {
+
+std::mutex& hookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<bool(SafeSaveStep)>& hookStorage() {
+    static std::function<bool(SafeSaveStep)> hook;
+    return hook;
+}
+
+std::atomic<bool> hookSet{false};
+
+// True when a test asked the step to fail; errno then reads like a refusal
+// of the system.
+bool injected(SafeSaveStep step) {
+    if (!hookSet.load(std::memory_order_acquire)) return false;
+    std::function<bool(SafeSaveStep)> hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex());
+        hook = hookStorage();
+    }
+    if (hook && hook(step)) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+// lstat, so that a leftover link counts as present and is removed itself.
+bool present(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Removes a file when it is there; true when it is gone.
+bool removeIfPresent(const std::string& path, SafeSaveStep step) {
+    if (!present(path)) return true;
+    if (injected(step)) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// Makes the folder entry of a rename durable; best effort, as some file
+// systems cannot sync a folder.
+void syncFolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+class SaveRun {
+public:
+    SaveRun(const std::string& path, const SafeSaveOptions& options)
+        : path_(path),
+          old_(getCompanionPath(path, "old")),
+          tmp_(getCompanionPath(path, "tmp")),
+          options_(options) {}
+
+    int run(const SafeSaveWriter& writer) {
+        if (!removeIfPresent(old_, SafeSaveStep::RemoveStaleOld)) {
+            // The leftover may be the only other copy there is: stop before
+            // anything is changed.
+            logPath(__LINE__, kErrFileDelete, old_);
+            return kErrFileDelete;
+        }
+        int result = replace(writer);
+        return finish(result);
+    }
+
+private:
+    int replace(const SafeSaveWriter& writer) {
+        const bool fileExists = present(path_);
+        if (options_.form == SafeSaveForm::Copying && fileExists) {
+            int code = kOk;
+            if (injected(SafeSaveStep::MakeOld)) {
+                code = kErrShortWrite;
+                logPath(__LINE__, code, old_);
+            } else {
+                code = copy(path_.c_str(), old_.c_str());  // logs its own failure
+            }
+            if (code != kOk) return code;
+        }
+        if (!removeIfPresent(tmp_, SafeSaveStep::RemoveStaleTmp)) {
+            logPath(__LINE__, kErrFileDelete, tmp_);
+            return kErrFileDelete;
+        }
+        int code = writeTemporary(writer);
+        if (code != kOk) {
+            ::unlink(tmp_.c_str());
+            return code;
+        }
+        if (options_.form == SafeSaveForm::Moving && fileExists && !keepAsOld()) {
+            logPath(__LINE__, kErrFileDelete, path_);
+            ::unlink(tmp_.c_str());
+            return kErrFileDelete;
+        }
+        if (injected(SafeSaveStep::Rename) || renameLocalFile(tmp_.c_str(), path_.c_str()) != 0) {
+            logRename(__LINE__, tmp_, path_, errno);
+            return options_.renameFailureCode;
+        }
+        renamed_ = true;
+        syncFolderOf(path_);
+        if (!removeIfPresent(old_, SafeSaveStep::RemoveOld)) {
+            logPath(__LINE__, kErrFileDelete, old_);
+            return kErrFileDelete;
+        }
+        return kOk;
+    }
+
+    int writeTemporary(const SafeSaveWriter& writer) {
+        FilePtr out = injected(SafeSaveStep::OpenTmp) ? nullptr : openFile(tmp_.c_str(), "wb");
+        if (!out) {
+            logPath(__LINE__, kErrLogOpen, tmp_);
+            return kErrLogOpen;
+        }
+        int code = kOk;
+        try {
+            code = writer(out.get());
+        } catch (const std::bad_alloc&) {
+            code = kErrNoMemory;
+        }
+        if (code != kOk) {
+            logPath(__LINE__, code, tmp_);
+            return code;
+        }
+        if (injected(SafeSaveStep::WriteTmp) || std::ferror(out.get())) {
+            logPath(__LINE__, kErrShortWrite, tmp_);
+            return kErrShortWrite;
+        }
+        bool synced = !injected(SafeSaveStep::SyncTmp) && std::fflush(out.get()) == 0 &&
+                      ::fsync(::fileno(out.get())) == 0;
+        if (!detail::closeChecked(out) || !synced) {
+            logPath(__LINE__, kErrShortWrite, tmp_);
+            return kErrShortWrite;
+        }
+        return kOk;
+    }
+
+    // Moving form: the current file stays in place and is also reachable
+    // under the ".old" name until the new content is in.
+    bool keepAsOld() {
+        if (injected(SafeSaveStep::MakeOld)) return false;
+        if (::link(path_.c_str(), old_.c_str()) == 0) return true;
+        if (errno != EXDEV && errno != EPERM && errno != ENOTSUP && errno != EMLINK &&
+            errno != ENOSYS) {
+            return false;
+        }
+        if (copy(path_.c_str(), old_.c_str()) == kOk) return true;
+        ::unlink(old_.c_str());
+        return false;
+    }
+
+    int finish(int result) {
+        // Restore: the new content is in place but the save failed at its
+        // end; the previous content goes back (one atomic rename).
+        if (result != kOk && renamed_ && present(old_)) {
+            if (injected(SafeSaveStep::Restore) || std::rename(old_.c_str(), path_.c_str()) != 0) {
+                logRename(__LINE__, old_, path_, errno);
+                result = options_.renameFailureCode;
+            }
+        }
+        // Clean-up: nothing of the save is left behind.
+        if (present(old_) && !removeIfPresent(old_, SafeSaveStep::CleanUp)) {
+            logPath(__LINE__, kErrFileDelete, old_);
+            result = kErrFileDelete;
+        }
+        if (present(tmp_) && !removeIfPresent(tmp_, SafeSaveStep::CleanUp)) {
+            logPath(__LINE__, kErrFileDelete, tmp_);
+            result = kErrFileDelete;
+        }
+        return result;
+    }
+
+    void logPath(int line, int code, const std::string& path) const {
+        writeErrorLogWithString(options_.sourcePath, options_.functionName, line,
+                                getErrorMessage(code), nullptr, "filepath", path.c_str());
+    }
+
+    void logRename(int line, const std::string& from, const std::string& to, int err) const {
+        writeErrorLogWithTwoStringsAndInteger(options_.sourcePath, options_.functionName, line,
+                                              getErrorMessage(options_.renameFailureCode), nullptr,
+                                              "oldFilepath", from.c_str(), "newFilepath",
+                                              to.c_str(), "errno", err);
+    }
+
+    const std::string& path_;
+    const std::string old_;
+    const std::string tmp_;
+    const SafeSaveOptions& options_;
+    bool renamed_ = false;
+};
+
+}  // namespace
+
+std::string getCompanionPath(std::string_view path, std::string_view suffix) {
+    std::string result;
+    if (path.size() >= 3) {
+        result.assign(path.substr(0, path.size() - 3));
+    } else {
+        result.assign(path);
+        result.push_back('.');
+    }
+    result.append(suffix);
+    return result;
+}
+
+int safeSave(const std::string& path, const SafeSaveWriter& writer,
+             const SafeSaveOptions& options) {
+    if (path.empty() || !writer) {
+        writeErrorLog(options.sourcePath, options.functionName, __LINE__,
+                      getErrorMessage(kErrBadArgument));
+        return kErrBadArgument;
+    }
+    try {
+        SaveRun run(path, options);
+        return run.run(writer);
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+
+bool savedFileExists(const std::string& path) {
+    return !getLoadablePath(path).empty();
+}
+
+std::string getLoadablePath(const std::string& path) {
+    struct stat st {};
+    if (path.empty()) return {};
+    if (::stat(path.c_str(), &st) == 0) return path;
+    std::string old = getCompanionPath(path, "old");
+    if (::stat(old.c_str(), &st) == 0) return old;
+    return {};
+}
+
+void setSafeSaveFailureHook(std::function<bool(SafeSaveStep)> hook) {
+    std::lock_guard<std::mutex> lock(hookMutex());
+    hookSet.store(static_cast<bool>(hook), std::memory_order_release);
+    hookStorage() = std::move(hook);
+}
+
+}  // namespace tenmori

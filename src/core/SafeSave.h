@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/Common.h"
+#include "core/ResultCodes.h"
+
+namespace tenmori {
+
+// How the previous content is kept while a file is replaced: the settings
+// files copy it to the ".old" name, the history files keep it under that name
+// without copying (a hard link; a copy where links are not possible).
+enum class SafeSaveForm {
+    Copying,
+    Moving,
+};
+
+// The steps of a save, in order. Tests name them to inject a failure.
+enum class SafeSaveStep {
+    RemoveStaleOld,  // an ".old" left by an earlier save is removed
+    MakeOld,         // the current file is kept under the ".old" name
+    RemoveStaleTmp,  // a ".tmp" left by an earlier save is removed
+    OpenTmp,         // the ".tmp" file is created
+    WriteTmp,        // the content is written into it
+    SyncTmp,         // it is flushed to the disk and closed
+    Rename,          // it is renamed over the file
+    RemoveOld,       // the ".old" file is removed
+    Restore,         // after a failure: the ".old" file is put back
+    CleanUp,         // a remaining ".old" or ".tmp" file is removed
+};
+
+struct SafeSaveOptions {
+    SafeSaveForm form = SafeSaveForm::Copying;
+    // The code of a failed rename: 1108, or 1095 for the connection settings.
+    int renameFailureCode = kErrRename;
+    // Source and function written into the log lines of failures.
+    const char* sourcePath = "Utils/Common";
+    const char* functionName = "save";
+};
+
+// Streams the whole content into the open temporary file. Gives 0, or a
+// result code that ends the save (the file keeps its previous content). A
+// write error on the stream is found by the save itself (1093).
+using SafeSaveWriter = std::function<int(FILE* out)>;
+
+// The name of a companion file: the path with its last three characters
+// (the "dat" of the extension) replaced by `suffix` ("old" or "tmp").
+std::string getCompanionPath(std::string_view path, std::string_view suffix);
+
+// Replaces the file at `path` with what `writer` writes, atomically: the
+// content goes into "<name>.tmp" (0600), is flushed to the disk and renamed
+// over the file, so that the file is never missing and never half written.
+// While the save runs, the previous content is also kept as "<name>.old",
+// which is removed at the end; when that removal fails the previous content
+// is put back and 1094 is returned. Leftover ".old"/".tmp" files of an
+// interrupted save are removed first. Every failure is logged and leaves the
+// previous content in place.
+//
+// Results: 0; 9005 for an empty path or no writer; 1094 for a removal that
+// fails (a leftover ".old" that cannot be removed ends the save before
+// anything is changed); 1091/1093 when the ".old" copy fails (copying form);
+// 1091 when the ".tmp" file cannot be created; 1093 when writing, flushing or
+// closing it fails; the writer's code; the rename code of the options.
+int safeSave(const std::string& path, const SafeSaveWriter& writer,
+             const SafeSaveOptions& options = {});
+
+// Whether a saved file is present for `path`: the file itself, or its ".old"
+// companion left by an interrupted save.
+bool savedFileExists(const std::string& path);
+
+// The file to load for `path`: the path when the file exists, else its ".old"
+// companion when that exists, else "".
+std::string getLoadablePath(const std::string& path);
+
+// For tests: a hook asked before each step; when it answers true the step
+// fails as if the system had refused it (EIO). Null removes the hook.
+void setSafeSaveFailureHook(std::function<bool(SafeSaveStep)> hook);
+
+}  // namespace tenmori

@@ -1,0 +1,287 @@
+#include "core/FileHelpers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/TestEnv.h"
+#include "core/Common.h"
+#include "core/ErrorInfo.h"
+
+namespace tenmori {
+namespace {
+
+using test::readWholeFile;
+using test::writeWholeFile;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void makeFolder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; }
+
+TEST(FileHelpers, CopyLargeFileExactly) {
+    test::TempDir dir;
+    // 5 MiB + 3 bytes of varied content: several blocks and a short tail.
+    std::string content(5 * 1024 * 1024 + 3, '\0');
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    }
+    writeWholeFile(dir.file("big"), content);
+    ASSERT_EQ(copy(dir.file("big").c_str(), dir.file("copy").c_str()), 0);
+    EXPECT_EQ(readWholeFile(dir.file("copy")), content);
+    EXPECT_EQ(test::runCommand("cmp -s '" + dir.file("big") + "' '" + dir.file("copy") +
+                               "' && echo same"),
+              "same\n");
+
+    // An empty file copies to an empty file; a copy replaces what was there.
+    writeWholeFile(dir.file("empty"), "");
+    ASSERT_EQ(copy(dir.file("empty").c_str(), dir.file("copy").c_str()), 0);
+    EXPECT_EQ(readWholeFile(dir.file("copy")), "");
+}
+
+TEST(FileHelpers, CopyFailures) {
+    test::TempDir dir;
+    writeWholeFile(dir.file("src"), "abc");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    makeFolder(dir.file("folder"));
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        int expected;
+    };
+    const std::string src = dir.file("src"), fifo = dir.file("fifo"), folder = dir.file("folder");
+    const std::string missing = dir.file("missing"), out = dir.file("out");
+    const std::string outInMissing = dir.file("nowhere/out");
+    const Case cases[] = {
+        {"null source", nullptr, out.c_str(), 9005},
+        {"empty destination", src.c_str(), "", 9005},
+        {"missing source", missing.c_str(), out.c_str(), 1091},
+        {"fifo source never blocks", fifo.c_str(), out.c_str(), 1091},
+        {"folder source", folder.c_str(), out.c_str(), 1091},
+        {"destination folder missing", src.c_str(), outInMissing.c_str(), 1091},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(copy(c.from, c.to), c.expected);
+    }
+    EXPECT_FALSE(exists(out));
+    // /dev/full takes no bytes: the failed write is reported, never success.
+    EXPECT_EQ(copy(src.c_str(), "/dev/full"), 1093);
+}
+
+TEST(FileHelpers, RmRemovesTreesAndLinksButNeverLinkTargets) {
+    test::TempDir dir;
+    const std::string outside = dir.file("outside");
+    makeFolder(outside);
+    writeWholeFile(outside + "/keep.txt", "keep");
+
+    const std::string tree = dir.file("tree");
+    makeFolder(tree);
+    makeFolder(tree + "/sub");
+    makeFolder(tree + "/sub/deeper");
+    writeWholeFile(tree + "/sub/deeper/f", "x");
+    writeWholeFile(tree + "/.hidden", "x");
+    ASSERT_EQ(::symlink(outside.c_str(), (tree + "/link-to-folder").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/keep.txt").c_str(), (tree + "/sub/link-to-file").c_str()),
+              0);
+    ASSERT_EQ(::symlink("/nonexistent/target", (tree + "/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tree + "/fifo").c_str(), 0600), 0);
+
+    EXPECT_EQ(rm(tree.c_str()), 0);
+    EXPECT_FALSE(exists(tree));
+    EXPECT_EQ(readWholeFile(outside + "/keep.txt"), "keep");
+
+    // A link given directly goes, its target folder stays whole.
+    const std::string link = dir.file("link");
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    EXPECT_EQ(rm(link.c_str()), 0);
+    EXPECT_FALSE(exists(link));
+    EXPECT_EQ(readWholeFile(outside + "/keep.txt"), "keep");
+
+    EXPECT_EQ(rm(dir.file("does-not-exist").c_str()), 0);
+    EXPECT_EQ(rm(""), 9005);
+    EXPECT_EQ(rm(nullptr), 9005);
+}
+
+TEST(FileHelpers, RmAndCountHandleDeepTrees) {
+    test::TempDir dir;
+    // Deep enough that one stack frame per level would be a risk with larger
+    // frames, and long paths on the way down.
+    std::string path = dir.file("d");
+    const std::string top = path;
+    makeFolder(path);
+    const int depth = 1000;
+    for (int i = 1; i < depth; ++i) {
+        path += "/d";
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    }
+    writeWholeFile(path + "/leaf", "x");
+    ErrorInfo info;
+    int64_t count = 0;
+    ASSERT_EQ(getFileCount(&count, top.c_str(), true, 0, &info), 0);
+    EXPECT_EQ(count, depth + 1);
+    EXPECT_EQ(rm(top.c_str()), 0);
+    EXPECT_FALSE(exists(top));
+}
+
+TEST(FileHelpers, GetFileAttribute) {
+    test::TempDir dir;
+    writeWholeFile(dir.file("f"), "12345");
+    ASSERT_EQ(setFileAttribute(dir.file("f").c_str(), 1000000000, 1200000000), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+
+    FileAttribute attribute;
+    ASSERT_EQ(getFileAttribute(&attribute, dir.file("f").c_str()), 0);
+    EXPECT_FALSE(attribute.folder);
+    EXPECT_EQ(attribute.size, 5);
+    EXPECT_EQ(attribute.accessTime, 1000000000);
+    EXPECT_EQ(attribute.modificationTime, 1200000000);
+    EXPECT_FALSE(attribute.hidden);
+
+    ASSERT_EQ(getFileAttribute(&attribute, dir.path().c_str()), 0);
+    EXPECT_TRUE(attribute.folder);
+    EXPECT_EQ(attribute.size, 0);
+
+    // A FIFO is answered from stat alone; nothing opens it.
+    ASSERT_EQ(getFileAttribute(&attribute, dir.file("fifo").c_str()), 0);
+    EXPECT_FALSE(attribute.folder);
+    EXPECT_EQ(attribute.size, 0);
+
+    ErrorInfo info;
+    EXPECT_EQ(getFileAttribute(&attribute, dir.file("missing").c_str(), &info), 1106);
+    EXPECT_EQ(info.getCode(), 0);  // a missing path is not recorded
+    EXPECT_EQ(getFileAttribute(nullptr, dir.file("f").c_str(), &info), 9005);
+    EXPECT_EQ(info.getCode(), 9005);
+    EXPECT_STREQ(info.getFunctionName(), "getFileAttribute");
+    EXPECT_EQ(getFileAttribute(&attribute, ""), 9005);
+
+    int64_t size = 10;
+    EXPECT_EQ(getFileSize(&size, dir.file("f").c_str()), 0);
+    EXPECT_EQ(size, 15);  // added to what the counter held
+    EXPECT_EQ(getFileSize(&size, dir.path().c_str()), 0);
+    EXPECT_EQ(size, 15);
+    EXPECT_EQ(getFileSize(nullptr, dir.file("f").c_str()), 9005);
+    EXPECT_EQ(getFileSize(&size, dir.file("missing").c_str()), 1106);
+}
+
+TEST(FileHelpers, SetFileAttribute) {
+    test::TempDir dir;
+    writeWholeFile(dir.file("f"), "x");
+    ASSERT_EQ(setFileAttribute(dir.file("f").c_str(), 100, 200), 0);
+    struct Case {
+        std::string path;
+        int64_t atime;
+        int64_t mtime;
+        int expected;
+    };
+    const Case cases[] = {
+        {"", 1, 1, 9005},
+        {dir.file("missing"), 1, 1, 1106},
+        {dir.file("f"), -1, 1, 9005},
+        {dir.file("f"), 1, -5, 9005},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(setFileAttribute(c.path.c_str(), c.atime, c.mtime), c.expected);
+    }
+    FileAttribute attribute;
+    ASSERT_EQ(getFileAttribute(&attribute, dir.file("f").c_str()), 0);
+    EXPECT_EQ(attribute.accessTime, 100);  // the refused calls changed nothing
+    EXPECT_EQ(attribute.modificationTime, 200);
+}
+
+TEST(FileHelpers, GetFileCount) {
+    test::TempDir dir;
+    const std::string tree = dir.file("tree");
+    makeFolder(tree);
+    for (int i = 0; i < 100; ++i) writeWholeFile(tree + "/f" + std::to_string(i), "x");
+    makeFolder(tree + "/sub");
+    writeWholeFile(tree + "/sub/.dot", "x");
+    ASSERT_EQ(::mkfifo((tree + "/sub/fifo").c_str(), 0600), 0);
+    // A link back to the top: followed once would loop for ever.
+    ASSERT_EQ(::symlink(tree.c_str(), (tree + "/sub/loop").c_str()), 0);
+    ASSERT_EQ(::symlink("/nonexistent", (tree + "/sub/dangling").c_str()), 0);
+
+    struct Case {
+        bool countFolders;
+        int64_t limit;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {false, 0, 101},  // 100 files and the dot file; fifo, loop and dangling link left out
+        {true, 0, 103},   // plus the top folder and sub
+        {true, 5, 5},     // stops at the limit
+        {false, 1000, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.countFolders << " " << c.limit);
+        ErrorInfo info;
+        int64_t count = 0;
+        EXPECT_EQ(getFileCount(&count, tree.c_str(), c.countFolders, c.limit, &info), 0);
+        EXPECT_EQ(count, c.expected);
+    }
+    ErrorInfo info;
+    int64_t count = 0;
+    EXPECT_EQ(getFileCount(&count, (tree + "/f1").c_str(), true, 0, &info), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(getFileCount(&count, tree.c_str(), true, 0, nullptr), 9005);
+    EXPECT_EQ(getFileCount(nullptr, tree.c_str(), true, 0, &info), 9005);
+    EXPECT_EQ(getFileCount(&count, dir.file("missing").c_str(), true, 0, &info), 1106);
+}
+
+TEST(FileHelpers, ReadBytes) {
+    test::TempDir dir;
+    writeWholeFile(dir.file("f"), std::string(32, 'a') + "tail");
+    FilePtr in = openFile(dir.file("f").c_str(), "rb");
+    ASSERT_TRUE(in);
+    char buffer[33];
+    std::memset(buffer, 'z', sizeof buffer);
+    // No room for the terminator: nothing is read.
+    EXPECT_FALSE(readBytes(buffer, sizeof buffer, 33, in.get()));
+    EXPECT_EQ(std::ftell(in.get()), 0);
+    EXPECT_TRUE(readBytes(buffer, sizeof buffer, 32, in.get()));
+    EXPECT_EQ(std::string(buffer), std::string(32, 'a'));
+    // Fewer bytes left than asked: false, and what came is terminated.
+    EXPECT_FALSE(readBytes(buffer, sizeof buffer, 10, in.get()));
+    EXPECT_STREQ(buffer, "tail");
+    EXPECT_FALSE(readBytes(buffer, sizeof buffer, 1, nullptr));
+    EXPECT_TRUE(readBytes(buffer, sizeof buffer, 0, in.get()));
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST(FileHelpers, ReadBytesNoCheckStopsAtEndOfFile) {
+    test::TempDir dir;
+    writeWholeFile(dir.file("f"), "abcdef");
+    FilePtr in = openFile(dir.file("f").c_str(), "rb");
+    ASSERT_TRUE(in);
+    std::string text;
+    EXPECT_EQ(readBytesNoCheck(&text, 4, in.get()), 4u);
+    EXPECT_EQ(text, "abcd");
+    // A length as a damaged file might give it: only what is there is held.
+    EXPECT_EQ(readBytesNoCheck(&text, size_t{0xFFFFFFF0}, in.get()), 2u);
+    EXPECT_EQ(text, "ef");
+    EXPECT_EQ(readBytesNoCheck(nullptr, 4, in.get()), 0u);
+}
+
+TEST(FileHelpers, RenameAndPlatformAnswers) {
+    test::TempDir dir;
+    writeWholeFile(dir.file("a"), "a");
+    EXPECT_EQ(renameLocalFile(dir.file("a").c_str(), dir.file("b").c_str()), 0);
+    EXPECT_EQ(readWholeFile(dir.file("b")), "a");
+    EXPECT_EQ(renameLocalFile(dir.file("a").c_str(), dir.file("c").c_str()), -1);
+    EXPECT_EQ(renameLocalFile(nullptr, dir.file("c").c_str()), -1);
+
+    EXPECT_FALSE(isDrivePath("/"));
+    const char* paths[] = {"x"};
+    EXPECT_EQ(showDownloadedFiles(paths, 1, "/tmp"), 9003);
+    EXPECT_EQ(showDownloadedFiles(nullptr, 1, "/tmp"), 9005);
+}
+
+}  // namespace
+}  // namespace tenmori

@@ -1,0 +1,220 @@
+#include "core/SafeSave.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/TestEnv.h"
+
+namespace tenmori {
+namespace {
+
+using test::readWholeFile;
+using test::writeWholeFile;
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+SafeSaveWriter writes(const std::string& content) {
+    return [content](FILE* out) {
+        std::fwrite(content.data(), 1, content.size(), out);
+        return 0;
+    };
+}
+
+// Removes the hook when a test ends, whatever happens.
+struct HookGuard {
+    explicit HookGuard(std::function<bool(SafeSaveStep)> hook) {
+        setSafeSaveFailureHook(std::move(hook));
+    }
+    ~HookGuard() { setSafeSaveFailureHook(nullptr); }
+};
+
+TEST(SafeSave, CompanionNames) {
+    EXPECT_EQ(getCompanionPath("/a/QVDBackupSettings.dat", "old"), "/a/QVDBackupSettings.old");
+    EXPECT_EQ(getCompanionPath("/a/QVDReadNotice.dat", "tmp"), "/a/QVDReadNotice.tmp");
+    EXPECT_EQ(getCompanionPath("ab", "old"), "ab.old");
+}
+
+TEST(SafeSave, WritesPrivateFileAndRemovesLeftovers) {
+    test::TempDir dir;
+    const std::string path = dir.file("QVDWindowSettings.dat");
+    for (SafeSaveForm form : {SafeSaveForm::Copying, SafeSaveForm::Moving}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        writeWholeFile(path, "previous");
+        // Leftovers of an interrupted save.
+        writeWholeFile(dir.file("QVDWindowSettings.old"), "stale old");
+        writeWholeFile(dir.file("QVDWindowSettings.tmp"), "stale tmp");
+        ::umask(0);
+        SafeSaveOptions options;
+        options.form = form;
+        int result = safeSave(path, writes(std::string("new\0content", 11)), options);
+        ::umask(022);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(readWholeFile(path), std::string("new\0content", 11));
+        EXPECT_EQ(test::fileMode(path), 0600);
+        EXPECT_FALSE(exists(dir.file("QVDWindowSettings.old")));
+        EXPECT_FALSE(exists(dir.file("QVDWindowSettings.tmp")));
+    }
+    // A first save creates the file.
+    const std::string fresh = dir.file("QVDMoveSettings.dat");
+    ASSERT_EQ(safeSave(fresh, writes("x")), 0);
+    EXPECT_EQ(readWholeFile(fresh), "x");
+}
+
+TEST(SafeSave, BadArguments) {
+    EXPECT_EQ(safeSave("", writes("x")), 9005);
+    test::TempDir dir;
+    EXPECT_EQ(safeSave(dir.file("a.dat"), nullptr), 9005);
+    EXPECT_FALSE(exists(dir.file("a.dat")));
+}
+
+// The file is never missing and never half written: at every step the path
+// holds either the whole previous or the whole new content.
+TEST(SafeSave, FileIsAlwaysComplete) {
+    test::TempDir dir;
+    const std::string path = dir.file("QVDBackupHistoryList.dat");
+    for (SafeSaveForm form : {SafeSaveForm::Copying, SafeSaveForm::Moving}) {
+        writeWholeFile(path, "previous");
+        std::vector<std::string> seen;
+        HookGuard guard([&](SafeSaveStep step) {
+            if (step == SafeSaveStep::Rename || step == SafeSaveStep::RemoveOld) {
+                seen.push_back(readWholeFile(path));
+                if (step == SafeSaveStep::Rename) {
+                    EXPECT_EQ(readWholeFile(getCompanionPath(path, "tmp")), "new content");
+                }
+            }
+            return false;
+        });
+        SafeSaveOptions options;
+        options.form = form;
+        ASSERT_EQ(safeSave(path, writes("new content"), options), 0);
+        EXPECT_EQ(seen, (std::vector<std::string>{"previous", "new content"}));
+    }
+}
+
+struct InjectedCase {
+    SafeSaveStep step;
+    int copyingCode;
+    int movingCode;
+};
+
+// A failure injected at each step leaves the previous content loadable and
+// no temporary file behind.
+TEST(SafeSave, FailureAtEachStepKeepsPreviousContent) {
+    const InjectedCase cases[] = {
+        {SafeSaveStep::RemoveStaleOld, 1094, 1094},
+        {SafeSaveStep::MakeOld, 1093, 1094},
+        {SafeSaveStep::RemoveStaleTmp, 1094, 1094},
+        {SafeSaveStep::OpenTmp, 1091, 1091},
+        {SafeSaveStep::WriteTmp, 1093, 1093},
+        {SafeSaveStep::SyncTmp, 1093, 1093},
+        {SafeSaveStep::Rename, 1108, 1108},
+        {SafeSaveStep::RemoveOld, 1094, 1094},
+    };
+    test::TempDir dir;
+    const std::string path = dir.file("QVDBackupSettings.dat");
+    const std::string old = dir.file("QVDBackupSettings.old");
+    const std::string tmp = dir.file("QVDBackupSettings.tmp");
+    for (const InjectedCase& c : cases) {
+        for (SafeSaveForm form : {SafeSaveForm::Copying, SafeSaveForm::Moving}) {
+            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(c.step) << " form "
+                                            << static_cast<int>(form));
+            writeWholeFile(path, "previous");
+            writeWholeFile(tmp, "stale");
+            if (c.step == SafeSaveStep::RemoveStaleOld) writeWholeFile(old, "stale old");
+            HookGuard guard([&](SafeSaveStep step) { return step == c.step; });
+            SafeSaveOptions options;
+            options.form = form;
+            int expected = form == SafeSaveForm::Copying ? c.copyingCode : c.movingCode;
+            EXPECT_EQ(safeSave(path, writes("new"), options), expected);
+            EXPECT_EQ(readWholeFile(getLoadablePath(path)), "previous");
+            EXPECT_EQ(getLoadablePath(path), path);
+            if (c.step != SafeSaveStep::RemoveStaleOld) {
+                EXPECT_FALSE(exists(old));
+                EXPECT_FALSE(exists(tmp));
+            } else {
+                // Stopped before anything changed: the leftover stays too.
+                EXPECT_EQ(readWholeFile(old), "stale old");
+                ::unlink(old.c_str());
+                ::unlink(tmp.c_str());
+            }
+        }
+    }
+}
+
+TEST(SafeSave, WriterFailureAndConnectSettingsRenameCode) {
+    test::TempDir dir;
+    const std::string path = dir.file("QVDConnectSettings.dat");
+    writeWholeFile(path, "previous");
+    // The writer's own code ends the save; half its content never shows.
+    auto failing = [](FILE* out) {
+        std::fputs("half", out);
+        return 9004;
+    };
+    EXPECT_EQ(safeSave(path, failing), 9004);
+    EXPECT_EQ(readWholeFile(path), "previous");
+    EXPECT_FALSE(exists(dir.file("QVDConnectSettings.tmp")));
+    EXPECT_FALSE(exists(dir.file("QVDConnectSettings.old")));
+
+    HookGuard guard([](SafeSaveStep step) { return step == SafeSaveStep::Rename; });
+    SafeSaveOptions options;
+    options.renameFailureCode = 1095;
+    EXPECT_EQ(safeSave(path, writes("new"), options), 1095);
+    EXPECT_EQ(readWholeFile(path), "previous");
+}
+
+TEST(SafeSave, RestoreAndCleanUpFailures) {
+    test::TempDir dir;
+    const std::string path = dir.file("QVDReadNotice.dat");
+    const std::string old = dir.file("QVDReadNotice.old");
+    writeWholeFile(path, "previous");
+    {
+        // The backup cannot be removed and cannot be put back either: the
+        // new content stays whole and the failure is reported.
+        std::set<SafeSaveStep> failing = {SafeSaveStep::RemoveOld, SafeSaveStep::Restore};
+        HookGuard guard([&](SafeSaveStep step) { return failing.count(step) != 0; });
+        EXPECT_EQ(safeSave(path, writes("new")), 1108);
+        EXPECT_EQ(readWholeFile(path), "new");
+        EXPECT_FALSE(exists(old));
+    }
+    {
+        // The temporary file cannot be made and the backup cannot be removed
+        // afterwards: the file still has its previous content.
+        writeWholeFile(path, "previous");
+        std::set<SafeSaveStep> failing = {SafeSaveStep::OpenTmp, SafeSaveStep::CleanUp};
+        HookGuard guard([&](SafeSaveStep step) { return failing.count(step) != 0; });
+        EXPECT_EQ(safeSave(path, writes("new")), 1094);
+        EXPECT_EQ(readWholeFile(path), "previous");
+        EXPECT_EQ(readWholeFile(old), "previous");
+    }
+    // The next save cleans up after it.
+    EXPECT_EQ(safeSave(path, writes("next")), 0);
+    EXPECT_EQ(readWholeFile(path), "next");
+    EXPECT_FALSE(exists(old));
+}
+
+TEST(SafeSave, LoadsOldFileWhenTheFileIsMissing) {
+    test::TempDir dir;
+    const std::string path = dir.file("QVDNoticeSettings.dat");
+    EXPECT_EQ(getLoadablePath(path), "");
+    EXPECT_FALSE(savedFileExists(path));
+    writeWholeFile(dir.file("QVDNoticeSettings.old"), "kept");
+    EXPECT_EQ(getLoadablePath(path), dir.file("QVDNoticeSettings.old"));
+    EXPECT_TRUE(savedFileExists(path));
+    writeWholeFile(path, "current");
+    EXPECT_EQ(getLoadablePath(path), path);
+}
+
+TEST(SafeSave, MissingFolderGives1091) {
+    test::TempDir dir;
+    EXPECT_EQ(safeSave(dir.file("missing/QVDMoveSettings.dat"), writes("x")), 1091);
+}
+
+}  // namespace
+}  // namespace tenmori
