@@ -13,4 +13,44 @@ void wipeString(std::string& text) noexcept {
     text.clear();
 }
 
+void Text::wipe() noexcept {
+    wipeString(value_);
+    present_ = false;
+}
+
+void Text::scrub() noexcept { wipeString(value_); }
+
+void Text::setWiping(const char* text) noexcept {
+    std::string fresh;
+    try {
+        fresh.assign(text != nullptr ? text : "");
+    } catch (...) {
+        return;
+    }
+    scrub();
+    set(fresh);
+    wipeString(fresh);
+}
+
+void NullableText::setWiping(const char* text) noexcept {
+    if (text == nullptr) {
+        wipe();
+        return;
+    }
+    std::string fresh;
+    try {
+        fresh.assign(text);
+    } catch (...) {
+        return;
+    }
+    wipeString(value_);
+    set(fresh);
+    wipeString(fresh);
+}
+
+void NullableText::wipe() noexcept {
+    wipeString(value_);
+    present_ = false;
+}
+
 }  // namespace tenmori
