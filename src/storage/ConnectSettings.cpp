@@ -8,9 +8,21 @@
 #include "core/Messages.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
+#include "platform/SecretStore.h"
+#include "storage/SettingsFile.h"
 
 namespace tenmori {
 namespace {
+
+constexpr char kFileName[] = "QVDConnectSettings.dat";
+
+SettingsFile settingsFile() {
+    SettingsFile file;
+    file.fileName = kFileName;
+    file.sourcePath = __FILE__;
+    file.renameFailureCode = kErrFileMove;
+    return file;
+}
 
 void assignCut(std::string& field, const char* text, size_t width) {
     if (text == nullptr) {
@@ -78,6 +90,7 @@ void ConnectSettings::setProxyPassword(const char* text) {
     std::lock_guard lock(mutex_);
     wipeString(proxyPassword_);
     assignCut(proxyPassword_, text, kProxyTextBytes);
+    proxyPasswordKnown_ = true;
 }
 
 char ConnectSettings::getAuthMode() const {
@@ -112,10 +125,10 @@ int ConnectSettings::searchTerminalAuthData(const char* accountId) const {
 }
 
 int ConnectSettings::addEntryLocked(const std::string& accountId,
-                                    const std::string& terminalAuthId) {
+                                    const std::string& terminalAuthId, bool known) {
     if (terminalIndex_.count(accountId) != 0) return kOk;
     try {
-        terminals_.push_back({accountId, terminalAuthId});
+        terminals_.push_back({accountId, terminalAuthId, known});
         try {
             terminalIndex_.emplace(accountId, terminals_.size() - 1);
         } catch (const std::bad_alloc&) {
@@ -169,7 +182,9 @@ int ConnectSettings::setTerminalAuthId(const char* terminalAuthId) {
     const char* text = terminalAuthId == nullptr ? "" : terminalAuthId;
     auto found = terminalIndex_.find(accountId_);
     if (found != terminalIndex_.end()) {
-        std::string& id = terminals_[found->second].terminalAuthId;
+        TerminalEntry& entry = terminals_[found->second];
+        entry.known = true;
+        std::string& id = entry.terminalAuthId;
         wipeString(id);
         try {
             id.assign(text);
@@ -179,6 +194,211 @@ int ConnectSettings::setTerminalAuthId(const char* terminalAuthId) {
         return kOk;
     }
     return addEntryLocked(accountId_, text);
+}
+
+struct ConnectSettings::Snapshot {
+    char proxyMode = '2';
+    std::string proxyHost;
+    std::string proxyPort;
+    std::string proxyUser;
+    std::string proxyPassword;
+    bool proxyPasswordKnown = true;
+    char authMode = '2';
+    std::vector<TerminalEntry> terminals;
+
+    ~Snapshot() {
+        wipeString(proxyPassword);
+        for (TerminalEntry& entry : terminals) wipeString(entry.terminalAuthId);
+    }
+};
+
+void ConnectSettings::setSecretStore(std::shared_ptr<SecretStore> store) {
+    std::lock_guard lock(mutex_);
+    secretStore_ = std::move(store);
+}
+
+std::shared_ptr<SecretStore> ConnectSettings::secretStore() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (secretStore_) return secretStore_;
+    }
+    return getDefaultSecretStore();
+}
+
+int ConnectSettings::getFilepath(std::string* buffer, int location, bool create) const {
+    return getSettingsFilepath(settingsFile(), buffer, location, create);
+}
+
+ConnectSettings::Snapshot ConnectSettings::takeSnapshot() const {
+    std::lock_guard lock(mutex_);
+    Snapshot snapshot;
+    snapshot.proxyMode = proxyMode_;
+    snapshot.proxyHost = proxyHost_;
+    snapshot.proxyPort = proxyPort_;
+    snapshot.proxyUser = proxyUser_;
+    snapshot.proxyPassword = proxyPassword_;
+    snapshot.proxyPasswordKnown = proxyPasswordKnown_;
+    snapshot.authMode = authMode_;
+    snapshot.terminals = terminals_;
+    return snapshot;
+}
+
+int ConnectSettings::load() {
+    std::lock_guard fileLock(fileMutex_);
+    Snapshot read;
+    bool authModeValid = true;
+    bool legacySecret = false;
+    std::vector<bool> idFromFile;
+    bool damaged = false;
+    int code = kOk;
+    try {
+        code = loadSettingsFile(
+            settingsFile(),
+            [&](RecordReader& in) {
+                char ignoredProxyMode = 0;
+                if (!in.getChar(&ignoredProxyMode) ||
+                    !in.getStringCut(&read.proxyHost, kProxyTextBytes) ||
+                    !in.getStringCut(&read.proxyPort, kProxyPortBytes) ||
+                    !in.getStringCut(&read.proxyUser, kProxyTextBytes) ||
+                    !in.getStringCut(&read.proxyPassword, kProxyTextBytes)) {
+                    return false;
+                }
+                if (in.atEnd()) return true;
+                if (!in.getChar(&read.authMode)) return false;
+                if (!isValidAuthMode(read.authMode)) {
+                    // Read on: the registrations behind the bad byte stay.
+                    authModeValid = false;
+                    read.authMode = '2';
+                }
+                if (in.atEnd()) return true;
+                int32_t count = 0;
+                if (!in.getInt32(&count)) return false;
+                for (int32_t i = 0; i < count; ++i) {
+                    TerminalEntry entry;
+                    if (!in.getStringCut(&entry.accountId, kSettingsTextBytes) ||
+                        !in.getStringCut(&entry.terminalAuthId, kSettingsTextBytes)) {
+                        return false;
+                    }
+                    idFromFile.push_back(!entry.terminalAuthId.empty());
+                    read.terminals.push_back(std::move(entry));
+                }
+                return true;
+            },
+            &damaged, kErrSettingsFileOpen);
+    } catch (const std::bad_alloc&) {
+        code = kErrNoMemory;
+    }
+    if (code != kOk) {
+        writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrSettingsFileOpen));
+        return kErrSettingsFileOpen;
+    }
+
+    // Secrets: the store's item unless the file's field still held one.
+    std::shared_ptr<SecretStore> store = secretStore();
+    if (read.proxyPassword.empty()) {
+        read.proxyPasswordKnown = store->lookup(SecretKind::ProxyPassword, "",
+                                                &read.proxyPassword) != SecretResult::Unavailable;
+    } else {
+        legacySecret = true;
+    }
+    for (size_t i = 0; i < read.terminals.size(); ++i) {
+        TerminalEntry& entry = read.terminals[i];
+        if (idFromFile[i]) {
+            legacySecret = true;
+        } else {
+            entry.known = store->lookup(SecretKind::TerminalAuthId, entry.accountId,
+                                        &entry.terminalAuthId) != SecretResult::Unavailable;
+        }
+    }
+
+    int addCode = kOk;
+    {
+        std::lock_guard lock(mutex_);
+        proxyMode_ = '2';
+        proxyHost_ = read.proxyHost;
+        proxyPort_ = read.proxyPort;
+        proxyUser_ = read.proxyUser;
+        wipeString(proxyPassword_);
+        proxyPassword_ = read.proxyPassword;
+        proxyPasswordKnown_ = read.proxyPasswordKnown;
+        authMode_ = read.authMode;
+        for (const TerminalEntry& entry : read.terminals) {
+            addCode = addEntryLocked(entry.accountId, entry.terminalAuthId, entry.known);
+            if (addCode != kOk) break;
+        }
+    }
+    damaged_ = damaged || !authModeValid;
+    if (addCode != kOk) {
+        writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrSettingsFileOpen));
+        return kErrSettingsFileOpen;
+    }
+    if (!authModeValid) {
+        saveLocked(false);
+        std::string path;
+        getFilepath(&path, kLocationDataFolder, false);
+        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrSettingsFileInvalid), nullptr,
+                                "filepath", path.c_str());
+        return kErrSettingsFileInvalid;
+    }
+    if (legacySecret && storeSecrets(takeSnapshot())) {
+        // Out of the file as soon as the store holds them; without a store
+        // the file stays as it is until the next save.
+        saveLocked(true);
+    }
+    return kOk;
+}
+
+int ConnectSettings::save() {
+    std::lock_guard fileLock(fileMutex_);
+    return saveLocked(false);
+}
+
+bool ConnectSettings::storeSecrets(const Snapshot& snapshot) const {
+    std::shared_ptr<SecretStore> store = secretStore();
+    // A secret the store could not be asked for at load is left alone: an
+    // empty value in memory must not remove the item it could not read.
+    auto put = [&](SecretKind kind, const std::string& key, const std::string& secret,
+                   bool known) {
+        if (!known) return false;
+        SecretResult result =
+            secret.empty() ? store->remove(kind, key) : store->store(kind, key, secret);
+        return result == SecretResult::Ok;
+    };
+    bool placed = put(SecretKind::ProxyPassword, "", snapshot.proxyPassword,
+                      snapshot.proxyPasswordKnown);
+    for (const TerminalEntry& entry : snapshot.terminals) {
+        if (!put(SecretKind::TerminalAuthId, entry.accountId, entry.terminalAuthId,
+                 entry.known)) {
+            placed = false;
+        }
+    }
+    return placed;
+}
+
+int ConnectSettings::saveLocked(bool secretsStored) {
+    try {
+        Snapshot snapshot = takeSnapshot();
+        if (!secretsStored) storeSecrets(snapshot);
+        return saveSettingsFile(
+            settingsFile(),
+            [&](RecordWriter& out) {
+                out.putChar(snapshot.proxyMode);
+                out.putString(snapshot.proxyHost);
+                out.putString(snapshot.proxyPort);
+                out.putString(snapshot.proxyUser);
+                out.putString("");  // the proxy password lives in the secret store
+                out.putChar(snapshot.authMode);
+                out.putInt32(static_cast<int32_t>(snapshot.terminals.size()));
+                for (const TerminalEntry& entry : snapshot.terminals) {
+                    out.putString(entry.accountId);
+                    out.putString("");  // the terminal id lives in the secret store
+                }
+            },
+            &damaged_);
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
 }
 
 }  // namespace tenmori

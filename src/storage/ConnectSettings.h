@@ -9,6 +9,8 @@
 
 namespace tenmori {
 
+class SecretStore;
+
 // The connection settings every request is built from: the proxy choice and
 // the manual proxy values, the auth mode ('1' to '5'), the account id of the
 // logged-in user and, per account id, the terminal authentication id.
@@ -70,13 +72,50 @@ public:
     // account id is set. Does not save.
     int setTerminalAuthId(const char* terminalAuthId);
 
+    // The secret store that keeps the proxy password and the terminal
+    // authentication ids; the process default unless one is given.
+    void setSecretStore(std::shared_ptr<SecretStore> store);
+
+    // Reads "QVDConnectSettings.dat" (working folder first, then the data
+    // folder); no file leaves the defaults. The proxy mode byte is not
+    // taken (the mode becomes '2'); the proxy password and the terminal ids
+    // come from the secret store. A legacy file that still holds one of
+    // them in its field gives that value, which is moved into the store and
+    // out of the file at once when the store answers.
+    // 0; 3316 when the file cannot be located or opened or an entry cannot
+    // be added; 3317 when the stored auth mode is not '1' to '5': the whole
+    // file is still read (no terminal registration is lost), the mode
+    // becomes '2' and the record is saved at once (the bad file kept aside).
+    int load();
+    // Writes the record with the copying safe save (1095 for a failed
+    // rename). The proxy password and each terminal id go to the secret
+    // store first (an empty one removes its item); their file fields are
+    // written with the count 0. Without a secret store they stay in memory
+    // only and the rest of the record is still saved.
+    int save();
+    // The path of the file in `location` (1 working, 2 data folder).
+    int getFilepath(std::string* buffer, int location, bool create) const;
+
 private:
+    struct Snapshot;
+
+    Snapshot takeSnapshot() const;
+    // Puts the secrets of a snapshot into the store; true when every one of
+    // them was placed.
+    bool storeSecrets(const Snapshot& snapshot) const;
+    int saveLocked(bool secretsStored);
+    std::shared_ptr<SecretStore> secretStore() const;
+
     struct TerminalEntry {
         std::string accountId;
         std::string terminalAuthId;
+        // False while the secret store could not be asked for the id: the
+        // stored item is then left alone by a save.
+        bool known = true;
     };
 
-    int addEntryLocked(const std::string& accountId, const std::string& terminalAuthId);
+    int addEntryLocked(const std::string& accountId, const std::string& terminalAuthId,
+                       bool known = true);
 
     mutable std::mutex mutex_;  // guards every field below
     char proxyMode_ = '2';
@@ -84,10 +123,15 @@ private:
     std::string proxyPort_;
     std::string proxyUser_;
     std::string proxyPassword_;
+    bool proxyPasswordKnown_ = true;  // as TerminalEntry::known
     char authMode_ = '2';
     std::string accountId_;
     std::vector<TerminalEntry> terminals_;
     std::unordered_map<std::string, size_t> terminalIndex_;
+    std::shared_ptr<SecretStore> secretStore_;
+
+    std::mutex fileMutex_;  // one load or save of the file at a time; guards damaged_
+    bool damaged_ = false;  // the loaded file was damaged: keep it aside before saving
 };
 
 }  // namespace tenmori
