@@ -1,0 +1,60 @@
+#include "core/BackupFileList.h"
+
+#include "core/Common.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/ResultCodes.h"
+
+namespace tenmori {
+
+int BackupFileList::addBackupFileData(const BackupFileData* entry) {
+    int result = addItem(entry);
+    if (result == kErrNoMemory) {
+        writeErrorLog(__FILE__, "addBackupFileData", __LINE__, getErrorMessage(kErrNoMemory));
+    }
+    return result;
+}
+
+BackupFileData* BackupFileList::getBackupFileData(int64_t index) const {
+    if (index < 0 || index >= getCount()) return nullptr;
+    return items_[static_cast<size_t>(index)].get();
+}
+
+void BackupFileList::setTotalSizeText(const char* text) {
+    if (text == nullptr) {
+        totalSizeText_.clear();
+        return;
+    }
+    totalSizeText_.assign(cutUtf8(text, kTotalSizeTextBytes));
+}
+
+int BackupFileList::copy(const BackupFileList* source, bool countersOnly) {
+    if (source == nullptr) return kErrBadArgument;
+    if (source == this) return kOk;
+    if (!countersOnly) {
+        reserveItems(items_.size() + source->items_.size());
+        for (const auto& entry : source->items_) {
+            int result = addBackupFileData(entry.get());
+            if (result != kOk) return result;
+        }
+    }
+    folderCount_ = source->folderCount_;
+    fileCount_ = source->fileCount_;
+    totalSize_ = source->totalSize_;
+    totalSizeText_ = source->totalSizeText_;
+    targetSize_ = source->targetSize_;
+    backupFileCount_ = source->backupFileCount_;
+    return kOk;
+}
+
+void BackupFileList::clear() {
+    clearItems();
+    folderCount_ = 0;
+    fileCount_ = 0;
+    totalSize_ = 0;
+    totalSizeText_.clear();
+    targetSize_ = 0;
+    backupFileCount_ = 0;
+}
+
+}  // namespace tenmori
