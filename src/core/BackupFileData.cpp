@@ -1,5 +1,9 @@
 #include "core/BackupFileData.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "core/FileData.h"
 #include "core/ResultCodes.h"
 
 namespace tenmori {
@@ -13,6 +17,32 @@ const char* BackupFileData::getStatusText() const {
         case '5': return "未実行";
         default: return "";
     }
+}
+
+void BackupFileData::setFromFileData(const FileData* file, const char* prefix) {
+    if (file == nullptr) return;
+    std::string_view path = file->getFilePath();
+    std::string_view relative = path;
+    const size_t prefixLength = prefix == nullptr ? 0 : std::strlen(prefix);
+    if (prefixLength > 0 && path.size() > prefixLength && path.substr(0, prefixLength) == prefix &&
+        path[prefixLength] == '/') {
+        relative = path.substr(prefixLength + 1);
+    }
+    fileId_.set(file->getFileId());
+    filePath_.set(path);
+    filePathWithNickname_.set(file->getFilePathWithNickname());
+    fileName_.set(file->getFileName());
+    fileSize_ = file->getFileSize();
+    atime_ = file->getAtime();
+    mtime_ = file->getMtime();
+    hiddenFlg_ = file->getHiddenFlg();
+    folderFlg_ = file->getFileKind() == '1';
+    fileRelativePath_.set(relative);
+    backupRelativePath_.set(relative);
+    targetFlg_ = false;
+    status_ = 0;
+    setErrorReason(0);
+    noAuthority_ = file->isNoAuthority();
 }
 
 int BackupFileData::copy(const BackupFileData* source) {

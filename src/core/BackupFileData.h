@@ -6,6 +6,8 @@
 
 namespace tenmori {
 
+class FileData;
+
 // One local or stored file or folder of a backup or restore run, with its
 // per-entry result.
 class BackupFileData {
@@ -51,6 +53,13 @@ public:
     // Where this entry's status bytes lie in the run's detail file; -1 for none.
     void setDetailFilePos(int64_t position) { detailFilePos_ = position; }
     int64_t getDetailFilePos() const { return detailFilePos_; }
+
+    // Fills the entry from a scanned local file or folder. `prefix` is the
+    // parent folder of the backed-up folder: when it is not empty and the
+    // path begins with it and a '/', both relative paths are the path behind
+    // them, else the whole path. Target flag, status and reason are cleared;
+    // the detail file position stays. Nothing happens for a null `file`.
+    void setFromFileData(const FileData* file, const char* prefix);
 
     // The text of the status ("完了", "未完了", "対象外", "差分なし", "未実行"),
     // "" for any other status.

@@ -1,18 +1,12 @@
 #include "core/BackupFileList.h"
 
 #include "core/Common.h"
-#include "core/Log.h"
-#include "core/Messages.h"
 #include "core/ResultCodes.h"
 
 namespace tenmori {
 
 int BackupFileList::addBackupFileData(const BackupFileData* entry) {
-    int result = addItem(entry);
-    if (result == kErrNoMemory) {
-        writeErrorLog(__FILE__, "addBackupFileData", __LINE__, getErrorMessage(kErrNoMemory));
-    }
-    return result;
+    return addLogged(entry, false, TM_LIST_SITE("addBackupFileData", nullptr, false));
 }
 
 BackupFileData* BackupFileList::getBackupFileData(int64_t index) const {

@@ -2,18 +2,12 @@
 
 #include <cstring>
 
-#include "core/Log.h"
-#include "core/Messages.h"
 #include "core/ResultCodes.h"
 
 namespace tenmori {
 
 int HistoryList::addHistoryData(const HistoryData* history, char mode) {
-    int result = insertItem(history, mode == '1');
-    if (result == kErrNoMemory) {
-        writeErrorLog(__FILE__, "addHistoryData", __LINE__, getErrorMessage(kErrNoMemory));
-    }
-    return result;
+    return addLogged(history, mode == '1', TM_LIST_SITE("addHistoryData", nullptr, false));
 }
 
 HistoryData* HistoryList::getHistoryData(int64_t index) const {

@@ -8,9 +8,96 @@
 #include "common/TestEnv.h"
 #include "core/BackupFileList.h"
 #include "core/BackupFolderData.h"
+#include "core/FileData.h"
+#include "core/HistoryList.h"
+#include "core/ListContract.h"
 
 namespace tenmori {
+namespace test {
+
+template <>
+struct ListTraits<BackupFileList> {
+    using Item = BackupFileData;
+    static int add(BackupFileList& l, const Item* i) { return l.addBackupFileData(i); }
+    static const Item* get(const BackupFileList& l, int64_t i) { return l.getBackupFileData(i); }
+    static int64_t count(const BackupFileList& l) { return l.getCount(); }
+    static void clear(BackupFileList& l) { l.clear(); }
+    static void mark(Item& it, int n) { it.setFileSize(n); }
+    static int markOf(const Item& it) { return static_cast<int>(it.getFileSize()); }
+};
+
+template <>
+struct ListTraits<HistoryList> {
+    using Item = HistoryData;
+    static int add(HistoryList& l, const Item* i) { return l.addHistoryData(i, '2'); }
+    static const Item* get(const HistoryList& l, int64_t i) { return l.getHistoryData(i); }
+    static int64_t count(const HistoryList& l) { return l.getCount(); }
+    static void clear(HistoryList& l) { l.clear(); }
+    static void mark(Item& it, int n) { it.setFileCount(n); }
+    static int markOf(const Item& it) { return static_cast<int>(it.getFileCount()); }
+};
+
+using RunLists = ::testing::Types<BackupFileList, HistoryList>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Runs, ListContract, RunLists);
+
+}  // namespace test
+
 namespace {
+
+TEST(BackupFileData, SetFromFileData) {
+    FileData file;
+    file.setFileKind('2');
+    file.setFileId("fid");
+    file.setFilePath("/Users/a/Docs/x.txt");
+    file.setFilePathWithNickname("//nick/x.txt");
+    file.setFileName("x.txt");
+    file.setFileSize(12);
+    file.setAtime(100);
+    file.setMtime(200);
+    file.setHiddenFlg(true);
+    file.setNoAuthority(true);
+    struct Case {
+        const char* prefix;
+        const char* relative;
+    };
+    const Case cases[] = {
+        {"/Users/a", "Docs/x.txt"},
+        {"", "/Users/a/Docs/x.txt"},
+        {nullptr, "/Users/a/Docs/x.txt"},
+        {"/Other", "/Users/a/Docs/x.txt"},
+        {"/Users/a/Do", "/Users/a/Docs/x.txt"},  // not a whole folder name
+        {"/a/Docs", "/Users/a/Docs/x.txt"},       // inside the path, not its start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix ? c.prefix : "(null)");
+        BackupFileData entry;
+        entry.setStatus('1');
+        entry.setErrorReason('5');
+        entry.setTargetFlg(true);
+        entry.setDetailFilePos(77);
+        entry.setFromFileData(&file, c.prefix);
+        EXPECT_STREQ(entry.getFileRelativePath(), c.relative);
+        EXPECT_STREQ(entry.getBackupRelativePath(), c.relative);
+        EXPECT_STREQ(entry.getFilePath(), "/Users/a/Docs/x.txt");
+        EXPECT_STREQ(entry.getFileId(), "fid");
+        EXPECT_STREQ(entry.getFilePathWithNickname(), "//nick/x.txt");
+        EXPECT_STREQ(entry.getFileName(), "x.txt");
+        EXPECT_EQ(entry.getFileSize(), 12);
+        EXPECT_EQ(entry.getAtime(), 100);
+        EXPECT_EQ(entry.getMtime(), 200);
+        EXPECT_TRUE(entry.getHiddenFlg());
+        EXPECT_FALSE(entry.getFolderFlg());
+        EXPECT_TRUE(entry.isNoAuthority());
+        EXPECT_FALSE(entry.getTargetFlg());
+        EXPECT_EQ(entry.getStatus(), 0);
+        EXPECT_FALSE(entry.isError());
+        EXPECT_EQ(entry.getDetailFilePos(), 77);  // stays
+    }
+    file.setFileKind('1');
+    BackupFileData folder;
+    folder.setFromFileData(&file, "/Users/a");
+    EXPECT_TRUE(folder.getFolderFlg());
+}
 
 TEST(BackupFileData, ErrorFlagFollowsReason) {
     BackupFileData entry;
