@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
+#include "core/TerminalAuthData.h"
 #include "platform/SecretStore.h"
 #include "storage/SettingsFile.h"
 
@@ -147,6 +148,21 @@ int ConnectSettings::addTerminalAuthData(const char* accountId, const char* term
     if (accountId == nullptr) return kErrBadArgument;
     std::lock_guard lock(mutex_);
     return addEntryLocked(accountId, terminalAuthId == nullptr ? "" : terminalAuthId);
+}
+
+int ConnectSettings::addTerminalAuthData(const TerminalAuthData* data) {
+    if (data == nullptr) return kErrBadArgument;
+    return addTerminalAuthData(data->getAccountId(), data->getTerminalAuthId());
+}
+
+int ConnectSettings::getTerminalAuthData(int index, TerminalAuthData* data) const {
+    if (data == nullptr) return kErrBadArgument;
+    std::string accountId, terminalAuthId;
+    if (!getTerminalAuthData(index, &accountId, &terminalAuthId)) return kErrBadArgument;
+    data->setAccountId(accountId.c_str());
+    data->setTerminalAuthId(terminalAuthId.c_str());
+    wipeString(terminalAuthId);
+    return kOk;
 }
 
 int ConnectSettings::getTerminalAuthDataCount() const {

@@ -10,6 +10,7 @@
 namespace tenmori {
 
 class SecretStore;
+class TerminalAuthData;
 
 // The connection settings every request is built from: the proxy choice and
 // the manual proxy values, the auth mode ('1' to '5'), the account id of the
@@ -59,10 +60,13 @@ public:
     // id: a second entry for a key already held is ignored, as lookups only
     // ever find the first. 9005 for a null account id, 9004 when memory
     // runs out.
+    int addTerminalAuthData(const TerminalAuthData* data);
     int addTerminalAuthData(const char* accountId, const char* terminalAuthId);
     int getTerminalAuthDataCount() const;
     // Copies of the entry at `index` (false outside 0..count-1).
     bool getTerminalAuthData(int index, std::string* accountId, std::string* terminalAuthId) const;
+    // The same into a record (9005 for a null record or a bad index).
+    int getTerminalAuthData(int index, TerminalAuthData* data) const;
 
     // The terminal authentication id of the current account: nullopt when no
     // account id is set or the account has no entry, "" for a cleared entry.

@@ -1,5 +1,7 @@
 #include "storage/ConnectSettings.h"
 
+#include "core/TerminalAuthData.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,12 +103,22 @@ TEST(ConnectSettingsRecord, TerminalIdFollowsTheCurrentAccount) {
 TEST(ConnectSettingsRecord, OneEntryPerAccount) {
     ConnectSettings settings;
     EXPECT_EQ(settings.addTerminalAuthData(nullptr, "x"), 9005);
+    EXPECT_EQ(settings.addTerminalAuthData(static_cast<const TerminalAuthData*>(nullptr)), 9005);
+    TerminalAuthData record;
+    record.setAccountId("rec");
+    record.setTerminalAuthId("RID");
+    ASSERT_EQ(settings.addTerminalAuthData(&record), 0);
     ASSERT_EQ(settings.addTerminalAuthData("acc", "first"), 0);
     ASSERT_EQ(settings.addTerminalAuthData("acc", "second"), 0);
     ASSERT_EQ(settings.addTerminalAuthData("other", nullptr), 0);
-    EXPECT_EQ(settings.getTerminalAuthDataCount(), 2);
+    EXPECT_EQ(settings.getTerminalAuthDataCount(), 3);
     settings.setAccountId("acc");
     EXPECT_EQ(*settings.getTerminalAuthId(), "first");
+    TerminalAuthData out;
+    ASSERT_EQ(settings.getTerminalAuthData(0, &out), 0);
+    EXPECT_STREQ(out.getAccountId(), "rec");
+    EXPECT_STREQ(out.getTerminalAuthId(), "RID");
+    EXPECT_EQ(settings.getTerminalAuthData(3, &out), 9005);
 }
 
 // Request threads read while others log in, register and clear ids: every
