@@ -11,8 +11,11 @@
 #include <new>
 #include <vector>
 
+#include "core/BinaryData.h"
 #include "core/Common.h"
 #include "core/ErrorInfo.h"
+#include "core/FileData.h"
+#include "core/FileList.h"
 #include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -52,7 +55,8 @@ void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int
 int statPath(const char* path, struct stat* st, int* err) {
     if (::stat(path, st) == 0) return kOk;
     *err = errno;
-    if (errno == ENOENT || errno == ENOTDIR) return kErrPathMissing;
+    // A link that leads nowhere, or round in a circle, counts as missing.
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return kErrPathMissing;
     return kErrFileAttribute;
 }
 
@@ -370,6 +374,165 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
             }
         }
         if (reached()) return kOk;
+    }
+    return kOk;
+}
+
+int getFileList(FileList* folderList, FileList* fileList, const char* path,
+                const FileAttribute* attribute, bool includeHidden, bool recursive,
+                int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
+                const std::atomic<bool>* cancel, ErrorInfo* errorInfo) {
+    if (folderList == nullptr || fileList == nullptr || empty(path) || errorInfo == nullptr) {
+        reportFileFailure(nullptr, kErrBadArgument, "getFileList", __LINE__, path, 0, false);
+        return kErrBadArgument;
+    }
+    struct stat st {};
+    int err = 0;
+    int result = detail::statPath(path, &st, &err);
+    if (result == kErrPathMissing) return result;
+    if (result != kOk) {
+        reportFileFailure(errorInfo, result, "getFileList", __LINE__, path, err, true);
+        return result;
+    }
+    const bool folder = attribute != nullptr ? attribute->folder : S_ISDIR(st.st_mode);
+    if (!folder) return kOk;
+    detail::FolderWalk walk;
+    if (!walk.push(path, st, &err)) {
+        reportFileFailure(errorInfo, kErrFolderOpen, "getFileList", __LINE__, path, err, true);
+        return kErrFolderOpen;
+    }
+    std::string child;
+    std::string name;
+    while (walk.next(&child, &name)) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return kOk;
+        if (name[0] == '.') continue;
+        struct stat cst {};
+        result = detail::statPath(child.c_str(), &cst, &err);
+        if (result == kErrPathMissing) continue;  // gone, or a dangling link
+        if (result != kOk) {
+            reportFileFailure(errorInfo, result, "getFileList", __LINE__, child.c_str(), err, true);
+            return result;
+        }
+        const bool isFolder = S_ISDIR(cst.st_mode);
+        if (!isFolder && !S_ISREG(cst.st_mode)) continue;  // FIFOs, devices, sockets
+        // A link back to a folder that is being scanned: listing it would
+        // repeat the tree without end.
+        if (isFolder && walk.isOnPath(cst)) continue;
+        FileAttribute childAttribute;
+        detail::fillAttribute(&childAttribute, cst);
+        if (childAttribute.hidden && !includeHidden) continue;
+        if (isFolder) {
+            folderList->addFolderCount(1);
+            if (folderCount != nullptr) ++*folderCount;
+        } else {
+            fileList->addFileCount(1);
+            fileList->addTotalSize(childAttribute.size);
+            if (fileCount != nullptr) ++*fileCount;
+        }
+        if (byteCount != nullptr) *byteCount += childAttribute.size;
+        FileData entry;
+        entry.setFileKind(isFolder ? '1' : '2');
+        entry.setFilePath(child.c_str());
+        entry.setFileName(name.c_str());
+        entry.setFileSize(childAttribute.size);
+        entry.setAtime(childAttribute.accessTime);
+        entry.setMtime(childAttribute.modificationTime);
+        entry.setHiddenFlg(childAttribute.hidden);
+        FileList* target = isFolder ? folderList : fileList;
+        result = target->addFileData(&entry);
+        if (result != kOk) return result;
+        if (recursive && isFolder && !walk.push(child, cst, &err)) {
+            writeErrorLogWithStringAndInteger(kSource, "getFileList", __LINE__,
+                                              getErrorMessage(kErrNoAccessRight), nullptr,
+                                              "filepath", child.c_str(), "errno", err);
+            errorInfo->clear();
+            folderList->getFileData(folderList->getCount() - 1)->setNoAuthority(true);
+        }
+    }
+    return kOk;
+}
+
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
+                bool recursive, int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
+                const std::atomic<bool>* cancel, ErrorInfo* errorInfo) {
+    return getFileList(folderList, fileList, path, nullptr, includeHidden, recursive, folderCount,
+                       fileCount, byteCount, cancel, errorInfo);
+}
+
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
+                bool recursive, ErrorInfo* errorInfo) {
+    return getFileList(folderList, fileList, path, nullptr, includeHidden, recursive, nullptr,
+                       nullptr, nullptr, nullptr, errorInfo);
+}
+
+int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
+             ErrorInfo* errorInfo) {
+    if (data == nullptr || empty(path) || offset < 0 || length < 0) {
+        reportFileFailure(errorInfo, kErrBadArgument, "readFile", __LINE__, path, 0, false);
+        return kErrBadArgument;
+    }
+    struct stat st {};
+    int err = 0;
+    int result = detail::statPath(path, &st, &err);
+    if (result != kOk) {
+        reportFileFailure(errorInfo, result, "readFile", __LINE__, path, err, true);
+        return result;
+    }
+    FilePtr in = detail::openRegularForReading(path);
+    if (!in || ::fstat(::fileno(in.get()), &st) != 0) {
+        reportFileFailure(errorInfo, kErrLogOpen, "readFile", __LINE__, path, errno, true);
+        return kErrLogOpen;
+    }
+    // Never more than the file holds behind the offset, whatever was asked.
+    const int64_t available = st.st_size > offset ? st.st_size - offset : 0;
+    const size_t want = static_cast<size_t>(std::min(length, available));
+    std::vector<char> buffer;
+    try {
+        buffer.resize(want);
+    } catch (const std::bad_alloc&) {
+        reportFileFailure(errorInfo, kErrNoMemory, "readFile", __LINE__, path, ENOMEM, true);
+        return kErrNoMemory;
+    }
+    size_t done = 0;
+    const int fd = ::fileno(in.get());
+    while (done < want) {
+        ssize_t n = ::pread(fd, buffer.data() + done, want - done,
+                            static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reportFileFailure(errorInfo, kErrFileRead, "readFile", __LINE__, path, errno, true);
+            return kErrFileRead;
+        }
+        if (n == 0) break;  // the file became shorter
+        done += static_cast<size_t>(n);
+    }
+    data->setBinary(done == 0 ? "" : buffer.data(), done);
+    if (data->getBinary() == nullptr) {
+        data->setSize(0);
+        reportFileFailure(errorInfo, kErrNoMemory, "readFile", __LINE__, path, ENOMEM, true);
+        return kErrNoMemory;
+    }
+    data->setSize(done);
+    return kOk;
+}
+
+int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorInfo* errorInfo) {
+    if (empty(path) || data == nullptr || empty(mode)) {
+        reportFileFailure(errorInfo, kErrBadArgument, "writeFile", __LINE__, path, 0, false);
+        return kErrBadArgument;
+    }
+    FilePtr out = openFile(path, mode, FileAccess::User);
+    if (!out) {
+        reportFileFailure(errorInfo, kErrLogOpen, "writeFile", __LINE__, path, errno, true);
+        return kErrLogOpen;
+    }
+    const std::string_view bytes = data->view();
+    const bool whole = bytes.size() == data->getSize();
+    const bool written = bytes.empty() ||
+                         std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+    if (!detail::closeChecked(out) || !written || !whole) {
+        reportFileFailure(errorInfo, kErrShortWrite, "writeFile", __LINE__, path, errno, true);
+        return kErrShortWrite;
     }
     return kOk;
 }

@@ -9,7 +9,9 @@
 
 namespace tenmori {
 
+class BinaryData;
 class ErrorInfo;
+class FileList;
 
 // Local file and folder helpers. All of them run on the calling thread, take
 // NUL-terminated UTF-8 paths and give 0 or a result code. Where an ErrorInfo
@@ -56,6 +58,51 @@ int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo = nullptr)
 // folder that is already being counted further up the path.
 int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit,
                  ErrorInfo* errorInfo);
+
+// The local folder scan. Lists the entries of the folder `path` in listing
+// order, folders into `folderList` and files into `fileList` (kind '1' or
+// '2', path, name, size, access and modification times), raising the lists'
+// folder count, file count and total size and the optional counters (bytes:
+// the file sizes). Names that begin with '.' are skipped, and so are special
+// files, entries that vanish and dangling links. With `recursive`, the
+// entries of a folder follow its own entry, depth first; links to folders are
+// followed, except into a folder that is being scanned further up the path.
+// A sub-folder that cannot be opened is logged as 1107, flagged no-authority
+// and the scan goes on. A set `cancel` stops the scan before the next entry
+// with 0; what was listed stays.
+//
+// `attribute` (optional) stands for the path's own attributes. Results: 0
+// (also for a path that is not a folder, listing nothing); 9005 for null lists,
+// an empty path or no `errorInfo`; 1106 for a missing path; 1097 (recorded)
+// when the folder cannot be opened; 1102 (recorded) when an entry's
+// attributes cannot be read; the code of a failing add.
+int getFileList(FileList* folderList, FileList* fileList, const char* path,
+                const FileAttribute* attribute, bool includeHidden, bool recursive,
+                int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
+                const std::atomic<bool>* cancel, ErrorInfo* errorInfo);
+// Without the path's attributes.
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
+                bool recursive, int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
+                const std::atomic<bool>* cancel, ErrorInfo* errorInfo);
+// Without the path's attributes, the counters and the cancel flag.
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
+                bool recursive, ErrorInfo* errorInfo);
+
+// Reads up to `length` bytes at `offset` into `data` (its size: the count
+// read, 0 at or beyond the end). 9005 (logged) for a null record, an empty
+// path or a negative offset or length; 1106 for a missing path; 1091 when the
+// file cannot be opened or is not a regular file; 1092 when a read fails;
+// 9004 when memory runs out.
+int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
+             ErrorInfo* errorInfo = nullptr);
+
+// Writes the record's bytes to the path opened with the fopen `mode` (a new
+// file gets the user's normal permissions). 9005 (logged) for an empty path,
+// a null record or an empty mode; 1091 when the file cannot be opened; 1093
+// when fewer bytes are written (a size beyond the record's buffer included) or
+// the flush fails.
+int writeFile(const char* path, const BinaryData* data, const char* mode,
+              ErrorInfo* errorInfo = nullptr);
 
 // Renames, up to 10 attempts in a row; 0 or the last rename(2) result (-1,
 // errno set).

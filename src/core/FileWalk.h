@@ -24,7 +24,7 @@ void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int
                        const char* path, int err, bool logErrno);
 
 // stat with the helpers' codes: 0, 1106 when the path (or a link's target) is
-// missing, 1102 otherwise; *err gets errno.
+// missing or links round in a circle, 1102 otherwise; *err gets errno.
 int statPath(const char* path, struct stat* st, int* err);
 void fillAttribute(FileAttribute* attribute, const struct stat& st);
 

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <set>
 
 #include <cstring>
 #include <string>
 
 #include "common/TestEnv.h"
+#include "core/BinaryData.h"
 #include "core/Common.h"
 #include "core/ErrorInfo.h"
+#include "core/FileList.h"
 
 namespace tenmori {
 namespace {
@@ -281,6 +287,235 @@ TEST(FileHelpers, RenameAndPlatformAnswers) {
     const char* paths[] = {"x"};
     EXPECT_EQ(showDownloadedFiles(paths, 1, "/tmp"), 9003);
     EXPECT_EQ(showDownloadedFiles(nullptr, 1, "/tmp"), 9005);
+}
+
+// The scanned entries as "kind path-below-root size" lines, in list order.
+std::string describe(const FileList& list, const std::string& root) {
+    std::string text;
+    for (int64_t i = 0; i < list.getCount(); ++i) {
+        const FileData* f = list.getFileData(i);
+        std::string path = f->getFilePath();
+        if (path.compare(0, root.size(), root) == 0) path = path.substr(root.size());
+        text += std::string(1, f->getFileKind()) + " " + path + " " + f->getFileName() + " " +
+                std::to_string(f->getFileSize()) + (f->isNoAuthority() ? " noauth" : "") + "\n";
+    }
+    return text;
+}
+
+// A tree with what a user's folder may hold: dot names, nested folders, a
+// FIFO, links to a folder outside, back to the top, to nowhere and to itself.
+struct ScanTree {
+    test::TempDir dir;
+    std::string root = dir.file("root");
+    std::string outside = dir.file("outside");
+    ScanTree() {
+        ::mkdir(root.c_str(), 0755);
+        ::mkdir(outside.c_str(), 0755);
+        writeWholeFile(outside + "/o.txt", "outside!");
+        writeWholeFile(root + "/a.txt", "12345");
+        writeWholeFile(root + "/.hidden", "x");
+        ::mkdir((root + "/.git").c_str(), 0755);
+        writeWholeFile(root + "/.git/config", "x");
+        ::mkdir((root + "/b").c_str(), 0755);
+        writeWholeFile(root + "/b/c.txt", "abc");
+        ::mkdir((root + "/b/d").c_str(), 0755);
+        ::mkfifo((root + "/b/fifo").c_str(), 0600);
+        ::symlink(root.c_str(), (root + "/b/d/up").c_str());          // a loop
+        ::symlink("self", (root + "/b/self").c_str());                 // links to itself
+        ::symlink("/nonexistent", (root + "/b/dangling").c_str());
+        ::symlink(outside.c_str(), (root + "/out").c_str());          // followed
+    }
+};
+
+// Lines sorted, since the listing order of a folder is the system's.
+std::multiset<std::string> lines(const std::string& text) {
+    std::multiset<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        out.insert(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(FileScan, RecursiveScanOfARealTree) {
+    ScanTree tree;
+    for (bool includeHidden : {false, true}) {
+        SCOPED_TRACE(includeHidden);
+        FileList folders, files;
+        int64_t folderCount = 0, fileCount = 0, bytes = 0;
+        ErrorInfo info;
+        ASSERT_EQ(getFileList(&folders, &files, tree.root.c_str(), nullptr, includeHidden, true,
+                              &folderCount, &fileCount, &bytes, nullptr, &info),
+                  0);
+        EXPECT_EQ(lines(describe(folders, tree.root)),
+                  (std::multiset<std::string>{"1 /b b 0", "1 /b/d d 0", "1 /out out 0"}));
+        EXPECT_EQ(lines(describe(files, tree.root)),
+                  (std::multiset<std::string>{"2 /a.txt a.txt 5", "2 /b/c.txt c.txt 3",
+                                              "2 /out/o.txt o.txt 8"}));
+        EXPECT_EQ(folderCount, 3);
+        EXPECT_EQ(fileCount, 3);
+        EXPECT_EQ(bytes, 16);
+        EXPECT_EQ(folders.getFolderCount(), 3);
+        EXPECT_EQ(files.getFileCount(), 3);
+        EXPECT_EQ(files.getTotalSize(), 16);
+        // Depth first: a folder's entries follow its own entry.
+        for (int64_t i = 0; i < folders.getCount(); ++i) {
+            if (std::string(folders.getFileData(i)->getFileName()) == "b") {
+                ASSERT_NE(folders.getFileData(i + 1), nullptr);
+                EXPECT_STREQ(folders.getFileData(i + 1)->getFileName(), "d");
+            }
+        }
+    }
+    // The times come from the entries themselves.
+    ASSERT_EQ(setFileAttribute((tree.root + "/a.txt").c_str(), 111, 222), 0);
+    FileList folders, files;
+    ErrorInfo info;
+    ASSERT_EQ(getFileList(&folders, &files, tree.root.c_str(), false, false, &info), 0);
+    EXPECT_EQ(lines(describe(folders, tree.root)),
+              (std::multiset<std::string>{"1 /b b 0", "1 /out out 0"}));
+    ASSERT_EQ(files.getCount(), 1);
+    EXPECT_EQ(files.getFileData(0)->getAtime(), 111);
+    EXPECT_EQ(files.getFileData(0)->getMtime(), 222);
+    EXPECT_FALSE(files.getFileData(0)->getHiddenFlg());
+}
+
+TEST(FileScan, ArgumentsAndPathsThatAreNotFolders) {
+    ScanTree tree;
+    FileList folders, files;
+    ErrorInfo info;
+    EXPECT_EQ(getFileList(&folders, &files, (tree.root + "/a.txt").c_str(), false, true, &info), 0);
+    EXPECT_EQ(getFileList(&folders, &files, (tree.root + "/b/fifo").c_str(), false, true, &info),
+              0);
+    EXPECT_EQ(folders.getCount() + files.getCount(), 0);
+    EXPECT_EQ(getFileList(&folders, &files, tree.dir.file("missing").c_str(), false, true, &info),
+              1106);
+    EXPECT_EQ(getFileList(&folders, &files, tree.root.c_str(), false, true, nullptr), 9005);
+    EXPECT_EQ(getFileList(&folders, &files, "", false, true, &info), 9005);
+    EXPECT_EQ(getFileList(nullptr, &files, tree.root.c_str(), false, true, &info), 9005);
+    // Attributes handed in stand for the path's own.
+    FileAttribute notAFolder;
+    EXPECT_EQ(getFileList(&folders, &files, tree.root.c_str(), &notAFolder, false, true, nullptr,
+                          nullptr, nullptr, nullptr, &info),
+              0);
+    EXPECT_EQ(folders.getCount() + files.getCount(), 0);
+}
+
+TEST(FileScan, CancelStopsBeforeTheNextEntry) {
+    ScanTree tree;
+    FileList folders, files;
+    ErrorInfo info;
+    std::atomic<bool> cancel{true};
+    int64_t fileCount = 0;
+    EXPECT_EQ(getFileList(&folders, &files, tree.root.c_str(), false, true, nullptr, &fileCount,
+                          nullptr, &cancel, &info),
+              0);
+    EXPECT_EQ(folders.getCount() + files.getCount(), 0);
+    EXPECT_EQ(fileCount, 0);
+}
+
+// The scan as a user without the right to read one sub-folder: the folder is
+// listed with the no-authority flag and the scan goes on.
+TEST(FileScan, UnreadableSubFolderIsFlaggedAndSkipped) {
+    char pattern[] = "/tmp/tenmori-scan-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    ::chmod(root.c_str(), 0755);
+    ::mkdir((root + "/locked").c_str(), 0755);
+    writeWholeFile(root + "/locked/secret", "x");
+    ::chmod((root + "/locked").c_str(), 0);
+    ::mkdir((root + "/open").c_str(), 0755);
+    writeWholeFile(root + "/open/f", "x");
+    ::chmod((root + "/open/f").c_str(), 0644);
+
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Root reads every folder: run the scan as nobody.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+        FileList folders, files;
+        ErrorInfo info;
+        if (getFileList(&folders, &files, root.c_str(), false, true, &info) != 0) ::_exit(91);
+        std::string text = describe(folders, root) + describe(files, root);
+        if (lines(text) != std::multiset<std::string>{"1 /locked locked 0 noauth",
+                                                       "1 /open open 0", "2 /open/f f 1"}) {
+            ::_exit(92);
+        }
+        if (info.getCode() != 0) ::_exit(93);  // cleared after the skipped folder
+        ErrorInfo topInfo;
+        FileList a, b;
+        if (getFileList(&a, &b, (root + "/locked").c_str(), false, true, &topInfo) != 1097) {
+            ::_exit(94);
+        }
+        if (topInfo.getCode() != 1097 || std::string(topInfo.getFilepath()) != root + "/locked") {
+            ::_exit(95);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod((root + "/locked").c_str(), 0755);
+    test::removeTree(root);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(FileHelpers, ReadFileInPieces) {
+    test::TempDir dir;
+    writeWholeFile(dir.file("f"), "0123456789");
+    struct Case {
+        int64_t offset;
+        int64_t length;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0, 4, "0123"}, {8, 4, "89"}, {10, 4, ""}, {50, 4, ""}, {3, 0, ""},
+        {0, int64_t{1} << 40, "0123456789"},  // a huge length allocates only what is there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << "+" << c.length);
+        BinaryData data;
+        ASSERT_EQ(readFile(&data, dir.file("f").c_str(), c.offset, c.length), 0);
+        EXPECT_EQ(data.getSize(), std::strlen(c.bytes));
+        EXPECT_EQ(data.view(), c.bytes);
+    }
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    BinaryData data;
+    ErrorInfo info;
+    EXPECT_EQ(readFile(&data, dir.file("fifo").c_str(), 0, 4, &info), 1091);  // never blocks
+    EXPECT_STREQ(info.getFilepath(), dir.file("fifo").c_str());
+    EXPECT_EQ(readFile(&data, dir.path().c_str(), 0, 4), 1091);
+    EXPECT_EQ(readFile(&data, dir.file("missing").c_str(), 0, 4), 1106);
+    EXPECT_EQ(readFile(nullptr, dir.file("f").c_str(), 0, 4), 9005);
+    EXPECT_EQ(readFile(&data, "", 0, 4), 9005);
+    EXPECT_EQ(readFile(&data, dir.file("f").c_str(), -1, 4), 9005);
+}
+
+TEST(FileHelpers, WriteFile) {
+    test::TempDir dir;
+    BinaryData data;
+    data.setBinary("abc\0def", 7);
+    data.setSize(7);
+    ::umask(022);
+    ASSERT_EQ(writeFile(dir.file("out").c_str(), &data, "wb"), 0);
+    EXPECT_EQ(readWholeFile(dir.file("out")), std::string("abc\0def", 7));
+    EXPECT_EQ(test::fileMode(dir.file("out")), 0644);  // a user's file, not a private one
+    ASSERT_EQ(writeFile(dir.file("out").c_str(), &data, "ab"), 0);
+    EXPECT_EQ(readWholeFile(dir.file("out")).size(), 14u);
+
+    // A size beyond the buffer is never read past: the write is short.
+    BinaryData lying;
+    lying.setBinary("ab", 2);
+    lying.setSize(100);
+    ErrorInfo info;
+    EXPECT_EQ(writeFile(dir.file("short").c_str(), &lying, "wb", &info), 1093);
+    EXPECT_EQ(info.getCode(), 1093);
+    EXPECT_EQ(writeFile("/dev/full", &data, "wb"), 1093);
+    EXPECT_EQ(writeFile(dir.file("missing/out").c_str(), &data, "wb"), 1091);
+    EXPECT_EQ(writeFile("", &data, "wb"), 9005);
+    EXPECT_EQ(writeFile(dir.file("x").c_str(), nullptr, "wb"), 9005);
+    EXPECT_EQ(writeFile(dir.file("x").c_str(), &data, ""), 9005);
 }
 
 }  // namespace
