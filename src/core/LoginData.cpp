@@ -42,6 +42,8 @@ int LoginData::copy(const LoginData* source) {
     autobackupFolderId_.copyFrom(source->autobackupFolderId_);
     mynumberAuth_ = source->mynumberAuth_;
     functionGroup_ = source->functionGroup_;
+    editionType_ = source->editionType_;
+    officeLicense_ = source->officeLicense_;
     oemEnterpriseCode_.copyFrom(source->oemEnterpriseCode_);
     serviceIdentifier_.copyFrom(source->serviceIdentifier_);
     return kOk;
@@ -63,6 +65,8 @@ void LoginData::clear() {
     autobackupFolderId_.reset();
     mynumberAuth_ = 0;
     functionGroup_ = 0;
+    editionType_ = 0;
+    officeLicense_ = 0;
     oemEnterpriseCode_.reset();
     serviceIdentifier_.reset();
 }

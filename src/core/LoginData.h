@@ -43,6 +43,13 @@ public:
     char getMynumberAuth() const { return mynumberAuth_; }
     void setFunctionGroup(char code) { functionGroup_ = code; }
     char getFunctionGroup() const { return functionGroup_; }
+    // XML `ZAR_type` of the login and user-info answers; '2' is the
+    // office-network contract.
+    void setEditionType(char code) { editionType_ = code; }
+    char getEditionType() const { return editionType_; }
+    // '1' when the user holds an online-office licence, else '0'.
+    void setOfficeLicense(char code) { officeLicense_ = code; }
+    char getOfficeLicense() const { return officeLicense_; }
     void setOemEnterpriseCode(const char* text) { oemEnterpriseCode_.set(text); }
     const char* getOemEnterpriseCode() const { return oemEnterpriseCode_.get(); }
     void setServiceIdentifier(const char* text) { serviceIdentifier_.set(text); }
@@ -76,6 +83,8 @@ private:
     Text autobackupFolderId_;
     char mynumberAuth_ = 0;
     char functionGroup_ = 0;
+    char editionType_ = 0;
+    char officeLicense_ = 0;
     NullableText oemEnterpriseCode_;
     NullableText serviceIdentifier_;
 };

@@ -1,10 +1,14 @@
 #include "api/scan/XmlScan.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
 
 #include "core/Common.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/ResultCodes.h"
 
 namespace tenmori {
 
@@ -206,6 +210,23 @@ int XmlScan::readCount(std::string_view open, std::string_view close) {
     std::string value(raw(found, width_));
     decodeXmlEntities(&value);
     return toNumber(value);
+}
+
+void readBodyValue(XmlScan& scan, const TagPair& pair, std::string* value) {
+    scan.read(pair, FieldKind::Text, 0, value);
+}
+
+void assignCut(std::string* destination, std::string_view value, size_t width) {
+    destination->assign(cutUtf8(value, width == 0 ? 0 : width - 1));
+}
+
+void logScanError(const char* scanner, int line, int code) {
+    if (code == kErrNoMemory) {
+        writeErrorLogWithInteger(__FILE__, scanner, line, getErrorMessage(code), nullptr, "errno",
+                                 ENOMEM);
+    } else {
+        writeErrorLog(__FILE__, scanner, line, getErrorMessage(code));
+    }
 }
 
 }  // namespace tenmori

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <algorithm>
 #include <span>
 #include <string>
@@ -282,6 +283,31 @@ private:
     size_t searched_ = 0;
 };
 
+// Single values -------------------------------------------------------------
+
+// Reads the first occurrence of `pair` in the body, cut to the scan's width
+// and decoded, into *value ("" when the element is missing).
+void readBodyValue(XmlScan& scan, const TagPair& pair, std::string* value);
+
+// Stores `value` into a caller's buffer of `width` bytes: cut to width - 1
+// bytes at a character boundary.
+void assignCut(std::string* destination, std::string_view value, size_t width);
+
+// Writes the error line of a scanner: its name and the message text of `code`.
+void logScanError(const char* scanner, int line, int code);
+
+// Runs a scanner's work and turns running out of memory into 9004 with its
+// log line (the items appended before stay in the caller's list).
+template <class Work>
+int runScanner(const char* scanner, Work&& work) noexcept {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        logScanError(scanner, __LINE__, 9004);
+        return 9004;
+    }
+}
+
 // How a table is read.
 enum class Lookup : uint8_t {
     Body,    // every element from the start of the body; no cursor moves
@@ -291,8 +317,8 @@ enum class Lookup : uint8_t {
 // Reads the rows of `fields` into `record` in order. Returns 0 (a body that
 // lacks elements is no failure).
 template <class Record>
-void readFields(XmlScan& scan, std::span<const Field<Record>> fields, Lookup lookup,
-                Record& record) {
+void readFields(XmlScan& scan, std::type_identity_t<std::span<const Field<Record>>> fields,
+                Lookup lookup, Record& record) {
     std::string value;
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field<Record>& field = fields[i];
@@ -330,6 +356,12 @@ int boundCount(const XmlScan& scan, int count, std::span<const Field<Record>> fi
     for (const auto& f : fields) smallest = std::min(smallest, f.tag.open.size() + f.tag.close.size());
     const size_t capacity = scan.body().size() / smallest;
     return static_cast<size_t>(count) > capacity ? static_cast<int>(capacity) : count;
+}
+
+template <class Record, size_t N, class Prepare, class Append>
+int readItems(XmlScan& scan, int count, const Field<Record> (&fields)[N], Prepare prepare,
+              Append append) {
+    return readItems(scan, count, std::span<const Field<Record>>(fields), prepare, append);
 }
 
 template <class Record, class Prepare, class Append>
