@@ -1,9 +1,18 @@
 #include "core/RecordHelpers.h"
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <cinttypes>
 #include <cstdio>
+
+#include "core/Common.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/ResultCodes.h"
+#include "core/SafeSave.h"
 
 namespace tenmori::detail {
 
@@ -44,6 +53,53 @@ std::string_view nameFromPath(std::string_view path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string_view::npos || slash + 1 == path.size()) return path;
     return path.substr(slash + 1);
+}
+
+std::string cutUserId(const char* userId) {
+    if (userId == nullptr) return {};
+    return std::string(cutUtf8(userId, 32));
+}
+
+int getAccountFilePath(std::string* buffer, const std::string& userId, const char* fileName,
+                       int location, bool create, const char* sourcePath,
+                       const char* functionName) {
+    if (buffer == nullptr) return kErrBadArgument;
+    // The id comes from the service: it must name exactly one folder below
+    // the base folder.
+    if (userId.empty() || userId == "." || userId == ".." ||
+        userId.find('/') != std::string::npos) {
+        buffer->clear();
+        writeErrorLog(sourcePath, functionName, __LINE__, getErrorMessage(kErrBadArgument));
+        return kErrBadArgument;
+    }
+    std::string base;
+    int result = getFileOutputDirpath(&base, location, create, true);
+    if (result != kOk) {
+        buffer->clear();
+        return result;
+    }
+    const std::string folder = base + "/" + userId;
+    struct stat st {};
+    const bool exists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!exists && create && makeDirectory(folder.c_str(), 0700) != 0 &&
+        !(errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        writeErrorLogWithString(sourcePath, functionName, __LINE__,
+                                getErrorMessage(kErrMakeDirectory), nullptr, "filepath",
+                                folder.c_str());
+        buffer->clear();
+        return kErrMakeDirectory;
+    }
+    *buffer = folder + "/" + fileName;
+    return kOk;
+}
+
+int locateAccountFile(std::string* path, const std::string& userId, const char* fileName,
+                      const char* sourcePath, const char* functionName) {
+    int result = getAccountFilePath(path, userId, fileName, kLocationWorkingFolder, false,
+                                    sourcePath, functionName);
+    if (result != kOk || savedFileExists(*path)) return result;
+    return getAccountFilePath(path, userId, fileName, kLocationDataFolder, true, sourcePath,
+                              functionName);
 }
 
 }  // namespace tenmori::detail

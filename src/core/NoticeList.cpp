@@ -1,0 +1,155 @@
+#include "core/NoticeList.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+#include "core/Common.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/RecordHelpers.h"
+#include "core/ResultCodes.h"
+#include "core/SafeSave.h"
+
+namespace tenmori {
+namespace {
+
+bool readNumber(FILE* in, int32_t* value) {
+    unsigned char bytes[4];
+    if (std::fread(bytes, 1, 4, in) != 4) return false;
+    *value = static_cast<int32_t>((uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
+                                  (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]});
+    return true;
+}
+
+// A counted text of at most `maxBytes` bytes; false for a length the file
+// cannot hold.
+bool readText(FILE* in, size_t maxBytes, std::string* text) {
+    int32_t length = 0;
+    if (!readNumber(in, &length) || length < 0 || static_cast<size_t>(length) > maxBytes) {
+        return false;
+    }
+    return readBytesNoCheck(text, static_cast<size_t>(length), in) == static_cast<size_t>(length);
+}
+
+void writeNumber(FILE* out, uint32_t value) {
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
+                                    static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value)};
+    std::fwrite(bytes, 1, 4, out);
+}
+
+void writeText(FILE* out, std::string_view text, size_t maxBytes) {
+    // Never longer than a load accepts, so that the file stays loadable.
+    text = cutUtf8(text, maxBytes);
+    writeNumber(out, static_cast<uint32_t>(text.size()));
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+NoticeList::NoticeList(const char* userId) : userId_(detail::cutUserId(userId)) {}
+
+int NoticeList::addNoticeData(const NoticeData* notice) {
+    return notices_.addLogged(notice, false, TM_LIST_SITE("addNoticeData", nullptr, false));
+}
+
+int NoticeList::addReadNoticeData(const ReadNoticeData* mark) {
+    if (mark == nullptr) return kErrBadArgument;
+    try {
+        // The index first, so that a failure leaves list and index alike.
+        const bool inserted = readIds_.insert(mark->getNoticeId()).second;
+        int result =
+            readMarks_.addLogged(mark, false, TM_LIST_SITE("addReadNoticeData", nullptr, false));
+        if (result != kOk && inserted) readIds_.erase(mark->getNoticeId());
+        return result;
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, "addReadNoticeData", __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+}
+
+void NoticeList::clearReadNoticeData() {
+    readMarks_.clearItems();
+    readIds_.clear();
+}
+
+bool NoticeList::isReadNotice(const char* noticeId) const {
+    if (noticeId == nullptr) return false;
+    return readIds_.count(noticeId) != 0;
+}
+
+int NoticeList::setReadNotice(const char* noticeId) {
+    if (noticeId == nullptr || *noticeId == '\0') return kErrBadArgument;
+    if (isReadNotice(noticeId)) return kOk;
+    ReadNoticeData mark;
+    mark.setNoticeId(noticeId);
+    mark.setReadDate(getCurrentDatetimestr().c_str());
+    int result = addReadNoticeData(&mark);
+    if (result != kOk) return result;
+    return save();
+}
+
+int NoticeList::getFilepath(std::string* buffer, int location, bool create) const {
+    return detail::getAccountFilePath(buffer, userId_, kFileName, location, create, __FILE__,
+                                      "getFilepath");
+}
+
+int NoticeList::load() {
+    std::string path;
+    int result = detail::locateAccountFile(&path, userId_, kFileName, __FILE__, "load");
+    if (result != kOk) return result;
+    const std::string loadable = getLoadablePath(path);
+    if (loadable.empty()) return kOk;
+    FilePtr in = openFile(loadable.c_str(), "rb");
+    if (!in) {
+        writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrLogOpen), nullptr,
+                                "filepath", loadable.c_str());
+        return kErrLogOpen;
+    }
+    int32_t count = 0;
+    bool damaged = !readNumber(in.get(), &count);
+    for (int32_t i = 0; !damaged && i < count; ++i) {
+        ReadNoticeData mark;
+        std::string id;
+        std::string date;
+        if (!readText(in.get(), kMaxTextBytes, &id) || !readText(in.get(), kMaxTextBytes, &date)) {
+            damaged = true;
+            break;
+        }
+        mark.setNoticeId(id.c_str());
+        mark.setReadDate(date.c_str());
+        result = addReadNoticeData(&mark);
+        if (result != kOk) return result;
+    }
+    if (damaged) {
+        writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrFileRead), nullptr,
+                                "filepath", loadable.c_str());
+        return kErrFileRead;
+    }
+    return kOk;
+}
+
+int NoticeList::save() const {
+    std::string path;
+    int result = detail::locateAccountFile(&path, userId_, kFileName, __FILE__, "save");
+    if (result != kOk) return result;
+    SafeSaveOptions options;
+    options.sourcePath = __FILE__;
+    options.functionName = "save";
+    return safeSave(
+        path,
+        [this](FILE* out) {
+            writeNumber(out, static_cast<uint32_t>(readMarks_.getCount()));
+            for (const auto& mark : readMarks_) {
+                writeText(out, mark->getNoticeId(), kMaxTextBytes);
+                writeText(out, mark->getReadDate(), kMaxTextBytes);
+            }
+            return kOk;
+        },
+        options);
+}
+
+}  // namespace tenmori
