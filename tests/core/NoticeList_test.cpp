@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/TestEnv.h"
@@ -135,7 +136,7 @@ TEST(NoticeList, DamagedFilesGiveAnErrorAndKeepWhatCameBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ::mkdir((test::dataFolder() + "/acct-damaged").c_str(), 0700);
+        std::filesystem::create_directories(test::dataFolder() + "/acct-damaged");
         writeWholeFile(accountFile("acct-damaged"), c.bytes);
         NoticeList list("acct-damaged");
         EXPECT_EQ(list.load(), c.result);
@@ -160,7 +161,7 @@ TEST(NoticeList, WorkingFolderFileAndOldFileAreUsed) {
     test::removeTree(work + "/acct-work");
 
     // Only the ".old" of an interrupted save is left: it is loaded.
-    ::mkdir((test::dataFolder() + "/acct-old").c_str(), 0700);
+    std::filesystem::create_directories(test::dataFolder() + "/acct-old");
     writeWholeFile(test::dataFolder() + "/acct-old/QVDReadNotice.old",
                    be32(1) + record("kept", "20240101000000"));
     NoticeList old("acct-old");
