@@ -3,8 +3,9 @@
 #include <ctime>
 
 #include "core/FileHelpers.h"
-#include "core/RecordHelpers.h"
+#include "core/Md5.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 
@@ -18,7 +19,8 @@ void BackupFolderData::setFolderPath(const char* text) {
     if (isDrivePath(path.c_str())) {
         folderName_.set(path.substr(0, 1) + "_drive");
     } else {
-        folderName_.set(detail::nameFromPath(path));
+        std::string name;
+        if (getNameFromPath(nullptr, &name, path.c_str(), "/") == kOk) folderName_.set(name);
     }
 }
 
@@ -37,7 +39,7 @@ int BackupFolderData::makeClientAutobackupId(std::string* buffer) const {
     std::string text = "ClientAutobackupId|";
     text.append(folderPath_.get()).append("|").append(addDate_.get()).append("|");
     text.append(std::to_string(static_cast<long long>(std::time(nullptr))));
-    *buffer = detail::md5Hex(text);
+    *buffer = mallocMd5String(text.c_str());
     return kOk;
 }
 

@@ -6,8 +6,9 @@
 
 #include "core/Log.h"
 #include "core/Messages.h"
-#include "core/RecordHelpers.h"
+#include "core/Md5.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
@@ -80,7 +81,7 @@ const char* HistoryData::getDeleteFileId(int index) const {
 void HistoryData::setFileSize(int64_t size) {
     fileSize_ = size;
     std::string text;
-    if (detail::sizeText(size, &text)) fileSizeText_.set(text);
+    if (getSizeText(&text, size) == kOk) fileSizeText_.set(text);
 }
 
 int HistoryData::copy(const HistoryData* source) {
@@ -133,13 +134,13 @@ int HistoryData::makeClientRestoreId(std::string* buffer) const {
     std::string text = "ClientRestoreId|";
     text.append(startAt_.get()).append("|").append(fromFileId_.get()).append("|");
     text.append(toFolder_.get());
-    *buffer = detail::md5Hex(text);
+    *buffer = mallocMd5String(text.c_str());
     return kOk;
 }
 
 int HistoryData::makeClientDeleteId(std::string* buffer) const {
     if (buffer == nullptr) return kErrBadArgument;
-    *buffer = detail::md5Hex(std::string("ClientDeleteId|") + startAt_.get());
+    *buffer = mallocMd5String((std::string("ClientDeleteId|") + startAt_.get()).c_str());
     return kOk;
 }
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <new>
 
+#include "core/AccountFile.h"
 #include "core/Common.h"
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Messages.h"
-#include "core/RecordHelpers.h"
 #include "core/ResultCodes.h"
 #include "core/SafeSave.h"
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/AccountFile.h"
 #include "core/Common.h"
 #include "core/Log.h"
 #include "core/Messages.h"
-#include "core/RecordHelpers.h"
 #include "core/ResultCodes.h"
 #include "core/SafeSave.h"
 
