@@ -147,20 +147,20 @@ int readRecursiveListing(FileList* fileList, const char* body,
 
 int parseAllFileListXml(FileList* fileList, const char* body) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
-    return guardScan("parseAllFileListXml",
+    return runScanner("parseAllFileListXml",
                      [&] { return readRecursiveListing(fileList, body, kAllFileFields); });
 }
 
 int parseSecuritybackupAllFileListXml(FileList* fileList, const char* body) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
-    return guardScan("parseSecuritybackupAllFileListXml", [&] {
+    return runScanner("parseSecuritybackupAllFileListXml", [&] {
         return readRecursiveListing(fileList, body, kSecurityAllFileFields);
     });
 }
 
 int parseAutoDeleteListXml(FileList* fileList, const char* body) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
-    return guardScan("parseAutoDeleteListXml", [&] {
+    return runScanner("parseAutoDeleteListXml", [&] {
         XmlScan scan(body, kValueWidth12289);
         const auto section = [&](std::string_view open, std::span<const Field<FileData>> fields,
                                  char folderFlag) {

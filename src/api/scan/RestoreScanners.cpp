@@ -1,11 +1,18 @@
 #include "api/scan/RestoreScanners.h"
 
+#include <algorithm>
+#include <string>
+
 #include "api/scan/ScanSupport.h"
 #include "api/scan/SecurityScanners.h"
 #include "api/scan/XmlScan.h"
+#include "core/BackupFileData.h"
+#include "core/BackupFileList.h"
 #include "core/ResultCodes.h"
 #include "core/RestorePointData.h"
 #include "core/RestorePointList.h"
+#include "core/SafePath.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 
@@ -15,16 +22,92 @@ constexpr Field<RestorePointData> kRestorePointFields[] = {
     date<"target_date", &RestorePointData::setTargetDate>(),
 };
 
+constexpr Field<BackupFileData> kRestoreFileFields[] = {
+    text<"file_id", &BackupFileData::setFileId>(),
+    text<"file_path", &BackupFileData::setFilePath>(),
+    text<"file_relative_path", &BackupFileData::setFileRelativePath>(),
+    text<"file_name", &BackupFileData::setFileName>(),
+    size<"file_size", &BackupFileData::setFileSize>(),
+    flag<"folder_flg", &BackupFileData::setFolderFlg>(),
+    number<"atime", &BackupFileData::setAtime>(),
+    number<"mtime", &BackupFileData::setMtime>(),
+    flag<"hidden_flg", &BackupFileData::setHiddenFlg>(),
+};
+
+constexpr Field<BackupFileData> kSecurityRestoreFileFields[] = {
+    text<"file_id", &BackupFileData::setFileId>(),
+    longText<"file_path", &BackupFileData::setFilePath>().ifNotEmpty(),
+    longText<"file_path_with_nickname", &BackupFileData::setFilePathWithNickname>().ifNotEmpty(),
+    longText<"file_relative_path", &BackupFileData::setFileRelativePath>().ifNotEmpty(),
+    text<"file_name", &BackupFileData::setFileName>(),
+    size<"file_size", &BackupFileData::setFileSize>(),
+    flag<"folder_flg", &BackupFileData::setFolderFlg>(),
+    number<"atime", &BackupFileData::setAtime>(),
+    number<"mtime", &BackupFileData::setMtime>(),
+    flag<"hidden_flg", &BackupFileData::setHiddenFlg>(),
+};
+
 int readRestorePoints(const char* scanner, RestorePointList* pointList, const char* body) {
     if (pointList == nullptr || body == nullptr) return kErrBadArgument;
-    return guardScan(scanner, [&] {
+    return runScanner(scanner, [&] {
         XmlScan scan(body, kValueWidth4097);
         scan.cursor = 0;
-        return readItems(scan, scan.readCount("<restore_points count=\""),
-                         std::span<const Field<RestorePointData>>(kRestorePointFields),
+        return readItems(scan, scan.readCount("<restore_points count=\""), kRestorePointFields,
                          noPreparation<RestorePointData>, [&](RestorePointData& point) {
                              return pointList->addRestorePointData(&point);
                          });
+    });
+}
+
+// Whether the entry named by a service relative path (components separated
+// by ':') already exists below `destination`. A path that would lead outside
+// the folder is never looked up; an empty one names the folder itself.
+bool existsBelow(const char* destination, const char* relativePath) {
+    std::string relative = relativePath;
+    if (relative.empty()) return pathEntryExists(destination);
+    std::replace(relative.begin(), relative.end(), ':', '/');
+    std::string local;
+    if (joinUnderFolder(&local, destination, relative) != kOk) return false;
+    return pathEntryExists(local);
+}
+
+int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* body,
+                     const char* destination, std::span<const Field<BackupFileData>> fields) {
+    if (fileList == nullptr || body == nullptr) return kErrBadArgument;
+    return runScanner(scanner, [&] {
+        XmlScan scan(body, kValueWidth4097);
+        std::string value;
+        readBodyValue(scan, tag<"backup_file_count">, &value);
+        fileList->setBackupFileCount(toNumber(value));
+
+        const bool withDestination = destination != nullptr && *destination != '\0';
+        int64_t folders = 0;
+        int64_t files = 0;
+        int64_t totalSize = 0;
+        scan.cursor = 0;
+        const int result = readItems(
+            scan, scan.readCount("<backup_files count=\""), fields, noPreparation<BackupFileData>,
+            [&](BackupFileData& entry) {
+                if (withDestination) {
+                    entry.setTargetFlg(existsBelow(destination, entry.getFileRelativePath()));
+                }
+                entry.setStatus('5');
+                const int added = fileList->addBackupFileData(&entry);
+                if (added != kOk) return added;
+                if (entry.getTargetFlg()) fileList->addTargetSize(entry.getFileSize());
+                ++(entry.getFolderFlg() ? folders : files);
+                totalSize += entry.getFileSize();
+                return kOk;
+            });
+        if (result != kOk) return result;
+
+        fileList->setFolderCount(folders);
+        fileList->setFileCount(files);
+        fileList->setTotalSize(totalSize);
+        std::string sizeText;
+        getSizeText(&sizeText, totalSize);
+        fileList->setTotalSizeText(sizeText.c_str());
+        return kOk;
     });
 }
 
@@ -36,6 +119,17 @@ int parseRestorePointListXml(RestorePointList* pointList, const char* body) {
 
 int parseSecuritybackupRestorePointListXml(RestorePointList* pointList, const char* body) {
     return readRestorePoints("parseSecuritybackupRestorePointListXml", pointList, body);
+}
+
+int parseRestoreFileListXml(BackupFileList* fileList, const char* body, const char* destination) {
+    return readRestoreFiles("parseRestoreFileListXml", fileList, body, destination,
+                            kRestoreFileFields);
+}
+
+int parseSecuritybackupRestoreFileListXml(BackupFileList* fileList, const char* body,
+                                          const char* destination) {
+    return readRestoreFiles("parseSecuritybackupRestoreFileListXml", fileList, body, destination,
+                            kSecurityRestoreFileFields);
 }
 
 }  // namespace tenmori

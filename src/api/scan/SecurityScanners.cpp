@@ -100,7 +100,7 @@ constexpr Field<TagData> kTagFields[] = {
 
 int parseSecuritybackupFileListXml(FileList* fileList, const char* body, bool ownerNames) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
-    return guardScan("parseSecuritybackupFileListXml", [&] {
+    return runScanner("parseSecuritybackupFileListXml", [&] {
         XmlScan scan(body, kValueWidth12289);
         const auto section = [&](std::string_view open, std::span<const Field<FileData>> fields,
                                  char kind) {
@@ -126,7 +126,7 @@ int parseSecuritybackupFileListXml(FileList* fileList, const char* body, bool ow
 
 int parseSecuritybackupFileDetailXml(FileData* fileData, const char* body) {
     if (fileData == nullptr || body == nullptr) return kErrBadArgument;
-    return guardScan("parseSecuritybackupFileDetailXml", [&] {
+    return runScanner("parseSecuritybackupFileDetailXml", [&] {
         XmlScan scan(body, kValueWidth4097);
         readFields(scan, std::span<const Field<FileData>>(kDetailFields), Lookup::Body, *fileData);
         scan.cursor = 0;

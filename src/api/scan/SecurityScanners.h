@@ -5,6 +5,7 @@
 
 namespace tenmori {
 
+class BackupFileList;
 class FileData;
 class FileList;
 class RestorePointList;
@@ -22,5 +23,11 @@ int parseSecuritybackupFileDetailXml(FileData* fileData, const char* body);
 // The restore points of a backed-up security-area folder, one target date
 // each. 0; 9005; the code of a failed append.
 int parseSecuritybackupRestorePointListXml(RestorePointList* pointList, const char* body);
+
+// Every file and folder stored at one restore point of the security area;
+// as parseRestoreFileListXml (RestoreScanners.h), the entries also carrying
+// the path with the owner's nickname and their paths kept whole.
+int parseSecuritybackupRestoreFileListXml(BackupFileList* fileList, const char* body,
+                                          const char* destination);
 
 }  // namespace tenmori

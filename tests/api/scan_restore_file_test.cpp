@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "ScanBodies.h"
+#include "api/scan/RestoreScanners.h"
+#include "api/scan/SecurityScanners.h"
+#include "common/TestEnv.h"
+#include "core/BackupFileData.h"
+#include "core/BackupFileList.h"
+#include "core/RecordList.h"
+
+namespace tenmori {
+namespace {
+
+using test::el;
+using test::els;
+
+using Scanner = int (*)(BackupFileList*, const char*, const char*);
+
+struct Variant {
+    const char* name;
+    Scanner scan;
+    bool withNickname;
+};
+
+const Variant kVariants[] = {
+    {"backup area", parseRestoreFileListXml, false},
+    {"security area", parseSecuritybackupRestoreFileListXml, true},
+};
+
+std::string entry(const Variant& v, const std::string& id, const std::string& relative,
+                  const std::string& size, bool folder) {
+    std::string s = els({{"file_id", id}, {"file_path", "/srv/" + id}});
+    if (v.withNickname) s += el("file_path_with_nickname", "/Nick/" + id);
+    s += els({{"file_relative_path", relative},
+              {"file_name", id},
+              {"file_size", size},
+              {"folder_flg", folder ? "1" : "0"},
+              {"atime", "1700000000"},
+              {"mtime", "1700000001"},
+              {"hidden_flg", id[0] == '.' ? "1" : "0"}});
+    return s;
+}
+
+std::string restoreList(int count, const std::string& entries, const std::string& serverCount = "42") {
+    return el("backup_file_count", serverCount) + "<backup_files count=\"" + std::to_string(count) +
+           "\">" + entries + "</backup_files>";
+}
+
+// A destination folder beside a file that a reply must never reach.
+struct Destination {
+    test::TempDir dir;
+    std::string path = dir.file("dest");
+    Destination() {
+        ::mkdir(path.c_str(), 0700);
+        ::mkdir((path + "/a").c_str(), 0700);
+        test::writeWholeFile(path + "/a/b.txt", "x");
+        test::writeWholeFile(path + "/top.txt", "x");
+        test::writeWholeFile(dir.file("outside.txt"), "secret");
+    }
+};
+
+TEST(RestoreFileListScan, TargetFlagOnlyForEntriesBelowTheDestination) {
+    Destination dest;
+    struct Case {
+        const char* name;
+        std::string relative;
+        bool target;
+    };
+    const std::vector<Case> cases = {
+        {"colons between folders", "a:b.txt", true},
+        {"top-level file", "top.txt", true},
+        {"existing folder", "a", true},
+        {"slashes work too", "a/b.txt", true},
+        {"missing entry", "a:none.txt", false},
+        {"empty path names the folder itself", "", true},
+        {"parent folder", "..:outside.txt", false},
+        {"parent folder inside the path", "a:..:..:outside.txt", false},
+        {"absolute path", ":" + dest.dir.path().substr(1) + ":outside.txt", false},
+        {"absolute system path", ":etc:passwd", false},
+        {"empty component", "a::b.txt", false},
+    };
+    for (const Variant& v : kVariants) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(v.name) + ": " + c.name);
+            const std::string body = restoreList(1, entry(v, "e", c.relative, "10", false));
+            BackupFileList list;
+            ASSERT_EQ(v.scan(&list, body.c_str(), dest.path.c_str()), 0);
+            ASSERT_EQ(list.getCount(), 1);
+            EXPECT_EQ(list.getBackupFileData(0)->getTargetFlg(), c.target);
+            EXPECT_EQ(list.getTargetSize(), c.target ? 10 : 0);
+            // The entry is kept either way, its path as the service sent it.
+            EXPECT_STREQ(list.getBackupFileData(0)->getFileRelativePath(), c.relative.c_str());
+        }
+        // A destination given with a trailing slash finds the same entries.
+        const std::string body = restoreList(1, entry(v, "e", "a:b.txt", "10", false));
+        BackupFileList list;
+        ASSERT_EQ(v.scan(&list, body.c_str(), (dest.path + "/").c_str()), 0);
+        EXPECT_TRUE(list.getBackupFileData(0)->getTargetFlg());
+    }
+}
+
+TEST(RestoreFileListScan, FieldsStatusAndCounters) {
+    Destination dest;
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        const std::string body =
+            restoreList(3, entry(v, "a", "a", "0", true) + entry(v, "top.txt", "top.txt", "100", false) +
+                               entry(v, ".hidden", "missing", "1048576", false));
+        for (const char* destination : {dest.path.c_str(), static_cast<const char*>(nullptr), ""}) {
+            SCOPED_TRACE(destination == nullptr ? "no destination" : destination);
+            BackupFileList list;
+            ASSERT_EQ(v.scan(&list, body.c_str(), destination), 0);
+            ASSERT_EQ(list.getCount(), 3);
+            const bool given = destination != nullptr && *destination != '\0';
+            const BackupFileData* top = list.getBackupFileData(1);
+            EXPECT_STREQ(top->getFileId(), "top.txt");
+            EXPECT_STREQ(top->getFilePath(), "/srv/top.txt");
+            EXPECT_STREQ(top->getFilePathWithNickname(), v.withNickname ? "/Nick/top.txt" : "");
+            EXPECT_STREQ(top->getFileName(), "top.txt");
+            EXPECT_EQ(top->getFileSize(), 100);
+            EXPECT_FALSE(top->getFolderFlg());
+            EXPECT_EQ(top->getAtime(), 1700000000);
+            EXPECT_EQ(top->getMtime(), 1700000001);
+            EXPECT_FALSE(top->getHiddenFlg());
+            EXPECT_TRUE(list.getBackupFileData(2)->getHiddenFlg());
+            EXPECT_TRUE(list.getBackupFileData(0)->getFolderFlg());
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(list.getBackupFileData(i)->getStatus(), '5');
+            EXPECT_EQ(top->getTargetFlg(), given);
+            EXPECT_FALSE(list.getBackupFileData(2)->getTargetFlg());
+
+            EXPECT_EQ(list.getBackupFileCount(), 42);
+            EXPECT_EQ(list.getFolderCount(), 1);
+            EXPECT_EQ(list.getFileCount(), 2);
+            EXPECT_EQ(list.getTotalSize(), 1048676);
+            EXPECT_STREQ(list.getTotalSizeText(), "1.0MB");
+            EXPECT_EQ(list.getTargetSize(), given ? 100 : 0);
+        }
+    }
+}
+
+TEST(RestoreFileListScan, CountersDescribeOnlyThisCall) {
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        struct Case {
+            const char* name;
+            std::string body;
+            int entries;
+        };
+        const std::string one = entry(v, "f", "f", "5", false);
+        const std::vector<Case> cases = {
+            {"no list", el("backup_file_count", "42"), 0},
+            {"count without its end", el("backup_file_count", "42") + "<backup_files count=\"1" + one, 0},
+            {"count 0", restoreList(0, one), 0},
+            {"one entry", restoreList(1, one), 1},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            BackupFileList list;
+            list.setFolderCount(9);
+            list.setFileCount(9);
+            list.setTotalSize(9);
+            ASSERT_EQ(v.scan(&list, c.body.c_str(), nullptr), 0);
+            EXPECT_EQ(list.getBackupFileCount(), 42);
+            EXPECT_EQ(list.getCount(), c.entries);
+            EXPECT_EQ(list.getFolderCount(), 0);
+            EXPECT_EQ(list.getFileCount(), c.entries);
+            EXPECT_EQ(list.getTotalSize(), c.entries * 5);
+            EXPECT_STREQ(list.getTotalSizeText(), c.entries == 0 ? "0B" : "5B");
+        }
+    }
+}
+
+TEST(RestoreFileListScan, LongRelativePaths) {
+    Destination dest;
+    // An existing path of more than 3,072 bytes (destination included) is
+    // tested whole, never cut.
+    std::string relative;
+    std::string local = dest.path;
+    while (local.size() < 3600) {
+        const std::string part(200, static_cast<char>('a' + relative.size() / 201 % 26));
+        relative += (relative.empty() ? "" : ":") + part;
+        local += "/" + part;
+        ASSERT_EQ(::mkdir(local.c_str(), 0700), 0);
+    }
+    // A relative path of 5,000 bytes: the security area keeps it whole, the
+    // backup area stores its first 4,096 bytes.
+    const std::string huge(5000, 'h');
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        const std::string body = restoreList(
+            2, entry(v, "deep", relative, "1", true) + entry(v, "huge", huge, "1", false));
+        BackupFileList list;
+        ASSERT_EQ(v.scan(&list, body.c_str(), dest.path.c_str()), 0);
+        EXPECT_EQ(std::string(list.getBackupFileData(0)->getFileRelativePath()), relative);
+        EXPECT_TRUE(list.getBackupFileData(0)->getTargetFlg());
+        EXPECT_EQ(std::string(list.getBackupFileData(1)->getFileRelativePath()),
+                  v.withNickname ? huge : huge.substr(0, 4096));
+        EXPECT_FALSE(list.getBackupFileData(1)->getTargetFlg());
+    }
+}
+
+TEST(RestoreFileListScan, ArgumentsAndFailedAppends) {
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        const std::string body =
+            restoreList(2, entry(v, "a", "a", "1", false) + entry(v, "b", "b", "2", false));
+        BackupFileList list;
+        EXPECT_EQ(v.scan(nullptr, body.c_str(), nullptr), 9005);
+        EXPECT_EQ(v.scan(&list, nullptr, nullptr), 9005);
+        list.setFileCount(7);
+        list_faults::failNextAllocations(1);
+        EXPECT_EQ(v.scan(&list, body.c_str(), nullptr), 9004);
+        list_faults::failNextAllocations(0);
+        EXPECT_EQ(list.getCount(), 0);
+        EXPECT_EQ(list.getFileCount(), 7);  // counters not set after a failure
+    }
+}
+
+}  // namespace
+}  // namespace tenmori
