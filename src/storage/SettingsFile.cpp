@@ -105,6 +105,13 @@ int keepDamagedFile(const std::string& path, const char* sourcePath, const char*
     return kErrFileDelete;
 }
 
+void logDamagedFile(const char* sourcePath, const char* functionName, int line,
+                    const std::string& path) {
+    writeErrorLogWithString(sourcePath, functionName, line,
+                            getErrorMessage(kErrHistoryFileDamaged), nullptr, "filepath",
+                            path.c_str());
+}
+
 int getSettingsFilepath(const SettingsFile& file, std::string* buffer, int location, bool create) {
     return buildStoragePath(buffer, location, create, file.accountId, nullptr, file.fileName,
                             file.sourcePath, "getFilepath");
@@ -135,9 +142,7 @@ int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordRe
         return kErrNoMemory;
     }
     if (!complete) {
-        writeErrorLogWithString(file.sourcePath, "load", __LINE__,
-                                getErrorMessage(kErrHistoryFileDamaged), nullptr, "filepath",
-                                loadable.c_str());
+        logDamagedFile(file.sourcePath, "load", __LINE__, loadable);
         if (damaged != nullptr) *damaged = true;
     }
     return kOk;

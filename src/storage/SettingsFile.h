@@ -49,6 +49,10 @@ int locateStorageFile(std::string* path, bool* exists, const char* accountId, co
 // 0, or 1094 when it could not be kept (the file is then left alone).
 int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName);
 
+// Logs 3262 with the path of a file that is short or damaged.
+void logDamagedFile(const char* sourcePath, const char* functionName, int line,
+                    const std::string& path);
+
 // One settings file of a record.
 struct SettingsFile {
     const char* fileName = nullptr;
