@@ -48,7 +48,9 @@ std::string cutAccountId(const char* accountId) {
 int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId,
                      const char* runId, const char* fileName, const char* sourcePath,
                      const char* functionName) {
-    if (buffer == nullptr || fileName == nullptr || *fileName == '\0') return kErrBadArgument;
+    if (buffer == nullptr || fileName == nullptr || !isSafePathComponent(fileName)) {
+        return kErrBadArgument;
+    }
     if (accountId != nullptr && !isSafePathComponent(accountId)) return kErrBadArgument;
     if (runId != nullptr && (accountId == nullptr || !isSafePathComponent(runId))) {
         return kErrBadArgument;

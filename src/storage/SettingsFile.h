@@ -31,9 +31,10 @@ std::string cutAccountId(const char* accountId);
 // Builds "<folder>/<file>", "<folder>/<account>/<file>" or
 // "<folder>/<account>/<run>/<file>" in the folder of `location` (1 working,
 // 2 data folder); with `create` the missing folders are made (0700). The
-// account and run ids must be safe path components. 0; 9005 for a missing
-// buffer or file name or an unsafe id; 1099 when a folder cannot be made
-// (logged with its path, the buffer emptied).
+// account id, the run id and the file name must each be a safe path
+// component. 0; 9005 for a missing buffer or file name or an unsafe name;
+// 1099 when a folder cannot be made (logged with its path, the buffer
+// emptied).
 int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId,
                      const char* runId, const char* fileName, const char* sourcePath,
                      const char* functionName);

@@ -1,0 +1,664 @@
+#include "storage/HistoryDetailFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "core/BackupFileData.h"
+#include "core/BackupFileList.h"
+#include "core/Common.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/SafeSave.h"
+#include "storage/RecordCodec.h"
+#include "storage/SettingsFile.h"
+
+namespace tenmori {
+namespace {
+
+constexpr char kBackupDetailFile[] = "QVDBackupHistoryFileList.dat";
+constexpr char kRestoreDetailFile[] = "QVDRestoreHistoryFileList.dat";
+constexpr char kMergedListPrefix[] = "QVDBackupHistoryFileMergedList";
+constexpr char kRestoreMarker[4] = {'-', '-', '-', 'A'};
+constexpr int kErrMergedListDamaged = 10;
+constexpr size_t kFilterBytes = 7;
+
+enum class Layout { Backup, Restore };
+
+bool present(const char* text) { return text != nullptr && *text != '\0'; }
+
+// A status or error-reason filter, decided once for all 256 byte values.
+class Filter {
+public:
+    Filter() { accepts_.fill(true); }
+    Filter(const char* bytes, bool isStatus) {
+        accepts_.fill(false);
+        if (bytes[0] == '0') {
+            accepts_.fill(true);
+            return;
+        }
+        for (size_t i = 0; i < kFilterBytes && bytes[i] != '0'; ++i) {
+            accepts_[static_cast<unsigned char>(bytes[i])] = true;
+        }
+        if (isStatus && accepts_['5']) accepts_[0] = true;  // not run covers no status
+    }
+    bool accepts(char value) const { return accepts_[static_cast<unsigned char>(value)]; }
+    bool acceptsAll() const {
+        for (bool a : accepts_) {
+            if (!a) return false;
+        }
+        return true;
+    }
+
+private:
+    std::array<bool, 256> accepts_ {};
+};
+
+// One entry as read, in buffers reused from entry to entry.
+struct EntryFields {
+    std::string fileId;
+    std::string filePath;
+    std::string fileName;
+    int64_t size = 0;
+    bool folder = false;
+    uint32_t atime = 0;
+    uint32_t mtime = 0;
+    bool hidden = false;
+    std::string relativePath;
+    std::string backupRelativePath;
+    bool target = false;
+    char status = 0;
+    char errorReason = 0;
+};
+
+bool getUint32(RecordReader& in, uint32_t* value) {
+    int32_t raw = 0;
+    if (!in.getInt32(&raw)) return false;
+    // The file keeps the low 32 bits of a time: read them back unsigned so
+    // that times after 2038 stay positive.
+    *value = static_cast<uint32_t>(raw);
+    return true;
+}
+
+bool readEntry(RecordReader& in, Layout layout, EntryFields* e) {
+    constexpr size_t limit = kHistoryStringBytes;
+    if (layout == Layout::Restore) {
+        return in.getStringLimited(&e->relativePath, limit) && in.getFlag(&e->target) &&
+               in.getChar(&e->status) && in.getChar(&e->errorReason);
+    }
+    return in.getStringLimited(&e->fileId, limit) && in.getStringLimited(&e->filePath, limit) &&
+           in.getStringLimited(&e->fileName, limit) && in.getInt64(&e->size) &&
+           in.getFlag(&e->folder) && getUint32(in, &e->atime) && getUint32(in, &e->mtime) &&
+           in.getFlag(&e->hidden) && in.getStringLimited(&e->relativePath, limit) &&
+           in.getStringLimited(&e->backupRelativePath, limit) && in.getFlag(&e->target) &&
+           in.getChar(&e->status) && in.getChar(&e->errorReason);
+}
+
+// Walks over one entry, reading only its status and error reason.
+bool skipEntry(RecordReader& in, Layout layout, char* status, char* errorReason) {
+    constexpr size_t limit = kHistoryStringBytes;
+    if (layout == Layout::Restore) {
+        return in.skipStringLimited(limit) && in.skip(1) && in.getChar(status) &&
+               in.getChar(errorReason);
+    }
+    return in.skipStringLimited(limit) && in.skipStringLimited(limit) &&
+           in.skipStringLimited(limit) && in.skip(8 + 1 + 4 + 4 + 1) &&
+           in.skipStringLimited(limit) && in.skipStringLimited(limit) && in.skip(1) &&
+           in.getChar(status) && in.getChar(errorReason);
+}
+
+std::unique_ptr<BackupFileData> makeEntry(const EntryFields& e, Layout layout) {
+    auto data = std::make_unique<BackupFileData>();
+    if (layout == Layout::Backup) {
+        data->setFileId(e.fileId.c_str());
+        data->setFilePath(e.filePath.c_str());
+        data->setFileName(e.fileName.c_str());
+        data->setFileSize(e.size);
+        data->setFolderFlg(e.folder);
+        data->setAtime(e.atime);
+        data->setMtime(e.mtime);
+        data->setHiddenFlg(e.hidden);
+        data->setBackupRelativePath(e.backupRelativePath.c_str());
+    }
+    data->setFileRelativePath(e.relativePath.c_str());
+    data->setTargetFlg(e.target);
+    data->setStatus(e.status);
+    data->setErrorReason(e.errorReason);
+    return data;
+}
+
+// Writes one entry; *statusPosition gets the file offset of its status byte.
+void writeEntry(RecordWriter& out, Layout layout, const BackupFileData& e,
+                int64_t* statusPosition) {
+    if (layout == Layout::Backup) {
+        out.putString(e.getFileId());
+        out.putString(e.getFilePath());
+        out.putString(e.getFileName());
+        out.putInt64(e.getFileSize());
+        out.putFlag(e.getFolderFlg());
+        out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(e.getAtime())));
+        out.putInt32(static_cast<int32_t>(static_cast<uint32_t>(e.getMtime())));
+        out.putFlag(e.getHiddenFlg());
+    }
+    out.putString(e.getFileRelativePath());
+    if (layout == Layout::Backup) out.putString(e.getBackupRelativePath());
+    out.putFlag(e.getTargetFlg());
+    *statusPosition = out.position();
+    out.putChar(e.getStatus());
+    out.putChar(e.getErrorReason());
+}
+
+// The marker of a restore list (when there is one) and the count.
+bool readHeader(RecordReader& in, Layout layout, int32_t* count, bool* hasMarker = nullptr) {
+    if (hasMarker != nullptr) *hasMarker = false;
+    if (layout == Layout::Backup) return in.getInt32(count);
+    unsigned char first[4];
+    if (!in.getBytes(first, sizeof first)) return false;
+    if (std::memcmp(first, kRestoreMarker, sizeof first) == 0) {
+        if (hasMarker != nullptr) *hasMarker = true;
+        return in.getInt32(count);
+    }
+    *count = static_cast<int32_t>((uint32_t {first[0]} << 24) | (uint32_t {first[1]} << 16) |
+                                  (uint32_t {first[2]} << 8) | uint32_t {first[3]});
+    return true;
+}
+
+struct Page {
+    Filter status;
+    Filter error;
+    int64_t maxCount = -1;
+    int64_t startIndex = -1;
+};
+
+// Reads one page of passing entries; false for a damaged file.
+bool readPage(FILE* file, Layout layout, const Page& page,
+              std::vector<std::unique_ptr<BackupFileData>>* entries) {
+    RecordReader in(file);
+    int32_t count = 0;
+    if (!readHeader(in, layout, &count)) return false;
+    EntryFields fields;
+    int64_t passed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (page.maxCount >= 0 && static_cast<int64_t>(entries->size()) >= page.maxCount) break;
+        if (!readEntry(in, layout, &fields)) return false;
+        if (!page.status.accepts(fields.status) || !page.error.accepts(fields.errorReason)) {
+            continue;
+        }
+        if (passed++ < page.startIndex) continue;
+        entries->push_back(makeEntry(fields, layout));
+    }
+    return true;
+}
+
+// Counts the passing entries; false for a damaged file.
+bool countEntries(FILE* file, Layout layout, const Filter& status, const Filter& error,
+                  uint64_t* count) {
+    RecordReader in(file);
+    int32_t stored = 0;
+    if (!readHeader(in, layout, &stored)) return false;
+    const bool all = status.acceptsAll() && error.acceptsAll();
+    uint64_t passing = 0;
+    for (int32_t i = 0; i < stored; ++i) {
+        char s = 0, e = 0;
+        if (!skipEntry(in, layout, &s, &e)) return false;
+        if (status.accepts(s) && error.accepts(e)) ++passing;
+    }
+    *count = all ? static_cast<uint64_t>(stored > 0 ? stored : 0) : passing;
+    return true;
+}
+
+// Where a run's list is: locates it and opens it for reading.
+struct OpenedList {
+    int code = kOk;
+    std::string path;  // the path located (written to), whether or not it exists
+    std::string loadable;
+    FilePtr file;
+};
+
+OpenedList openList(const char* accountId, const char* runId, const char* fileName,
+                    const char* function) {
+    OpenedList opened;
+    bool exists = false;
+    const std::string account = cutAccountId(accountId);
+    opened.code = locateStorageFile(&opened.path, &exists, account.c_str(), runId, fileName,
+                                    __FILE__, function);
+    if (opened.code != kOk || !exists) return opened;
+    opened.loadable = getLoadablePath(opened.path);
+    opened.file = openFile(opened.loadable.c_str(), "rb");
+    if (!opened.file) {
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
+                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
+                                          opened.loadable.c_str(), "errno", errno);
+        opened.code = kErrLogOpen;
+    }
+    return opened;
+}
+
+// Reads a page from an opened list into `list`. 0 also for a damaged file
+// (then `damagedCode` tells the caller, and nothing is appended).
+int readInto(OpenedList& opened, Layout layout, const Page& page, BackupFileList* list,
+             const char* function, bool* damaged) {
+    std::vector<std::unique_ptr<BackupFileData>> entries;
+    try {
+        if (!readPage(opened.file.get(), layout, page, &entries)) {
+            logDamagedFile(__FILE__, function, __LINE__, opened.loadable);
+            *damaged = true;
+            return kOk;
+        }
+        list->reserveItems(static_cast<size_t>(list->getCount()) + entries.size());
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+    for (auto& entry : entries) list->adopt(std::move(entry));
+    return kOk;
+}
+
+// True when the list at `path` can be read whole (or is not there).
+bool listIsWhole(const std::string& path, Layout layout) {
+    FilePtr in = openFile(path.c_str(), "rb");
+    if (!in) return true;  // nothing readable to keep
+    uint64_t ignored = 0;
+    return countEntries(in.get(), layout, Filter(), Filter(), &ignored);
+}
+
+int keepAsideIfDamaged(const std::string& path, Layout layout, const char* function) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || listIsWhole(path, layout)) return kOk;
+    return keepDamagedFile(path, __FILE__, function);
+}
+
+// Streams a whole list (marker for restore lists, count, entries) and
+// notes the status offsets of the entries without a known position.
+int writeList(FILE* out, Layout layout, const BackupFileList& list,
+              std::vector<std::pair<int64_t, int64_t>>* newPositions) {
+    RecordWriter writer(out);
+    if (layout == Layout::Restore) writer.putBytes(kRestoreMarker, sizeof kRestoreMarker);
+    writer.putInt32(static_cast<int32_t>(list.getCount()));
+    int64_t index = 0;
+    for (const auto& entry : list) {
+        int64_t position = -1;
+        writeEntry(writer, layout, *entry, &position);
+        if (entry->getDetailFilePos() == -1) newPositions->emplace_back(index, position);
+        ++index;
+    }
+    return writer.flush() ? kOk : kErrShortWrite;
+}
+
+void applyPositions(BackupFileList* list,
+                    const std::vector<std::pair<int64_t, int64_t>>& positions) {
+    for (const auto& [index, position] : positions) {
+        list->getBackupFileData(index)->setDetailFilePos(position);
+    }
+}
+
+int saveRunList(Layout layout, BackupFileList* list, const char* accountId, const char* runId,
+                const char* function) {
+    if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
+    const char* fileName = layout == Layout::Backup ? kBackupDetailFile : kRestoreDetailFile;
+    std::string path;
+    bool exists = false;
+    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, fileName,
+                                 __FILE__, function);
+    if (code != kOk) return code;
+    try {
+        code = keepAsideIfDamaged(path, layout, function);
+        if (code != kOk) return code;
+        std::vector<std::pair<int64_t, int64_t>> positions;
+        SafeSaveOptions options;
+        options.form = SafeSaveForm::Moving;
+        options.renameFailureCode = kErrRename;
+        options.sourcePath = __FILE__;
+        options.functionName = function;
+        code = safeSave(
+            path,
+            [&](FILE* out) {
+                positions.clear();
+                return writeList(out, layout, *list, &positions);
+            },
+            options);
+        // Positions only for a file that is in place: a failed save leaves
+        // the entries without any, so no update can write into a file whose
+        // layout they do not describe.
+        if (code == kOk) applyPositions(list, positions);
+        return code;
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+}
+
+int updateRunList(Layout layout, const BackupFileList* list, const char* accountId,
+                  const char* runId, int64_t index, const char* function) {
+    if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
+    const char* fileName = layout == Layout::Backup ? kBackupDetailFile : kRestoreDetailFile;
+    std::string path;
+    bool exists = false;
+    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, fileName,
+                                 __FILE__, function);
+    if (code != kOk) return code;
+    if (!exists) return kOk;
+    const BackupFileData* entry = list->getBackupFileData(index);
+    if (entry == nullptr || entry->getDetailFilePos() < 0) return kErrBadArgument;
+    FilePtr file = openFile(path.c_str(), "rb+");
+    if (!file) {
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
+                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
+                                          path.c_str(), "errno", errno);
+        return kErrLogOpen;
+    }
+    struct stat st {};
+    const int64_t position = entry->getDetailFilePos();
+    // Two bytes inside the file: never grow it with a stray position.
+    if (::fstat(::fileno(file.get()), &st) != 0 || position + 2 > st.st_size) {
+        return kErrBadArgument;
+    }
+    const char bytes[2] = {entry->getStatus(), entry->getErrorReason()};
+    if (::fseeko(file.get(), static_cast<off_t>(position), SEEK_SET) != 0 ||
+        std::fwrite(bytes, 1, sizeof bytes, file.get()) != sizeof bytes ||
+        std::fflush(file.get()) != 0) {
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
+                                          getErrorMessage(kErrShortWrite), nullptr, "filepath",
+                                          path.c_str(), "errno", errno);
+        return kErrShortWrite;
+    }
+    FILE* raw = file.release();
+    if (std::fclose(raw) != 0) return kErrShortWrite;
+    return kOk;
+}
+
+bool validFilters(const char* statusFilter, const char* errorFilter) {
+    return statusFilter != nullptr && errorFilter != nullptr;
+}
+
+// Reads the restore list at `source` (a list without the marker, or the
+// ".old" of an interrupted save), adds the caller's entries and writes it
+// all again with the marker. The caller's entries get their positions.
+int rewriteWithAppended(const std::string& source, BackupFileList* list, const char* accountId,
+                        const char* runId) {
+    constexpr const char* function = "addRestoreHistoryDetailList";
+    BackupFileList combined;
+    OpenedList opened;
+    opened.loadable = source;
+    opened.file = openFile(source.c_str(), "rb");
+    if (!opened.file) {
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
+                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
+                                          source.c_str(), "errno", errno);
+        return kErrLogOpen;
+    }
+    bool damaged = false;  // a damaged list is kept aside by the save below
+    int code = readInto(opened, Layout::Restore, Page(), &combined, function, &damaged);
+    opened.file.reset();
+    if (code != kOk) return code;
+    const int64_t before = combined.getCount();
+    for (const auto& entry : *list) {
+        code = combined.addBackupFileData(entry.get());
+        if (code != kOk) return code;
+    }
+    code = saveRunList(Layout::Restore, &combined, accountId, runId, function);
+    if (code != kOk) return code;
+    for (int64_t i = 0; i < list->getCount(); ++i) {
+        BackupFileData* mine = list->getBackupFileData(i);
+        if (mine->getDetailFilePos() == -1) {
+            mine->setDetailFilePos(combined.getBackupFileData(before + i)->getDetailFilePos());
+        }
+    }
+    return kOk;
+}
+
+}  // namespace
+
+int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId,
+                                const char* statusFilter, const char* errorFilter) {
+    if (count == nullptr || !present(accountId) || !present(runId) ||
+        !validFilters(statusFilter, errorFilter)) {
+        return kErrBadArgument;
+    }
+    *count = 0;
+    OpenedList opened =
+        openList(accountId, runId, kBackupDetailFile, "getBackupHistoryDetailCount");
+    if (opened.code != kOk || !opened.file) return opened.code;
+    uint64_t passing = 0;
+    if (!countEntries(opened.file.get(), Layout::Backup, Filter(statusFilter, true),
+                      Filter(errorFilter, false), &passing)) {
+        logDamagedFile(__FILE__, "getBackupHistoryDetailCount", __LINE__, opened.loadable);
+        return kOk;
+    }
+    *count = passing;
+    return kOk;
+}
+
+int getBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
+                               const char* statusFilter, const char* errorFilter,
+                               int64_t maxCount, int64_t startIndex) {
+    if (list == nullptr || !present(accountId) || !present(runId) ||
+        !validFilters(statusFilter, errorFilter)) {
+        return kErrBadArgument;
+    }
+    OpenedList opened =
+        openList(accountId, runId, kBackupDetailFile, "getBackupHistoryDetailList");
+    if (opened.code != kOk || !opened.file) return opened.code;
+    Page page {Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
+    bool damaged = false;
+    return readInto(opened, Layout::Backup, page, list, "getBackupHistoryDetailList", &damaged);
+}
+
+int saveBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
+    return saveRunList(Layout::Backup, list, accountId, runId, "saveBackupHistoryDetailList");
+}
+
+int updateBackupHistoryDetailList(const BackupFileList* list, const char* accountId,
+                                  const char* runId, int64_t index) {
+    return updateRunList(Layout::Backup, list, accountId, runId, index,
+                         "updateBackupHistoryDetailList");
+}
+
+int getRestoreHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId) {
+    if (count == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
+    *count = 0;
+    OpenedList opened =
+        openList(accountId, runId, kRestoreDetailFile, "getRestoreHistoryDetailCount");
+    if (opened.code != kOk || !opened.file) return opened.code;
+    RecordReader in(opened.file.get());
+    int32_t stored = 0;
+    if (!readHeader(in, Layout::Restore, &stored)) {
+        logDamagedFile(__FILE__, "getRestoreHistoryDetailCount", __LINE__, opened.loadable);
+        return kOk;
+    }
+    *count = stored > 0 ? static_cast<uint64_t>(stored) : 0;
+    return kOk;
+}
+
+int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
+                                int64_t maxCount, int64_t startIndex) {
+    if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
+    OpenedList opened =
+        openList(accountId, runId, kRestoreDetailFile, "getRestoreHistoryDetailList");
+    if (opened.code != kOk || !opened.file) return opened.code;
+    Page page;
+    page.maxCount = maxCount;
+    page.startIndex = startIndex;
+    bool damaged = false;
+    return readInto(opened, Layout::Restore, page, list, "getRestoreHistoryDetailList", &damaged);
+}
+
+int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
+    return saveRunList(Layout::Restore, list, accountId, runId, "saveRestoreHistoryDetailList");
+}
+
+int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId,
+                                   const char* runId, int64_t index) {
+    return updateRunList(Layout::Restore, list, accountId, runId, index,
+                         "updateRestoreHistoryDetailList");
+}
+
+int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
+    constexpr const char* function = "addRestoreHistoryDetailList";
+    if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
+    std::string path;
+    bool exists = false;
+    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId,
+                                 kRestoreDetailFile, __FILE__, function);
+    if (code != kOk) return code;
+    if (!exists) return saveRunList(Layout::Restore, list, accountId, runId, function);
+    const std::string loadable = getLoadablePath(path);
+    try {
+        if (loadable != path) return rewriteWithAppended(loadable, list, accountId, runId);
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+    FilePtr file = openFile(path.c_str(), "rb+");
+    if (!file) {
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
+                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
+                                          path.c_str(), "errno", errno);
+        return kErrLogOpen;
+    }
+    int32_t stored = 0;
+    bool hasMarker = false;
+    bool header = false;
+    {
+        RecordReader in(file.get());
+        header = readHeader(in, Layout::Restore, &stored, &hasMarker);
+    }
+    try {
+        if (!header) {
+            // Too short for a marker and a count: the save keeps it aside
+            // and begins the list anew.
+            file.reset();
+            return saveRunList(Layout::Restore, list, accountId, runId, function);
+        }
+        if (!hasMarker) {
+            // An older list without the marker: written again whole, with it.
+            file.reset();
+            return rewriteWithAppended(path, list, accountId, runId);
+        }
+        if (stored < 0) stored = 0;
+        struct stat st {};
+        if (::fstat(::fileno(file.get()), &st) != 0 ||
+            ::fseeko(file.get(), 0, SEEK_END) != 0) {
+            return kErrShortWrite;
+        }
+        std::vector<std::pair<int64_t, int64_t>> positions;
+        RecordWriter writer(file.get(), static_cast<int64_t>(st.st_size));
+        int64_t index = 0;
+        for (const auto& entry : *list) {
+            int64_t position = -1;
+            writeEntry(writer, Layout::Restore, *entry, &position);
+            if (entry->getDetailFilePos() == -1) positions.emplace_back(index, position);
+            ++index;
+        }
+        // The entries first, the count behind them: an interrupted append
+        // leaves the earlier list as it was.
+        const int64_t newCount = static_cast<int64_t>(stored) + list->getCount();
+        const unsigned char countBytes[4] = {
+            static_cast<unsigned char>(newCount >> 24), static_cast<unsigned char>(newCount >> 16),
+            static_cast<unsigned char>(newCount >> 8), static_cast<unsigned char>(newCount)};
+        if (!writer.flush() || std::fflush(file.get()) != 0 ||
+            ::fsync(::fileno(file.get())) != 0 || ::fseeko(file.get(), 4, SEEK_SET) != 0 ||
+            std::fwrite(countBytes, 1, 4, file.get()) != 4 || std::fflush(file.get()) != 0) {
+            const int error = errno;
+            // No half-appended entries behind the count for a later append.
+            if (::ftruncate(::fileno(file.get()), st.st_size) != 0) {
+                writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
+                                                  getErrorMessage(kErrShortWrite), nullptr,
+                                                  "filepath", path.c_str(), "errno", errno);
+            }
+            errno = error;
+            writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
+                                              getErrorMessage(kErrShortWrite), nullptr, "filepath",
+                                              path.c_str(), "errno", errno);
+            return kErrShortWrite;
+        }
+        if (std::fclose(file.release()) != 0) return kErrShortWrite;
+        applyPositions(list, positions);
+        return kOk;
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+}
+
+int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
+                                   const char* statusFilter, std::string* path,
+                                   const char* accountId, const char* errorFilter,
+                                   int64_t maxCount, int64_t startIndex) {
+    constexpr const char* function = "getBackupHistoryMergedList_New";
+    if (list == nullptr || !present(nameSuffix) || path == nullptr || !present(accountId) ||
+        !validFilters(statusFilter, errorFilter)) {
+        return kErrBadArgument;
+    }
+    const std::string fileName = std::string(kMergedListPrefix) + nameSuffix;
+    OpenedList opened = openList(accountId, nullptr, fileName.c_str(), function);
+    if (opened.code != kOk) return opened.code;
+    *path = opened.path;
+    if (!opened.file) return kOk;
+    Page page {Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
+    bool damaged = false;
+    int code = readInto(opened, Layout::Backup, page, list, function, &damaged);
+    if (code != kOk) return code;
+    return damaged ? kErrMergedListDamaged : kOk;
+}
+
+int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath,
+                                       const char* accountId, const char* clientAutobackupId) {
+    constexpr const char* function = "saveBackupHistorySeikikaDetailList";
+    if (list == nullptr || !present(mergedPath) || !present(accountId) ||
+        !present(clientAutobackupId)) {
+        return kErrBadArgument;
+    }
+    const std::string path = mergedPath;
+    const std::string tmp = path + "tmp";
+    try {
+        int code = keepAsideIfDamaged(path, Layout::Backup, function);
+        if (code != kOk) return code;
+        if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
+            writeErrorLogWithString(__FILE__, function, __LINE__,
+                                    getErrorMessage(kErrFileDelete), nullptr, "filepath",
+                                    tmp.c_str());
+            return kErrFileDelete;
+        }
+        FilePtr out = openFile(tmp.c_str(), "wb");
+        if (!out) {
+            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen),
+                                    nullptr, "filepath", tmp.c_str());
+            return kErrLogOpen;
+        }
+        std::vector<std::pair<int64_t, int64_t>> positions;
+        code = writeList(out.get(), Layout::Backup, *list, &positions);
+        bool written = code == kOk && std::fflush(out.get()) == 0 &&
+                       ::fsync(::fileno(out.get())) == 0;
+        written = std::fclose(out.release()) == 0 && written;
+        if (!written) {
+            ::unlink(tmp.c_str());
+            writeErrorLogWithString(__FILE__, function, __LINE__,
+                                    getErrorMessage(kErrShortWrite), nullptr, "filepath",
+                                    tmp.c_str());
+            return kErrShortWrite;
+        }
+        if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+            writeErrorLogWithTwoStringsAndInteger(__FILE__, function, __LINE__,
+                                                  getErrorMessage(kErrFileDelete), nullptr,
+                                                  "oldFilepath", tmp.c_str(), "newFilepath",
+                                                  path.c_str(), "errno", errno);
+            ::unlink(tmp.c_str());
+            return kErrFileDelete;
+        }
+        applyPositions(list, positions);
+        return kOk;
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+}
+
+}  // namespace tenmori

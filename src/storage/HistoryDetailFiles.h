@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tenmori {
+
+class BackupFileList;
+
+// The per-run file lists and the merged backup file lists:
+// "QVDBackupHistoryFileList.dat" and "QVDRestoreHistoryFileList.dat" in the
+// run folder (<account>/<run id>), and
+// "QVDBackupHistoryFileMergedList_<date added>.dat" in the account folder.
+//
+// Filters are arrays of seven bytes. A first byte '0' accepts every entry;
+// otherwise the bytes before the first '0' (all seven when there is none)
+// are the accepted values, a 0 byte among them standing for an entry
+// without a value, and '5' in a status filter also accepting an entry
+// without status. An entry must pass both filters.
+//
+// Paging: `startIndex` passing entries are passed over (-1 none) and at most
+// `maxCount` are taken (-1 no limit). Readers append to the caller's list in
+// file order and deliver nothing from a damaged file (3262 logged); they
+// stream the file and leave the entries' detail-file positions at -1.
+//
+// Texts must be non-null and non-empty, pointers non-null: otherwise 9005.
+
+// The number of entries of the run's backup list passing both filters; the
+// count stored at the file's start when both accept everything. A damaged
+// file gives 0 (3262 logged).
+int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId,
+                                const char* statusFilter, const char* errorFilter);
+int getBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
+                               const char* statusFilter, const char* errorFilter,
+                               int64_t maxCount, int64_t startIndex);
+// Writes the run's whole backup list with the moving safe save. Entries
+// whose detail-file position is -1 get the offset of their status byte,
+// once the new file is in place (a failed save sets none); known positions
+// are kept.
+int saveBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId);
+// Rewrites the status and error reason of the list's entry at `index` at
+// its detail-file position. No file: 0. 9005 for an index outside the list,
+// an entry without position or a position outside the file; 1091 when the
+// file cannot be opened; 1093 when the write fails.
+int updateBackupHistoryDetailList(const BackupFileList* list, const char* accountId,
+                                  const char* runId, int64_t index);
+
+// The count stored in the run's restore list (with or without its "---A"
+// marker); a damaged file gives 0 (3262 logged).
+int getRestoreHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId);
+int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
+                                int64_t maxCount, int64_t startIndex);
+// As the backup forms, with the "---A" marker first.
+int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId);
+int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId,
+                                   const char* runId, int64_t index);
+// Appends the list's entries to the run's restore list and raises its
+// stored count; a missing list is written with the save. A list without
+// the marker is rewritten whole with it; one too short for the marker and
+// a count is kept aside and started anew with these entries.
+int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId);
+
+// Appends one page of passing entries of the folder's merged list, named
+// "QVDBackupHistoryFileMergedList" + `nameSuffix` ("_<date added>.dat"),
+// and gives back in *path where the list is (or would be written). 10 for a
+// damaged merged list (3262 logged; the caller starts from an empty one).
+int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
+                                   const char* statusFilter, std::string* path,
+                                   const char* accountId, const char* errorFilter,
+                                   int64_t maxCount, int64_t startIndex);
+// Writes the whole list as the merged list at `mergedPath`: into
+// "<path>tmp", flushed to the disk and renamed over the list. Positions as
+// in the run-list save. A merged list that cannot be read whole is kept
+// aside first. 0; 9005; 1091; 1093; 1094 (a left-over temporary file
+// cannot be removed, or the rename fails).
+int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath,
+                                       const char* accountId, const char* clientAutobackupId);
+
+}  // namespace tenmori

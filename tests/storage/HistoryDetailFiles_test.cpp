@@ -1,0 +1,470 @@
+#include "storage/HistoryDetailFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "StorageTestSupport.h"
+#include "core/BackupFileData.h"
+#include "core/BackupFileList.h"
+
+namespace tenmori {
+namespace {
+
+using test::Bytes;
+
+constexpr char kAccount[] = "acc-detail";
+constexpr char kRun[] = "0123456789abcdef0123456789abcdef";
+const char kAll[7] = {'0', 0, 0, 0, 0, 0, 0};
+
+// Statuses and reasons of the entries the lists of these tests hold.
+const char kStatuses[] = {'1', '2', '5', 0, '4', '1', '3', '2', '1', '5'};
+const char kReasons[] = {0, '1', '5', 0, '1', 0, 0, '5', 0, 0};
+
+class HistoryDetailFiles : public test::StorageTest {
+protected:
+    static std::string backupPath() {
+        return account(kAccount, std::string(kRun) + "/QVDBackupHistoryFileList.dat");
+    }
+    static std::string restorePath() {
+        return account(kAccount, std::string(kRun) + "/QVDRestoreHistoryFileList.dat");
+    }
+
+    static BackupFileData backupEntry(int n) {
+        BackupFileData e;
+        const std::string id = std::to_string(n);
+        e.setFileId(("id" + id).c_str());
+        e.setFilePath(("/home/u/docs/ファイル" + id + ".txt").c_str());
+        e.setFileName(("ファイル" + id + ".txt").c_str());
+        e.setFileSize(1000 + n);
+        e.setFolderFlg(n == 0);
+        e.setAtime(1700000000 + n);
+        e.setMtime(3000000000LL + n);  // after 2038: beyond a signed 32-bit value
+        e.setHiddenFlg(n == 2);
+        e.setFileRelativePath(("docs/ファイル" + id + ".txt").c_str());
+        e.setBackupRelativePath(("backup/docs/ファイル" + id + ".txt").c_str());
+        e.setTargetFlg(n % 2 == 1);
+        e.setStatus(kStatuses[n % 10]);
+        e.setErrorReason(kReasons[n % 10]);
+        return e;
+    }
+    static Bytes backupEntryBytes(int n) {
+        const std::string id = std::to_string(n);
+        return Bytes()
+            .str("id" + id)
+            .str("/home/u/docs/ファイル" + id + ".txt")
+            .str("ファイル" + id + ".txt")
+            .i64(1000 + n)
+            .flag(n == 0)
+            .i32(1700000000 + n)
+            .i32(static_cast<int32_t>(static_cast<uint32_t>(3000000000LL + n)))
+            .flag(n == 2)
+            .str("docs/ファイル" + id + ".txt")
+            .str("backup/docs/ファイル" + id + ".txt")
+            .flag(n % 2 == 1)
+            .ch(kStatuses[n % 10])
+            .ch(kReasons[n % 10]);
+    }
+    static void fillBackup(BackupFileList* list, int count, int first = 0) {
+        for (int i = first; i < first + count; ++i) {
+            BackupFileData e = backupEntry(i);
+            ASSERT_EQ(list->addBackupFileData(&e), 0);
+        }
+    }
+    static std::string backupFile(int count) {
+        Bytes bytes;
+        bytes.i32(count);
+        for (int i = 0; i < count; ++i) bytes.raw(backupEntryBytes(i));
+        return bytes;
+    }
+
+    static BackupFileData restoreEntry(int n) {
+        BackupFileData e;
+        e.setFileRelativePath(("復元/file" + std::to_string(n)).c_str());
+        e.setTargetFlg(n % 3 == 0);
+        e.setStatus(kStatuses[n % 10]);
+        e.setErrorReason(kReasons[n % 10]);
+        return e;
+    }
+    static Bytes restoreEntryBytes(int n) {
+        return Bytes()
+            .str("復元/file" + std::to_string(n))
+            .flag(n % 3 == 0)
+            .ch(kStatuses[n % 10])
+            .ch(kReasons[n % 10]);
+    }
+    static void fillRestore(BackupFileList* list, int count, int first = 0) {
+        for (int i = first; i < first + count; ++i) {
+            BackupFileData e = restoreEntry(i);
+            ASSERT_EQ(list->addBackupFileData(&e), 0);
+        }
+    }
+    static std::string restoreFile(int count, bool marker) {
+        Bytes bytes;
+        if (marker) bytes.raw("---A");
+        bytes.i32(count);
+        for (int i = 0; i < count; ++i) bytes.raw(restoreEntryBytes(i));
+        return bytes;
+    }
+
+    static std::vector<std::string> relativePaths(const BackupFileList& list) {
+        std::vector<std::string> paths;
+        for (const auto& e : list) paths.push_back(e->getFileRelativePath());
+        return paths;
+    }
+
+    static bool logHas(const std::string& text) {
+        return test::readWholeFile(test::dataFolder() + "/QVD.log").find(text) !=
+               std::string::npos;
+    }
+};
+
+TEST_F(HistoryDetailFiles, BackupListGoldenBytesPositionsAndRoundTrip) {
+    BackupFileList list;
+    fillBackup(&list, 3);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    const std::string bytes = test::readWholeFile(backupPath());
+    ASSERT_EQ(bytes, backupFile(3));
+    // Each entry knows the offset of its status byte.
+    int64_t entryEnd = 4;
+    for (int i = 0; i < 3; ++i) {
+        entryEnd += static_cast<int64_t>(backupEntryBytes(i).size());
+        EXPECT_EQ(list.getBackupFileData(i)->getDetailFilePos(), entryEnd - 2);
+    }
+
+    BackupFileList loaded;
+    ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
+    ASSERT_EQ(loaded.getCount(), 3);
+    const BackupFileData* e = loaded.getBackupFileData(2);
+    EXPECT_STREQ(e->getFileId(), "id2");
+    EXPECT_STREQ(e->getFilePath(), "/home/u/docs/ファイル2.txt");
+    EXPECT_STREQ(e->getFileName(), "ファイル2.txt");
+    EXPECT_EQ(e->getFileSize(), 1002);
+    EXPECT_EQ(e->getAtime(), 1700000002);
+    EXPECT_EQ(e->getMtime(), 3000000002LL);
+    EXPECT_TRUE(e->getHiddenFlg());
+    EXPECT_TRUE(loaded.getBackupFileData(0)->getFolderFlg());
+    EXPECT_STREQ(e->getBackupRelativePath(), "backup/docs/ファイル2.txt");
+    EXPECT_TRUE(loaded.getBackupFileData(1)->getTargetFlg());
+    EXPECT_EQ(e->getStatus(), '5');
+    EXPECT_EQ(e->getErrorReason(), '5');
+    EXPECT_EQ(e->getDetailFilePos(), -1);  // readers set no positions
+}
+
+TEST_F(HistoryDetailFiles, FiltersAndCounts) {
+    BackupFileList list;
+    fillBackup(&list, 10);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    struct Case {
+        const char* what;
+        std::vector<char> status;
+        std::vector<char> error;
+        std::vector<int> entries;
+    };
+    const Case cases[] = {
+        {"everything", {'0'}, {'0'}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"done only", {'1', '0'}, {'0'}, {0, 5, 8}},
+        {"not run covers no status", {'5', '0'}, {'0'}, {2, 3, 9}},
+        {"cancelled and no reason", {'0'}, {'1', 0, '0'}, {0, 1, 3, 4, 5, 6, 8, 9}},
+        {"both filters", {'2', '4', '0'}, {'1', '0'}, {1, 4}},
+        {"seven values without '0'", {'1', '2', '3', '4', 'x', 'y', 'z'}, {'0'},
+         {0, 1, 4, 5, 6, 7, 8}},
+        {"byte 0 in the status filter", {0, '0'}, {'0'}, {3}},
+        {"nothing passes", {'9', '0'}, {'0'}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> status = c.status, error = c.error;
+        status.resize(7, '0');
+        error.resize(7, '0');
+        uint64_t count = 99;
+        ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, status.data(), error.data()),
+                  0);
+        EXPECT_EQ(count, c.entries.size()) << c.what;
+        BackupFileList page;
+        ASSERT_EQ(getBackupHistoryDetailList(&page, kAccount, kRun, status.data(), error.data(),
+                                             -1, -1),
+                  0);
+        std::vector<std::string> expected;
+        for (int i : c.entries) expected.push_back(backupEntry(i).getFileRelativePath());
+        EXPECT_EQ(relativePaths(page), expected) << c.what;
+    }
+}
+
+TEST_F(HistoryDetailFiles, PagingCountsPassingEntries) {
+    BackupFileList list;
+    fillBackup(&list, 250);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    const char done[7] = {'1', '0', '0', '0', '0', '0', '0'};  // entries 0, 5, 8, 10, 15, 18, ...
+    BackupFileList page;
+    ASSERT_EQ(getBackupHistoryDetailList(&page, kAccount, kRun, done, kAll, 3, 2), 0);
+    std::vector<std::string> expected;
+    for (int i : {8, 10, 15}) expected.push_back(backupEntry(i).getFileRelativePath());
+    EXPECT_EQ(relativePaths(page), expected);
+
+    BackupFileList all;
+    ASSERT_EQ(getBackupHistoryDetailList(&all, kAccount, kRun, kAll, kAll, 100, 200), 0);
+    ASSERT_EQ(all.getCount(), 50);
+    EXPECT_STREQ(all.getBackupFileData(0)->getFileId(), "id200");
+    BackupFileList none;
+    ASSERT_EQ(getBackupHistoryDetailList(&none, kAccount, kRun, kAll, kAll, 0, -1), 0);
+    EXPECT_EQ(none.getCount(), 0);
+}
+
+TEST_F(HistoryDetailFiles, DamagedListsDeliverNothing) {
+    const std::string whole = backupFile(4);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut before the last entry", whole.substr(0, whole.size() - 5)},
+        {"huge count", Bytes().i32(0x7FFFFFFF).raw(whole.substr(4))},
+        {"string above 4096", Bytes().i32(1).str(std::string(5000, 'p')).raw(whole.substr(4))},
+    };
+    for (const Case& c : cases) {
+        writeFile(backupPath(), c.bytes);
+        BackupFileList list;
+        fillBackup(&list, 1, 100);
+        ASSERT_EQ(getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1), 0);
+        EXPECT_EQ(list.getCount(), 1) << c.what;
+        uint64_t count = 99;
+        ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, kAll, kAll), 0);
+        EXPECT_EQ(count, 0u) << c.what;
+        EXPECT_TRUE(logHas("(RUREV235)")) << c.what;
+    }
+    // Stored count 4 with both filters open, all entries there.
+    writeFile(backupPath(), whole);
+    uint64_t count = 0;
+    ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, kAll, kAll), 0);
+    EXPECT_EQ(count, 4u);
+}
+
+TEST_F(HistoryDetailFiles, InPlaceUpdateChangesExactlyTwoBytes) {
+    BackupFileList list;
+    fillBackup(&list, 10);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    const std::string before = test::readWholeFile(backupPath());
+
+    list.getBackupFileData(5)->setStatus('2');
+    list.getBackupFileData(5)->setErrorReason('4');
+    ASSERT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, 5), 0);
+    const std::string after = test::readWholeFile(backupPath());
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] != after[i]) changed.push_back(i);
+    }
+    const size_t position = static_cast<size_t>(list.getBackupFileData(5)->getDetailFilePos());
+    EXPECT_EQ(changed, (std::vector<size_t> {position, position + 1}));
+
+    BackupFileList loaded;
+    ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(loaded.getBackupFileData(i)->getStatus(), i == 5 ? '2' : kStatuses[i]);
+        EXPECT_EQ(loaded.getBackupFileData(i)->getErrorReason(), i == 5 ? '4' : kReasons[i]);
+    }
+
+    // An entry read back has no position; an index outside the list either.
+    loaded.getBackupFileData(1)->setStatus('3');
+    EXPECT_EQ(updateBackupHistoryDetailList(&loaded, kAccount, kRun, 1), 9005);
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, 10), 9005);
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, -1), 9005);
+    // A position past the end of the file never grows it.
+    list.getBackupFileData(2)->setDetailFilePos(static_cast<int64_t>(after.size()) - 1);
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, 2), 9005);
+    EXPECT_EQ(test::readWholeFile(backupPath()), after);
+    // No file: nothing to update.
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, "otherrun", 5), 0);
+}
+
+TEST_F(HistoryDetailFiles, KnownPositionsAreKeptAndAFailedSaveSetsNone) {
+    BackupFileList list;
+    fillBackup(&list, 3);
+    list.getBackupFileData(0)->setDetailFilePos(12345);
+    setSafeSaveFailureHook([](SafeSaveStep step) { return step == SafeSaveStep::Rename; });
+    EXPECT_NE(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    setSafeSaveFailureHook(nullptr);
+    EXPECT_EQ(list.getBackupFileData(1)->getDetailFilePos(), -1);
+    EXPECT_EQ(list.getBackupFileData(2)->getDetailFilePos(), -1);
+
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    EXPECT_EQ(list.getBackupFileData(0)->getDetailFilePos(), 12345);
+    EXPECT_GT(list.getBackupFileData(1)->getDetailFilePos(), 0);
+}
+
+TEST_F(HistoryDetailFiles, FailureAtAnySaveStepLeavesALoadableList) {
+    for (SafeSaveStep failing : test::allSafeSaveSteps()) {
+        test::removeTree(test::dataFolder());
+        writeFile(backupPath(), backupFile(2));
+        BackupFileList list;
+        fillBackup(&list, 3);
+        setSafeSaveFailureHook([&](SafeSaveStep step) { return step == failing; });
+        int code = saveBackupHistoryDetailList(&list, kAccount, kRun);
+        setSafeSaveFailureHook(nullptr);
+        EXPECT_EQ(test::readWholeFile(backupPath()), backupFile(code == 0 ? 3 : 2))
+            << static_cast<int>(failing);
+        BackupFileList loaded;
+        ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
+        EXPECT_EQ(loaded.getCount(), code == 0 ? 3 : 2);
+    }
+}
+
+TEST_F(HistoryDetailFiles, RestoreListWithAndWithoutMarker) {
+    BackupFileList list;
+    fillRestore(&list, 4);
+    ASSERT_EQ(saveRestoreHistoryDetailList(&list, kAccount, kRun), 0);
+    EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(4, true));
+    EXPECT_EQ(list.getBackupFileData(0)->getDetailFilePos(), 8 + restoreEntryBytes(0).size() - 2);
+
+    for (bool marker : {true, false}) {
+        writeFile(restorePath(), restoreFile(4, marker));
+        uint64_t count = 0;
+        ASSERT_EQ(getRestoreHistoryDetailCount(&count, kAccount, kRun), 0);
+        EXPECT_EQ(count, 4u);
+        BackupFileList loaded;
+        ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kAccount, kRun, 2, 1), 0);
+        EXPECT_EQ(relativePaths(loaded),
+                  (std::vector<std::string> {"復元/file1", "復元/file2"}));
+        EXPECT_TRUE(loaded.getBackupFileData(1)->getTargetFlg() == false);
+        EXPECT_EQ(loaded.getBackupFileData(0)->getStatus(), kStatuses[1]);
+        EXPECT_EQ(loaded.getBackupFileData(0)->getErrorReason(), kReasons[1]);
+    }
+    // The next save writes the marker.
+    BackupFileList loaded;
+    ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kAccount, kRun, -1, -1), 0);
+    ASSERT_EQ(saveRestoreHistoryDetailList(&loaded, kAccount, kRun), 0);
+    EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(4, true));
+
+    // Updates work in restore lists as well.
+    loaded.getBackupFileData(3)->setStatus('1');
+    loaded.getBackupFileData(3)->setErrorReason(0);
+    ASSERT_EQ(updateRestoreHistoryDetailList(&loaded, kAccount, kRun, 3), 0);
+    BackupFileList again;
+    ASSERT_EQ(getRestoreHistoryDetailList(&again, kAccount, kRun, -1, -1), 0);
+    EXPECT_EQ(again.getBackupFileData(3)->getStatus(), '1');
+
+    writeFile(restorePath(), std::string("---A\x00\x00", 6));
+    uint64_t count = 7;
+    ASSERT_EQ(getRestoreHistoryDetailCount(&count, kAccount, kRun), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(logHas("(RUREV235)"));
+}
+
+TEST_F(HistoryDetailFiles, AppendingToARestoreList) {
+    BackupFileList first;
+    fillRestore(&first, 10);
+    ASSERT_EQ(addRestoreHistoryDetailList(&first, kAccount, kRun), 0);  // no list: saved
+    EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(10, true));
+
+    BackupFileList more;
+    fillRestore(&more, 3, 10);
+    ASSERT_EQ(addRestoreHistoryDetailList(&more, kAccount, kRun), 0);
+    EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(13, true));
+    uint64_t count = 0;
+    ASSERT_EQ(getRestoreHistoryDetailCount(&count, kAccount, kRun), 0);
+    EXPECT_EQ(count, 13u);
+
+    // The appended entries know their positions.
+    more.getBackupFileData(2)->setStatus('2');
+    more.getBackupFileData(2)->setErrorReason('5');
+    ASSERT_EQ(updateRestoreHistoryDetailList(&more, kAccount, kRun, 2), 0);
+    BackupFileList loaded;
+    ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kAccount, kRun, -1, -1), 0);
+    ASSERT_EQ(loaded.getCount(), 13);
+    EXPECT_STREQ(loaded.getBackupFileData(12)->getFileRelativePath(), "復元/file12");
+    EXPECT_EQ(loaded.getBackupFileData(12)->getStatus(), '2');
+    EXPECT_EQ(loaded.getBackupFileData(12)->getErrorReason(), '5');
+}
+
+TEST_F(HistoryDetailFiles, AppendingToOldOrShortRestoreLists) {
+    // A list without the marker is written again, whole, with it.
+    writeFile(restorePath(), restoreFile(10, false));
+    BackupFileList more;
+    fillRestore(&more, 3, 10);
+    ASSERT_EQ(addRestoreHistoryDetailList(&more, kAccount, kRun), 0);
+    EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(13, true));
+    EXPECT_GT(more.getBackupFileData(0)->getDetailFilePos(), 0);
+
+    // A file too short for the marker and a count is kept aside.
+    const std::string shortFile = "---A\x01";
+    writeFile(restorePath(), shortFile);
+    BackupFileList fresh;
+    fillRestore(&fresh, 2);
+    ASSERT_EQ(addRestoreHistoryDetailList(&fresh, kAccount, kRun), 0);
+    EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(2, true));
+    auto aside = keptAside(restorePath());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::readWholeFile(aside[0]), shortFile);
+}
+
+TEST_F(HistoryDetailFiles, MergedLists) {
+    const char suffix[] = "_20200102030405.dat";
+    const std::string expectedPath =
+        account(kAccount, "QVDBackupHistoryFileMergedList_20200102030405.dat");
+    BackupFileList list;
+    std::string path;
+    ASSERT_EQ(getBackupHistoryMergedList_New(&list, suffix, kAll, &path, kAccount, kAll, -1, -1),
+              0);
+    EXPECT_EQ(list.getCount(), 0);
+    EXPECT_EQ(path, expectedPath);
+
+    fillBackup(&list, 5);
+    writeFile(path + "tmp", "left over");
+    ASSERT_EQ(saveBackupHistorySeikikaDetailList(&list, path.c_str(), kAccount, kRun), 0);
+    EXPECT_EQ(test::readWholeFile(path), backupFile(5));
+    EXPECT_EQ(test::fileMode(path + "tmp"), -1);
+    EXPECT_EQ(test::fileMode(path), 0600);
+    EXPECT_EQ(list.getBackupFileData(4)->getDetailFilePos(),
+              static_cast<int64_t>(backupFile(5).size()) - 2);
+
+    const char done[7] = {'1', '0', '0', '0', '0', '0', '0'};
+    BackupFileList page;
+    std::string again;
+    ASSERT_EQ(getBackupHistoryMergedList_New(&page, suffix, done, &again, kAccount, kAll, -1, -1),
+              0);
+    EXPECT_EQ(relativePaths(page), (std::vector<std::string> {
+                                       backupEntry(0).getFileRelativePath()}));
+
+    // A damaged merged list: 10, nothing delivered; the next save keeps it aside.
+    const std::string damaged = backupFile(5).substr(0, 40);
+    writeFile(path, damaged);
+    BackupFileList none;
+    EXPECT_EQ(getBackupHistoryMergedList_New(&none, suffix, kAll, &again, kAccount, kAll, -1, -1),
+              10);
+    EXPECT_EQ(none.getCount(), 0);
+    BackupFileList fresh;
+    fillBackup(&fresh, 1);
+    ASSERT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kAccount, kRun), 0);
+    auto aside = keptAside(path);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::readWholeFile(aside[0]), damaged);
+
+    // Names and arguments.
+    EXPECT_EQ(getBackupHistoryMergedList_New(&none, "/../../x.dat", kAll, &again, kAccount,
+                                             kAll, -1, -1),
+              9005);
+    EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kAccount, ""), 9005);
+    EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, "", kAccount, kRun), 9005);
+}
+
+TEST_F(HistoryDetailFiles, Arguments) {
+    BackupFileList list;
+    uint64_t count = 0;
+    EXPECT_EQ(getBackupHistoryDetailCount(nullptr, kAccount, kRun, kAll, kAll), 9005);
+    EXPECT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, nullptr, kAll), 9005);
+    EXPECT_EQ(getBackupHistoryDetailList(&list, "", kRun, kAll, kAll, -1, -1), 9005);
+    EXPECT_EQ(getBackupHistoryDetailList(&list, kAccount, "../up", kAll, kAll, -1, -1), 9005);
+    EXPECT_EQ(saveBackupHistoryDetailList(nullptr, kAccount, kRun), 9005);
+    EXPECT_EQ(saveRestoreHistoryDetailList(&list, kAccount, nullptr), 9005);
+    EXPECT_EQ(addRestoreHistoryDetailList(&list, kAccount, ""), 9005);
+    EXPECT_EQ(getRestoreHistoryDetailCount(&count, nullptr, kRun), 9005);
+    // Missing files: 0 and nothing.
+    EXPECT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, kAll, kAll), 0);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(getRestoreHistoryDetailList(&list, kAccount, kRun, -1, -1), 0);
+    EXPECT_EQ(list.getCount(), 0);
+}
+
+}  // namespace
+}  // namespace tenmori
