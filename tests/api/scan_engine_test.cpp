@@ -205,11 +205,12 @@ TEST(GetTagValue, MatchesNaiveReferenceOnRandomBodies) {
 
 TEST(XmlScan, RememberedSearchesMatchPlainSearches) {
     std::mt19937 rng(7);
-    const std::vector<std::string> needles = {"<a>", "</a>", "<b>", "b", "<"};
+    const std::vector<std::string> needles = {"<a>", "</a>", "<b>", "b", "<", "<a/b>b"};
     for (int round = 0; round < 500; ++round) {
+        // Long enough bodies to pass the window of near searches.
         std::string body;
-        const int len = static_cast<int>(rng() % 60);
-        for (int i = 0; i < len; ++i) body += "<a/b>"[rng() % 5];
+        const int len = static_cast<int>(rng() % 600);
+        for (int i = 0; i < len; ++i) body += rng() % 8 == 0 ? "<a/b>"[rng() % 5] : 'x';
         XmlScan scan(body.c_str(), kValueWidth4097);
         for (int q = 0; q < 40; ++q) {
             const std::string& needle = needles[rng() % needles.size()];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/scan/XmlScan.h"
+#include "core/BinaryData.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/GenerationData.h"
@@ -171,6 +172,21 @@ int parseFileDetailXml(FileData* fileData, const char* body) {
 
         const char folderFlag = fileData->getFolderFlg();
         if (folderFlag == '1' || folderFlag == '2') fileData->setFileKind(folderFlag);
+        return kOk;
+    });
+}
+
+int parseFileImageXml(BinaryData* image, const char* body) {
+    if (image == nullptr || body == nullptr) return kErrBadArgument;
+    return runScanner("parseFileImageXml", [&] {
+        XmlScan scan(body, kNoWidthLimit);
+        const XmlScan::Found found = scan.findPair(kPreviewTag, 0);
+        if (!found || found.length() == 0) return kOk;
+        // The Base64 run ends at the closing tag at the latest.
+        std::string bytes;
+        decodeBase64(body + found.begin, &bytes);
+        image->setBinary(bytes.data(), bytes.size());
+        image->setSize(bytes.size());
         return kOk;
     });
 }

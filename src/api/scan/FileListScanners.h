@@ -20,4 +20,9 @@ int parseFileListXml(FileList* fileList, const char* body);
 // 0; 9005; 9004 (logged); the code of a failed tag or generation add.
 int parseFileDetailXml(FileData* fileData, const char* body);
 
+// The preview image of a file-information reply ("<preview base64=\"true\">"),
+// decoded into `image`; a reply without a non-empty preview leaves `image` as
+// it was. 0; 9005; 9004 (logged).
+int parseFileImageXml(BinaryData* image, const char* body);
+
 }  // namespace tenmori

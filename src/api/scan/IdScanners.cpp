@@ -1,6 +1,9 @@
 #include "api/scan/IdScanners.h"
 
 #include "api/scan/XmlScan.h"
+#include "core/HistoryData.h"
+#include "core/PageData.h"
+#include "core/PageList.h"
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
@@ -34,6 +37,37 @@ int refuseLogged(const char* scanner, int line) {
 constexpr Field<TagData> kTagFields[] = {
     text<"tag_name", &TagData::setTagName>(),
     date<"use_time", &TagData::setUseTime>(),
+};
+
+bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
+constexpr Field<HistoryData> kBackupEndFields[] = {
+    text<"autobackup_id", &HistoryData::setAutobackupId>(),
+    text<"client_autobackup_id", &HistoryData::setClientAutobackupId>(),
+    date<"backup_start_at", &HistoryData::setStartAt>().onlyWhen(
+        [](const HistoryData& h) { return isEmpty(h.getStartAt()); }),
+    date<"backup_end_at", &HistoryData::setEndAt>().onlyWhen(
+        [](const HistoryData& h) { return isEmpty(h.getEndAt()); }),
+    text<"from_folder", &HistoryData::setFromFolder>().onlyWhen(
+        [](const HistoryData& h) { return isEmpty(h.getFromFolder()); }),
+    text<"to_folder", &HistoryData::setToFolder>(),
+    number<"backup_file_count", &HistoryData::setFileCount>().onlyWhen(
+        [](const HistoryData& h) { return h.getFileCount() <= 0; }),
+    size<"backup_file_size", &HistoryData::setFileSize>().onlyWhen(
+        [](const HistoryData& h) { return h.getFileSize() <= 0; }),
+    character<"status", &HistoryData::setStatus>(),
+    character<"error_status", &HistoryData::setErrorStatus>(),
+};
+
+void applyPageImage(PageData& page, const std::string& base64) {
+    std::string bytes;
+    decodeBase64(base64.c_str(), &bytes);
+    page.setData(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+constexpr Field<PageData> kPageFields[] = {
+    number<"page_no", &PageData::setPageNo>(),
+    element<PageData>(kPreviewTag, FieldKind::Base64, &applyPageImage),
 };
 
 }  // namespace
@@ -101,6 +135,32 @@ int parseTagListXml(TagList* tagList, const char* body) {
         scan.cursor = 0;
         return readItems(scan, count, kTagFields, [](TagData&) {},
                          [&](TagData& tagData) { return tagList->addTagData(&tagData); });
+    });
+}
+
+int parseAutobackupEndXml(HistoryData* history, const char* body) {
+    if (history == nullptr || body == nullptr) return kErrBadArgument;
+    return runScanner("parseAutobackupEndXml", [&] {
+        XmlScan scan(body, kValueWidth4097);
+        readFields(scan, kBackupEndFields, Lookup::Body, *history);
+        return kOk;
+    });
+}
+
+int parsePreviewListXml(PageList* pageList, char* nextPage, const char* body) {
+    if (pageList == nullptr || nextPage == nullptr || body == nullptr) return kErrBadArgument;
+    return runScanner("parsePreviewListXml", [&] {
+        XmlScan scan(body, kValueWidth4097);
+        const int count = scan.readCount("<pages count=\"");
+        scan.cursor = 0;
+        const int result =
+            readItems(scan, count, kPageFields, [](PageData&) {},
+                      [&](PageData& page) { return pageList->addPageData(&page); });
+        if (result != kOk) return result;
+        std::string value;
+        readBodyValue(scan, tag<"next_page">, &value);
+        *nextPage = value == "1" ? 1 : 0;
+        return kOk;
     });
 }
 

@@ -9,6 +9,7 @@
 namespace tenmori {
 
 class ErrorInfo;
+class HistoryData;
 class PageList;
 class TagList;
 
@@ -42,6 +43,12 @@ int parseEditOfficeFileXml(std::string* editUrl, std::string* nickname, int* reE
 // The account's tags: name and last use time (14 digits), in reply order.
 // 0; 9005; the code of a failed append.
 int parseTagListXml(TagList* tagList, const char* body);
+
+// The closing reply of an automatic backup run into the caller's run record:
+// ids, destination, status and reason always; start and end time, source
+// folder, file count and size only where the record holds none yet.
+// 0, or 9005.
+int parseAutobackupEndXml(HistoryData* history, const char* body);
 
 // The preview pages: page number and the image bytes of each page announced
 // by "<pages count="; *nextPage is 1 when "<next_page>" is exactly "1", else

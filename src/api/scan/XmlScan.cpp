@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
+#include "core/Base64.h"
 #include "core/Common.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -15,11 +17,29 @@ namespace tenmori {
 namespace {
 
 // First occurrence of `needle` in [from, size) of `hay`; npos when none.
+// The element sought usually starts within a few bytes of the cursor, so the
+// start positions of a short window are tried one by one before the general
+// search takes over.
 size_t searchFrom(std::string_view hay, std::string_view needle, size_t from) {
-    if (from > hay.size() || needle.empty()) return std::string_view::npos;
-    const void* hit = ::memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    constexpr size_t kWindow = 128;
+    if (from > hay.size() || needle.empty() || needle.size() > hay.size() - from) {
+        return std::string_view::npos;
+    }
+    const char* base = hay.data();
+    const char* last = base + hay.size() - needle.size();  // last possible start
+    const char* p = base + from;
+    const char* windowEnd = std::min(last + 1, p + kWindow);
+    while (p < windowEnd) {
+        p = static_cast<const char*>(std::memchr(p, needle[0], static_cast<size_t>(windowEnd - p)));
+        if (p == nullptr) break;
+        if (std::memcmp(p, needle.data(), needle.size()) == 0) return static_cast<size_t>(p - base);
+        ++p;
+    }
+    if (windowEnd > last) return std::string_view::npos;
+    const size_t rest = static_cast<size_t>(windowEnd - base);
+    const void* hit = ::memmem(windowEnd, hay.size() - rest, needle.data(), needle.size());
     if (hit == nullptr) return std::string_view::npos;
-    return static_cast<size_t>(static_cast<const char*>(hit) - hay.data());
+    return static_cast<size_t>(static_cast<const char*>(hit) - base);
 }
 
 struct Reference {
@@ -154,10 +174,16 @@ XmlScan::XmlScan(const char* body, size_t width)
 
 size_t XmlScan::find(std::string_view text, size_t from) {
     if (from == npos || from > body_.size()) return npos;
+    // Tables read their tags in a fixed order, so the entry after the last
+    // one used is the likeliest match.
     Memo* memo = nullptr;
-    for (Memo& m : memo_) {
+    const size_t entries = memo_.size();
+    for (size_t n = 0, i = lastMemo_ + 1; n < entries; ++n, ++i) {
+        if (i >= entries) i = 0;
+        Memo& m = memo_[i];
         if (m.key == text.data() && m.keyLength == text.size()) {
             memo = &m;
+            lastMemo_ = i;
             break;
         }
     }
@@ -171,6 +197,7 @@ size_t XmlScan::find(std::string_view text, size_t from) {
         memo->found = found;
     } else {
         memo_.push_back({text.data(), text.size(), from, found});
+        lastMemo_ = memo_.size() - 1;
     }
     return found;
 }
@@ -198,7 +225,9 @@ XmlScan::Found XmlScan::read(const TagPair& pair, FieldKind kind, size_t from, s
     value->clear();
     const Found found = findPair(pair, from);
     if (!found) return found;
-    value->assign(raw(found, kind == FieldKind::LongText ? kNoWidthLimit : width_));
+    const bool whole = kind == FieldKind::LongText || kind == FieldKind::Base64;
+    value->assign(raw(found, whole ? kNoWidthLimit : width_));
+    if (kind == FieldKind::Base64) return found;
     if (kind == FieldKind::Date) stripDateTime(value);
     decodeXmlEntities(value);
     return found;
@@ -210,6 +239,11 @@ int XmlScan::readCount(std::string_view open, std::string_view close) {
     std::string value(raw(found, width_));
     decodeXmlEntities(&value);
     return toNumber(value);
+}
+
+void decodeBase64(const char* text, std::string* bytes) {
+    bytes->resize(base64DecodeLength(text));
+    bytes->resize(base64Decode(bytes->data(), text));
 }
 
 void readBodyValue(XmlScan& scan, const TagPair& pair, std::string* value) {

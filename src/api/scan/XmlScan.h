@@ -75,6 +75,7 @@ enum class FieldKind : uint8_t {
     Rate,       // leading double
     Date,       // stripped of ' ', '/', ':', then decoded
     LongText,   // decoded copy without a width limit
+    Base64,     // the Base64 text as sent, without a width limit or entity decoding
 };
 
 // An element's opening and closing tag texts.
@@ -105,6 +106,9 @@ struct ElementName {
 template <ElementName E>
 inline constexpr TagPair tag{std::string_view(E.open, sizeof(E.open)),
                              std::string_view(E.close, sizeof(E.close))};
+
+// The embedded preview image (its opening tag carries an attribute).
+inline constexpr TagPair kPreviewTag{"<preview base64=\"true\">", "</preview>"};
 
 // One element of a scanner's table.
 template <class Record>
@@ -217,6 +221,16 @@ constexpr Field<Record> custom(FieldKind kind, void (*apply)(Record&, const std:
     return {tag<E>, kind, apply};
 }
 
+// A row with tag texts of its own (attributes in the opening tag).
+template <class Record>
+constexpr Field<Record> element(TagPair pair, FieldKind kind,
+                                void (*apply)(Record&, const std::string&)) {
+    return {pair, kind, apply};
+}
+
+// Decodes the run of Base64 characters at the start of `text` into *bytes.
+void decodeBase64(const char* text, std::string* bytes);
+
 // One reply being scanned: the body up to its first NUL, only read.
 class XmlScan {
 public:
@@ -265,6 +279,9 @@ public:
     // The cursor of the list or section being read (npos: unset).
     size_t cursor = 0;
 
+    // A value buffer for table reading, kept across items.
+    std::string scratch;
+
     // Bytes examined by the searches so far (for checking that a scan stays
     // linear in the size of the body).
     size_t searchedBytes() const { return searched_; }
@@ -280,6 +297,7 @@ private:
     std::string_view body_;
     size_t width_;
     std::vector<Memo> memo_;
+    size_t lastMemo_ = 0;
     size_t searched_ = 0;
 };
 
@@ -319,7 +337,7 @@ enum class Lookup : uint8_t {
 template <class Record>
 void readFields(XmlScan& scan, std::type_identity_t<std::span<const Field<Record>>> fields,
                 Lookup lookup, Record& record) {
-    std::string value;
+    std::string& value = scan.scratch;
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field<Record>& field = fields[i];
         if (field.when != nullptr && !field.when(record)) continue;
