@@ -3,10 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "api/scan/FileListScanners.h"
 #include "api/scan/IdScanners.h"
+#include "api/scan/SessionScanners.h"
 #include "api/scan/SingleValueScanners.h"
 #include "common/TestEnv.h"
 #include "core/Common.h"
+#include "core/FileData.h"
+#include "core/FileList.h"
+#include "core/PageList.h"
+#include "core/RecordList.h"
+#include "core/TerminalList.h"
 #include "core/MultiplicityData.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
@@ -229,6 +236,51 @@ TEST(SingleValueScanners, Multiplicity) {
     MultiplicityData m;
     EXPECT_EQ(parseMultiplicityXml(nullptr, "<r/>"), 9005);
     EXPECT_EQ(parseMultiplicityXml(&m, nullptr), 9005);
+}
+
+}  // namespace
+}  // namespace tenmori
+
+namespace tenmori {
+namespace {
+
+// Adding an item fails as when memory runs out: the scanner stops there and
+// returns the list's code.
+TEST(ListScanners, FailedAppendIsReturnedAtOnce) {
+    const std::string fileBody =
+        "<folders count=\"1\"><folder><file_id>d</file_id></folder></folders>"
+        "<files count=\"1\"><file><file_id>f</file_id></file></files>";
+    const std::string tagBody = "<tags count=\"2\"><tag_name>a</tag_name><tag_name>b</tag_name>";
+    const std::string pageBody = "<pages count=\"1\"><page_no>1</page_no><next_page>1</next_page>";
+    const std::string terminalBody = "<terminals count=\"1\" total=\"1\"><terminal_id>t</terminal_id>";
+
+    FileList files;
+    list_faults::failNextAllocations(1);
+    EXPECT_EQ(parseFileListXml(&files, fileBody.c_str()), 9004);
+    EXPECT_EQ(files.getCount(), 0);
+
+    TagList tags;
+    list_faults::failNextAllocations(1);
+    EXPECT_EQ(parseTagListXml(&tags, tagBody.c_str()), 9004);
+    EXPECT_EQ(tags.getCount(), 0);
+
+    PageList pages;
+    char nextPage = 7;
+    list_faults::failNextAllocations(1);
+    EXPECT_EQ(parsePreviewListXml(&pages, &nextPage, pageBody.c_str()), 9004);
+    EXPECT_EQ(nextPage, 7);
+
+    TerminalList terminals;
+    list_faults::failNextAllocations(1);
+    EXPECT_EQ(parseTerminalListXml(&terminals, terminalBody.c_str()), 9004);
+    EXPECT_EQ(terminals.getCount(), 0);
+
+    FileData detail;
+    list_faults::failNextAllocations(1);
+    EXPECT_EQ(parseFileDetailXml(&detail, ("<file_id>x</file_id>" + tagBody).c_str()), 9004);
+    EXPECT_STREQ(detail.getFileId(), "x");
+    EXPECT_EQ(detail.getTagCount(), 0);
+    list_faults::failNextAllocations(0);
 }
 
 }  // namespace
