@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "core/SafePath.h"
 #include "core/SafeSave.h"
 
 namespace tenmori::detail {
@@ -23,8 +24,7 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
     if (buffer == nullptr) return kErrBadArgument;
     // The id comes from the service: it must name exactly one folder below
     // the base folder.
-    if (userId.empty() || userId == "." || userId == ".." ||
-        userId.find('/') != std::string::npos) {
+    if (!isSafeRelativePath(userId) || userId == "." || userId.find('/') != std::string::npos) {
         buffer->clear();
         writeErrorLog(sourcePath, functionName, __LINE__, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;
@@ -35,7 +35,12 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
         buffer->clear();
         return result;
     }
-    const std::string folder = base + "/" + userId;
+    std::string folder;
+    result = joinUnderFolder(&folder, base, userId);
+    if (result != kOk) {
+        buffer->clear();
+        return result;
+    }
     struct stat st {};
     const bool exists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!exists && create && makeDirectory(folder.c_str(), 0700) != 0 &&
