@@ -64,4 +64,32 @@ int locateAccountFile(std::string* path, const std::string& userId, const char* 
                               functionName);
 }
 
+int openAccountFileForLoad(FilePtr* in, std::string* path, const std::string& userId,
+                           const char* fileName, const char* sourcePath,
+                           const char* functionName) {
+    in->reset();
+    int result = locateAccountFile(path, userId, fileName, sourcePath, functionName);
+    if (result != kOk) return result;
+    *path = getLoadablePath(*path);
+    if (path->empty()) return kOk;
+    *in = openFile(path->c_str(), "rb");
+    if (!*in) {
+        writeErrorLogWithString(sourcePath, functionName, __LINE__, getErrorMessage(kErrLogOpen),
+                                nullptr, "filepath", path->c_str());
+        return kErrLogOpen;
+    }
+    return kOk;
+}
+
+int saveAccountFile(const std::string& userId, const char* fileName, const SafeSaveWriter& writer,
+                    const char* sourcePath, const char* functionName) {
+    std::string path;
+    int result = locateAccountFile(&path, userId, fileName, sourcePath, functionName);
+    if (result != kOk) return result;
+    SafeSaveOptions options;
+    options.sourcePath = sourcePath;
+    options.functionName = functionName;
+    return safeSave(path, writer, options);
+}
+
 }  // namespace tenmori::detail

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "core/Common.h"
+#include "core/SafeSave.h"
+
 namespace tenmori::detail {
 
 // At most 32 bytes of an account id, never cut inside a character.
@@ -24,5 +27,17 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
 // folder's, whose folders are then made.
 int locateAccountFile(std::string* path, const std::string& userId, const char* fileName,
                       const char* sourcePath, const char* functionName);
+
+// Opens the account's file for reading ("rb"): the located file, or its
+// ".old" when only that is left. *in stays null when there is neither, and
+// *path tells which file was opened. 0; the path codes; 1091 (logged with
+// "filepath") when it cannot be opened.
+int openAccountFileForLoad(FilePtr* in, std::string* path, const std::string& userId,
+                           const char* fileName, const char* sourcePath,
+                           const char* functionName);
+
+// Writes the account's file with the atomic safe save.
+int saveAccountFile(const std::string& userId, const char* fileName, const SafeSaveWriter& writer,
+                    const char* sourcePath, const char* functionName);
 
 }  // namespace tenmori::detail

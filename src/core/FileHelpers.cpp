@@ -60,6 +60,16 @@ int statPath(const char* path, struct stat* st, int* err) {
     return kErrFileAttribute;
 }
 
+int statReported(const char* path, struct stat* st, ErrorInfo* errorInfo, const char* function,
+                 int line) {
+    int err = 0;
+    int result = statPath(path, st, &err);
+    if (result != kOk && result != kErrPathMissing) {
+        reportFileFailure(errorInfo, result, function, line, path, err, true);
+    }
+    return result;
+}
+
 void fillAttribute(FileAttribute* attribute, const struct stat& st) {
     attribute->folder = S_ISDIR(st.st_mode);
     attribute->size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
@@ -281,13 +291,8 @@ int getFileAttribute(FileAttribute* attribute, const char* path, ErrorInfo* erro
         return kErrBadArgument;
     }
     struct stat st {};
-    int err = 0;
-    int result = detail::statPath(path, &st, &err);
-    if (result == kErrPathMissing) return result;
-    if (result != kOk) {
-        reportFileFailure(errorInfo, result, "getFileAttribute", __LINE__, path, err, true);
-        return result;
-    }
+    int result = detail::statReported(path, &st, errorInfo, "getFileAttribute", __LINE__);
+    if (result != kOk) return result;
     detail::fillAttribute(attribute, st);
     return kOk;
 }
@@ -332,13 +337,8 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
     }
     auto reached = [&] { return limit > 0 && *count >= limit; };
     struct stat st {};
-    int err = 0;
-    int result = detail::statPath(path, &st, &err);
-    if (result == kErrPathMissing) return result;
-    if (result != kOk) {
-        reportFileFailure(errorInfo, result, "getFileCount", __LINE__, path, err, true);
-        return result;
-    }
+    int result = detail::statReported(path, &st, errorInfo, "getFileCount", __LINE__);
+    if (result != kOk) return result;
     if (!S_ISDIR(st.st_mode)) {
         if (S_ISREG(st.st_mode)) ++*count;
         return kOk;
@@ -346,6 +346,7 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
     if (countFolders) ++*count;
     if (reached()) return kOk;
     detail::FolderWalk walk;
+    int err = 0;
     if (!walk.push(path, st, &err)) {
         reportFileFailure(errorInfo, kErrFolderOpen, "getFileCount", __LINE__, path, err, true);
         return kErrFolderOpen;
@@ -354,13 +355,9 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
     std::string name;
     while (walk.next(&child, &name)) {
         struct stat cst {};
-        result = detail::statPath(child.c_str(), &cst, &err);
+        result = detail::statReported(child.c_str(), &cst, errorInfo, "getFileCount", __LINE__);
         if (result == kErrPathMissing) continue;  // gone, or a dangling link
-        if (result != kOk) {
-            reportFileFailure(errorInfo, result, "getFileCount", __LINE__, child.c_str(), err,
-                              true);
-            return result;
-        }
+        if (result != kOk) return result;
         if (S_ISREG(cst.st_mode)) {
             ++*count;
         } else if (S_ISDIR(cst.st_mode) && !walk.isOnPath(cst)) {
@@ -387,16 +384,12 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path,
         return kErrBadArgument;
     }
     struct stat st {};
-    int err = 0;
-    int result = detail::statPath(path, &st, &err);
-    if (result == kErrPathMissing) return result;
-    if (result != kOk) {
-        reportFileFailure(errorInfo, result, "getFileList", __LINE__, path, err, true);
-        return result;
-    }
+    int result = detail::statReported(path, &st, errorInfo, "getFileList", __LINE__);
+    if (result != kOk) return result;
     const bool folder = attribute != nullptr ? attribute->folder : S_ISDIR(st.st_mode);
     if (!folder) return kOk;
     detail::FolderWalk walk;
+    int err = 0;
     if (!walk.push(path, st, &err)) {
         reportFileFailure(errorInfo, kErrFolderOpen, "getFileList", __LINE__, path, err, true);
         return kErrFolderOpen;
@@ -407,12 +400,9 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path,
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return kOk;
         if (name[0] == '.') continue;
         struct stat cst {};
-        result = detail::statPath(child.c_str(), &cst, &err);
+        result = detail::statReported(child.c_str(), &cst, errorInfo, "getFileList", __LINE__);
         if (result == kErrPathMissing) continue;  // gone, or a dangling link
-        if (result != kOk) {
-            reportFileFailure(errorInfo, result, "getFileList", __LINE__, child.c_str(), err, true);
-            return result;
-        }
+        if (result != kOk) return result;
         const bool isFolder = S_ISDIR(cst.st_mode);
         if (!isFolder && !S_ISREG(cst.st_mode)) continue;  // FIFOs, devices, sockets
         // A link back to a folder that is being scanned: listing it would

@@ -26,6 +26,10 @@ void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int
 // stat with the helpers' codes: 0, 1106 when the path (or a link's target) is
 // missing or links round in a circle, 1102 otherwise; *err gets errno.
 int statPath(const char* path, struct stat* st, int* err);
+// statPath that reports every failure but a missing path (recorded or
+// logged with "filepath" and "errno").
+int statReported(const char* path, struct stat* st, ErrorInfo* errorInfo, const char* function,
+                 int line);
 void fillAttribute(FileAttribute* attribute, const struct stat& st);
 
 // Opens a regular file for reading ("rb") without ever blocking on a FIFO or

@@ -10,7 +10,6 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
-#include "core/SafeSave.h"
 
 namespace tenmori {
 namespace {
@@ -98,17 +97,10 @@ int NoticeList::getFilepath(std::string* buffer, int location, bool create) cons
 }
 
 int NoticeList::load() {
+    FilePtr in;
     std::string path;
-    int result = detail::locateAccountFile(&path, userId_, kFileName, __FILE__, "load");
-    if (result != kOk) return result;
-    const std::string loadable = getLoadablePath(path);
-    if (loadable.empty()) return kOk;
-    FilePtr in = openFile(loadable.c_str(), "rb");
-    if (!in) {
-        writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                "filepath", loadable.c_str());
-        return kErrLogOpen;
-    }
+    int result = detail::openAccountFileForLoad(&in, &path, userId_, kFileName, __FILE__, "load");
+    if (result != kOk || !in) return result;
     int32_t count = 0;
     bool damaged = !readNumber(in.get(), &count);
     for (int32_t i = 0; !damaged && i < count; ++i) {
@@ -126,21 +118,15 @@ int NoticeList::load() {
     }
     if (damaged) {
         writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrFileRead), nullptr,
-                                "filepath", loadable.c_str());
+                                "filepath", path.c_str());
         return kErrFileRead;
     }
     return kOk;
 }
 
 int NoticeList::save() const {
-    std::string path;
-    int result = detail::locateAccountFile(&path, userId_, kFileName, __FILE__, "save");
-    if (result != kOk) return result;
-    SafeSaveOptions options;
-    options.sourcePath = __FILE__;
-    options.functionName = "save";
-    return safeSave(
-        path,
+    return detail::saveAccountFile(
+        userId_, kFileName,
         [this](FILE* out) {
             writeNumber(out, static_cast<uint32_t>(readMarks_.getCount()));
             for (const auto& mark : readMarks_) {
@@ -149,7 +135,7 @@ int NoticeList::save() const {
             }
             return kOk;
         },
-        options);
+        __FILE__, "save");
 }
 
 }  // namespace tenmori

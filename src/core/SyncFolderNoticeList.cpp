@@ -10,7 +10,6 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
-#include "core/SafeSave.h"
 
 namespace tenmori {
 
@@ -73,19 +72,11 @@ int SyncFolderNoticeList::getFilepath(std::string* buffer, int location, bool cr
 }
 
 int SyncFolderNoticeList::loadSyncFolderUpdateNotice() {
+    FilePtr in;
     std::string path;
-    int result = detail::locateAccountFile(&path, userId_, kFileName, __FILE__,
-                                           "loadSyncFolderUpdateNotice");
-    if (result != kOk) return result;
-    const std::string loadable = getLoadablePath(path);
-    if (loadable.empty()) return kOk;
-    FilePtr in = openFile(loadable.c_str(), "rb");
-    if (!in) {
-        writeErrorLogWithString(__FILE__, "loadSyncFolderUpdateNotice", __LINE__,
-                                getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                loadable.c_str());
-        return kErrLogOpen;
-    }
+    int result = detail::openAccountFileForLoad(&in, &path, userId_, kFileName, __FILE__,
+                                                "loadSyncFolderUpdateNotice");
+    if (result != kOk || !in) return result;
     // Lines are read in pieces of at most kMaxIdBytes; a line that does not
     // end within one piece is too long to be an id and is skipped whole.
     char piece[kMaxIdBytes + 2];
@@ -105,15 +96,8 @@ int SyncFolderNoticeList::loadSyncFolderUpdateNotice() {
 
 int SyncFolderNoticeList::saveSyncFolderUpdateNotice() {
     for (const auto& folder : folders_) addSyncFolderUpdateNoticeId(folder->getFileId());
-    std::string path;
-    int result = detail::locateAccountFile(&path, userId_, kFileName, __FILE__,
-                                           "saveSyncFolderUpdateNotice");
-    if (result != kOk) return result;
-    SafeSaveOptions options;
-    options.sourcePath = __FILE__;
-    options.functionName = "saveSyncFolderUpdateNotice";
-    return safeSave(
-        path,
+    return detail::saveAccountFile(
+        userId_, kFileName,
         [this](FILE* out) {
             for (const std::string& id : ids_) {
                 std::fwrite(id.data(), 1, id.size(), out);
@@ -121,7 +105,7 @@ int SyncFolderNoticeList::saveSyncFolderUpdateNotice() {
             }
             return kOk;
         },
-        options);
+        __FILE__, "saveSyncFolderUpdateNotice");
 }
 
 }  // namespace tenmori
