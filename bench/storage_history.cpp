@@ -1,0 +1,209 @@
+// Saves and loads a backup run's file list and a merged backup list of
+// 100,000 and 1,000,000 entries, and reports the seconds and the peak memory
+// of each step, with `cp` of the same file as an outside reference.
+// Goal: linear growth (ten times the entries cost at most twelve times the
+// time). Each step runs in a child process of its own, so that its peak
+// memory is its own.
+//
+// usage: bench_storage_history [entries...]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/BackupFileData.h"
+#include "core/BackupFileList.h"
+#include "storage/HistoryDetailFiles.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kAccount[] = "benchaccount";
+constexpr char kRun[] = "0123456789abcdef0123456789abcdef";
+constexpr char kSuffix[] = "_20240101000000.dat";
+const char kAll[7] = {'0', 0, 0, 0, 0, 0, 0};
+
+void fill(tenmori::BackupFileList* list, long count) {
+    list->reserveItems(static_cast<size_t>(count));
+    tenmori::BackupFileData entry;
+    char name[48], id[32], relative[128], path[192], backup[192];
+    for (long i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "file-%07ld.dat", i);
+        std::snprintf(id, sizeof id, "f%ld", i * 7919);
+        std::snprintf(relative, sizeof relative, "Documents/project/sub%ld/%s", i % 997, name);
+        std::snprintf(path, sizeof path, "/home/user/%s", relative);
+        std::snprintf(backup, sizeof backup, "backup/%s", relative);
+        entry.setFileId(id);
+        entry.setFilePath(path);
+        entry.setFileName(name);
+        entry.setFileSize(i * 37);
+        entry.setAtime(1700000000 + i);
+        entry.setMtime(1700000000 + i / 2);
+        entry.setFileRelativePath(relative);
+        entry.setBackupRelativePath(backup);
+        entry.setTargetFlg(i % 3 == 0);
+        entry.setStatus('5');
+        list->addBackupFileData(&entry);
+    }
+}
+
+std::string runListPath(const std::string& root) {
+    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/" + kRun +
+           "/QVDBackupHistoryFileList.dat";
+}
+
+std::string mergedPath(const std::string& root) {
+    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount +
+           "/QVDBackupHistoryFileMergedList" + kSuffix;
+}
+
+struct Measure {
+    double seconds = -1;
+    long peakKiB = 0;
+    bool ok = false;
+};
+
+// Runs `step` in a child; the child writes the seconds of the timed part
+// into the pipe.
+Measure inChild(const std::function<double()>& step) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        double seconds = step();
+        if (::write(fds[1], &seconds, sizeof seconds) != sizeof seconds) ::_exit(2);
+        ::_exit(seconds < 0 ? 1 : 0);
+    }
+    ::close(fds[1]);
+    Measure m;
+    double seconds = -1;
+    if (::read(fds[0], &seconds, sizeof seconds) == sizeof seconds) m.seconds = seconds;
+    ::close(fds[0]);
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    m.peakKiB = usage.ru_maxrss;
+    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.seconds >= 0;
+    return m;
+}
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Row {
+    long entries;
+    Measure saveRun, loadRun, saveMerged, loadMerged;
+    double cpSeconds = -1;
+    long long fileBytes = 0;
+};
+
+Row measure(long entries, const std::string& root) {
+    Row row;
+    row.entries = entries;
+    row.saveRun = inChild([&] {
+        tenmori::BackupFileList list;
+        fill(&list, entries);
+        auto start = Clock::now();
+        int code = tenmori::saveBackupHistoryDetailList(&list, kAccount, kRun);
+        return code == 0 ? since(start) : -1.0;
+    });
+    row.loadRun = inChild([&] {
+        tenmori::BackupFileList list;
+        auto start = Clock::now();
+        int code =
+            tenmori::getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1);
+        return code == 0 && list.getCount() == entries ? since(start) : -1.0;
+    });
+    row.saveMerged = inChild([&] {
+        tenmori::BackupFileList list;
+        fill(&list, entries);
+        auto start = Clock::now();
+        int code = tenmori::saveBackupHistorySeikikaDetailList(&list, mergedPath(root).c_str(),
+                                                               kAccount, kRun);
+        return code == 0 ? since(start) : -1.0;
+    });
+    row.loadMerged = inChild([&] {
+        tenmori::BackupFileList list;
+        std::string path;
+        auto start = Clock::now();
+        int code = tenmori::getBackupHistoryMergedList_New(&list, kSuffix, kAll, &path, kAccount,
+                                                           kAll, -1, -1);
+        return code == 0 && list.getCount() == entries ? since(start) : -1.0;
+    });
+    std::error_code ec;
+    row.fileBytes = static_cast<long long>(std::filesystem::file_size(runListPath(root), ec));
+    const std::string copy = root + "/copy.dat";
+    const std::string command = "cp '" + runListPath(root) + "' '" + copy + "'";
+    auto start = Clock::now();
+    if (std::system(command.c_str()) == 0) row.cpSeconds = since(start);
+    std::filesystem::remove(copy, ec);
+    return row;
+}
+
+void print(const char* what, const Measure& m) {
+    if (!m.ok) {
+        std::printf("  %-18s FAILED\n", what);
+        return;
+    }
+    std::printf("  %-18s %8.3f s   peak %7.1f MiB\n", what, m.seconds, m.peakKiB / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+    if (sizes.empty()) sizes = {100000, 1000000};
+
+    char pattern[] = "/tmp/tenmori-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    const std::string root = pattern;
+    std::filesystem::create_directories(root + "/work");
+    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+    if (::chdir((root + "/work").c_str()) != 0) return 1;
+
+    std::vector<Row> rows;
+    bool failed = false;
+    for (long entries : sizes) {
+        Row row = measure(entries, root);
+        std::printf("%ld entries (run list %.1f MiB):\n", entries, row.fileBytes / 1048576.0);
+        print("save run list", row.saveRun);
+        print("load run list", row.loadRun);
+        print("save merged list", row.saveMerged);
+        print("load merged list", row.loadMerged);
+        if (row.cpSeconds >= 0) std::printf("  %-18s %8.3f s\n", "cp of the run list", row.cpSeconds);
+        failed = failed || !row.saveRun.ok || !row.loadRun.ok || !row.saveMerged.ok ||
+                 !row.loadMerged.ok;
+        rows.push_back(row);
+    }
+    // Growth between consecutive sizes, scaled to ten times the entries.
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const double factor = static_cast<double>(rows[i].entries) / rows[i - 1].entries;
+        std::printf("growth %ld -> %ld entries (%.0fx), goal at most %.1fx:\n",
+                    rows[i - 1].entries, rows[i].entries, factor, factor * 1.2);
+        auto growth = [&](const char* what, const Measure& a, const Measure& b) {
+            const double ratio = a.seconds > 0 ? b.seconds / a.seconds : 0;
+            const bool ok = ratio <= factor * 1.2;
+            std::printf("  %-18s %6.2fx  %s\n", what, ratio, ok ? "ok" : "ABOVE GOAL");
+        };
+        growth("save run list", rows[i - 1].saveRun, rows[i].saveRun);
+        growth("load run list", rows[i - 1].loadRun, rows[i].loadRun);
+        growth("save merged list", rows[i - 1].saveMerged, rows[i].saveMerged);
+        growth("load merged list", rows[i - 1].loadMerged, rows[i].loadMerged);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return failed ? 1 : 0;
+}
