@@ -243,7 +243,7 @@ OpenedList openList(const char* accountId, const char* runId, const char* fileNa
 }
 
 // Reads a page from an opened list into `list`. 0 also for a damaged file
-// (then `damagedCode` tells the caller, and nothing is appended).
+// (then *damaged is set and nothing is appended).
 int readInto(OpenedList& opened, Layout layout, const Page& page, BackupFileList* list,
              const char* function, bool* damaged) {
     std::vector<std::unique_ptr<BackupFileData>> entries;
@@ -260,6 +260,17 @@ int readInto(OpenedList& opened, Layout layout, const Page& page, BackupFileList
     }
     for (auto& entry : entries) list->adopt(std::move(entry));
     return kOk;
+}
+
+// Appends a page of a run's list to `list`.
+int readRunList(Layout layout, BackupFileList* list, const char* accountId, const char* runId,
+                const Page& page, const char* function) {
+    if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
+    const char* fileName = layout == Layout::Backup ? kBackupDetailFile : kRestoreDetailFile;
+    OpenedList opened = openList(accountId, runId, fileName, function);
+    if (opened.code != kOk || !opened.file) return opened.code;
+    bool damaged = false;
+    return readInto(opened, layout, page, list, function, &damaged);
 }
 
 // True when the list at `path` can be read whole (or is not there).
@@ -440,16 +451,10 @@ int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const ch
 int getBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
                                const char* statusFilter, const char* errorFilter,
                                int64_t maxCount, int64_t startIndex) {
-    if (list == nullptr || !present(accountId) || !present(runId) ||
-        !validFilters(statusFilter, errorFilter)) {
-        return kErrBadArgument;
-    }
-    OpenedList opened =
-        openList(accountId, runId, kBackupDetailFile, "getBackupHistoryDetailList");
-    if (opened.code != kOk || !opened.file) return opened.code;
+    if (!validFilters(statusFilter, errorFilter)) return kErrBadArgument;
     Page page {Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
-    bool damaged = false;
-    return readInto(opened, Layout::Backup, page, list, "getBackupHistoryDetailList", &damaged);
+    return readRunList(Layout::Backup, list, accountId, runId, page,
+                       "getBackupHistoryDetailList");
 }
 
 int saveBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
@@ -480,15 +485,11 @@ int getRestoreHistoryDetailCount(uint64_t* count, const char* accountId, const c
 
 int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
                                 int64_t maxCount, int64_t startIndex) {
-    if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
-    OpenedList opened =
-        openList(accountId, runId, kRestoreDetailFile, "getRestoreHistoryDetailList");
-    if (opened.code != kOk || !opened.file) return opened.code;
     Page page;
     page.maxCount = maxCount;
     page.startIndex = startIndex;
-    bool damaged = false;
-    return readInto(opened, Layout::Restore, page, list, "getRestoreHistoryDetailList", &damaged);
+    return readRunList(Layout::Restore, list, accountId, runId, page,
+                       "getRestoreHistoryDetailList");
 }
 
 int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
