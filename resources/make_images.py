@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Draws the client's own control images into resources/images/.
+
+Plain standard-library Python (zlib + struct): every picture is drawn from
+simple shapes with 4x4 supersampling and written as an RGBA PNG. Run it again
+after changing a shape; the PNG files are committed."""
+
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "images")
+SS = 4  # supersampling factor
+
+
+def write_png(path, width, height, pixels):
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(pixels[y * width + x])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", header))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def render(width, height, shade):
+    """shade(x, y) -> (r, g, b, a) in 0..1 for a point in image units, or None."""
+    pixels = []
+    for py in range(height):
+        for px in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SS):
+                for sx in range(SS):
+                    c = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS)
+                    if c is None:
+                        continue
+                    r, g, b, a = c
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            n = SS * SS
+            a = acc[3] / n
+            if a <= 0:
+                pixels.append((0, 0, 0, 0))
+                continue
+            pixels.append(tuple(int(round(v / acc[3] * 255)) for v in acc[:3]) + (int(round(a * 255)),))
+    return pixels
+
+
+def rounded_box(x, y, w, h, radius):
+    """True when the point lies inside a rounded rectangle of the given size."""
+    cx = min(max(x, radius), w - radius)
+    cy = min(max(y, radius), h - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2
+
+
+def hex_rgb(text):
+    return tuple(int(text[i:i + 2], 16) / 255.0 for i in (0, 2, 4))
+
+
+def button(width, height, top, bottom, edge, glyph=None, glyph_colour="ffffff"):
+    top_c, bottom_c, edge_c, glyph_c = map(hex_rgb, (top, bottom, edge, glyph_colour))
+    radius = min(6.0, height / 3.0)
+
+    def shade(x, y):
+        if not rounded_box(x, y, width, height, radius):
+            return None
+        if not rounded_box(x - 1, y - 1, width - 2, height - 2, radius - 1):
+            return edge_c + (1.0,)
+        if glyph is not None and glyph(x, y):
+            return glyph_c + (1.0,)
+        t = y / height
+        return tuple(top_c[i] * (1 - t) + bottom_c[i] * t for i in range(3)) + (1.0,)
+
+    return render(width, height, shade)
+
+
+def cross_glyph(width, height, size, thickness):
+    cx, cy = width / 2.0, height / 2.0
+
+    def inside(x, y):
+        dx, dy = x - cx, y - cy
+        if abs(dx) > size or abs(dy) > size:
+            return False
+        return abs(dx - dy) < thickness or abs(dx + dy) < thickness
+
+    return inside
+
+
+def last_page_glyph(width, height):
+    cx, cy = width / 2.0, height / 2.0
+
+    def inside(x, y):
+        dx, dy = x - cx, y - cy
+        # a right-pointing triangle followed by a bar
+        if -5 <= dx <= 2 and abs(dy) <= (2 - dx) * 0.75:
+            return True
+        return 3.5 <= dx <= 5.5 and abs(dy) <= 5.5
+
+    return inside
+
+
+def csv_glyph(width, height):
+    # three small rows of cells on the left of the button
+    def inside(x, y):
+        if not (8 <= x <= 24 and height / 2 - 7 <= y <= height / 2 + 7):
+            return False
+        gx = (x - 8) % 6
+        gy = (y - (height / 2 - 7)) % 5
+        return gx < 4.5 and gy < 3.5
+
+    return inside
+
+
+def loading():
+    size = 110
+    c = size / 2.0
+    outer, inner = 40.0, 28.0
+    dot = hex_rgb("2f7fd8")
+    track = hex_rgb("dbe6f3")
+
+    def shade(x, y):
+        dx, dy = x - c, y - c
+        r = math.hypot(dx, dy)
+        if r > outer or r < inner:
+            return None
+        # the arc fades from the top, clockwise, over three quarters of the ring
+        angle = (math.atan2(dx, -dy) / (2 * math.pi)) % 1.0
+        if angle > 0.75:
+            return track + (1.0,)
+        t = angle / 0.75
+        return tuple(dot[i] * (1 - t) + track[i] * t for i in range(3)) + (1.0,)
+
+    return render(size, size, shade)
+
+
+def save(name, width, height, pixels):
+    write_png(os.path.join(OUT, name + ".png"), width, height, pixels)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    save("imgLoading", 110, 110, loading())
+
+    blue = ("5b9be6", "2e6fc0", "245a9e")
+    blue_over = ("7db2ee", "3f82d4", "2a66b0")
+    grey = ("e4e4e4", "cfcfcf", "b5b5b5")
+
+    w, h = 24, 24
+    cross = cross_glyph(w, h, 5.5, 1.3)
+    save("imgBtnClSm", w, h, button(w, h, *blue, glyph=cross))
+    save("imgBtnClSmOv", w, h, button(w, h, *blue_over, glyph=cross))
+    save("imgBtnClSmIvd", w, h, button(w, h, *grey, glyph=cross, glyph_colour="9a9a9a"))
+
+    w, h = 28, 24
+    last = last_page_glyph(w, h)
+    save("btnPagingLast", w, h, button(w, h, *blue, glyph=last))
+    save("btnPagingLastOver", w, h, button(w, h, *blue_over, glyph=last))
+    save("btnPagingLastInvalid", w, h, button(w, h, *grey, glyph=last, glyph_colour="9a9a9a"))
+
+    w, h = 120, 30
+    csv = csv_glyph(w, h)
+    save("imgBtnCsvOut", w, h, button(w, h, *blue, glyph=csv))
+    save("imgBtnCsvOutOv", w, h, button(w, h, *blue_over, glyph=csv))
+    save("imgBtnCsvOutIvd", w, h, button(w, h, *grey, glyph=csv, glyph_colour="9a9a9a"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,37 @@
+#include "ui/ImageResources.h"
+
+#include <QFile>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "core/Log.h"
+#include "core/Messages.h"
+
+// The resource file is compiled into a static library: its registration has
+// to be asked for by name, outside any namespace.
+static void registerClientImages() {
+    Q_INIT_RESOURCE(tenmori);
+}
+
+namespace tenmori {
+
+QPixmap imageNamed(const char* name) {
+    static std::once_flag registered;
+    std::call_once(registered, registerClientImages);
+    if (name == nullptr || *name == '\0') {
+        return QPixmap();
+    }
+    const QString path = QStringLiteral(":/images/%1.png").arg(QString::fromUtf8(name));
+    QPixmap image(path);
+    if (image.isNull()) {
+        static std::unordered_set<std::string> reported;
+        if (reported.insert(name).second) {
+            writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(1091), nullptr, "filepath",
+                                    path.toUtf8().constData());
+        }
+    }
+    return image;
+}
+
+}  // namespace tenmori

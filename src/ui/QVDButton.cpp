@@ -1,0 +1,93 @@
+#include "ui/QVDButton.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace tenmori {
+
+QVDButton::QVDButton(QWidget* parent) : QPushButton(parent) {
+    setFlat(true);
+}
+
+void QVDButton::setImage(const QPixmap& image) {
+    shown_ = image;
+    update();
+}
+
+void QVDButton::applyEnabledImages(bool enabled) {
+    if (enabled) {
+        hoverChanged_ = true;
+        setImage(normal_);
+    } else {
+        hoverChanged_ = false;
+        if (!invalid_.isNull()) {
+            setImage(invalid_);
+        }
+    }
+}
+
+void QVDButton::setEnabled(bool enabled) {
+    applyEnabledImages(enabled);
+    applyingEnabled_ = true;
+    QPushButton::setEnabled(enabled);
+    applyingEnabled_ = false;
+}
+
+void QVDButton::changeEvent(QEvent* event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !applyingEnabled_) {
+        applyEnabledImages(isEnabled());
+    }
+}
+
+void QVDButton::setTitleColor(const QColor& color) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::ButtonText, color);
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, color);
+    setPalette(colours);
+}
+
+void QVDButton::enterEvent(QEnterEvent* event) {
+    QPushButton::enterEvent(event);
+    // The pointer is tracked only while the window has the keyboard.
+    if (hoverChanged_ && !hover_.isNull() && window()->isActiveWindow()) {
+        setImage(hover_);
+    }
+}
+
+void QVDButton::leaveEvent(QEvent* event) {
+    QPushButton::leaveEvent(event);
+    if (hoverChanged_ && !normal_.isNull()) {
+        setImage(normal_);
+    }
+}
+
+void QVDButton::paintEvent(QPaintEvent* event) {
+    // Until an image is shown explicitly, the normal image stands for the
+    // picture a layout would have given the button.
+    const QPixmap& picture = shown_.isNull() ? normal_ : shown_;
+    if (picture.isNull()) {
+        // No picture (none set, or its image is missing): a plain button
+        // with its title, never an invisible one.
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionButton::Flat;
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    (void)event;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), picture);
+    if (!text().isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+}
+
+}  // namespace tenmori

@@ -1,0 +1,51 @@
+#include "ui/QVDWindow.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+
+namespace tenmori {
+
+QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    // The client lives in the tray: closing its last window never ends it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void QVDWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit windowWillClose();
+}
+
+void QVDWindow::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (formMoved_) {
+        // Kept from the lower left corner, so that a grab at exactly that
+        // corner point means "no move".
+        const QPointF inWindow = event->position();
+        grabPoint_ = QPointF(inWindow.x(), height() - inWindow.y());
+    }
+}
+
+void QVDWindow::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (!formMoved_ || !(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    if (grabPoint_.x() > 0 || grabPoint_.y() > 0) {
+        // The grab point stays under the mouse: the window's top left goes to
+        // the mouse position less the grab point (measured from the top) and
+        // less the frame's border above and left of the content.
+        const QPointF global = event->globalPosition();
+        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+        const QPointF grabFromTop(grabPoint_.x(), height() - grabPoint_.y());
+        move((global - grabFromTop).toPoint() - frameOffset);
+    }
+}
+
+void QVDWindow::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (formMoved_) {
+        grabPoint_ = QPointF(0, 0);
+    }
+}
+
+}  // namespace tenmori

@@ -1,0 +1,504 @@
+#include "ui/QVDWindowController.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <vector>
+
+#include "ui/Fonts.h"
+#include "ui/Frames.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDImageView.h"
+#include "ui/QVDLabel.h"
+#include "ui/QVDPanel.h"
+#include "ui/QVDWindow.h"
+
+namespace tenmori {
+
+namespace {
+
+constexpr int kLoadingImageSize = 110;
+constexpr int kLoadingImageLift = 30;
+constexpr int kMessageHeight = 17;
+constexpr int kMessageGap = 10;
+
+// The windows whose modal runs are in progress, innermost last (GUI thread).
+std::vector<QVDWindowController*>& modalRuns() {
+    static std::vector<QVDWindowController*> runs;
+    return runs;
+}
+
+// The direct subviews of a window's content: its child widgets that are not
+// windows of their own.
+QList<QWidget*> contentSubviews(QWidget* content) {
+    QList<QWidget*> views;
+    for (QWidget* child : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            views.append(child);
+        }
+    }
+    return views;
+}
+
+}  // namespace
+
+const char* const QVDWindowController::kWindowTitle = "コルヴィ・てんもり  専用ツール";
+
+QVDWindowController::QVDWindowController(QObject* parent) : QObject(parent) {
+    initialize();
+}
+
+QVDWindowController::~QVDWindowController() {
+    initialize();
+    releaseEvent();
+    if (modalLoop_ != nullptr) {
+        modalLoop_->quit();
+    }
+    auto& runs = modalRuns();
+    runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
+    // The overlay views are children of the window and go with it.
+    delete window_;
+    window_ = nullptr;
+}
+
+void QVDWindowController::initialize() {
+    m_bParentClose = false;
+    m_iFormGroup = 0;
+    m_iOpenFormId = 0;
+    m_iTransitionFormId = 0;
+    m_pointLocation = QPointF(0, 0);
+    m_p_cLoginSettings = nullptr;
+    m_p_cBackupSettings = nullptr;
+    m_p_cWidgetSettings = nullptr;
+    m_p_cWindowSettings = nullptr;
+    m_p_cNoticeSettings = nullptr;
+    m_p_cMoveSettings = nullptr;
+    m_p_cConnectSettings = nullptr;
+    m_p_cActiveTime = nullptr;
+    m_p_cClientData = nullptr;
+    m_p_bForceLogout = nullptr;
+    m_p_cBackupHistoryList = nullptr;
+    m_p_cRestoreHistoryList = nullptr;
+    m_p_cDeleteHistoryList = nullptr;
+    m_p_cLoginData = nullptr;
+    m_p_cMyfolderData = nullptr;
+    m_p_cGroupfolderData = nullptr;
+    m_p_cSyncfolderData = nullptr;
+    m_p_cAutobackupfolderData = nullptr;
+    m_p_cManualbackupfolderData = nullptr;
+    m_p_cAutobackupfolderList = nullptr;
+    m_p_cManualbackupfolderList = nullptr;
+    m_bHideControlBox = false;
+    m_bNoSetLocation = false;
+    m_bNoShownHideProcessingScreen = false;
+    m_bIsVisible = false;
+    m_bIsClosed = false;
+    m_bIsModalWindow = false;
+    m_p_cVisibleWindowController.clear();
+    m_p_cChildWindowController.clear();
+    m_iShowCount = 0;
+}
+
+bool QVDWindowController::onGuiThread() const {
+    return QThread::currentThread() == thread();
+}
+
+QVDWindow* QVDWindowController::window() {
+    if (window_ == nullptr) {
+        window_ = new QVDWindow();
+        connect(window_, &QVDWindow::windowWillClose, this, [this] { windowWillClose(); });
+        buildWindow(window_);
+        windowDidLoad();
+    }
+    return window_;
+}
+
+void QVDWindowController::buildWindow(QVDWindow*) {}
+
+void QVDWindowController::windowDidLoad() {
+    m_bParentClose = true;
+    if (!m_bNoSetLocation && !(m_pointLocation.x() == 0 && m_pointLocation.y() == 0)) {
+        window_->move(windowOriginToQt(m_pointLocation, window_->frameGeometry().height()));
+    }
+    window_->setWindowTitle(QString::fromUtf8(kWindowTitle));
+}
+
+// ---- events ----------------------------------------------------------------
+
+void QVDWindowController::setClosedEvent(std::shared_ptr<void> target, EventHandler handler,
+                                         QVariant userInfo) {
+    closedEvent_.set(std::move(target), std::move(handler), std::move(userInfo));
+}
+
+void QVDWindowController::setDisposedEvent(std::shared_ptr<void> target, EventHandler handler,
+                                           QVariant userInfo) {
+    disposedEvent_.set(std::move(target), std::move(handler), std::move(userInfo));
+}
+
+void QVDWindowController::setVisibleChangedEvent(std::shared_ptr<void> target,
+                                                 EventHandler handler, QVariant userInfo) {
+    visibleChangedEvent_.set(std::move(target), std::move(handler), std::move(userInfo));
+}
+
+void QVDWindowController::setVisibleChangedEvent2(std::shared_ptr<void> target,
+                                                  EventHandler handler, QVariant userInfo) {
+    visibleChangedEvent2_.set(std::move(target), std::move(handler), std::move(userInfo));
+}
+
+void QVDWindowController::releaseEvent() {
+    releaseClosedEvent();
+    releaseDisposedEvent();
+    releaseVisibleChangedEvent();
+    releaseVisibleChangedEvent2();
+}
+
+void QVDWindowController::fireEvent(const WindowEvent& event) {
+    if (!event.armed()) {
+        return;
+    }
+    // Copies: the handler may release or replace the registration (and with
+    // it the target) while it runs.
+    const std::shared_ptr<void> target = event.target;
+    const EventHandler handler = event.handler;
+    const QVariant argument = eventArgument(event.userInfo, m_p_cChildWindowController.data());
+    if (onGuiThread()) {
+        handler(argument);
+    } else {
+        QMetaObject::invokeMethod(
+            this, [&handler, &argument] { handler(argument); }, Qt::BlockingQueuedConnection);
+    }
+}
+
+void QVDWindowController::fireVisibleChangedEvents() {
+    fireEvent(visibleChangedEvent_);
+    fireEvent(visibleChangedEvent2_);
+}
+
+void QVDWindowController::fireClosedEvents() {
+    // A closed handler usually lets go of this window: keep it until done.
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    const unsigned disposedSerial = disposedEvent_.serial;
+    fireEvent(closedEvent_);
+    if (disposedEvent_.serial == disposedSerial) {
+        fireEvent(disposedEvent_);
+    }
+    m_bIsClosed = true;
+}
+
+// ---- showing, hiding, closing ----------------------------------------------
+
+void QVDWindowController::showSelf() {
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    if (m_iShowCount <= 8) {
+        ++m_iShowCount;
+    }
+    QVDWindow* shown = window();
+    shown->show();
+    shown->raise();
+    m_bIsVisible = true;
+    activateSelf();
+    fireVisibleChangedEvents();
+    QVDForm_Shown();
+}
+
+void QVDWindowController::hideSelf(bool parentClose) {
+    hideSelf(parentClose, -1);
+}
+
+void QVDWindowController::hideSelf(bool parentClose, int openFormId) {
+    // Loading the window sets close-parent: load it before recording, so a
+    // window closed before it was ever shown reports what it was told.
+    window();
+    m_iOpenFormId = openFormId < 0 ? 0 : openFormId;
+    m_bParentClose = openFormId == kOpenFormIdLogin ? true : parentClose;
+    hideSelf();
+}
+
+void QVDWindowController::hideSelf() {
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    window()->hide();
+    m_bIsVisible = false;
+    fireVisibleChangedEvents();
+}
+
+void QVDWindowController::activateSelf() {
+    if (activating_) {
+        return;  // two windows standing in for each other
+    }
+    activating_ = true;
+    if (m_bIsVisible && window_ != nullptr && !window_->isMinimized()) {
+        window_->raise();
+        window_->activateWindow();
+    } else if (!m_p_cVisibleWindowController.isNull()) {
+        m_p_cVisibleWindowController->activateSelf();
+    }
+    activating_ = false;
+}
+
+void QVDWindowController::closeSelf() {
+    closeSelf(false, -1);
+}
+
+void QVDWindowController::closeSelf(bool parentClose) {
+    closeSelf(parentClose, -1);
+}
+
+void QVDWindowController::closeSelf(bool parentClose, int openFormId) {
+    closeSelf(parentClose, openFormId, true);
+}
+
+void QVDWindowController::closeSelf(bool parentClose, int openFormId, bool hide) {
+    if (!onGuiThread()) {
+        // Done on the GUI thread while the caller waits; the controller stays
+        // alive meanwhile.
+        const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+        QMetaObject::invokeMethod(
+            this, [this, parentClose, openFormId, hide] { closeSelf(parentClose, openFormId, hide); },
+            Qt::BlockingQueuedConnection);
+        return;
+    }
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    window();  // loaded before recording, as in hideSelf
+    if (openFormId >= 0) {
+        m_iOpenFormId = openFormId;
+        m_bParentClose = openFormId == kOpenFormIdLogin ? true : parentClose;
+    } else {
+        m_bParentClose = parentClose;
+    }
+    if (hide) {
+        hideSelf();
+    }
+    closeSelfMainThread();
+}
+
+void QVDWindowController::closeSelfMainThread() {
+    window()->close();
+}
+
+void QVDWindowController::windowWillClose() {
+    if (closing_) {
+        // Closing a closed window again reports nothing a second time.
+        return;
+    }
+    closing_ = true;
+    if (m_bIsModalWindow && isCurrentModalWindow()) {
+        stopModalAndCloseWindow();
+        return;
+    }
+    if (m_bIsModalWindow && modalLoop_ != nullptr) {
+        // A modal window closed under another modal window: its run ends as
+        // soon as the runs above it have ended, instead of never.
+        modalLoop_->quit();
+    }
+    fireClosedEvents();
+}
+
+bool QVDWindowController::isCurrentModalWindow() const {
+    const auto& runs = modalRuns();
+    return !runs.empty() && runs.back() == this;
+}
+
+void QVDWindowController::stopModalAndCloseWindow() {
+    if (modalLoop_ != nullptr) {
+        modalLoop_->quit();
+    }
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    QTimer::singleShot(kDeferredFiringMs, this, [this, keep] { fireClosedEvents(); });
+}
+
+void QVDWindowController::beginModal() {
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    m_bIsModalWindow = true;
+    QVDWindow* modal = window();
+    if (modal->windowModality() != Qt::ApplicationModal) {
+        // Modality is taken when a window is shown.
+        const bool wasVisible = modal->isVisible();
+        modal->hide();
+        modal->setWindowModality(Qt::ApplicationModal);
+        if (wasVisible) {
+            modal->show();
+        }
+    }
+    if (closing_) {
+        return;
+    }
+    modal->show();
+    modal->raise();
+    modal->activateWindow();
+
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    modalRuns().push_back(this);
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    auto& runs = modalRuns();
+    runs.erase(std::remove(runs.begin(), runs.end(), this), runs.end());
+}
+
+// ---- placement and window features -----------------------------------------
+
+QPointF QVDWindowController::getLocation() const {
+    if (window_ == nullptr) {
+        return QPointF(0, 0);
+    }
+    const QRect frame = window_->frameGeometry();
+    return windowOriginFromQt(frame.topLeft(), frame.height());
+}
+
+void QVDWindowController::setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on) {
+    QVDWindow* target = window();
+    if (target->testAttribute(Qt::WA_WState_Created) &&
+        static_cast<bool>(target->windowFlags() & flag) == on) {
+        return;
+    }
+    // Changing a window's flags hides it; a visible window is shown again.
+    const bool wasVisible = target->isVisible();
+    target->setWindowFlag(flag, on);
+    if (wasVisible) {
+        target->show();
+    }
+}
+
+void QVDWindowController::topMost() {
+    setWindowFlagKeepingVisibility(Qt::WindowStaysOnTopHint, true);
+}
+
+void QVDWindowController::allowDrop() {
+    window()->setAcceptDrops(true);
+}
+
+void QVDWindowController::exitApplication() {
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void QVDWindowController::setToolbarButtonShown(bool shown) {
+    toolbarButtonShown_ = shown;
+#ifdef Q_OS_MACOS
+    setWindowFlagKeepingVisibility(Qt::MacWindowToolBarButtonHint, shown);
+#endif
+}
+
+// ---- processing overlay ----------------------------------------------------
+
+void QVDWindowController::dispProcessingScreen(const char* message, bool controlBox) {
+    setToolbarButtonShown(controlBox);
+    if (!m_p_pnlProcessingScreen.isNull()) {
+        return;
+    }
+    QVDWindow* content = window();
+    for (QWidget* view : contentSubviews(content)) {
+        view->hide();
+    }
+
+    // The panel has the size of the whole window frame, its lower left
+    // corner at the content's lower left corner.
+    const QSize frameSize = content->frameGeometry().size();
+    const double panelWidth = frameSize.width();
+    const double panelHeight = frameSize.height();
+    auto* panel = new QVDPanel(content);
+    panel->hide();
+    panel->setBackgroundColor(Qt::white);
+    setWidgetFrame(panel, QRectF(0, 0, panelWidth, panelHeight));
+
+    auto* picture = new QVDImageView(panel);
+    picture->setImage(imageNamed("imgLoading"));
+    const int pictureX = static_cast<int>((panelWidth - kLoadingImageSize) * 0.5);
+    const int pictureY = static_cast<int>((panelHeight - kLoadingImageSize) * 0.5) + kLoadingImageLift;
+    setWidgetFrame(picture, QRectF(pictureX, pictureY, kLoadingImageSize, kLoadingImageSize));
+
+    if (message != nullptr && *message != '\0') {
+        auto* label = new QVDLabel(panel);
+        label->setAlignment(Qt::AlignHCenter);
+        label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14, true));
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(colours);
+        setWidgetFrame(label, QRectF(0, pictureY - kMessageHeight - kMessageGap, panelWidth,
+                                     kMessageHeight));
+        label->setText(QString::fromUtf8(message));
+        m_p_lblProcessingScreen = label;
+    }
+    m_p_pnlProcessingScreen = panel;
+    m_p_picLoading = picture;
+    panel->show();
+    panel->raise();
+}
+
+void QVDWindowController::hideProcessingScreen() {
+    setToolbarButtonShown(!m_bHideControlBox);
+    if (m_p_pnlProcessingScreen.isNull()) {
+        return;
+    }
+    QVDPanel* panel = m_p_pnlProcessingScreen.data();
+    panel->hide();
+    delete m_p_lblProcessingScreen.data();
+    delete m_p_picLoading.data();
+    delete panel;
+    m_p_lblProcessingScreen.clear();
+    m_p_picLoading.clear();
+    m_p_pnlProcessingScreen.clear();
+    // Every control comes back, also one hidden before the overlay came up.
+    for (QWidget* view : contentSubviews(window())) {
+        view->show();
+    }
+}
+
+void QVDWindowController::changeProcessingScreenMessage(const char* message) {
+    if (!m_p_lblProcessingScreen.isNull()) {
+        m_p_lblProcessingScreen->setText(QString::fromUtf8(message != nullptr ? message : ""));
+    }
+}
+
+bool QVDWindowController::isVisibleDispProcessingScreen() const {
+    return !m_p_lblProcessingScreen.isNull();
+}
+
+void QVDWindowController::QVDForm_Shown() {
+    if (!m_bNoShownHideProcessingScreen) {
+        hideProcessingScreen();
+    }
+}
+
+QVDPanel* QVDWindowController::processingPanel() const {
+    return m_p_pnlProcessingScreen.data();
+}
+
+QVDImageView* QVDWindowController::processingPicture() const {
+    return m_p_picLoading.data();
+}
+
+QVDLabel* QVDWindowController::processingLabel() const {
+    return m_p_lblProcessingScreen.data();
+}
+
+// ---- workers ---------------------------------------------------------------
+
+void QVDWindowController::postCompletion(std::function<void()> completion) {
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    QMetaObject::invokeMethod(
+        this,
+        [this, keep, completion = std::move(completion)] {
+            // A completion for a window that has closed meanwhile does nothing.
+            if (m_bIsClosed || closing_) {
+                return;
+            }
+            completion();
+        },
+        Qt::QueuedConnection);
+}
+
+void QVDWindowController::startWorker(std::function<void()> work,
+                                      std::function<void()> completion) {
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    QThread* worker = QThread::create(
+        [this, keep, work = std::move(work), completion = std::move(completion)]() mutable {
+            work();
+            postCompletion(std::move(completion));
+        });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+}  // namespace tenmori

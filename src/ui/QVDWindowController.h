@@ -1,0 +1,281 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "ui/QVDEvent.h"
+
+class QEventLoop;
+
+namespace tenmori {
+
+class ActiveTime;
+class BackupSettings;
+class ClientData;
+class ConnectSettings;
+class FileData;
+class FileList;
+class HistoryList;
+class LoginData;
+class LoginSettings;
+class MoveSettings;
+class NoticeSettings;
+class WidgetSettings;
+class WindowSettings;
+
+class QVDBrowserWindow;
+class QVDImageView;
+class QVDLabel;
+class QVDPanel;
+class QVDWindow;
+
+// The base of every window of the client.
+//
+// It holds plain pointers to the shared records the application owns (never
+// freed here), and carries the open/close protocol: when the window closes it
+// tells its opener, through the closed event, which form to open next (the
+// open-form id; 5 means back to the login screen) and whether the opener
+// closes too (close-parent).
+//
+// Controllers are made with makeShared<...>() (ui/ObjectLifetime.h): an
+// event keeps its target alive, the deferred firing after a modal run and
+// the workers keep the controller alive. Everything runs on the GUI thread
+// except closeSelf, which may be called from any thread.
+//
+// Windows are built in code: buildWindow() makes the controls of the
+// window, then windowDidLoad() places and titles it. Frames and the window
+// location are bottom-left based (ui/Frames.h).
+class QVDWindowController : public QObject,
+                            public std::enable_shared_from_this<QVDWindowController> {
+    Q_OBJECT
+public:
+    // The open-form id that closes the whole chain back to the login screen.
+    static constexpr int kOpenFormIdLogin = 5;
+    // The delay of the events of a modal window after its modal run stopped.
+    static constexpr int kDeferredFiringMs = 10;
+    // The title: the product name and "  専用ツール" (two spaces).
+    static const char* const kWindowTitle;
+
+    explicit QVDWindowController(QObject* parent = nullptr);
+    ~QVDWindowController() override;
+
+    // The window, made and loaded on first use.
+    QVDWindow* window();
+    bool isWindowLoaded() const { return window_ != nullptr; }
+
+    // Lifecycle.
+    virtual void windowDidLoad();
+    void stopModalAndCloseWindow();
+    virtual void windowWillClose();
+
+    bool getParentClose() const { return m_bParentClose; }
+    int getFormGroup() const { return m_iFormGroup; }
+    int getOpenFormId() const { return m_iOpenFormId; }
+    void setTransitionFormId(int id) { m_iTransitionFormId = id; }
+    int getTransitionFormId() const { return m_iTransitionFormId; }
+    int getShowCount() const { return m_iShowCount; }
+
+    // Shows the window application-modal and runs a nested event loop until
+    // the window closes.
+    void beginModal();
+    bool isModalWindow() const { return m_bIsModalWindow; }
+
+    virtual void showSelf();
+    // Records the open-form id (a negative one as 0) and close-parent (true
+    // for the id 5), then hides.
+    void hideSelf(bool parentClose);
+    void hideSelf(bool parentClose, int openFormId);
+    virtual void hideSelf();
+    virtual void activateSelf();
+
+    // Records the open-form id (a negative one keeps the previous id) and
+    // close-parent (true for the id 5), hides when `hide` is set, and closes
+    // the window. From any thread: the work is done on the GUI thread while
+    // the caller waits, so the events have fired when the call returns
+    // (except after a modal run, where they follow 10 ms later).
+    void closeSelf();
+    void closeSelf(bool parentClose);
+    void closeSelf(bool parentClose, int openFormId);
+    void closeSelf(bool parentClose, int openFormId, bool hide);
+    void closeSelfMainThread();
+
+    // The bottom-left based frame origin the window gets when it loads;
+    // (0, 0) leaves it where it is.
+    void setLocation(const QPointF& location) { m_pointLocation = location; }
+    // The window frame's origin now, bottom-left based; (0, 0) without a window.
+    QPointF getLocation() const;
+
+    void topMost();
+    void allowDrop();
+    void exitApplication();
+
+    // The processing overlay: a white panel over the whole window with the
+    // loading picture and a message, every control beneath it hidden.
+    void dispProcessingScreen(const char* message, bool controlBox);
+    void hideProcessingScreen();
+    void changeProcessingScreenMessage(const char* message);
+    bool isVisibleDispProcessingScreen() const;
+    virtual void QVDForm_Shown();
+    // Whether the window's toolbar button is shown (it follows the control
+    // box argument of the overlay).
+    bool isToolbarButtonShown() const { return toolbarButtonShown_; }
+    QVDPanel* processingPanel() const;
+    QVDImageView* processingPicture() const;
+    QVDLabel* processingLabel() const;
+
+    bool isVisible() const { return m_bIsVisible; }
+    bool isClosed() const { return m_bIsClosed; }
+    void setChildWindowController(QVDWindowController* child) { m_p_cChildWindowController = child; }
+    QVDWindowController* childWindowController() const { return m_p_cChildWindowController; }
+    void setVisibleWindowController(QVDWindowController* child) { m_p_cVisibleWindowController = child; }
+    QVDWindowController* visibleWindowController() const { return m_p_cVisibleWindowController; }
+
+    // Events. Each registration first releases the previous one. The target
+    // is kept alive until the event is released; the event fires only when
+    // target and handler are set. The handler runs on the GUI thread with the
+    // user info, or with the child window controller (or nothing) in place of
+    // the text "sender"; the firing waits for it.
+    void setClosedEvent(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo = {});
+    void setDisposedEvent(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo = {});
+    void setVisibleChangedEvent(std::shared_ptr<void> target, EventHandler handler,
+                                QVariant userInfo = {});
+    void setVisibleChangedEvent2(std::shared_ptr<void> target, EventHandler handler,
+                                 QVariant userInfo = {});
+    void releaseEvent();
+    void releaseClosedEvent() { closedEvent_.release(); }
+    void releaseDisposedEvent() { disposedEvent_.release(); }
+    void releaseVisibleChangedEvent() { visibleChangedEvent_.release(); }
+    void releaseVisibleChangedEvent2() { visibleChangedEvent2_.release(); }
+
+    // Opens `url` in a browser window of the client's own (https only) and
+    // returns it (shared with the caller); 0 or 1202 in *resultCode. *pid
+    // gets the window's number in this session, which identifies the editing
+    // window; it is not an operating-system process. Defined in the
+    // tenmori_ui_web library (ui/web/), which its callers link.
+    std::shared_ptr<QVDBrowserWindow> launchSafari(int* resultCode, qint64* pid, const char* url);
+
+    // Worker completions. postCompletion runs `completion` later on the GUI
+    // thread, with this controller kept alive until then, and skips it when
+    // the window has closed by then. startWorker runs `work` on a new thread
+    // and then posts `completion`.
+    void postCompletion(std::function<void()> completion);
+    void startWorker(std::function<void()> work, std::function<void()> completion);
+
+    // The shared records (not owned).
+    LoginData* loginData() const { return m_p_cLoginData; }
+    void setLoginData(LoginData* value) { m_p_cLoginData = value; }
+    LoginSettings* loginSettings() const { return m_p_cLoginSettings; }
+    void setLoginSettings(LoginSettings* value) { m_p_cLoginSettings = value; }
+    BackupSettings* backupSettings() const { return m_p_cBackupSettings; }
+    void setBackupSettings(BackupSettings* value) { m_p_cBackupSettings = value; }
+    WidgetSettings* widgetSettings() const { return m_p_cWidgetSettings; }
+    void setWidgetSettings(WidgetSettings* value) { m_p_cWidgetSettings = value; }
+    WindowSettings* windowSettings() const { return m_p_cWindowSettings; }
+    void setWindowSettings(WindowSettings* value) { m_p_cWindowSettings = value; }
+    NoticeSettings* noticeSettings() const { return m_p_cNoticeSettings; }
+    void setNoticeSettings(NoticeSettings* value) { m_p_cNoticeSettings = value; }
+    MoveSettings* moveSettings() const { return m_p_cMoveSettings; }
+    void setMoveSettings(MoveSettings* value) { m_p_cMoveSettings = value; }
+    ConnectSettings* connectSettings() const { return m_p_cConnectSettings; }
+    void setConnectSettings(ConnectSettings* value) { m_p_cConnectSettings = value; }
+    ActiveTime* activeTime() const { return m_p_cActiveTime; }
+    void setActiveTime(ActiveTime* value) { m_p_cActiveTime = value; }
+    ClientData* clientData() const { return m_p_cClientData; }
+    void setClientData(ClientData* value) { m_p_cClientData = value; }
+    std::atomic<bool>* forceLogout() const { return m_p_bForceLogout; }
+    void setForceLogout(std::atomic<bool>* value) { m_p_bForceLogout = value; }
+    HistoryList* backupHistoryList() const { return m_p_cBackupHistoryList; }
+    void setBackupHistoryList(HistoryList* value) { m_p_cBackupHistoryList = value; }
+    HistoryList* restoreHistoryList() const { return m_p_cRestoreHistoryList; }
+    void setRestoreHistoryList(HistoryList* value) { m_p_cRestoreHistoryList = value; }
+    HistoryList* deleteHistoryList() const { return m_p_cDeleteHistoryList; }
+    void setDeleteHistoryList(HistoryList* value) { m_p_cDeleteHistoryList = value; }
+    FileData* myfolderData() const { return m_p_cMyfolderData; }
+    void setMyfolderData(FileData* value) { m_p_cMyfolderData = value; }
+    FileData* groupfolderData() const { return m_p_cGroupfolderData; }
+    void setGroupfolderData(FileData* value) { m_p_cGroupfolderData = value; }
+    FileData* syncfolderData() const { return m_p_cSyncfolderData; }
+    void setSyncfolderData(FileData* value) { m_p_cSyncfolderData = value; }
+    FileData* autobackupfolderData() const { return m_p_cAutobackupfolderData; }
+    void setAutobackupfolderData(FileData* value) { m_p_cAutobackupfolderData = value; }
+    FileData* manualbackupfolderData() const { return m_p_cManualbackupfolderData; }
+    void setManualbackupfolderData(FileData* value) { m_p_cManualbackupfolderData = value; }
+    FileList* autobackupfolderList() const { return m_p_cAutobackupfolderList; }
+    void setAutobackupfolderList(FileList* value) { m_p_cAutobackupfolderList = value; }
+    FileList* manualbackupfolderList() const { return m_p_cManualbackupfolderList; }
+    void setManualbackupfolderList(FileList* value) { m_p_cManualbackupfolderList = value; }
+
+protected:
+    // Makes the controls of the window (in place of a layout file); runs
+    // once, before windowDidLoad. The base makes nothing.
+    virtual void buildWindow(QVDWindow* window);
+    // The defaults of every field.
+    void initialize();
+    bool onGuiThread() const;
+
+    bool m_bParentClose = false;
+    int m_iFormGroup = 0;
+    int m_iOpenFormId = 0;
+    QPointF m_pointLocation;
+    LoginSettings* m_p_cLoginSettings = nullptr;
+    BackupSettings* m_p_cBackupSettings = nullptr;
+    WidgetSettings* m_p_cWidgetSettings = nullptr;
+    WindowSettings* m_p_cWindowSettings = nullptr;
+    NoticeSettings* m_p_cNoticeSettings = nullptr;
+    MoveSettings* m_p_cMoveSettings = nullptr;
+    ConnectSettings* m_p_cConnectSettings = nullptr;
+    ActiveTime* m_p_cActiveTime = nullptr;
+    ClientData* m_p_cClientData = nullptr;
+    // Set by a worker and polled by the application: atomic.
+    std::atomic<bool>* m_p_bForceLogout = nullptr;
+    HistoryList* m_p_cBackupHistoryList = nullptr;
+    HistoryList* m_p_cRestoreHistoryList = nullptr;
+    HistoryList* m_p_cDeleteHistoryList = nullptr;
+    LoginData* m_p_cLoginData = nullptr;
+    FileData* m_p_cMyfolderData = nullptr;
+    FileData* m_p_cGroupfolderData = nullptr;
+    FileData* m_p_cSyncfolderData = nullptr;
+    FileData* m_p_cAutobackupfolderData = nullptr;
+    FileData* m_p_cManualbackupfolderData = nullptr;
+    FileList* m_p_cAutobackupfolderList = nullptr;
+    FileList* m_p_cManualbackupfolderList = nullptr;
+    bool m_bHideControlBox = false;
+    bool m_bNoSetLocation = false;
+    // Watched, not owned: null once that window's controller is gone.
+    QPointer<QVDWindowController> m_p_cVisibleWindowController;
+    int m_iShowCount = 0;
+    bool m_bNoShownHideProcessingScreen = false;
+    int m_iTransitionFormId = 0;
+    bool m_bIsModalWindow = false;
+    QPointer<QVDPanel> m_p_pnlProcessingScreen;
+    QPointer<QVDImageView> m_p_picLoading;
+    QPointer<QVDLabel> m_p_lblProcessingScreen;
+    bool m_bIsVisible = false;
+    bool m_bIsClosed = false;
+    QPointer<QVDWindowController> m_p_cChildWindowController;
+
+private:
+    void fireEvent(const WindowEvent& event);
+    void fireClosedEvents();
+    void fireVisibleChangedEvents();
+    bool isCurrentModalWindow() const;
+    void setToolbarButtonShown(bool shown);
+    void setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on);
+
+    QVDWindow* window_ = nullptr;
+    WindowEvent closedEvent_;
+    WindowEvent disposedEvent_;
+    WindowEvent visibleChangedEvent_;
+    WindowEvent visibleChangedEvent2_;
+    QEventLoop* modalLoop_ = nullptr;
+    // The window closes once: set when its closing began.
+    bool closing_ = false;
+    bool activating_ = false;
+    bool toolbarButtonShown_ = true;
+};
+
+}  // namespace tenmori

@@ -1,0 +1,438 @@
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+#include "UiTestSupport.h"
+#include "ui/QVDWindow.h"
+
+using namespace tenmori;
+using namespace tenmori::test;
+
+namespace {
+
+std::shared_ptr<TestScreen> makeScreen() {
+    return makeShared<TestScreen>();
+}
+
+// ---- open-form id and close-parent -----------------------------------------
+
+enum class Op { Close, Hide, TitleBarClose };
+
+struct RecordCase {
+    const char* name;
+    int earlierId;  // recorded before by hideSelf(false, earlierId); -1 none
+    Op op;
+    bool parentClose;
+    int id;
+    int expectedId;
+    bool expectedParentClose;
+};
+
+const RecordCase kRecordCases[] = {
+    {"close -1 keeps an earlier 12", 12, Op::Close, false, -1, 12, false},
+    {"close -1 keeps 0", -1, Op::Close, true, -1, 0, true},
+    {"hide -1 records 0", 12, Op::Hide, false, -1, 0, false},
+    {"close 5 forces close-parent", -1, Op::Close, false, 5, 5, true},
+    {"hide 5 forces close-parent", -1, Op::Hide, false, 5, 5, true},
+    {"close 3 with close-parent", -1, Op::Close, true, 3, 3, true},
+    {"close 3 without close-parent", -1, Op::Close, false, 3, 3, false},
+    {"hide 7 with close-parent", -1, Op::Hide, true, 7, 7, true},
+    {"close 0 records 0", 9, Op::Close, false, 0, 0, false},
+    // Closed by the title-bar control: close-parent from loading, id as recorded.
+    {"title bar close, nothing recorded", -1, Op::TitleBarClose, false, 0, 0, true},
+};
+
+TEST(WindowControllerRecord, OpenFormIdAndCloseParentRules) {
+    for (const RecordCase& c : kRecordCases) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen();
+        if (c.earlierId >= 0) {
+            screen->hideSelf(false, c.earlierId);
+        }
+        switch (c.op) {
+            case Op::Close: screen->closeSelf(c.parentClose, c.id); break;
+            case Op::Hide: screen->hideSelf(c.parentClose, c.id); break;
+            case Op::TitleBarClose:
+                screen->showSelf();
+                screen->window()->close();
+                break;
+        }
+        EXPECT_EQ(screen->getOpenFormId(), c.expectedId);
+        EXPECT_EQ(screen->getParentClose(), c.expectedParentClose);
+    }
+    flushDeletes();
+}
+
+TEST(WindowControllerRecord, NewControllerDefaultsAndLoadedWindow) {
+    auto screen = makeScreen();
+    EXPECT_FALSE(screen->getParentClose());
+    EXPECT_EQ(screen->getOpenFormId(), 0);
+    EXPECT_EQ(screen->getLocation(), QPointF(0, 0));  // no window yet
+    EXPECT_FALSE(screen->isWindowLoaded());
+    screen->window();
+    EXPECT_TRUE(screen->getParentClose());
+    EXPECT_EQ(screen->window()->windowTitle(),
+              QString::fromUtf8("コルヴィ・てんもり  専用ツール"));
+}
+
+// ---- placement -------------------------------------------------------------
+
+TEST(WindowControllerPlacement, LocationRules) {
+    struct Case {
+        const char* name;
+        QPointF location;
+        bool noSetLocation;
+        bool moves;
+    } cases[] = {
+        {"(0, 0) leaves the window", {0, 0}, false, false},
+        {"(0, 10) moves it", {0, 10}, false, true},
+        {"(200, 150) moves it", {200, 150}, false, true},
+        {"no-set-location never moves", {200, 150}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen();
+        screen->setNoSetLocation(c.noSetLocation);
+        screen->setLocation(c.location);
+        // Loading the window applies the location.
+        QVDWindow* window = screen->window();
+        if (c.moves) {
+            EXPECT_EQ(screen->getLocation(), c.location);
+        } else {
+            // Where a new window is put: its top left at (0, 0).
+            EXPECT_EQ(window->pos(), QPoint(0, 0));
+        }
+    }
+    flushDeletes();
+}
+
+TEST(WindowControllerPlacement, LocationIsBottomLeftBasedOnTheMainScreen) {
+    auto screen = makeScreen();
+    screen->setLocation(QPointF(0, 10));
+    QVDWindow* window = screen->window();
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    EXPECT_EQ(window->frameGeometry().top(), screenHeight - 10 - window->frameGeometry().height());
+    EXPECT_EQ(window->frameGeometry().left(), 0);
+    flushDeletes();
+}
+
+// ---- events ----------------------------------------------------------------
+
+TEST(WindowControllerEvents, CloseFiresVisibleChangesThenClosedThenDisposed) {
+    auto screen = makeScreen();
+    EventLog log;
+    screen->setVisibleChangedEvent(someTarget(), log.recorder("visible"));
+    screen->setVisibleChangedEvent2(someTarget(), log.recorder("visible2"));
+    screen->setClosedEvent(someTarget(), log.recorder("closed"));
+    screen->setDisposedEvent(someTarget(), log.recorder("disposed"));
+    screen->showSelf();
+    log.names.clear();
+    EXPECT_FALSE(screen->isClosed());
+    screen->closeSelf(false, 2);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"visible", "visible2", "closed", "disposed"}));
+    EXPECT_TRUE(log.allOnGuiThread);
+    EXPECT_TRUE(screen->isClosed());
+    EXPECT_FALSE(screen->isVisible());
+    flushDeletes();
+}
+
+TEST(WindowControllerEvents, ClosedHandlerDecidesWhetherDisposedFires) {
+    enum class Action { Nothing, Release, ReRegisterSame };
+    struct Case {
+        const char* name;
+        Action action;
+        bool disposedFires;
+    } cases[] = {
+        {"unchanged registration fires", Action::Nothing, true},
+        {"released registration does not", Action::Release, false},
+        {"re-registered registration does not", Action::ReRegisterSame, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen();
+        EventLog log;
+        auto target = someTarget();
+        TestScreen* raw = screen.get();
+        screen->setClosedEvent(target, [&, raw](const QVariant&) {
+            log.names.push_back("closed");
+            if (c.action == Action::Release) {
+                raw->releaseDisposedEvent();
+            } else if (c.action == Action::ReRegisterSame) {
+                raw->setDisposedEvent(target, log.recorder("disposed"));
+            }
+        });
+        screen->setDisposedEvent(target, log.recorder("disposed"));
+        screen->closeSelf();
+        const std::vector<std::string> expected =
+            c.disposedFires ? std::vector<std::string>{"closed", "disposed"}
+                            : std::vector<std::string>{"closed"};
+        EXPECT_EQ(log.names, expected);
+        EXPECT_TRUE(screen->isClosed());
+    }
+    flushDeletes();
+}
+
+TEST(WindowControllerEvents, SenderUserInfoPassesTheChildController) {
+    auto child = makeScreen();
+    struct Case {
+        const char* name;
+        QVariant userInfo;
+        bool withChild;
+        // What the handler gets: "child", "null" or "unchanged".
+        const char* expect;
+    } cases[] = {
+        {"sender with a child", QVariant(QStringLiteral("sender")), true, "child"},
+        {"sender without a child", QVariant(QStringLiteral("sender")), false, "null"},
+        {"another text", QVariant(QStringLiteral("Sender")), true, "unchanged"},
+        {"a number", QVariant(42), true, "unchanged"},
+        {"nothing", QVariant(), true, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen();
+        if (c.withChild) {
+            screen->setChildWindowController(child.get());
+        }
+        EventLog log;
+        screen->setClosedEvent(someTarget(), log.recorder("closed"), c.userInfo);
+        screen->closeSelf();
+        ASSERT_EQ(log.arguments.size(), 1u);
+        const QVariant& argument = log.arguments[0];
+        if (std::string(c.expect) == "child") {
+            EXPECT_EQ(eventObject<QVDWindowController>(argument), child.get());
+        } else if (std::string(c.expect) == "null") {
+            EXPECT_EQ(eventObject<QVDWindowController>(argument), nullptr);
+        } else {
+            EXPECT_EQ(argument, c.userInfo);
+        }
+    }
+    flushDeletes();
+}
+
+TEST(WindowControllerEvents, EventWithoutHandlerOrTargetDoesNotFire) {
+    auto screen = makeScreen();
+    EventLog log;
+    screen->setVisibleChangedEvent(nullptr, log.recorder("no target"));
+    // An opener that closes its child itself takes the closed event back
+    // this way.
+    screen->setClosedEvent(someTarget(), nullptr);
+    screen->closeSelf();
+    EXPECT_TRUE(log.names.empty());
+    EXPECT_TRUE(screen->isClosed());
+    flushDeletes();
+}
+
+TEST(WindowControllerEvents, ChildHoldsItsOpenerUntilTheClosedEventIsReleased) {
+    auto child = makeScreen();
+    std::weak_ptr<TestScreen> watch;
+    {
+        auto opener = makeScreen();
+        watch = opener;
+        child->setClosedEvent(opener, [](const QVariant&) {});
+    }
+    flushDeletes();
+    EXPECT_FALSE(watch.expired());
+    child->releaseClosedEvent();
+    EXPECT_TRUE(watch.expired());
+    flushDeletes();
+}
+
+TEST(WindowControllerEvents, ShowAndHideFireBothVisibleChangesEveryTime) {
+    auto screen = makeScreen();
+    EventLog log;
+    screen->setVisibleChangedEvent(someTarget(), log.recorder("visible"));
+    screen->setVisibleChangedEvent2(someTarget(), log.recorder("visible2"));
+    screen->hideSelf();  // hidden already
+    screen->hideSelf();
+    EXPECT_EQ(log.names, (std::vector<std::string>{"visible", "visible2", "visible", "visible2"}));
+    for (int i = 0; i < 10; ++i) {
+        screen->showSelf();
+    }
+    EXPECT_EQ(screen->getShowCount(), 9);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(log.names.size(), 4u + 20u);
+    flushDeletes();
+}
+
+TEST(WindowControllerEvents, AClosedWindowDoesNotReportASecondTime) {
+    auto screen = makeScreen();
+    EventLog log;
+    screen->setClosedEvent(someTarget(), log.recorder("closed"));
+    screen->closeSelf(false, 12);
+    screen->closeSelf(false, 13);
+    screen->window()->close();
+    EXPECT_EQ(log.names, (std::vector<std::string>{"closed"}));
+    flushDeletes();
+}
+
+// ---- the open/close protocol across a chain --------------------------------
+
+TEST(WindowControllerProtocol, OpenFormIdFiveClosesTheChainBackToTheRoot) {
+    // root opens middle, middle opens leaf; each opener acts on its child's
+    // report as the screens do.
+    std::vector<std::string> trail;
+    int rootSaw = -1;
+    bool rootSawParentClose = false;
+    auto root = makeScreen();
+    auto middle = makeScreen();
+    auto leaf = makeScreen();
+    TestScreen* middleRaw = middle.get();
+    TestScreen* leafRaw = leaf.get();
+
+    middle->setClosedEvent(root, [&, middleRaw](const QVariant&) {
+        middleRaw->releaseClosedEvent();
+        rootSaw = middleRaw->getOpenFormId();
+        rootSawParentClose = middleRaw->getParentClose();
+        trail.push_back("root saw middle");
+    });
+    leaf->setClosedEvent(middle, [&, middleRaw, leafRaw](const QVariant&) {
+        if (middleRaw->isClosed()) {
+            return;
+        }
+        leafRaw->releaseClosedEvent();
+        trail.push_back("middle saw leaf");
+        if (leafRaw->getParentClose()) {
+            middleRaw->closeSelf(true, leafRaw->getOpenFormId());
+        } else {
+            middleRaw->showSelf();
+        }
+    });
+    middle->showSelf();
+    middle->setVisibleWindowController(leaf.get());
+    middle->hideSelf();
+    leaf->showSelf();
+
+    leaf->closeSelf(false, QVDWindowController::kOpenFormIdLogin);
+    EXPECT_EQ(trail, (std::vector<std::string>{"middle saw leaf", "root saw middle"}));
+    EXPECT_EQ(rootSaw, 5);
+    EXPECT_TRUE(rootSawParentClose);
+    EXPECT_TRUE(middle->isClosed());
+    EXPECT_TRUE(leaf->isClosed());
+    flushDeletes();
+}
+
+// ---- modal runs ------------------------------------------------------------
+
+TEST(WindowControllerModal, BeginModalReturnsWhenTheWindowClosesAndEventsFollow) {
+    auto screen = makeScreen();
+    EventLog log;
+    screen->setClosedEvent(someTarget(), log.recorder("closed"));
+    screen->setDisposedEvent(someTarget(), log.recorder("disposed"));
+    TestScreen* raw = screen.get();
+    QTimer::singleShot(20, raw, [raw] { raw->closeSelf(false, 4); });
+    screen->beginModal();
+    // The run has ended; the events come about 10 ms later.
+    EXPECT_TRUE(log.names.empty());
+    EXPECT_FALSE(screen->isClosed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->isClosed(); }, 2000));
+    EXPECT_EQ(log.names, (std::vector<std::string>{"closed", "disposed"}));
+    EXPECT_EQ(screen->getOpenFormId(), 4);
+    flushDeletes();
+}
+
+TEST(WindowControllerModal, ModalWindowClosingUnderAnotherFiresAtOnceAndItsRunEnds) {
+    auto lower = makeScreen();
+    auto upper = makeScreen();
+    EventLog log;
+    lower->setClosedEvent(someTarget(), log.recorder("lower closed"));
+    upper->setClosedEvent(someTarget(), log.recorder("upper closed"));
+    std::vector<std::string> order;
+    TestScreen* lowerRaw = lower.get();
+    TestScreen* upperRaw = upper.get();
+    QTimer::singleShot(10, lowerRaw, [&, lowerRaw, upperRaw] {
+        // Inside the lower run: start the upper one, and while it runs
+        // close the lower window, then the upper one.
+        QTimer::singleShot(10, upperRaw, [&, lowerRaw, upperRaw] {
+            lowerRaw->closeSelf();
+            order.push_back(log.names.empty() ? "lower silent" : log.names.back());
+            upperRaw->closeSelf();
+        });
+        upperRaw->beginModal();
+        order.push_back("upper returned");
+    });
+    lower->beginModal();
+    order.push_back("lower returned");
+    EXPECT_EQ(order, (std::vector<std::string>{"lower closed", "upper returned", "lower returned"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return upper->isClosed(); }, 2000));
+    flushDeletes();
+}
+
+// ---- threads ---------------------------------------------------------------
+
+TEST(WindowControllerThreads, CloseSelfFromAWorkerRunsOnTheGuiThreadAndWaits) {
+    auto screen = makeScreen();
+    EventLog log;
+    screen->setVisibleChangedEvent(someTarget(), log.recorder("visible"));
+    screen->setClosedEvent(someTarget(), log.recorder("closed"));
+    screen->setDisposedEvent(someTarget(), log.recorder("disposed"));
+    screen->showSelf();
+    log.names.clear();
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> closedBeforeReturn{false};
+    std::thread worker([&, raw = screen.get()] {
+        raw->closeSelf(true, 8);
+        closedBeforeReturn = raw->isClosed();
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_TRUE(closedBeforeReturn);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"visible", "closed", "disposed"}));
+    EXPECT_TRUE(log.allOnGuiThread);
+    EXPECT_EQ(screen->getOpenFormId(), 8);
+    EXPECT_TRUE(screen->getParentClose());
+    flushDeletes();
+}
+
+TEST(WindowControllerThreads, WorkerCompletionRunsOnTheGuiThreadUnlessTheWindowClosed) {
+    struct Case {
+        const char* name;
+        bool closeWhileWorking;
+        bool completionRuns;
+    } cases[] = {
+        {"open window gets its completion", false, true},
+        {"closed window skips it", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen();
+        screen->showSelf();
+        std::atomic<bool> release{false};
+        std::atomic<bool> workDone{false};
+        bool completed = false;
+        bool completedOnGui = false;
+        std::weak_ptr<TestScreen> watch = screen;
+        screen->startWorker(
+            [&] {
+                while (!release) {
+                    std::this_thread::yield();
+                }
+                workDone = true;
+            },
+            [&] {
+                completed = true;
+                completedOnGui = QThread::currentThread() == qApp->thread();
+            });
+        if (c.closeWhileWorking) {
+            screen->closeSelf();
+        }
+        // The opener lets go; the worker keeps the controller alive.
+        screen.reset();
+        flushDeletes();
+        EXPECT_FALSE(watch.expired());
+        release = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return workDone.load(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(completed, c.completionRuns);
+        if (c.completionRuns) {
+            EXPECT_TRUE(completedOnGui);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { flushDeletes(); return watch.expired(); }, 5000));
+    }
+}
+
+}  // namespace
