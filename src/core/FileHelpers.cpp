@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -420,17 +421,24 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path,
             if (fileCount != nullptr) ++*fileCount;
         }
         if (byteCount != nullptr) *byteCount += childAttribute.size;
-        FileData entry;
-        entry.setFileKind(isFolder ? '1' : '2');
-        entry.setFilePath(child.c_str());
-        entry.setFileName(name.c_str());
-        entry.setFileSize(childAttribute.size);
-        entry.setAtime(childAttribute.accessTime);
-        entry.setMtime(childAttribute.modificationTime);
-        entry.setHiddenFlg(childAttribute.hidden);
+        // Built in place and handed over: a scan of a large tree makes no
+        // second copy of every entry.
         FileList* target = isFolder ? folderList : fileList;
-        result = target->addFileData(&entry);
-        if (result != kOk) return result;
+        try {
+            list_faults::throwIfInjected();
+            auto entry = std::make_unique<FileData>();
+            entry->setFileKind(isFolder ? '1' : '2');
+            entry->setFilePath(child.c_str());
+            entry->setFileName(name.c_str());
+            entry->setFileSize(childAttribute.size);
+            entry->setAtime(childAttribute.accessTime);
+            entry->setMtime(childAttribute.modificationTime);
+            entry->setHiddenFlg(childAttribute.hidden);
+            target->adopt(std::move(entry));
+        } catch (const std::bad_alloc&) {
+            writeErrorLog(kSource, "addFileData", __LINE__, getErrorMessage(kErrNoMemory));
+            return kErrNoMemory;
+        }
         if (recursive && isFolder && !walk.push(child, cst, &err)) {
             writeErrorLogWithStringAndInteger(kSource, "getFileList", __LINE__,
                                               getErrorMessage(kErrNoAccessRight), nullptr,

@@ -400,6 +400,14 @@ TEST(FileScan, ArgumentsAndPathsThatAreNotFolders) {
                           nullptr, nullptr, nullptr, &info),
               0);
     EXPECT_EQ(folders.getCount() + files.getCount(), 0);
+
+    // Memory running out while an entry is added ends the scan with 9004;
+    // what was listed stays.
+    list_faults::failNextAllocations(1);
+    FileList someFolders, someFiles;
+    EXPECT_EQ(getFileList(&someFolders, &someFiles, tree.root.c_str(), false, true, &info), 9004);
+    list_faults::failNextAllocations(0);
+    EXPECT_EQ(someFolders.getCount() + someFiles.getCount(), 0);
 }
 
 TEST(FileScan, CancelStopsBeforeTheNextEntry) {
