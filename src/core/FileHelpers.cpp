@@ -219,11 +219,15 @@ int copy(const char* sourcePath, const char* destinationPath) {
     return kOk;
 }
 
-int rm(const char* path) {
-    if (empty(path)) {
+int rm(const char* givenPath) {
+    if (empty(givenPath)) {
         writeErrorLog(kSource, "rm", __LINE__, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;
     }
+    // Without trailing slashes: "link/" would name the link's target.
+    std::string trimmed = givenPath;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const char* path = trimmed.c_str();
     struct stat st {};
     if (::lstat(path, &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return kOk;

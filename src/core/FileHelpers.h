@@ -33,7 +33,7 @@ int copy(const char* sourcePath, const char* destinationPath);
 // when a file cannot be unlinked, 1097 when a folder cannot be opened, 1098
 // when a folder cannot be removed; the first failure ends the removal and what
 // was removed stays removed.
-int rm(const char* path);
+int rm(const char* givenPath);
 
 // Fills `attribute` for a path (links followed): 9005 for a null record or an
 // empty path, 1106 when the path does not exist (neither logged nor

@@ -109,6 +109,14 @@ TEST(FileHelpers, RmRemovesTreesAndLinksButNeverLinkTargets) {
     EXPECT_EQ(rm(link.c_str()), 0);
     EXPECT_FALSE(exists(link));
     EXPECT_EQ(readWholeFile(outside + "/keep.txt"), "keep");
+    // Also when the link is named with a trailing slash.
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    EXPECT_EQ(rm((link + "//").c_str()), 0);
+    EXPECT_FALSE(exists(link));
+    EXPECT_EQ(readWholeFile(outside + "/keep.txt"), "keep");
+    makeFolder(dir.file("plain"));
+    EXPECT_EQ(rm((dir.file("plain") + "/").c_str()), 0);
+    EXPECT_FALSE(exists(dir.file("plain")));
 
     EXPECT_EQ(rm(dir.file("does-not-exist").c_str()), 0);
     EXPECT_EQ(rm(""), 9005);
