@@ -1,0 +1,464 @@
+#include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "ui/Fonts.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDClickLabel.h"
+#include "ui/QVDClickableLabel.h"
+#include "ui/QVDImageView.h"
+#include "ui/QVDLabel.h"
+#include "ui/QVDLink.h"
+#include "ui/QVDMaskView.h"
+#include "ui/QVDPanel.h"
+#include "ui/QVDScrollView.h"
+#include "ui/QVDTextFieldCell.h"
+#include "ui/QVDWindow.h"
+
+using namespace tenmori;
+using namespace tenmori::test;
+
+namespace {
+
+// A shown, active top-level window to put controls in.
+class Host {
+public:
+    Host() {
+        window.resize(300, 200);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        (void)QTest::qWaitForWindowActive(&window, 2000);
+    }
+    QVDWindow window;
+};
+
+void sendEnter(QWidget* widget) {
+    QEnterEvent event(QPointF(2, 2), widget->mapTo(widget->window(), QPointF(2, 2)),
+                      widget->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void sendLeave(QWidget* widget) {
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF local, ulong timestamp = 0,
+               Qt::MouseButtons buttons = Qt::LeftButton) {
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent event(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : buttons, Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+bool sameImage(const QPixmap& a, const QPixmap& b) {
+    return !a.isNull() && a.toImage() == b.toImage();
+}
+
+// ---- images ----------------------------------------------------------------
+
+TEST(ClientImages, NamedImagesLoadAndAMissingOneIsNullWithoutHarm) {
+    for (const char* name : {"imgLoading", "imgBtnClSm", "imgBtnClSmOv", "imgBtnClSmIvd",
+                             "btnPagingLast", "btnPagingLastOver", "btnPagingLastInvalid",
+                             "imgBtnCsvOut", "imgBtnCsvOutOv", "imgBtnCsvOutIvd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(imageNamed(name).isNull());
+    }
+    EXPECT_EQ(imageNamed("imgLoading").size(), QSize(110, 110));
+    EXPECT_TRUE(imageNamed("imgNoSuchPicture").isNull());
+    EXPECT_TRUE(imageNamed(nullptr).isNull());
+}
+
+// ---- image button ----------------------------------------------------------
+
+TEST(ImageButton, HoverSwapFollowsTheMouseAndTheEnabledState) {
+    Host host;
+    QVDButton button(&host.window);
+    button.resize(24, 24);
+    button.show();
+    const QPixmap normal = imageNamed("imgBtnClSm");
+    const QPixmap hover = imageNamed("imgBtnClSmOv");
+    const QPixmap invalid = imageNamed("imgBtnClSmIvd");
+    button.setNormalImage(normal);
+    button.setHoverImage(hover);
+    button.setInvalidImage(invalid);
+    button.setImage(normal);
+    button.setHoverChanged(true);
+
+    sendEnter(&button);
+    EXPECT_TRUE(sameImage(button.shownImage(), hover));
+    sendLeave(&button);
+    EXPECT_TRUE(sameImage(button.shownImage(), normal));
+
+    // Disabled: the disabled picture at once, and the mouse changes nothing.
+    button.setEnabled(false);
+    EXPECT_TRUE(sameImage(button.shownImage(), invalid));
+    sendEnter(&button);
+    EXPECT_TRUE(sameImage(button.shownImage(), invalid));
+    sendLeave(&button);
+    EXPECT_TRUE(sameImage(button.shownImage(), invalid));
+
+    // Enabling shows the normal picture and turns the swap on again, even
+    // after the screen had turned it off.
+    button.setHoverChanged(false);
+    button.setEnabled(true);
+    EXPECT_TRUE(button.hoverChanged());
+    EXPECT_TRUE(sameImage(button.shownImage(), normal));
+    sendEnter(&button);
+    EXPECT_TRUE(sameImage(button.shownImage(), hover));
+
+    // Disabled through the parent: the same rule.
+    sendLeave(&button);
+    host.window.setEnabled(false);
+    EXPECT_TRUE(sameImage(button.shownImage(), invalid));
+    host.window.setEnabled(true);
+    EXPECT_TRUE(sameImage(button.shownImage(), normal));
+}
+
+TEST(ImageButton, WithoutHoverOrDisabledImageThePictureStays) {
+    Host host;
+    QVDButton button(&host.window);
+    const QPixmap normal = imageNamed("btnPagingLast");
+    button.setNormalImage(normal);
+    button.setImage(normal);
+    button.setHoverChanged(true);
+    sendEnter(&button);
+    EXPECT_TRUE(sameImage(button.shownImage(), normal));
+    button.setEnabled(false);
+    EXPECT_TRUE(sameImage(button.shownImage(), normal));
+}
+
+TEST(ImageButton, MissingPictureStillDrawsAVisibleButton) {
+    Host host;
+    QVDButton button(&host.window);
+    button.setText(QStringLiteral("OK"));
+    button.resize(80, 30);
+    button.setNormalImage(imageNamed("imgBtnMissing"));
+    button.setHoverImage(imageNamed("imgBtnMissingOv"));
+    button.setHoverChanged(true);
+    button.show();
+    sendEnter(&button);
+    const QImage drawn = button.grab().toImage();
+    const QRgb first = drawn.pixel(0, 0);
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            differing += drawn.pixel(x, y) != first ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, 50);  // a frame and a title, not an empty box
+}
+
+TEST(ImageButton, TitleColourRecoloursAndKeepsTheFont) {
+    QVDButton button;
+    const QFont font = layoutFont(QStringLiteral("IPAGothic"), 13, true);
+    button.setFont(font);
+    button.setText(QStringLiteral("保存"));
+    button.setTitleColor(QColor(255, 0, 0));
+    EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_EQ(button.font(), font);
+}
+
+// ---- labels and links ------------------------------------------------------
+
+TEST(LabelCentring, InsetFollowsTheLineCountRule) {
+    const QFont font = layoutFont(QStringLiteral("IPAGothic"), 12);
+    const QFontMetricsF metrics(font);
+    const double lineHeight = metrics.ascent() + metrics.descent();
+    struct Case {
+        const char* text;
+        int lines;
+    } cases[] = {{"", 1}, {"one", 1}, {"a\nb", 2}, {"a\r\nb", 2}, {"a\rb\nc", 3}, {"a\n", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(QVDTextFieldCell::lineCount(QString::fromUtf8(c.text)), c.lines);
+        const int expected =
+            static_cast<int>(std::floor((60 - c.lines * lineHeight - 3.0 * c.lines) / 2.0));
+        EXPECT_EQ(QVDTextFieldCell::verticalInset(60, QString::fromUtf8(c.text), font), expected);
+        const QRect adjusted = QVDTextFieldCell::adjustedFrameToVerticallyCenterText(
+            QRect(5, 0, 100, 60), QString::fromUtf8(c.text), font);
+        EXPECT_EQ(adjusted, QRect(5, expected, 100, 60 - 2 * expected));
+    }
+    // Each extra line lowers the inset by half a line plus 1.5 points.
+    const int one = QVDTextFieldCell::verticalInset(60, QStringLiteral("a"), font);
+    const int two = QVDTextFieldCell::verticalInset(60, QStringLiteral("a\nb"), font);
+    EXPECT_NEAR(one - two, (lineHeight + 3) / 2, 1.0);
+}
+
+TEST(Labels, LabelCentresItsTextAndBecomesSelectableWhenDrawn) {
+    Host host;
+    QVDLabel label(&host.window);
+    label.setFont(layoutFont(QStringLiteral("IPAGothic"), 12));
+    label.resize(200, 60);
+    label.setText(QStringLiteral("一行"));
+    const int dy = QVDTextFieldCell::verticalInset(60, label.text(), label.font());
+    EXPECT_EQ(label.contentsMargins().top(), dy);
+    EXPECT_EQ(label.contentsMargins().bottom(), dy);
+    label.show();
+    label.grab();
+    EXPECT_TRUE(label.textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    QVDLabel row(&host.window);
+    row.setScrollable(false);
+    row.grab();
+    EXPECT_FALSE(row.textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+TEST(Labels, RowLabelTakesTheFrameSizeAtRowBottom) {
+    QWidget rowView;
+    rowView.resize(400, 20);
+    QVDLabel* label = QVDLabel::creatQVDLabelWithFrame(QRectF(120, 33, 80, 20), &rowView);
+    EXPECT_EQ(label->geometry(), QRect(120, 0, 80, 20));
+    EXPECT_EQ(label->frameShape(), QFrame::Box);
+    EXPECT_EQ(label->font().pixelSize(), 12);
+    EXPECT_TRUE(label->alignment() & Qt::AlignLeft);
+}
+
+class ClickRecorder : public QVDClickableLabelDelegate {
+public:
+    void didClick(QVDClickableLabel* label) override { clicked.push_back(label); }
+    std::vector<QVDClickableLabel*> clicked;
+};
+
+TEST(Labels, ClickableLabelTellsItsDelegateAndShowsItsTextAsTooltip) {
+    Host host;
+    ClickRecorder recorder;
+    QVDClickableLabel* label =
+        QVDClickableLabel::creatQVDClickableLabelWithFrame(QRectF(0, 0, 120, 20), &host.window);
+    const QString longText = QString::fromUtf8("とても長いメンバーの名前とメールアドレス@example.com");
+    label->setText(longText);
+    EXPECT_EQ(label->toolTip(), longText);
+    label->setDelegate(&recorder);
+    label->show();
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(recorder.clicked.size(), 1u);
+    EXPECT_EQ(recorder.clicked[0], label);
+    EXPECT_FALSE(label->hasSelectedText());
+}
+
+TEST(Links, ClickFiresOnlyWhileTheLinkIsEnabled) {
+    Host host;
+    QVDLink link(&host.window);
+    link.setText(QStringLiteral("利用規約"));
+    link.resize(100, 20);
+    link.show();
+    EXPECT_TRUE(link.font().underline());
+    QObject screen;
+    std::vector<QVariant> got;
+    link.setClickedEvent(&screen, [&](const QVariant& argument) { got.push_back(argument); },
+                         QVariant(QStringLiteral("terms")));
+    link.setLinkEnabledColor(QColor(0, 0, 255));
+    link.setLinkDisabledColor(QColor(128, 128, 128));
+
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].toString(), QStringLiteral("terms"));
+
+    link.setLinkEnabled(false);
+    EXPECT_FALSE(link.font().underline());
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(got.size(), 1u);
+
+    link.setLinkEnabled(true);
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(got.size(), 2u);
+
+    // A link whose target has gone does nothing.
+    QVDLink orphan(&host.window);
+    {
+        QObject gone;
+        orphan.setClickedEvent(&gone, [&](const QVariant& argument) { got.push_back(argument); });
+    }
+    orphan.show();
+    QTest::mouseClick(&orphan, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(got.size(), 2u);
+}
+
+TEST(Links, FileIdKeepsANonEmptyTextAndEmptiesOtherwise) {
+    QVDLink link;
+    EXPECT_STREQ(link.getFileId(), "");
+    link.setFileId("virtualSecuritySpacefolder");
+    EXPECT_STREQ(link.getFileId(), "virtualSecuritySpacefolder");
+    link.setFileId(nullptr);
+    EXPECT_STREQ(link.getFileId(), "");
+    link.setFileId("F00012345");
+    link.setFileId("");
+    EXPECT_STREQ(link.getFileId(), "");
+}
+
+TEST(Labels, ClickLabelPassesItselfForSenderAndRecordsPositions) {
+    Host host;
+    QVDClickLabel label(&host.window);
+    label.setGeometry(10, 20, 100, 30);
+    label.show();
+    QObject screen;
+    std::vector<std::string> order;
+    std::vector<QVariant> arguments;
+    auto record = [&](const char* name) {
+        return [&, name](const QVariant& argument) {
+            order.push_back(name);
+            arguments.push_back(argument);
+        };
+    };
+    label.setClickEvent(&screen, record("click"), QVariant(QStringLiteral("sender")));
+    label.setMouseDownEvent(&screen, record("down"), QVariant(7));
+    label.setMouseUpEvent(&screen, record("up"), QVariant(QStringLiteral("sender")));
+    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(8, 9));
+    EXPECT_EQ(order, (std::vector<std::string>{"click", "down", "up"}));
+    EXPECT_EQ(eventObject<QVDClickLabel>(arguments[0]), &label);
+    EXPECT_EQ(arguments[1].toInt(), 7);
+    EXPECT_EQ(eventObject<QVDClickLabel>(arguments[2]), &label);
+    // Window coordinates from the lower left corner (window 200 high).
+    EXPECT_EQ(label.getMouseDownPoint(), QPointF(15, 200 - 26));
+    EXPECT_EQ(label.getMouseUpPoint(), QPointF(18, 200 - 29));
+}
+
+// ---- plain views -----------------------------------------------------------
+
+TEST(Panels, FrameLineOnlyWhenTheWholeHeightIsDrawn) {
+    QVDPanel panel;
+    panel.resize(40, 20);
+    panel.setBackgroundColor(Qt::white);
+    panel.setBordered(true);
+    const QImage whole = panel.grab().toImage();
+    EXPECT_EQ(QColor(whole.pixel(0, 10)), QColor(Qt::black));
+    EXPECT_EQ(QColor(whole.pixel(20, 10)), QColor(Qt::white));
+
+    // A strip lower than the view: no line in it.
+    QImage strip(40, 20, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    panel.drawBorder(&painter, QRect(0, 5, 40, 10));
+    painter.end();
+    EXPECT_EQ(QColor(strip.pixel(0, 10)), QColor(Qt::white));
+}
+
+TEST(Panels, OpaqueFillReplacesAndTranslucentFillBlends) {
+    for (bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque);
+        QWidget under;
+        under.resize(20, 20);
+        under.setAutoFillBackground(true);
+        QPalette red = under.palette();
+        red.setColor(QPalette::Window, QColor(255, 0, 0));
+        under.setPalette(red);
+        auto* panel = new QVDPanel(&under);
+        panel->setGeometry(0, 0, 20, 20);
+        panel->setOpaque(opaque);
+        panel->setBackgroundColor(QColor(0, 0, 255, 128));
+        QImage target(20, 20, QImage::Format_ARGB32_Premultiplied);
+        target.fill(QColor(255, 0, 0));
+        panel->render(&target);
+        const QColor seen = QColor::fromRgba(target.pixel(10, 10));
+        if (opaque) {
+            EXPECT_EQ(seen.red(), 0);  // the red below is replaced
+        } else {
+            EXPECT_GT(seen.red(), 100);  // it shows through
+            EXPECT_GT(seen.blue(), 100);
+        }
+    }
+}
+
+TEST(Panels, MaskDarkensToAQuarterByDefault) {
+    QVDMaskView mask;
+    mask.resize(10, 10);
+    QImage target(10, 10, QImage::Format_RGB32);
+    target.fill(QColor(200, 200, 200));
+    mask.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);  // no window background
+    EXPECT_NEAR(QColor(target.pixel(5, 5)).red(), 50, 2);
+}
+
+TEST(ImageView, DoubleClickFiresOnTheSecondReleaseOnly) {
+    struct Case {
+        const char* name;
+        int clicks;
+        bool fires;
+    } cases[] = {{"single", 1, false}, {"double", 2, true}, {"triple", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVDImageView view;
+        view.resize(70, 70);
+        QObject screen;
+        std::vector<QVariant> got;
+        view.setDoubleClickedEvent(&screen, [&](const QVariant& argument) { got.push_back(argument); },
+                                   QVariant(QStringLiteral("sender")));
+        ulong time = 1000;
+        for (int click = 1; click <= c.clicks; ++click) {
+            sendMouse(&view, QEvent::MouseButtonPress, QPointF(5, 5), time);
+            if (click == 2) {
+                sendMouse(&view, QEvent::MouseButtonDblClick, QPointF(5, 5), time);
+            }
+            sendMouse(&view, QEvent::MouseButtonRelease, QPointF(5, 5), time + 10);
+            if (click == 2 && c.clicks == 3) {
+                EXPECT_EQ(got.size(), 1u);  // the double click itself fired
+                got.clear();
+            }
+            time += 100;
+        }
+        ASSERT_EQ(got.size(), c.fires ? 1u : 0u);
+        if (c.fires) {
+            EXPECT_EQ(eventObject<QVDImageView>(got[0]), &view);
+        }
+    }
+}
+
+TEST(MovableWindow, DragOnTheBackgroundMovesItOnlyWhenAllowed) {
+    struct Case {
+        const char* name;
+        bool formMoved;
+        QPointF grabFromTop;  // where the press happens, Qt coordinates
+        bool moves;
+    } cases[] = {
+        {"allowed", true, {50, 40}, true},
+        {"not allowed", false, {50, 40}, false},
+        {"grab at the lower left corner point", true, {0, 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVDWindow window;
+        window.resize(200, 100);
+        window.move(100, 100);
+        window.show();
+        window.setFormMoved(c.formMoved);
+        const QPoint start = window.pos();
+        sendMouse(&window, QEvent::MouseButtonPress, c.grabFromTop);
+        // Drag by (30, 20).
+        const QPointF local = c.grabFromTop + QPointF(30, 20);
+        const QPointF global = QPointF(window.mapToGlobal(c.grabFromTop.toPoint())) + QPointF(30, 20);
+        QMouseEvent drag(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &drag);
+        sendMouse(&window, QEvent::MouseButtonRelease, local);
+        EXPECT_EQ(window.pos(), c.moves ? start + QPoint(30, 20) : start);
+        EXPECT_EQ(window.grabPoint(), QPointF(0, 0));
+    }
+}
+
+TEST(ScrollView, ScrollsToAnXPositionWithinTheAnimationTime) {
+    QVDScrollView view;
+    view.resize(200, 100);
+    auto* strip = new QWidget;
+    strip->resize(1000, 300);
+    view.setWidget(strip);
+    view.show();
+    view.verticalScrollBar()->setValue(40);
+    view.scrollToXPosition(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.horizontalScrollBar()->value() == 150; },
+                                QVDScrollView::kScrollAnimationMs + 500));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 40);
+}
+
+}  // namespace
