@@ -1,0 +1,22 @@
+#include "core/MyNumberEmployeeDetailData.h"
+
+#include "core/Log.h"
+
+namespace tenmori {
+
+int MyNumberEmployeeDetailData::addFamilyData(const MyNumberEmployeeFamilyData* family) {
+    return reportAddFailure(appendCopy(families_, family), TM_LOG_HERE);
+}
+
+int MyNumberEmployeeDetailData::copy(const MyNumberEmployeeDetailData* source) {
+    if (source == nullptr) return kOk;
+    return guardMemory([&] {
+        ownTexts_.copyFrom(source->ownTexts_, {OwnField::EmployeeStatus, OwnField::RemandDate,
+                                               OwnField::RemandComment});
+        int result = copyPerson(*source, false);
+        if (result == kOk) result = appendCopies(families_, source->families_);
+        return result;
+    });
+}
+
+}  // namespace tenmori

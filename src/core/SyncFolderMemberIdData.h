@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/RecordFields.h"
+
+namespace tenmori {
+
+// One member of a sync folder.
+class SyncFolderMemberIdData {
+public:
+    // The value sent for the member.
+    TM_TEXT_FIELD(texts_, AccountId)
+    TM_TEXT_FIELD(texts_, LoginId)
+    TM_TEXT_FIELD(texts_, Email)
+
+    // Copies the three texts; a null source is ignored. 0 or 9004.
+    int copy(const SyncFolderMemberIdData* source);
+
+private:
+    enum class Field { AccountId, LoginId, Email, Count };
+    TextFields<Field> texts_;
+};
+
+}  // namespace tenmori
