@@ -5,15 +5,13 @@
 namespace tenmori {
 
 // One group of the contract's address book.
-class AddressGroupListData {
+class AddressGroupListData : public TextRecord<AddressGroupListData> {
 public:
     TM_TEXT_FIELD(texts_, GroupId)
     TM_TEXT_FIELD(texts_, GroupName)
 
-    // Copies both texts; a null source is ignored. 0 or 9004.
-    int copy(const AddressGroupListData* source);
-
 private:
+    friend TextRecord<AddressGroupListData>;
     enum class Field { GroupId, GroupName, Count };
     TextFields<Field> texts_;
 };

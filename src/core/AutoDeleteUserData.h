@@ -5,15 +5,13 @@
 namespace tenmori {
 
 // One recipient of the auto-delete mail notice.
-class AutoDeleteUserData {
+class AutoDeleteUserData : public TextRecord<AutoDeleteUserData> {
 public:
     TM_TEXT_FIELD(texts_, UserName)
     TM_TEXT_FIELD(texts_, Email)
 
-    // Copies both texts; a null source is ignored. 0 or 9004.
-    int copy(const AutoDeleteUserData* source);
-
 private:
+    friend TextRecord<AutoDeleteUserData>;
     enum class Field { UserName, Email, Count };
     TextFields<Field> texts_;
 };

@@ -5,16 +5,14 @@
 namespace tenmori {
 
 // One column the service offers for the MyNumber CSV output.
-class MyNumberEmployeeCsvItemData {
+class MyNumberEmployeeCsvItemData : public TextRecord<MyNumberEmployeeCsvItemData> {
 public:
     TM_TEXT_FIELD(texts_, DataId)
     // The column's position in the user's chosen order, as decimal text.
     TM_TEXT_FIELD(texts_, DataOrder)
 
-    // Copies both texts; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberEmployeeCsvItemData* source);
-
 private:
+    friend TextRecord<MyNumberEmployeeCsvItemData>;
     enum class Field { DataId, DataOrder, Count };
     TextFields<Field> texts_;
 };

@@ -5,7 +5,7 @@
 namespace tenmori {
 
 // One row that the service refused in an employee CSV import.
-class MyNumberEmployeeImportCSVErrorData {
+class MyNumberEmployeeImportCSVErrorData : public TextRecord<MyNumberEmployeeImportCSVErrorData> {
 public:
     // Line number of the refused row in the uploaded CSV.
     TM_TEXT_FIELD(texts_, ErrorLine)
@@ -18,10 +18,8 @@ public:
     // The family member's number within the row.
     TM_TEXT_FIELD(texts_, FamilyNum)
 
-    // Copies the five texts; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberEmployeeImportCSVErrorData* source);
-
 private:
+    friend TextRecord<MyNumberEmployeeImportCSVErrorData>;
     enum class Field { ErrorLine, ControlKind, ErrorKind, ErrorStatus, FamilyNum, Count };
     TextFields<Field> texts_;
 };

@@ -6,7 +6,7 @@ namespace tenmori {
 
 // One warning of the data check before the encrypted CSV output: an item
 // too long for the tax package.
-class MyNumberEmployeeTatsuzinDataWarningData {
+class MyNumberEmployeeTatsuzinDataWarningData : public TextRecord<MyNumberEmployeeTatsuzinDataWarningData> {
 public:
     TM_TEXT_FIELD(texts_, ControlNumber)
     // "1" the name, "2" the name in kana, "3" the address.
@@ -14,10 +14,8 @@ public:
     // "0" or "": the employee; n > 0: the n-th family member.
     TM_TEXT_FIELD(texts_, FamilyNum)
 
-    // Copies the three texts; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberEmployeeTatsuzinDataWarningData* source);
-
 private:
+    friend TextRecord<MyNumberEmployeeTatsuzinDataWarningData>;
     enum class Field { ControlNumber, ItemName, FamilyNum, Count };
     TextFields<Field> texts_;
 };

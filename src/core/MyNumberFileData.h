@@ -6,7 +6,7 @@ namespace tenmori {
 
 // One file attached to a MyNumber person: an individual-number card image,
 // an identity document or a related storage file.
-class MyNumberFileData {
+class MyNumberFileData : public TextRecord<MyNumberFileData> {
 public:
     // Empty for a new local file.
     TM_TEXT_FIELD(texts_, FileId)
@@ -22,10 +22,8 @@ public:
     // replaced or new.
     TM_TEXT_FIELD(texts_, OriginalFlag)
 
-    // Copies all eight texts; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberFileData* source);
-
 private:
+    friend TextRecord<MyNumberFileData>;
     enum class Field {
         FileId, FilePath, FileIdPath, AccountId, LoginId, PreviewSupportFile, FolderFlg,
         OriginalFlag, Count

@@ -5,7 +5,7 @@
 namespace tenmori {
 
 // One target employee of a collection request with its collection status.
-class MyNumberRequestDetailData {
+class MyNumberRequestDetailData : public TextRecord<MyNumberRequestDetailData> {
 public:
     TM_TEXT_FIELD(texts_, EmployeeId)
     TM_TEXT_FIELD(texts_, ControlType)
@@ -20,10 +20,8 @@ public:
     TM_TEXT_FIELD(texts_, FirstNameKana)
     TM_TEXT_FIELD(texts_, Email)
 
-    // Copies the ten texts; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberRequestDetailData* source);
-
 private:
+    friend TextRecord<MyNumberRequestDetailData>;
     enum class Field {
         EmployeeId, ControlType, ControlNumber, EmployeeStatus, Department, LastName, FirstName,
         LastNameKana, FirstNameKana, Email, Count

@@ -6,7 +6,7 @@ namespace tenmori {
 
 // One employee that a collection request can target. The control type and
 // the employee id give null until set; the other getters give "".
-class MyNumberTargetListData {
+class MyNumberTargetListData : public TextRecord<MyNumberTargetListData> {
 public:
     TM_NULLABLE_TEXT_FIELD(texts_, ControlType)
     TM_NULLABLE_TEXT_FIELD(texts_, EmployeeId)
@@ -18,10 +18,8 @@ public:
     TM_TEXT_FIELD(texts_, Department)
     TM_TEXT_FIELD(texts_, Email)
 
-    // Copies the nine texts; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberTargetListData* source);
-
 private:
+    friend TextRecord<MyNumberTargetListData>;
     enum class Field {
         ControlType, EmployeeId, LastName, FirstName, LastNameKana, FirstNameKana, ControlNumber,
         Department, Email, Count

@@ -132,6 +132,21 @@ int guardMemory(Body&& body) noexcept {
     }
 }
 
+// Base of a record whose fields are all texts in one `texts_` set: gives it
+// the `copy` that copies every text (a null source is ignored; 0 or 9004).
+// The record names this base a friend.
+template <class Derived>
+class TextRecord {
+public:
+    int copy(const Derived* source) {
+        if (source == nullptr) return kOk;
+        return guardMemory([&] {
+            static_cast<Derived*>(this)->texts_.copyFrom(source->texts_);
+            return kOk;
+        });
+    }
+};
+
 // The item at a 64-bit `index`; null outside 0..count-1.
 template <class Item>
 Item* itemAt(const RecordList<Item>& list, int64_t index) {

@@ -5,17 +5,15 @@
 namespace tenmori {
 
 // One member of a sync folder.
-class SyncFolderMemberIdData {
+class SyncFolderMemberIdData : public TextRecord<SyncFolderMemberIdData> {
 public:
     // The value sent for the member.
     TM_TEXT_FIELD(texts_, AccountId)
     TM_TEXT_FIELD(texts_, LoginId)
     TM_TEXT_FIELD(texts_, Email)
 
-    // Copies the three texts; a null source is ignored. 0 or 9004.
-    int copy(const SyncFolderMemberIdData* source);
-
 private:
+    friend TextRecord<SyncFolderMemberIdData>;
     enum class Field { AccountId, LoginId, Email, Count };
     TextFields<Field> texts_;
 };
