@@ -9,12 +9,12 @@ namespace tenmori {
 
 // The entries of an address-book answer, with the entry count the service
 // announced kept apart from the entries actually held.
-class AddressList : public RecordList<AddressListData> {
+class AddressList : public AnnouncedRecordList<AddressListData> {
 public:
     // The announced count, as the text of the `address_list` count attribute.
-    void setAddressListCount(const char* text) { countText_.set(text); }
+    void setAddressListCount(const char* text) { setAnnounced(text); }
     // The announced count (0 when unset or not numeric).
-    int64_t getAddressListCount() const { return textToInt64(countText_.get()); }
+    int64_t getAddressListCount() const { return announced(); }
 
     // Appends a copy of `entry` with its addresses and groups: 0, 9005 for
     // null, 9004 when memory runs out.
@@ -24,12 +24,9 @@ public:
 
     // Appends a copy of every entry of `source`, then copies its count text;
     // a null source is ignored. 0 or 9004.
-    int copy(const AddressList* source);
+    int copy(const AddressList* source) { return source ? appendList(*source) : kOk; }
     // Removes every entry; the count text stays.
     void clear() { clearItems(); }
-
-private:
-    Text countText_;
 };
 
 }  // namespace tenmori

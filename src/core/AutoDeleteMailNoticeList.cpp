@@ -11,10 +11,8 @@ int AutoDeleteMailNoticeList::createAutoDeleteMailNoticeListData(const AutoDelet
 int AutoDeleteMailNoticeList::copy(const AutoDeleteMailNoticeList* source) {
     if (source == nullptr) return kOk;
     return guardMemory([&] {
-        int result = appendCopies(*this, *source);
         notification_.copyFrom(source->notification_);
-        userCountText_.copyFrom(source->userCountText_);
-        return result;
+        return appendList(*source);
     });
 }
 

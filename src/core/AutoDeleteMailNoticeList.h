@@ -10,7 +10,7 @@ namespace tenmori {
 // The current auto-delete mail-notice setting: the switch and the
 // recipients, with the recipient count the service announced kept apart
 // from the recipients actually held.
-class AutoDeleteMailNoticeList : public RecordList<AutoDeleteUserData> {
+class AutoDeleteMailNoticeList : public AnnouncedRecordList<AutoDeleteUserData> {
 public:
     // The switch as the service sends it ("1" on) / as a number (0 when
     // unset or not numeric).
@@ -19,8 +19,8 @@ public:
 
     // The announced count, as the text of the `users` count attribute / as a
     // number (0 when unset or not numeric).
-    void setUserCount(const char* text) { userCountText_.set(text); }
-    int64_t getUserCount() const { return textToInt64(userCountText_.get()); }
+    void setUserCount(const char* text) { setAnnounced(text); }
+    int64_t getUserCount() const { return announced(); }
 
     // Appends a copy of `user`: 0, 9005 for null, 9004 when memory runs out.
     int createAutoDeleteMailNoticeListData(const AutoDeleteUserData* user);
@@ -37,7 +37,6 @@ public:
 
 private:
     Text notification_;
-    Text userCountText_;
 };
 
 }  // namespace tenmori

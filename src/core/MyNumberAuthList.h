@@ -9,7 +9,7 @@ namespace tenmori {
 
 // The users of the contract with their MyNumber handling authority, with the
 // number of users on the server (the total) kept apart from those held.
-class MyNumberAuthList : public RecordList<MyNumberAuthData> {
+class MyNumberAuthList : public AnnouncedRecordList<MyNumberAuthData> {
 public:
     // Appends a copy of `user`: 0, 9005 for null, 9004 when memory runs out.
     int addMyNumberAuthData(const MyNumberAuthData* user);
@@ -18,11 +18,8 @@ public:
 
     // The total as text (copy-in-place) / as a number (0 when unset or not
     // numeric).
-    void setTotal(const char* text) { total_.set(text); }
-    int64_t getTotal() const { return textToInt64(total_.get()); }
-
-private:
-    Text total_;
+    void setTotal(const char* text) { setAnnounced(text); }
+    int64_t getTotal() const { return announced(); }
 };
 
 }  // namespace tenmori

@@ -8,13 +8,4 @@ int MyNumberEmployeeList::addMyNumberEmployeeListData(const MyNumberEmployeeList
     return reportAddFailure(appendCopy(*this, row), TM_LOG_HERE);
 }
 
-int MyNumberEmployeeList::copy(const MyNumberEmployeeList* source) {
-    if (source == nullptr) return kOk;
-    return guardMemory([&] {
-        int result = appendCopies(*this, *source);
-        total_.copyFrom(source->total_);
-        return result;
-    });
-}
-
 }  // namespace tenmori

@@ -7,7 +7,7 @@ namespace tenmori {
 // One row of the MyNumber employee list: an employee or one of its family
 // members, with the registration marks of the individual number and its
 // files. Codes hold the first character of what the service sent (0 unset).
-class MyNumberEmployeeListData {
+class MyNumberEmployeeListData : public TextRecord<MyNumberEmployeeListData> {
 public:
     // Null until set.
     TM_NULLABLE_TEXT_FIELD(texts_, EmployeeId)
@@ -36,10 +36,8 @@ public:
     TM_TEXT_FIELD(texts_, EmployeeLastName)
     TM_TEXT_FIELD(texts_, EmployeeFirstName)
 
-    // Copies every field; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberEmployeeListData* source);
-
 private:
+    friend TextRecord<MyNumberEmployeeListData>;
     enum class Field {
         EmployeeId, FamilyId, LastName, FirstName, LastNameKana, FirstNameKana, MyNumberDate,
         ControlNumber, Department, Address, Email, EmployeeLastName, EmployeeFirstName, Count

@@ -6,7 +6,7 @@ namespace tenmori {
 
 // One collection request of the request list. Every text getter gives null
 // until a non-empty text was set.
-class MyNumberRequestListData {
+class MyNumberRequestListData : public TextRecord<MyNumberRequestListData> {
 public:
     TM_NULLABLE_TEXT_FIELD(texts_, RequestId)
     TM_NULLABLE_TEXT_FIELD(texts_, RequestStep)
@@ -22,10 +22,8 @@ public:
     // '1' the request may be cancelled.
     TM_CODE_FIELD(codes_, CancelPropriety)
 
-    // Copies every field; a null source is ignored. 0 or 9004.
-    int copy(const MyNumberRequestListData* source);
-
 private:
+    friend TextRecord<MyNumberRequestListData>;
     enum class Field {
         RequestId, RequestStep, Title, Purpose, RequestStart, RequestEnd, CreateDate,
         RegistrationCount, RequestCount, Count

@@ -132,16 +132,19 @@ int guardMemory(Body&& body) noexcept {
     }
 }
 
-// Base of a record whose fields are all texts in one `texts_` set: gives it
-// the `copy` that copies every text (a null source is ignored; 0 or 9004).
-// The record names this base a friend.
+// Base of a record whose fields are texts in one `texts_` set, optionally
+// with one-character codes in a `codes_` set: gives it the `copy` that
+// copies every field (a null source is ignored; 0 or 9004). The record names
+// this base a friend.
 template <class Derived>
 class TextRecord {
 public:
     int copy(const Derived* source) {
         if (source == nullptr) return kOk;
         return guardMemory([&] {
-            static_cast<Derived*>(this)->texts_.copyFrom(source->texts_);
+            Derived* self = static_cast<Derived*>(this);
+            self->texts_.copyFrom(source->texts_);
+            if constexpr (requires { source->codes_; }) self->codes_ = source->codes_;
             return kOk;
         });
     }
@@ -181,5 +184,28 @@ int appendCopies(RecordList<Item>& target, const RecordList<Item>& source) {
     }
     return kOk;
 }
+
+// A list that also keeps a number the service announced for it (a count
+// attribute or a page total) as text, apart from the items it holds.
+template <class Item>
+class AnnouncedRecordList : public RecordList<Item> {
+protected:
+    void setAnnounced(const char* text) { announced_.set(text); }
+    const char* announcedText() const { return announced_.get(); }
+    int64_t announced() const { return textToInt64(announced_.get()); }
+
+    // Appends a copy of every item of `source` after the items held, then
+    // copies its announced text. 0 or 9004.
+    int appendList(const AnnouncedRecordList& source) {
+        return guardMemory([&] {
+            int result = appendCopies(*this, source);
+            announced_.copyFrom(source.announced_);
+            return result;
+        });
+    }
+
+private:
+    Text announced_;
+};
 
 }  // namespace tenmori
