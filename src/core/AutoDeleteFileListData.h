@@ -15,7 +15,9 @@ public:
     TM_TEXT_FIELD(ownTexts_, PreviewUrl)
 
     // Copies every text; a null source is ignored. 0 or 9004.
-    int copy(const AutoDeleteFileListData* source);
+    int copy(const AutoDeleteFileListData* source) {
+        return source ? copyItem(*source, ownTexts_, source->ownTexts_) : kOk;
+    }
 
 private:
     enum class OwnField { FileName, ModifiedTime, FileSize, Extension, PreviewUrl, Count };

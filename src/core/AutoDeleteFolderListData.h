@@ -10,7 +10,9 @@ public:
     TM_TEXT_FIELD(ownTexts_, FolderName)
 
     // Copies every text; a null source is ignored. 0 or 9004.
-    int copy(const AutoDeleteFolderListData* source);
+    int copy(const AutoDeleteFolderListData* source) {
+        return source ? copyItem(*source, ownTexts_, source->ownTexts_) : kOk;
+    }
 
 private:
     enum class OwnField { FolderName, Count };

@@ -38,7 +38,16 @@ public:
 protected:
     AutoDeleteItemData() = default;
     ~AutoDeleteItemData() = default;
-    void copyShared(const AutoDeleteItemData& source) { texts_.copyFrom(source.texts_); }
+    // Copies the shared texts of `source` and its own texts `sourceOwn` into
+    // `own`: 0 or 9004.
+    template <class OwnTexts>
+    int copyItem(const AutoDeleteItemData& source, OwnTexts& own, const OwnTexts& sourceOwn) {
+        return guardMemory([&] {
+            texts_.copyFrom(source.texts_);
+            own.copyFrom(sourceOwn);
+            return kOk;
+        });
+    }
 
 private:
     enum class Field {
