@@ -1,11 +1,9 @@
 #include "core/AddressGroupList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int AddressGroupList::createGroupListData(const AddressGroupListData* group) {
-    return reportAddFailure(appendCopy(*this, group), TM_LOG_HERE);
+    return addLogged(group, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

@@ -20,7 +20,7 @@ public:
     // Appends a copy of `group`: 0, 9005 for null, 9004 when memory runs out.
     int createGroupListData(const AddressGroupListData* group);
     // The group at `index`; null outside 0..getCount()-1.
-    AddressGroupListData* getGroupListData(int64_t index) const { return itemAt(*this, index); }
+    AddressGroupListData* getGroupListData(int64_t index) const { return getItem(index); }
 
     // Appends a copy of every group of `source`, then copies its count text;
     // a null source is ignored. 0 or 9004.

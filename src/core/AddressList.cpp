@@ -1,11 +1,9 @@
 #include "core/AddressList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int AddressList::createAddressListData(const AddressListData* entry) {
-    return reportAddFailure(appendCopy(*this, entry), TM_LOG_HERE);
+    return addLogged(entry, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

@@ -20,7 +20,7 @@ public:
     // null, 9004 when memory runs out.
     int createAddressListData(const AddressListData* entry);
     // The entry at `index`; null outside 0..getCount()-1.
-    AddressListData* getAddressListData(int64_t index) const { return itemAt(*this, index); }
+    AddressListData* getAddressListData(int64_t index) const { return getItem(index); }
 
     // Appends a copy of every entry of `source`, then copies its count text;
     // a null source is ignored. 0 or 9004.

@@ -1,15 +1,13 @@
 #include "core/AutoDeleteFileList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int AutoDeleteFileList::createFolderListData(const AutoDeleteFolderListData* folder) {
-    return reportAddFailure(appendCopy(folders_, folder), TM_LOG_HERE);
+    return folders_.addLogged(folder, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int AutoDeleteFileList::createFileListData(const AutoDeleteFileListData* file) {
-    return reportAddFailure(appendCopy(files_, file), TM_LOG_HERE);
+    return files_.addLogged(file, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int AutoDeleteFileList::copy(const AutoDeleteFileList* source) {

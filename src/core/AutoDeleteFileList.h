@@ -32,9 +32,9 @@ public:
     int createFileListData(const AutoDeleteFileListData* file);
     // The record at `index`; null outside the records held.
     AutoDeleteFolderListData* getFolderListData(int64_t index) const {
-        return itemAt(folders_, index);
+        return folders_.getItem(index);
     }
-    AutoDeleteFileListData* getFileListData(int64_t index) const { return itemAt(files_, index); }
+    AutoDeleteFileListData* getFileListData(int64_t index) const { return files_.getItem(index); }
 
     // Copies the four setting texts, appends a copy of every folder and file
     // of `source` and copies both count texts; a null source is ignored.

@@ -1,11 +1,9 @@
 #include "core/AutoDeleteMailNoticeList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int AutoDeleteMailNoticeList::createAutoDeleteMailNoticeListData(const AutoDeleteUserData* user) {
-    return reportAddFailure(appendCopy(*this, user), TM_LOG_HERE);
+    return addLogged(user, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int AutoDeleteMailNoticeList::copy(const AutoDeleteMailNoticeList* source) {

@@ -26,7 +26,7 @@ public:
     int createAutoDeleteMailNoticeListData(const AutoDeleteUserData* user);
     // The recipient at `index`; null outside the recipients held.
     AutoDeleteUserData* getAutoDeleteMailNoticeListData(int64_t index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 
     // Appends a copy of every recipient of `source`, then copies its switch

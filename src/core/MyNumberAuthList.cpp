@@ -1,11 +1,9 @@
 #include "core/MyNumberAuthList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberAuthList::addMyNumberAuthData(const MyNumberAuthData* user) {
-    return reportAddFailure(appendCopy(*this, user), TM_LOG_HERE);
+    return addLogged(user, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

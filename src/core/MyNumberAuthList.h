@@ -14,7 +14,7 @@ public:
     // Appends a copy of `user`: 0, 9005 for null, 9004 when memory runs out.
     int addMyNumberAuthData(const MyNumberAuthData* user);
     // The user at `index`; null outside 0..getCount()-1.
-    MyNumberAuthData* getMyNumberAuthData(int64_t index) const { return itemAt(*this, index); }
+    MyNumberAuthData* getMyNumberAuthData(int64_t index) const { return getItem(index); }
 
     // The total as text (copy-in-place) / as a number (0 when unset or not
     // numeric).

@@ -6,7 +6,7 @@ namespace tenmori {
 
 int MyNumberEmployeeCSVDownloadData::addMyNumberEmployeeCsvItemData(
     const MyNumberEmployeeCsvItemData* item) {
-    return reportAddFailure(appendCopy(items_, item), TM_LOG_HERE);
+    return items_.addLogged(item, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int MyNumberEmployeeCSVDownloadData::addUserId(const char* userId) {

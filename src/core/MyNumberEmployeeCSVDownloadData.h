@@ -28,7 +28,7 @@ public:
     int addUserId(const char* userId);
     // The entry at `index`; null outside 0..count-1.
     MyNumberEmployeeCsvItemData* getMyNumberEmployeeCsvItemData(int index) const {
-        return itemAt(items_, index);
+        return items_.getItem(index);
     }
     const char* getUserId(int index) const { return userIds_.get(index); }
     int getMyNumberEmployeeCsvItemDataCount() const { return items_.getCount(); }

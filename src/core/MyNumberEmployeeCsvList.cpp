@@ -1,12 +1,10 @@
 #include "core/MyNumberEmployeeCsvList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberEmployeeCsvList::addMyNumberEmployeeCsvItemData(
     const MyNumberEmployeeCsvItemData* item) {
-    return reportAddFailure(appendCopy(*this, item), TM_LOG_HERE);
+    return addLogged(item, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

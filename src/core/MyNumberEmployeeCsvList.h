@@ -12,7 +12,7 @@ public:
     int addMyNumberEmployeeCsvItemData(const MyNumberEmployeeCsvItemData* item);
     // The column at `index`; null outside 0..getCount()-1.
     MyNumberEmployeeCsvItemData* getMyNumberEmployeeCsvItemData(int index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 };
 

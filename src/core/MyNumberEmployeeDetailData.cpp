@@ -1,11 +1,9 @@
 #include "core/MyNumberEmployeeDetailData.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberEmployeeDetailData::addFamilyData(const MyNumberEmployeeFamilyData* family) {
-    return reportAddFailure(appendCopy(families_, family), TM_LOG_HERE);
+    return families_.addLogged(family, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int MyNumberEmployeeDetailData::copy(const MyNumberEmployeeDetailData* source) {

@@ -29,7 +29,7 @@ public:
     int addFamilyData(const MyNumberEmployeeFamilyData* family);
     // The family member at `index`; null outside 0..count-1.
     MyNumberEmployeeFamilyData* getFamilyData(int64_t index) const {
-        return itemAt(families_, index);
+        return families_.getItem(index);
     }
     int64_t getFamilyDataCount() const { return families_.getCount(); }
 

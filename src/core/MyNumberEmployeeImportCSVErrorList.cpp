@@ -1,12 +1,10 @@
 #include "core/MyNumberEmployeeImportCSVErrorList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberEmployeeImportCSVErrorList::addMyNumberEmployeeImportCSVErrorData(
     const MyNumberEmployeeImportCSVErrorData* error) {
-    return reportAddFailure(appendCopy(*this, error), TM_LOG_HERE);
+    return addLogged(error, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

@@ -14,7 +14,7 @@ public:
     int addMyNumberEmployeeImportCSVErrorData(const MyNumberEmployeeImportCSVErrorData* error);
     // The error at `index`; null outside 0..getCount()-1.
     MyNumberEmployeeImportCSVErrorData* getMyNumberEmployeeImportCSVErrorData(int64_t index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 };
 

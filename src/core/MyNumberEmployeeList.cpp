@@ -1,11 +1,9 @@
 #include "core/MyNumberEmployeeList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberEmployeeList::addMyNumberEmployeeListData(const MyNumberEmployeeListData* row) {
-    return reportAddFailure(appendCopy(*this, row), TM_LOG_HERE);
+    return addLogged(row, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

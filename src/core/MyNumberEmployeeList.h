@@ -13,7 +13,7 @@ public:
     int addMyNumberEmployeeListData(const MyNumberEmployeeListData* row);
     // The row at `index`; null outside 0..getCount()-1.
     MyNumberEmployeeListData* getMyNumberEmployeeListData(int index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 
     // The total as text (copy-in-place: null empties it) / as a number (0

@@ -1,12 +1,10 @@
 #include "core/MyNumberEmployeeTatsuzinDataCSVDownloadResponse.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberEmployeeTatsuzinDataCSVDownloadResponse::addMyNumberEmployeeTatsuzinDataWarningData(
     const MyNumberEmployeeTatsuzinDataWarningData* warning) {
-    return reportAddFailure(appendCopy(*this, warning), TM_LOG_HERE);
+    return addLogged(warning, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

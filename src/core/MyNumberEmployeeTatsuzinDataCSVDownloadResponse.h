@@ -18,7 +18,7 @@ public:
     // The warning at `index`; null outside 0..getCount()-1.
     MyNumberEmployeeTatsuzinDataWarningData* getMyNumberEmployeeTatsuzinDataWarningData(
         int index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 
 private:

@@ -1,19 +1,17 @@
 #include "core/MyNumberPersonBaseData.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberPersonBaseData::addMyNumberFileData(const MyNumberFileData* file) {
-    return reportAddFailure(appendCopy(myNumberFiles_, file), TM_LOG_HERE);
+    return myNumberFiles_.addLogged(file, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int MyNumberPersonBaseData::addIdentityFileData(const MyNumberFileData* file) {
-    return reportAddFailure(appendCopy(identityFiles_, file), TM_LOG_HERE);
+    return identityFiles_.addLogged(file, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int MyNumberPersonBaseData::addRelationFileData(const MyNumberFileData* file) {
-    return reportAddFailure(appendCopy(relationFiles_, file), TM_LOG_HERE);
+    return relationFiles_.addLogged(file, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int MyNumberPersonBaseData::copyPerson(const MyNumberPersonBaseData& source, bool withMyNumber) {

@@ -31,13 +31,13 @@ public:
     int addRelationFileData(const MyNumberFileData* file);
     // The file at `index`; null outside 0..count-1.
     MyNumberFileData* getMyNumberFileData(int64_t index) const {
-        return itemAt(myNumberFiles_, index);
+        return myNumberFiles_.getItem(index);
     }
     MyNumberFileData* getIdentityFileData(int64_t index) const {
-        return itemAt(identityFiles_, index);
+        return identityFiles_.getItem(index);
     }
     MyNumberFileData* getRelationFileData(int64_t index) const {
-        return itemAt(relationFiles_, index);
+        return relationFiles_.getItem(index);
     }
     int64_t getMyNumberFileDataCount() const { return myNumberFiles_.getCount(); }
     int64_t getIdentityFileDataCount() const { return identityFiles_.getCount(); }

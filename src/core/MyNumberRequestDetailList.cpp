@@ -1,12 +1,10 @@
 #include "core/MyNumberRequestDetailList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberRequestDetailList::addMyNumberRequestDetailData(
     const MyNumberRequestDetailData* target) {
-    return reportAddFailure(appendCopy(*this, target), TM_LOG_HERE);
+    return addLogged(target, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

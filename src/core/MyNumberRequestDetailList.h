@@ -26,7 +26,7 @@ public:
     int addMyNumberRequestDetailData(const MyNumberRequestDetailData* target);
     // The target at `index`; null outside 0..getCount()-1.
     MyNumberRequestDetailData* getMyNumberRequestDetailData(int index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 
 private:

@@ -1,11 +1,9 @@
 #include "core/MyNumberRequestList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberRequestList::addMyNumberRequestListData(const MyNumberRequestListData* request) {
-    return reportAddFailure(appendCopy(*this, request), TM_LOG_HERE);
+    return addLogged(request, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

@@ -13,7 +13,7 @@ public:
     int addMyNumberRequestListData(const MyNumberRequestListData* request);
     // The request at `index`; null outside 0..getCount()-1.
     MyNumberRequestListData* getMyNumberRequestListData(int index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 
     // Stores a copy of the total text; null is ignored.

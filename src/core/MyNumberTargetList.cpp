@@ -1,11 +1,9 @@
 #include "core/MyNumberTargetList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int MyNumberTargetList::addMyNumberTargetListData(const MyNumberTargetListData* target) {
-    return reportAddFailure(appendCopy(*this, target), TM_LOG_HERE);
+    return addLogged(target, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

@@ -13,7 +13,7 @@ public:
     int addMyNumberTargetListData(const MyNumberTargetListData* target);
     // The employee at `index`; null outside 0..getCount()-1.
     MyNumberTargetListData* getMyNumberTargetListData(int index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 
     // Stores a copy of the total text; null is ignored.

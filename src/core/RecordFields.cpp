@@ -4,14 +4,12 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/Log.h"
-#include "core/Messages.h"
-
 namespace tenmori {
 
 int TextArray::add(const char* text) {
     if (text == nullptr) return kErrBadArgument;
     return guardMemory([&] {
+        list_faults::throwIfInjected();
         items_.emplace_back(text);
         return kOk;
     });
@@ -47,11 +45,7 @@ int textToInt32(const char* text) {
 }
 
 int reportAddFailure(int result, const char* sourcePath, const char* functionName, int line) {
-    if (result == kErrNoMemory) {
-        int savedErrno = errno;
-        writeErrorLogWithInteger(sourcePath, functionName, line, getErrorMessage(result), nullptr,
-                                 "errno", savedErrno);
-    }
+    if (result == kErrNoMemory) logListFailure(result, sourcePath, functionName, line, true, errno);
     return result;
 }
 

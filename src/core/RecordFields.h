@@ -117,8 +117,9 @@ private:
 int64_t textToInt64(const char* text);
 int textToInt32(const char* text);
 
-// Writes the error line of a failed add (9004, with the "errno" pair) at the
-// given place and gives `result` back; any other result is returned as is.
+// Writes the error line of a failed add to an array of texts (9004, with the
+// "errno" pair) at the given place and gives `result` back; any other result
+// is returned as is.
 int reportAddFailure(int result, const char* sourcePath, const char* functionName, int line);
 
 // Runs `body` (which returns a result code) and turns a memory failure inside
@@ -150,28 +151,6 @@ public:
     }
 };
 
-// The item at a 64-bit `index`; null outside 0..count-1.
-template <class Item>
-Item* itemAt(const RecordList<Item>& list, int64_t index) {
-    if (index < 0 || index >= list.getCount()) return nullptr;
-    return list.getItem(static_cast<int>(index));
-}
-
-// Appends a deep copy of `item` (made with the item's own `copy`) to `list`:
-// 0, 9005 for null, 9004 when memory runs out; on a failure the list stays
-// as it was.
-template <class Item>
-int appendCopy(RecordList<Item>& list, const Item* item) {
-    if (item == nullptr) return kErrBadArgument;
-    return guardMemory([&] {
-        auto made = std::make_unique<Item>();
-        int result = made->copy(item);
-        if (result != kOk) return result;
-        list.adopt(std::move(made));
-        return kOk;
-    });
-}
-
 // Appends a copy of every item of `source` to `target`, in order: 0, or the
 // first failure (9004), which stops the appending. Taking the items by index
 // up to the count found at the start keeps a list copied onto itself safe.
@@ -179,7 +158,7 @@ template <class Item>
 int appendCopies(RecordList<Item>& target, const RecordList<Item>& source) {
     const int count = source.getCount();
     for (int i = 0; i < count; ++i) {
-        int result = appendCopy(target, source.getItem(i));
+        int result = target.addItem(source.getItem(i));
         if (result != kOk) return result;
     }
     return kOk;

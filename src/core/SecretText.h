@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "core/RecordText.h"
 
 namespace tenmori {
 
@@ -15,28 +15,28 @@ public:
     SecretText() = default;
     SecretText(const SecretText&) = delete;
     SecretText& operator=(const SecretText&) = delete;
-    ~SecretText();
+    ~SecretText() { text_.wipe(); }
 
-    // A non-empty text replaces the value (the old bytes wiped first); null or
-    // "" wipes a present value and leaves it present and empty.
-    void set(const char* text);
+    // A non-empty text replaces the value (the old bytes wiped first; the text
+    // may point into the field itself); null or "" wipes a present value and
+    // leaves it present and empty.
+    void set(const char* text) noexcept { text_.setWiping(text); }
 
     // The text, "" when absent; valid until the field is next changed.
-    const char* get() const { return present_ ? value_.c_str() : ""; }
+    const char* get() const { return text_.get(); }
     // The stored pointer: null when the field was never set.
-    const char* raw() const { return present_ ? value_.c_str() : nullptr; }
-    bool present() const { return present_; }
+    const char* raw() const { return text_.raw(); }
+    bool present() const { return text_.present(); }
 
     // Copies another field the way a record's `copy` does: an absent source
     // counts as "".
-    void copyFrom(const SecretText& other) { set(other.get()); }
+    void copyFrom(const SecretText& other) noexcept { set(other.get()); }
 
-    // Wipes the value and releases its buffer: back to absent.
-    void reset();
+    // Wipes the value: back to absent.
+    void reset() noexcept { text_.wipe(); }
 
 private:
-    std::string value_;
-    bool present_ = false;
+    Text text_;
 };
 
 }  // namespace tenmori

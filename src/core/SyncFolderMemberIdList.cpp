@@ -1,11 +1,9 @@
 #include "core/SyncFolderMemberIdList.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int SyncFolderMemberIdList::addSyncFolderMemberIdData(const SyncFolderMemberIdData* member) {
-    return reportAddFailure(appendCopy(*this, member), TM_LOG_HERE);
+    return addLogged(member, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 }  // namespace tenmori

@@ -12,7 +12,7 @@ public:
     int addSyncFolderMemberIdData(const SyncFolderMemberIdData* member);
     // The member at `index`; null outside 0..getCount()-1.
     SyncFolderMemberIdData* getSyncFolderMemberIdData(int index) const {
-        return itemAt(*this, index);
+        return getItem(index);
     }
 };
 

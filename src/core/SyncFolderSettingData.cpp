@@ -1,11 +1,9 @@
 #include "core/SyncFolderSettingData.h"
 
-#include "core/Log.h"
-
 namespace tenmori {
 
 int SyncFolderSettingData::addMember(const SyncFolderMemberIdData* member) {
-    return reportAddFailure(appendCopy(members_, member), TM_LOG_HERE);
+    return members_.addLogged(member, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 
 int SyncFolderSettingData::copy(const SyncFolderSettingData* source) {

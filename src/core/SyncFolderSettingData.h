@@ -36,7 +36,7 @@ public:
     // Appends a copy of `member`: 0, 9005 for null, 9004 when memory runs out.
     int addMember(const SyncFolderMemberIdData* member);
     // The member at `index`; null outside 0..count-1.
-    SyncFolderMemberIdData* getMember(int index) const { return itemAt(members_, index); }
+    SyncFolderMemberIdData* getMember(int index) const { return members_.getItem(index); }
     int getMemberCount() const { return members_.getCount(); }
 
     // Copies the eighteen texts and appends a copy of every member of
