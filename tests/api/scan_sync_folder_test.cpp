@@ -7,7 +7,10 @@
 #include "api/scan/SyncFolderScanners.h"
 #include "core/RecordList.h"
 #include "core/SyncFolderData.h"
+#include "core/SyncFolderMemberIdData.h"
+#include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
+#include "core/SyncFolderSettingData.h"
 
 namespace tenmori {
 namespace {
@@ -71,6 +74,108 @@ TEST(SyncFolderNoticeScan, CountsAndFailures) {
     list_faults::failNextAllocations(1);
     EXPECT_EQ(parseSyncFolderNoticeXml(&list, cases[3].first.c_str()), 9004);
     list_faults::failNextAllocations(0);
+}
+
+std::string member(const std::string& id) {
+    return els({{"account_id", id}, {"login_id", "login-" + id}, {"email", id + "@example"}});
+}
+
+TEST(SyncFolderMemberIdHistoryScan, MembersFromTheListElement) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {"two", member("own") + "<members count=\"2\">" + member("m1") + member("m2") + "</members>",
+         {"m1", "m2"}},
+        {"count 0", "<members count=\"0\">" + member("m1"), {}},
+        {"no list", member("m1"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncFolderMemberIdList list;
+        ASSERT_EQ(parseSyncFolderMemberIdHistoryXml(&list, c.body.c_str()), 0);
+        ASSERT_EQ(list.getCount(), static_cast<int>(c.ids.size()));
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            const SyncFolderMemberIdData* m = list.getSyncFolderMemberIdData(static_cast<int>(i));
+            EXPECT_EQ(std::string(m->getAccountId()), c.ids[i]);
+            EXPECT_EQ(std::string(m->getLoginId()), "login-" + c.ids[i]);
+            EXPECT_EQ(std::string(m->getEmail()), c.ids[i] + "@example");
+        }
+    }
+}
+
+std::string folderDetail(const std::string& members) {
+    return "<result>" + el("file_id", "outside") + "<file>" +
+           els({{"file_id", "S1"},
+                {"file_path", "/sync/S1"},
+                {"file_id_path", "/s/S1"},
+                {"file_type", "5"},
+                {"parent_file_type", "4"},
+                {"storage_sub_folder", "0"},
+                {"storage_folder", "5"},
+                {"folder_name", "Shared"},
+                {"limit_capacity", "10GB"},
+                {"used_capacity", "1GB"},
+                {"message", "hello &amp; welcome"},
+                {"create_date", "2024/01/02 03:04:05"},
+                {"update_date", "2024/02/03 04:05:06"},
+                {"thumb_url", "t"},
+                {"sync_configuration", "1"},
+                {"account_id", "owner"},
+                {"login_id", "owner-login"},
+                {"email", "owner@example"}}) +
+           members + "</file></result>";
+}
+
+TEST(SyncFolderDetailScan, FolderOwnerAndMembers) {
+    struct Case {
+        const char* name;
+        std::string members;
+        std::vector<std::string> ids;
+    };
+    const std::vector<Case> cases = {
+        {"two members", "<members count=\"2\">" + member("m1") + member("m2") + "</members>", {"m1", "m2"}},
+        {"no member list", "", {}},
+        {"empty count", "<members count=\"\">" + member("m1") + "</members>", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = folderDetail(c.members);
+        SyncFolderSettingData folder;
+        ASSERT_EQ(parseSyncFolderDetailXml(&folder, body.c_str()), 0);
+        EXPECT_STREQ(folder.getFileId(), "S1");
+        EXPECT_STREQ(folder.getFileIdPath(), "/s/S1");
+        EXPECT_STREQ(folder.getStorageFolder(), "5");
+        EXPECT_STREQ(folder.getFolderName(), "Shared");
+        EXPECT_STREQ(folder.getLimitCapacity(), "10GB");
+        EXPECT_STREQ(folder.getMessage(), "hello & welcome");
+        EXPECT_STREQ(folder.getCreateDate(), "2024/01/02 03:04:05");  // as sent
+        EXPECT_STREQ(folder.getSyncConfiguration(), "1");
+        EXPECT_STREQ(folder.getAccountId(), "owner");
+        EXPECT_STREQ(folder.getLoginId(), "owner-login");
+        EXPECT_STREQ(folder.getEmail(), "owner@example");
+        ASSERT_EQ(folder.getMemberCount(), static_cast<int>(c.ids.size()));
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(std::string(folder.getMember(static_cast<int>(i))->getAccountId()), c.ids[i]);
+        }
+    }
+    // Without "<file>" nothing is read.
+    SyncFolderSettingData folder;
+    const std::string body = el("file_id", "S1") + "<members count=\"1\">" + member("m1");
+    ASSERT_EQ(parseSyncFolderDetailXml(&folder, body.c_str()), 0);
+    EXPECT_STREQ(folder.getFileId(), "");
+    EXPECT_EQ(folder.getMemberCount(), 0);
+}
+
+TEST(SyncFolderScans, NullArguments) {
+    SyncFolderMemberIdList members;
+    SyncFolderSettingData folder;
+    EXPECT_EQ(parseSyncFolderMemberIdHistoryXml(nullptr, ""), 9005);
+    EXPECT_EQ(parseSyncFolderMemberIdHistoryXml(&members, nullptr), 9005);
+    EXPECT_EQ(parseSyncFolderDetailXml(nullptr, ""), 9005);
+    EXPECT_EQ(parseSyncFolderDetailXml(&folder, nullptr), 9005);
 }
 
 }  // namespace

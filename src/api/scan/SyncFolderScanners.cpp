@@ -6,15 +6,14 @@
 #include "api/scan/XmlScan.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderData.h"
+#include "core/SyncFolderMemberIdData.h"
+#include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
+#include "core/SyncFolderSettingData.h"
 
 namespace tenmori {
 
 namespace {
-
-// An element that is read (so the cursor passes it) but not kept.
-template <class Record>
-void passOver(Record&, const std::string&) {}
 
 constexpr Field<SyncFolderData> kNoticeFields[] = {
     text<"file_id", &SyncFolderData::setFileId>(),
@@ -31,7 +30,68 @@ constexpr Field<SyncFolderData> kNoticeFields[] = {
     character<"sync_configuration", &SyncFolderData::setSyncConfiguration>(),
 };
 
+using Member = SyncFolderMemberIdData;
+using Setting = SyncFolderSettingData;
+
+constexpr Field<Member> kMemberFields[] = {
+    text<"account_id", &Member::setAccountId>(),
+    text<"login_id", &Member::setLoginId>(),
+    text<"email", &Member::setEmail>(),
+};
+
+constexpr Field<Setting> kDetailFields[] = {
+    text<"file_id", &Setting::setFileId>(),
+    text<"file_path", &Setting::setFilePath>(),
+    text<"file_id_path", &Setting::setFileIdPath>(),
+    text<"file_type", &Setting::setFileType>(),
+    text<"parent_file_type", &Setting::setParentFileType>(),
+    text<"storage_sub_folder", &Setting::setStorageSubFolder>(),
+    text<"storage_folder", &Setting::setStorageFolder>(),
+    text<"folder_name", &Setting::setFolderName>(),
+    text<"limit_capacity", &Setting::setLimitCapacity>(),
+    text<"used_capacity", &Setting::setUsedCapacity>(),
+    text<"message", &Setting::setMessage>(),
+    text<"create_date", &Setting::setCreateDate>(),
+    text<"update_date", &Setting::setUpdateDate>(),
+    text<"thumb_url", &Setting::setThumbUrl>(),
+    text<"sync_configuration", &Setting::setSyncConfiguration>(),
+    text<"account_id", &Setting::setAccountId>(),
+    text<"login_id", &Setting::setLoginId>(),
+    text<"email", &Setting::setEmail>(),
+};
+
+constexpr std::string_view kMembersOpen = "<members count=\"";
+
 }  // namespace
+
+int parseSyncFolderMemberIdHistoryXml(SyncFolderMemberIdList* memberList, const char* body) {
+    if (memberList == nullptr || body == nullptr) return kErrBadArgument;
+    return runScanner("parseSyncFolderMemberIdHistoryXml", [&] {
+        XmlScan scan(body, kValueWidth4097);
+        return readSection(scan, kMembersOpen, scan.readCount(kMembersOpen), kMemberFields,
+                           noPreparation<Member>, [&](Member& member) {
+                               return memberList->addSyncFolderMemberIdData(&member);
+                           });
+    });
+}
+
+int parseSyncFolderDetailXml(SyncFolderSettingData* folder, const char* body) {
+    if (folder == nullptr || body == nullptr) return kErrBadArgument;
+    return runScanner("parseSyncFolderDetailXml", [&] {
+        XmlScan scan(body, kValueWidth4097);
+        scan.cursor = scan.find("<file>", 0);
+        if (scan.cursor == XmlScan::npos) return kOk;
+        readFields(scan, kDetailFields, Lookup::Cursor, *folder);
+
+        // The members start at their list element, never at the owner's values.
+        scan.cursor = scan.find(kMembersOpen, scan.cursor);
+        std::string count;
+        readTextAtCursor(scan, kMembersOpen, "\">", false, &count);
+        if (count.empty()) return kOk;
+        return readItems(scan, toNumber(count), kMemberFields, noPreparation<Member>,
+                         [&](Member& member) { return folder->addMember(&member); });
+    });
+}
 
 int parseSyncFolderNoticeXml(SyncFolderNoticeList* noticeList, const char* body) {
     if (noticeList == nullptr || body == nullptr) return kErrBadArgument;
