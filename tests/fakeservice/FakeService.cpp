@@ -1,0 +1,250 @@
+#include "fakeservice/FakeService.h"
+
+#include <openssl/ssl.h>
+#include <strings.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace tenmori::fake {
+namespace {
+
+constexpr size_t kWorkerThreads = 32;
+
+// A request's identifiers, checked on every call of the REST interface.
+bool identifiersAccepted(const httplib::Request& request, const FakeService::Options& options) {
+    if (request.path.rfind("/service/qvd", 0) != 0) return true;
+    if (request.get_header_value("X-QVD-Company-id") != options.companyId) return false;
+    return options.serviceId.empty() || request.get_header_value("X-QVD-Service-id") == options.serviceId;
+}
+
+}  // namespace
+
+std::string RecordedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const std::string& name) const {
+    for (const auto& header : headers) {
+        if (strcasecmp(header.first.c_str(), name.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+Account* RouteContext::requireSession(const httplib::Request& request, httplib::Response& response) {
+    Account* account = state_.accountOfSession(request.get_header_value("X-QVD-Session-id"));
+    if (account == nullptr) setServiceError(response, 401, 3);
+    return account;
+}
+
+std::string xmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+void setServiceError(httplib::Response& response, int status, int errorCode, bool alternativeSpelling) {
+    response.status = status;
+    response.set_header(alternativeSpelling ? "X-Qvd-Error-Code" : "X-QVD-Error-Code",
+                        std::to_string(errorCode));
+}
+
+FakeService::FakeService(Options options) : options_(std::move(options)) {
+    if (options_.sampleData) addSampleData(state_);
+    if (options_.registerStandardRoutes) registerFolderRoutes(*this);
+}
+
+FakeService::~FakeService() { stop(); }
+
+bool FakeService::start(std::string* error) {
+    if (!TestCa::generate(options_.folder, &ca_, error)) return false;
+    server_ = std::make_unique<httplib::SSLServer>(ca_.certFile.c_str(), ca_.keyFile.c_str());
+    if (!server_->is_valid()) {
+        if (error != nullptr) *error = "the TLS server cannot be made";
+        return false;
+    }
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server_->set_keep_alive_timeout(2);
+    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        dispatch(request, response);
+    };
+    server_->Get(".*", handler);
+    server_->Post(".*", handler);
+    server_->Put(".*", handler);
+    server_->Delete(".*", handler);
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = false;
+    }
+    if (options_.port == 0) {
+        port_ = server_->bind_to_any_port("127.0.0.1");
+    } else {
+        port_ = server_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1;
+    }
+    if (port_ <= 0) {
+        if (error != nullptr) *error = "cannot listen on 127.0.0.1";
+        return false;
+    }
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return true;
+}
+
+void FakeService::stop() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+}
+
+bool FakeService::pause(std::chrono::milliseconds limit) {
+    std::unique_lock lock(stopMutex_);
+    return !stopSignal_.wait_for(lock, limit, [this] { return stopping_; });
+}
+
+std::string FakeService::hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+void FakeService::route(const std::string& method, const std::string& pathPattern, RouteHandler handler) {
+    std::lock_guard lock(routeMutex_);
+    routes_.push_back(Route{method, std::regex(pathPattern), std::move(handler)});
+}
+
+std::vector<RecordedRequest> FakeService::requests() const {
+    std::lock_guard lock(logMutex_);
+    return log_;
+}
+
+size_t FakeService::requestCount() const {
+    std::lock_guard lock(logMutex_);
+    return log_.size();
+}
+
+void FakeService::clearRequests() {
+    std::lock_guard lock(logMutex_);
+    log_.clear();
+}
+
+void FakeService::injectFault(const std::string& pathPattern, int count, Fault fault) {
+    std::lock_guard lock(faultMutex_);
+    faults_.push_back(PendingFault{std::regex(pathPattern), count, std::move(fault)});
+}
+
+void FakeService::clearFaults() {
+    std::lock_guard lock(faultMutex_);
+    faults_.clear();
+}
+
+bool FakeService::takeFault(const std::string& path, Fault* fault) {
+    std::lock_guard lock(faultMutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->remaining > 0 && std::regex_match(path, it->pattern)) {
+            *fault = it->fault;
+            if (--it->remaining == 0) faults_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void FakeService::dispatch(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest record;
+    record.method = request.method;
+    record.target = request.target;
+    record.path = request.path;
+    const size_t question = request.target.find('?');
+    if (question != std::string::npos) record.query = request.target.substr(question + 1);
+    record.headers.assign(request.headers.begin(), request.headers.end());
+    record.body = request.body;
+    record.remotePort = request.remote_port;
+    {
+        std::lock_guard lock(logMutex_);
+        log_.push_back(std::move(record));
+    }
+
+    Fault fault;
+    const bool faulty = takeFault(request.path, &fault);
+    if (faulty && fault.dropBeforeResponse) {
+        if (request.ssl != nullptr) ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
+        response.status = 500;
+        return;
+    }
+    if (faulty && fault.stallBeforeHeaders.count() > 0 && !pause(fault.stallBeforeHeaders)) return;
+
+    if (faulty && fault.status != 0) {
+        response.status = fault.status;
+        if (fault.errorCode >= 0) setServiceError(response, fault.status, fault.errorCode, fault.alternativeSpelling);
+        response.set_content(fault.body, "text/xml; charset=UTF-8");
+    } else if (!identifiersAccepted(request, options_)) {
+        setServiceError(response, 400, 1);
+    } else {
+        RouteHandler handler;
+        {
+            std::lock_guard lock(routeMutex_);
+            for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+                if (it->method == request.method && std::regex_match(request.path, it->pattern)) {
+                    handler = it->handler;
+                    break;
+                }
+            }
+        }
+        if (!handler) {
+            response.status = 404;
+        } else {
+            std::lock_guard lock(stateMutex_);
+            RouteContext context(*this, state_);
+            handler(request, response, context);
+        }
+    }
+    if (faulty) {
+        for (const auto& [name, value] : fault.extraHeaders) response.set_header(name, value);
+        applyBodyFault(fault, response);
+    }
+}
+
+void FakeService::applyBodyFault(const Fault& fault, httplib::Response& response) {
+    const bool split = fault.stallDuringBody.count() > 0 || fault.dropDuringBody;
+    if (!split && fault.slowChunkBytes == 0) return;
+    auto body = std::make_shared<std::string>(std::move(response.body));
+    response.body.clear();
+    const size_t half = body->size() / 2;
+    auto stalled = std::make_shared<bool>(false);
+    std::string type = response.get_header_value("Content-Type");
+    if (type.empty()) type = "application/octet-stream";
+    response.set_content_provider(
+        body->size(), type,
+        [this, body, fault, half, split, stalled](size_t offset, size_t length, httplib::DataSink& sink) {
+            size_t chunk = length;
+            if (split && offset < half) {
+                chunk = std::min(chunk, half - offset);
+            } else if (split && offset >= half) {
+                if (fault.dropDuringBody) return false;
+                if (!*stalled) {
+                    *stalled = true;
+                    if (!pause(fault.stallDuringBody)) return false;
+                }
+            }
+            if (fault.slowChunkBytes > 0) {
+                chunk = std::min(chunk, fault.slowChunkBytes);
+                if (!pause(fault.slowChunkDelay)) return false;
+            }
+            return sink.write(body->data() + offset, chunk);
+        });
+}
+
+}  // namespace tenmori::fake

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "fakeservice/ServiceState.h"
+#include "fakeservice/TestCa.h"
+
+namespace tenmori::fake {
+
+// One request as the stand-in received it.
+struct RecordedRequest {
+    std::string method;
+    std::string target;  // path and query exactly as sent
+    std::string path;    // the path, percent-decoded
+    std::string query;   // the raw query (after "?"), "" when none
+    std::vector<std::pair<std::string, std::string>> headers;  // sorted by name, not the wire order
+    std::string body;
+    int remotePort = 0;  // the client's port: requests of one connection share it
+
+    // The first value of a header (names compared without case); "" when missing.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+};
+
+// A fault for the next requests of a path.
+struct Fault {
+    // Answer with this status instead of the route (0: let the route answer).
+    int status = 0;
+    // "X-QVD-Error-Code" of the answer (-1: none); with `alternativeSpelling`
+    // the header is sent as "X-Qvd-Error-Code".
+    int errorCode = -1;
+    bool alternativeSpelling = false;
+    std::vector<std::pair<std::string, std::string>> extraHeaders;
+    std::string body;  // the body of a fault answer
+
+    // Timing and connection faults; they apply to the route's answer too.
+    std::chrono::milliseconds stallBeforeHeaders{0};  // wait before anything is sent
+    std::chrono::milliseconds stallDuringBody{0};     // send half the body, then wait
+    bool dropBeforeResponse = false;                  // close the connection, answer nothing
+    bool dropDuringBody = false;                      // send half the body, then close
+    size_t slowChunkBytes = 0;                        // send the body in chunks of this size ...
+    std::chrono::milliseconds slowChunkDelay{0};      // ... with this pause before each
+};
+
+class FakeService;
+
+// What a route handler gets besides the request and the response.
+class RouteContext {
+public:
+    RouteContext(FakeService& service, ServiceState& state) : service_(service), state_(state) {}
+    // The stand-in's state; the service's lock is held while the handler runs.
+    ServiceState& state() { return state_; }
+    FakeService& service() { return service_; }
+
+    // The account of the request's "X-QVD-Session-id"; when it is missing or
+    // unknown, answers 401 with error code 3 and gives null.
+    Account* requireSession(const httplib::Request& request, httplib::Response& response);
+
+private:
+    FakeService& service_;
+    ServiceState& state_;
+};
+
+using RouteHandler = std::function<void(const httplib::Request&, httplib::Response&, RouteContext&)>;
+
+// The local HTTPS stand-in of the hosted service. Runs on 127.0.0.1 on a
+// port of its own choosing with a certificate from a test CA; serves the
+// registered routes, logs every request and injects faults on demand.
+class FakeService {
+public:
+    struct Options {
+        std::string folder;                 // where the CA and certificates are written
+        int port = 0;                       // 0: any free port
+        std::string companyId = "pjl-6413";
+        std::string serviceId;              // "" accepts any service identifier
+        bool sampleData = false;            // a demo account with a few folders and files
+        bool registerStandardRoutes = true; // the routes of every Register*Routes function
+    };
+
+    explicit FakeService(Options options);
+    ~FakeService();
+    FakeService(const FakeService&) = delete;
+    FakeService& operator=(const FakeService&) = delete;
+
+    // Makes the certificates and starts serving. False with a reason on failure.
+    bool start(std::string* error = nullptr);
+    void stop();
+
+    int port() const { return port_; }
+    // "127.0.0.1:<port>", as it stands in the client's URLs.
+    std::string hostPort() const;
+    std::string baseUrl() const { return "https://" + hostPort(); }
+    const TestCa& ca() const { return ca_; }
+    const Options& options() const { return options_; }
+
+    // Routes: `pathPattern` is a regular expression over the decoded path
+    // (captures reach the handler as request.matches). Later routes for the
+    // same method and path take precedence over earlier ones.
+    void route(const std::string& method, const std::string& pathPattern, RouteHandler handler);
+
+    // Runs `f(state)` with the service's lock held.
+    template <class F>
+    auto withState(F f) {
+        std::lock_guard lock(stateMutex_);
+        return f(state_);
+    }
+
+    // The request log.
+    std::vector<RecordedRequest> requests() const;
+    size_t requestCount() const;
+    void clearRequests();
+
+    // Faults: the next `count` requests whose decoded path matches
+    // `pathPattern` (a regular expression) get `fault`.
+    void injectFault(const std::string& pathPattern, int count, Fault fault);
+    void clearFaults();
+
+    // Waits up to `limit` (or until the service stops); false when stopping.
+    bool pause(std::chrono::milliseconds limit);
+
+private:
+    struct Route {
+        std::string method;
+        std::regex pattern;
+        RouteHandler handler;
+    };
+    struct PendingFault {
+        std::regex pattern;
+        int remaining;
+        Fault fault;
+    };
+
+    void dispatch(const httplib::Request& request, httplib::Response& response);
+    bool takeFault(const std::string& path, Fault* fault);
+    void applyBodyFault(const Fault& fault, httplib::Response& response);
+
+    Options options_;
+    TestCa ca_;
+    std::unique_ptr<httplib::SSLServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex logMutex_;
+    std::vector<RecordedRequest> log_;
+
+    std::mutex faultMutex_;
+    std::vector<PendingFault> faults_;
+
+    std::mutex routeMutex_;
+    std::vector<Route> routes_;
+
+    std::mutex stateMutex_;
+    ServiceState state_;
+
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
+};
+
+// Route sets. Each area of the service registers its routes from a source
+// file of its own; the constructor calls every one of them.
+void registerFolderRoutes(FakeService& service);
+
+// The demo account and storage tree (login "demo", password "demo-password").
+void addSampleData(ServiceState& state);
+
+// Text helpers for answers.
+std::string xmlEscape(const std::string& text);
+// Sets the "X-QVD-Error-Code" answer (or its alternative spelling).
+void setServiceError(httplib::Response& response, int status, int errorCode, bool alternativeSpelling = false);
+
+}  // namespace tenmori::fake

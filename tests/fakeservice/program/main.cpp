@@ -1,0 +1,62 @@
+// tenmori-fakeservice: the local stand-in of the hosted service, standalone.
+//
+//   tenmori-fakeservice [--port N] [--folder DIR] [--service-id ID] [--no-sample-data]
+//
+// Writes a fresh test CA into DIR (default ./fakeservice), prints the
+// address and the CA file, and serves until SIGINT or SIGTERM. Point the
+// client at it with TENMORI_SERVICE_HOST=127.0.0.1:N and
+// TENMORI_CA_FILE=DIR/ca.pem.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fakeservice/FakeService.h"
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tenmori-fakeservice [--port N] [--folder DIR] [--service-id ID] "
+                 "[--no-sample-data]\n");
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    tenmori::fake::FakeService::Options options;
+    options.folder = "fakeservice";
+    options.sampleData = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--port" && hasValue) {
+            options.port = std::atoi(argv[++i]);
+        } else if (arg == "--folder" && hasValue) {
+            options.folder = argv[++i];
+        } else if (arg == "--service-id" && hasValue) {
+            options.serviceId = argv[++i];
+        } else if (arg == "--no-sample-data") {
+            options.sampleData = false;
+        } else {
+            return usage();
+        }
+    }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    tenmori::fake::FakeService service(options);
+    std::string error;
+    if (!service.start(&error)) {
+        std::fprintf(stderr, "tenmori-fakeservice: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("host=%s\nca=%s\n", service.hostPort().c_str(), service.ca().caFile.c_str());
+    std::fflush(stdout);
+    while (stopRequested == 0) service.pause(std::chrono::milliseconds(200));
+    service.stop();
+    return 0;
+}
