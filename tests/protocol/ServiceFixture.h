@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,7 @@ public:
     void SetUp() override {
         service()->clearRequests();
         service()->clearFaults();
+        removeTree(logPath());
     }
 
     static ServiceConfig configFor(const fake::FakeService& svc) {
@@ -52,6 +54,14 @@ public:
     }
 
     static fake::FakeService& svc() { return *service(); }
+
+    // The client's log: cleared before each test, read whole.
+    static std::string logPath() { return dataFolder() + "/QVD.log"; }
+    static std::string logText() { return readWholeFile(logPath()); }
+    static int logLines() {
+        const std::string text = logText();
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
 
 private:
     static std::unique_ptr<fake::FakeService>& service() {

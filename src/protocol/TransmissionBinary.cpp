@@ -1,0 +1,155 @@
+// Transmission::getBinary: a complete URL fetched into memory or a file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "core/BinaryData.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/ResultCodes.h"
+#include "core/ServiceUrl.h"
+#include "protocol/Transmission.h"
+
+namespace tenmori {
+namespace {
+
+constexpr int kErrFileOpen = 1091;
+constexpr int kErrFileWrite = 1093;
+constexpr int kErrFileRemove = 1094;
+constexpr int kErrVersionFileMissing = 1113;
+
+constexpr StatusRow kBinaryStatusRows[] = {
+    {404, kAnyErrorCode, 1106},
+    {407, kAnyErrorCode, 1068},
+    {409, 31, 1005},
+    {503, kAnyErrorCode, 9006},
+};
+
+void logFileFailure(const char* function, int line, int code, const std::string& path, const char* url, int err) {
+    writeErrorLogWithTwoStringsAndInteger(__FILE__, function, line, getErrorMessage(code), nullptr, "filepath",
+                                          path.c_str(), "url", url, "errno", err);
+}
+
+// Writes the body into a temporary file beside the target and renames it
+// into place once complete. Whatever it created is removed when the
+// download does not complete; the target is never touched before that.
+class TempFileWriter : public BodyWriter {
+public:
+    TempFileWriter(std::string target, const char* url) : target_(std::move(target)), url_(url) {}
+    ~TempFileWriter() override { discard(); }
+
+    int begin() override {
+        const size_t slash = target_.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+            temp_ = folder + "." + name + ".part-" + suffix;
+            // 0666 under the user's umask: a downloaded file gets the user's
+            // normal permissions.
+            fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        if (fd_ < 0) {
+            const int err = errno;
+            temp_.clear();
+            logFileFailure("getBinary", __LINE__, kErrFileOpen, target_, url_, err);
+            return kErrFileOpen;
+        }
+        return kOk;
+    }
+
+    int write(const char* bytes, size_t length) override {
+        while (length > 0) {
+            const ssize_t n = ::write(fd_, bytes, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                logFileFailure("getBinary", __LINE__, kErrFileWrite, target_, url_, n < 0 ? errno : ENOSPC);
+                return kErrFileWrite;
+            }
+            bytes += n;
+            length -= static_cast<size_t>(n);
+        }
+        return kOk;
+    }
+
+    // Closes the file and puts it in place of the target.
+    int commit() {
+        if (fd_ < 0) return begin() == kOk ? commit() : kErrFileOpen;  // an empty body never began
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) {
+            logFileFailure("getBinary", __LINE__, kErrFileWrite, target_, url_, errno);
+            return kErrFileWrite;
+        }
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+            logFileFailure("getBinary", __LINE__, kErrFileRemove, target_, url_, errno);
+            return kErrFileRemove;
+        }
+        temp_.clear();
+        return kOk;
+    }
+
+private:
+    void discard() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+
+    std::string target_;
+    const char* url_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+int Transmission::getBinary(BinaryData* data, const char* path, const char* url) {
+    if ((data == nullptr && (path == nullptr || *path == '\0')) || url == nullptr || *url == '\0') {
+        return kErrBadArgument;
+    }
+    try {
+        // Only https URLs are fetched.
+        const auto parsed = RequestUrl::parse(url);
+        if (parsed && parsed->scheme() != "https") {
+            writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), nullptr, "url", url, "errno",
+                                              errno);
+            return kErrSystem;
+        }
+
+        EndpointRequest request;
+        request.name = "getBinary";
+        request.method = "GET";
+        request.absoluteUrl = url;
+        request.headers = HeaderShape::None;
+        request.statusMap.parts = {kBinaryStatusRows};
+        request.report = ReportShape::Url;
+        std::string versionUrl;
+        makeUrl(&versionUrl, kUrlVersionFile, connectSettings_);
+        if (versionUrl == url) request.notFoundResult = kErrVersionFileMissing;
+
+        std::unique_ptr<TempFileWriter> writer;
+        if (data == nullptr) {
+            writer = std::make_unique<TempFileWriter>(path, url);
+            request.writer = writer.get();
+        }
+        EndpointReply reply;
+        int rc = callEndpoint(request, &reply);
+        if (rc != kOk) return rc;
+        if (writer) return writer->commit();
+        data->setBinary(reply.body.data(), reply.body.size());
+        data->setSize(reply.body.size());
+        return kOk;
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+
+}  // namespace tenmori
