@@ -355,16 +355,19 @@ struct HttpStream::Impl {
     // The outcome of an ended transfer.
     int endResult() {
         if (!failed) return kOk;
-        // A proxy that refused the tunnel: a response of its own.
+        // A proxy that refused the tunnel. Refused credentials count as the
+        // proxy's 407 (some proxies answer them with 401); any other refusal
+        // means the stream could not be opened.
         long connectCode = 0;
         curl_easy_getinfo(channel->easy, CURLINFO_HTTP_CONNECTCODE, &connectCode);
-        if (connectCode == 407 && !statusSeen) {
+        if (!statusSeen && (connectCode == 407 || connectCode == 401)) {
             response.reset(407);
             statusSeen = true;
             headersComplete = true;
             failed = false;
             return kOk;
         }
+        if (!statusSeen && connectCode >= 300) return kErrStreamOpen;
         return mapTransferFailure(result);
     }
 };

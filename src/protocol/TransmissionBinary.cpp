@@ -12,6 +12,7 @@
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
 #include "protocol/Transmission.h"
+#include "storage/ConnectSettings.h"
 
 namespace tenmori {
 namespace {

@@ -39,4 +39,19 @@ int fileMode(const std::string& path);
 // Runs a shell command and gives its standard output.
 std::string runCommand(const std::string& command);
 
+// Sets (or, for a null value, unsets) an environment variable for the life
+// of the object and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool hadValue_ = false;
+    std::string old_;
+};
+
 }  // namespace tenmori::test

@@ -78,13 +78,37 @@ bool FakeService::start(std::string* error) {
     }
     server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_->set_keep_alive_timeout(2);
-    auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         dispatch(request, response);
+    });
+    // Bodies are read here rather than by the library, which would refuse a
+    // form body above 8 KiB; multipart parts land in `files` as usual.
+    auto withBody = [this](const httplib::Request& request, httplib::Response& response,
+                           const httplib::ContentReader& reader) {
+        httplib::Request full = request;
+        if (request.is_multipart_form_data()) {
+            std::vector<httplib::MultipartFormData> parts;
+            reader(
+                [&parts](const httplib::MultipartFormData& part) {
+                    parts.push_back(part);
+                    return true;
+                },
+                [&parts](const char* data, size_t length) {
+                    parts.back().content.append(data, length);
+                    return true;
+                });
+            for (const auto& part : parts) full.files.emplace(part.name, part);
+        } else {
+            reader([&full](const char* data, size_t length) {
+                full.body.append(data, length);
+                return true;
+            });
+        }
+        dispatch(full, response);
     };
-    server_->Get(".*", handler);
-    server_->Post(".*", handler);
-    server_->Put(".*", handler);
-    server_->Delete(".*", handler);
+    server_->Post(".*", withBody);
+    server_->Put(".*", withBody);
+    server_->Delete(".*", withBody);
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = false;
@@ -172,6 +196,9 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
     record.headers.assign(request.headers.begin(), request.headers.end());
     record.body = request.body;
     record.remotePort = request.remote_port;
+    for (const auto& [name, part] : request.files) {
+        record.parts.push_back(RecordedPart{part.name, part.filename, part.content_type, part.content});
+    }
     {
         std::lock_guard lock(logMutex_);
         log_.push_back(std::move(record));
@@ -194,11 +221,14 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
         setServiceError(response, 400, 1);
     } else {
         RouteHandler handler;
+        std::vector<std::string> captures;
         {
             std::lock_guard lock(routeMutex_);
+            std::smatch match;
             for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
-                if (it->method == request.method && std::regex_match(request.path, it->pattern)) {
+                if (it->method == request.method && std::regex_match(request.path, match, it->pattern)) {
                     handler = it->handler;
+                    for (const auto& group : match) captures.push_back(group.str());
                     break;
                 }
             }
@@ -207,7 +237,7 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
             response.status = 404;
         } else {
             std::lock_guard lock(stateMutex_);
-            RouteContext context(*this, state_);
+            RouteContext context(*this, state_, std::move(captures));
             handler(request, response, context);
         }
     }

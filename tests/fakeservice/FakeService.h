@@ -19,6 +19,14 @@
 
 namespace tenmori::fake {
 
+// One part of a multipart body.
+struct RecordedPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
 // One request as the stand-in received it.
 struct RecordedRequest {
     std::string method;
@@ -26,7 +34,8 @@ struct RecordedRequest {
     std::string path;    // the path, percent-decoded
     std::string query;   // the raw query (after "?"), "" when none
     std::vector<std::pair<std::string, std::string>> headers;  // sorted by name, not the wire order
-    std::string body;
+    std::string body;                // "" for a multipart body: see `parts`
+    std::vector<RecordedPart> parts;  // the parts of a multipart body
     int remotePort = 0;  // the client's port: requests of one connection share it
 
     // The first value of a header (names compared without case); "" when missing.
@@ -59,10 +68,14 @@ class FakeService;
 // What a route handler gets besides the request and the response.
 class RouteContext {
 public:
-    RouteContext(FakeService& service, ServiceState& state) : service_(service), state_(state) {}
+    RouteContext(FakeService& service, ServiceState& state, std::vector<std::string> captures)
+        : service_(service), state_(state), captures_(std::move(captures)) {}
     // The stand-in's state; the service's lock is held while the handler runs.
     ServiceState& state() { return state_; }
     FakeService& service() { return service_; }
+    // The groups of the route's path pattern: capture(1) is the first group
+    // ("" when there is no such group).
+    std::string capture(size_t index) const { return index < captures_.size() ? captures_[index] : std::string(); }
 
     // The account of the request's "X-QVD-Session-id"; when it is missing or
     // unknown, answers 401 with error code 3 and gives null.
@@ -71,6 +84,7 @@ public:
 private:
     FakeService& service_;
     ServiceState& state_;
+    std::vector<std::string> captures_;
 };
 
 using RouteHandler = std::function<void(const httplib::Request&, httplib::Response&, RouteContext&)>;
@@ -106,7 +120,7 @@ public:
     const Options& options() const { return options_; }
 
     // Routes: `pathPattern` is a regular expression over the decoded path
-    // (captures reach the handler as request.matches). Later routes for the
+    // (its groups reach the handler through RouteContext::capture). Later routes for the
     // same method and path take precedence over earlier ones.
     void route(const std::string& method, const std::string& pathPattern, RouteHandler handler);
 

@@ -19,9 +19,9 @@ void element(std::string& xml, const char* tag, const std::string& value) {
 
 std::string flag(bool value) { return value ? "1" : "0"; }
 
-// Elements in the order the client's listing scanner reads them.
-void folderItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
-    xml += "<folder>\n";
+// Elements in the order the client's listing scanner reads them; folders
+// and files begin alike.
+void itemHead(std::string& xml, const ServiceState& state, const StorageNode& node) {
     element(xml, "file_id", node.id);
     element(xml, "file_path", state.pathOf(node));
     element(xml, "file_id_path", state.idPathOf(node));
@@ -29,6 +29,11 @@ void folderItem(std::string& xml, const ServiceState& state, const StorageNode& 
     element(xml, "parent_file_type", "1");
     element(xml, "storage_sub_folder", std::string(1, node.storageSubFolder));
     element(xml, "storage_folder", std::string(1, node.storageFolder));
+}
+
+void folderItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
+    xml += "<folder>\n";
+    itemHead(xml, state, node);
     element(xml, "folder_name", node.name);
     element(xml, "save_time", node.saveTime);
     element(xml, "thumb_url", "");
@@ -45,13 +50,7 @@ void folderItem(std::string& xml, const ServiceState& state, const StorageNode& 
 
 void fileItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
     xml += "<file>\n";
-    element(xml, "file_id", node.id);
-    element(xml, "file_path", state.pathOf(node));
-    element(xml, "file_id_path", state.idPathOf(node));
-    element(xml, "file_type", std::string(1, node.fileType));
-    element(xml, "parent_file_type", "1");
-    element(xml, "storage_sub_folder", std::string(1, node.storageSubFolder));
-    element(xml, "storage_folder", std::string(1, node.storageFolder));
+    itemHead(xml, state, node);
     element(xml, "file_name", node.name);
     element(xml, "save_time", node.saveTime);
     element(xml, "modified_time", node.modifiedTime);
@@ -88,8 +87,8 @@ void listFolder(const httplib::Request& request, httplib::Response& response, Ro
     if (context.requireSession(request, response) == nullptr) return;
     ServiceState& state = context.state();
     std::string folderId;
-    if (request.matches.size() > 1) {
-        folderId = request.matches[1];
+    if (!context.capture(1).empty()) {
+        folderId = context.capture(1);
         const StorageNode* folder = state.findNode(folderId);
         if (folder == nullptr || !folder->folder) {
             response.status = 404;

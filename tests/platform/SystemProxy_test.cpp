@@ -48,7 +48,9 @@ TEST(SystemProxy, ParsesProxyTexts) {
         EXPECT_EQ(parsed.port, row.port) << row.text;
         EXPECT_EQ(parsed.user, row.user) << row.text;
         EXPECT_EQ(parsed.password.has_value(), row.password != nullptr) << row.text;
-        if (row.password != nullptr) EXPECT_EQ(*parsed.password, row.password) << row.text;
+        if (row.password != nullptr) {
+            EXPECT_EQ(*parsed.password, row.password) << row.text;
+        }
     }
 }
 

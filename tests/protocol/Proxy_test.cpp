@@ -13,25 +13,7 @@
 namespace tenmori {
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 class ProxyTest : public test::ServiceFixture {
 protected:
@@ -72,7 +54,9 @@ protected:
         BinaryData data;
         const std::string url = svc().baseUrl() + "/file.bin";
         const int rc = t.getBinary(&data, nullptr, url.c_str());
-        if (rc == 0) EXPECT_EQ(data.view(), "payload");
+        if (rc == 0) {
+            EXPECT_EQ(data.view(), "payload");
+        }
         return rc;
     }
 
@@ -138,18 +122,18 @@ TEST_F(ProxyTest, SystemProxyFromTheEnvironment) {
     settings_.setAuthMode('3');
     settings_.setProxyMode('2');
     {
-        ScopedEnv env("https_proxy", "http://" + proxyAddress(*open_));
+        ScopedEnv env("https_proxy", ("http://" + proxyAddress(*open_)).c_str());
         const int before = open_->connectRequests(target);
         EXPECT_EQ(fetch(), 0);
         EXPECT_EQ(open_->connectRequests(target), before + 1);
     }
     {
-        ScopedEnv env("HTTPS_PROXY", "http://alice:s3cret@" + proxyAddress(*auth_) + "/");
+        ScopedEnv env("HTTPS_PROXY", ("http://alice:s3cret@" + proxyAddress(*auth_) + "/").c_str());
         EXPECT_EQ(fetch(), 0);
     }
     {
         // A user whose password is unknown: refused before anything is sent.
-        ScopedEnv env("https_proxy", "http://alice@" + proxyAddress(*auth_));
+        ScopedEnv env("https_proxy", ("http://alice@" + proxyAddress(*auth_)).c_str());
         const int before = auth_->connectRequests(target);
         svc().clearRequests();
         EXPECT_EQ(fetch(), 1086);
@@ -164,8 +148,8 @@ TEST_F(ProxyTest, NoProxyModeStaysDirectWhateverTheEnvironment) {
     const std::string target = svc().hostPort();
     settings_.setAuthMode('1');
     settings_.setProxyMode('1');
-    ScopedEnv https("https_proxy", "http://" + proxyAddress(*open_));
-    ScopedEnv all("ALL_PROXY", "http://" + proxyAddress(*open_));
+    ScopedEnv https("https_proxy", ("http://" + proxyAddress(*open_)).c_str());
+    ScopedEnv all("ALL_PROXY", ("http://" + proxyAddress(*open_)).c_str());
     const int before = open_->connectRequests(target);
     EXPECT_EQ(fetch(), 0);
     EXPECT_EQ(open_->connectRequests(target), before);

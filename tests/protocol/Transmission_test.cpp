@@ -290,7 +290,7 @@ TEST_F(TransmissionTest, FormPostBytes) {
         request.headers = HeaderShape::None;
         request.body = &form.text();
         EndpointReply reply;
-        ASSERT_EQ(t.callEndpoint(request, &reply), 0);
+        ASSERT_EQ(t.callEndpoint(request, &reply), 0) << reply.header.getStatusCode();
         EXPECT_EQ(reply.body, "<ok/>");
         const std::string body = "login_id=user%201&password=%E3%81%8C%2B%26%3D&pad=" + std::string(padding, 'p');
         const std::string bytes = tap.bytes();
@@ -357,7 +357,7 @@ TEST_F(TransmissionTest, DroppedConnections) {
 
     // The pipeline records in the caller's error record instead of logging.
     svc().injectFault(listingPattern(), 1, midBody);
-    removeTree(logPath());
+    test::removeTree(logPath());
     ErrorInfo info;
     Transmission t(&settings_, &client_);
     EndpointRequest request;
