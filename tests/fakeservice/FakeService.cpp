@@ -123,6 +123,10 @@ bool FakeService::start(std::string* error) {
         return false;
     }
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    if (!waitUntilRunning()) {
+        if (error != nullptr) *error = "the server does not start";
+        return false;
+    }
     return true;
 }
 
@@ -132,9 +136,23 @@ void FakeService::stop() {
         stopping_ = true;
     }
     stopSignal_.notify_all();
-    if (server_) server_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+        waitUntilRunning();
+        server_->stop();
+        thread_.join();
+    }
     server_.reset();
+}
+
+// A stop before the server runs would be lost: the listening thread waits
+// for it first.
+bool FakeService::waitUntilRunning() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 bool FakeService::pause(std::chrono::milliseconds limit) {

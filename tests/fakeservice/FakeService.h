@@ -157,6 +157,7 @@ private:
     };
 
     void dispatch(const httplib::Request& request, httplib::Response& response);
+    bool waitUntilRunning();
     bool takeFault(const std::string& path, Fault* fault);
     void applyBodyFault(const Fault& fault, httplib::Response& response);
 
