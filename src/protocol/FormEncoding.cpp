@@ -1,39 +1,16 @@
 #include "protocol/FormEncoding.h"
 
-#include <unicode/normalizer2.h>
-
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <new>
 
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
-
-// The NFC form of a text (ICU), followed by a zero byte; null with *rc = 9004
-// when memory runs out.
-std::unique_ptr<char[]> normalizeNfc(int* rc, const char* text, size_t length) {
-    try {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-        std::string out;
-        const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text, length));
-        if (U_SUCCESS(status)) {
-            nfc->normalize(source, status).toUTF8String(out);
-        }
-        if (U_FAILURE(status)) out.assign(text, length);
-        auto buffer = std::make_unique<char[]>(out.size() + 1);
-        std::memcpy(buffer.get(), out.c_str(), out.size() + 1);
-        *rc = kOk;
-        return buffer;
-    } catch (const std::bad_alloc&) {
-        *rc = kErrNoMemory;
-        return nullptr;
-    }
-}
 
 bool unreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -44,7 +21,7 @@ void appendEncoded(std::string& out, std::string_view bytes) {
     static const char kHex[] = "0123456789ABCDEF";
     size_t length = 0;
     for (char ch : bytes) length += unreserved(static_cast<unsigned char>(ch)) ? 1 : 3;
-    out.reserve(out.size() + length);
+    if (out.capacity() < out.size() + length) out.reserve(std::max(out.size() + length, 2 * out.capacity()));
     for (char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
         if (unreserved(c)) {
@@ -80,7 +57,7 @@ int getSendEncodedData(std::string* destination, const char* text) {
     if (destination == nullptr || text == nullptr) return kOk;
     int rc = kOk;
     const size_t length = std::char_traits<char>::length(text);
-    std::unique_ptr<char[]> normalized = normalizeNfc(&rc, text, length);
+    std::unique_ptr<char[]> normalized = mallocUnicodeToUtf8(&rc, text, length);
     if (!normalized) return rc != kOk ? rc : kErrNoMemory;
     try {
         appendEncoded(*destination, normalized.get());
