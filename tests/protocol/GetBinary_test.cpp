@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 
 #include "core/BinaryData.h"
@@ -144,6 +146,31 @@ TEST_F(GetBinaryTest, FailuresLeaveTheTargetAlone) {
     // A folder that does not exist: nothing is made.
     EXPECT_EQ(fetch(nullptr, dir.file("missing/x.bin"), url("/big.bin")), 1091);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"keep.bin"});
+}
+
+TEST_F(GetBinaryTest, ParallelDownloads) {
+    // Workers of the browser fetch thumbnails at once, each with its own client object.
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 8; ++w) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < 5; ++i) {
+                ConnectSettings settings;
+                settings.setProxyMode('1');
+                settings.setAuthMode('1');
+                ClientData client;
+                Transmission t(&settings, &client);
+                BinaryData data;
+                const std::string target = url("/etc/WYD_ZAR_tool/multiplicity_setting.xml");
+                if (t.getBinary(&data, nullptr, target.c_str()) != 0 || data.view() != "<multiplicity>3</multiplicity>") {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(svc().requestCount(), 40u);
 }
 
 TEST_F(GetBinaryTest, VersionFileAndArguments) {

@@ -1,0 +1,90 @@
+#include "fakeservice/FakeService.h"
+
+#include <gtest/gtest.h>
+
+#include "common/TestEnv.h"
+
+namespace tenmori::fake {
+namespace {
+
+class FakeServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeService::Options options;
+        options.folder = test::testRoot() + "/stand-in";
+        options.serviceId = "SID";
+        service_ = std::make_unique<FakeService>(options);
+        std::string error;
+        ASSERT_TRUE(service_->start(&error)) << error;
+        client_ = std::make_unique<httplib::SSLClient>("127.0.0.1", service_->port());
+        client_->set_ca_cert_path(service_->ca().caFile.c_str());
+        client_->enable_server_certificate_verification(true);
+    }
+
+    httplib::Headers identifiers() const { return {{"X-QVD-Company-id", "pjl-6413"}, {"X-QVD-Service-id", "SID"}}; }
+
+    std::unique_ptr<FakeService> service_;
+    std::unique_ptr<httplib::SSLClient> client_;
+};
+
+TEST_F(FakeServiceTest, FaultsCountDownAndIdentifiersAreChecked) {
+    service_->route("GET", "/service/qvd/x/([0-9]+)", [](const httplib::Request&, httplib::Response& response,
+                                                         RouteContext& context) {
+        response.set_content("item " + context.capture(1), "text/plain");
+    });
+    Fault fault;
+    fault.status = 409;
+    fault.errorCode = 31;
+    service_->injectFault("/service/qvd/x/.*", 2, fault);
+    for (int expected : {409, 409, 200}) {
+        auto result = client_->Get("/service/qvd/x/7", identifiers());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, expected);
+        if (expected == 409) {
+            EXPECT_EQ(result->get_header_value("X-QVD-Error-Code"), "31");
+        } else {
+            EXPECT_EQ(result->body, "item 7");
+        }
+    }
+    auto wrong = client_->Get("/service/qvd/x/7", httplib::Headers{{"X-QVD-Company-id", "pjl-6413"}});
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 400);
+    auto unknown = client_->Get("/service/qvd/nothing", identifiers());
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+
+    const auto log = service_->requests();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log[0].target, "/service/qvd/x/7");
+    EXPECT_EQ(log[0].header("x-qvd-service-id"), "SID");
+}
+
+TEST_F(FakeServiceTest, BodiesOfEveryKindAreRecorded) {
+    service_->route("POST", "/service/qvd/echo", [](const httplib::Request& request, httplib::Response& response,
+                                                    RouteContext&) { response.set_content(request.body, "text/plain"); });
+    const std::string form = "a=" + std::string(20000, 'x');  // beyond the library's own form limit
+    auto result = client_->Post("/service/qvd/echo", identifiers(), form, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, form);
+
+    httplib::MultipartFormDataItems items = {{"tag[]", "t1", "", ""}, {"upload_file", "bytes", "f.bin", "application/octet-stream"}};
+    result = client_->Post("/service/qvd/echo", identifiers(), items);
+    ASSERT_TRUE(result);
+    const auto log = service_->requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].body, form);
+    ASSERT_EQ(log[1].parts.size(), 2u);
+    bool sawFile = false;
+    for (const RecordedPart& part : log[1].parts) {
+        if (part.name == "upload_file") {
+            sawFile = true;
+            EXPECT_EQ(part.filename, "f.bin");
+            EXPECT_EQ(part.content, "bytes");
+        }
+    }
+    EXPECT_TRUE(sawFile);
+}
+
+}  // namespace
+}  // namespace tenmori::fake
