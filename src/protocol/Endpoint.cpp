@@ -18,4 +18,11 @@ int mapStatus(const StatusMap& map, int status, int errorCode) {
     return map.fallback;
 }
 
+bool hasStatusRow(std::span<const StatusRow> rows, int status, int errorCode) {
+    for (const StatusRow& row : rows) {
+        if (row.status == status && (row.errorCode == kAnyErrorCode || row.errorCode == errorCode)) return true;
+    }
+    return false;
+}
+
 }  // namespace tenmori

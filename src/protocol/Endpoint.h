@@ -50,6 +50,10 @@ struct StatusMap {
 
 int mapStatus(const StatusMap& map, int status, int errorCode);
 
+// Whether `rows` hold a row for the status and error code (an exact row, or
+// one for any error code).
+bool hasStatusRow(std::span<const StatusRow> rows, int status, int errorCode);
+
 // --- the call sequence --------------------------------------------------------
 
 // Which of the caller's values go into the request headers.
@@ -66,6 +70,8 @@ enum class ReportShape {
     A,    // own steps: a plain line; statuses: "statusCode", "errorCode"
     B,    // own steps: "errno"; statuses: "statusCode", "errorCode", "errno"
     Url,  // own steps: "url", "errno"; statuses: "statusCode", "errorCode", "url", "errno"
+    Plain,       // own steps and statuses: a plain line
+    PlainSteps,  // own steps: a plain line; statuses: "statusCode", "errorCode", "errno"
 };
 
 // Takes a 200 body while it arrives instead of keeping it in memory.
@@ -99,6 +105,7 @@ struct EndpointRequest {
 
     StatusMap statusMap;
     int notFoundResult = 0;  // when not 0: the result of a 404 instead of the map's
+    std::span<const StatusRow> quietRows{};  // failed statuses that are not reported (row results unused)
     ReportShape report = ReportShape::B;
     ErrorInfo* errorInfo = nullptr;       // failed statuses (and the steps) are recorded here instead of logged
     bool errorInfoForStatusOnly = false;  // the steps log; only a failed status is recorded

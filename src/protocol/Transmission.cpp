@@ -306,6 +306,8 @@ void Transmission::reportOwnStep(const EndpointRequest& request, int result, con
     const char* message = getErrorMessage(result);
     switch (request.report) {
         case ReportShape::A:
+        case ReportShape::Plain:
+        case ReportShape::PlainSteps:
             writeErrorLog(__FILE__, request.name, line, message);
             break;
         case ReportShape::B:
@@ -334,7 +336,11 @@ void Transmission::reportStatus(const EndpointRequest& request, int result, cons
             writeErrorLogWithTwoIntegers(__FILE__, request.name, __LINE__, message, nullptr, "statusCode",
                                          header.getStatusCode(), "errorCode", header.getErrorCode());
             break;
+        case ReportShape::Plain:
+            writeErrorLog(__FILE__, request.name, __LINE__, message);
+            break;
         case ReportShape::B:
+        case ReportShape::PlainSteps:
             writeErrorLogWithThreeIntegers(__FILE__, request.name, __LINE__, message, nullptr, "statusCode",
                                            header.getStatusCode(), "errorCode", header.getErrorCode(), "errno", err);
             break;
@@ -428,7 +434,9 @@ int Transmission::callEndpoint(const EndpointRequest& request, EndpointReply* re
         if (status == 407) reply->body.clear();
         int result = mapStatus(request.statusMap, status, reply->header.getErrorCode());
         if (status == 404 && request.notFoundResult != 0) result = request.notFoundResult;
-        reportStatus(request, result, reply->header, urlText.c_str());
+        if (!hasStatusRow(request.quietRows, status, reply->header.getErrorCode())) {
+            reportStatus(request, result, reply->header, urlText.c_str());
+        }
         return result;
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;

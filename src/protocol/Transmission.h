@@ -20,6 +20,15 @@ class ErrorInfo;
 class FileList;
 class LoginData;
 
+// Records of the session, storage, transfer, backup-area and agreement endpoints.
+class BackupFileList;
+class FileData;
+class HistoryData;
+class ImageAuthData;
+class RestorePointList;
+class TagList;
+class TerminalList;
+
 // The client object of one API call: the shared connection settings and
 // client data every request of the call is built from (both borrowed), the
 // request pipeline and one member function per REST endpoint.
@@ -102,6 +111,137 @@ public:
     // or, without `data`, into the file `path` (written to a temporary file
     // beside it and renamed into place; a failure leaves `path` as it was).
     int getBinary(BinaryData* data, const char* path, const char* url);
+
+    // --- session, storage, transfer, backup-area and agreement endpoints ------
+    //
+    // Every one returns 0 or a result code: 9005 for a missing required
+    // argument (a null record, a null or empty required text) before anything
+    // is sent, a pipeline failure, the endpoint's mapped status, or its
+    // scanner's result. Ids inserted into paths and every query and form value
+    // are percent-encoded; free texts are NFC-normalised first.
+
+    // Session and terminal.
+
+    // Logs in without a session. On 200 the reply's session id goes into
+    // `loginData` (also when the reply is then refused), the reply is scanned
+    // into it and its account id becomes the connection's current account.
+    // A refused login maps to 1001-1010, 3299, 3302-3304 or 1601; 1004 stores
+    // the account's release and remaining times in `loginData`.
+    int imageAuthLogin(LoginData* loginData, const char* loginId, const char* password, const char* imageId,
+                       const char* imageAnswer);
+    // The captcha's image id and image URL.
+    int imageAuthImageId(ImageAuthData* imageAuth);
+    // The account information of the session into `loginData`.
+    int getUserInfo(LoginData* loginData, const char* sessionId);
+    // Ends the session on the service and clears the connection's account id.
+    // 0 for every answer of the service but 503 (9006); a request that gets no
+    // answer returns its failure and keeps the account id.
+    int logout(const char* sessionId);
+    // Whether the session is still valid. 0 with *loggedIn 1 (valid) or 0
+    // (ended on the service); 1132 and 1133 with *loggedIn 0 when the terminal
+    // key is no longer valid or the account is suspended; any other failure
+    // (no answer, 407, 503, an unexpected status) returns its code and leaves
+    // *loggedIn as it was.
+    int checkLogin(char* loggedIn, const char* sessionId);
+    // Registers this computer with a terminal key; the issued terminal auth
+    // id is stored in `connectSettings` for its current account.
+    int authTerminal(ConnectSettings* connectSettings, const char* sessionId, const char* terminalKey);
+    // The terminals registered for the account (a negative limit sends 0, a
+    // negative offset an empty value).
+    int getTerminalList(TerminalList* terminalList, const char* sessionId, int limit, int64_t offset);
+
+    // Storage.
+
+    // The id of the default folder `folderName` of `targetFolder` ("backup").
+    int setUploadFolder(std::string* folderId, const char* sessionId, const char* folderName,
+                        const char* targetFolder, ErrorInfo* errorInfo = nullptr);
+    // The detail of one file or folder, with the login's account id.
+    int getFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId, const char* fileId,
+                      ErrorInfo* errorInfo = nullptr);
+    // The detail and the preview image of one file.
+    int getFileDetailInfo(FileData* fileData, BinaryData* image, const LoginData* loginData, const char* sessionId,
+                          const char* fileId);
+    // One page of a search. `targetFolderKinds`: '1' my, '2' group, '3'
+    // backup folders; flags are sent as their low byte OR 0x30 ('0' or '1').
+    int searchFile(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* orderBy,
+                   const char* sortBy, int limit, int64_t offset, const char* kind, const TagList* tagList,
+                   const char* keyword, const char* fromDateTime, const char* toDateTime,
+                   const char* targetFolderKinds, const char* targetFolderId, char secretFlag, char viewOnlyFlag,
+                   char filePlacementViewOnlyFlag, const char* searchType, char targetFolderFlag, char ftpFlag,
+                   char syncRootFlag);
+    // Deletes the items of the list (one at least).
+    int deleteFile(const char* sessionId, const FileList* fileList);
+    int renameFile(const char* sessionId, const char* fileId, const char* newName);
+    // Adds or removes the tags of the list (one at least) on a file.
+    int addTag(const char* sessionId, const char* fileId, const TagList* tagList);
+    int deleteTag(const char* sessionId, const char* fileId, const TagList* tagList);
+    // Moves the items of the list (one at least), or one item, into a folder.
+    int moveFile(const char* sessionId, const char* folderId, const FileList* fileList);
+    int moveFile(const char* sessionId, const char* folderId, const FileData* fileData);
+    // Creates a folder; its id into *folderId. A negative atime or mtime sends
+    // an empty value.
+    int createFolder(std::string* folderId, const char* sessionId, const char* parentId, const char* folderName,
+                     char existsFlag, const TagList* tagList, int64_t atime, int64_t mtime, char hiddenFlag,
+                     ErrorInfo* errorInfo = nullptr);
+    // The account's tags, appended to `tagList`.
+    int getTagList(TagList* tagList, const char* sessionId, const char* orderBy, const char* sortBy);
+    // Copies the items of the list (one at least), or one item, into a
+    // folder. `overwrite`: '3' ask (3286 when the name exists), '2'
+    // overwrite, '1' another name, '0' skip; 0 gives 9005.
+    int copyFile(const char* sessionId, const char* folderId, const FileList* fileList, char overwrite);
+    int copyFile(const char* sessionId, const char* folderId, const FileData* fileData, char overwrite);
+
+    // Transfers. Files move in chunks of kTransferChunkBytes.
+
+    // One byte range of a stored file (part size 0: the whole file), its
+    // thumbnail or preview (`imageSize` "thumb" or "preview"), or a former
+    // generation (`generationNumber` above 0). Stored into `data` only when
+    // the reply has a content type and its "X-QVD-File-Size" equals the bytes
+    // received; otherwise 9003 and `data` is unchanged.
+    int download(BinaryData* data, const char* sessionId, int64_t fileOffset, int64_t partSize, const char* fileId,
+                 const char* imageSize, int generationNumber);
+    // One chunk of a local file into a folder: the chunk starts at
+    // `fileOffset` of a file of `fileSize` bytes. The stored file's id (on the
+    // last chunk) into *fileId. `timeoutSeconds`: the read limit (120, 1800
+    // for the last chunk).
+    int upload(std::string* fileId, const char* sessionId, const char* folderId, int64_t fileOffset,
+               int64_t fileSize, const char* fileName, const BinaryData* chunk, const TagList* tagList,
+               int timeoutSeconds, ErrorInfo* errorInfo = nullptr);
+    // Opens an automatic-backup run; the service's run id into *autobackupId.
+    int autobackupStart(std::string* autobackupId, const char* sessionId, const char* clientAutobackupId,
+                        const char* fromFolder, const char* toFolderId, int64_t backupFileCount,
+                        int64_t backupFileSize, ErrorInfo* errorInfo = nullptr);
+    // One chunk of one file of a run into the storage folder `folderId`.
+    int autobackupUpload(std::string* fileId, const char* sessionId, const char* autobackupId, const char* folderId,
+                         int64_t fileOffset, int64_t fileSize, const char* fileName, const char* relativePath,
+                         int64_t atime, int64_t mtime, char hiddenFlag, const BinaryData* chunk, int timeoutSeconds,
+                         ErrorInfo* errorInfo = nullptr);
+    // Closes a run (`errorStatus` 0: completed) and updates `history` from the reply.
+    int autobackupEnd(HistoryData* history, const char* sessionId, const char* autobackupId, char errorStatus,
+                      ErrorInfo* errorInfo = nullptr);
+
+    // Backup area.
+
+    // One byte range of a backed-up file as it was at `targetDate`, checked
+    // as `download` checks.
+    int autobackupDownload(BinaryData* data, const char* sessionId, int64_t fileOffset, int64_t partSize,
+                           const char* fileId, const char* targetDate, ErrorInfo* errorInfo = nullptr);
+    // The restore points of a backup folder.
+    int getRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId);
+    // One page of the files of a backup folder at a restore point; entries
+    // that exist below `destination` (when given) are marked.
+    int getRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
+                           const char* targetDate, int limit, int64_t offset, const char* destination,
+                           ErrorInfo* errorInfo = nullptr);
+
+    // Agreement and e-mail.
+
+    // Accepts the terms of use; refreshes the nickname and registration state.
+    int setAgreement(LoginData* loginData, const char* sessionId);
+    // Registers an e-mail address; refreshes the nickname and the address.
+    int setEmail(LoginData* loginData, const char* email, const char* sessionId);
+
+    // --- end of the session, storage, transfer, backup-area and agreement endpoints
 
 private:
     void reportStatus(const EndpointRequest& request, int result, const ResponseHeaderInfo& header,

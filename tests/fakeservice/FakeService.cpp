@@ -64,7 +64,14 @@ void setServiceError(httplib::Response& response, int status, int errorCode, boo
 
 FakeService::FakeService(Options options) : options_(std::move(options)) {
     if (options_.sampleData) addSampleData(state_);
-    if (options_.registerStandardRoutes) registerFolderRoutes(*this);
+    if (options_.registerStandardRoutes) {
+        registerFolderRoutes(*this);
+        registerSessionRoutes(*this);
+        registerStorageRoutes(*this);
+        registerTransferRoutes(*this);
+        registerBackupAreaRoutes(*this);
+        registerAgreementRoutes(*this);
+    }
 }
 
 FakeService::~FakeService() { stop(); }

@@ -187,6 +187,13 @@ private:
 // Route sets. Each area of the service registers its routes from a source
 // file of its own; the constructor calls every one of them.
 void registerFolderRoutes(FakeService& service);
+// Session and terminals; storage changes; transfers and backup runs; the
+// backup area; agreement and e-mail.
+void registerSessionRoutes(FakeService& service);
+void registerStorageRoutes(FakeService& service);
+void registerTransferRoutes(FakeService& service);
+void registerBackupAreaRoutes(FakeService& service);
+void registerAgreementRoutes(FakeService& service);
 
 // The demo account and storage tree (login "demo", password "demo-password").
 void addSampleData(ServiceState& state);
@@ -195,5 +202,9 @@ void addSampleData(ServiceState& state);
 std::string xmlEscape(const std::string& text);
 // Sets the "X-QVD-Error-Code" answer (or its alternative spelling).
 void setServiceError(httplib::Response& response, int status, int errorCode, bool alternativeSpelling = false);
+// "<tag>value</tag>\n" with the value escaped.
+void appendElement(std::string& xml, const char* tag, const std::string& value);
+// One "<folder>" or "<file>" item of a listing, elements in the scanner's order.
+void appendListingItem(std::string& xml, const ServiceState& state, const StorageNode& node);
 
 }  // namespace tenmori::fake

@@ -155,6 +155,16 @@ void registerFolderRoutes(FakeService& service) {
     service.route("GET", "/service/qvd/folder/([^/]+)/list", listFolder);
 }
 
+void appendElement(std::string& xml, const char* tag, const std::string& value) { element(xml, tag, value); }
+
+void appendListingItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
+    if (node.folder) {
+        folderItem(xml, state, node);
+    } else {
+        fileItem(xml, state, node);
+    }
+}
+
 void addSampleData(ServiceState& state) {
     state.addAccount("demo", "demo-password", "Demo user");
     StorageNode& documents = state.addFolder("", "Documents");

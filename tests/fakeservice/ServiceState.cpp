@@ -1,5 +1,6 @@
 #include "fakeservice/ServiceState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tenmori::fake {
@@ -101,6 +102,79 @@ std::string ServiceState::idPathOf(const StorageNode& node) const {
         path = "/" + it->second.id + path;
     }
     return path;
+}
+
+std::string ServiceState::nextStamp() {
+    // 2024/05/01 09:00:00 plus one second per call.
+    const uint64_t seconds = 9 * 3600 + clock_++;
+    char text[48];
+    std::snprintf(text, sizeof text, "2024/05/%02llu %02llu:%02llu:%02llu",
+                  static_cast<unsigned long long>(1 + seconds / 86400),
+                  static_cast<unsigned long long>(seconds / 3600 % 24),
+                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+    return text;
+}
+
+Account* ServiceState::findAccountByEmail(const std::string& email) {
+    for (auto& [id, account] : accounts_) {
+        if (!email.empty() && account.email == email) return &account;
+    }
+    return nullptr;
+}
+
+StorageNode* ServiceState::findChild(const std::string& parentId, const std::string& name) {
+    auto it = childIds_.find(parentId);
+    if (it == childIds_.end()) return nullptr;
+    for (const std::string& id : it->second) {
+        StorageNode& node = nodes_.at(id);
+        if (node.name == name) return &node;
+    }
+    return nullptr;
+}
+
+void ServiceState::moveNode(const std::string& id, const std::string& newParentId) {
+    StorageNode* node = findNode(id);
+    if (node == nullptr) return;
+    auto& siblings = childIds_[node->parentId];
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    node->parentId = newParentId;
+    childIds_[newParentId].push_back(id);
+}
+
+void ServiceState::removeNode(const std::string& id) {
+    StorageNode* node = findNode(id);
+    if (node == nullptr) return;
+    for (const StorageNode* child : children(id)) removeNode(std::string(child->id));
+    auto& siblings = childIds_[node->parentId];
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    childIds_.erase(id);
+    nodes_.erase(id);
+}
+
+StorageNode& ServiceState::copyNode(const std::string& id, const std::string& parentId, const std::string& name) {
+    const StorageNode source = nodes_.at(id);
+    // The contents are taken before the copy exists: a folder copied into itself copies once.
+    const std::vector<const StorageNode*> contents = children(id);
+    StorageNode& copy = source.folder ? addFolder(parentId, name) : addFile(parentId, name, source.content);
+    const std::string copyId = copy.id;
+    copy.tags = source.tags;
+    for (const StorageNode* child : contents) copyNode(child->id, copyId, child->name);
+    return nodes_.at(copyId);
+}
+
+std::vector<const StorageNode*> ServiceState::descendants(const std::string& folderId) const {
+    std::vector<const StorageNode*> out;
+    std::vector<const StorageNode*> stack;
+    for (const StorageNode* child : children(folderId)) stack.push_back(child);
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.empty()) {
+        const StorageNode* node = stack.back();
+        stack.pop_back();
+        out.push_back(node);
+        std::vector<const StorageNode*> below = children(node->id);
+        stack.insert(stack.end(), below.rbegin(), below.rend());
+    }
+    return out;
 }
 
 }  // namespace tenmori::fake

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tenmori::fake {
@@ -16,6 +17,56 @@ struct Account {
     std::string email;
     char plan = '1';
     char authority = '0';  // '0' administrator
+
+    // Session, tag and agreement state.
+    char registration = '1';                             // '1' terms accepted
+    bool terminalRequired = false;                       // requests need a registered terminal auth id
+    std::map<std::string, std::string> tagUseTimes;      // tag name -> last use ("YYYY/MM/DD hh:mm:ss")
+};
+
+// A terminal registered with a terminal key.
+struct Terminal {
+    std::string terminalId;
+    std::string name;
+    std::string accountId;
+    std::string authId;
+};
+
+// A file arriving chunk by chunk.
+struct PendingUpload {
+    std::string content;
+    int64_t size = 0;
+};
+
+// One entry of a restore point: a folder or a file below the backup folder.
+struct RestoreEntry {
+    std::string fileId;
+    std::string path;          // "/" joined names from the root
+    std::string relativePath;  // below the backup folder, ':' between names
+    std::string name;
+    bool folder = false;
+    std::string content;
+    int64_t atime = -1;
+    int64_t mtime = -1;
+    bool hidden = false;
+};
+
+// An automatic-backup run, and the restore point its end leaves.
+struct BackupRun {
+    std::string id;
+    std::string accountId;
+    std::string clientId;
+    std::string fromFolder;
+    std::string toFolderId;
+    int64_t fileCount = 0;
+    int64_t fileSize = 0;
+    std::string startAt;
+    bool ended = false;
+};
+struct RestorePoint {
+    std::string folderId;
+    std::string targetDate;  // "YYYY/MM/DD hh:mm:ss"
+    std::vector<RestoreEntry> entries;
 };
 
 // A folder or a file of the online storage.
@@ -32,6 +83,13 @@ struct StorageNode {
     char storageFolder = '1';
     char storageSubFolder = '1';
     bool viewOnly = false;
+
+    // Tags, former contents (generation 1 is the oldest) and the times a backup sent.
+    std::vector<std::string> tags;
+    std::vector<std::string> generations;
+    int64_t atime = -1;
+    int64_t mtime = -1;
+    bool hidden = false;
 };
 
 // What the stand-in knows: accounts, sessions and the storage tree. Route
@@ -67,8 +125,31 @@ public:
         return it == webFiles_.end() ? nullptr : &it->second;
     }
 
+    // --- tree changes, ids and clock of the session, storage and transfer routes ---
+    std::string makeId(const char* prefix) { return nextId(prefix); }
+    // An increasing service time, "YYYY/MM/DD hh:mm:ss", one second per call.
+    std::string nextStamp();
+    // The item of `parentId` named `name`; null when there is none.
+    StorageNode* findChild(const std::string& parentId, const std::string& name);
+    // The account with this e-mail address; null when none.
+    Account* findAccountByEmail(const std::string& email);
+    void moveNode(const std::string& id, const std::string& newParentId);
+    // Removes the item with everything below it.
+    void removeNode(const std::string& id);
+    // Copies the item with everything below it into `parentId` under `name`.
+    StorageNode& copyNode(const std::string& id, const std::string& parentId, const std::string& name);
+    // Every item below a folder, depth first, parents before their contents.
+    std::vector<const StorageNode*> descendants(const std::string& folderId) const;
+
+    std::unordered_set<std::string> terminalKeys;  // keys an administrator issued
+    std::vector<Terminal> terminals;
+    std::unordered_map<std::string, PendingUpload> uploads;  // by account, folder and name
+    std::unordered_map<std::string, BackupRun> backupRuns;   // by run id
+    std::vector<RestorePoint> restorePoints;
+
 private:
     std::string nextId(const char* prefix);
+    uint64_t clock_ = 0;
 
     uint64_t counter_ = 0;
     std::unordered_map<std::string, Account> accounts_;          // by account id

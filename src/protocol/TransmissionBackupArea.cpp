@@ -1,0 +1,90 @@
+// Automatic-backup area: ranged download of a backed-up file at a restore
+// point, the restore points of a backup folder and its files at one of them.
+#include <new>
+#include <string>
+
+#include "api/scan/RestoreScanners.h"
+#include "core/BackupFileList.h"
+#include "core/BinaryData.h"
+#include "core/ResultCodes.h"
+#include "core/RestorePointList.h"
+#include "protocol/EndpointSupport.h"
+#include "protocol/Transmission.h"
+
+namespace tenmori {
+namespace {
+
+constexpr StatusRow kBackupDownloadRows[] = {{409, 9, 1135}, {409, 31, 1005}};
+constexpr StatusRow kRestoreListRows[] = {{409, 31, 1005}};
+
+}  // namespace
+
+int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, int64_t fileOffset, int64_t partSize,
+                                     const char* fileId, const char* targetDate, ErrorInfo* errorInfo) {
+    if (data == nullptr || !present(sessionId) || fileOffset < 0 || partSize < 0 || !present(fileId)) {
+        return kErrBadArgument;
+    }
+    try {
+        std::string path = "/service/qvd/autobackup/" + encodeValue(fileId) + "/download?target_date=";
+        path += encodeValue(orEmpty(targetDate));
+        EndpointRequest request = sessionRequest("autobackupDownload", "GET", "/service/qvd/autobackup/%s/download",
+                                                 std::move(path), sessionId, ReportShape::PlainSteps);
+        request.statusMap.parts = {kBackupDownloadRows, kStandardStatusRows, kCommonStatusRows};
+        request.fileOffset = fileOffset;
+        request.filepartSize = partSize;
+        request.errorInfo = errorInfo;
+        request.errorInfoForStatusOnly = true;
+        EndpointReply reply;
+        const int rc = callEndpoint(request, &reply);
+        if (rc != kOk) return rc;
+        return storeDownloadedPart(data, reply, "autobackupDownload", false);
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+
+int Transmission::getRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId) {
+    if (pointList == nullptr || !present(sessionId) || !present(folderId)) return kErrBadArgument;
+    try {
+        EndpointRequest request =
+            sessionRequest("getRestorePointList", "GET", "/service/qvd/autobackup/%s/restorepoint",
+                           "/service/qvd/autobackup/" + encodeValue(folderId) + "/restorepoint", sessionId,
+                           ReportShape::A);
+        request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
+        request.readTimeout = kTimeoutLongOperation;
+        EndpointReply reply;
+        const int rc = callEndpoint(request, &reply);
+        if (rc != kOk) return rc;
+        return parseRestorePointListXml(pointList, reply.body.c_str());
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+
+int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
+                                     const char* targetDate, int limit, int64_t offset, const char* destination,
+                                     ErrorInfo* errorInfo) {
+    if (fileList == nullptr || !present(sessionId) || !present(folderId) || !present(targetDate)) {
+        return kErrBadArgument;
+    }
+    try {
+        FormText query;
+        query.add("target_date", targetDate).add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
+        EndpointRequest request = sessionRequest(
+            "getRestoreFileList", "GET", "/service/qvd/autobackup/%s/restore",
+            "/service/qvd/autobackup/" + encodeValue(folderId) + "/restore?" + query.text(), sessionId,
+            ReportShape::PlainSteps);
+        request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
+        request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
+        request.errorInfo = errorInfo;
+        request.errorInfoForStatusOnly = true;
+        EndpointReply reply;
+        const int rc = callEndpoint(request, &reply);
+        if (rc != kOk) return rc;
+        return parseRestoreFileListXml(fileList, reply.body.c_str(), destination);
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+
+}  // namespace tenmori

@@ -1,0 +1,98 @@
+// The automatic-backup area: restore points of a backup folder, its files at
+// one of them and the download of a backed-up file as it was then.
+#include <algorithm>
+#include <string>
+
+#include "fakeservice/FakeService.h"
+#include "fakeservice/RouteSupport.h"
+
+namespace tenmori::fake {
+namespace {
+
+// The restore point of a folder at a target date (compared by its digits); null when none.
+const RestorePoint* findPoint(const ServiceState& state, const std::string& folderId, const std::string& date) {
+    for (const RestorePoint& point : state.restorePoints) {
+        if (point.folderId == folderId && digitsOf(point.targetDate) == digitsOf(date)) return &point;
+    }
+    return nullptr;
+}
+
+void restorePoints(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (requireAccount(request, response, context) == nullptr) return;
+    const ServiceState& state = context.state();
+    const std::string folderId = context.capture(1);
+    const StorageNode* folder = context.state().findNode(folderId);
+    if (folder == nullptr || !folder->folder) {
+        response.status = 404;
+        return;
+    }
+    std::vector<const RestorePoint*> points;
+    for (const RestorePoint& point : state.restorePoints) {
+        if (point.folderId == folderId) points.push_back(&point);
+    }
+    std::string xml = countOpen("restore_points", points.size());
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {  // newest first
+        xml += "<restore_point>\n";
+        appendElement(xml, "target_date", (*it)->targetDate);
+        xml += "</restore_point>\n";
+    }
+    sendXml(response, xml + "</restore_points>\n");
+}
+
+void restoreFiles(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (requireAccount(request, response, context) == nullptr) return;
+    const RestorePoint* point =
+        findPoint(context.state(), context.capture(1), request.get_param_value("target_date"));
+    if (point == nullptr) {
+        response.status = 404;
+        return;
+    }
+    const size_t total = point->entries.size();
+    const auto offset = std::min(static_cast<size_t>(numberOf(request.get_param_value("offset"))), total);
+    const auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));
+    const size_t end = limit == 0 ? total : std::min(total, offset + limit);
+    std::string xml;
+    appendElement(xml, "backup_file_count", std::to_string(total));
+    xml += countOpen("backup_files", end - offset);
+    for (size_t i = offset; i < end; ++i) {
+        const RestoreEntry& entry = point->entries[i];
+        xml += "<backup_file>\n";
+        appendElement(xml, "file_id", entry.fileId);
+        appendElement(xml, "file_path", entry.path);
+        appendElement(xml, "file_relative_path", entry.relativePath);
+        appendElement(xml, "file_name", entry.name);
+        appendElement(xml, "file_size", std::to_string(entry.content.size()));
+        appendElement(xml, "folder_flg", entry.folder ? "1" : "0");
+        appendElement(xml, "atime", std::to_string(entry.atime));
+        appendElement(xml, "mtime", std::to_string(entry.mtime));
+        appendElement(xml, "hidden_flg", entry.hidden ? "1" : "0");
+        xml += "</backup_file>\n";
+    }
+    sendXml(response, xml + "</backup_files>\n");
+}
+
+void backedUpFile(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (requireAccount(request, response, context) == nullptr) return;
+    const std::string fileId = context.capture(1);
+    const std::string date = digitsOf(request.get_param_value("target_date"));
+    for (const RestorePoint& point : context.state().restorePoints) {
+        if (digitsOf(point.targetDate) != date) continue;
+        for (const RestoreEntry& entry : point.entries) {
+            if (entry.fileId == fileId && !entry.folder) {
+                sendRange(request, response, entry.content);
+                return;
+            }
+        }
+    }
+    response.status = 404;
+}
+
+}  // namespace
+
+void registerBackupAreaRoutes(FakeService& service) {
+    service.route("GET", "/service/qvd/autobackup/([^/]+)/restorepoint", restorePoints);
+    service.route("GET", "/service/qvd/autobackup/([^/]+)/restore", restoreFiles);
+    service.route("GET", "/service/qvd/autobackup/([^/]+)/download", backedUpFile);
+}
+
+}  // namespace tenmori::fake

@@ -1,0 +1,46 @@
+#pragma once
+
+// Helpers of the session, storage, transfer, backup-area and agreement routes.
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fakeservice/FakeService.h"
+
+namespace tenmori::fake {
+
+// The pairs of a form body (percent-decoded).
+httplib::Params formOf(const httplib::Request& request);
+// The first value of `key` ("" when missing) and every value of `key`, in order.
+std::string valueOf(const httplib::Params& params, const std::string& key);
+std::vector<std::string> valuesOf(const httplib::Params& params, const std::string& key);
+// The contents of every multipart part named `name`, in order.
+std::vector<std::string> partsNamed(const httplib::Request& request, const std::string& name);
+// A decimal number of a query value or header (`fallback` when missing or not a number).
+int64_t numberOf(const std::string& text, int64_t fallback = 0);
+
+// The account of the session, as RouteContext::requireSession; an account
+// that needs a registered terminal also needs the request's terminal auth
+// id to be one of its terminals (401 with error code 4 otherwise).
+Account* requireAccount(const httplib::Request& request, httplib::Response& response, RouteContext& context);
+
+// Answers `inner` wrapped in the service's XML document.
+void sendXml(httplib::Response& response, const std::string& inner);
+// "<count_open count=\"n\">" ... helpers of lists.
+std::string countOpen(const char* tag, size_t count);
+
+// A byte range of `content` as a download answers it: `offset` and `part`
+// (0: up to the end) from the request headers, "X-QVD-File-Size" with the
+// bytes sent. 416 when the offset is beyond the content.
+void sendRange(const httplib::Request& request, httplib::Response& response, const std::string& content);
+
+// Base64 of `bytes`, without line breaks.
+std::string base64Of(const std::string& bytes);
+
+// The digits of a service time ("2024/05/01 09:00:00" -> "20240501090000").
+std::string digitsOf(const std::string& text);
+
+}  // namespace tenmori::fake
