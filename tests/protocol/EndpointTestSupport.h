@@ -16,6 +16,8 @@
 
 #include "core/ClientData.h"
 #include "core/LoginData.h"
+#include "core/TagData.h"
+#include "core/TagList.h"
 #include "protocol/ServiceFixture.h"
 #include "protocol/Transmission.h"
 #include "storage/ConnectSettings.h"
@@ -66,6 +68,23 @@ struct StatusCase {
     int errorCode;  // -1: no error header
     int expected;
 };
+
+// The status rows of one endpoint: the path its requests take and its call.
+struct EndpointStatusRows {
+    const char* name;
+    std::string pattern;
+    std::function<int(Transmission&)> call;
+    std::vector<StatusCase> rows;
+};
+
+// Appends one tag per name.
+inline void fillTags(TagList* list, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        TagData tag;
+        tag.setTagName(name);
+        list->addTagData(&tag);
+    }
+}
 
 class EndpointFixture : public ServiceFixture {
 protected:
@@ -140,6 +159,13 @@ protected:
             EXPECT_EQ(svc().requestCount(), before + 1);
         }
         svc().clearFaults();
+    }
+
+    void expectStatusRows(const std::vector<EndpointStatusRows>& endpoints) {
+        for (const EndpointStatusRows& e : endpoints) {
+            SCOPED_TRACE(e.name);
+            expectStatusRows(e.pattern, e.call, e.rows);
+        }
     }
 
     // Headers of a request with the session header shape and no byte range.

@@ -16,15 +16,7 @@ namespace {
 
 using test::StatusCase;
 
-// Lists and records are not movable: the helpers fill the caller's.
-void fillTags(TagList* list, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        TagData tag;
-        tag.setTagName(name);
-        list->addTagData(&tag);
-    }
-}
-
+// Lists and records are not movable: the helper fills the caller's.
 void fillItems(FileList* list, std::initializer_list<std::string> ids) {
     for (const std::string& id : ids) {
         FileData item;
@@ -79,9 +71,9 @@ TEST_F(StorageTest, RequestShapes) {
     FileList found;
     TagList accountTags;
     TagList xy;
-    fillTags(&xy, {"x", "y"});
+    test::fillTags(&xy, {"x", "y"});
     TagList search;
-    fillTags(&search, {"x", "\xE6\x96\xB0 y"});
+    test::fillTags(&search, {"x", "\xE6\x96\xB0 y"});
     FileList three;
     fillItems(&three, {"A", "B", "C"});
     FileList two;
@@ -180,18 +172,12 @@ TEST_F(StorageTest, StatusRows) {
     BinaryData image;
     FileList found;
     TagList tags;
-    fillTags(&tags, {"x"});
+    test::fillTags(&tags, {"x"});
     FileList items;
     fillItems(&items, {fileA_});
     FileData one;
     one.setFileId(fileA_.c_str());
-    struct Endpoint {
-        const char* name;
-        std::string pattern;
-        test::EndpointCall call;
-        std::vector<StatusCase> rows;
-    };
-    const std::vector<Endpoint> endpoints = {
+    expectStatusRows({
         {"setUploadFolder", "/service/qvd/defaultfolder",
          [&](Transmission& t) { return t.setUploadFolder(&id, sid(), "n", "backup"); },
          {{404, -1, 9003}, {407, -1, 1068}, {409, 9, 1135}, {409, 31, 1005}, {409, 1, 9003}, {401, 4, 1132},
@@ -234,11 +220,7 @@ TEST_F(StorageTest, StatusRows) {
         {"copyFile (list)", "/service/qvd/folder/.*",
          [&](Transmission& t) { return t.copyFile(sid(), "d", &items, '3'); },
          {{401, 10, 9003}, {409, 21, 3286}}},
-    };
-    for (const Endpoint& e : endpoints) {
-        SCOPED_TRACE(e.name);
-        expectStatusRows(e.pattern, e.call, e.rows);
-    }
+    });
     const std::string text = logText();
     // Shape B with "errno", the tag list in shape A without it.
     EXPECT_NE(text.find("\tsearchFile\t"), std::string::npos);
@@ -316,7 +298,7 @@ TEST_F(StorageTest, DetailSearchAndDefaultFolder) {
 
     // Search: keyword, tags and the total count.
     TagList red;
-    fillTags(&red, {"red"});
+    test::fillTags(&red, {"red"});
     FileList found;
     int64_t total = -1;
     const auto search = [&](const char* keyword, const TagList* tags) {
@@ -377,7 +359,7 @@ TEST_F(StorageTest, LoginToLogoutFlow) {
     EXPECT_EQ(call([&](Transmission& t) { return t.renameFile(sid(), fileB_.c_str(), "a.txt"); }), 1173);
 
     TagList tags;
-    fillTags(&tags, {"work", "\xE6\x96\xB0"});
+    test::fillTags(&tags, {"work", "\xE6\x96\xB0"});
     ASSERT_EQ(call([&](Transmission& t) { return t.addTag(sid(), fileA_.c_str(), &tags); }), 0);
     TagList accountTags;
     ASSERT_EQ(call([&](Transmission& t) { return t.getTagList(&accountTags, sid(), "desc", "use_time"); }), 0);
