@@ -1,0 +1,158 @@
+#include "api/ApiStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "api/ApiFixture.h"
+#include "core/BinaryData.h"
+#include "core/FileData.h"
+#include "core/FileList.h"
+#include "core/TagData.h"
+#include "core/TagList.h"
+
+namespace tenmori {
+namespace {
+
+class ApiStorageTest : public test::ApiFixture {
+protected:
+    void SetUp() override {
+        ApiFixture::SetUp();
+        svc().withState([this](fake::ServiceState& s) {
+            docsId_ = s.addFolder("", "Docs").id;
+            fileId_ = s.addFile(docsId_, "report.txt", "0123456789").id;
+            return 0;
+        });
+    }
+
+    // Lists a folder through the API into a fresh list.
+    void listOf(const std::string& folderId, FileList* files) {
+        files->clear();
+        EXPECT_EQ(api::getFileList(files, nullptr, &settings_, &client_, &login_, sid(), folderId.c_str(), nullptr,
+                                   nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '0', '0', '0'),
+                  0);
+    }
+    const char* sid() const { return sessionId_.c_str(); }
+
+    std::string docsId_;
+    std::string fileId_;
+};
+
+TEST_F(ApiStorageTest, FolderAndFileOperationsEndToEnd) {
+    std::string archiveId;
+    ASSERT_EQ(api::createFolder(&archiveId, &settings_, &client_, sid(), docsId_.c_str(), "Archive", 0), 0);
+    ASSERT_FALSE(archiveId.empty());
+    const auto created = svc().requests().back();
+    EXPECT_NE(created.body.find("exists_flg=0"), std::string::npos);
+    EXPECT_NE(created.body.find("hidden_flg=0"), std::string::npos);
+
+    ASSERT_EQ(api::renameFile(&settings_, &client_, sid(), fileId_.c_str(), "報告.txt"), 0);
+
+    TagList tags;
+    TagData tag;
+    tag.setTagName("urgent");
+    ASSERT_EQ(tags.addTagData(&tag), 0);
+    ASSERT_EQ(api::addTag(&settings_, &client_, sid(), fileId_.c_str(), &tags), 0);
+    TagList known;
+    ASSERT_EQ(api::getTagList(&known, &settings_, &client_, sid()), 0);
+    ASSERT_EQ(known.getCount(), 1);
+    EXPECT_STREQ(known.getTagData(0)->getTagName(), "urgent");
+
+    FileData detail;
+    ASSERT_EQ(api::getFileDetail(&detail, &settings_, &client_, &login_, sid(), fileId_.c_str()), 0);
+    EXPECT_STREQ(detail.getFileName(), "報告.txt");
+    EXPECT_STREQ(detail.getAccountId(), accountId_.c_str());
+    EXPECT_EQ(detail.getTagCount(), 1);
+    ASSERT_EQ(api::deleteTag(&settings_, &client_, sid(), fileId_.c_str(), &tags), 0);
+
+    BinaryData part;
+    ASSERT_EQ(api::download(&part, &settings_, &client_, sid(), 2, 3, fileId_.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(part.view(), "234");
+
+    // One item moved and copied; the one-item delete sends exactly one id.
+    ASSERT_EQ(api::moveFile(&settings_, &client_, sid(), archiveId.c_str(), &detail), 0);
+    FileList archive;
+    listOf(archiveId, &archive);
+    ASSERT_EQ(archive.getCount(), 1);
+    ASSERT_EQ(api::copyFile(&settings_, &client_, sid(), docsId_.c_str(), &detail, '1'), 0);
+    FileList docs;
+    listOf(docsId_, &docs);
+    EXPECT_EQ(docs.getCount(), 2);
+
+    FileList found;
+    int64_t total = 0;
+    ASSERT_EQ(api::searchFile(&found, &total, &settings_, &client_, sid(), nullptr, nullptr, 0, 0, "file", nullptr,
+                              "報告", nullptr, nullptr, "1", docsId_.c_str(), 0, 0, 0, nullptr, 0, 0, 0),
+              0);
+    EXPECT_EQ(total, 2);
+
+    svc().clearRequests();
+    ASSERT_EQ(api::deleteFile(&settings_, &client_, sid(), archive.getFileData(0)), 0);
+    ASSERT_EQ(svc().requestCount(), 1u);
+    EXPECT_EQ(svc().requests()[0].body, "file_id[]=" + std::string(archive.getFileData(0)->getFileId()));
+    FileList after;
+    listOf(archiveId, &after);
+    EXPECT_EQ(after.getCount(), 0);
+
+    // The default backup folder of a name: the same id each time.
+    std::string first, second;
+    ASSERT_EQ(api::setUploadFolder(&first, &settings_, &client_, sid(), "Mac mini"), 0);
+    ASSERT_EQ(api::setUploadFolder(&second, &settings_, &client_, sid(), "Mac mini"), 0);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(pauses_.count(), 0u);
+}
+
+TEST_F(ApiStorageTest, RefusalsComeBackAfterOneRequest) {
+    FileData detail;
+    EXPECT_EQ(api::getFileDetail(&detail, &settings_, &client_, &login_, sid(), "missing"), 1106);
+    std::string id;
+    ASSERT_EQ(api::createFolder(&id, &settings_, &client_, sid(), docsId_.c_str(), "Same", 0), 0);
+    svc().injectFault("/service/qvd/folder/" + docsId_, 1, statusFault(409, 21));
+    EXPECT_EQ(api::createFolder(&id, &settings_, &client_, sid(), docsId_.c_str(), "Same", 0), 1176);
+    EXPECT_EQ(svc().requestCount(), 3u);
+    EXPECT_EQ(pauses_.count(), 0u);
+}
+
+TEST_F(ApiStorageTest, InvalidArgumentsSendNothing) {
+    FileList empty;
+    FileList one;
+    FileData item;
+    item.setFileId(fileId_.c_str());
+    ASSERT_EQ(one.addFileData(&item), 0);
+    TagList noTags;
+    BinaryData data;
+    std::string id;
+    ConnectSettings* cs = &settings_;
+    ClientData* cd = &client_;
+    const char* f = fileId_.c_str();
+    const char* d = docsId_.c_str();
+    const int results[] = {
+        api::deleteFile(cs, cd, sid(), &empty),
+        api::deleteFile(cs, cd, sid(), static_cast<const FileData*>(nullptr)),
+        api::deleteFile(cs, cd, "", &item),
+        api::moveFile(cs, cd, sid(), d, &empty),
+        api::moveFile(cs, cd, sid(), "", &one),
+        api::copyFile(cs, cd, sid(), d, &one, '\0'),
+        api::copyFile(cs, cd, sid(), d, &item, '\0'),
+        api::copyFile(cs, cd, sid(), d, &empty, '1'),
+        api::addTag(cs, cd, sid(), f, &noTags),
+        api::deleteTag(cs, cd, sid(), f, nullptr),
+        api::renameFile(cs, cd, sid(), f, ""),
+        api::download(&data, cs, cd, sid(), -1, 0, f, nullptr, 0),
+        api::download(&data, cs, cd, sid(), 0, -1, f, nullptr, 0),
+        api::download(&data, cs, cd, sid(), 0, 0, "", nullptr, 0),
+        api::createFolder(&id, cs, cd, sid(), d, "", 0),
+        api::createFolder(nullptr, cs, cd, sid(), d, "x", 0),
+        api::getFileDetail(nullptr, cs, cd, &login_, sid(), f),
+        api::getFileDetailInfo(&item, nullptr, cs, cd, &login_, sid(), f),
+        api::searchFile(nullptr, nullptr, cs, cd, sid(), nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0, 0, 0),
+        api::setUploadFolder(&id, cs, cd, sid(), ""),
+        api::getTagList(nullptr, cs, cd, sid()),
+    };
+    for (size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], 9005) << "call " << i;
+    EXPECT_EQ(svc().requestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace tenmori
