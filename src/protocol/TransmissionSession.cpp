@@ -40,7 +40,8 @@ constexpr StatusRow kUserInfoRows[] = {
 // A provisional registration is an answer, not a failure worth a line.
 constexpr StatusRow kUserInfoQuietRows[] = {{409, 7, 0}};
 
-constexpr StatusRow kLogoutRows[] = {{409, 31, 1005}};
+// Every other answer is logged as 9003 (a missing session included) and still ends the session here.
+constexpr StatusRow kLogoutRows[] = {{407, kAnyErrorCode, 1068}, {409, 31, 1005}};
 // Answers that say the session has ended already.
 constexpr StatusRow kLogoutQuietRows[] = {{401, 3, 0}, {401, 4, 0}, {401, 67, 0}, {409, 7, 0}};
 
@@ -160,7 +161,7 @@ int Transmission::logout(const char* sessionId) {
     try {
         EndpointRequest request =
             sessionRequest("logout", "DELETE", "/service/qvd/login", "/service/qvd/login", sessionId, ReportShape::A);
-        request.statusMap.parts = {kLogoutRows, kStandardStatusRows, kCommonStatusRows};
+        request.statusMap.parts = {kLogoutRows, kCommonStatusRows};
         request.quietRows = kLogoutQuietRows;
         EndpointReply reply;
         const int rc = callEndpoint(request, &reply);

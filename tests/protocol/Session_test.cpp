@@ -207,6 +207,7 @@ TEST_F(SessionTest, Logout) {
         {401, 3, 0, true, false},  {401, 4, 0, true, false},    {401, 67, 0, true, false},
         {409, 7, 0, true, false},  {401, 5, 0, true, true},     {407, -1, 0, true, true},
         {409, 31, 0, true, true},  {500, -1, 0, true, true},    {503, -1, 9006, false, true},
+        {404, -1, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.status << "/" << c.errorCode);
@@ -220,7 +221,7 @@ TEST_F(SessionTest, Logout) {
         EXPECT_EQ(settings_.getAccountId(), c.accountCleared ? "" : accountId_);
         EXPECT_EQ(logLines(), c.logged ? 1 : 0);
     }
-    EXPECT_NE(logText().find("(RUREV906)\tstatusCode:503\terrorCode:0\n"), std::string::npos);
+    EXPECT_NE(logText().find("(RUREV903)\tstatusCode:404\terrorCode:0\n"), std::string::npos);
 
     // No answer: the session may still be open, the account stays.
     settings_.setAccountId(accountId_.c_str());
@@ -229,6 +230,7 @@ TEST_F(SessionTest, Logout) {
     svc().injectFault("/service/qvd/login", 2, drop);
     EXPECT_EQ(call([&](Transmission& t) { return t.logout(sid()); }), 1081);
     EXPECT_EQ(settings_.getAccountId(), accountId_);
+    svc().clearFaults();  // the second drop is left when the dropped connection was a fresh one
 
     // The real logout ends the session on the service.
     EXPECT_EQ(call([&](Transmission& t) { return t.logout(sid()); }), 0);
