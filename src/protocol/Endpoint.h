@@ -6,6 +6,7 @@
 #include <string>
 
 #include "protocol/FormEncoding.h"
+#include "protocol/HttpMessage.h"
 #include "protocol/ResponseHeaderInfo.h"
 #include "protocol/Timeouts.h"
 
@@ -99,6 +100,7 @@ struct EndpointRequest {
     int64_t fileSize = -1;
     int64_t filepartSize = -1;
     const std::string* body = nullptr;  // the request body, when there is one
+    BodySource* bodySource = nullptr;   // instead: a body read while it is sent (its failure is the result)
 
     int streamTimeout = kTimeoutOrdinary;  // seconds: the stream's read timeout
     int readTimeout = kTimeoutOrdinary;    // seconds: the limit of each read pass

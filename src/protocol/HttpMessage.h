@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +28,27 @@ private:
     std::string hostPort_;
 };
 
+// A request body produced while it is sent, so that large parts (files on
+// disk) are never held in memory whole. A request borrows it: it must
+// outlive the stream that sends it.
+class BodySource {
+public:
+    virtual ~BodySource() = default;
+    // The exact number of bytes of the body.
+    virtual uint64_t size() const = 0;
+    // Starts again from the first byte (the request is sent once more on a
+    // fresh connection). False when it cannot.
+    virtual bool rewind() = 0;
+    // Up to `maxBytes` of the body from the current position; *count 0 at
+    // the end. False when the body cannot be produced: the request is
+    // abandoned.
+    virtual bool read(char* destination, size_t maxBytes, size_t* count) = 0;
+    // The result code of the failure that made `read` false; 0 when none.
+    virtual int failure() const { return 0; }
+};
+
 // One HTTP/1.1 request: method, URL, header fields in the order they are
-// set and the body.
+// set and the body (bytes, or a source read while sending).
 class HttpRequestMessage {
 public:
     // Null (the request cannot be made) for a null URL or a method other
@@ -43,10 +64,18 @@ public:
 
     void setBody(std::string body) {
         body_ = std::move(body);
+        bodySource_ = nullptr;
         hasBody_ = true;
+    }
+    // A body read from `source` while it is sent (borrowed).
+    void setBodySource(BodySource* source) {
+        body_.clear();
+        bodySource_ = source;
+        hasBody_ = source != nullptr;
     }
     bool hasBody() const { return hasBody_; }
     const std::string& body() const { return body_; }
+    BodySource* bodySource() const { return bodySource_; }
 
 private:
     HttpRequestMessage(std::string method, const RequestUrl& url) : method_(std::move(method)), url_(url) {}
@@ -55,6 +84,7 @@ private:
     RequestUrl url_;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string body_;
+    BodySource* bodySource_ = nullptr;
     bool hasBody_ = false;
 };
 

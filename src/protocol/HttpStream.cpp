@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -294,6 +295,20 @@ struct HttpStream::Impl {
         return length;
     }
 
+    // A body source's bytes while the request is sent; a failed read
+    // abandons the transfer.
+    static size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+        size_t produced = 0;
+        if (!static_cast<BodySource*>(user)->read(buffer, size * count, &produced)) return CURL_READFUNC_ABORT;
+        return produced;
+    }
+
+    // Only a return to the start is ever asked for (a request sent again).
+    static int onSeek(void* user, curl_off_t offset, int origin) {
+        if (offset != 0 || origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+        return static_cast<BodySource*>(user)->rewind() ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    }
+
     static int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
         auto* self = static_cast<Impl*>(user);
         if (up != self->lastUp || down != self->lastDown) {
@@ -405,7 +420,15 @@ int HttpStream::create(std::unique_ptr<HttpStream>* stream, const HttpRequestMes
             set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));
         } else {
             if (method != "POST") set(curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str()));
-            if (method == "POST" || request.hasBody()) {
+            if (BodySource* source = request.bodySource()) {
+                // Read while sending, with its exact length up front.
+                set(curl_easy_setopt(easy, CURLOPT_POST, 1L));
+                set(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(source->size())));
+                set(curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Impl::onRead));
+                set(curl_easy_setopt(easy, CURLOPT_READDATA, source));
+                set(curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Impl::onSeek));
+                set(curl_easy_setopt(easy, CURLOPT_SEEKDATA, source));
+            } else if (method == "POST" || request.hasBody()) {
                 set(curl_easy_setopt(easy, CURLOPT_POST, 1L));
                 set(curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body().data()));
                 set(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,

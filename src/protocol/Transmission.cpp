@@ -395,6 +395,7 @@ int Transmission::callEndpoint(const EndpointRequest& request, EndpointReply* re
             rc = sendRequestData(message.get(), request.body->data(), request.body->size(), label.apiPath,
                                  label.method, label.url);
         }
+        if (rc == kOk && request.bodySource != nullptr) message->setBodySource(request.bodySource);
         headerInfo.clear();
         if (rc != kOk) return rc;
 
@@ -402,6 +403,9 @@ int Transmission::callEndpoint(const EndpointRequest& request, EndpointReply* re
         std::unique_ptr<HttpStream> stream;
         rc = createReadStream(&stream, message.get(), request.streamTimeout, label);
         if (rc == kOk) rc = waitForResponse(stream.get(), label);
+        if (rc != kOk && request.bodySource != nullptr && request.bodySource->failure() != kOk) {
+            return request.bodySource->failure();  // the body could not be produced
+        }
         if (rc != kOk) return rc;
         const ResponseMessage* response = stream->response();
         if (request.writer != nullptr && response != nullptr && response->status() == 200) {

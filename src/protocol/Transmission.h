@@ -19,6 +19,19 @@ class ConnectSettings;
 class ErrorInfo;
 class FileList;
 class LoginData;
+// MyNumber records
+class MyNumberAuthList;
+class MyNumberEmployeeCSVDownloadData;
+class MyNumberEmployeeCsvList;
+class MyNumberEmployeeDetailData;
+class MyNumberEmployeeImportCSVErrorList;
+class MyNumberEmployeeList;
+class MyNumberEmployeeTatsuzinDataCSVDownloadResponse;
+class MyNumberRequestData;
+class MyNumberRequestDetailList;
+class MyNumberRequestList;
+class MyNumberTargetList;
+class PageList;
 
 // Records of the session, storage, transfer, backup-area and agreement endpoints.
 class BackupFileList;
@@ -242,6 +255,92 @@ public:
     int setEmail(LoginData* loginData, const char* email, const char* sessionId);
 
     // --- end of the session, storage, transfer, backup-area and agreement endpoints
+    // --- MyNumber: handling authorities and collection requests ---------------
+    // (TransmissionMyNumberRequest.cpp) Every value placed in a path, query
+    // or form body is percent-encoded; free texts are NFC-normalised first.
+
+    // One page of the contract's users with their handling authority (limit
+    // 0: all). A negative limit counts as 0, a negative offset is sent empty.
+    int getMyNumberAuthList(MyNumberAuthList* authList, const char* sessionId, int limit, int64_t offset);
+    // Sends the changed authorities of the list: "release" for a user who
+    // holds it now, "allocation" for one who does not. 9005 when no user is changed.
+    int setMyNumberAuth(const MyNumberAuthList* authList, const char* sessionId);
+    // One page of collection requests; "title" only for a non-empty title.
+    int getMyNumberRequestList(MyNumberRequestList* requestList, const char* sessionId, const char* orderBy,
+                               const char* sortBy, int limit, int64_t offset, const char* title);
+    // One request with one page of its target employees.
+    int getMyNumberRequestDetailList(MyNumberRequestDetailList* detailList, const char* sessionId,
+                                     const char* requestId, int limit, int64_t offset, const char* orderBy,
+                                     const char* sortBy, const char* filter);
+    // A new request password for one target employee.
+    int resetMyNumberRequestPassword(const char* sessionId, const char* requestId, const char* employeeId);
+    // One page of the employees a request may target.
+    int getMyNumberTargetList(MyNumberTargetList* targetList, const char* sessionId, int limit, int64_t offset);
+    // Creates a request (title, purpose, targets, period, comment).
+    int addMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId);
+    // Changes a request's targets, period and comment (title and purpose stay).
+    int editMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId,
+                                const char* requestId);
+    // Cancels a request.
+    int deleteMyNumberRequestData(const char* sessionId, const char* requestId);
+
+    // --- MyNumber: employees and their files (TransmissionMyNumberEmployee.cpp)
+
+    // One page (limit 0: all) of employees and family members matching the
+    // search texts; a null text is sent empty, but a null from or to date
+    // leaves its pair out.
+    int getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, const char* sessionId, const char* orderBy,
+                                const char* sortBy, int limit, int64_t offset, const char* controlType,
+                                const char* controlNumber, const char* department, const char* lastName,
+                                const char* firstName, const char* lastNameKana, const char* firstNameKana,
+                                const char* address, const char* mynumberStatus, const char* mynumberFileStatus,
+                                const char* identityFileStatus, const char* fromDate, const char* toDate,
+                                const char* mynumberDisable, const char* familyMynumberDisable,
+                                const char* listDisable);
+    // One employee's record with family members and files.
+    int getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee, const char* sessionId,
+                                  const char* employeeId, const char* mynumberDisable,
+                                  const char* familyMynumberDisable, const char* requestId);
+    // Registers a new employee with family members (no number, no files).
+    int addMyNumberEmployeeData(const MyNumberEmployeeDetailData* employee, const char* sessionId);
+    // Changes an employee: texts, individual numbers, attachments (stored
+    // ones by id, new local files read from disk while the body is sent) and
+    // family members, as one multipart body. 9005 without an employee id.
+    int editMyNumberEmployee(const MyNumberEmployeeDetailData* employee, const char* sessionId);
+    // Approves ("1"), refuses ("2") or sends back ("0", with a comment) an entry.
+    int setMyNumberEmployeeApproveStatus(const char* sessionId, const char* decision, const char* remandComment,
+                                         const char* requestId, const char* employeeId);
+    int deleteMyNumberEmployee(const char* sessionId, const char* employeeId);
+    // The individual number of an employee (id type "1") or a family member
+    // ("2") into *myNumber; the reply's copy is wiped.
+    int getMyNumber(std::string* myNumber, const char* id, const char* sessionId, const char* idType);
+    // The bytes of an attached file; only a complete reply is kept.
+    int downloadMyNumberFile(BinaryData* data, const char* fileId, const char* sessionId);
+    // Up to `limit` (1 to 100) preview pages of an attached file from
+    // `offset`; *nextPage 1 when more follow.
+    int getMyNumberPreviewList(PageList* pageList, char* nextPage, const char* sessionId, const char* fileId,
+                               uint32_t limit, int32_t offset);
+
+    // --- MyNumber: CSV import and output (TransmissionMyNumberCsv.cpp) -----
+
+    // Uploads an employee CSV under `fileName` (NFC). Rows the service
+    // refuses go into `errorList` (3257). A CSV above 2 MiB is refused
+    // before anything is sent (3258): it is never sent cut.
+    int importMyNumberEmployeeCSV(const char* fileName, const BinaryData* csv, const char* sessionId,
+                                  MyNumberEmployeeImportCSVErrorList* errorList);
+    // The CSV columns the service offers.
+    int getMyNumberEmployeeCSVList(MyNumberEmployeeCsvList* csvList, const char* sessionId);
+    // The CSV output, saved into `received` exactly as served.
+    int downloadMyNumberEmployeeCsv(BinaryData* received, const MyNumberEmployeeCSVDownloadData* output,
+                                    const char* sessionId);
+    // The tax-package output: with export warning "1" the data check (warnings
+    // and request id into `checkResponse`; a refused control number into
+    // *controlNumber), else the encrypted export into `received`.
+    int downloadMyNumberEmployeeCsvTatsuzinData(BinaryData* received, const MyNumberEmployeeCSVDownloadData* output,
+                                                const char* sessionId,
+                                                MyNumberEmployeeTatsuzinDataCSVDownloadResponse* checkResponse,
+                                                std::string* controlNumber);
+    // --- end of MyNumber ------------------------------------------------------
 
 private:
     void reportStatus(const EndpointRequest& request, int result, const ResponseHeaderInfo& header,

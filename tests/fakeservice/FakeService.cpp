@@ -71,6 +71,7 @@ FakeService::FakeService(Options options) : options_(std::move(options)) {
         registerTransferRoutes(*this);
         registerBackupAreaRoutes(*this);
         registerAgreementRoutes(*this);
+        registerMyNumberRoutes(*this);
     }
 }
 

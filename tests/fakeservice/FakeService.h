@@ -194,6 +194,7 @@ void registerStorageRoutes(FakeService& service);
 void registerTransferRoutes(FakeService& service);
 void registerBackupAreaRoutes(FakeService& service);
 void registerAgreementRoutes(FakeService& service);
+void registerMyNumberRoutes(FakeService& service);
 
 // The demo account and storage tree (login "demo", password "demo-password").
 void addSampleData(ServiceState& state);

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fakeservice/MyNumberState.h"
+
 namespace tenmori::fake {
 
 struct Account {
@@ -97,6 +99,8 @@ struct StorageNode {
 // notices, backups, ...) go here as further members.
 class ServiceState {
 public:
+    MyNumberState myNumber;  // employees, requests, authorities, CSV
+
     Account& addAccount(const std::string& loginId, const std::string& password,
                         const std::string& nickname = "");
     Account* findAccountByLoginId(const std::string& loginId);

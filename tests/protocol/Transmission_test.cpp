@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <string>
 
 #include "core/ClientData.h"
@@ -12,6 +11,7 @@
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "protocol/ServiceFixture.h"
+#include "protocol/WireTap.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {
@@ -19,25 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Collects the bytes the client writes to the server.
-class WireTap {
-public:
-    WireTap() {
-        setWireTapForTesting([this](std::string_view bytes) {
-            std::lock_guard lock(mutex_);
-            bytes_.append(bytes);
-        });
-    }
-    ~WireTap() { setWireTapForTesting(nullptr); }
-    std::string bytes() {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string bytes_;
-};
+using test::WireTap;
 
 class TransmissionTest : public test::ServiceFixture {
 protected:

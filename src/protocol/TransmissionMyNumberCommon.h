@@ -1,0 +1,56 @@
+#pragma once
+
+// What the MyNumber endpoints share: their status rows and the set-up of a
+// call, and the check of a file the service sends.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "protocol/Endpoint.h"
+
+namespace tenmori {
+
+class BinaryData;
+
+// A 409 row of the MyNumber endpoints: the service's error code gives
+// `result` for the operations in the mask `operations`.
+struct ConflictRow {
+    int errorCode;
+    int result;
+    unsigned operations;
+};
+
+// One call of a MyNumber endpoint: session headers, report shape B, a form
+// content type, and the status map every MyNumber endpoint keeps: the
+// operation's 409 rows, 401 with error code 10 (1009), 4 (1132) and 67
+// (1133), 503 (9006); everything else (404 and 407 included) is 9003. Not
+// copied or moved: the request points into it.
+class MyNumberCall {
+public:
+    MyNumberCall(const char* name, const char* method, const char* apiPath, const char* sessionId, int timeout,
+                 std::span<const ConflictRow> conflicts, unsigned operation);
+    ~MyNumberCall();  // the body is wiped: it may hold personal data or a password
+    MyNumberCall(const MyNumberCall&) = delete;
+    MyNumberCall& operator=(const MyNumberCall&) = delete;
+
+    // A form or other text body, held by the call.
+    void setBody(std::string text);
+
+    EndpointRequest request;
+
+private:
+    std::vector<StatusRow> rows_;
+    std::string body_;
+};
+
+// The bytes of a 200 reply that carries a file, into `data`: only when the
+// reply has a Content-Type and, with `compareSize`, its "X-QVD-File-Size"
+// equals the bytes received. Otherwise 9003, `data` unchanged, and one line
+// with "fileSize", "allSize" and "errno".
+int acceptReceivedFile(const EndpointReply& reply, BinaryData* data, const char* function, bool compareSize);
+
+inline bool given(const char* text) { return text != nullptr && *text != '\0'; }
+inline const char* emptyIfNull(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace tenmori

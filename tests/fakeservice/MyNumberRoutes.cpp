@@ -1,0 +1,990 @@
+// MyNumber administration: handling authorities, collection requests,
+// employees with family members and attachments, individual numbers,
+// previews, and the employee CSV import and outputs.
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fakeservice/FakeService.h"
+
+namespace tenmori::fake {
+namespace {
+
+constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
+constexpr const char* kXmlTail = "</response>\n";
+constexpr const char* kXmlType = "text/xml; charset=UTF-8";
+constexpr size_t kImportRowLimit = 5000;
+constexpr int kPreviewPages = 3;
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+void el(std::string& xml, const char* tag, const std::string& value) {
+    xml += '<';
+    xml += tag;
+    xml += '>';
+    xml += xmlEscape(value);
+    xml += "</";
+    xml += tag;
+    xml += ">\n";
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The pairs of a form body, decoded, in order.
+Pairs formPairs(const std::string& body) {
+    Pairs pairs;
+    size_t start = 0;
+    while (start <= body.size() && !body.empty()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string_view pair(body.data() + start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals == std::string_view::npos) {
+            pairs.emplace_back(percentDecode(pair), std::string());
+        } else {
+            pairs.emplace_back(percentDecode(pair.substr(0, equals)), percentDecode(pair.substr(equals + 1)));
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+std::string formValue(const Pairs& pairs, const std::string& key) {
+    for (const auto& [name, value] : pairs) {
+        if (name == key) return value;
+    }
+    return {};
+}
+
+std::vector<std::string> formValues(const Pairs& pairs, const std::string& key) {
+    std::vector<std::string> values;
+    for (const auto& [name, value] : pairs) {
+        if (name == key) values.push_back(value);
+    }
+    return values;
+}
+
+size_t numberOf(const std::string& text) {
+    size_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<size_t>(c - '0');
+    }
+    return value;
+}
+
+// The slice [first, last) of `total` items a page asks for (limit 0: all).
+std::pair<size_t, size_t> pageOf(const httplib::Request& request, size_t total) {
+    const size_t offset = std::min(numberOf(request.get_param_value("offset")), total);
+    const size_t limit = numberOf(request.get_param_value("limit"));
+    return {offset, limit == 0 ? total : std::min(total, offset + limit)};
+}
+
+std::string base64(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+void answerXml(httplib::Response& response, const std::string& body) {
+    response.set_content(kXmlHead + body + kXmlTail, kXmlType);
+}
+
+// A file's bytes, typed and sized unless a test switch says otherwise.
+void answerFile(httplib::Response& response, const MyNumberState& state, const std::string& bytes, const char* type) {
+    response.set_header("X-QVD-File-Size", std::to_string(static_cast<int64_t>(bytes.size()) + state.fileSizeSkew));
+    if (state.untypedFiles) {
+        response.body = bytes;
+    } else {
+        response.set_content(bytes, type);
+    }
+}
+
+// --- multipart parts -----------------------------------------------------
+
+const httplib::MultipartFormData* part(const httplib::Request& request, const std::string& name) {
+    auto it = request.files.find(name);
+    return it == request.files.end() ? nullptr : &it->second;
+}
+
+std::string partText(const httplib::Request& request, const std::string& name) {
+    const auto* found = part(request, name);
+    return found != nullptr ? found->content : std::string();
+}
+
+std::string storeFile(MyNumberState& state, const httplib::MultipartFormData& upload) {
+    MyNumberStoredFile file{state.nextId("MF"), upload.filename, upload.content};
+    const std::string id = file.id;
+    state.files[id] = std::move(file);
+    return id;
+}
+
+// One attachment slot: a stored file named by "<base>_id<suffix>" ("id,flag")
+// or a new one uploaded as "<base><suffix>". Empty when neither is present.
+std::string attachment(const httplib::Request& request, MyNumberState& state, const std::string& base,
+                       const std::string& suffix) {
+    if (const auto* reference = part(request, base + "_id" + suffix)) {
+        return reference->content.substr(0, reference->content.find(','));
+    }
+    if (const auto* upload = part(request, base + suffix)) return storeFile(state, *upload);
+    return {};
+}
+
+std::string twoDigits(size_t k) { return (k < 10 ? "0" : "") + std::to_string(k); }
+
+// A person's attachments from the parts; `family` is "" or "_<n>".
+void readPersonFiles(const httplib::Request& request, MyNumberState& state, const std::string& family,
+                     MyNumberPerson& person) {
+    person.myNumberFiles.clear();
+    const std::string card = attachment(request, state, "mynumber_file", family);
+    if (!card.empty()) person.myNumberFiles.push_back(card);
+    person.identityFiles.clear();
+    for (size_t k = 1;; ++k) {
+        const std::string id = attachment(request, state, "identity_file", family + "_" + twoDigits(k));
+        if (id.empty()) break;
+        person.identityFiles.push_back(id);
+    }
+    person.relationFiles.clear();
+    const std::string relations = family.empty() ? "relations_file_id[]" : "relations_file_id" + family + "[]";
+    auto [first, last] = request.files.equal_range(relations);
+    for (auto it = first; it != last; ++it) person.relationFiles.push_back(it->second.content);
+}
+
+// --- XML of records --------------------------------------------------------
+
+void fileList(std::string& xml, const char* list, const std::vector<std::string>& ids, bool relations,
+              ServiceState& state) {
+    xml += "<" + std::string(list) + " count=\"" + std::to_string(ids.size()) + "\">\n";
+    for (const std::string& id : ids) {
+        xml += "<file>\n";
+        el(xml, "file_id", id);
+        el(xml, "preview_support_file", "1");
+        if (relations) {
+            const StorageNode* node = state.findNode(id);
+            el(xml, "folder_flg", node != nullptr && node->folder ? "1" : "0");
+            el(xml, "file_path", node != nullptr ? state.pathOf(*node) : "");
+            el(xml, "file_id_path", node != nullptr ? state.idPathOf(*node) : "");
+            el(xml, "account_id", "");
+            el(xml, "login_id", "");
+        }
+        xml += "</file>\n";
+    }
+    xml += "</" + std::string(list) + ">\n";
+}
+
+void personFiles(std::string& xml, const MyNumberPerson& person, ServiceState& state) {
+    fileList(xml, "mynumbers_files", person.myNumberFiles, false, state);
+    fileList(xml, "identitys_files", person.identityFiles, false, state);
+    fileList(xml, "relations_files", person.relationFiles, true, state);
+}
+
+std::string employeeDetail(const MyNumberEmployee& employee, bool withNumbers, bool withFamilyNumbers,
+                           ServiceState& state) {
+    std::string xml = "<employee>\n";
+    el(xml, "employee_id", employee.employeeId);
+    el(xml, "control_type", employee.controlType);
+    el(xml, "control_number", employee.controlNumber);
+    el(xml, "department", employee.department);
+    el(xml, "last_name", employee.lastName);
+    el(xml, "first_name", employee.firstName);
+    el(xml, "last_name_kana", employee.lastNameKana);
+    el(xml, "first_name_kana", employee.firstNameKana);
+    el(xml, "mynumber", withNumbers ? employee.myNumber : "");
+    el(xml, "email", employee.email);
+    el(xml, "address", employee.address);
+    el(xml, "birthday", employee.birthday);
+    personFiles(xml, employee, state);
+    xml += "<families count=\"" + std::to_string(employee.families.size()) + "\">\n";
+    for (size_t i = 0; i < employee.families.size(); ++i) {
+        const MyNumberFamily& family = employee.families[i];
+        xml += "<family>\n";
+        el(xml, "family_id", family.familyId);
+        el(xml, "disp_seq", std::to_string(i + 1));
+        el(xml, "last_name", family.lastName);
+        el(xml, "first_name", family.firstName);
+        el(xml, "last_name_kana", family.lastNameKana);
+        el(xml, "first_name_kana", family.firstNameKana);
+        el(xml, "mynumber", withFamilyNumbers ? family.myNumber : "");
+        el(xml, "birthday", family.birthday);
+        personFiles(xml, family, state);
+        xml += "</family>\n";
+    }
+    xml += "</families>\n";
+    el(xml, "employee_status", employee.status);
+    el(xml, "remand_date", employee.remandDate);
+    el(xml, "remand_comment", employee.remandComment);
+    xml += "</employee>\n";
+    return xml;
+}
+
+void listRow(std::string& xml, const MyNumberEmployee& employee, const MyNumberPerson& person,
+             const std::string& familyId) {
+    const bool family = !familyId.empty();
+    xml += "<employee>\n";
+    el(xml, "employee_id", employee.employeeId);
+    el(xml, "family_id", familyId);
+    el(xml, "control_type", employee.controlType);
+    el(xml, "control_kind", family ? "1" : "0");
+    el(xml, "last_name", person.lastName);
+    el(xml, "first_name", person.firstName);
+    el(xml, "last_name_kana", person.lastNameKana);
+    el(xml, "first_name_kana", person.firstNameKana);
+    el(xml, "mynumber", person.myNumber.empty() ? "0" : "1");
+    el(xml, "mynumber_status", employee.status);
+    el(xml, "mynumber_date", "");
+    el(xml, "mynumber_file", person.myNumberFiles.empty() ? "0" : "1");
+    el(xml, "identity_file", person.identityFiles.empty() ? "0" : "1");
+    el(xml, "control_number", employee.controlNumber);
+    el(xml, "department", employee.department);
+    el(xml, "address", employee.address);
+    el(xml, "email", employee.email);
+    el(xml, "employee_last_name", family ? employee.lastName : "");
+    el(xml, "employee_first_name", family ? employee.firstName : "");
+    xml += "</employee>\n";
+}
+
+bool contains(const std::string& value, const std::string& search) {
+    return search.empty() || value.find(search) != std::string::npos;
+}
+
+bool controlNumberTaken(const MyNumberState& state, const std::string& number, const std::string& exceptId) {
+    for (const auto& [id, employee] : state.employees) {
+        if (id != exceptId && employee.controlNumber == number) return true;
+    }
+    return false;
+}
+
+std::string addEmployee(MyNumberState& state, MyNumberEmployee employee) {
+    employee.employeeId = state.nextId("E");
+    for (MyNumberFamily& family : employee.families) family.familyId = state.nextId("F");
+    const std::string id = employee.employeeId;
+    state.employeeOrder.push_back(id);
+    state.employees[id] = std::move(employee);
+    return id;
+}
+
+// --- handling authorities --------------------------------------------------
+
+void authList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberState& state = context.state().myNumber;
+    const auto [first, last] = pageOf(request, state.authUsers.size());
+    std::string xml = "<users count=\"" + std::to_string(last - first) + "\" total=\"" +
+                      std::to_string(state.authUsers.size()) + "\">\n";
+    for (size_t i = first; i < last; ++i) {
+        const MyNumberAuthUser& user = state.authUsers[i];
+        xml += "<user>\n";
+        el(xml, "account_id", user.accountId);
+        el(xml, "login_id", user.loginId);
+        el(xml, "email", user.email);
+        el(xml, "nickname", user.nickname);
+        el(xml, "mynumber_auth", std::string(1, user.authority));
+        xml += "</user>\n";
+    }
+    answerXml(response, xml + "</users>\n");
+}
+
+void authChange(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    for (const std::string& value : formValues(formPairs(request.body), "mynumber_auth[]")) {
+        const size_t comma = value.find(',');
+        const std::string accountId = value.substr(0, comma);
+        const std::string action = comma == std::string::npos ? "" : value.substr(comma + 1);
+        auto user = std::find_if(state.authUsers.begin(), state.authUsers.end(),
+                                 [&](const MyNumberAuthUser& u) { return u.accountId == accountId; });
+        if (user == state.authUsers.end() || (action != "release" && action != "allocation")) {
+            response.status = 400;
+            return;
+        }
+        user->authority = action == "release" ? '0' : '1';
+    }
+}
+
+// --- collection requests -----------------------------------------------------
+
+int registrations(const MyNumberState& state, const MyNumberCollection& collection) {
+    int count = 0;
+    for (const std::string& id : collection.employeeIds) {
+        auto it = state.employees.find(id);
+        if (it != state.employees.end() && it->second.status == "3") ++count;
+    }
+    return count;
+}
+
+void requestList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberState& state = context.state().myNumber;
+    const std::string title = request.get_param_value("title");
+    std::vector<const MyNumberCollection*> matching;
+    for (const auto& collection : state.requests) {
+        if (contains(collection.title, title)) matching.push_back(&collection);
+    }
+    if (request.get_param_value("order_by") == "desc") std::reverse(matching.begin(), matching.end());
+    const auto [first, last] = pageOf(request, matching.size());
+    std::string xml =
+        "<requests count=\"" + std::to_string(last - first) + "\" total=\"" + std::to_string(matching.size()) + "\">\n";
+    for (size_t i = first; i < last; ++i) {
+        const MyNumberCollection& c = *matching[i];
+        const int registered = registrations(state, c);
+        xml += "<request>\n";
+        el(xml, "request_id", c.requestId);
+        el(xml, "request_step", c.cancelled ? "9" : "1");
+        el(xml, "title", c.title);
+        el(xml, "purpose", c.purpose);
+        el(xml, "request_start", c.requestStart);
+        el(xml, "request_end", c.requestEnd);
+        el(xml, "create_date", c.createDate);
+        el(xml, "registration_count", std::to_string(registered));
+        el(xml, "request_count", std::to_string(c.employeeIds.size()));
+        el(xml, "cancel", c.cancelled ? "1" : "0");
+        el(xml, "cancel_propriety", !c.cancelled && registered == 0 ? "1" : "0");
+        xml += "</request>\n";
+    }
+    answerXml(response, xml + "</requests>\n");
+}
+
+void requestDetail(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberState& state = context.state().myNumber;
+    const MyNumberCollection* c = context.state().myNumber.findRequest(context.capture(1));
+    if (c == nullptr) {
+        response.status = 404;
+        return;
+    }
+    const std::string filter = request.get_param_value("filters[]");
+    std::vector<const MyNumberEmployee*> targets;
+    for (const std::string& id : c->employeeIds) {
+        auto it = state.employees.find(id);
+        if (it != state.employees.end() && (filter.empty() || it->second.status == filter)) {
+            targets.push_back(&it->second);
+        }
+    }
+    std::string xml;
+    el(xml, "title", c->title);
+    el(xml, "purpose", c->purpose);
+    el(xml, "request_start", c->requestStart);
+    el(xml, "request_end", c->requestEnd);
+    el(xml, "comment", c->comment);
+    el(xml, "create_date", c->createDate);
+    el(xml, "request_step", c->cancelled ? "9" : "1");
+    const auto [first, last] = pageOf(request, targets.size());
+    xml +=
+        "<employees count=\"" + std::to_string(last - first) + "\" total=\"" + std::to_string(targets.size()) + "\">\n";
+    for (size_t i = first; i < last; ++i) {
+        const MyNumberEmployee& e = *targets[i];
+        xml += "<employee>\n";
+        el(xml, "employee_id", e.employeeId);
+        el(xml, "control_type", e.controlType);
+        el(xml, "employee_status", e.status);
+        el(xml, "control_number", e.controlNumber);
+        el(xml, "department", e.department);
+        el(xml, "last_name", e.lastName);
+        el(xml, "first_name", e.firstName);
+        el(xml, "last_name_kana", e.lastNameKana);
+        el(xml, "first_name_kana", e.firstNameKana);
+        el(xml, "email", e.email);
+        xml += "</employee>\n";
+    }
+    xml += "</employees>\n";
+    el(xml, "cancel", c->cancelled ? "1" : "0");
+    el(xml, "cancel_propriety", !c->cancelled && registrations(state, *c) == 0 ? "1" : "0");
+    answerXml(response, xml);
+}
+
+// Targets, period and comment of a new or changed request; false with the
+// service's error answered.
+bool readRequestForm(const Pairs& form, const MyNumberState& state, MyNumberCollection* c,
+                     httplib::Response& response) {
+    std::vector<std::string> ids = formValues(form, "employee_id[]");
+    for (const std::string& id : ids) {
+        if (state.employees.count(id) == 0) {
+            setServiceError(response, 409, 55);
+            return false;
+        }
+    }
+    const std::string start = formValue(form, "request_start");
+    const std::string end = formValue(form, "request_end");
+    if (start.empty() || end.empty() || start > end) {
+        setServiceError(response, 409, 6);
+        return false;
+    }
+    c->employeeIds = std::move(ids);
+    c->requestStart = start;
+    c->requestEnd = end;
+    c->comment = formValue(form, "comment");
+    return true;
+}
+
+void requestAdd(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    const Pairs form = formPairs(request.body);
+    MyNumberCollection c;
+    if (!readRequestForm(form, state, &c, response)) return;
+    c.requestId = state.nextId("R");
+    c.title = formValue(form, "title");
+    c.purpose = formValue(form, "purpose");
+    state.requests.push_back(std::move(c));
+}
+
+// The request of the path, open for changes; null with the answer given.
+MyNumberCollection* openRequest(RouteContext& context, httplib::Response& response, size_t capture = 1) {
+    MyNumberCollection* c = context.state().myNumber.findRequest(context.capture(capture));
+    if (c == nullptr) {
+        response.status = 404;
+    } else if (c->cancelled) {
+        setServiceError(response, 409, 132);
+        return nullptr;
+    }
+    return c;
+}
+
+void requestEdit(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberCollection* c = openRequest(context, response);
+    if (c == nullptr) return;
+    MyNumberCollection changed = *c;
+    if (readRequestForm(formPairs(request.body), context.state().myNumber, &changed, response)) *c = changed;
+}
+
+void requestDelete(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberCollection* c = openRequest(context, response);
+    if (c == nullptr) return;
+    if (registrations(context.state().myNumber, *c) > 0) {
+        setServiceError(response, 409, 131);
+        return;
+    }
+    c->cancelled = true;
+}
+
+void passwordReset(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberCollection* c = openRequest(context, response);
+    if (c == nullptr) return;
+    const std::string employeeId = context.capture(2);
+    if (std::find(c->employeeIds.begin(), c->employeeIds.end(), employeeId) == c->employeeIds.end()) {
+        response.status = 404;
+        return;
+    }
+    ++c->passwordResets;
+}
+
+void targetList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberState& state = context.state().myNumber;
+    const auto [first, last] = pageOf(request, state.employeeOrder.size());
+    std::string xml = "<employees count=\"" + std::to_string(last - first) + "\" total=\"" +
+                      std::to_string(state.employeeOrder.size()) + "\">\n";
+    for (size_t i = first; i < last; ++i) {
+        const MyNumberEmployee& e = state.employees.at(state.employeeOrder[i]);
+        xml += "<employee>\n";
+        el(xml, "employee_id", e.employeeId);
+        el(xml, "control_type", e.controlType);
+        el(xml, "last_name", e.lastName);
+        el(xml, "first_name", e.firstName);
+        el(xml, "last_name_kana", e.lastNameKana);
+        el(xml, "first_name_kana", e.firstNameKana);
+        el(xml, "control_number", e.controlNumber);
+        el(xml, "department", e.department);
+        el(xml, "email", e.email);
+        xml += "</employee>\n";
+    }
+    answerXml(response, xml + "</employees>\n");
+}
+
+// --- employees ---------------------------------------------------------------
+
+void employeeList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberState& state = context.state().myNumber;
+    size_t total = 0;
+    std::vector<std::string> pageRows;
+    for (const std::string& id : state.employeeOrder) {
+        const MyNumberEmployee& e = state.employees.at(id);
+        if (!contains(e.controlNumber, request.get_param_value("control_number")) ||
+            !contains(e.department, request.get_param_value("department")) ||
+            !contains(e.lastName, request.get_param_value("last_name")) ||
+            !contains(e.firstName, request.get_param_value("first_name"))) {
+            continue;
+        }
+        std::string row;
+        listRow(row, e, e, "");
+        pageRows.push_back(std::move(row));
+        for (const MyNumberFamily& family : e.families) {
+            std::string familyRow;
+            listRow(familyRow, e, family, family.familyId);
+            pageRows.push_back(std::move(familyRow));
+        }
+        ++total;
+    }
+    const auto [first, last] = pageOf(request, pageRows.size());
+    std::string xml = "<employees count=\"" + std::to_string(last - first) + "\" total=\"" +
+                      std::to_string(pageRows.size()) + "\">\n";
+    for (size_t i = first; i < last; ++i) xml += pageRows[i];
+    response.set_header("X-QVD-Result-All-Count", std::to_string(total));
+    answerXml(response, xml + "</employees>\n");
+}
+
+void employeeDetailRoute(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberEmployee* employee = context.state().myNumber.findEmployee(context.capture(1));
+    if (employee == nullptr) {
+        response.status = 404;
+        return;
+    }
+    answerXml(response, employeeDetail(*employee, request.get_param_value("mynumber_disable") != "1",
+                                       request.get_param_value("family_mynumber_disable") != "1", context.state()));
+}
+
+void employeeRegister(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    const Pairs form = formPairs(request.body);
+    MyNumberEmployee employee;
+    employee.controlType = formValue(form, "control_type");
+    employee.controlNumber = formValue(form, "control_number");
+    if (employee.controlNumber.empty()) {
+        response.status = 400;
+        return;
+    }
+    if (controlNumberTaken(state, employee.controlNumber, "")) {
+        setServiceError(response, 409, 21);
+        return;
+    }
+    employee.department = formValue(form, "department");
+    employee.lastName = formValue(form, "last_name");
+    employee.firstName = formValue(form, "first_name");
+    employee.lastNameKana = formValue(form, "last_name_kana");
+    employee.firstNameKana = formValue(form, "first_name_kana");
+    employee.email = formValue(form, "email");
+    employee.address = formValue(form, "address");
+    employee.birthday = formValue(form, "birthday");
+    for (int n = 1;; ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        if (std::none_of(form.begin(), form.end(), [&](const auto& p) { return p.first == "last_name" + suffix; })) {
+            break;
+        }
+        MyNumberFamily family;
+        family.lastName = formValue(form, "last_name" + suffix);
+        family.firstName = formValue(form, "first_name" + suffix);
+        family.lastNameKana = formValue(form, "last_name_kana" + suffix);
+        family.firstNameKana = formValue(form, "first_name_kana" + suffix);
+        family.birthday = formValue(form, "birthday" + suffix);
+        employee.families.push_back(std::move(family));
+    }
+    addEmployee(state, std::move(employee));
+}
+
+void employeeChange(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    MyNumberEmployee* stored = state.findEmployee(context.capture(1));
+    if (stored == nullptr) {
+        response.status = 404;
+        return;
+    }
+    if (!request.is_multipart_form_data()) {
+        response.status = 400;
+        return;
+    }
+    const std::string controlNumber = partText(request, "control_number");
+    if (controlNumberTaken(state, controlNumber, stored->employeeId)) {
+        setServiceError(response, 409, 21);
+        return;
+    }
+    MyNumberEmployee e = *stored;
+    e.controlNumber = controlNumber;
+    e.department = partText(request, "department");
+    e.lastName = partText(request, "last_name");
+    e.firstName = partText(request, "first_name");
+    e.lastNameKana = partText(request, "last_name_kana");
+    e.firstNameKana = partText(request, "first_name_kana");
+    if (part(request, "mynumber") != nullptr) e.myNumber = partText(request, "mynumber");
+    e.email = partText(request, "email");
+    e.address = partText(request, "address");
+    e.birthday = partText(request, "birthday");
+    readPersonFiles(request, state, "", e);
+
+    std::vector<MyNumberFamily> families;
+    for (int n = 1; part(request, "family_id_" + std::to_string(n)) != nullptr; ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        MyNumberFamily family;
+        family.familyId = partText(request, "family_id" + suffix);
+        for (const MyNumberFamily& old : e.families) {
+            if (old.familyId == family.familyId) family = old;
+        }
+        if (family.familyId.empty()) family.familyId = state.nextId("F");
+        family.lastName = partText(request, "last_name" + suffix);
+        family.firstName = partText(request, "first_name" + suffix);
+        family.lastNameKana = partText(request, "last_name_kana" + suffix);
+        family.firstNameKana = partText(request, "first_name_kana" + suffix);
+        if (part(request, "mynumber" + suffix) != nullptr) family.myNumber = partText(request, "mynumber" + suffix);
+        family.birthday = partText(request, "birthday" + suffix);
+        readPersonFiles(request, state, suffix, family);
+        families.push_back(std::move(family));
+    }
+    e.families = std::move(families);
+    *stored = std::move(e);
+}
+
+void employeeDecision(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    if (openRequest(context, response) == nullptr) return;
+    MyNumberEmployee* employee = context.state().myNumber.findEmployee(context.capture(2));
+    if (employee == nullptr) {
+        response.status = 404;
+        return;
+    }
+    if (employee->status == "3" || employee->status == "4") {
+        setServiceError(response, 409, 143);
+        return;
+    }
+    const Pairs form = formPairs(request.body);
+    const std::string decision = formValue(form, "authentication");
+    if (decision == "1") {
+        employee->status = "3";
+    } else if (decision == "2") {
+        employee->status = "4";
+    } else if (decision == "0") {
+        employee->status = "2";
+        employee->remandDate = "20240501120000";
+        employee->remandComment = formValue(form, "remand_comment");
+    } else {
+        response.status = 400;
+    }
+}
+
+void employeeDelete(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    const std::string id = context.capture(1);
+    MyNumberEmployee* employee = state.findEmployee(id);
+    if (employee == nullptr) {
+        response.status = 404;
+        return;
+    }
+    auto dropFiles = [&state](const MyNumberPerson& person) {
+        for (const auto& fileId : person.myNumberFiles) state.files.erase(fileId);
+        for (const auto& fileId : person.identityFiles) state.files.erase(fileId);
+    };
+    dropFiles(*employee);
+    for (const MyNumberFamily& family : employee->families) dropFiles(family);
+    state.employees.erase(id);
+    state.employeeOrder.erase(std::remove(state.employeeOrder.begin(), state.employeeOrder.end(), id),
+                              state.employeeOrder.end());
+}
+
+// --- numbers and files -----------------------------------------------------------
+
+void individualNumber(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberState& state = context.state().myNumber;
+    const std::string id = context.capture(1);
+    const std::string type = request.get_param_value("id_type");
+    const MyNumberPerson* person = nullptr;
+    for (const auto& [employeeId, employee] : state.employees) {
+        if (type != "2" && employeeId == id) person = &employee;
+        for (const MyNumberFamily& family : employee.families) {
+            if (type != "1" && family.familyId == id) person = &family;
+        }
+    }
+    if (person == nullptr) {
+        response.status = 404;
+        return;
+    }
+    std::string xml;
+    el(xml, "mynumber", person->myNumber);
+    answerXml(response, xml);
+}
+
+void fileDownload(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const MyNumberState& state = context.state().myNumber;
+    auto it = state.files.find(context.capture(1));
+    if (it == state.files.end()) {
+        response.status = 404;
+        return;
+    }
+    answerFile(response, state, it->second.content, "application/octet-stream");
+}
+
+// Every stored file has three preview pages, each image naming its file and page.
+void preview(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const std::string fileId = context.capture(1);
+    if (context.state().myNumber.files.count(fileId) == 0) {
+        response.status = 404;
+        return;
+    }
+    const auto [first, last] = pageOf(request, kPreviewPages);
+    std::string xml = "<pages count=\"" + std::to_string(last - first) + "\">\n";
+    for (size_t i = first; i < last; ++i) {
+        xml += "<page>\n";
+        el(xml, "page_no", std::to_string(i + 1));
+        xml += "<preview base64=\"true\">" + base64(fileId + "-page-" + std::to_string(i + 1)) + "</preview>\n";
+        xml += "</page>\n";
+    }
+    xml += "</pages>\n";
+    el(xml, "next_page", last < static_cast<size_t>(kPreviewPages) ? "1" : "0");
+    answerXml(response, xml);
+}
+
+// --- CSV -------------------------------------------------------------------------
+
+std::vector<std::string> csvFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+// Rows: control_type,control_number,last_name,first_name,last_name_kana,first_name_kana,email.
+void csvImport(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    const auto* upload = part(request, "upload_file");
+    if (upload == nullptr || partText(request, "import_warning") != "0") {
+        response.status = 400;
+        return;
+    }
+    std::string text = upload->content;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::vector<std::pair<size_t, std::vector<std::string>>> rows;  // line number, fields
+    size_t lineNumber = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++lineNumber;
+        if (!line.empty()) rows.emplace_back(lineNumber, csvFields(line));
+        start = end + 1;
+    }
+    if (rows.size() > kImportRowLimit) {
+        setServiceError(response, 409, 137);
+        return;
+    }
+    std::string errors;
+    int errorCount = 0;
+    std::vector<std::string> seen;
+    for (const auto& [line, fields] : rows) {
+        const std::string number = fields.size() > 1 ? fields[1] : "";
+        std::string kind;
+        if (fields.size() != 7 || number.empty()) {
+            kind = "1";  // a required value is missing
+        } else if (controlNumberTaken(state, number, "") || std::count(seen.begin(), seen.end(), number) > 0) {
+            kind = "2";  // the control number is taken
+        }
+        seen.push_back(number);
+        if (kind.empty()) continue;
+        ++errorCount;
+        errors += "<error>\n";
+        el(errors, "error_line", std::to_string(line));
+        el(errors, "control_kind", "0");
+        el(errors, "error_kind", kind);
+        el(errors, "error_status", "1");
+        el(errors, "family_num", "");
+        errors += "</error>\n";
+    }
+    if (errorCount > 0) {
+        setServiceError(response, 409, 133);
+        answerXml(response, "<errors count=\"" + std::to_string(errorCount) + "\">\n" + errors + "</errors>\n");
+        return;
+    }
+    for (const auto& [line, fields] : rows) {
+        MyNumberEmployee employee;
+        employee.controlType = fields[0];
+        employee.controlNumber = fields[1];
+        employee.lastName = fields[2];
+        employee.firstName = fields[3];
+        employee.lastNameKana = fields[4];
+        employee.firstNameKana = fields[5];
+        employee.email = fields[6];
+        addEmployee(state, std::move(employee));
+    }
+}
+
+void csvColumns(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    std::string xml;
+    el(xml, "data_id", context.state().myNumber.csvColumns);
+    answerXml(response, xml);
+}
+
+std::string columnValue(const MyNumberEmployee& e, const std::string& column) {
+    if (column == "control_number") return e.controlNumber;
+    if (column == "last_name") return e.lastName;
+    if (column == "first_name") return e.firstName;
+    if (column == "mynumber") return e.myNumber;
+    return {};
+}
+
+// The chosen employees' rows in CSV, after a UTF-8 byte order mark, with
+// CR LF line ends; false (404) when an id is unknown.
+bool buildCsv(const MyNumberState& state, const std::vector<std::string>& columns, bool titleRow,
+              const std::vector<std::string>& userIds, std::string* csv) {
+    *csv = "\xEF\xBB\xBF";
+    auto addLine = [csv](const std::vector<std::string>& values) {
+        for (size_t i = 0; i < values.size(); ++i) *csv += (i > 0 ? "," : "") + values[i];
+        *csv += "\r\n";
+    };
+    if (titleRow) addLine(columns);
+    for (const std::string& id : userIds) {
+        if (id.empty()) continue;
+        auto it = state.employees.find(id);
+        if (it == state.employees.end()) return false;
+        std::vector<std::string> values;
+        for (const std::string& column : columns) values.push_back(columnValue(it->second, column));
+        addLine(values);
+    }
+    return true;
+}
+
+void csvOutput(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    const Pairs form = formPairs(request.body);
+    // "data_id": column id, order, column id, order, ...
+    const std::vector<std::string> pieces = csvFields(formValue(form, "data_id"));
+    std::vector<std::pair<size_t, std::string>> ordered;
+    for (size_t i = 0; i + 1 < pieces.size(); i += 2) ordered.emplace_back(numberOf(pieces[i + 1]), pieces[i]);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> columns;
+    for (const auto& [order, column] : ordered) columns.push_back(column);
+    if (columns.empty()) columns = csvFields(state.csvColumns);
+    std::string csv;
+    if (!buildCsv(state, columns, formValue(form, "title_output") == "1", formValues(form, "user[]"), &csv)) {
+        response.status = 404;
+        return;
+    }
+    state.lastOutput = csv;
+    answerFile(response, state, csv, "text/csv; charset=UTF-8");
+}
+
+bool plainControlNumber(const std::string& number) {
+    return !number.empty() && number.size() <= 10 && std::all_of(number.begin(), number.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// The data check ("export_warning" 1) gives warnings and a request id; the
+// export gives the CSV enciphered with the password (a stand-in cipher:
+// "TZE1" and the bytes XOR the password).
+void tatsuzinOutput(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    MyNumberState& state = context.state().myNumber;
+    const Pairs form = formPairs(request.body);
+    if (formValue(form, "export_warning") == "1") {
+        const std::vector<std::string> users = formValues(form, "user[]");
+        std::string warnings;
+        int count = 0;
+        for (const std::string& id : users) {
+            const MyNumberEmployee* e = state.findEmployee(id);
+            if (e == nullptr) {
+                response.status = 404;
+                return;
+            }
+            if (!plainControlNumber(e->controlNumber)) {
+                setServiceError(response, 409, 146);
+                std::string xml;
+                el(xml, "control_number", e->controlNumber);
+                answerXml(response, xml);
+                return;
+            }
+            if (e->birthday.empty()) {
+                ++count;
+                warnings += "<warning>\n";
+                el(warnings, "control_number", e->controlNumber);
+                el(warnings, "item_name", "生年月日");
+                el(warnings, "family_num", "");
+                warnings += "</warning>\n";
+            }
+        }
+        const std::string requestId = state.nextId("T");
+        state.pendingExports[requestId] = users;
+        std::string xml;
+        el(xml, "request_id", requestId);
+        answerXml(response, xml + "<warnings count=\"" + std::to_string(count) + "\">\n" + warnings + "</warnings>\n");
+        return;
+    }
+    auto pending = state.pendingExports.find(formValue(form, "request_id"));
+    const std::string password = formValue(form, "password");
+    if (pending == state.pendingExports.end()) {
+        response.status = 404;
+        return;
+    }
+    if (password.empty()) {
+        setServiceError(response, 409, 148);
+        return;
+    }
+    std::string csv;
+    buildCsv(state, csvFields(state.csvColumns), false, pending->second, &csv);
+    std::string sealed = "TZE1";
+    for (size_t i = 0; i < csv.size(); ++i) sealed += static_cast<char>(csv[i] ^ password[i % password.size()]);
+    state.lastOutput = sealed;
+    answerFile(response, state, sealed, "application/octet-stream");
+}
+
+}  // namespace
+
+void registerMyNumberRoutes(FakeService& service) {
+    const std::string base = "/service/qvd/mynumber";
+    // Later routes win: the one-segment patterns come before the fixed paths they would also match.
+    service.route("GET", base + "/([^/]+)", individualNumber);
+    service.route("GET", base + "/([^/]+)/download", fileDownload);
+    service.route("GET", base + "/preview/([^/]+)/download", preview);
+
+    service.route("GET", base + "/mynumber_auth/list", authList);
+    service.route("POST", base + "/mynumber_auth", authChange);
+
+    service.route("GET", base + "/request/([^/]+)", requestDetail);
+    service.route("GET", base + "/request/list", requestList);
+    service.route("POST", base + "/request", requestAdd);
+    service.route("PUT", base + "/request/([^/]+)", requestEdit);
+    service.route("DELETE", base + "/request/([^/]+)", requestDelete);
+    service.route("POST", base + "/request/reset/([^/]+)/([^/]+)", passwordReset);
+
+    service.route("GET", base + "/employee/([^/]+)", employeeDetailRoute);
+    service.route("GET", base + "/employee/list", employeeList);
+    service.route("GET", base + "/employee/subject/list", targetList);
+    service.route("POST", base + "/employee", employeeRegister);
+    service.route("POST", base + "/employee/([^/]+)", employeeChange);
+    service.route("POST", base + "/employee/([^/]+)/([^/]+)", employeeDecision);
+    service.route("DELETE", base + "/employee/([^/]+)", employeeDelete);
+
+    service.route("POST", base + "/employee/csv/import", csvImport);
+    service.route("GET", base + "/employee/csv/list", csvColumns);
+    service.route("POST", base + "/employee/csv/download", csvOutput);
+    service.route("POST", base + "/employee/tatsuzin_csv/download", tatsuzinOutput);
+}
+
+}  // namespace tenmori::fake

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ClientData.h"
+#include "fakeservice/FakeService.h"
+#include "protocol/ServiceFixture.h"
+#include "protocol/Transmission.h"
+#include "storage/ConnectSettings.h"
+
+namespace tenmori::test {
+
+// A logged-in administrator against the stand-in, with an empty MyNumber
+// state, and helpers to look at what was sent.
+class MyNumberFixture : public ServiceFixture {
+protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        svc().withState([this](fake::ServiceState& s) {
+            s.myNumber = fake::MyNumberState{};
+            const fake::Account& account = s.addAccount("admin" + std::to_string(++accounts_), "password");
+            accountId_ = account.accountId;
+            sessionId_ = s.openSession(account.accountId);
+            return 0;
+        });
+        settings_.setAuthMode('1');
+        settings_.setProxyMode('1');
+        settings_.setAccountId(accountId_.c_str());
+        ASSERT_EQ(settings_.setTerminalAuthId("TERM-1"), 0);
+        client_.setClientVersion("4.0.3.0");
+        client_.setOsName("debian");
+        client_.setOsVersion("12");
+        client_.setScreenWidth(1440);
+        client_.setScreenHeight(900);
+    }
+
+    // Runs `f` on the stand-in's MyNumber state with its lock held.
+    template <class F>
+    auto withMyNumber(F f) {
+        return svc().withState([&](fake::ServiceState& s) { return f(s.myNumber); });
+    }
+
+    // Adds an employee to the stand-in and gives its id.
+    std::string seedEmployee(const std::string& controlNumber, const std::string& lastName,
+                             const std::string& birthday = "1980/01/02") {
+        return withMyNumber([&](fake::MyNumberState& state) {
+            fake::MyNumberEmployee employee;
+            employee.employeeId = state.nextId("E");
+            employee.controlNumber = controlNumber;
+            employee.lastName = lastName;
+            employee.firstName = "Taro";
+            employee.birthday = birthday;
+            employee.myNumber = "1234" + controlNumber;
+            state.employeeOrder.push_back(employee.employeeId);
+            const std::string id = employee.employeeId;
+            state.employees[id] = employee;
+            return id;
+        });
+    }
+
+    const char* sid() const { return sessionId_.c_str(); }
+
+    // Calls an endpoint on a fresh request object, as the API wrappers do.
+    int call(const std::function<int(Transmission&)>& endpoint) {
+        Transmission transmission(&settings_, &client_);
+        return endpoint(transmission);
+    }
+
+    // The last request the stand-in received.
+    static fake::RecordedRequest lastRequest() {
+        const auto log = svc().requests();
+        return log.empty() ? fake::RecordedRequest{} : log.back();
+    }
+
+    // The header fields every MyNumber request carries.
+    void expectSessionHeaders(const fake::RecordedRequest& request, const std::string& contentType) const {
+        EXPECT_EQ(request.header("Content-Type"), contentType);
+        EXPECT_EQ(request.header("X-QVD-Session-id"), sessionId_);
+        EXPECT_EQ(request.header("X-QVD-Terminal-auth-id"), "TERM-1");
+        EXPECT_EQ(request.header("X-QVD-File-Size"), "0");
+    }
+
+    ConnectSettings settings_;
+    ClientData client_;
+    std::string accountId_;
+    std::string sessionId_;
+    inline static int accounts_ = 0;
+};
+
+}  // namespace tenmori::test
