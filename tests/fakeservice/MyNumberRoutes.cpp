@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,7 +118,12 @@ void answerXml(httplib::Response& response, const std::string& body) {
 void answerFile(httplib::Response& response, const MyNumberState& state, const std::string& bytes, const char* type) {
     response.set_header("X-QVD-File-Size", std::to_string(static_cast<int64_t>(bytes.size()) + state.fileSizeSkew));
     if (state.untypedFiles) {
-        response.body = bytes;
+        // Streamed, so that no default type is added.
+        auto shared = std::make_shared<std::string>(bytes);
+        response.set_content_provider(shared->size(), "",
+                                      [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+                                          return sink.write(shared->data() + offset, length);
+                                      });
     } else {
         response.set_content(bytes, type);
     }
