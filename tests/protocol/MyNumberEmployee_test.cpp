@@ -28,29 +28,6 @@ namespace {
 constexpr const char* kNumber = "123456789012";
 constexpr const char* kFamilyNumber = "987654321098";
 
-// A multipart body written out by hand, piece by piece, CR LF line ends.
-class ExpectedMultipart {
-public:
-    ExpectedMultipart& text(const std::string& name, const std::string& value) {
-        body_ +=
-            "--" + boundary() + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
-        return *this;
-    }
-    ExpectedMultipart& file(const std::string& name, const std::string& fileName, const std::string& content) {
-        body_ += "--" + boundary() + "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" +
-                 fileName +
-                 "\"\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n"
-                 "Content-Length: " +
-                 std::to_string(content.size()) + "\r\n\r\n" + content + "\r\n";
-        return *this;
-    }
-    std::string close() const { return body_ + "--" + boundary() + "--\r\n"; }
-
-private:
-    static std::string boundary() { return "----------GiQa_Rk_sEy_egnTbeJB"; }
-    std::string body_;
-};
-
 MyNumberFileData stored(const char* id, const char* flag) {
     MyNumberFileData file;
     file.setFileId(id);
@@ -284,7 +261,7 @@ TEST_F(MyNumberEmployeeTest, ChangeIsSentPartByPart) {
 
     test::WireTap tap;
     ASSERT_EQ(edit(e), 0);
-    const std::string expected = ExpectedMultipart()
+    const std::string expected = test::ExpectedMultipart()
                                      .text("control_number", "C-1")
                                      .text("last_name", "Sato")
                                      .text("first_name", "Ichiro")

@@ -14,6 +14,29 @@
 
 namespace tenmori::test {
 
+// A multipart body written out by hand, piece by piece, CR LF line ends.
+class ExpectedMultipart {
+public:
+    ExpectedMultipart& text(const std::string& name, const std::string& value) {
+        body_ +=
+            "--" + boundary() + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        return *this;
+    }
+    ExpectedMultipart& file(const std::string& name, const std::string& fileName, const std::string& content) {
+        body_ += "--" + boundary() + "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" +
+                 fileName +
+                 "\"\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n"
+                 "Content-Length: " +
+                 std::to_string(content.size()) + "\r\n\r\n" + content + "\r\n";
+        return *this;
+    }
+    std::string close() const { return body_ + "--" + boundary() + "--\r\n"; }
+
+private:
+    static std::string boundary() { return "----------GiQa_Rk_sEy_egnTbeJB"; }
+    std::string body_;
+};
+
 // A logged-in administrator against the stand-in, with an empty MyNumber
 // state, and helpers to look at what was sent.
 class MyNumberFixture : public ServiceFixture {
