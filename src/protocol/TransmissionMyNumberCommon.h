@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ResultCodes.h"
 #include "protocol/Endpoint.h"
+#include "protocol/Transmission.h"
 
 namespace tenmori {
 
@@ -36,6 +38,19 @@ public:
 
     // A form or other text body, held by the call.
     void setBody(std::string text);
+
+    // Sends the call; the result of the endpoint sequence.
+    int send(Transmission& transmission) {
+        EndpointReply reply;
+        return transmission.callEndpoint(request, &reply);
+    }
+    // Sends the call and hands a 200 body to `scanner` with `record`.
+    template <class Record>
+    int send(Transmission& transmission, int (*scanner)(Record*, const char*), Record* record) {
+        EndpointReply reply;
+        const int rc = transmission.callEndpoint(request, &reply);
+        return rc != kOk ? rc : scanner(record, reply.body.c_str());
+    }
 
     EndpointRequest request;
 

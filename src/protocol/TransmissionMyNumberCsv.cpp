@@ -143,9 +143,7 @@ int Transmission::getMyNumberEmployeeCSVList(MyNumberEmployeeCsvList* csvList, c
         MyNumberCall call("getMyNumberEmployeeCSVList", "GET", kColumnListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kColumnList);
         call.request.pathAndQuery = kColumnListPath;
-        EndpointReply reply;
-        const int rc = callEndpoint(call.request, &reply);
-        return rc != kOk ? rc : parseMyNumberEmployeeCSVListXml(csvList, reply.body.c_str());
+        return call.send(*this, parseMyNumberEmployeeCSVListXml, csvList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

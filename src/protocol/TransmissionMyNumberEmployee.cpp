@@ -222,9 +222,7 @@ int Transmission::getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, co
         MyNumberCall call("getMyNumberEmployeeList", "GET", kEmployeeListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kEmployeeList);
         call.request.pathAndQuery = std::string(kEmployeeListPath) + "?" + query.text();
-        EndpointReply reply;
-        const int rc = callEndpoint(call.request, &reply);
-        return rc != kOk ? rc : parseMyNumberEmployeeListXml(employeeList, reply.body.c_str());
+        return call.send(*this, parseMyNumberEmployeeListXml, employeeList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -262,8 +260,7 @@ int Transmission::addMyNumberEmployeeData(const MyNumberEmployeeDetailData* empl
                           kConflicts, kEmployeeAdd);
         call.request.pathAndQuery = kEmployeePath;
         call.setBody(form.text());
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
         return kErrNoMemory;
@@ -284,8 +281,7 @@ int Transmission::editMyNumberEmployee(const MyNumberEmployeeDetailData* employe
         call.request.contentType = kMultipartContentType;
         call.request.pathAndQuery = std::string(kEmployeePath) + "/" + encodeValue(employee->getEmployeeId());
         call.request.bodySource = &body;
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
         return kErrNoMemory;
@@ -310,8 +306,7 @@ int Transmission::setMyNumberEmployeeApproveStatus(const char* sessionId, const 
         call.request.pathAndQuery =
             std::string(kEmployeePath) + "/" + encodeValue(requestId) + "/" + encodeValue(employeeId);
         call.setBody(std::move(body));
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -323,8 +318,7 @@ int Transmission::deleteMyNumberEmployee(const char* sessionId, const char* empl
         MyNumberCall call("deleteMyNumberEmployee", "DELETE", kEmployeeIdPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kEmployeeDelete);
         call.request.pathAndQuery = std::string(kEmployeePath) + "/" + encodeValue(employeeId);
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

@@ -87,9 +87,7 @@ int Transmission::getMyNumberAuthList(MyNumberAuthList* authList, const char* se
         FormText query;
         addPage(&query, limit, offset);
         call.request.pathAndQuery = std::string(kAuthListPath) + "?" + query.text();
-        EndpointReply reply;
-        const int rc = callEndpoint(call.request, &reply);
-        return rc != kOk ? rc : parseMyNumberAuthListXml(authList, reply.body.c_str());
+        return call.send(*this, parseMyNumberAuthListXml, authList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -116,8 +114,7 @@ int Transmission::setMyNumberAuth(const MyNumberAuthList* authList, const char* 
         MyNumberCall call("setMyNumberAuth", "POST", kAuthPath, sessionId, kTimeoutLongOperation, kConflicts, kAuthSet);
         call.request.pathAndQuery = kAuthPath;
         call.setBody(std::move(body));
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
         return kErrNoMemory;
@@ -140,9 +137,7 @@ int Transmission::getMyNumberRequestList(MyNumberRequestList* requestList, const
                           kRequestList);
         call.request.pathAndQuery = std::string(kRequestListPath) + "?" + query.text();
         if (!encodedTitle.empty()) call.request.pathAndQuery += "&title=" + encodedTitle;
-        EndpointReply reply;
-        rc = callEndpoint(call.request, &reply);
-        return rc != kOk ? rc : parseMyNumberRequestListXml(requestList, reply.body.c_str());
+        return call.send(*this, parseMyNumberRequestListXml, requestList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -160,9 +155,7 @@ int Transmission::getMyNumberRequestDetailList(MyNumberRequestDetailList* detail
         MyNumberCall call("getMyNumberRequestDetailList", "GET", kRequestIdPath, sessionId, kTimeoutOrdinary,
                           kConflicts, kRequestDetail);
         call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId) + "?" + query.text();
-        EndpointReply reply;
-        const int rc = callEndpoint(call.request, &reply);
-        return rc != kOk ? rc : parseMyNumberRequestDetailListXml(detailList, reply.body.c_str());
+        return call.send(*this, parseMyNumberRequestDetailListXml, detailList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -175,8 +168,7 @@ int Transmission::resetMyNumberRequestPassword(const char* sessionId, const char
                           kConflicts, kPasswordReset);
         call.request.pathAndQuery =
             std::string(kRequestPath) + "/reset/" + encodeValue(requestId) + "/" + encodeValue(employeeId);
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -191,9 +183,7 @@ int Transmission::getMyNumberTargetList(MyNumberTargetList* targetList, const ch
         MyNumberCall call("getMyNumberTargetList", "GET", kTargetListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kTargetList);
         call.request.pathAndQuery = std::string(kTargetListPath) + "?" + query.text();
-        EndpointReply reply;
-        const int rc = callEndpoint(call.request, &reply);
-        return rc != kOk ? rc : parseMyNumberTargetListXml(targetList, reply.body.c_str());
+        return call.send(*this, parseMyNumberTargetListXml, targetList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -213,8 +203,7 @@ int Transmission::addMyNumberRequestData(const MyNumberRequestData* requestData,
                           kRequestAdd);
         call.request.pathAndQuery = kRequestPath;
         call.setBody(form.text());
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
         return kErrNoMemory;
@@ -234,8 +223,7 @@ int Transmission::editMyNumberRequestData(const MyNumberRequestData* requestData
                           kConflicts, kRequestEdit);
         call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId);
         call.setBody(form.text());
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
         return kErrNoMemory;
@@ -248,8 +236,7 @@ int Transmission::deleteMyNumberRequestData(const char* sessionId, const char* r
         MyNumberCall call("deleteMyNumberRequestData", "DELETE", kRequestIdPath, sessionId, kTimeoutLongOperation,
                           kConflicts, kRequestDelete);
         call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId);
-        EndpointReply reply;
-        return callEndpoint(call.request, &reply);
+        return call.send(*this);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

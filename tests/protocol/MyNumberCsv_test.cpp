@@ -326,12 +326,8 @@ TEST_F(MyNumberCsvTest, StatusTable) {
             return t.downloadMyNumberEmployeeCsvTatsuzinData(&received, &exported, sid(), nullptr, nullptr);
         },
     };
-    struct Row {
-        int status;
-        int errorCode;
-        int expected[kOps];  // Import, Columns, Plain, Tatsuzin
-    };
-    const Row rows[] = {
+    // Results in the order: Import, Columns, Plain, Tatsuzin
+    const StatusCase rows[] = {
         {409, 7, {1001, 1001, 1001, 1001}},   {409, 31, {1005, 1005, 1005, 1005}},
         {409, 32, {3259, 3259, 3259, 3259}},  {409, 86, {3260, 3260, 3260, 3260}},
         {409, 130, {3219, 3219, 3219, 3219}}, {409, 9, {9003, 1135, 1135, 1135}},
@@ -343,19 +339,9 @@ TEST_F(MyNumberCsvTest, StatusTable) {
         {404, -1, {9003, 9003, 1106, 1106}},  {407, -1, {9003, 9003, 9003, 9003}},
         {503, -1, {9006, 9006, 9006, 9006}},  {500, -1, {9003, 9003, 9003, 9003}},
     };
-    for (const Row& row : rows) {
-        for (int op = 0; op < kOps; ++op) {
-            SCOPED_TRACE(testing::Message() << "status " << row.status << "/" << row.errorCode << " op " << op);
-            fake::Fault fault;
-            fault.status = row.status;
-            fault.errorCode = row.errorCode;
-            svc().injectFault("/service/qvd/mynumber/.*", 1, fault);
-            EXPECT_EQ(call(ops[op]), row.expected[op]);
-        }
-    }
+    expectStatuses(ops, rows);
     EXPECT_EQ(errors.getCount() + columns.getCount(), 0);
     EXPECT_EQ(received.getBinary(), nullptr);
-    EXPECT_EQ(logLines(), static_cast<int>(std::size(rows)) * kOps);
 }
 
 }  // namespace

@@ -66,14 +66,7 @@ protected:
 TEST_F(MyNumberEmployeeTest, RequestBytes) {
     // "カ" followed by a combining voiced sound mark goes out composed ("ガ").
     const char* decomposed = "\xE3\x82\xAB\xE3\x82\x99";
-    struct Row {
-        const char* name;
-        std::function<int(Transmission&, const char*)> call;
-        const char* method;
-        std::string target;
-        std::string body;
-    };
-    const Row rows[] = {
+    const SentCase rows[] = {
         {"list, every text null",
          [](Transmission& t, const char* s) {
              MyNumberEmployeeList l;
@@ -198,17 +191,7 @@ TEST_F(MyNumberEmployeeTest, RequestBytes) {
          },
          "GET", "/service/qvd/mynumber/preview/MF1/download?limit=100&offset=20", ""},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        svc().clearRequests();
-        call([&](Transmission& t) { return row.call(t, sid()); });
-        ASSERT_EQ(svc().requestCount(), 1u);
-        const fake::RecordedRequest request = lastRequest();
-        EXPECT_EQ(request.method, row.method);
-        EXPECT_EQ(request.target, row.target);
-        EXPECT_EQ(request.body, row.body);
-        expectSessionHeaders(request, "application/x-www-form-urlencoded");
-    }
+    expectSent(rows);
 }
 
 TEST_F(MyNumberEmployeeTest, ChangeIsSentPartByPart) {
@@ -537,12 +520,8 @@ TEST_F(MyNumberEmployeeTest, StatusTable) {
         [&](Transmission& t) { return t.downloadMyNumberFile(&data, "MF1", sid()); },
         [&](Transmission& t) { return t.getMyNumberPreviewList(&pages, &next, sid(), "MF1", 10, 0); },
     };
-    struct Row {
-        int status;
-        int errorCode;
-        int expected[kOps];  // List, Detail, Add, Edit, Decision, Delete, Number, Download, Preview
-    };
-    const Row rows[] = {
+    // Results in the order: List, Detail, Add, Edit, Decision, Delete, Number, Download, Preview
+    const StatusCase rows[] = {
         {409, 7, {1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001}},
         {409, 31, {1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005}},
         {409, 32, {3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259}},
@@ -561,19 +540,9 @@ TEST_F(MyNumberEmployeeTest, StatusTable) {
         {407, -1, {9003, 9003, 9003, 9003, 9003, 9003, 9003, 9003, 9003}},
         {503, -1, {9006, 9006, 9006, 9006, 9006, 9006, 9006, 9006, 9006}},
     };
-    for (const Row& row : rows) {
-        for (int op = 0; op < kOps; ++op) {
-            SCOPED_TRACE(testing::Message() << "status " << row.status << "/" << row.errorCode << " op " << op);
-            fake::Fault fault;
-            fault.status = row.status;
-            fault.errorCode = row.errorCode;
-            svc().injectFault("/service/qvd/mynumber/.*", 1, fault);
-            EXPECT_EQ(call(ops[op]), row.expected[op]);
-        }
-    }
+    expectStatuses(ops, rows);
     EXPECT_EQ(list.getCount() + pages.getCount(), 0);
     EXPECT_EQ(data.getBinary(), nullptr);
-    EXPECT_EQ(logLines(), static_cast<int>(std::size(rows)) * kOps);
     // Individual numbers never reach the log.
     EXPECT_EQ(logText().find(kNumber), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,55 @@ protected:
         EXPECT_EQ(request.header("X-QVD-Session-id"), sessionId_);
         EXPECT_EQ(request.header("X-QVD-Terminal-auth-id"), "TERM-1");
         EXPECT_EQ(request.header("X-QVD-File-Size"), "0");
+    }
+
+    // One request an endpoint sends: how it is called, what goes out.
+    struct SentCase {
+        const char* name;
+        std::function<int(Transmission&, const char*)> call;
+        const char* method;
+        std::string target;
+        std::string body;
+    };
+    // Each case sends exactly one form request with this method, target and body.
+    void expectSent(std::span<const SentCase> cases) {
+        for (const SentCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            svc().clearRequests();
+            call([&](Transmission& t) { return c.call(t, sid()); });
+            ASSERT_EQ(svc().requestCount(), 1u);
+            const fake::RecordedRequest request = lastRequest();
+            EXPECT_EQ(request.method, c.method);
+            EXPECT_EQ(request.target, c.target);
+            EXPECT_EQ(request.body, c.body);
+            expectSessionHeaders(request, "application/x-www-form-urlencoded");
+        }
+    }
+
+    // A status answer and the result of each operation, in the operations' order.
+    struct StatusCase {
+        int status;
+        int errorCode;  // -1: no error header
+        std::vector<int> expected;
+    };
+    // Answers each operation once with each status: its result, and one log
+    // line per failure.
+    void expectStatuses(std::span<const std::function<int(Transmission&)>> ops, std::span<const StatusCase> cases) {
+        const int linesBefore = logLines();
+        int failures = 0;
+        for (const StatusCase& c : cases) {
+            ASSERT_EQ(c.expected.size(), ops.size());
+            for (size_t op = 0; op < ops.size(); ++op) {
+                SCOPED_TRACE(testing::Message() << "status " << c.status << "/" << c.errorCode << " op " << op);
+                fake::Fault fault;
+                fault.status = c.status;
+                fault.errorCode = c.errorCode;
+                svc().injectFault("/service/qvd/mynumber/.*", 1, fault);
+                EXPECT_EQ(call(ops[op]), c.expected[op]);
+                ++failures;
+            }
+        }
+        EXPECT_EQ(logLines() - linesBefore, failures);
     }
 
     ConnectSettings settings_;

@@ -49,14 +49,7 @@ TEST_F(MyNumberRequestTest, RequestBytes) {
     const std::string period =
         "&request_start=2024%2F04%2F01&request_end=2024%2F04%2F30"
         "&comment=%E6%9C%9F%E9%99%90%20%E3%81%BE%E3%81%A7%E3%81%AB";
-    struct Row {
-        const char* name;
-        std::function<int(Transmission&, const char*)> call;
-        const char* method;
-        std::string target;
-        std::string body;
-    };
-    const Row rows[] = {
+    const SentCase rows[] = {
         {"authority list, negative page",
          [](Transmission& t, const char* s) {
              MyNumberAuthList l;
@@ -152,17 +145,7 @@ TEST_F(MyNumberRequestTest, RequestBytes) {
         {"request deletion", [](Transmission& t, const char* s) { return t.deleteMyNumberRequestData(s, "R1"); },
          "DELETE", "/service/qvd/mynumber/request/R1", ""},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        svc().clearRequests();
-        call([&](Transmission& t) { return row.call(t, sid()); });
-        ASSERT_EQ(svc().requestCount(), 1u);
-        const fake::RecordedRequest request = lastRequest();
-        EXPECT_EQ(request.method, row.method);
-        EXPECT_EQ(request.target, row.target);
-        EXPECT_EQ(request.body, row.body);
-        expectSessionHeaders(request, "application/x-www-form-urlencoded");
-    }
+    expectSent(rows);
 }
 
 TEST_F(MyNumberRequestTest, RequiredArgumentsSendNothing) {
@@ -230,12 +213,8 @@ TEST_F(MyNumberRequestTest, StatusTable) {
         [&](Transmission& t) { return t.editMyNumberRequestData(&data, sid(), "R1"); },
         [&](Transmission& t) { return t.deleteMyNumberRequestData(sid(), "R1"); },
     };
-    struct Row {
-        int status;
-        int errorCode;
-        int expected[kOps];  // AuthList, AuthSet, RequestList, Detail, Reset, Targets, Add, Edit, Delete
-    };
-    const Row rows[] = {
+    // Results in the order: AuthList, AuthSet, RequestList, Detail, Reset, Targets, Add, Edit, Delete
+    const StatusCase rows[] = {
         {409, 7, {1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001}},
         {409, 31, {1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005}},
         {409, 32, {3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259}},
@@ -259,21 +238,9 @@ TEST_F(MyNumberRequestTest, StatusTable) {
         {503, -1, {9006, 9006, 9006, 9006, 9006, 9006, 9006, 9006, 9006}},
         {500, -1, {9003, 9003, 9003, 9003, 9003, 9003, 9003, 9003, 9003}},
     };
-    int failures = 0;
-    for (const Row& row : rows) {
-        for (int op = 0; op < kOps; ++op) {
-            SCOPED_TRACE(testing::Message() << "status " << row.status << "/" << row.errorCode << " op " << op);
-            fake::Fault fault;
-            fault.status = row.status;
-            fault.errorCode = row.errorCode;
-            svc().injectFault("/service/qvd/mynumber/.*", 1, fault);
-            EXPECT_EQ(call(ops[op]), row.expected[op]);
-            ++failures;
-        }
-    }
-    // The lists stay untouched; every failed status is one line.
+    expectStatuses(ops, rows);
+    // The lists stay untouched.
     EXPECT_EQ(auth.getCount() + requests.getCount() + detail.getCount() + targets.getCount(), 0);
-    EXPECT_EQ(logLines(), failures);
     EXPECT_NE(logText().find("\tstatusCode:409\terrorCode:143\terrno:"), std::string::npos);
 
     // A 200 re-issue and deletion succeed whatever the body holds.
