@@ -3,9 +3,19 @@
 #include <cstdio>
 
 namespace tenmori {
-namespace {
 
-void appendQuoted(std::string& out, std::string_view text) {
+std::string chooseMultipartBoundary(const std::function<bool(std::string_view)>& anyPartHolds) {
+    std::string boundary(kMultipartBoundary);
+    // The variants replace the last four characters by a hexadecimal counter.
+    for (unsigned variant = 1; anyPartHolds(boundary) && variant <= 0xFFFF; ++variant) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%04X", variant);
+        boundary.replace(boundary.size() - 4, 4, suffix);
+    }
+    return boundary;
+}
+
+void appendMultipartQuoted(std::string& out, std::string_view text) {
     out.push_back('"');
     for (char c : text) {
         switch (c) {
@@ -17,8 +27,6 @@ void appendQuoted(std::string& out, std::string_view text) {
     }
     out.push_back('"');
 }
-
-}  // namespace
 
 void MultipartBody::addText(std::string_view name, std::string_view value) {
     parts_.push_back(Part{name, {}, value, false});
@@ -40,13 +48,7 @@ bool MultipartBody::anyPartHolds(std::string_view text) const {
 std::string MultipartBody::contentType() const { return "multipart/form-data; boundary=" + boundary_; }
 
 void MultipartBody::build(std::string* body) {
-    boundary_.assign(kMultipartBoundary);
-    // The variants replace the last four characters by a hexadecimal counter.
-    for (unsigned variant = 1; anyPartHolds(boundary_) && variant <= 0xFFFF; ++variant) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, "%04X", variant);
-        boundary_.replace(boundary_.size() - 4, 4, suffix);
-    }
+    boundary_ = chooseMultipartBoundary([this](std::string_view text) { return anyPartHolds(text); });
 
     // Room for every piece (an escaped name takes at most three bytes a byte).
     size_t size = boundary_.size() + 6;
@@ -59,10 +61,10 @@ void MultipartBody::build(std::string* body) {
         *body += "--";
         *body += boundary_;
         *body += "\r\nContent-Disposition: form-data; name=";
-        appendQuoted(*body, part.name);
+        appendMultipartQuoted(*body, part.name);
         if (part.file) {
             *body += "; filename=";
-            appendQuoted(*body, part.fileName);
+            appendMultipartQuoted(*body, part.fileName);
             *body += "\r\nContent-Type: application/octet-stream\r\n"
                      "Content-Transfer-Encoding: binary\r\n"
                      "Content-Length: ";

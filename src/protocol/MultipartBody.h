@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@ inline constexpr int64_t kTransferChunkBytes = 2 * 1024 * 1024;
 
 // The boundary of every multipart body.
 inline constexpr std::string_view kMultipartBoundary = "----------GiQa_Rk_sEy_egnTbeJB";
+
+// The boundary for a body whose parts are searched by `anyPartHolds`: the
+// fixed one, or else the first variant of the same length (its last four
+// characters a hexadecimal counter) that no part holds.
+std::string chooseMultipartBoundary(const std::function<bool(std::string_view)>& anyPartHolds);
+// Appends `text` in quotation marks, with '"', CR and LF written as "%22",
+// "%0D" and "%0A".
+void appendMultipartQuoted(std::string& out, std::string_view text);
 
 // A multipart/form-data request body: text parts and file parts in the order
 // they are added, then the close delimiter.

@@ -16,12 +16,7 @@ MyNumberCall::MyNumberCall(const char* name, const char* method, const char* api
         if ((row.operations & operation) != 0) rows_.push_back(StatusRow{409, row.errorCode, row.result});
     }
     rows_.push_back(StatusRow{401, 10, 1009});  // the plan does not allow this authentication
-    request.name = name;
-    request.method = method;
-    request.apiPath = apiPath;
-    request.sessionId = sessionId;
-    request.headers = HeaderShape::Session;
-    request.report = ReportShape::B;
+    request = sessionRequest(name, method, apiPath, std::string(), sessionId, ReportShape::B);
     request.streamTimeout = timeout;
     request.readTimeout = timeout;
     request.statusMap.parts = {rows_, kCommonStatusRows};
@@ -34,13 +29,12 @@ void MyNumberCall::setBody(std::string text) {
     request.body = &body_;
 }
 
-int acceptReceivedFile(const EndpointReply& reply, BinaryData* data, const char* function, bool compareSize) {
+int storeOutputFile(BinaryData* data, const EndpointReply& reply, const char* function) {
     const char* contentType = reply.header.getContentType();
-    const bool typed = contentType != nullptr && *contentType != '\0';
-    const auto received = static_cast<int64_t>(reply.body.size());
-    if (!typed || (compareSize && reply.header.getFileSize() != received)) {
+    if (contentType == nullptr || *contentType == '\0') {
         writeErrorLogWithThreeIntegers(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr, "fileSize",
-                                       reply.header.getFileSize(), "allSize", received, "errno", errno);
+                                       reply.header.getFileSize(), "allSize", static_cast<int64_t>(reply.body.size()),
+                                       "errno", errno);
         return kErrSystem;
     }
     data->setBinary(reply.body.data(), reply.body.size());

@@ -9,6 +9,7 @@
 
 #include "core/ResultCodes.h"
 #include "protocol/Endpoint.h"
+#include "protocol/EndpointSupport.h"
 #include "protocol/Transmission.h"
 
 namespace tenmori {
@@ -59,13 +60,10 @@ private:
     std::string body_;
 };
 
-// The bytes of a 200 reply that carries a file, into `data`: only when the
-// reply has a Content-Type and, with `compareSize`, its "X-QVD-File-Size"
-// equals the bytes received. Otherwise 9003, `data` unchanged, and one line
-// with "fileSize", "allSize" and "errno".
-int acceptReceivedFile(const EndpointReply& reply, BinaryData* data, const char* function, bool compareSize);
-
-inline bool given(const char* text) { return text != nullptr && *text != '\0'; }
-inline const char* emptyIfNull(const char* text) { return text != nullptr ? text : ""; }
+// The bytes of a 200 reply that carries a CSV output, into `data`, exactly
+// as served: only when the reply has a Content-Type (the outputs do not
+// compare "X-QVD-File-Size"). Otherwise 9003, `data` unchanged, and one
+// line with "fileSize", "allSize" and "errno".
+int storeOutputFile(BinaryData* data, const EndpointReply& reply, const char* function);
 
 }  // namespace tenmori

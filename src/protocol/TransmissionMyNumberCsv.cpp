@@ -79,14 +79,13 @@ bool conflictWith(const EndpointReply& reply, int errorCode) {
 // joined by ",".
 std::string plainOutputForm(const MyNumberEmployeeCSVDownloadData& output) {
     std::string body = "output_type=" + encodeValue(output.getOutputType());
-    if (given(output.getTitleOutput())) body += "&title_output=" + encodeValue(output.getTitleOutput());
+    if (present(output.getTitleOutput())) body += "&title_output=" + encodeValue(output.getTitleOutput());
     for (int i = 0; i < output.getMyNumberEmployeeCsvItemDataCount(); ++i) {
         const MyNumberEmployeeCsvItemData* item = output.getMyNumberEmployeeCsvItemData(i);
         body += i == 0 ? "&data_id=" : ",";
         body += encodeValue(item->getDataId()) + "," + encodeValue(item->getDataOrder());
     }
-    for (int i = 0; i < output.getUserIdCount(); ++i)
-        body += "&user[]=" + encodeValue(emptyIfNull(output.getUserId(i)));
+    for (int i = 0; i < output.getUserIdCount(); ++i) body += "&user[]=" + encodeValue(orEmpty(output.getUserId(i)));
     if (output.getUserIdCount() == 0) body += "&user[]=";
     return body;
 }
@@ -95,7 +94,7 @@ std::string plainOutputForm(const MyNumberEmployeeCSVDownloadData& output) {
 
 int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryData* csv, const char* sessionId,
                                             MyNumberEmployeeImportCSVErrorList* errorList) {
-    if (!given(fileName) || csv == nullptr || csv->getBinary() == nullptr || !given(sessionId) ||
+    if (!present(fileName) || csv == nullptr || csv->getBinary() == nullptr || !present(sessionId) ||
         errorList == nullptr) {
         return kErrBadArgument;
     }
@@ -120,7 +119,8 @@ int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryDa
 
         MyNumberCall call("importMyNumberEmployeeCSV", "POST", kImportPath, sessionId, kTimeoutLongOperation,
                           kConflicts, kImport);
-        call.request.contentType = kMultipartContentType;
+        const std::string contentType = body.contentType();
+        call.request.contentType = contentType.c_str();
         call.request.pathAndQuery = kImportPath;
         call.request.bodySource = &body;
         call.request.quietRows = kImportQuietRows;
@@ -138,7 +138,7 @@ int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryDa
 }
 
 int Transmission::getMyNumberEmployeeCSVList(MyNumberEmployeeCsvList* csvList, const char* sessionId) {
-    if (csvList == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (csvList == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         MyNumberCall call("getMyNumberEmployeeCSVList", "GET", kColumnListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kColumnList);
@@ -151,7 +151,7 @@ int Transmission::getMyNumberEmployeeCSVList(MyNumberEmployeeCsvList* csvList, c
 
 int Transmission::downloadMyNumberEmployeeCsv(BinaryData* received, const MyNumberEmployeeCSVDownloadData* output,
                                               const char* sessionId) {
-    if (received == nullptr || output == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (received == nullptr || output == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         MyNumberCall call("downloadMyNumberEmployeeCsv", "POST", kPlainOutputPath, sessionId, kTimeoutOrdinary,
                           kConflicts, kPlainOutput);
@@ -160,7 +160,7 @@ int Transmission::downloadMyNumberEmployeeCsv(BinaryData* received, const MyNumb
         call.setBody(plainOutputForm(*output));
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
-        if (rc == kOk) rc = acceptReceivedFile(reply, received, "downloadMyNumberEmployeeCsv", false);
+        if (rc == kOk) rc = storeOutputFile(received, reply, "downloadMyNumberEmployeeCsv");
         wipeString(reply.body);  // individual numbers
         return rc;
     } catch (const std::bad_alloc&) {
@@ -172,7 +172,7 @@ int Transmission::downloadMyNumberEmployeeCsv(BinaryData* received, const MyNumb
 int Transmission::downloadMyNumberEmployeeCsvTatsuzinData(
     BinaryData* received, const MyNumberEmployeeCSVDownloadData* output, const char* sessionId,
     MyNumberEmployeeTatsuzinDataCSVDownloadResponse* checkResponse, std::string* controlNumber) {
-    if (output == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (output == nullptr || !present(sessionId)) return kErrBadArgument;
     const bool check = std::strcmp(output->getExportWarning(), "1") == 0;
     if (check ? (checkResponse == nullptr || controlNumber == nullptr) : received == nullptr) return kErrBadArgument;
     std::string password;
@@ -207,7 +207,7 @@ int Transmission::downloadMyNumberEmployeeCsvTatsuzinData(
         rc = callEndpoint(call.request, &reply);
         if (rc == kOk) {
             rc = check ? parseMyNumberEmployeeCsvTatsuzinDataXml(checkResponse, reply.body.c_str())
-                       : acceptReceivedFile(reply, received, "downloadMyNumberEmployeeCsvTatsuzinData", false);
+                       : storeOutputFile(received, reply, "downloadMyNumberEmployeeCsvTatsuzinData");
         } else if (check && rc == kBadControlNumber && conflictWith(reply, kBadControlNumberCode)) {
             // The message names the control number the service refused.
             const int scanned = parseMyNumberEmployeeCsvTatsuzinDataErrorXml(controlNumber, reply.body.c_str());

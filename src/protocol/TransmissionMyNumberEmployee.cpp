@@ -79,17 +79,17 @@ int makeMyNumberFilePart(MultipartStreamBody* body, const char* baseName, const 
     std::string suffix;
     if (familyNumber != nullptr) suffix += "_" + *familyNumber;
     if (identityNumber != nullptr) suffix += "_" + *identityNumber;
-    if (given(file.getFileId())) {
+    if (present(file.getFileId())) {
         return body->addText(std::string(baseName) + "_id" + suffix,
                              std::string(file.getFileId()) + "," + file.getOriginalFlag());
     }
-    if (!given(file.getFilePath())) return kErrBadArgument;
+    if (!present(file.getFilePath())) return kErrBadArgument;
     return body->addFile(baseName + suffix, file.getFilePath());
 }
 
 // A text part only when the value is not empty.
 int addTextIfGiven(MultipartStreamBody* body, const std::string& name, const char* value) {
-    return given(value) ? body->addText(name, value) : kOk;
+    return present(value) ? body->addText(name, value) : kOk;
 }
 
 // The attachments of one person: the first individual-number card, the
@@ -168,7 +168,7 @@ int buildEmployeeRegistration(FormText* form, const MyNumberEmployeeDetailData& 
         pairs.push_back({numbered("birthday_", i + 1), family.getBirthday(), false});
     }
     for (const Pair& pair : pairs) {
-        if (!pair.always && !given(pair.value)) continue;
+        if (!pair.always && !present(pair.value)) continue;
         const int rc = form->addText(pair.key, pair.value);
         if (rc != kOk) return rc;
     }
@@ -185,14 +185,14 @@ int Transmission::getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, co
                                           const char* mynumberFileStatus, const char* identityFileStatus,
                                           const char* fromDate, const char* toDate, const char* mynumberDisable,
                                           const char* familyMynumberDisable, const char* listDisable) {
-    if (employeeList == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (employeeList == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         FormText query;
-        query.add("order_by", emptyIfNull(orderBy))
-            .add("sort_by", emptyIfNull(sortBy))
-            .add("limit", std::to_string(limit < 0 ? 0 : limit))
-            .add("offset", offset >= 0 ? std::to_string(offset) : std::string())
-            .add("control_type", emptyIfNull(controlType));
+        query.add("order_by", orEmpty(orderBy))
+            .add("sort_by", orEmpty(sortBy))
+            .add("limit", limitText(limit))
+            .add("offset", nonNegativeText(offset))
+            .add("control_type", orEmpty(controlType));
         // The search texts the user typed.
         const std::pair<const char*, const char*> searchTexts[] = {
             {"control_number", controlNumber},
@@ -207,17 +207,17 @@ int Transmission::getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, co
             const int rc = query.addText(key, text);
             if (rc != kOk) return rc;
         }
-        query.add("mynumber_status", emptyIfNull(mynumberStatus))
-            .add("mynumber_file_status", emptyIfNull(mynumberFileStatus))
-            .add("identity_file_status", emptyIfNull(identityFileStatus));
+        query.add("mynumber_status", orEmpty(mynumberStatus))
+            .add("mynumber_file_status", orEmpty(mynumberFileStatus))
+            .add("identity_file_status", orEmpty(identityFileStatus));
         for (const auto& [key, date] : {std::pair{"from_date", fromDate}, std::pair{"to_date", toDate}}) {
             if (date == nullptr) continue;  // left out, unlike an empty date
             const int rc = query.addText(key, date);
             if (rc != kOk) return rc;
         }
-        query.add("mynumber_disable", emptyIfNull(mynumberDisable))
-            .add("family_mynumber_disable", emptyIfNull(familyMynumberDisable))
-            .add("list_disable", emptyIfNull(listDisable));
+        query.add("mynumber_disable", orEmpty(mynumberDisable))
+            .add("family_mynumber_disable", orEmpty(familyMynumberDisable))
+            .add("list_disable", orEmpty(listDisable));
 
         MyNumberCall call("getMyNumberEmployeeList", "GET", kEmployeeListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kEmployeeList);
@@ -231,12 +231,12 @@ int Transmission::getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, co
 int Transmission::getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee, const char* sessionId,
                                             const char* employeeId, const char* mynumberDisable,
                                             const char* familyMynumberDisable, const char* requestId) {
-    if (employee == nullptr || !given(sessionId) || !given(employeeId)) return kErrBadArgument;
+    if (employee == nullptr || !present(sessionId) || !present(employeeId)) return kErrBadArgument;
     try {
         FormText query;
-        query.add("mynumber_disable", emptyIfNull(mynumberDisable))
-            .add("family_mynumber_disable", emptyIfNull(familyMynumberDisable))
-            .add("request_id", emptyIfNull(requestId));
+        query.add("mynumber_disable", orEmpty(mynumberDisable))
+            .add("family_mynumber_disable", orEmpty(familyMynumberDisable))
+            .add("request_id", orEmpty(requestId));
         MyNumberCall call("getMyNumberEmployeeDetail", "GET", kEmployeeIdPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kEmployeeDetail);
         call.request.pathAndQuery = std::string(kEmployeePath) + "/" + encodeValue(employeeId) + "?" + query.text();
@@ -251,7 +251,7 @@ int Transmission::getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee
 }
 
 int Transmission::addMyNumberEmployeeData(const MyNumberEmployeeDetailData* employee, const char* sessionId) {
-    if (employee == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (employee == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         FormText form;
         const int rc = buildEmployeeRegistration(&form, *employee);
@@ -269,7 +269,7 @@ int Transmission::addMyNumberEmployeeData(const MyNumberEmployeeDetailData* empl
 
 int Transmission::editMyNumberEmployee(const MyNumberEmployeeDetailData* employee, const char* sessionId) {
     // Without an employee id the path would be the registration's.
-    if (employee == nullptr || !given(sessionId) || !given(employee->getEmployeeId())) return kErrBadArgument;
+    if (employee == nullptr || !present(sessionId) || !present(employee->getEmployeeId())) return kErrBadArgument;
     try {
         // Every part is measured as it is added; new attachments are opened
         // now and read from disk while the body is sent.
@@ -278,7 +278,8 @@ int Transmission::editMyNumberEmployee(const MyNumberEmployeeDetailData* employe
         if (rc != kOk) return rc;
         MyNumberCall call("editMyNumberEmployee", "POST", kEmployeeIdPath, sessionId, kTimeoutLongOperation, kConflicts,
                           kEmployeeEdit);
-        call.request.contentType = kMultipartContentType;
+        const std::string contentType = body.contentType();
+        call.request.contentType = contentType.c_str();
         call.request.pathAndQuery = std::string(kEmployeePath) + "/" + encodeValue(employee->getEmployeeId());
         call.request.bodySource = &body;
         return call.send(*this);
@@ -291,7 +292,8 @@ int Transmission::editMyNumberEmployee(const MyNumberEmployeeDetailData* employe
 int Transmission::setMyNumberEmployeeApproveStatus(const char* sessionId, const char* decision,
                                                    const char* remandComment, const char* requestId,
                                                    const char* employeeId) {
-    if (!given(sessionId) || !given(decision) || !given(requestId) || !given(employeeId)) return kErrBadArgument;
+    if (!present(sessionId) || !present(decision) || !present(requestId) || !present(employeeId))
+        return kErrBadArgument;
     try {
         FormText form;
         int rc = form.addText("authentication", decision);
@@ -313,7 +315,7 @@ int Transmission::setMyNumberEmployeeApproveStatus(const char* sessionId, const 
 }
 
 int Transmission::deleteMyNumberEmployee(const char* sessionId, const char* employeeId) {
-    if (!given(sessionId) || !given(employeeId)) return kErrBadArgument;
+    if (!present(sessionId) || !present(employeeId)) return kErrBadArgument;
     try {
         MyNumberCall call("deleteMyNumberEmployee", "DELETE", kEmployeeIdPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kEmployeeDelete);
@@ -325,7 +327,7 @@ int Transmission::deleteMyNumberEmployee(const char* sessionId, const char* empl
 }
 
 int Transmission::getMyNumber(std::string* myNumber, const char* id, const char* sessionId, const char* idType) {
-    if (myNumber == nullptr || !given(id) || !given(sessionId)) return kErrBadArgument;
+    if (myNumber == nullptr || !present(id) || !present(sessionId)) return kErrBadArgument;
     try {
         MyNumberCall call("getMyNumber", "GET", kMyNumberPath, sessionId, kTimeoutOrdinary, kConflicts, kMyNumber);
         call.request.pathAndQuery = "/service/qvd/mynumber/" + encodeValue(id);
@@ -341,14 +343,14 @@ int Transmission::getMyNumber(std::string* myNumber, const char* id, const char*
 }
 
 int Transmission::downloadMyNumberFile(BinaryData* data, const char* fileId, const char* sessionId) {
-    if (data == nullptr || !given(fileId) || !given(sessionId)) return kErrBadArgument;
+    if (data == nullptr || !present(fileId) || !present(sessionId)) return kErrBadArgument;
     try {
         MyNumberCall call("downloadMyNumberFile", "GET", kFileDownloadPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kFileDownload);
         call.request.pathAndQuery = "/service/qvd/mynumber/" + encodeValue(fileId) + "/download";
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
-        if (rc == kOk) rc = acceptReceivedFile(reply, data, "downloadMyNumberFile", true);
+        if (rc == kOk) rc = storeDownloadedPart(data, reply, "downloadMyNumberFile", true);
         wipeString(reply.body);  // an image of an individual-number card
         return rc;
     } catch (const std::bad_alloc&) {
@@ -359,10 +361,10 @@ int Transmission::downloadMyNumberFile(BinaryData* data, const char* fileId, con
 int Transmission::getMyNumberPreviewList(PageList* pageList, char* nextPage, const char* sessionId, const char* fileId,
                                          uint32_t limit, int32_t offset) {
     if (limit == 0 || limit > kMaxPreviewPages) return kErrBadArgument;
-    if (pageList == nullptr || nextPage == nullptr || !given(sessionId) || !given(fileId)) return kErrBadArgument;
+    if (pageList == nullptr || nextPage == nullptr || !present(sessionId) || !present(fileId)) return kErrBadArgument;
     try {
         FormText query;
-        query.add("limit", std::to_string(limit)).add("offset", offset >= 0 ? std::to_string(offset) : std::string());
+        query.add("limit", std::to_string(limit)).add("offset", nonNegativeText(offset));
         MyNumberCall call("getMyNumberPreviewList", "GET", kPreviewPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kPreview);
         call.request.pathAndQuery =

@@ -57,12 +57,9 @@ constexpr const char* kRequestIdPath = "/service/qvd/mynumber/request/%s";
 constexpr const char* kPasswordResetPath = "/service/qvd/mynumber/request/reset/%s/%s";
 constexpr const char* kTargetListPath = "/service/qvd/mynumber/employee/subject/list";
 
-std::string limitText(int limit) { return std::to_string(limit < 0 ? 0 : limit); }
-std::string offsetText(int64_t offset) { return offset >= 0 ? std::to_string(offset) : std::string(); }
-
 // "limit" and "offset" of a paged list.
 void addPage(FormText* query, int limit, int64_t offset) {
-    query->add("limit", limitText(limit)).add("offset", offsetText(offset));
+    query->add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
 }
 
 // The period and comment of a request, after its targets.
@@ -74,13 +71,13 @@ int addPeriodAndComment(FormText* form, const MyNumberRequestData& data) {
 }
 
 void addTargets(FormText* form, const MyNumberRequestData& data) {
-    for (int i = 0; i < data.getEmployeeIdCount(); ++i) form->add("employee_id[]", emptyIfNull(data.getEmployeeId(i)));
+    for (int i = 0; i < data.getEmployeeIdCount(); ++i) form->add("employee_id[]", orEmpty(data.getEmployeeId(i)));
 }
 
 }  // namespace
 
 int Transmission::getMyNumberAuthList(MyNumberAuthList* authList, const char* sessionId, int limit, int64_t offset) {
-    if (authList == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (authList == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         MyNumberCall call("getMyNumberAuthList", "GET", kAuthListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kAuthList);
@@ -94,7 +91,7 @@ int Transmission::getMyNumberAuthList(MyNumberAuthList* authList, const char* se
 }
 
 int Transmission::setMyNumberAuth(const MyNumberAuthList* authList, const char* sessionId) {
-    if (authList == nullptr || authList->getCount() == 0 || !given(sessionId)) return kErrBadArgument;
+    if (authList == nullptr || authList->getCount() == 0 || !present(sessionId)) return kErrBadArgument;
     try {
         // One pair per changed user: who holds the authority loses it, who
         // does not gains it.
@@ -123,7 +120,7 @@ int Transmission::setMyNumberAuth(const MyNumberAuthList* authList, const char* 
 
 int Transmission::getMyNumberRequestList(MyNumberRequestList* requestList, const char* sessionId, const char* orderBy,
                                          const char* sortBy, int limit, int64_t offset, const char* title) {
-    if (requestList == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (requestList == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         // The title is encoded before anything else; it goes last, and only
         // when there is one.
@@ -131,7 +128,7 @@ int Transmission::getMyNumberRequestList(MyNumberRequestList* requestList, const
         int rc = getSendEncodedData(&encodedTitle, title);
         if (rc != kOk) return rc;
         FormText query;
-        query.add("order_by", emptyIfNull(orderBy)).add("sort_by", emptyIfNull(sortBy));
+        query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
         addPage(&query, limit, offset);
         MyNumberCall call("getMyNumberRequestList", "GET", kRequestListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kRequestList);
@@ -146,12 +143,12 @@ int Transmission::getMyNumberRequestList(MyNumberRequestList* requestList, const
 int Transmission::getMyNumberRequestDetailList(MyNumberRequestDetailList* detailList, const char* sessionId,
                                                const char* requestId, int limit, int64_t offset, const char* orderBy,
                                                const char* sortBy, const char* filter) {
-    if (detailList == nullptr || !given(sessionId) || !given(requestId)) return kErrBadArgument;
+    if (detailList == nullptr || !present(sessionId) || !present(requestId)) return kErrBadArgument;
     try {
         FormText query;
-        query.add("order_by", emptyIfNull(orderBy)).add("sort_by", emptyIfNull(sortBy));
+        query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
         addPage(&query, limit, offset);
-        query.add("filters[]", emptyIfNull(filter));
+        query.add("filters[]", orEmpty(filter));
         MyNumberCall call("getMyNumberRequestDetailList", "GET", kRequestIdPath, sessionId, kTimeoutOrdinary,
                           kConflicts, kRequestDetail);
         call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId) + "?" + query.text();
@@ -162,7 +159,7 @@ int Transmission::getMyNumberRequestDetailList(MyNumberRequestDetailList* detail
 }
 
 int Transmission::resetMyNumberRequestPassword(const char* sessionId, const char* requestId, const char* employeeId) {
-    if (!given(sessionId) || !given(requestId) || !given(employeeId)) return kErrBadArgument;
+    if (!present(sessionId) || !present(requestId) || !present(employeeId)) return kErrBadArgument;
     try {
         MyNumberCall call("resetMyNumberRequestPassword", "POST", kPasswordResetPath, sessionId, kTimeoutOrdinary,
                           kConflicts, kPasswordReset);
@@ -176,7 +173,7 @@ int Transmission::resetMyNumberRequestPassword(const char* sessionId, const char
 
 int Transmission::getMyNumberTargetList(MyNumberTargetList* targetList, const char* sessionId, int limit,
                                         int64_t offset) {
-    if (targetList == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (targetList == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         FormText query;
         addPage(&query, limit, offset);
@@ -190,7 +187,7 @@ int Transmission::getMyNumberTargetList(MyNumberTargetList* targetList, const ch
 }
 
 int Transmission::addMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId) {
-    if (requestData == nullptr || !given(sessionId)) return kErrBadArgument;
+    if (requestData == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         FormText form;
         int rc = form.addText("title", requestData->getTitle());
@@ -212,7 +209,7 @@ int Transmission::addMyNumberRequestData(const MyNumberRequestData* requestData,
 
 int Transmission::editMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId,
                                           const char* requestId) {
-    if (requestData == nullptr || !given(sessionId) || !given(requestId)) return kErrBadArgument;
+    if (requestData == nullptr || !present(sessionId) || !present(requestId)) return kErrBadArgument;
     try {
         // A request keeps its title and purpose.
         FormText form;
@@ -231,7 +228,7 @@ int Transmission::editMyNumberRequestData(const MyNumberRequestData* requestData
 }
 
 int Transmission::deleteMyNumberRequestData(const char* sessionId, const char* requestId) {
-    if (!given(sessionId) || !given(requestId)) return kErrBadArgument;
+    if (!present(sessionId) || !present(requestId)) return kErrBadArgument;
     try {
         MyNumberCall call("deleteMyNumberRequestData", "DELETE", kRequestIdPath, sessionId, kTimeoutLongOperation,
                           kConflicts, kRequestDelete);

@@ -1,8 +1,6 @@
 // MyNumber administration: handling authorities, collection requests,
 // employees with family members and attachments, individual numbers,
 // previews, and the employee CSV import and outputs.
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -10,17 +8,13 @@
 #include <vector>
 
 #include "fakeservice/FakeService.h"
+#include "fakeservice/RouteSupport.h"
 
 namespace tenmori::fake {
 namespace {
 
-constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
-constexpr const char* kXmlTail = "</response>\n";
-constexpr const char* kXmlType = "text/xml; charset=UTF-8";
 constexpr size_t kImportRowLimit = 5000;
 constexpr int kPreviewPages = 3;
-
-using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 void el(std::string& xml, const char* tag, const std::string& value) {
     xml += '<';
@@ -32,86 +26,11 @@ void el(std::string& xml, const char* tag, const std::string& value) {
     xml += ">\n";
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The pairs of a form body, decoded, in order.
-Pairs formPairs(const std::string& body) {
-    Pairs pairs;
-    size_t start = 0;
-    while (start <= body.size() && !body.empty()) {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos) end = body.size();
-        const std::string_view pair(body.data() + start, end - start);
-        const size_t equals = pair.find('=');
-        if (equals == std::string_view::npos) {
-            pairs.emplace_back(percentDecode(pair), std::string());
-        } else {
-            pairs.emplace_back(percentDecode(pair.substr(0, equals)), percentDecode(pair.substr(equals + 1)));
-        }
-        start = end + 1;
-    }
-    return pairs;
-}
-
-std::string formValue(const Pairs& pairs, const std::string& key) {
-    for (const auto& [name, value] : pairs) {
-        if (name == key) return value;
-    }
-    return {};
-}
-
-std::vector<std::string> formValues(const Pairs& pairs, const std::string& key) {
-    std::vector<std::string> values;
-    for (const auto& [name, value] : pairs) {
-        if (name == key) values.push_back(value);
-    }
-    return values;
-}
-
-size_t numberOf(const std::string& text) {
-    size_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + static_cast<size_t>(c - '0');
-    }
-    return value;
-}
-
 // The slice [first, last) of `total` items a page asks for (limit 0: all).
 std::pair<size_t, size_t> pageOf(const httplib::Request& request, size_t total) {
-    const size_t offset = std::min(numberOf(request.get_param_value("offset")), total);
-    const size_t limit = numberOf(request.get_param_value("limit"));
+    const size_t offset = std::min(static_cast<size_t>(numberOf(request.get_param_value("offset"))), total);
+    const auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));
     return {offset, limit == 0 ? total : std::min(total, offset + limit)};
-}
-
-std::string base64(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-void answerXml(httplib::Response& response, const std::string& body) {
-    response.set_content(kXmlHead + body + kXmlTail, kXmlType);
 }
 
 // A file's bytes, typed and sized unless a test switch says otherwise.
@@ -175,8 +94,7 @@ void readPersonFiles(const httplib::Request& request, MyNumberState& state, cons
     }
     person.relationFiles.clear();
     const std::string relations = family.empty() ? "relations_file_id[]" : "relations_file_id" + family + "[]";
-    auto [first, last] = request.files.equal_range(relations);
-    for (auto it = first; it != last; ++it) person.relationFiles.push_back(it->second.content);
+    person.relationFiles = partsNamed(request, relations);
 }
 
 // --- XML of records --------------------------------------------------------
@@ -310,13 +228,13 @@ void authList(const httplib::Request& request, httplib::Response& response, Rout
         el(xml, "mynumber_auth", std::string(1, user.authority));
         xml += "</user>\n";
     }
-    answerXml(response, xml + "</users>\n");
+    sendXml(response, xml + "</users>\n");
 }
 
 void authChange(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
     MyNumberState& state = context.state().myNumber;
-    for (const std::string& value : formValues(formPairs(request.body), "mynumber_auth[]")) {
+    for (const std::string& value : valuesOf(formOf(request), "mynumber_auth[]")) {
         const size_t comma = value.find(',');
         const std::string accountId = value.substr(0, comma);
         const std::string action = comma == std::string::npos ? "" : value.substr(comma + 1);
@@ -370,7 +288,7 @@ void requestList(const httplib::Request& request, httplib::Response& response, R
         el(xml, "cancel_propriety", !c.cancelled && registered == 0 ? "1" : "0");
         xml += "</request>\n";
     }
-    answerXml(response, xml + "</requests>\n");
+    sendXml(response, xml + "</requests>\n");
 }
 
 void requestDetail(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -418,22 +336,22 @@ void requestDetail(const httplib::Request& request, httplib::Response& response,
     xml += "</employees>\n";
     el(xml, "cancel", c->cancelled ? "1" : "0");
     el(xml, "cancel_propriety", !c->cancelled && registrations(state, *c) == 0 ? "1" : "0");
-    answerXml(response, xml);
+    sendXml(response, xml);
 }
 
 // Targets, period and comment of a new or changed request; false with the
 // service's error answered.
-bool readRequestForm(const Pairs& form, const MyNumberState& state, MyNumberCollection* c,
+bool readRequestForm(const httplib::Params& form, const MyNumberState& state, MyNumberCollection* c,
                      httplib::Response& response) {
-    std::vector<std::string> ids = formValues(form, "employee_id[]");
+    std::vector<std::string> ids = valuesOf(form, "employee_id[]");
     for (const std::string& id : ids) {
         if (state.employees.count(id) == 0) {
             setServiceError(response, 409, 55);
             return false;
         }
     }
-    const std::string start = formValue(form, "request_start");
-    const std::string end = formValue(form, "request_end");
+    const std::string start = valueOf(form, "request_start");
+    const std::string end = valueOf(form, "request_end");
     if (start.empty() || end.empty() || start > end) {
         setServiceError(response, 409, 6);
         return false;
@@ -441,19 +359,19 @@ bool readRequestForm(const Pairs& form, const MyNumberState& state, MyNumberColl
     c->employeeIds = std::move(ids);
     c->requestStart = start;
     c->requestEnd = end;
-    c->comment = formValue(form, "comment");
+    c->comment = valueOf(form, "comment");
     return true;
 }
 
 void requestAdd(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
     MyNumberState& state = context.state().myNumber;
-    const Pairs form = formPairs(request.body);
+    const httplib::Params form = formOf(request);
     MyNumberCollection c;
     if (!readRequestForm(form, state, &c, response)) return;
     c.requestId = state.nextId("R");
-    c.title = formValue(form, "title");
-    c.purpose = formValue(form, "purpose");
+    c.title = valueOf(form, "title");
+    c.purpose = valueOf(form, "purpose");
     state.requests.push_back(std::move(c));
 }
 
@@ -474,7 +392,7 @@ void requestEdit(const httplib::Request& request, httplib::Response& response, R
     MyNumberCollection* c = openRequest(context, response);
     if (c == nullptr) return;
     MyNumberCollection changed = *c;
-    if (readRequestForm(formPairs(request.body), context.state().myNumber, &changed, response)) *c = changed;
+    if (readRequestForm(formOf(request), context.state().myNumber, &changed, response)) *c = changed;
 }
 
 void requestDelete(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -520,7 +438,7 @@ void targetList(const httplib::Request& request, httplib::Response& response, Ro
         el(xml, "email", e.email);
         xml += "</employee>\n";
     }
-    answerXml(response, xml + "</employees>\n");
+    sendXml(response, xml + "</employees>\n");
 }
 
 // --- employees ---------------------------------------------------------------
@@ -553,7 +471,7 @@ void employeeList(const httplib::Request& request, httplib::Response& response, 
                       std::to_string(pageRows.size()) + "\">\n";
     for (size_t i = first; i < last; ++i) xml += pageRows[i];
     response.set_header("X-QVD-Result-All-Count", std::to_string(total));
-    answerXml(response, xml + "</employees>\n");
+    sendXml(response, xml + "</employees>\n");
 }
 
 void employeeDetailRoute(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -563,17 +481,17 @@ void employeeDetailRoute(const httplib::Request& request, httplib::Response& res
         response.status = 404;
         return;
     }
-    answerXml(response, employeeDetail(*employee, request.get_param_value("mynumber_disable") != "1",
-                                       request.get_param_value("family_mynumber_disable") != "1", context.state()));
+    sendXml(response, employeeDetail(*employee, request.get_param_value("mynumber_disable") != "1",
+                                     request.get_param_value("family_mynumber_disable") != "1", context.state()));
 }
 
 void employeeRegister(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
     MyNumberState& state = context.state().myNumber;
-    const Pairs form = formPairs(request.body);
+    const httplib::Params form = formOf(request);
     MyNumberEmployee employee;
-    employee.controlType = formValue(form, "control_type");
-    employee.controlNumber = formValue(form, "control_number");
+    employee.controlType = valueOf(form, "control_type");
+    employee.controlNumber = valueOf(form, "control_number");
     if (employee.controlNumber.empty()) {
         response.status = 400;
         return;
@@ -582,25 +500,23 @@ void employeeRegister(const httplib::Request& request, httplib::Response& respon
         setServiceError(response, 409, 21);
         return;
     }
-    employee.department = formValue(form, "department");
-    employee.lastName = formValue(form, "last_name");
-    employee.firstName = formValue(form, "first_name");
-    employee.lastNameKana = formValue(form, "last_name_kana");
-    employee.firstNameKana = formValue(form, "first_name_kana");
-    employee.email = formValue(form, "email");
-    employee.address = formValue(form, "address");
-    employee.birthday = formValue(form, "birthday");
+    employee.department = valueOf(form, "department");
+    employee.lastName = valueOf(form, "last_name");
+    employee.firstName = valueOf(form, "first_name");
+    employee.lastNameKana = valueOf(form, "last_name_kana");
+    employee.firstNameKana = valueOf(form, "first_name_kana");
+    employee.email = valueOf(form, "email");
+    employee.address = valueOf(form, "address");
+    employee.birthday = valueOf(form, "birthday");
     for (int n = 1;; ++n) {
         const std::string suffix = "_" + std::to_string(n);
-        if (std::none_of(form.begin(), form.end(), [&](const auto& p) { return p.first == "last_name" + suffix; })) {
-            break;
-        }
+        if (form.count("last_name" + suffix) == 0) break;
         MyNumberFamily family;
-        family.lastName = formValue(form, "last_name" + suffix);
-        family.firstName = formValue(form, "first_name" + suffix);
-        family.lastNameKana = formValue(form, "last_name_kana" + suffix);
-        family.firstNameKana = formValue(form, "first_name_kana" + suffix);
-        family.birthday = formValue(form, "birthday" + suffix);
+        family.lastName = valueOf(form, "last_name" + suffix);
+        family.firstName = valueOf(form, "first_name" + suffix);
+        family.lastNameKana = valueOf(form, "last_name_kana" + suffix);
+        family.firstNameKana = valueOf(form, "first_name_kana" + suffix);
+        family.birthday = valueOf(form, "birthday" + suffix);
         employee.families.push_back(std::move(family));
     }
     addEmployee(state, std::move(employee));
@@ -670,8 +586,8 @@ void employeeDecision(const httplib::Request& request, httplib::Response& respon
         setServiceError(response, 409, 143);
         return;
     }
-    const Pairs form = formPairs(request.body);
-    const std::string decision = formValue(form, "authentication");
+    const httplib::Params form = formOf(request);
+    const std::string decision = valueOf(form, "authentication");
     if (decision == "1") {
         employee->status = "3";
     } else if (decision == "2") {
@@ -679,7 +595,7 @@ void employeeDecision(const httplib::Request& request, httplib::Response& respon
     } else if (decision == "0") {
         employee->status = "2";
         employee->remandDate = "20240501120000";
-        employee->remandComment = formValue(form, "remand_comment");
+        employee->remandComment = valueOf(form, "remand_comment");
     } else {
         response.status = 400;
     }
@@ -725,7 +641,7 @@ void individualNumber(const httplib::Request& request, httplib::Response& respon
     }
     std::string xml;
     el(xml, "mynumber", person->myNumber);
-    answerXml(response, xml);
+    sendXml(response, xml);
 }
 
 void fileDownload(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -752,12 +668,12 @@ void preview(const httplib::Request& request, httplib::Response& response, Route
     for (size_t i = first; i < last; ++i) {
         xml += "<page>\n";
         el(xml, "page_no", std::to_string(i + 1));
-        xml += "<preview base64=\"true\">" + base64(fileId + "-page-" + std::to_string(i + 1)) + "</preview>\n";
+        xml += "<preview base64=\"true\">" + base64Of(fileId + "-page-" + std::to_string(i + 1)) + "</preview>\n";
         xml += "</page>\n";
     }
     xml += "</pages>\n";
     el(xml, "next_page", last < static_cast<size_t>(kPreviewPages) ? "1" : "0");
-    answerXml(response, xml);
+    sendXml(response, xml);
 }
 
 // --- CSV -------------------------------------------------------------------------
@@ -823,7 +739,7 @@ void csvImport(const httplib::Request& request, httplib::Response& response, Rou
     }
     if (errorCount > 0) {
         setServiceError(response, 409, 133);
-        answerXml(response, "<errors count=\"" + std::to_string(errorCount) + "\">\n" + errors + "</errors>\n");
+        sendXml(response, "<errors count=\"" + std::to_string(errorCount) + "\">\n" + errors + "</errors>\n");
         return;
     }
     for (const auto& [line, fields] : rows) {
@@ -843,7 +759,7 @@ void csvColumns(const httplib::Request& request, httplib::Response& response, Ro
     if (context.requireSession(request, response) == nullptr) return;
     std::string xml;
     el(xml, "data_id", context.state().myNumber.csvColumns);
-    answerXml(response, xml);
+    sendXml(response, xml);
 }
 
 std::string columnValue(const MyNumberEmployee& e, const std::string& column) {
@@ -878,17 +794,18 @@ bool buildCsv(const MyNumberState& state, const std::vector<std::string>& column
 void csvOutput(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
     MyNumberState& state = context.state().myNumber;
-    const Pairs form = formPairs(request.body);
+    const httplib::Params form = formOf(request);
     // "data_id": column id, order, column id, order, ...
-    const std::vector<std::string> pieces = csvFields(formValue(form, "data_id"));
+    const std::vector<std::string> pieces = csvFields(valueOf(form, "data_id"));
     std::vector<std::pair<size_t, std::string>> ordered;
-    for (size_t i = 0; i + 1 < pieces.size(); i += 2) ordered.emplace_back(numberOf(pieces[i + 1]), pieces[i]);
+    for (size_t i = 0; i + 1 < pieces.size(); i += 2)
+        ordered.emplace_back(static_cast<size_t>(numberOf(pieces[i + 1])), pieces[i]);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> columns;
     for (const auto& [order, column] : ordered) columns.push_back(column);
     if (columns.empty()) columns = csvFields(state.csvColumns);
     std::string csv;
-    if (!buildCsv(state, columns, formValue(form, "title_output") == "1", formValues(form, "user[]"), &csv)) {
+    if (!buildCsv(state, columns, valueOf(form, "title_output") == "1", valuesOf(form, "user[]"), &csv)) {
         response.status = 404;
         return;
     }
@@ -908,9 +825,9 @@ bool plainControlNumber(const std::string& number) {
 void tatsuzinOutput(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
     MyNumberState& state = context.state().myNumber;
-    const Pairs form = formPairs(request.body);
-    if (formValue(form, "export_warning") == "1") {
-        const std::vector<std::string> users = formValues(form, "user[]");
+    const httplib::Params form = formOf(request);
+    if (valueOf(form, "export_warning") == "1") {
+        const std::vector<std::string> users = valuesOf(form, "user[]");
         std::string warnings;
         int count = 0;
         for (const std::string& id : users) {
@@ -923,7 +840,7 @@ void tatsuzinOutput(const httplib::Request& request, httplib::Response& response
                 setServiceError(response, 409, 146);
                 std::string xml;
                 el(xml, "control_number", e->controlNumber);
-                answerXml(response, xml);
+                sendXml(response, xml);
                 return;
             }
             if (e->birthday.empty()) {
@@ -939,11 +856,11 @@ void tatsuzinOutput(const httplib::Request& request, httplib::Response& response
         state.pendingExports[requestId] = users;
         std::string xml;
         el(xml, "request_id", requestId);
-        answerXml(response, xml + "<warnings count=\"" + std::to_string(count) + "\">\n" + warnings + "</warnings>\n");
+        sendXml(response, xml + "<warnings count=\"" + std::to_string(count) + "\">\n" + warnings + "</warnings>\n");
         return;
     }
-    auto pending = state.pendingExports.find(formValue(form, "request_id"));
-    const std::string password = formValue(form, "password");
+    auto pending = state.pendingExports.find(valueOf(form, "request_id"));
+    const std::string password = valueOf(form, "password");
     if (pending == state.pendingExports.end()) {
         response.status = 404;
         return;

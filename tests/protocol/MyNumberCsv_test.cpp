@@ -14,7 +14,6 @@
 #include "core/MyNumberEmployeeTatsuzinDataCSVDownloadResponse.h"
 #include "core/MyNumberEmployeeTatsuzinDataWarningData.h"
 #include "protocol/MyNumberFixture.h"
-#include "protocol/WireTap.h"
 
 namespace tenmori {
 namespace {
@@ -76,7 +75,7 @@ TEST_F(MyNumberCsvTest, ImportBody) {
     // The name's "カ" and combining voiced sound mark go out composed ("ガ").
     const BinaryData csv = bytes("\xEF\xBB\xBF" + rows(2));
     MyNumberEmployeeImportCSVErrorList errors;
-    test::WireTap tap;
+    test::EndpointWireTap tap;
     ASSERT_EQ(import("社員\xE3\x82\xAB\xE3\x82\x99.csv", &csv, &errors), 0);
     const std::string expected = test::ExpectedMultipart()
                                      .file("upload_file", "社員\xE3\x82\xAC.csv", std::string(csv.view()))
@@ -318,7 +317,7 @@ TEST_F(MyNumberCsvTest, StatusTable) {
     MyNumberEmployeeCSVDownloadData exported;
     exported.setExportWarning("0");
     BinaryData received;
-    const std::function<int(Transmission&)> ops[kOps] = {
+    const test::EndpointCall ops[kOps] = {
         [&](Transmission& t) { return t.importMyNumberEmployeeCSV("a.csv", &csv, sid(), &errors); },
         [&](Transmission& t) { return t.getMyNumberEmployeeCSVList(&columns, sid()); },
         [&](Transmission& t) { return t.downloadMyNumberEmployeeCsv(&received, &plain, sid()); },
@@ -327,7 +326,7 @@ TEST_F(MyNumberCsvTest, StatusTable) {
         },
     };
     // Results in the order: Import, Columns, Plain, Tatsuzin
-    const StatusCase rows[] = {
+    const StatusMatrixRow rows[] = {
         {409, 7, {1001, 1001, 1001, 1001}},   {409, 31, {1005, 1005, 1005, 1005}},
         {409, 32, {3259, 3259, 3259, 3259}},  {409, 86, {3260, 3260, 3260, 3260}},
         {409, 130, {3219, 3219, 3219, 3219}}, {409, 9, {9003, 1135, 1135, 1135}},

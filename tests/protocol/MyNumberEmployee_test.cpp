@@ -20,7 +20,6 @@
 #include "core/PageList.h"
 #include "protocol/MultipartStreamBody.h"
 #include "protocol/MyNumberFixture.h"
-#include "protocol/WireTap.h"
 
 namespace tenmori {
 namespace {
@@ -66,9 +65,10 @@ protected:
 TEST_F(MyNumberEmployeeTest, RequestBytes) {
     // "カ" followed by a combining voiced sound mark goes out composed ("ガ").
     const char* decomposed = "\xE3\x82\xAB\xE3\x82\x99";
-    const SentCase rows[] = {
+    const char* s = sid();
+    expectFormRequests({
         {"list, every text null",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberEmployeeList l;
              return t.getMyNumberEmployeeList(&l, s, nullptr, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr,
                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -80,7 +80,7 @@ TEST_F(MyNumberEmployeeTest, RequestBytes) {
          "&mynumber_file_status=&identity_file_status=&mynumber_disable=&family_mynumber_disable=&list_disable=",
          ""},
         {"list with search texts and an empty from date",
-         [&](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberEmployeeList l;
              return t.getMyNumberEmployeeList(&l, s, "asc", "control_number", 1000, 2000, "0", "A&B", "営業",
                                               decomposed, nullptr, nullptr, nullptr, "東京 1", "1", nullptr, "0", "",
@@ -94,19 +94,19 @@ TEST_F(MyNumberEmployeeTest, RequestBytes) {
          "&list_disable=",
          ""},
         {"detail, nothing else given",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberEmployeeDetailData e;
              return t.getMyNumberEmployeeDetail(&e, s, "E1", nullptr, nullptr, nullptr);
          },
          "GET", "/service/qvd/mynumber/employee/E1?mynumber_disable=&family_mynumber_disable=&request_id=", ""},
         {"detail of a request's employee",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberEmployeeDetailData e;
              return t.getMyNumberEmployeeDetail(&e, s, "E1", "1", "1", "R 1");
          },
          "GET", "/service/qvd/mynumber/employee/E1?mynumber_disable=1&family_mynumber_disable=1&request_id=R%201", ""},
         {"registration: no department, address or birthday; two family members",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberEmployeeDetailData e;
              e.setEmployeeId("not sent");
              e.setControlType("0");
@@ -132,7 +132,7 @@ TEST_F(MyNumberEmployeeTest, RequestBytes) {
          "&last_name_kana_1=Yamada-kana&first_name_kana_1=Hanako-kana&last_name_2=Yamada&first_name_2=Jiro"
          "&last_name_kana_2=Yamada-kana&first_name_kana_2=Jiro-kana&birthday_2=2010%2F03%2F04"},
         {"registration with department, address and birthday",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberEmployeeDetailData e;
              e.setControlType("1");
              e.setControlNumber("C-2");
@@ -146,52 +146,49 @@ TEST_F(MyNumberEmployeeTest, RequestBytes) {
          "control_type=1&control_number=C-2&department=R%26D&last_name=Ito&first_name=Ken&last_name_kana=Ito-kana"
          "&first_name_kana=Ken-kana&email=&address=Osaka&birthday=1990%2F01%2F31"},
         {"decision without comment",
-         [](Transmission& t, const char* s) { return t.setMyNumberEmployeeApproveStatus(s, "1", nullptr, "R1", "E1"); },
-         "POST", "/service/qvd/mynumber/employee/R1/E1", "authentication=1"},
+         [&](Transmission& t) { return t.setMyNumberEmployeeApproveStatus(s, "1", nullptr, "R1", "E1"); }, "POST",
+         "/service/qvd/mynumber/employee/R1/E1", "authentication=1"},
         {"decision with an empty comment",
-         [](Transmission& t, const char* s) { return t.setMyNumberEmployeeApproveStatus(s, "2", "", "R1", "E1"); },
-         "POST", "/service/qvd/mynumber/employee/R1/E1", "authentication=2"},
+         [&](Transmission& t) { return t.setMyNumberEmployeeApproveStatus(s, "2", "", "R1", "E1"); }, "POST",
+         "/service/qvd/mynumber/employee/R1/E1", "authentication=2"},
         {"sent back with a comment",
-         [](Transmission& t, const char* s) {
-             return t.setMyNumberEmployeeApproveStatus(s, "0", "fix address&zip", "R1", "E1");
-         },
+         [&](Transmission& t) { return t.setMyNumberEmployeeApproveStatus(s, "0", "fix address&zip", "R1", "E1"); },
          "POST", "/service/qvd/mynumber/employee/R1/E1", "authentication=0&remand_comment=fix%20address%26zip"},
-        {"deletion", [](Transmission& t, const char* s) { return t.deleteMyNumberEmployee(s, "E1"); }, "DELETE",
+        {"deletion", [&](Transmission& t) { return t.deleteMyNumberEmployee(s, "E1"); }, "DELETE",
          "/service/qvd/mynumber/employee/E1", ""},
         {"family member's number",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              std::string n;
              return t.getMyNumber(&n, "F1", s, "2");
          },
          "GET", "/service/qvd/mynumber/F1?id_type=2", ""},
         {"number without id type",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              std::string n;
              return t.getMyNumber(&n, "F1", s, nullptr);
          },
          "GET", "/service/qvd/mynumber/F1", ""},
         {"attachment",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              BinaryData d;
              return t.downloadMyNumberFile(&d, "MF1", s);
          },
          "GET", "/service/qvd/mynumber/MF1/download", ""},
         {"preview, negative offset",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              PageList p;
              char next = 0;
              return t.getMyNumberPreviewList(&p, &next, s, "MF1", 10, -1);
          },
          "GET", "/service/qvd/mynumber/preview/MF1/download?limit=10&offset=", ""},
         {"preview",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              PageList p;
              char next = 0;
              return t.getMyNumberPreviewList(&p, &next, s, "MF1", 100, 20);
          },
          "GET", "/service/qvd/mynumber/preview/MF1/download?limit=100&offset=20", ""},
-    };
-    expectSent(rows);
+    });
 }
 
 TEST_F(MyNumberEmployeeTest, ChangeIsSentPartByPart) {
@@ -242,7 +239,7 @@ TEST_F(MyNumberEmployeeTest, ChangeIsSentPartByPart) {
     second.addRelationFileData(&file);
     e.addFamilyData(&second);
 
-    test::WireTap tap;
+    test::EndpointWireTap tap;
     ASSERT_EQ(edit(e), 0);
     const std::string expected = test::ExpectedMultipart()
                                      .text("control_number", "C-1")
@@ -295,7 +292,6 @@ TEST_F(MyNumberEmployeeTest, ChangeIsSentPartByPart) {
 }
 
 TEST_F(MyNumberEmployeeTest, ChangeFailsBeforeSending) {
-    const std::string boundary = "----------GiQa_Rk_sEy_egnTbeJB";
     struct Row {
         const char* name;
         std::function<void(MyNumberEmployeeDetailData*)> prepare;
@@ -331,8 +327,6 @@ TEST_F(MyNumberEmployeeTest, ChangeFailsBeforeSending) {
          1107},
         {"no employee id: it would register a new employee",
          [](MyNumberEmployeeDetailData* e) { e->setEmployeeId(""); }, 9005},
-        {"a value that would end its part early",
-         [&](MyNumberEmployeeDetailData* e) { e->setAddress(("x\r\n--" + boundary + "\r\n").c_str()); }, 9005},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -345,6 +339,32 @@ TEST_F(MyNumberEmployeeTest, ChangeFailsBeforeSending) {
     EXPECT_EQ(svc().requestCount(), 0u);
     // The failures name no path: attachment lines carry codes and errno only.
     EXPECT_EQ(logText().find(missing), std::string::npos);
+}
+
+TEST_F(MyNumberEmployeeTest, ContentHoldingTheBoundaryGetsAnotherBoundary) {
+    // A value or a file that holds the boundary would end its part early and
+    // add parts of its own: the body then uses a variant no part holds.
+    const std::string employeeId = seedEmployee("C-1", "Sato");
+    const std::string fixed = "----------GiQa_Rk_sEy_egnTbeJB";
+    const std::string address = "x\r\n--" + fixed + "\r\nContent-Disposition: form-data; name=\"mynumber\"\r\n\r\n1";
+    const std::string document = "scan\r\n--" + fixed.substr(0, 26) + "0001\r\n";
+    test::writeWholeFile(dir_.file("doc.bin"), document);
+    MyNumberEmployeeDetailData e;
+    e.setEmployeeId(employeeId.c_str());
+    e.setControlNumber("C-1");
+    e.setAddress(address.c_str());
+    const MyNumberFileData file = local(dir_.file("doc.bin"));
+    e.addIdentityFileData(&file);
+    ASSERT_EQ(edit(e), 0);
+    const fake::RecordedRequest request = lastRequest();
+    EXPECT_EQ(request.header("Content-Type"), "multipart/form-data; boundary=" + fixed.substr(0, 26) + "0002");
+    withMyNumber([&](fake::MyNumberState& state) {
+        const fake::MyNumberEmployee& changed = state.employees.at(employeeId);
+        EXPECT_EQ(changed.address, address);
+        EXPECT_EQ(changed.myNumber, "1234C-1");  // the value added no part of its own
+        EXPECT_EQ(state.files.at(changed.identityFiles.at(0)).content, document);
+        return 0;
+    });
 }
 
 TEST_F(MyNumberEmployeeTest, BodySourceFailureEndsTheRequest) {
@@ -380,7 +400,8 @@ TEST_F(MyNumberEmployeeTest, BodySourceFailureEndsTheRequest) {
     request.method = "POST";
     request.apiPath = "/service/qvd/mynumber/employee/%s";
     request.pathAndQuery = "/service/qvd/mynumber/employee/E1";
-    request.contentType = kMultipartContentType;
+    const std::string contentType = body.contentType();
+    request.contentType = contentType.c_str();
     request.sessionId = sid();
     request.bodySource = &body;
     EndpointReply reply;
@@ -506,7 +527,7 @@ TEST_F(MyNumberEmployeeTest, StatusTable) {
     BinaryData data;
     PageList pages;
     char next = 0;
-    const std::function<int(Transmission&)> ops[kOps] = {
+    const test::EndpointCall ops[kOps] = {
         [&](Transmission& t) {
             return t.getMyNumberEmployeeList(&list, sid(), "", "", 0, 0, "", "", "", "", "", "", "", "", "", "", "", "",
                                              "", "1", "1", "");
@@ -521,7 +542,7 @@ TEST_F(MyNumberEmployeeTest, StatusTable) {
         [&](Transmission& t) { return t.getMyNumberPreviewList(&pages, &next, sid(), "MF1", 10, 0); },
     };
     // Results in the order: List, Detail, Add, Edit, Decision, Delete, Number, Download, Preview
-    const StatusCase rows[] = {
+    const StatusMatrixRow rows[] = {
         {409, 7, {1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001}},
         {409, 31, {1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005}},
         {409, 32, {3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259}},

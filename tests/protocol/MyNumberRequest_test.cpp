@@ -49,21 +49,22 @@ TEST_F(MyNumberRequestTest, RequestBytes) {
     const std::string period =
         "&request_start=2024%2F04%2F01&request_end=2024%2F04%2F30"
         "&comment=%E6%9C%9F%E9%99%90%20%E3%81%BE%E3%81%A7%E3%81%AB";
-    const SentCase rows[] = {
+    const char* s = sid();
+    expectFormRequests({
         {"authority list, negative page",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberAuthList l;
              return t.getMyNumberAuthList(&l, s, -1, -1);
          },
          "GET", "/service/qvd/mynumber/mynumber_auth/list?limit=0&offset=", ""},
         {"authority list",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberAuthList l;
              return t.getMyNumberAuthList(&l, s, 0, 0);
          },
          "GET", "/service/qvd/mynumber/mynumber_auth/list?limit=0&offset=0", ""},
         {"authority change, only the fifth changed",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberAuthList l;
              fillAuthList(
                  &l,
@@ -72,26 +73,26 @@ TEST_F(MyNumberRequestTest, RequestBytes) {
          },
          "POST", "/service/qvd/mynumber/mynumber_auth", "mynumber_auth[]=u5,allocation"},
         {"authority change, two of three",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberAuthList l;
              fillAuthList(&l, {{"u1", '0', false}, {"u2", '1', true}, {"u3", '0', true}});
              return t.setMyNumberAuth(&l, s);
          },
          "POST", "/service/qvd/mynumber/mynumber_auth", "mynumber_auth[]=u2,release&mynumber_auth[]=u3,allocation"},
         {"request list without title",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestList l;
              return t.getMyNumberRequestList(&l, s, "desc", nullptr, 100, 0, nullptr);
          },
          "GET", "/service/qvd/mynumber/request/list?order_by=desc&sort_by=&limit=100&offset=0", ""},
         {"request list with an empty title",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestList l;
              return t.getMyNumberRequestList(&l, s, "desc", nullptr, 100, 100, "");
          },
          "GET", "/service/qvd/mynumber/request/list?order_by=desc&sort_by=&limit=100&offset=100", ""},
         {"request list with a title, last",
-         [&](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestList l;
              return t.getMyNumberRequestList(&l, s, "desc", "a&b", 100, 0, decomposedTitle);
          },
@@ -100,28 +101,27 @@ TEST_F(MyNumberRequestTest, RequestBytes) {
          "&title=%E3%82%AC%202024",
          ""},
         {"request detail, null filter",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestDetailList l;
              return t.getMyNumberRequestDetailList(&l, s, "R1", 0, 0, nullptr, nullptr, nullptr);
          },
          "GET", "/service/qvd/mynumber/request/R1?order_by=&sort_by=&limit=0&offset=0&filters[]=", ""},
         {"request detail, filter 2",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestDetailList l;
              return t.getMyNumberRequestDetailList(&l, s, "R1", 100, -1, "asc", "name", "2");
          },
          "GET", "/service/qvd/mynumber/request/R1?order_by=asc&sort_by=name&limit=100&offset=&filters[]=2", ""},
-        {"password re-issue",
-         [](Transmission& t, const char* s) { return t.resetMyNumberRequestPassword(s, "R1", "E/1"); }, "POST",
+        {"password re-issue", [&](Transmission& t) { return t.resetMyNumberRequestPassword(s, "R1", "E/1"); }, "POST",
          "/service/qvd/mynumber/request/reset/R1/E%2F1", ""},
         {"target list",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberTargetList l;
              return t.getMyNumberTargetList(&l, s, 100, 200);
          },
          "GET", "/service/qvd/mynumber/employee/subject/list?limit=100&offset=200", ""},
         {"request creation",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestData d;
              fillRequest(&d, {"E1", "E2"});
              return t.addMyNumberRequestData(&d, s);
@@ -129,23 +129,22 @@ TEST_F(MyNumberRequestTest, RequestBytes) {
          "POST", "/service/qvd/mynumber/request",
          "title=T%261&purpose=%E6%BA%90%E6%B3%89%E5%BE%B4%E5%8F%8E&employee_id[]=E1&employee_id[]=E2" + period},
         {"request change: targets first, no title or purpose",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestData d;
              fillRequest(&d, {"E1", "E2"});
              return t.editMyNumberRequestData(&d, s, "R1");
          },
          "PUT", "/service/qvd/mynumber/request/R1", "employee_id[]=E1&employee_id[]=E2" + period},
         {"request change without targets",
-         [](Transmission& t, const char* s) {
+         [&](Transmission& t) {
              MyNumberRequestData d;
              fillRequest(&d, {});
              return t.editMyNumberRequestData(&d, s, "R1");
          },
          "PUT", "/service/qvd/mynumber/request/R1", period.substr(1)},
-        {"request deletion", [](Transmission& t, const char* s) { return t.deleteMyNumberRequestData(s, "R1"); },
-         "DELETE", "/service/qvd/mynumber/request/R1", ""},
-    };
-    expectSent(rows);
+        {"request deletion", [&](Transmission& t) { return t.deleteMyNumberRequestData(s, "R1"); }, "DELETE",
+         "/service/qvd/mynumber/request/R1", ""},
+    });
 }
 
 TEST_F(MyNumberRequestTest, RequiredArgumentsSendNothing) {
@@ -158,7 +157,7 @@ TEST_F(MyNumberRequestTest, RequiredArgumentsSendNothing) {
     MyNumberRequestList requests;
     MyNumberRequestDetailList detail;
     MyNumberTargetList targets;
-    const std::function<int(Transmission&)> calls[] = {
+    const test::EndpointCall calls[] = {
         [&](Transmission& t) { return t.getMyNumberAuthList(nullptr, sid(), 0, 0); },
         [&](Transmission& t) { return t.getMyNumberAuthList(&auth, "", 0, 0); },
         [&](Transmission& t) { return t.setMyNumberAuth(nullptr, sid()); },
@@ -202,7 +201,7 @@ TEST_F(MyNumberRequestTest, StatusTable) {
     MyNumberRequestList requests;
     MyNumberRequestDetailList detail;
     MyNumberTargetList targets;
-    const std::function<int(Transmission&)> ops[kOps] = {
+    const test::EndpointCall ops[kOps] = {
         [&](Transmission& t) { return t.getMyNumberAuthList(&auth, sid(), 0, 0); },
         [&](Transmission& t) { return t.setMyNumberAuth(&changed, sid()); },
         [&](Transmission& t) { return t.getMyNumberRequestList(&requests, sid(), "desc", "", 100, 0, ""); },
@@ -214,7 +213,7 @@ TEST_F(MyNumberRequestTest, StatusTable) {
         [&](Transmission& t) { return t.deleteMyNumberRequestData(sid(), "R1"); },
     };
     // Results in the order: AuthList, AuthSet, RequestList, Detail, Reset, Targets, Add, Edit, Delete
-    const StatusCase rows[] = {
+    const StatusMatrixRow rows[] = {
         {409, 7, {1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001, 1001}},
         {409, 31, {1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005, 1005}},
         {409, 32, {3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259, 3259}},

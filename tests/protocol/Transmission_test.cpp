@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 
 #include "core/ClientData.h"
@@ -11,7 +12,6 @@
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "protocol/ServiceFixture.h"
-#include "protocol/WireTap.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {
@@ -19,7 +19,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using test::WireTap;
+// Collects the bytes the client writes to the server.
+class WireTap {
+public:
+    WireTap() {
+        setWireTapForTesting([this](std::string_view bytes) {
+            std::lock_guard lock(mutex_);
+            bytes_.append(bytes);
+        });
+    }
+    ~WireTap() { setWireTapForTesting(nullptr); }
+    std::string bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string bytes_;
+};
 
 class TransmissionTest : public test::ServiceFixture {
 protected:
