@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
+#include "protocol/HttpMessage.h"
 
 namespace tenmori {
 
@@ -35,23 +36,67 @@ EndpointRequest sessionRequest(const char* name, const char* method, const char*
 }
 
 int storeDownloadedPart(BinaryData* data, const EndpointReply& reply, const char* function, bool withErrno) {
-    const int64_t announced = reply.header.getFileSize();
+    return storeDownloadedBody(data, reply, reply.header.getFileSize(), function, withErrno);
+}
+
+int storeDownloadedBody(BinaryData* data, const EndpointReply& reply, int64_t announcedSize, const char* function,
+                        bool withErrno) {
     const auto received = static_cast<int64_t>(reply.body.size());
     const char* type = reply.header.getContentType();
-    if (type == nullptr || *type == '\0' || announced != received) {
+    if (type == nullptr || *type == '\0' || announcedSize != received) {
         const int err = errno;
         if (withErrno) {
             writeErrorLogWithThreeIntegers(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr,
-                                           "fileSize", announced, "allSize", received, "errno", err);
+                                           "fileSize", reply.header.getFileSize(), "allSize", received, "errno", err);
         } else {
             writeErrorLogWithTwoIntegers(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr,
-                                         "fileSize", announced, "allSize", received);
+                                         "fileSize", reply.header.getFileSize(), "allSize", received);
         }
         return kErrSystem;
     }
     data->setBinary(reply.body.data(), reply.body.size());
+    if (data->getBinary() == nullptr) return kErrNoMemory;
     data->setSize(reply.body.size());
     return kOk;
+}
+
+FormText pagedQuery(const char* orderBy, const char* sortBy, int limit, int64_t offset) {
+    FormText query;
+    query.add("order_by", orEmpty(orderBy))
+        .add("sort_by", orEmpty(sortBy))
+        .add("limit", limitText(limit))
+        .add("offset", nonNegativeText(offset));
+    return query;
+}
+
+std::string folderPath(std::string_view base, const char* folderId, std::string_view leaf) {
+    std::string path(base);
+    if (present(folderId)) path.append("/").append(encodeValue(folderId));
+    return path.append(leaf);
+}
+
+FormText recursiveListQuery(const char* orderBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
+                            const char* toDateTime, int secretDisable, int viewOnlyDisable,
+                            int filePlacementViewOnlyDisable) {
+    FormText query;
+    query.add("order_by", orEmpty(orderBy))
+        .add("limit", limitText(limit))
+        .add("offset", nonNegativeText(offset))
+        .add("kind", orEmpty(kind))
+        .add("from_date_time", orEmpty(fromDateTime))
+        .add("to_date_time", orEmpty(toDateTime))
+        .add("secret_disable", flagText(static_cast<char>(secretDisable)))
+        .add("view_only_disable", flagText(static_cast<char>(viewOnlyDisable)))
+        .add("file_placement_view_only_disable", flagText(static_cast<char>(filePlacementViewOnlyDisable)));
+    return query;
+}
+
+bool refusedAsNotHttps(const char* url, const char* function) {
+    const auto parsed = RequestUrl::parse(url != nullptr ? url : "");
+    if (!parsed || parsed->scheme() == "https") return false;
+    writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr, "url", url,
+                                      "errno", errno);
+    return true;
 }
 
 }  // namespace tenmori

@@ -4,10 +4,15 @@
 // and flag texts, NFC normalisation and row sets that several endpoints use.
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "core/FileList.h"
+#include "core/ResultCodes.h"
 #include "protocol/Endpoint.h"
+#include "protocol/FormEncoding.h"
+#include "protocol/Transmission.h"
 
 namespace tenmori {
 
@@ -45,10 +50,86 @@ inline constexpr StatusRow kSyncFolderRows[] = {
 // Otherwise 9003 with an error line of "fileSize", "allSize" (and "errno"
 // when `withErrno`) under `function`, and `data` unchanged.
 int storeDownloadedPart(BinaryData* data, const EndpointReply& reply, const char* function, bool withErrno);
+// The same with the size the reply announced given by the caller (a
+// "Content-Length" or "X-QVD-File-Size" value).
+int storeDownloadedBody(BinaryData* data, const EndpointReply& reply, int64_t announcedSize, const char* function,
+                        bool withErrno);
 
 // A request under the service host with the session header shape, the
 // report shape and the ordinary timeouts; the caller adds the rest.
 EndpointRequest sessionRequest(const char* name, const char* method, const char* apiPath, std::string pathAndQuery,
                                const char* sessionId, ReportShape report);
+
+// --- the step "call, then read the 200 body" and values of listings ---------
+
+// A character given as an int: its low byte as it is; a zero byte is sent as
+// an empty value.
+inline std::string characterText(int character) {
+    const char c = static_cast<char>(character & 0xFF);
+    return c == '\0' ? std::string() : std::string(1, c);
+}
+// The low byte of an int flag is set.
+inline bool lowByteSet(int flag) { return (flag & 0xFF) != 0; }
+
+// Rows of the account-management endpoints (auto-delete, address book):
+// the plan refuses this way of signing in, the login or password is wrong,
+// the login id is suspended.
+inline constexpr StatusRow kAccountRows[] = {
+    {401, 10, 1009},
+    {409, 7, 1001},
+    {409, 31, 1005},
+};
+
+// The query of a paged list: "order_by", "sort_by", "limit", "offset".
+FormText pagedQuery(const char* orderBy, const char* sortBy, int limit, int64_t offset);
+
+// The path of a listing: "<base>/<folder id><leaf>" in a folder,
+// "<base><leaf>" for the root (no or an empty folder id).
+std::string folderPath(std::string_view base, const char* folderId, std::string_view leaf);
+
+// The query of a whole-tree listing, up to its three flags.
+FormText recursiveListQuery(const char* orderBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
+                            const char* toDateTime, int secretDisable, int viewOnlyDisable,
+                            int filePlacementViewOnlyDisable);
+
+// Only https URLs are fetched: any other absolute URL gives 9003, logged
+// under `function` with the URL, before anything is sent. False for a URL
+// that may be fetched.
+bool refusedAsNotHttps(const char* url, const char* function);
+
+// Runs an endpoint's work; running out of memory gives 9004.
+template <class Work>
+int guarded(Work&& work) noexcept {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+
+// Runs the request and, on 200, gives the reply to `read` (the scanner
+// step), whose result is the endpoint's.
+template <class Read>
+int callAndRead(Transmission& transmission, const EndpointRequest& request, Read read) {
+    EndpointReply reply;
+    const int rc = transmission.callEndpoint(request, &reply);
+    if (rc != kOk) return rc;
+    return read(reply);
+}
+
+// The 200 step of a counted listing: with a file list, the body is scanned
+// (`scan`; its failure is the result and nothing is stored); then the
+// reply's result-all count goes into *totalCount and the list (each when
+// given). Without a list the body is not scanned.
+template <class Scan>
+int readCountedList(FileList* fileList, int64_t* totalCount, const EndpointReply& reply, Scan scan) {
+    if (fileList != nullptr) {
+        const int rc = scan(fileList, reply.body.c_str());
+        if (rc != kOk) return rc;
+        fileList->setResultAllCount(reply.header.getResultAllCount());
+    }
+    if (totalCount != nullptr) *totalCount = reply.header.getResultAllCount();
+    return kOk;
+}
 
 }  // namespace tenmori

@@ -33,6 +33,20 @@ class MyNumberRequestList;
 class MyNumberTargetList;
 class PageList;
 
+// Records of the notice, security-area, office, auto-delete, address-book and
+// sync-folder endpoints.
+class AddressGroupList;
+class AddressList;
+class AutoDeleteFileList;
+class AutoDeleteMailNoticeList;
+class AutoDeleteNoticeSetData;
+class AutoDeleteSetData;
+class NoticeList;
+class PageList;
+class SyncFolderMemberIdList;
+class SyncFolderNoticeList;
+class SyncFolderSettingData;
+
 // Records of the session, storage, transfer, backup-area and agreement endpoints.
 class BackupFileList;
 class FileData;
@@ -341,6 +355,117 @@ public:
                                                 MyNumberEmployeeTatsuzinDataCSVDownloadResponse* checkResponse,
                                                 std::string* controlNumber);
     // --- end of MyNumber ------------------------------------------------------
+
+    // --- notices, security area, office documents and previews, whole-tree
+    // --- listing, auto-delete, address book and sync folders --------------
+    //
+    // Every function: 0 or a result code; 9005 for a missing required
+    // argument before anything is sent. Texts marked optional are sent as
+    // empty values when null. Values in paths, queries and form bodies are
+    // percent-encoded (identifiers keep their bytes); free text the user
+    // typed is NFC-normalised first. A negative limit is sent as 0, a
+    // negative offset as an empty value. "Out" texts are only written on
+    // success unless said otherwise.
+
+    // Notices: each adds at most a few notices to `noticeList`, never clears it.
+    int getMessage(NoticeList* noticeList, const char* sessionId);
+    int getSharemessages(NoticeList* noticeList, const char* sessionId, int limit);
+    // `showAlways` (its low byte): add the usage notice even below the threshold.
+    int getUsage(NoticeList* noticeList, const char* sessionId, int showAlways);
+    // The client version file at the https URL `url` (no session headers).
+    // A missing file gives 1113; a URL that is not https 9003.
+    int getUpdateNotice(NoticeList* noticeList, const char* url);
+    int getOfficeLicenseNotice(NoticeList* noticeList, LoginData* loginData, const char* sessionId);
+    int getOfficeUnassignedLicenseNotice(NoticeList* noticeList, LoginData* loginData, const char* sessionId);
+
+    // Security area. With an `errorInfo`, a failed status is recorded there
+    // instead of logged.
+    int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
+                                  const char* folderId, const char* orderBy, const char* sortBy, int limit,
+                                  int64_t offset, const char* kind, const char* fromDateTime,
+                                  const char* toDateTime, const char* fileTypes, int ownerNames,
+                                  ErrorInfo* errorInfo, int timeoutSeconds);
+    // Without a file list only the total count is asked for.
+    int getSecuritybackupAllFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
+                                     const char* folderId, const char* orderBy, int limit, int64_t offset,
+                                     const char* kind, const char* fromDateTime, const char* toDateTime,
+                                     int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable);
+    int deleteSecuritybackupFile(const char* sessionId, const FileData* fileData, ErrorInfo* errorInfo = nullptr);
+    int deleteSecuritybackupFile(const char* sessionId, const FileList* fileList, ErrorInfo* errorInfo = nullptr);
+    // `filepartSize` bytes from `fileOffset` (or an image of `imageSize`) into `data`.
+    int downloadSecuritybackupFile(BinaryData* data, const char* sessionId, int64_t fileOffset,
+                                   int64_t filepartSize, const char* fileId, const char* imageSize,
+                                   const char* targetDate, ErrorInfo* errorInfo = nullptr);
+    int getSecuritybackupRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId);
+    // `localFolder` (optional): entries already present below it are marked.
+    int getSecuritybackupRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
+                                         const char* targetDate, int limit, int64_t offset,
+                                         const char* localFolder, ErrorInfo* errorInfo = nullptr);
+    // An item of the user's own automatic-backup folder without an account
+    // id in the reply gets the login's account id.
+    int getSecuritybackupFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId,
+                                    const char* fileId, ErrorInfo* errorInfo = nullptr);
+    int getSecuritybackupFileDetailInfo(FileData* fileData, BinaryData* image, const LoginData* loginData,
+                                        const char* sessionId, const char* fileId);
+
+    // Office documents, preview pages and the whole-tree listing.
+    // `extension`: '0' Word, '1' Excel, '2' PowerPoint.
+    int newOfficeFile(std::string* newFileId, const char* sessionId, const char* parentFolderId,
+                      const char* fileName, int extension);
+    // The outputs are also filled from the body of a refusal (the nickname
+    // of the user holding the document).
+    int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, const char* sessionId,
+                       const char* fileId, int editType);
+    // `limit`: 1 to 100 pages.
+    int getPreviewList(PageList* pageList, char* nextPage, const char* sessionId, const char* fileId,
+                       unsigned int limit, int offset);
+    // Without a file list only the total count is asked for.
+    int getAllFileList(FileList* fileList, int64_t* totalCount, const LoginData* loginData, const char* sessionId,
+                       const char* folderId, const char* orderBy, int limit, int64_t offset, const char* kind,
+                       const char* fromDateTime, const char* toDateTime, int secretDisable, int viewOnlyDisable,
+                       int filePlacementViewOnlyDisable);
+
+    // Auto-delete status list, its CSV, and additions to the address book.
+    // Without a file list only the total count is asked for.
+    int getAutoDeleteList(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* folderId,
+                          int limit, int64_t offset, int autoDeleteType, int yearsLimit);
+    // Without `requestId` a new CSV job starts and its file name and request
+    // id are returned; with one the job is confirmed and the outs stay.
+    int writeAutoDeleteListCsv(std::string* fileName, std::string* requestIdOut, const char* requestId,
+                               const char* sessionId, const char* folderId);
+    int downloadZIPForAuto_delete(BinaryData* data, const char* sessionId);
+    int csvUpdate(std::string* status, std::string* errorStatus, const char* sessionId, const char* requestId);
+    // An existing group of that name gives 3282 (no log line).
+    int addGroupName(std::string* groupId, const char* sessionId, const char* groupName);
+    // `xml`: an address entry as made by makeAddressXml, sent byte for byte.
+    int addAddressName(const char* sessionId, const char* xml);
+
+    // Auto-delete rules and mail notices; the address book.
+    // `formBody`: the request's form text, sent as it is.
+    int getAutoDeleteDetailList(AutoDeleteFileList* fileList, const char* sessionId, const char* formBody);
+    // More files than the contract allows give 3274 (no log line).
+    int setAutoDeleteData(const AutoDeleteSetData* setData, const char* sessionId);
+    int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, const char* sessionId,
+                                    const char* orderBy, const char* sortBy, int limit, int64_t offset);
+    int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, const char* sessionId);
+    int getAddressGroupList(AddressGroupList* groupList, const char* sessionId, const char* orderBy,
+                            const char* sortBy, int limit, int64_t offset);
+    // `filter` and `groupId` (optional) narrow the list; without them no pair is sent.
+    int getAddressList(AddressList* addressList, const char* sessionId, const char* orderBy, const char* sortBy,
+                       int limit, int64_t offset, const char* filter, const char* groupId);
+
+    // Sync folders.
+    int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const char* email,
+                                const char* sessionId);
+    int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, const char* sessionId,
+                                     const char* orderBy, const char* sortBy, int limit, int64_t offset);
+    int createSyncFolder(const SyncFolderSettingData* setting, const char* sessionId, std::string* newFolderId);
+    int getSyncFolderDetail(SyncFolderSettingData* setting, const char* sessionId, const char* fileId);
+    // The folder is named by the setting's file id.
+    int editSyncFolder(const SyncFolderSettingData* setting, const char* sessionId);
+    int deleteSyncFolder(const char* fileId, const char* sessionId);
+    int withdrawalFromSyncFolder(const char* fileId, const char* sessionId);
+    int getSyncFolderNotice(SyncFolderNoticeList* noticeList, const char* sessionId);
 
 private:
     void reportStatus(const EndpointRequest& request, int result, const ResponseHeaderInfo& header,

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
+#include "protocol/EndpointSupport.h"
 #include "protocol/Transmission.h"
 #include "storage/ConnectSettings.h"
 
@@ -117,13 +118,7 @@ int Transmission::getBinary(BinaryData* data, const char* path, const char* url)
         return kErrBadArgument;
     }
     try {
-        // Only https URLs are fetched.
-        const auto parsed = RequestUrl::parse(url);
-        if (parsed && parsed->scheme() != "https") {
-            writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), nullptr, "url", url, "errno",
-                                              errno);
-            return kErrSystem;
-        }
+        if (refusedAsNotHttps(url, "getBinary")) return kErrSystem;
 
         EndpointRequest request;
         request.name = "getBinary";

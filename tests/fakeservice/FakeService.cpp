@@ -72,6 +72,12 @@ FakeService::FakeService(Options options) : options_(std::move(options)) {
         registerBackupAreaRoutes(*this);
         registerAgreementRoutes(*this);
         registerMyNumberRoutes(*this);
+        registerNoticeRoutes(*this);
+        registerSecurityRoutes(*this);
+        registerOfficeRoutes(*this);
+        registerAutoDeleteRoutes(*this);
+        registerAddressBookRoutes(*this);
+        registerSyncFolderRoutes(*this);
     }
 }
 

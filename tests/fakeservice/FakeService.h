@@ -195,6 +195,14 @@ void registerTransferRoutes(FakeService& service);
 void registerBackupAreaRoutes(FakeService& service);
 void registerAgreementRoutes(FakeService& service);
 void registerMyNumberRoutes(FakeService& service);
+// Account areas: notices, security area, office documents, previews and the
+// whole-tree listing, auto-delete, address book, sync folders.
+void registerNoticeRoutes(FakeService& service);
+void registerSecurityRoutes(FakeService& service);
+void registerOfficeRoutes(FakeService& service);
+void registerAutoDeleteRoutes(FakeService& service);
+void registerAddressBookRoutes(FakeService& service);
+void registerSyncFolderRoutes(FakeService& service);
 
 // The demo account and storage tree (login "demo", password "demo-password").
 void addSampleData(ServiceState& state);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakeservice/MyNumberState.h"
+#include "fakeservice/ServiceAreas.h"
 
 namespace tenmori::fake {
 
@@ -150,6 +151,14 @@ public:
     std::unordered_map<std::string, PendingUpload> uploads;  // by account, folder and name
     std::unordered_map<std::string, BackupRun> backupRuns;   // by run id
     std::vector<RestorePoint> restorePoints;
+    // Account areas: notices, security area, office documents and previews,
+    // auto-delete, address book, sync folders (ServiceAreas.h).
+    NoticeArea notices;
+    SecurityArea security;
+    OfficeArea office;
+    AutoDeleteArea autoDelete;
+    AddressBook addressBook;
+    SyncFolderArea syncFolders;
 
 private:
     std::string nextId(const char* prefix);

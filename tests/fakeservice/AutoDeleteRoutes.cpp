@@ -1,0 +1,395 @@
+// Auto-delete: rules of stored files, the status list and its CSV (a job
+// saved into the storage, or a ZIP), and the mail-notice recipients.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "fakeservice/FakeService.h"
+#include "fakeservice/ReplyXml.h"
+
+namespace tenmori::fake {
+namespace {
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "YYYY/MM/DD".
+bool isDate(const std::string& text) {
+    return text.size() == 10 && text[4] == '/' && text[7] == '/' && allDigits(text.substr(0, 4)) &&
+           allDigits(text.substr(5, 2)) && allDigits(text.substr(8, 2));
+}
+
+std::string daysOf(const AutoDeleteRule& rule) {
+    const long period = allDigits(rule.period) ? std::stol(rule.period) : 0;
+    return std::to_string(rule.periodUnit == "0" ? period * 365 : period);
+}
+
+std::string deleteDateOf(const StorageNode& node, const AutoDeleteRule& rule) {
+    return rule.countStartType == "1" ? rule.countStartDate + " 00:00:00" : node.saveTime;
+}
+
+// The rule elements shared by the detail and the status list.
+void ruleElements(ReplyXml& xml, const StorageNode& node, const AutoDeleteRule& rule, bool withPeriod) {
+    xml.elements({{"count_start_date_set", rule.countStartType},
+                  {"count_start_date", rule.countStartDate},
+                  {"auto_delete_date", deleteDateOf(node, rule)},
+                  {"auto_delete_state", "1"}});
+    if (withPeriod) xml.elements({{"retention_period_unit", rule.periodUnit}, {"retention_period", rule.period}});
+    xml.element("auto_delete_days", daysOf(rule));
+}
+
+void itemHead(ReplyXml& xml, ServiceState& state, const StorageNode& node, const Account& owner) {
+    xml.elements({{"account_id", owner.accountId},
+                  {"file_id", node.id},
+                  {"file_path", state.pathOf(node)},
+                  {"file_id_path", state.idPathOf(node)},
+                  {"file_type", std::string(1, node.fileType)},
+                  {"parent_file_type", "1"},
+                  {"storage_sub_folder", std::string(1, node.storageSubFolder)},
+                  {"storage_folder", std::string(1, node.storageFolder)}});
+}
+
+// The rules of chosen items.
+void detail(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    const Account* account = context.requireSession(request, response);
+    if (account == nullptr) return;
+    ServiceState& state = context.state();
+    AutoDeleteArea& area = state.autoDelete;
+    std::vector<const StorageNode*> folders;
+    std::vector<const StorageNode*> files;
+    for (const std::string& id : valuesOf(formOf(request), "file_id[]")) {
+        const StorageNode* node = state.findNode(id);
+        if (node == nullptr) {
+            response.status = 404;
+            return;
+        }
+        (node->folder ? folders : files).push_back(node);
+    }
+    const AutoDeleteRule none;
+    auto ruleOf = [&](const StorageNode& node) -> const AutoDeleteRule& {
+        auto it = area.rules.find(node.id);
+        return it == area.rules.end() ? none : it->second;
+    };
+    const bool anySet = std::any_of(folders.begin(), folders.end(), [&](auto* n) { return area.rules.count(n->id); }) ||
+                        std::any_of(files.begin(), files.end(), [&](auto* n) { return area.rules.count(n->id); });
+    ReplyXml xml;
+    xml.elements({{"auto_delete_years_limit", "10"},
+                  {"auto_delete_days_limit", "3650"},
+                  {"auto_delete_setting_status", anySet ? "1" : "0"},
+                  {"notification", area.notification}})
+        .open("folders", folders.size());
+    for (const StorageNode* node : folders) {
+        xml.raw("<folder>\n");
+        itemHead(xml, state, *node, *account);
+        xml.elements({{"folder_name", node->name},
+                      {"save_time", node->saveTime},
+                      {"thumb_url", ""},
+                      {"nickname", account->nickname},
+                      {"login_id", account->loginId},
+                      {"auto_delete", area.rules.count(node->id) ? "1" : "0"},
+                      {"auto_delete_propriety", "1"}});
+        ruleElements(xml, *node, ruleOf(*node), true);
+        xml.close("folder");
+    }
+    xml.close("folders").open("files", files.size());
+    for (const StorageNode* node : files) {
+        xml.raw("<file>\n");
+        itemHead(xml, state, *node, *account);
+        xml.elements({{"file_name", node->name},
+                      {"save_time", node->saveTime},
+                      {"modified_time", node->modifiedTime},
+                      {"file_size", std::to_string(node->content.size())},
+                      {"extension", node->extension},
+                      {"thumb_url", ""},
+                      {"preview_url", ""},
+                      {"nickname", account->nickname},
+                      {"login_id", account->loginId},
+                      {"auto_delete", area.rules.count(node->id) ? "1" : "0"},
+                      {"auto_delete_propriety", "1"}});
+        ruleElements(xml, *node, ruleOf(*node), true);
+        xml.close("file");
+    }
+    xml.close("files").send(response);
+}
+
+void setRules(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    ServiceState& state = context.state();
+    AutoDeleteArea& area = state.autoDelete;
+    const httplib::Params form = formOf(request);
+    const std::vector<std::string> ids = valuesOf(form, "file_id[]");
+    for (const std::string& id : ids) {
+        if (state.findNode(id) == nullptr) {
+            response.status = 404;
+            return;
+        }
+    }
+    auto drop = [&](const std::string& id) {
+        area.rules.erase(id);
+        area.ruleOrder.erase(std::remove(area.ruleOrder.begin(), area.ruleOrder.end(), id), area.ruleOrder.end());
+    };
+    if (valueOf(form, "auto_delete") == "0") {
+        for (const std::string& id : ids) drop(id);
+        ReplyXml().send(response);
+        return;
+    }
+    AutoDeleteRule rule;
+    rule.caution = valueOf(form, "auto_delete_warning");
+    rule.countStartType = valueOf(form, "count_start_date_set");
+    rule.countStartDate = valueOf(form, "count_start_date");
+    rule.periodUnit = valueOf(form, "retention_period_unit");
+    rule.period = valueOf(form, "retention_period");
+    const bool periodRefused = !allDigits(rule.period) || rule.period == "0";
+    const bool dateRefused = rule.countStartType == "1" && !isDate(rule.countStartDate);
+    if (periodRefused || dateRefused) {
+        setServiceError(response, 409, periodRefused && dateRefused ? 108 : periodRefused ? 106 : 107);
+        return;
+    }
+    size_t added = 0;
+    for (const std::string& id : ids) added += area.rules.count(id) == 0 ? 1 : 0;
+    if (area.rules.size() + added > area.maxFiles) {
+        setServiceError(response, 409, 95);
+        return;
+    }
+    for (const std::string& id : ids) {
+        if (area.rules.count(id) == 0) area.ruleOrder.push_back(id);
+        area.rules[id] = rule;
+    }
+    ReplyXml().send(response);
+}
+
+// The items with a rule, below the folder of the path when there is one.
+std::vector<const StorageNode*> ruledItems(ServiceState& state, const std::string& folderId) {
+    std::vector<const StorageNode*> items;
+    for (const std::string& id : state.autoDelete.ruleOrder) {
+        const StorageNode* node = state.findNode(id);
+        if (node == nullptr) continue;
+        if (!folderId.empty() && state.idPathOf(*node).find("/" + folderId + "/") == std::string::npos) continue;
+        items.push_back(node);
+    }
+    return items;
+}
+
+void statusList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    const Account* account = context.requireSession(request, response);
+    if (account == nullptr) return;
+    ServiceState& state = context.state();
+    const std::string folderId = context.capture(1);
+    if (!folderId.empty() && state.findNode(folderId) == nullptr) {
+        response.status = 404;
+        return;
+    }
+    std::vector<const StorageNode*> folders;
+    std::vector<const StorageNode*> files;
+    for (const StorageNode* node : ruledItems(state, folderId)) (node->folder ? folders : files).push_back(node);
+    const size_t folderTotal = folders.size();
+    const size_t fileTotal = files.size();
+    const size_t total = cutToPage(request, &folders, &files);
+    ReplyXml xml;
+    xml.open("folders", folders.size(), folderTotal);
+    for (const StorageNode* node : folders) {
+        xml.raw("<folder>\n");
+        itemHead(xml, state, *node, *account);
+        xml.elements({{"folder_name", node->name},
+                      {"save_time", node->saveTime},
+                      {"thumb_url", ""},
+                      {"share_status", "0"},
+                      {"nickname", account->nickname},
+                      {"login_id", account->loginId},
+                      {"auto_delete_propriety", "1"}});
+        ruleElements(xml, *node, state.autoDelete.rules.at(node->id), false);
+        xml.close("folder");
+    }
+    xml.close("folders").open("files", files.size(), fileTotal);
+    for (const StorageNode* node : files) {
+        xml.raw("<file>\n");
+        itemHead(xml, state, *node, *account);
+        xml.elements({{"file_name", node->name},
+                      {"save_time", node->saveTime},
+                      {"modified_time", node->modifiedTime},
+                      {"file_size", std::to_string(node->content.size())},
+                      {"extension", node->extension},
+                      {"share_status", "0"},
+                      {"attachment", "0"},
+                      {"thumb_url", ""},
+                      {"preview_url", ""},
+                      {"nickname", account->nickname},
+                      {"login_id", account->loginId},
+                      {"auto_delete_propriety", "1"}});
+        ruleElements(xml, *node, state.autoDelete.rules.at(node->id), false);
+        xml.close("file");
+    }
+    xml.close("files");
+    response.set_header("X-QVD-Result-All-Count", std::to_string(total));
+    xml.send(response);
+}
+
+void mailNoticeList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const AutoDeleteArea& area = context.state().autoDelete;
+    const auto [begin, end] = pageOf(request, area.recipients.size());
+    ReplyXml xml;
+    xml.element("notification", area.notification).open("users", end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        xml.raw("<user>\n")
+            .elements({{"user_name", area.recipients[i].second}, {"email", area.recipients[i].first}})
+            .close("user");
+    }
+    xml.close("users").send(response);
+}
+
+void setMailNotice(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    AutoDeleteArea& area = context.state().autoDelete;
+    const httplib::Params form = formOf(request);
+    area.notification = valueOf(form, "notification");
+    area.recipients.clear();
+    for (const std::string& value : valuesOf(form, "address[]")) {
+        const size_t comma = value.find(',');
+        area.recipients.emplace_back(value.substr(0, comma),
+                                     comma == std::string::npos ? std::string() : value.substr(comma + 1));
+    }
+    ReplyXml().send(response);
+}
+
+std::string csvOf(ServiceState& state) {
+    std::string csv = "file_path,auto_delete_date\r\n";
+    for (const StorageNode* node : ruledItems(state, "")) {
+        csv += state.pathOf(*node) + "," + deleteDateOf(*node, state.autoDelete.rules.at(node->id)) + "\r\n";
+    }
+    return csv;
+}
+
+// A new job answers its request id and file name; a confirmed job is saved
+// into the folder of the path.
+void writeCsv(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    ServiceState& state = context.state();
+    const std::string folderId = context.capture(1);
+    const StorageNode* folder = state.findNode(folderId);
+    if (folder == nullptr || !folder->folder) {
+        response.status = 404;
+        return;
+    }
+    AutoDeleteArea& area = state.autoDelete;
+    const httplib::Params form = formOf(request);
+    if (valueOf(form, "save_file_name") == "1") {
+        const std::string requestId = "R" + std::to_string(100000 + ++area.counter);
+        CsvJob job;
+        job.folderId = folderId;
+        job.fileName = "auto_delete_list_" + std::to_string(area.counter) + ".csv";
+        area.csvJobs[requestId] = job;
+        ReplyXml().elements({{"request_id", requestId}, {"file_name", job.fileName}}).send(response);
+        return;
+    }
+    auto it = area.csvJobs.find(valueOf(form, "request_id"));
+    if (it == area.csvJobs.end()) {
+        response.status = 404;
+        return;
+    }
+    if (!it->second.saved) state.addFile(folderId, it->second.fileName, csvOf(state));
+    it->second.saved = true;
+    ReplyXml().send(response);
+}
+
+void csvStatus(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    auto& jobs = context.state().autoDelete.csvJobs;
+    auto it = jobs.find(request.get_param_value("request_id"));
+    if (it == jobs.end()) {
+        response.status = 404;
+        return;
+    }
+    const bool done = ++it->second.polls > 1;
+    ReplyXml().elements({{"status", done ? "2" : "1"}, {"error_status", "0"}}).send(response);
+}
+
+uint32_t crc32Of(const std::string& bytes) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void put16(std::string& out, uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A ZIP archive holding one stored (uncompressed) file.
+std::string zipOf(const std::string& name, const std::string& content) {
+    const uint32_t crc = crc32Of(content);
+    const auto size = static_cast<uint32_t>(content.size());
+    std::string zip;
+    auto header = [&](uint32_t signature, bool central) {
+        put32(zip, signature);
+        if (central) put16(zip, 20);  // made by
+        put16(zip, 20);               // needed to extract
+        put16(zip, 0);                // flags
+        put16(zip, 0);                // stored
+        put16(zip, 0);                // time
+        put16(zip, 0x21);             // date 1980-01-01
+        put32(zip, crc);
+        put32(zip, size);
+        put32(zip, size);
+        put16(zip, static_cast<uint32_t>(name.size()));
+        put16(zip, 0);  // extra
+    };
+    header(0x04034b50, false);
+    zip += name + content;
+    const auto centralStart = static_cast<uint32_t>(zip.size());
+    header(0x02014b50, true);
+    put16(zip, 0);  // comment
+    put16(zip, 0);  // disk
+    put16(zip, 0);  // internal attributes
+    put32(zip, 0);  // external attributes
+    put32(zip, 0);  // offset of the local header
+    zip += name;
+    const auto centralSize = static_cast<uint32_t>(zip.size()) - centralStart;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, 1);
+    put16(zip, 1);
+    put32(zip, centralSize);
+    put32(zip, centralStart);
+    put16(zip, 0);
+    return zip;
+}
+
+void downloadZip(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const std::string zip = zipOf("auto_delete_list.csv", csvOf(context.state()));
+    response.set_header("X-QVD-File-Size", std::to_string(zip.size()));
+    response.set_content(zip, "application/zip");
+}
+
+}  // namespace
+
+void registerAutoDeleteRoutes(FakeService& service) {
+    service.route("POST", "/service/qvd/auto_delete/file", detail);
+    service.route("POST", "/service/qvd/auto_delete", setRules);
+    service.route("GET", "/service/qvd/auto_delete/list", statusList);
+    service.route("GET", "/service/qvd/auto_delete/([^/]+)/list", statusList);
+    service.route("GET", "/service/qvd/auto_delete/mail/user/list", mailNoticeList);
+    service.route("POST", "/service/qvd/auto_delete/mail", setMailNotice);
+    service.route("POST", "/service/qvd/auto_delete/csv/([^/]+)", writeCsv);
+    service.route("GET", "/service/qvd/auto_delete/csv/update", csvStatus);
+    service.route("GET", "/service/qvd/auto_delete/csv/download", downloadZip);
+}
+
+}  // namespace tenmori::fake

@@ -1,0 +1,261 @@
+// The security area: listings, deletion, download, restore points and
+// restore file lists, item details.
+#include <algorithm>
+#include <string>
+
+#include "fakeservice/FakeService.h"
+#include "fakeservice/ReplyXml.h"
+
+namespace tenmori::fake {
+namespace {
+
+struct Owner {
+    std::string accountId;
+    std::string nickname;
+    std::string loginId;
+};
+
+Owner ownerOf(ServiceState& state, const SecurityNode& node) {
+    const Account* account = state.findAccount(node.ownerAccountId);
+    if (account == nullptr) return {};
+    return {account->accountId, account->nickname, account->loginId};
+}
+
+// The restore points of a folder of the area, oldest first.
+std::vector<const RestorePoint*> pointsOf(const ServiceState& state, const std::string& folderId) {
+    std::vector<const RestorePoint*> points;
+    for (const RestorePoint& point : state.restorePoints) {
+        if (point.folderId == folderId) points.push_back(&point);
+    }
+    return points;
+}
+
+// The elements every item of the area begins with.
+void itemHead(ReplyXml& xml, ServiceState& state, const SecurityNode& node, const Owner& owner) {
+    const SecurityArea& area = state.security;
+    xml.elements({{"account_id", owner.accountId},
+                  {"file_id", node.id},
+                  {"file_path", area.pathOf(node)},
+                  {"file_id_path", area.idPathOf(node)},
+                  {"file_path_with_nickname", "/" + owner.nickname + area.pathOf(node)},
+                  {"file_type", node.folder ? "1" : "2"},
+                  {"parent_file_type", "1"},
+                  {"storage_sub_folder", "1"},
+                  {"storage_folder", "3"}});
+}
+
+// A file's values after its head (and, in a detail, its folder flag).
+void fileValues(ReplyXml& xml, const SecurityNode& node) {
+    xml.elements({{"file_name", node.name},
+                  {"save_time", node.saveTime},
+                  {"modified_time", node.modifiedTime},
+                  {"file_size", std::to_string(node.content.size())},
+                  {"extension", node.extension},
+                  {"thumb_url", ""},
+                  {"preview_url", ""},
+                  {"share_status", "0"},
+                  {"auto_delete", "0"},
+                  {"office_support_file", "0"},
+                  {"preview_support_file", "1"},
+                  {"auto_delete_propriety", "0"}});
+}
+
+void listItem(ReplyXml& xml, ServiceState& state, const SecurityNode& node) {
+    const Owner owner = ownerOf(state, node);
+    if (node.folder) {
+        xml.raw("<folder>\n");
+        itemHead(xml, state, node, owner);
+        xml.elements({{"folder_name", node.name},
+                      {"save_time", node.saveTime},
+                      {"thumb_url", ""},
+                      {"nickname", owner.nickname},
+                      {"login_id", owner.loginId},
+                      {"auto_delete", "0"},
+                      {"auto_delete_propriety", "0"}})
+            .close("folder");
+        return;
+    }
+    xml.raw("<file>\n");
+    itemHead(xml, state, node, owner);
+    fileValues(xml, node);
+    xml.close("file");
+}
+
+// Whether the folder of the path ("" for the root) exists; false after answering 404.
+bool knownFolder(RouteContext& context, httplib::Response& response, const std::string& folderId) {
+    if (folderId.empty()) return true;
+    const SecurityNode* folder = context.state().security.find(folderId);
+    if (folder != nullptr && folder->folder) return true;
+    response.status = 404;
+    return false;
+}
+
+void list(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const std::string folderId = context.capture(1);
+    if (!knownFolder(context, response, folderId)) return;
+    ServiceState& state = context.state();
+    std::vector<const SecurityNode*> folders;
+    std::vector<const SecurityNode*> files;
+    for (const SecurityNode* node : state.security.children(folderId)) (node->folder ? folders : files).push_back(node);
+    if (request.get_param_value("kind") == "folder") files.clear();
+    const size_t total = cutToPage(request, &folders, &files);
+    ReplyXml xml;
+    xml.open("folders", folders.size());
+    for (const SecurityNode* node : folders) listItem(xml, state, *node);
+    xml.close("folders").open("files", files.size());
+    for (const SecurityNode* node : files) listItem(xml, state, *node);
+    xml.close("files");
+    response.set_header("X-QVD-Result-All-Count", std::to_string(total));
+    xml.send(response);
+}
+
+void allList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const std::string folderId = context.capture(1);
+    if (!knownFolder(context, response, folderId)) return;
+    ServiceState& state = context.state();
+    sendWholeTree(request, response, state.security.below(folderId), [&](ReplyXml& xml, const SecurityNode& node) {
+        const Owner owner = ownerOf(state, node);
+        xml.raw("<file>\n");
+        itemHead(xml, state, node, owner);
+        xml.elements({{"file_name", node.name},
+                      {"save_time", node.saveTime},
+                      {"modified_time", node.modifiedTime},
+                      {"file_size", std::to_string(node.content.size())},
+                      {"thumb_url", ""},
+                      {"preview_url", ""},
+                      {"share_status", "0"},
+                      {"extension", node.extension},
+                      {"auto_delete", "0"},
+                      {"auto_delete_propriety", "0"},
+                      {"folder_flg", node.folder ? "1" : "2"},
+                      {"office_support_file", "0"},
+                      {"preview_support_file", "0"},
+                      {"nickname", owner.nickname},
+                      {"login_id", owner.loginId}})
+            .close("file");
+    });
+}
+
+void deleteItems(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const std::vector<std::string> ids = valuesOf(formOf(request), "file_id[]");
+    SecurityArea& area = context.state().security;
+    for (const std::string& id : ids) {
+        if (area.find(id) == nullptr) {
+            response.status = 404;
+            return;
+        }
+    }
+    for (const std::string& id : ids) area.remove(id);
+    ReplyXml().send(response);
+}
+
+// A range of a file, or an image of it; "X-QVD-File-Size" is the length sent.
+void download(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const SecurityNode* node = context.state().security.find(context.capture(1));
+    if (node == nullptr || node->folder) {
+        response.status = 404;
+        return;
+    }
+    const std::string imageSize = request.get_param_value("image_size");
+    if (imageSize.empty()) {
+        sendRange(request, response, node->content);
+        return;
+    }
+    const std::string image = imageSize + " image of " + node->name;
+    response.set_header("X-QVD-File-Size", std::to_string(image.size()));
+    response.set_content(image, "application/octet-stream");
+}
+
+void restorePoints(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    if (!knownFolder(context, response, context.capture(1))) return;
+    const auto points = pointsOf(context.state(), context.capture(1));
+    ReplyXml xml;
+    xml.open("restore_points", points.size());
+    for (const RestorePoint* point : points) {
+        xml.raw("<restore_point>\n").element("target_date", point->targetDate).close("restore_point");
+    }
+    xml.close("restore_points").send(response);
+}
+
+void restoreFiles(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    const Account* account = context.requireSession(request, response);
+    if (account == nullptr) return;
+    const std::string wanted = digitsOf(request.get_param_value("target_date"));
+    const RestorePoint* point = nullptr;
+    for (const RestorePoint* candidate : pointsOf(context.state(), context.capture(1))) {
+        if (digitsOf(candidate->targetDate) == wanted) point = candidate;
+    }
+    if (point == nullptr) {
+        response.status = 404;
+        return;
+    }
+    const auto [begin, end] = pageOf(request, point->entries.size());
+    ReplyXml xml;
+    xml.element("backup_file_count", std::to_string(point->entries.size())).open("backup_files", end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        const RestoreEntry& e = point->entries[i];
+        xml.raw("<backup_file>\n")
+            .elements({{"file_id", e.fileId},
+                       {"file_path", e.path},
+                       {"file_path_with_nickname", "/" + account->nickname + e.path},
+                       {"file_relative_path", e.relativePath},
+                       {"file_name", e.name},
+                       {"file_size", std::to_string(e.content.size())},
+                       {"folder_flg", e.folder ? "1" : "0"},
+                       {"atime", std::to_string(e.atime)},
+                       {"mtime", std::to_string(e.mtime)},
+                       {"hidden_flg", e.hidden ? "1" : "0"}})
+            .close("backup_file");
+    }
+    xml.close("backup_files").send(response);
+}
+
+void detail(const httplib::Request& request, httplib::Response& response, RouteContext& context, bool withImage) {
+    if (context.requireSession(request, response) == nullptr) return;
+    ServiceState& state = context.state();
+    const SecurityNode* node = state.security.find(context.capture(1));
+    if (node == nullptr) {
+        response.status = 404;
+        return;
+    }
+    const Owner owner = ownerOf(state, *node);
+    ReplyXml xml;
+    xml.raw("<file>\n");
+    itemHead(xml, state, *node, owner);
+    xml.element("folder_flg", node->folder ? "1" : "2");
+    fileValues(xml, *node);
+    xml.open("tags", node->tags.size());
+    for (const std::string& tag : node->tags) xml.raw("<tag>\n").element("tag_name", tag).close("tag");
+    xml.close("tags").close("file");
+    if (withImage) xml.raw("<preview base64=\"true\">" + base64Of("preview of " + node->name) + "</preview>\n");
+    xml.send(response);
+}
+
+}  // namespace
+
+void registerSecurityRoutes(FakeService& service) {
+    const std::string area = "/service/qvd/securitybackup";
+    service.route("GET", area + "/folder/list", list);
+    service.route("GET", area + "/folder/([^/]+)/list", list);
+    service.route("GET", area + "/folder/all_list", allList);
+    service.route("GET", area + "/folder/([^/]+)/all_list", allList);
+    service.route("POST", area + "/file/delete", deleteItems);
+    service.route("GET", area + "/([^/]+)/download", download);
+    service.route("GET", area + "/([^/]+)/restorepoint", restorePoints);
+    service.route("GET", area + "/([^/]+)/restore", restoreFiles);
+    service.route("GET", area + "/file/([^/]+)",
+                  [](const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+                      detail(request, response, context, false);
+                  });
+    service.route("GET", area + "/file/info/([^/]+)",
+                  [](const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+                      detail(request, response, context, true);
+                  });
+}
+
+}  // namespace tenmori::fake

@@ -1,0 +1,118 @@
+#include "fakeservice/ServiceAreas.h"
+
+#include "fakeservice/ServiceState.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tenmori::fake {
+
+SecurityNode& SecurityArea::add(const std::string& parentId, const std::string& name, bool folder,
+                                const std::string& ownerAccountId, const std::string& content) {
+    char id[40];
+    std::snprintf(id, sizeof id, "SB%030llu", static_cast<unsigned long long>(++counter_));
+    SecurityNode node;
+    node.id = id;
+    node.parentId = parentId;
+    node.name = name;
+    node.folder = folder;
+    node.ownerAccountId = ownerAccountId;
+    node.content = content;
+    const size_t dot = name.rfind('.');
+    if (!folder && dot != std::string::npos) node.extension = name.substr(dot + 1);
+    childIds_[parentId].push_back(node.id);
+    return nodes_.emplace(node.id, std::move(node)).first->second;
+}
+
+SecurityNode* SecurityArea::find(const std::string& id) {
+    auto it = nodes_.find(id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+std::vector<const SecurityNode*> SecurityArea::children(const std::string& parentId) const {
+    std::vector<const SecurityNode*> out;
+    auto it = childIds_.find(parentId);
+    if (it == childIds_.end()) return out;
+    for (const std::string& id : it->second) out.push_back(&nodes_.at(id));
+    return out;
+}
+
+std::vector<const SecurityNode*> SecurityArea::below(const std::string& folderId) const {
+    std::vector<const SecurityNode*> out;
+    for (const SecurityNode* child : children(folderId)) {
+        out.push_back(child);
+        if (child->folder) {
+            const auto inner = below(child->id);
+            out.insert(out.end(), inner.begin(), inner.end());
+        }
+    }
+    return out;
+}
+
+std::string SecurityArea::pathOf(const SecurityNode& node) const {
+    std::string path = node.name;
+    for (auto it = nodes_.find(node.parentId); it != nodes_.end(); it = nodes_.find(it->second.parentId)) {
+        path = it->second.name + "/" + path;
+    }
+    return "/" + path;
+}
+
+std::string SecurityArea::idPathOf(const SecurityNode& node) const {
+    std::string path = node.id;
+    for (auto it = nodes_.find(node.parentId); it != nodes_.end(); it = nodes_.find(it->second.parentId)) {
+        path = it->second.id + "/" + path;
+    }
+    return "/" + path;
+}
+
+void SecurityArea::remove(const std::string& id) {
+    auto it = nodes_.find(id);
+    if (it == nodes_.end()) return;
+    for (const SecurityNode* child : below(id)) nodes_.erase(child->id);
+    auto& siblings = childIds_[it->second.parentId];
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    childIds_.erase(id);
+    nodes_.erase(it);
+}
+
+void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, const std::string& targetDate) {
+    const SecurityArea& area = state.security;
+    RestorePoint point;
+    point.folderId = folderId;
+    point.targetDate = targetDate;
+    const SecurityNode* root = state.security.find(folderId);
+    const std::string rootPath = root != nullptr ? area.pathOf(*root) + "/" : "/";
+    for (const SecurityNode* node : area.below(folderId)) {
+        RestoreEntry entry;
+        entry.fileId = node->id;
+        entry.path = area.pathOf(*node);
+        entry.relativePath = entry.path.substr(rootPath.size());
+        std::replace(entry.relativePath.begin(), entry.relativePath.end(), '/', ':');
+        entry.name = node->name;
+        entry.folder = node->folder;
+        entry.content = node->content;
+        entry.atime = entry.mtime = 1700000000;
+        entry.hidden = node->hidden;
+        point.entries.push_back(std::move(entry));
+    }
+    state.restorePoints.push_back(std::move(point));
+}
+
+const AddressGroup* AddressBook::findGroup(const std::string& id) const {
+    for (const AddressGroup& group : groups) {
+        if (group.id == id) return &group;
+    }
+    return nullptr;
+}
+
+void SyncFolderArea::noteUpdate(const SyncFolder& folder, const std::string& exceptAccountId) {
+    std::vector<std::string> accounts = folder.memberIds;
+    accounts.push_back(folder.ownerAccountId);
+    for (const std::string& account : accounts) {
+        if (account == exceptAccountId) continue;
+        auto& list = updates[account];
+        if (std::find(list.begin(), list.end(), folder.id) == list.end()) list.push_back(folder.id);
+    }
+}
+
+}  // namespace tenmori::fake

@@ -1,0 +1,193 @@
+#pragma once
+
+// State of the stand-in's account areas: notices, the security area,
+// office documents and previews, auto-delete rules, the address book and
+// sync folders. Members of ServiceState; handlers reach them with the
+// service's lock held.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tenmori::fake {
+
+// --- notices ------------------------------------------------------------------
+
+struct ServiceMessage {
+    std::string id;
+    std::string title;
+    std::string contents;
+    std::string image;
+    std::string url;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    bool next = false;
+    std::string startDateTime = "2024/01/01 00:00:00";
+    std::string endDateTime = "2099/12/31 23:59:59";
+    std::string area = "small";
+};
+
+struct ShareNotice {
+    std::string url;
+    std::string title;
+    std::string contents;
+    std::string shareStartDate = "2024/01/01 00:00:00";
+    std::string shareEndDate = "2024/12/31 23:59:59";
+    std::string shareCreateDate = "2024/01/01 00:00:00";
+    std::string password;
+    std::string shareName;
+};
+
+// The usage reply; an empty threshold is left out of the reply.
+struct UsageInfo {
+    std::string threshold = "0";
+    std::string planName = "Standard";
+    std::string planChangeUrl = "https://www.example/plan";
+    std::string capacity = "100GB";
+    std::string usedCapacity = "10GB";
+    std::string freeSpace = "90GB";
+    std::string usedRate = "10.0";
+    std::string myUsedCapacity = "4GB";
+    std::string myUsedRate = "4.0";
+    std::string otherUsedCapacity = "6GB";
+    std::string otherUsedRate = "6.0";
+};
+
+struct NoticeArea {
+    std::vector<ServiceMessage> messages;
+    std::vector<ShareNotice> shares;
+    UsageInfo usage;
+    // A licence change to tell an account about: '1' assigned, '0' withdrawn.
+    std::unordered_map<std::string, char> officeLicenseChanges;
+    // The contract's licence counts; empty texts: none to tell.
+    std::string licenseContract;
+    std::string licenseAssigned;
+    std::string licenseUnassigned;
+};
+
+// --- security area ---------------------------------------------------------------
+
+struct SecurityNode {
+    std::string id;
+    std::string parentId;  // "" for an item of the area's root
+    std::string name;
+    bool folder = false;
+    std::string ownerAccountId;  // "" when the reply names no owner
+    std::string content;
+    std::string saveTime = "2024/02/03 04:05:06";
+    std::string modifiedTime = "2024/02/03 04:05:06";
+    std::string extension;
+    std::vector<std::string> tags;
+    bool hidden = false;
+};
+
+class SecurityArea {
+public:
+    SecurityNode& add(const std::string& parentId, const std::string& name, bool folder,
+                      const std::string& ownerAccountId, const std::string& content = "");
+    SecurityNode* find(const std::string& id);
+    std::vector<const SecurityNode*> children(const std::string& parentId) const;
+    // Every item below a folder ("" for the root), depth first, parents before their contents.
+    std::vector<const SecurityNode*> below(const std::string& folderId) const;
+    std::string pathOf(const SecurityNode& node) const;
+    std::string idPathOf(const SecurityNode& node) const;
+    // Removes the item and everything below it.
+    void remove(const std::string& id);
+
+private:
+    uint64_t counter_ = 0;
+    std::unordered_map<std::string, SecurityNode> nodes_;
+    std::unordered_map<std::string, std::vector<std::string>> childIds_;
+};
+
+class ServiceState;
+// Records the security-area folder's tree as it stands now as a restore point
+// (in ServiceState::restorePoints, under the folder's id).
+void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, const std::string& targetDate);
+
+// --- office documents and previews ---------------------------------------------
+
+struct OfficeArea {
+    // Documents being edited: file id -> the nickname of the user editing.
+    std::unordered_map<std::string, std::string> editingBy;
+    // Preview pages of a stored file (files without an entry have one page).
+    std::unordered_map<std::string, int> previewPages;
+};
+
+// --- auto-delete ------------------------------------------------------------------
+
+struct AutoDeleteRule {
+    std::string caution;
+    std::string countStartType;
+    std::string countStartDate;
+    std::string periodUnit;
+    std::string period;
+};
+
+struct CsvJob {
+    std::string folderId;
+    std::string fileName;
+    bool saved = false;
+    int polls = 0;  // the job reports done from the second poll on
+};
+
+struct AutoDeleteArea {
+    std::unordered_map<std::string, AutoDeleteRule> rules;  // by storage item id
+    std::vector<std::string> ruleOrder;                     // item ids in the order they got a rule
+    size_t maxFiles = 10000;
+    std::string notification = "0";
+    std::vector<std::pair<std::string, std::string>> recipients;  // (e-mail, user name)
+    std::unordered_map<std::string, CsvJob> csvJobs;              // by request id
+    uint64_t counter = 0;
+};
+
+// --- address book -------------------------------------------------------------------
+
+struct AddressGroup {
+    std::string id;
+    std::string name;
+};
+
+struct AddressEntry {
+    std::string id;
+    std::string userName;
+    std::string furigana;
+    std::vector<std::string> emails;
+    std::vector<std::string> groupIds;
+};
+
+struct AddressBook {
+    std::vector<AddressGroup> groups;
+    std::vector<AddressEntry> entries;
+    uint64_t counter = 0;
+    const AddressGroup* findGroup(const std::string& id) const;
+};
+
+// --- sync folders ---------------------------------------------------------------------
+
+struct SyncFolder {
+    std::string id;
+    std::string name;
+    std::string limitCapacity;
+    std::string usedCapacity;
+    std::string message;
+    std::string ownerAccountId;
+    std::string createDate = "2024/05/06 07:08:09";
+    std::string updateDate = "2024/05/06 07:08:09";
+    std::vector<std::string> memberIds;
+    bool officeFileInUse = false;
+};
+
+struct SyncFolderArea {
+    std::unordered_map<std::string, SyncFolder> folders;
+    std::vector<std::string> order;
+    // Member account ids each account has chosen before, in first-use order.
+    std::unordered_map<std::string, std::vector<std::string>> history;
+    // Folders changed since an account last asked, by account id.
+    std::unordered_map<std::string, std::vector<std::string>> updates;
+    uint64_t counter = 0;
+    void noteUpdate(const SyncFolder& folder, const std::string& exceptAccountId);
+};
+
+}  // namespace tenmori::fake
