@@ -28,6 +28,9 @@ inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;
 inline constexpr int kErrMaintenance = 9006;
+// The caller asked an operation to stop and it stopped before it was done.
+// No message belongs to it: the caller knows it cancelled.
+inline constexpr int kErrCancelled = 9010;
 
 // Communication failures that the API wrappers retry.
 inline constexpr int kCommErrorFirst = 1066;
