@@ -240,16 +240,6 @@ int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData
     }
 }
 
-int setUploadFolder(std::string* folderId, ConnectSettings* connectSettings, ClientData* clientData,
-                    const char* sessionId, const char* folderName, ErrorInfo* errorInfo) {
-    if (!given(folderId) || !given(connectSettings, clientData) || !present(sessionId, folderName)) {
-        return kErrBadArgument;
-    }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/defaultfolder", "GET"}, [&](Transmission& t) {
-        return t.setUploadFolder(folderId, sessionId, folderName, kDefaultBackupTarget, errorInfo);
-    });
-}
-
 // --- automatic-backup runs -----------------------------------------------------
 
 int autobackupStart(std::string* autobackupId, ConnectSettings* connectSettings, ClientData* clientData,

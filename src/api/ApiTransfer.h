@@ -12,6 +12,8 @@
 // were sent stay on the service. Only one chunk of a file is in memory at a
 // time. Failures that concern one local item are described in the caller's
 // `ErrorInfo` (local path, size, parent id) so that the caller can list them.
+// The default backup folder a run goes into comes from `setUploadFolder`
+// (api/ApiStorage.h).
 
 #include <atomic>
 #include <cstdint>
@@ -33,9 +35,6 @@ namespace tenmori::api {
 // The size of one upload chunk. A file of S bytes travels in ceil(S / chunk)
 // chunks, an empty file in one empty chunk.
 inline constexpr int64_t kUploadChunkBytes = 2097152;
-
-// The target folder kind of the default backup folder.
-inline constexpr const char kDefaultBackupTarget[] = "backup";
 
 // --- plain uploads -------------------------------------------------------------
 
@@ -70,11 +69,6 @@ int uploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientDat
 int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
                const char* sessionId, const char* parentId, const char* localPath, const TagList* tagList,
                const std::atomic<bool>* cancel, ErrorInfo* errorInfo);
-
-// The id of the default backup folder `folderName` (created by the service
-// when missing) into *folderId.
-int setUploadFolder(std::string* folderId, ConnectSettings* connectSettings, ClientData* clientData,
-                    const char* sessionId, const char* folderName, ErrorInfo* errorInfo = nullptr);
 
 // --- automatic-backup runs -----------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "api/ApiFixture.h"
+#include "api/ApiStorage.h"
 #include "common/TestEnv.h"
 #include "core/BinaryData.h"
 #include "core/ErrorInfo.h"
