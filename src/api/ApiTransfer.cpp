@@ -74,6 +74,18 @@ int readItem(FileAttribute* attribute, const char* path, ErrorInfo* errorInfo) {
     return getFileAttribute(attribute, path, errorInfo);
 }
 
+// The attributes, size and name of a file to send; a folder is 9003
+// (recorded for `function`).
+int readFileItem(FileAttribute* attribute, int64_t* fileSize, std::string* name, const char* path,
+                 const char* function, ErrorInfo* errorInfo) {
+    int rc = readItem(attribute, path, errorInfo);
+    if (rc != kOk) return rc;
+    if (attribute->folder) return wrongKind(errorInfo, function, __LINE__);
+    rc = getFileSize(fileSize, path, errorInfo);
+    if (rc != kOk) return rc;
+    return nameOf(name, path);
+}
+
 // What a chunk loop does with a chunk it could not read.
 enum class ReadFailure {
     NoPermission,  // 1091 and 1092 become 1061, logged as 1107 with the path; the ErrorInfo is cleared
@@ -217,14 +229,9 @@ int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData
     }
     try {
         FileAttribute attribute;
-        int rc = readItem(&attribute, localPath, errorInfo);
-        if (rc != kOk) return rc;
-        if (attribute.folder) return wrongKind(errorInfo, "uploadFile", __LINE__);
         int64_t fileSize = 0;
-        rc = getFileSize(&fileSize, localPath, errorInfo);
-        if (rc != kOk) return rc;
         std::string name;
-        rc = nameOf(&name, localPath);
+        const int rc = readFileItem(&attribute, &fileSize, &name, localPath, "uploadFile", errorInfo);
         if (rc != kOk) return rc;
         return sendChunks("uploadFile", localPath, fileSize, cancel, ReadFailure::NoPermission, errorInfo,
                           [&](const BinaryData& chunk, int64_t offset, int timeout) {
@@ -325,19 +332,14 @@ int autobackupUploadFile(std::string* fileId, ConnectSettings* connectSettings, 
     }
     try {
         FileAttribute attribute;
-        int rc = readItem(&attribute, localPath, errorInfo);
-        if (rc != kOk) return rc;
-        if (attribute.folder) return wrongKind(errorInfo, "autobackupUploadFile", __LINE__);
         int64_t fileSize = 0;
-        rc = getFileSize(&fileSize, localPath, errorInfo);
+        std::string name;
+        const int rc = readFileItem(&attribute, &fileSize, &name, localPath, "autobackupUploadFile", errorInfo);
         if (rc != kOk) return rc;
         std::string relative;
         if (!relativePathBelow(&relative, localPath, rootFolder)) {
             return wrongKind(errorInfo, "autobackupUploadFile", __LINE__);
         }
-        std::string name;
-        rc = nameOf(&name, localPath);
-        if (rc != kOk) return rc;
         return sendChunks("autobackupUploadFile", localPath, fileSize, nullptr, ReadFailure::AsIs, errorInfo,
                           [&](const BinaryData& chunk, int64_t offset, int timeout) {
                               return callWithRetries(
