@@ -1,5 +1,6 @@
 #include "api/ApiStorage.h"
 
+#include "api/ApiSecurity.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
@@ -10,6 +11,9 @@ namespace {
 
 bool hasItems(const FileList* list) { return list != nullptr && list->getCount() > 0; }
 bool hasTags(const TagList* list) { return list != nullptr && list->getCount() > 0; }
+
+// The most preview pages one request may ask for.
+constexpr int kMaxPreviewPages = 100;
 
 // A 0/1 flag as the endpoints take it.
 char flagByte(int flag) { return static_cast<char>(flag); }
@@ -50,6 +54,15 @@ int getFileDetailInfo(FileData* fileData, BinaryData* image, ConnectSettings* co
     return callWithRetries(connectSettings, clientData, {"/service/qvd/file/info/%s", "GET"}, [&](Transmission& t) {
         return t.getFileDetailInfo(fileData, image, loginData, sessionId, fileId);
     });
+}
+
+int getFileOrSecuritybackupFileDetail(FileData* fileData, ConnectSettings* connectSettings, ClientData* clientData,
+                                      const LoginData* loginData, const char* sessionId, const char* fileId,
+                                      ErrorInfo* errorInfo) {
+    const int rc = getFileDetail(fileData, connectSettings, clientData, loginData, sessionId, fileId, errorInfo);
+    if (rc != kErrPathMissing) return rc;
+    return getSecuritybackupFileDetail(fileData, connectSettings, clientData, loginData, sessionId, fileId,
+                                       errorInfo);
 }
 
 int download(BinaryData* data, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
@@ -188,6 +201,57 @@ int getTagList(TagList* tagList, ConnectSettings* connectSettings, ClientData* c
     if (!given(tagList) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
     return callWithRetries(connectSettings, clientData, {"/service/qvd/tag", "GET"},
                            [&](Transmission& t) { return t.getTagList(tagList, sessionId, orderBy, sortBy); });
+}
+
+int newOfficeFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
+                  const char* sessionId, const char* parentId, const char* fileName, char extension) {
+    if (!given(fileId) || !given(connectSettings, clientData) || !present(sessionId, parentId, fileName) ||
+        extension == '\0') {
+        return kErrBadArgument;
+    }
+    return callWithRetries(connectSettings, clientData, {"/service/qvd/office/new_edit/%s", "POST"},
+                           [&](Transmission& t) {
+                               return t.newOfficeFile(fileId, sessionId, parentId, fileName, extension);
+                           });
+}
+
+int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, ConnectSettings* connectSettings,
+                   ClientData* clientData, const char* sessionId, const char* fileId, char editType) {
+    if (!given(editUrl, nickname) || !given(reEdit) || !given(connectSettings, clientData) ||
+        !present(sessionId, fileId) || editType == '\0') {
+        return kErrBadArgument;
+    }
+    return callWithRetries(connectSettings, clientData, {"/service/qvd/office/edit/%s", "GET"}, [&](Transmission& t) {
+        return t.editOfficeFile(editUrl, nickname, reEdit, sessionId, fileId, editType);
+    });
+}
+
+int getPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectSettings, ClientData* clientData,
+                   const char* sessionId, const char* fileId, int pageCount, int offset) {
+    if (!given(pageList) || !given(nextPage) || !given(connectSettings, clientData) || !present(sessionId, fileId) ||
+        pageCount < 1 || pageCount > kMaxPreviewPages) {
+        return kErrBadArgument;
+    }
+    return callWithRetries(connectSettings, clientData, {"/service/qvd/preview/%s/download", "GET"},
+                           [&](Transmission& t) {
+                               return t.getPreviewList(pageList, nextPage, sessionId, fileId,
+                                                       static_cast<unsigned int>(pageCount), offset);
+                           });
+}
+
+int getAllFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
+                   ClientData* clientData, const LoginData* loginData, const char* sessionId, const char* folderId,
+                   const char* orderBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
+                   const char* toDateTime, int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable) {
+    if (!given(fileList) || !given(connectSettings, clientData, loginData) || !present(sessionId)) {
+        return kErrBadArgument;
+    }
+    const char* apiPath = present(folderId) ? "/service/qvd/folder/%s/all_list" : "/service/qvd/folder/all_list";
+    return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
+        return t.getAllFileList(fileList, totalCount, loginData, sessionId, folderId, orderBy, limit, offset, kind,
+                                fromDateTime, toDateTime, secretDisable, viewOnlyDisable,
+                                filePlacementViewOnlyDisable);
+    });
 }
 
 }  // namespace tenmori::api

@@ -49,6 +49,12 @@ int getFileDetail(FileData* fileData, ConnectSettings* connectSettings, ClientDa
 int getFileDetailInfo(FileData* fileData, BinaryData* image, ConnectSettings* connectSettings,
                       ClientData* clientData, const LoginData* loginData, const char* sessionId, const char* fileId);
 
+// `getFileDetail`, and where the storage does not know the item (1106) the
+// detail of the security area's item of that id.
+int getFileOrSecuritybackupFileDetail(FileData* fileData, ConnectSettings* connectSettings, ClientData* clientData,
+                                      const LoginData* loginData, const char* sessionId, const char* fileId,
+                                      ErrorInfo* errorInfo = nullptr);
+
 // One byte range of a file (part size 0: the whole file). A generation number
 // above 0 asks for that generation; otherwise `imageSize` (optional) asks for
 // the thumbnail or preview image.
@@ -108,5 +114,27 @@ int setUploadFolder(std::string* folderId, ConnectSettings* connectSettings, Cli
 // The account's tags, appended to `tagList`.
 int getTagList(TagList* tagList, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
                const char* orderBy = nullptr, const char* sortBy = nullptr);
+
+// Creates an empty office document `fileName` in a folder; its id into
+// *fileId. `extension` (not 0): '0' Word, '1' Excel, '2' PowerPoint.
+int newOfficeFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
+                  const char* sessionId, const char* parentId, const char* fileName, char extension);
+
+// The link to edit a stored office document in the web browser, the nickname
+// of the user editing it now and the re-edit flag. `editType` must not be 0.
+int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, ConnectSettings* connectSettings,
+                   ClientData* clientData, const char* sessionId, const char* fileId, char editType);
+
+// Up to `pageCount` (1 to 100) preview pages of a file from page `offset`;
+// *nextPage is set when more pages follow.
+int getPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectSettings, ClientData* clientData,
+                   const char* sessionId, const char* fileId, int pageCount, int offset);
+
+// Every file and folder below a folder ("" or null: the root) with the total
+// size, every item with the login's account id; the flags are 0 or 1.
+int getAllFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
+                   ClientData* clientData, const LoginData* loginData, const char* sessionId, const char* folderId,
+                   const char* orderBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
+                   const char* toDateTime, int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable);
 
 }  // namespace tenmori::api

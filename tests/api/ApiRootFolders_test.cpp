@@ -115,5 +115,189 @@ TEST_F(ApiRootFoldersTest, MissingTypesAndFailuresLeaveRecordsAsTheyWere) {
     EXPECT_EQ(api::getRootFolders(&my_, &group_, &other, &autobackup_, &settings_, &client_, nullptr), 9005);
 }
 
+// The security area of a contract: the administrator adm001 and the users
+// usr001 (with a manual-backup folder) and usr002 (without one).
+class ApiManualBackupTest : public test::ApiFixture {
+protected:
+    void SetUp() override {
+        ApiFixture::SetUp();
+        svc().withState([this](fake::ServiceState& s) {
+            fake::Account& one = s.addAccount("usr001", "password", "User One");
+            one.authority = '1';
+            fake::Account& two = s.addAccount("usr002", "password", "User Two");
+            two.authority = '1';
+            userOne_ = {one.accountId, s.openSession(one.accountId)};
+            userTwo_ = {two.accountId, s.openSession(two.accountId)};
+
+            fake::SecurityArea& area = s.security;
+            const std::string admin = area.add("", "Admin", true, accountId_).id;
+            const std::string adminManual = area.add(admin, "【手動バックアップ】", true, accountId_).id;
+            fake::SecurityNode& adminFolder = area.add(adminManual, "管理者フォルダ", true, accountId_);
+            adminFolder.parentFileType = '8';
+            adminFolderId_ = adminFolder.id;
+
+            const std::string first = area.add("", "User One", true, one.accountId).id;
+            const std::string firstManual = area.add(first, "【手動バックアップ】", true, one.accountId).id;
+            fake::SecurityNode& firstFolder = area.add(firstManual, "利用者フォルダ", true, one.accountId);
+            firstFolder.parentFileType = '8';
+            userOneFolderId_ = firstFolder.id;
+            userOneFolderParentId_ = first;
+
+            const std::string second = area.add("", "User Two", true, two.accountId).id;
+            area.add(second, "Documents", true, two.accountId);
+            return 0;
+        });
+    }
+
+    // Logs `login_` in as one of the users.
+    void loginAs(const std::pair<std::string, std::string>& user, const char* loginId) {
+        login_.setAccountId(user.first.c_str());
+        login_.setSessionId(user.second.c_str());
+        login_.setLoginId(loginId);
+        login_.setAuthority('1');
+        settings_.setAccountId(user.first.c_str());
+    }
+
+    int manual(FileData* folder, bool create) {
+        return api::getManualbackupfolder(folder, &settings_, &client_, &login_, create);
+    }
+
+    std::pair<std::string, std::string> userOne_, userTwo_;  // account id, session id
+    std::string adminFolderId_, userOneFolderId_, userOneFolderParentId_;
+};
+
+TEST_F(ApiManualBackupTest, OwnFolderIsFoundByItsPath) {
+    FileData folder;
+    ASSERT_EQ(manual(&folder, false), 0);
+    EXPECT_STREQ(folder.getFileId(), adminFolderId_.c_str());
+    EXPECT_STREQ(folder.getFileName(), "管理者フォルダ");
+    EXPECT_TRUE(folder.isManualbackupfolder());
+    EXPECT_STREQ(folder.getAccountId(), accountId_.c_str());
+    // The top of the area, the user's folder, the manual-backup folder; only folders below the top.
+    const auto log = svc().requests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].path, "/service/qvd/securitybackup/folder/list");
+    EXPECT_NE(log[0].query.find("&kind=&"), std::string::npos);
+    EXPECT_NE(log[1].query.find("kind=folder"), std::string::npos);
+    EXPECT_NE(log[2].query.find("kind=folder"), std::string::npos);
+
+    loginAs(userOne_, "usr001");
+    ASSERT_EQ(manual(&folder, false), 0);
+    EXPECT_STREQ(folder.getFileId(), userOneFolderId_.c_str());
+}
+
+TEST_F(ApiManualBackupTest, MissingFolderIsRefusedOrCreated) {
+    // usr001's folder of the right name, but not marked as directly inside
+    // a manual-backup folder: it does not count.
+    svc().withState([this](fake::ServiceState& s) {
+        s.security.find(userOneFolderId_)->parentFileType = '1';
+        return 0;
+    });
+    loginAs(userOne_, "usr001");
+    FileData folder;
+    folder.setFileId("kept");
+    EXPECT_EQ(manual(&folder, false), 1106);
+    EXPECT_STREQ(folder.getFileId(), "kept");
+    EXPECT_NE(logText().find("\tgetManualbackupfolder\t"), std::string::npos);
+    EXPECT_NE(logText().find("(RUREV217)"), std::string::npos);
+
+    // usr002 has no manual-backup folder. With the create flag the service
+    // is asked for it, the user's folder is made in it and read back.
+    loginAs(userTwo_, "usr002");
+    svc().clearRequests();
+    ASSERT_EQ(manual(&folder, true), 0);
+    EXPECT_STREQ(folder.getFileName(), "利用者フォルダ");
+    EXPECT_TRUE(folder.isManualbackupfolder());
+    EXPECT_STREQ(folder.getAccountId(), userTwo_.first.c_str());
+    const std::string createdId = folder.getFileId();
+    const auto log = svc().requests();
+    ASSERT_EQ(log.size(), 5u);  // top, own folder, defaultfolder, create, detail
+    EXPECT_EQ(log[2].path, "/service/qvd/defaultfolder");
+    EXPECT_NE(log[2].query.find("target_folder=backup"), std::string::npos);
+    EXPECT_EQ(log[3].method, "POST");
+    EXPECT_NE(log[3].body.find("exists_flg=1"), std::string::npos);
+    EXPECT_EQ(log[4].path, "/service/qvd/securitybackup/file/" + createdId);
+
+    // Found from now on, without creating anything.
+    FileData again;
+    svc().clearRequests();
+    ASSERT_EQ(manual(&again, false), 0);
+    EXPECT_EQ(again.getFileId(), createdId);
+    EXPECT_EQ(svc().requestCount(), 3u);
+}
+
+TEST_F(ApiManualBackupTest, TopFoldersAreLabelled) {
+    FileList top;
+    ASSERT_EQ(api::getSecuritySpacefolderList(&top, &settings_, &client_, &login_), 0);
+    ASSERT_EQ(top.getCount(), 3);
+    EXPECT_STREQ(top.getFileData(0)->getFileName(), "管理者フォルダ(adm001)");
+    EXPECT_STREQ(top.getFileData(1)->getFileName(), "利用者フォルダ(usr001)");
+    EXPECT_STREQ(top.getFileData(2)->getFileName(), "利用者フォルダ(usr002)");
+    EXPECT_STREQ(top.getFileData(1)->getFilePath(), "/User One");  // the path keeps the service's name
+}
+
+TEST_F(ApiManualBackupTest, AdministratorSeesEveryUsersFolder) {
+    FileData own;
+    FileList list;
+    ASSERT_EQ(api::getManualbackupfolderList(&own, &list, &settings_, &client_, &login_, false, true), 0);
+    EXPECT_STREQ(own.getFileName(), "管理者フォルダ(adm001)");
+    ASSERT_EQ(list.getCount(), 2);  // usr002 has none and is left out
+    EXPECT_EQ(list.getResultAllCount(), 2);
+    EXPECT_STREQ(list.getFileData(0)->getFileId(), adminFolderId_.c_str());
+    EXPECT_STREQ(list.getFileData(0)->getFileName(), "管理者フォルダ(adm001)");
+    const FileData* other = list.getFileData(1);
+    EXPECT_STREQ(other->getFileId(), userOneFolderId_.c_str());
+    EXPECT_STREQ(other->getFileName(), "利用者フォルダ(usr001)");
+    EXPECT_STREQ(other->getLoginId(), "usr001");
+    EXPECT_TRUE(other->isManualbackupfolder());
+
+    // Without the all-users flag, only the own folder.
+    FileList mine;
+    ASSERT_EQ(api::getManualbackupfolderList(&own, &mine, &settings_, &client_, &login_, false, false), 0);
+    ASSERT_EQ(mine.getCount(), 1);
+    EXPECT_EQ(mine.getResultAllCount(), 1);
+
+    // The variant that also gives the top of the area.
+    FileList withRoot, topList;
+    ASSERT_EQ(api::getManualbackupfolderListWithRoot(&own, &withRoot, &topList, &settings_, &client_, &login_, false,
+                                                     true),
+              0);
+    EXPECT_EQ(withRoot.getCount(), 2);
+    ASSERT_EQ(topList.getCount(), 3);
+    EXPECT_STREQ(topList.getFileData(2)->getFileName(), "利用者フォルダ(usr002)");
+}
+
+TEST_F(ApiManualBackupTest, UserGetsOneEntryAndFailuresStopTheList) {
+    loginAs(userOne_, "usr001");
+    for (bool allUsers : {false, true}) {
+        FileData own;
+        FileList list;
+        ASSERT_EQ(api::getManualbackupfolderList(&own, &list, &settings_, &client_, &login_, false, allUsers), 0);
+        ASSERT_EQ(list.getCount(), 1);
+        EXPECT_STREQ(list.getFileData(0)->getFileName(), "利用者フォルダ(usr001)");
+    }
+
+    // A login without an account id: nothing, and nothing asked.
+    svc().clearRequests();
+    LoginData anonymous;
+    anonymous.setSessionId(sessionId_.c_str());
+    FileData own;
+    FileList list;
+    EXPECT_EQ(api::getManualbackupfolderList(&own, &list, &settings_, &client_, &anonymous, true, true), 0);
+    EXPECT_EQ(list.getCount(), 0);
+    EXPECT_EQ(svc().requestCount(), 0u);
+
+    // The administrator's walk stops at the first refusal; what was added stays.
+    login_.setAccountId(accountId_.c_str());
+    login_.setSessionId(sessionId_.c_str());
+    login_.setLoginId("adm001");
+    login_.setAuthority('0');
+    svc().injectFault("/service/qvd/securitybackup/folder/" + userOneFolderParentId_ + "/list", 1,
+                      statusFault(409, 9));
+    EXPECT_EQ(api::getManualbackupfolderList(&own, &list, &settings_, &client_, &login_, false, true), 1135);
+    ASSERT_EQ(list.getCount(), 1);
+    EXPECT_STREQ(list.getFileData(0)->getFileId(), adminFolderId_.c_str());
+}
+
 }  // namespace
 }  // namespace tenmori

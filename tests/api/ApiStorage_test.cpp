@@ -8,6 +8,7 @@
 #include "core/BinaryData.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "core/PageList.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
 
@@ -100,6 +101,46 @@ TEST_F(ApiStorageTest, FolderAndFileOperationsEndToEnd) {
     ASSERT_EQ(api::setUploadFolder(&second, &settings_, &client_, sid(), "Mac mini"), 0);
     EXPECT_EQ(first, second);
     EXPECT_EQ(pauses_.count(), 0u);
+}
+
+TEST_F(ApiStorageTest, OfficeDocumentsPreviewsAndWholeTree) {
+    std::string newId;
+    ASSERT_EQ(api::newOfficeFile(&newId, &settings_, &client_, sid(), docsId_.c_str(), "memo", '0'), 0);
+    ASSERT_FALSE(newId.empty());
+    std::string url, nickname;
+    int reEdit = -1;
+    ASSERT_EQ(api::editOfficeFile(&url, &nickname, &reEdit, &settings_, &client_, sid(), newId.c_str(), '1'), 0);
+    EXPECT_NE(url.find("edit_type=1"), std::string::npos);
+    EXPECT_EQ(reEdit, 0);
+
+    svc().withState([this](fake::ServiceState& s) {
+        s.office.previewPages[fileId_] = 3;
+        return 0;
+    });
+    PageList pages;
+    char nextPage = 0;
+    ASSERT_EQ(api::getPreviewList(&pages, &nextPage, &settings_, &client_, sid(), fileId_.c_str(), 2, 0), 0);
+    EXPECT_EQ(pages.getCount(), 2);
+    EXPECT_EQ(nextPage, 1);
+
+    FileList all;
+    int64_t total = 0;
+    ASSERT_EQ(api::getAllFileList(&all, &total, &settings_, &client_, &login_, sid(), docsId_.c_str(), nullptr, 0, 0,
+                                  nullptr, nullptr, nullptr, 0, 0, 0),
+              0);
+    EXPECT_EQ(all.getCount(), 2);
+    for (const auto& item : all) EXPECT_STREQ(item->getAccountId(), accountId_.c_str());
+
+    // Page counts outside 1 to 100 and zero kind characters are refused before sending.
+    svc().clearRequests();
+    for (int count : {0, 101, -1}) {
+        EXPECT_EQ(api::getPreviewList(&pages, &nextPage, &settings_, &client_, sid(), fileId_.c_str(), count, 0), 9005);
+    }
+    EXPECT_EQ(api::newOfficeFile(&newId, &settings_, &client_, sid(), docsId_.c_str(), "memo", '\0'), 9005);
+    EXPECT_EQ(api::editOfficeFile(&url, &nickname, &reEdit, &settings_, &client_, sid(), newId.c_str(), '\0'), 9005);
+    EXPECT_EQ(api::editOfficeFile(&url, &nickname, nullptr, &settings_, &client_, sid(), newId.c_str(), '1'), 9005);
+    EXPECT_EQ(svc().requestCount(), 0u);
+    EXPECT_EQ(api::getPreviewList(&pages, &nextPage, &settings_, &client_, sid(), fileId_.c_str(), 100, 2), 0);
 }
 
 TEST_F(ApiStorageTest, RefusalsComeBackAfterOneRequest) {

@@ -78,6 +78,7 @@ FakeService::FakeService(Options options) : options_(std::move(options)) {
         registerAutoDeleteRoutes(*this);
         registerAddressBookRoutes(*this);
         registerSyncFolderRoutes(*this);
+        registerApiExtraRoutes(*this);
     }
 }
 

@@ -203,6 +203,9 @@ void registerOfficeRoutes(FakeService& service);
 void registerAutoDeleteRoutes(FakeService& service);
 void registerAddressBookRoutes(FakeService& service);
 void registerSyncFolderRoutes(FakeService& service);
+// Routes the API layer's composite operations need besides the endpoints' own
+// (the manual-backup folder of the security area); registered last.
+void registerApiExtraRoutes(FakeService& service);
 
 // The demo account and storage tree (login "demo", password "demo-password").
 void addSampleData(ServiceState& state);

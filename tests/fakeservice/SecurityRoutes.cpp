@@ -39,7 +39,7 @@ void itemHead(ReplyXml& xml, ServiceState& state, const SecurityNode& node, cons
                   {"file_id_path", area.idPathOf(node)},
                   {"file_path_with_nickname", "/" + owner.nickname + area.pathOf(node)},
                   {"file_type", node.folder ? "1" : "2"},
-                  {"parent_file_type", "1"},
+                  {"parent_file_type", std::string(1, node.parentFileType)},
                   {"storage_sub_folder", "1"},
                   {"storage_folder", "3"}});
 }

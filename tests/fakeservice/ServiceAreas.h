@@ -80,6 +80,7 @@ struct SecurityNode {
     std::string extension;
     std::vector<std::string> tags;
     bool hidden = false;
+    char parentFileType = '1';  // '8': directly inside a manual-backup folder
 };
 
 class SecurityArea {
