@@ -1,5 +1,6 @@
 #include "ui/QVDLink.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 
 namespace tenmori {
@@ -41,16 +42,28 @@ void QVDLink::setLinkEnabled(bool enabled) {
     linkEnabled_ = enabled;
 }
 
+void QVDLink::setUnderlined(bool underlined) {
+    QFont changed = font();
+    changed.setUnderline(underlined);
+    settingUnderline_ = true;
+    setFont(changed);
+    settingUnderline_ = false;
+}
+
 void QVDLink::setUnderline() {
-    QFont underlined = font();
-    underlined.setUnderline(true);
-    setFont(underlined);
+    setUnderlined(true);
 }
 
 void QVDLink::unsetUnderline() {
-    QFont plain = font();
-    plain.setUnderline(false);
-    setFont(plain);
+    setUnderlined(false);
+}
+
+void QVDLink::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !settingUnderline_ && linkEnabled_ &&
+        !font().underline()) {
+        setUnderline();
+    }
 }
 
 void QVDLink::setFileId(const char* fileId) {

@@ -42,15 +42,20 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // While the link is enabled, a font given later (a screen's layout font)
+    // is underlined again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void setTextColor(const QColor& color);
+    void setUnderlined(bool underlined);
 
     ControlEvent clicked_;
     bool linkEnabled_ = true;
     Text fileId_;
     QColor enabledColor_;
     QColor disabledColor_;
+    bool settingUnderline_ = false;
 };
 
 }  // namespace tenmori

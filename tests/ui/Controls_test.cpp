@@ -286,6 +286,26 @@ TEST(Links, ClickFiresOnlyWhileTheLinkIsEnabled) {
     EXPECT_EQ(got.size(), 2u);
 }
 
+TEST(Links, AFontOrTextSetLaterIsUnderlinedWhileEnabled) {
+    Host host;
+    QVDLink link(&host.window);
+    link.resize(120, 20);
+    link.show();
+    // Screens give their links the layout's font after making them.
+    link.setFont(layoutFont(QStringLiteral("IPAGothic"), 12));
+    link.setText(QStringLiteral("パスワードを忘れた方"));
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_EQ(link.font().pixelSize(), 12);
+
+    link.setLinkEnabled(false);
+    EXPECT_FALSE(link.font().underline());
+    link.setFont(layoutFont(QStringLiteral("IPAGothic"), 13));
+    EXPECT_FALSE(link.font().underline());
+    link.setLinkEnabled(true);
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_EQ(link.font().pixelSize(), 13);
+}
+
 TEST(Links, FileIdKeepsANonEmptyTextAndEmptiesOtherwise) {
     QVDLink link;
     EXPECT_STREQ(link.getFileId(), "");
