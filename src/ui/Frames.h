@@ -22,6 +22,12 @@ inline double flipY(double y, double height, double containerHeight) {
     return containerHeight - y - height;
 }
 
+// A point inside a container of the given height, between bottom-left and
+// Qt's top-left based coordinates (its own inverse, like flipY).
+inline QPointF flipPoint(const QPointF& point, double containerHeight) {
+    return QPointF(point.x(), flipY(point.y(), 0.0, containerHeight));
+}
+
 // A bottom-left based frame inside a container of the given height, as a Qt
 // rectangle (coordinates rounded to whole pixels).
 QRect flipFrame(const QRectF& frame, double containerHeight);

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "ui/Frames.h"
+
 namespace tenmori {
 
 QVDClickLabel::QVDClickLabel(QWidget* parent) : QLabel(parent) {}
@@ -31,8 +33,7 @@ void QVDClickLabel::releaseEvent() {
 
 QPointF QVDClickLabel::windowPoint(const QMouseEvent* event) const {
     const QWidget* top = window();
-    const QPointF inWindow = mapTo(top, event->position());
-    return QPointF(inWindow.x(), top->height() - inWindow.y());
+    return flipPoint(mapTo(top, event->position()), top->height());
 }
 
 void QVDClickLabel::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 
+#include "ui/Frames.h"
+
 namespace tenmori {
 
 QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -20,8 +22,7 @@ void QVDWindow::mousePressEvent(QMouseEvent* event) {
     if (formMoved_) {
         // Kept from the lower left corner, so that a grab at exactly that
         // corner point means "no move".
-        const QPointF inWindow = event->position();
-        grabPoint_ = QPointF(inWindow.x(), height() - inWindow.y());
+        grabPoint_ = flipPoint(event->position(), height());
     }
 }
 
@@ -36,7 +37,7 @@ void QVDWindow::mouseMoveEvent(QMouseEvent* event) {
         // less the frame's border above and left of the content.
         const QPointF global = event->globalPosition();
         const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-        const QPointF grabFromTop(grabPoint_.x(), height() - grabPoint_.y());
+        const QPointF grabFromTop = flipPoint(grabPoint_, height());
         move((global - grabFromTop).toPoint() - frameOffset);
     }
 }

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "ui/Fonts.h"
 #include "ui/Frames.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDButton.h"
 #include "ui/QVDImageView.h"
 #include "ui/QVDLabel.h"
+#include "ui/QVDLink.h"
 #include "ui/QVDPanel.h"
 
 using namespace tenmori;
@@ -144,6 +148,107 @@ TEST(ProcessingOverlay, RendersWhitePanelPictureAndMessage) {
         }
     }
     EXPECT_GT(dark, 20);
+    flushDeletes();
+}
+
+// A screen laid out the way the screens are: bottom-left based frames, a
+// Japanese label, a link, a framed panel and picture buttons.
+class ShotScreen : public QVDExWindowController {
+public:
+    QVDButton* csvButton = nullptr;
+    QVDButton* lastButton = nullptr;
+    QVDButton* closeButton = nullptr;
+
+protected:
+    void buildWindow(QVDWindow* window) override {
+        window->resize(500, 300);
+        const auto pictureButton = [window](const char* name, const QRectF& frame) {
+            auto* button = new QVDButton(window);
+            const std::string base(name);
+            button->setNormalImage(imageNamed(name));
+            button->setHoverImage(imageNamed((base + "Ov").c_str()));
+            button->setInvalidImage(imageNamed((base + "Ivd").c_str()));
+            button->setHoverChanged(true);
+            setWidgetFrame(button, frame);
+            return button;
+        };
+        auto* title = new QVDLabel(window);
+        title->setFont(layoutFont(QStringLiteral("IPAGothic"), 14, true));
+        setWidgetFrame(title, QRectF(20, 250, 460, 30));
+        title->setText(QString::fromUtf8("ファイル一覧の出力"));
+        auto* row = new QVDPanel(window);
+        row->setBackgroundColor(QColor(240, 244, 250));
+        row->setBordered(true);
+        setWidgetFrame(row, QRectF(20, 110, 460, 120));
+        auto* note = new QVDLabel(row);
+        note->setFont(layoutFont(QStringLiteral("IPAGothic"), 12));
+        setWidgetFrame(note, QRectF(10, 10, 440, 100));
+        note->setText(QString::fromUtf8("選択したフォルダのファイル一覧をCSVで保存します。\n"
+                                        "保存先を選んでから「CSV出力」を押してください。"));
+        auto* link = new QVDLink(window);
+        link->setFont(layoutFont(QStringLiteral("IPAGothic"), 12));
+        link->setLinkEnabledColor(QColor(0, 90, 200));
+        link->setLinkEnabled(true);
+        setWidgetFrame(link, QRectF(20, 70, 200, 20));
+        link->setText(QString::fromUtf8("ヘルプを表示する"));
+        csvButton = pictureButton("imgBtnCsvOut", QRectF(360, 20, 120, 30));
+        lastButton = pictureButton("btnPagingLast", QRectF(320, 23, 28, 24));
+        lastButton->setNormalImage(imageNamed("btnPagingLast"));
+        lastButton->setHoverImage(imageNamed("btnPagingLastOver"));
+        lastButton->setInvalidImage(imageNamed("btnPagingLastInvalid"));
+        lastButton->setEnabled(false);
+        closeButton = pictureButton("imgBtnClSm", QRectF(456, 266, 24, 24));
+    }
+};
+
+// The look of a laid-out screen, then of the same screen under the overlay,
+// saved for a person to check and checked here by a few pixels.
+TEST(ProcessingOverlay, RendersALaidOutScreenAndThenItsOverlay) {
+    auto screen = makeShared<ShotScreen>();
+    screen->showSelf();
+    QWidget* window = screen->window();
+    QDir().mkpath(QStringLiteral(TENMORI_UI_SHOT_DIR));
+    const QImage controls = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    controls.save(QStringLiteral(TENMORI_UI_SHOT_DIR "/screen-controls.png"));
+    ASSERT_EQ(controls.size(), QSize(500, 300));
+    // The picture buttons show their own images where they were laid out
+    // (in Qt's top-left terms), the disabled one its disabled picture.
+    // Compared inside the pictures, away from their blended rounded edges.
+    const auto drawnAs = [&controls](const QRect& where, const QPixmap& picture) {
+        const QImage image = picture.toImage();
+        int compared = 0;
+        for (int y = 4; y < where.height() - 4; ++y) {
+            for (int x = 4; x < where.width() - 4; ++x) {
+                if (qAlpha(image.pixel(x, y)) == 255 &&
+                    controls.pixel(where.x() + x, where.y() + y) != (image.pixel(x, y) | 0xff000000u)) {
+                    return false;
+                }
+                compared += qAlpha(image.pixel(x, y)) == 255 ? 1 : 0;
+            }
+        }
+        return compared > 50;
+    };
+    EXPECT_TRUE(drawnAs(QRect(360, 250, 120, 30), imageNamed("imgBtnCsvOut")));
+    EXPECT_TRUE(drawnAs(QRect(320, 253, 28, 24), imageNamed("btnPagingLastInvalid")));
+    EXPECT_TRUE(drawnAs(QRect(456, 10, 24, 24), imageNamed("imgBtnClSm")));
+    // The title text: dark pixels in its strip.
+    int dark = 0;
+    for (int y = 20; y < 50; ++y) {
+        for (int x = 20; x < 200; ++x) {
+            dark += QColor(controls.pixel(x, y)).lightness() < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 50);
+
+    screen->dispProcessingScreen("処理中", true);
+    const QImage covered = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    covered.save(QStringLiteral(TENMORI_UI_SHOT_DIR "/screen-processing-overlay.png"));
+    EXPECT_EQ(QColor(covered.pixel(400, 265)), QColor(Qt::white));  // the CSV button is gone
+    EXPECT_EQ(QColor(covered.pixel(30, 35)), QColor(Qt::white));    // and the title
+
+    screen->hideProcessingScreen();
+    const QImage back = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back, controls);
     flushDeletes();
 }
 
