@@ -37,6 +37,8 @@ TEST(Messages, SharedTextsAndTags) {
     EXPECT_STREQ(getErrorMessage(1120), "排他処理のロックに失敗しました。(RUREV223)");
     EXPECT_STREQ(getErrorMessage(9004), "メモリ不足です。(RUREV904)");
     EXPECT_STREQ(getErrorMessage(9005), "不正な引数です。(RUREV905)");
+    // The login refusal for a tool already used by another service has its own row.
+    EXPECT_TRUE(endsWith(getErrorMessage(3303), "(MEPCA020)"));
 }
 
 TEST(Messages, BothTablesShareNumbersWithDifferentTexts) {
@@ -68,7 +70,7 @@ TEST(Messages, TableSizes) {
     for (int code = -10; code < 10000; ++code) errors += *getErrorMessage(code) != '\0';
     int infos = 0;
     for (int code = -10; code < 10000; ++code) infos += *getInfoMessage(code) != '\0';
-    EXPECT_GE(errors, 361);
+    EXPECT_EQ(errors, 362);
     EXPECT_EQ(infos, 15);
 }
 
