@@ -1,6 +1,7 @@
 #include "api/scan/MyNumberEmployeeScanners.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "api/scan/ScanSupport.h"
@@ -205,11 +206,12 @@ int parseMyNumberEmployeeFamilyXml(MyNumberEmployeeFamilyData* family, const cha
     if (family == nullptr || text == nullptr) return kErrBadArgument;
     return runScanner("parseMyNumberEmployeeFamilyXml", [&] {
         // The member's own part: up to its closing tag, or to the next member
-        // when it has none.
-        const std::string_view all(text);
-        size_t end = all.find("</family>");
-        if (end == std::string_view::npos) end = all.find("<family>", 1);
-        PersonSection section(all.substr(0, end));
+        // when it has none. Only that part is measured, so a reply with many
+        // members is not walked to its end once per member.
+        const char* end = std::strstr(text, "</family>");
+        if (end == nullptr && *text != '\0') end = std::strstr(text + 1, "<family>");
+        PersonSection section(end != nullptr ? std::string_view(text, static_cast<size_t>(end - text))
+                                             : std::string_view(text));
         XmlScan own(section.c_str(), kValueWidth4097);
         readFields(own, kFamilyFields, Lookup::Cursor, *family);
         return readFileLists(own, *family);

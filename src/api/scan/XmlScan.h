@@ -255,7 +255,9 @@ public:
 
     // The first occurrence of `text` at or after `from` (npos when none, or
     // when `from` is npos). Answers are remembered per text, so repeated
-    // searches that move forward cost one pass over the body in all.
+    // searches that move forward cost one pass over the body in all. A text
+    // is known by its address: pass tag texts that live as long as the scan
+    // (literals, the tables' tags), never a temporary string.
     size_t find(std::string_view text, size_t from);
 
     // The tag-pair search of `getTagValue` from `from`.
