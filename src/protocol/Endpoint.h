@@ -109,7 +109,7 @@ struct EndpointRequest {
     int notFoundResult = 0;  // when not 0: the result of a 404 instead of the map's
     std::span<const StatusRow> quietRows{};  // failed statuses that are not reported (row results unused)
     ReportShape report = ReportShape::B;
-    ErrorInfo* errorInfo = nullptr;       // failed statuses (and the steps) are recorded here instead of logged
+    ErrorInfo* errorInfo = nullptr;       // failures (statuses, the steps, 1078 and 1085) are recorded here instead of logged
     bool errorInfoForStatusOnly = false;  // the steps log; only a failed status is recorded
 
     BodyWriter* writer = nullptr;  // takes a 200 body instead of `EndpointReply::body`

@@ -303,6 +303,15 @@ int Transmission::getSendEncodedData(std::string* destination, const char* text)
 
 void Transmission::reportOwnStep(const EndpointRequest& request, int result, const char* url, int line) {
     const int err = errno;
+    if (request.errorInfo != nullptr && !request.errorInfoForStatusOnly) {
+        // Endpoints whose record takes every failure take these too.
+        const bool absolute = !request.absoluteUrl.empty();
+        reportRequestFailure(__FILE__, request.name, line, result,
+                             RequestLabel{absolute ? nullptr : request.apiPath, absolute ? nullptr : request.method,
+                                          url, request.errorInfo},
+                             err);
+        return;
+    }
     const char* message = getErrorMessage(result);
     switch (request.report) {
         case ReportShape::A:

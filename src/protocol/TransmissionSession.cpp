@@ -193,11 +193,10 @@ int Transmission::checkLogin(char* loggedIn, const char* sessionId) {
             *loggedIn = 0;
             return rc;
         }
-        if (status == 401 || status == 409) {  // the service no longer knows the session
-            *loggedIn = 0;
-            return kOk;
-        }
-        return rc;  // no answer, the proxy, maintenance or a failure of the service: nothing is known
+        if (status == 0) return rc;  // no answer: nothing is known
+        *loggedIn = 0;
+        if (status == 401 || status == 409) return kOk;  // the service no longer knows the session
+        return rc;  // the proxy, maintenance or a failure of the service: not logged in, and not a success
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/ErrorInfo.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "core/ServiceConfig.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
 #include "protocol/EndpointTestSupport.h"
@@ -272,6 +274,57 @@ TEST_F(StorageTest, ErrorRecords) {
     EXPECT_EQ(statusOnly.getCode(), 1106);
     EXPECT_EQ(statusOnly.getStatusCode(), 404);
     EXPECT_EQ(logLines(), 1);
+}
+
+TEST_F(StorageTest, RequestsThatCannotBeMadeGoIntoTheRecord) {
+    // A service host that makes no URL: the request message cannot be made (1078).
+    ServiceConfig config = getServiceConfig();
+    const ServiceConfig saved = config;
+    config.terminalHost = "bad host";
+    setServiceConfig(config);
+    std::string id;
+    BinaryData chunk;
+    chunk.setBinary("x", 1);
+    chunk.setSize(1);
+    FileData detail;
+    struct Case {
+        const char* name;
+        std::function<int(Transmission&, ErrorInfo*)> call;
+        bool recorded;  // false: only a refused status goes into the record
+    };
+    const Case cases[] = {
+        {"setUploadFolder", [&](Transmission& t, ErrorInfo* e) { return t.setUploadFolder(&id, sid(), "n", "backup", e); },
+         true},
+        {"createFolder",
+         [&](Transmission& t, ErrorInfo* e) { return t.createFolder(&id, sid(), "p", "n", 0, nullptr, -1, -1, 0, e); },
+         true},
+        {"upload", [&](Transmission& t, ErrorInfo* e) { return t.upload(&id, sid(), "d", 0, 1, "a", &chunk, nullptr, 120, e); },
+         true},
+        {"autobackupUpload",
+         [&](Transmission& t, ErrorInfo* e) {
+             return t.autobackupUpload(&id, sid(), "R", "d", 0, 1, "a", "a", 0, 0, 0, &chunk, 120, e);
+         },
+         true},
+        {"getFileDetail", [&](Transmission& t, ErrorInfo* e) { return t.getFileDetail(&detail, &login_, sid(), "x", e); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::removeTree(logPath());
+        ErrorInfo info;
+        EXPECT_EQ(call([&](Transmission& t) { return c.call(t, &info); }), 1078);
+        if (c.recorded) {
+            EXPECT_EQ(info.getCode(), 1078);
+            EXPECT_STREQ(info.getFunctionName(), c.name);
+            EXPECT_NE(std::string(info.getApiUri()).find("/service/qvd/"), std::string::npos);
+            EXPECT_EQ(logLines(), 0);
+        } else {
+            EXPECT_EQ(info.getCode(), 0);
+            EXPECT_EQ(logLines(), 1);
+        }
+    }
+    setServiceConfig(saved);
+    EXPECT_EQ(svc().requestCount(), 0u);
 }
 
 TEST_F(StorageTest, DetailSearchAndDefaultFolder) {
