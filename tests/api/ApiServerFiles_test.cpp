@@ -70,6 +70,7 @@ TEST_F(ApiServerFilesTest, UrlKindsAndTheirChecks) {
         {otherHostName, 0, "/files/icon.png"},
         {"http://" + svc().hostPort() + "/files/icon.png", 9003, nullptr},
         {"/files/none.png", 1106, "/files/none.png"},
+        {target("/files/http.png"), 1106, "/files/http.png"},  // an https URL may hold the letters later on
         {"/files/http.png", 9005, nullptr},                   // the scheme's letters after the start
         {"xhttps://" + svc().hostPort() + "/files/icon.png", 9005, nullptr},
         {tooLong, 9005, nullptr},
