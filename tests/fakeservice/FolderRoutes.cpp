@@ -144,7 +144,13 @@ void registerFolderRoutes(FakeService& service) {
     // so that every more specific route wins over it.
     service.route("GET", "/.*", [](const httplib::Request& request, httplib::Response& response,
                                    RouteContext& context) {
-        const std::string* content = context.state().findWebFile(request.path);
+        // Like a common web server, runs of "/" count as one: the client
+        // asks for its server files as "https://<host>//etc/...".
+        std::string path;
+        for (char c : request.path) {
+            if (c != '/' || path.empty() || path.back() != '/') path.push_back(c);
+        }
+        const std::string* content = context.state().findWebFile(path);
         if (content == nullptr) {
             response.status = 404;
             return;
