@@ -208,8 +208,9 @@ int Transmission::downloadMyNumberEmployeeCsvTatsuzinData(
         if (rc == kOk) {
             rc = check ? parseMyNumberEmployeeCsvTatsuzinDataXml(checkResponse, reply.body.c_str())
                        : storeOutputFile(received, reply, "downloadMyNumberEmployeeCsvTatsuzinData");
-        } else if (check && rc == kBadControlNumber && conflictWith(reply, kBadControlNumberCode)) {
-            // The message names the control number the service refused.
+        } else if (controlNumber != nullptr && rc == kBadControlNumber && conflictWith(reply, kBadControlNumberCode)) {
+            // The message names the control number the service refused (the
+            // export fills it too when it is given a place for it).
             const int scanned = parseMyNumberEmployeeCsvTatsuzinDataErrorXml(controlNumber, reply.body.c_str());
             if (scanned != kOk) rc = scanned;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fakeservice/FakeService.h"
@@ -375,6 +376,14 @@ void downloadZip(const httplib::Request& request, httplib::Response& response, R
     if (context.requireSession(request, response) == nullptr) return;
     const std::string zip = zipOf("auto_delete_list.csv", csvOf(context.state()));
     response.set_header("X-QVD-File-Size", std::to_string(zip.size()));
+    if (context.state().autoDelete.untypedZip) {
+        // Streamed, so that no default type is added.
+        auto shared = std::make_shared<std::string>(zip);
+        response.set_content_provider(shared->size(), "", [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+            return sink.write(shared->data() + offset, length);
+        });
+        return;
+    }
     response.set_content(zip, "application/zip");
 }
 

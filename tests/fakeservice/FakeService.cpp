@@ -49,7 +49,7 @@ std::string xmlEscape(const std::string& text) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '\'': out += "&#039;"; break;  // the service's form (no named apostrophe)
             default: out += c;
         }
     }

@@ -141,6 +141,7 @@ struct AutoDeleteArea {
     std::vector<std::pair<std::string, std::string>> recipients;  // (e-mail, user name)
     std::unordered_map<std::string, CsvJob> csvJobs;              // by request id
     uint64_t counter = 0;
+    bool untypedZip = false;  // the ZIP of the status list comes without a Content-Type
 };
 
 // --- address book -------------------------------------------------------------------

@@ -56,7 +56,7 @@ protected:
     // every endpoint maps alike) with the case's answer given to the next
     // request whose path matches `pathPattern`: the result, one request per
     // call, and one log line per failure whose result is not in `quiet`.
-    void checkStatusTable(const std::string& pathPattern, std::initializer_list<StatusCase> own,
+    void checkStatusTable(const std::string& pathPattern, const std::vector<StatusCase>& own,
                           const std::function<int()>& call, std::initializer_list<int> quiet = {}) {
         std::vector<StatusCase> cases(own);
         cases.insert(cases.end(), std::begin(kSessionCases), std::end(kSessionCases));

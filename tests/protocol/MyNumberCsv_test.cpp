@@ -281,6 +281,13 @@ TEST_F(MyNumberCsvTest, TatsuzinRefusedControlNumber) {
     BinaryData received;
     EXPECT_EQ(tatsuzin(&received, &exported, nullptr, nullptr), 3294);
     EXPECT_EQ(received.getBinary(), nullptr);
+
+    // An export given a place for it gets the control number as well.
+    svc().injectFault("/service/qvd/mynumber/employee/tatsuzin_csv/download", 1, refused);
+    std::string exportNumber;
+    EXPECT_EQ(tatsuzin(&received, &exported, nullptr, &exportNumber), 3294);
+    EXPECT_EQ(exportNumber, "X");
+    EXPECT_EQ(received.getBinary(), nullptr);
 }
 
 TEST_F(MyNumberCsvTest, OutputsWithoutContentTypeKeepNothing) {

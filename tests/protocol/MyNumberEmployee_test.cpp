@@ -568,6 +568,39 @@ TEST_F(MyNumberEmployeeTest, StatusTable) {
     EXPECT_EQ(logText().find(kNumber), std::string::npos);
 }
 
+// A request that carries individual numbers and fails on the way is logged
+// under its path template: neither the number nor the ids of the path.
+TEST_F(MyNumberEmployeeTest, FailedTransportLogsNoNumber) {
+    const std::string employeeId = seedEmployee("C-7", "Abe");
+    MyNumberEmployeeDetailData e;
+    e.setEmployeeId(employeeId.c_str());
+    e.setControlNumber("C-7");
+    e.setMyNumber(kNumber);
+    MyNumberEmployeeFamilyData family;
+    family.setFamilyId("FAM-77");
+    family.setMyNumber(kFamilyNumber);
+    e.addFamilyData(&family);
+    fake::Fault drop;
+    drop.dropBeforeResponse = true;
+    // Two: a kept connection closed before an answer is tried once more.
+    svc().injectFault("/service/qvd/mynumber/.*", 2, drop);
+    EXPECT_NE(edit(e), 0);
+    std::string number = "kept";
+    svc().injectFault("/service/qvd/mynumber/.*", 2, drop);
+    EXPECT_NE(call([&](Transmission& t) { return t.getMyNumber(&number, "FAM-77", sid(), "2"); }), 0);
+    EXPECT_EQ(number, "kept");
+    svc().clearFaults();
+
+    const std::string text = logText();
+    EXPECT_EQ(logLines(), 2);
+    EXPECT_NE(text.find("apiUri:/service/qvd/mynumber/employee/%s"), std::string::npos);
+    EXPECT_NE(text.find("apiUri:/service/qvd/mynumber/%s"), std::string::npos);
+    for (const std::string& secret : {std::string(kNumber), std::string(kFamilyNumber), employeeId,
+                                      std::string("FAM-77")}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
+}
+
 TEST_F(MyNumberEmployeeTest, RegisterListChangeApproveDelete) {
     // Register.
     MyNumberEmployeeDetailData fresh;
