@@ -1,6 +1,7 @@
 // Saves and loads a backup run's file list and a merged backup list of
 // 100,000 and 1,000,000 entries, and reports the seconds and the peak memory
-// of each step, with `cp` of the same file as an outside reference.
+// of each step (the fastest of several runs), with `cp` of the same file as
+// an outside reference.
 // Goal: linear growth (ten times the entries cost at most twelve times the
 // time). Each step runs in a child process of its own, so that its peak
 // memory is its own.
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +77,7 @@ struct Measure {
 
 // Runs `step` in a child; the child writes the seconds of the timed part
 // into the pipe.
-Measure inChild(const std::function<double()>& step) {
+Measure onceInChild(const std::function<double()>& step) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     pid_t pid = ::fork();
@@ -98,6 +100,25 @@ Measure inChild(const std::function<double()>& step) {
     return m;
 }
 
+// Each step of the largest size runs this many times, smaller sizes
+// proportionally more often (up to kMaxRuns); the fastest run counts, so
+// that a busy machine does not decide the growth ratio.
+constexpr int kRuns = 3;
+constexpr int kMaxRuns = 15;
+
+// The fastest of `runs` runs of `step` and the highest peak memory.
+Measure inChild(const std::function<double()>& step, int runs) {
+    Measure best;
+    best.ok = true;
+    for (int run = 0; run < runs; ++run) {
+        Measure m = onceInChild(step);
+        if (!m.ok) return m;
+        if (best.seconds < 0 || m.seconds < best.seconds) best.seconds = m.seconds;
+        if (m.peakKiB > best.peakKiB) best.peakKiB = m.peakKiB;
+    }
+    return best;
+}
+
 double since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -109,7 +130,7 @@ struct Row {
     long long fileBytes = 0;
 };
 
-Row measure(long entries, const std::string& root) {
+Row measure(long entries, const std::string& root, int runs) {
     Row row;
     row.entries = entries;
     row.saveRun = inChild([&] {
@@ -118,14 +139,14 @@ Row measure(long entries, const std::string& root) {
         auto start = Clock::now();
         int code = tenmori::saveBackupHistoryDetailList(&list, kAccount, kRun);
         return code == 0 ? since(start) : -1.0;
-    });
+    }, runs);
     row.loadRun = inChild([&] {
         tenmori::BackupFileList list;
         auto start = Clock::now();
         int code =
             tenmori::getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1);
         return code == 0 && list.getCount() == entries ? since(start) : -1.0;
-    });
+    }, runs);
     row.saveMerged = inChild([&] {
         tenmori::BackupFileList list;
         fill(&list, entries);
@@ -133,7 +154,7 @@ Row measure(long entries, const std::string& root) {
         int code = tenmori::saveBackupHistorySeikikaDetailList(&list, mergedPath(root).c_str(),
                                                                kAccount, kRun);
         return code == 0 ? since(start) : -1.0;
-    });
+    }, runs);
     row.loadMerged = inChild([&] {
         tenmori::BackupFileList list;
         std::string path;
@@ -141,7 +162,7 @@ Row measure(long entries, const std::string& root) {
         int code = tenmori::getBackupHistoryMergedList_New(&list, kSuffix, kAll, &path, kAccount,
                                                            kAll, -1, -1);
         return code == 0 && list.getCount() == entries ? since(start) : -1.0;
-    });
+    }, runs);
     std::error_code ec;
     row.fileBytes = static_cast<long long>(std::filesystem::file_size(runListPath(root), ec));
     const std::string copy = root + "/copy.dat";
@@ -176,8 +197,11 @@ int main(int argc, char** argv) {
 
     std::vector<Row> rows;
     bool failed = false;
+    long largest = 1;
+    for (long entries : sizes) largest = std::max(largest, entries);
     for (long entries : sizes) {
-        Row row = measure(entries, root);
+        const long scaled = kRuns * std::max(1L, largest / std::max(1L, entries));
+        Row row = measure(entries, root, static_cast<int>(std::min<long>(kMaxRuns, scaled)));
         std::printf("%ld entries (run list %.1f MiB):\n", entries, row.fileBytes / 1048576.0);
         print("save run list", row.saveRun);
         print("load run list", row.loadRun);

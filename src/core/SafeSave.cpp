@@ -79,6 +79,17 @@ public:
           options_(options) {}
 
     int run(const SafeSaveWriter& writer) {
+        // A save interrupted between its last two renames leaves only the
+        // ".old", which loads read as the file: it goes back in place first,
+        // so that a failure of this save cannot leave no file at all.
+        if (!present(path_) && present(old_)) {
+            if (injected(SafeSaveStep::RemoveStaleOld) ||
+                std::rename(old_.c_str(), path_.c_str()) != 0) {
+                logRename(__LINE__, old_, path_, errno);
+                return options_.renameFailureCode;
+            }
+            syncFolderOf(path_);
+        }
         if (!removeIfPresent(old_, SafeSaveStep::RemoveStaleOld)) {
             // The leftover may be the only other copy there is: stop before
             // anything is changed.

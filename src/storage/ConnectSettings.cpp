@@ -350,8 +350,10 @@ int ConnectSettings::load() {
     }
     if (!authModeValid) {
         saveLocked(false);
+        // The file that was read: the working folder's when one is there.
         std::string path;
-        getFilepath(&path, kLocationDataFolder, false);
+        bool found = false;
+        locateStorageFile(&path, &found, nullptr, nullptr, kFileName, __FILE__, "load");
         writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrSettingsFileInvalid), nullptr,
                                 "filepath", path.c_str());
         return kErrSettingsFileInvalid;

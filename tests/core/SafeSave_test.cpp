@@ -211,6 +211,40 @@ TEST(SafeSave, LoadsOldFileWhenTheFileIsMissing) {
     EXPECT_EQ(getLoadablePath(path), path);
 }
 
+// An interrupted save left only the ".old": a save puts it back first, so
+// that a save failing at any step leaves it loadable.
+TEST(SafeSave, LoneOldFileIsPutBackBeforeTheSave) {
+    test::TempDir dir;
+    const std::string path = dir.file("QVDBackupHistoryList.dat");
+    const std::string old = dir.file("QVDBackupHistoryList.old");
+    const std::vector<SafeSaveStep> steps = {
+        SafeSaveStep::RemoveStaleOld, SafeSaveStep::MakeOld,  SafeSaveStep::RemoveStaleTmp,
+        SafeSaveStep::OpenTmp,        SafeSaveStep::WriteTmp, SafeSaveStep::SyncTmp,
+        SafeSaveStep::Rename,         SafeSaveStep::RemoveOld,
+    };
+    for (SafeSaveForm form : {SafeSaveForm::Copying, SafeSaveForm::Moving}) {
+        for (SafeSaveStep failing : steps) {
+            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(failing) << " form "
+                                            << static_cast<int>(form));
+            ::unlink(path.c_str());
+            writeWholeFile(old, "interrupted");
+            writeWholeFile(dir.file("QVDBackupHistoryList.tmp"), "half");
+            HookGuard guard([&](SafeSaveStep step) { return step == failing; });
+            SafeSaveOptions options;
+            options.form = form;
+            EXPECT_NE(safeSave(path, writes("new"), options), 0);
+            EXPECT_EQ(readWholeFile(getLoadablePath(path)), "interrupted");
+        }
+        ::unlink(path.c_str());
+        writeWholeFile(old, "interrupted");
+        SafeSaveOptions options;
+        options.form = form;
+        ASSERT_EQ(safeSave(path, writes("new"), options), 0);
+        EXPECT_EQ(readWholeFile(path), "new");
+        EXPECT_FALSE(exists(old));
+    }
+}
+
 TEST(SafeSave, MissingFolderGives1091) {
     test::TempDir dir;
     EXPECT_EQ(safeSave(dir.file("missing/QVDMoveSettings.dat"), writes("x")), 1091);

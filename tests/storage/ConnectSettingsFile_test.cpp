@@ -272,6 +272,22 @@ TEST_F(ConnectSettingsFile, WorkingFolderFileTakesPrecedence) {
     EXPECT_EQ(buffer, path());
 }
 
+// A bad auth mode in the working folder's file: that file is rewritten and
+// named in the log line, the data folder is left alone.
+TEST_F(ConnectSettingsFile, BadAuthModeInTheWorkingFolderIsLoggedWithItsPath) {
+    const std::string local = test::testRoot() + "/work/QVDConnectSettings.dat";
+    writeFile(local, fileBytes('2', "local", "", "", '7', {"acc-1"}));
+    ConnectSettings settings;
+    EXPECT_EQ(settings.load(), 3317);
+    EXPECT_EQ(test::readWholeFile(local), fileBytes('2', "local", "", "", '2', {"acc-1"}).data());
+    EXPECT_EQ(test::fileMode(path()), -1);
+    const std::string log = test::readWholeFile(test::dataFolder() + "/QVD.log");
+    const size_t line = log.find("(RUREV237)");
+    ASSERT_NE(line, std::string::npos) << log;
+    const size_t end = log.find('\n', line);
+    EXPECT_NE(log.substr(line, end - line).find(local), std::string::npos) << log;
+}
+
 TEST_F(ConnectSettingsFile, UnreadableFileIs3316AndLeavesTheRecord) {
     writeFile(path(), fileBytes('2', "h", "", "", '4', {}));
     ::chmod(path().c_str(), 0);
