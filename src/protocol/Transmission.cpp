@@ -29,6 +29,9 @@ constexpr int kErrProxyPassword = 1086;
 constexpr const char* kCompanyId = "pjl-6413";
 constexpr size_t kReadPassBytes = 2 * 1024 * 1024;
 constexpr size_t kBodyGrowthBytes = 256 * 1024;
+// The largest announced body the read buffer is sized for up front; a larger
+// announcement (or none) lets the buffer grow as the bytes arrive.
+constexpr size_t kPresizeLimitBytes = 16 * 1024 * 1024;
 
 // Reads the leading decimal integer of a header value (blanks and a sign
 // allowed before it); 0 when there is none. Out-of-range values are clamped.
@@ -250,14 +253,27 @@ int Transmission::mallocReadResponseData(std::string* body, HttpStream* stream, 
     body->clear();
     size_t length = 0;
     try {
-        // The buffer grows geometrically; each pass reads into its free tail.
+        // A body of announced length is read into a buffer of that size (and
+        // the room for the last, empty read and the zero byte), so that a
+        // large part is neither copied while the buffer grows nor followed by
+        // a buffer twice its size.
+        size_t announced = 0;
+        if (const ResponseMessage* response = stream->response()) {
+            const int64_t contentLength = leadingInteger(response->findIgnoringCase("Content-Length"));
+            if (contentLength > 0 && static_cast<uint64_t>(contentLength) <= kPresizeLimitBytes) {
+                announced = static_cast<size_t>(contentLength);
+                body->resize(announced + 2);
+            }
+        }
+        // Beyond it the buffer grows geometrically; each pass reads into its free tail.
         while (true) {
-            if (body->size() - length < kBodyGrowthBytes / 4) {
+            const size_t room = body->size() - length;
+            if (room < 2 || (length > announced && room < kBodyGrowthBytes / 4)) {
                 body->resize(std::max(body->size() * 2, length + kBodyGrowthBytes));
             }
-            const size_t room = std::min(body->size() - length - 1, kReadPassBytes);
+            const size_t pass = std::min(body->size() - length - 1, kReadPassBytes);
             uint64_t count = 0;
-            const int rc = readResponseData(stream, body->data() + length, room, &count, timeoutSeconds, label);
+            const int rc = readResponseData(stream, body->data() + length, pass, &count, timeoutSeconds, label);
             if (rc != kOk) {
                 body->clear();
                 body->shrink_to_fit();
