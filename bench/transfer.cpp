@@ -11,10 +11,13 @@
 // connection as we do. Its chunks of the large file are cut into files of
 // their own before the clock starts, since a form part cannot name a range.
 //
-//   bench_transfer [files] [file MiB] [large MiB]     (default 200 1 1024)
+//   bench_transfer [files] [file MiB] [large MiB] [download rounds]
+//                                                    (default 200 1 1024 3)
 //
-// Prints the times, the throughputs and the ratio ours / curl per phase
-// (goal: at least 0.8).
+// Uploads are timed once (each leaves a file on the service); downloads
+// alternate between us and curl for the given rounds and each side's best
+// round counts. Prints the times, the throughputs and the ratio ours / curl
+// per phase (goal: at least 0.8).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,8 +178,9 @@ int main(int argc, char** argv) {
     const long fileCount = argc > 1 ? std::atol(argv[1]) : 200;
     const long fileMiB = argc > 2 ? std::atol(argv[2]) : 1;
     const long largeMiB = argc > 3 ? std::atol(argv[3]) : 1024;
-    if (fileCount < 0 || fileMiB < 0 || largeMiB < 0 || (fileCount == 0 && largeMiB == 0)) {
-        std::fprintf(stderr, "usage: bench_transfer [files] [file MiB] [large MiB]\n");
+    const int downloadRounds = argc > 4 ? std::atoi(argv[4]) : 3;
+    if (fileCount < 0 || fileMiB < 0 || largeMiB < 0 || (fileCount == 0 && largeMiB == 0) || downloadRounds < 1) {
+        std::fprintf(stderr, "usage: bench_transfer [files] [file MiB] [large MiB] [download rounds]\n");
         return 2;
     }
 
@@ -358,13 +362,21 @@ int main(int argc, char** argv) {
         std::vector<std::string> ids;
         std::vector<int64_t> sizes;
         storedIds(aside, &ids, &sizes);
-        const double oursDown = downloadOurs(group, ids, sizes);
-        const double curlDown = downloadCurl(group, ids, sizes, std::string(label) + "-down.cfg");
-        for (const std::string& name : group) {
-            if (!sameFiles(source + "/" + name, oursOut + "/" + name)) fail("our download differs: " + name);
-            if (!sameFiles(source + "/" + name, curlOut + "/" + name)) fail("curl's download differs: " + name);
-            std::filesystem::remove(oursOut + "/" + name);
-            std::filesystem::remove(curlOut + "/" + name);
+        // Downloads change nothing on the service: each side's best of a few
+        // alternating rounds, so that a busy moment of the machine does not decide.
+        double oursDown = 0;
+        double curlDown = 0;
+        for (int round = 0; round < downloadRounds; ++round) {
+            const double ours = downloadOurs(group, ids, sizes);
+            const double curl = downloadCurl(group, ids, sizes, std::string(label) + "-down.cfg");
+            oursDown = round == 0 ? ours : std::min(oursDown, ours);
+            curlDown = round == 0 ? curl : std::min(curlDown, curl);
+            for (const std::string& name : group) {
+                if (!sameFiles(source + "/" + name, oursOut + "/" + name)) fail("our download differs: " + name);
+                if (!sameFiles(source + "/" + name, curlOut + "/" + name)) fail("curl's download differs: " + name);
+                std::filesystem::remove(oursOut + "/" + name);
+                std::filesystem::remove(curlOut + "/" + name);
+            }
         }
         results.push_back({label, megabytes, oursDown, curlDown});
         // The stand-in lets go of the bytes.

@@ -21,7 +21,6 @@ namespace tenmori {
 namespace {
 
 constexpr int kErrRequestCreate = 1078;
-constexpr int kErrBodySet = 1082;
 constexpr int kErrStreamProperty = 1084;
 constexpr int kErrNoResponseHeader = 1085;
 constexpr int kErrProxyPassword = 1086;
@@ -165,14 +164,10 @@ int Transmission::setRequestHeaderFields(HttpRequestMessage* request, const Requ
 }
 
 int Transmission::sendRequestData(HttpRequestMessage* request, const char* bytes, size_t length,
-                                  const char* apiPath, const char* method, const char* url) {
+                                  const char* /*apiPath*/, const char* /*method*/, const char* /*url*/) {
     if (request == nullptr || (bytes == nullptr && length > 0)) return kErrBadArgument;
-    try {
-        request->setBody(std::string(bytes != nullptr ? bytes : "", length));
-    } catch (const std::bad_alloc&) {
-        reportRequestFailure(TM_LOG_HERE, kErrBodySet, RequestLabel{apiPath, method, url, nullptr});
-        return kErrBodySet;
-    }
+    // The bytes are sent from where they are: a chunk of a file is not copied again.
+    request->setBorrowedBody(std::string_view(bytes != nullptr ? bytes : "", length));
     return kOk;
 }
 
