@@ -86,6 +86,18 @@ constexpr bool present(const Texts*... texts) {
     return ((texts != nullptr && *texts != '\0') && ...);
 }
 
+// True when the caller's two settings records are given and the session id
+// is present: what every operation of a logged-in session checks.
+inline bool canCall(const ConnectSettings* connectSettings, const ClientData* clientData, const char* sessionId) {
+    return given(connectSettings, clientData) && present(sessionId);
+}
+
+// The most preview pages one request may ask for.
+inline constexpr int kMaxPreviewPages = 100;
+
+// True for a preview page count the endpoints take: 1 to `kMaxPreviewPages`.
+constexpr bool validPageCount(int pageCount) { return pageCount >= 1 && pageCount <= kMaxPreviewPages; }
+
 // --- the frame ---------------------------------------------------------------------
 
 // One try of an operation: calls the endpoint on the call's client object and

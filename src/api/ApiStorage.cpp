@@ -12,9 +12,6 @@ namespace {
 bool hasItems(const FileList* list) { return list != nullptr && list->getCount() > 0; }
 bool hasTags(const TagList* list) { return list != nullptr && list->getCount() > 0; }
 
-// The most preview pages one request may ask for.
-constexpr int kMaxPreviewPages = 100;
-
 // A 0/1 flag as the endpoints take it.
 char flagByte(int flag) { return static_cast<char>(flag); }
 
@@ -229,7 +226,7 @@ int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, Con
 int getPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectSettings, ClientData* clientData,
                    const char* sessionId, const char* fileId, int pageCount, int offset) {
     if (!given(pageList) || !given(nextPage) || !given(connectSettings, clientData) || !present(sessionId, fileId) ||
-        pageCount < 1 || pageCount > kMaxPreviewPages) {
+        !validPageCount(pageCount)) {
         return kErrBadArgument;
     }
     return callWithRetries(connectSettings, clientData, {"/service/qvd/preview/%s/download", "GET"},

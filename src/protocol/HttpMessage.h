@@ -64,17 +64,27 @@ public:
 
     void setBody(std::string body) {
         body_ = std::move(body);
+        bodyBytes_ = body_;
+        bodySource_ = nullptr;
+        hasBody_ = true;
+    }
+    // A body of bytes the caller keeps alive, unchanged, until the request
+    // has been sent: a large body is not copied.
+    void setBorrowedBody(std::string_view bytes) {
+        body_.clear();
+        bodyBytes_ = bytes;
         bodySource_ = nullptr;
         hasBody_ = true;
     }
     // A body read from `source` while it is sent (borrowed).
     void setBodySource(BodySource* source) {
         body_.clear();
+        bodyBytes_ = {};
         bodySource_ = source;
         hasBody_ = source != nullptr;
     }
     bool hasBody() const { return hasBody_; }
-    const std::string& body() const { return body_; }
+    std::string_view body() const { return bodyBytes_; }
     BodySource* bodySource() const { return bodySource_; }
 
 private:
@@ -84,6 +94,7 @@ private:
     RequestUrl url_;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string body_;
+    std::string_view bodyBytes_;  // body_ or the borrowed bytes
     BodySource* bodySource_ = nullptr;
     bool hasBody_ = false;
 };

@@ -21,7 +21,6 @@ namespace tenmori {
 namespace {
 
 constexpr int kErrRequestCreate = 1078;
-constexpr int kErrBodySet = 1082;
 constexpr int kErrStreamProperty = 1084;
 constexpr int kErrNoResponseHeader = 1085;
 constexpr int kErrProxyPassword = 1086;
@@ -29,6 +28,9 @@ constexpr int kErrProxyPassword = 1086;
 constexpr const char* kCompanyId = "pjl-6413";
 constexpr size_t kReadPassBytes = 2 * 1024 * 1024;
 constexpr size_t kBodyGrowthBytes = 256 * 1024;
+// The largest announced body the read buffer is sized for up front; a larger
+// announcement (or none) lets the buffer grow as the bytes arrive.
+constexpr size_t kPresizeLimitBytes = 16 * 1024 * 1024;
 
 // Reads the leading decimal integer of a header value (blanks and a sign
 // allowed before it); 0 when there is none. Out-of-range values are clamped.
@@ -162,14 +164,10 @@ int Transmission::setRequestHeaderFields(HttpRequestMessage* request, const Requ
 }
 
 int Transmission::sendRequestData(HttpRequestMessage* request, const char* bytes, size_t length,
-                                  const char* apiPath, const char* method, const char* url) {
+                                  const char* /*apiPath*/, const char* /*method*/, const char* /*url*/) {
     if (request == nullptr || (bytes == nullptr && length > 0)) return kErrBadArgument;
-    try {
-        request->setBody(std::string(bytes != nullptr ? bytes : "", length));
-    } catch (const std::bad_alloc&) {
-        reportRequestFailure(TM_LOG_HERE, kErrBodySet, RequestLabel{apiPath, method, url, nullptr});
-        return kErrBodySet;
-    }
+    // The bytes are sent from where they are: a chunk of a file is not copied again.
+    request->setBorrowedBody(std::string_view(bytes != nullptr ? bytes : "", length));
     return kOk;
 }
 
@@ -250,14 +248,27 @@ int Transmission::mallocReadResponseData(std::string* body, HttpStream* stream, 
     body->clear();
     size_t length = 0;
     try {
-        // The buffer grows geometrically; each pass reads into its free tail.
+        // A body of announced length is read into a buffer of that size (and
+        // the room for the last, empty read and the zero byte), so that a
+        // large part is neither copied while the buffer grows nor followed by
+        // a buffer twice its size.
+        size_t announced = 0;
+        if (const ResponseMessage* response = stream->response()) {
+            const int64_t contentLength = leadingInteger(response->findIgnoringCase("Content-Length"));
+            if (contentLength > 0 && static_cast<uint64_t>(contentLength) <= kPresizeLimitBytes) {
+                announced = static_cast<size_t>(contentLength);
+                body->resize(announced + 2);
+            }
+        }
+        // Beyond it the buffer grows geometrically; each pass reads into its free tail.
         while (true) {
-            if (body->size() - length < kBodyGrowthBytes / 4) {
+            const size_t room = body->size() - length;
+            if (room < 2 || (length > announced && room < kBodyGrowthBytes / 4)) {
                 body->resize(std::max(body->size() * 2, length + kBodyGrowthBytes));
             }
-            const size_t room = std::min(body->size() - length - 1, kReadPassBytes);
+            const size_t pass = std::min(body->size() - length - 1, kReadPassBytes);
             uint64_t count = 0;
-            const int rc = readResponseData(stream, body->data() + length, room, &count, timeoutSeconds, label);
+            const int rc = readResponseData(stream, body->data() + length, pass, &count, timeoutSeconds, label);
             if (rc != kOk) {
                 body->clear();
                 body->shrink_to_fit();

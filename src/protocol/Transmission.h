@@ -93,7 +93,8 @@ public:
     // fields go only to the configured service hosts. 9005 for a null
     // argument or a value with a line break.
     int setRequestHeaderFields(HttpRequestMessage* request, const RequestHeaderInfo* info);
-    // Sets exactly `length` bytes as the body. 9005, 1082.
+    // Sets exactly `length` bytes as the body. The bytes are borrowed: they
+    // must stay unchanged until the request has been sent. 9005.
     int sendRequestData(HttpRequestMessage* request, const char* bytes, size_t length, const char* apiPath,
                         const char* method, const char* url);
     // Makes and opens the stream: proxy by the connection's proxy mode and
