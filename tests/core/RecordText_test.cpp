@@ -79,7 +79,9 @@ TEST(RecordText, CopyFollowsTheTargetStyle) {
 TEST(RecordText, SettingFromItsOwnTextIsSafe) {
     Text field;
     field.set("abcdef");
-    field.set(field.get() + 2);
+    const char* own = field.raw();
+    ASSERT_NE(own, nullptr);
+    field.set(own + 2);
     EXPECT_STREQ(field.get(), "cdef");
     NullableText other;
     other.set("hello");
