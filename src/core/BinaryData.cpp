@@ -18,9 +18,8 @@ bool ByteBuffer::assign(const void* bytes, size_t length) noexcept {
         return true;
     }
     try {
-        std::vector<char> fresh(length + 1, '\0');
-        if (length > 0) std::memcpy(fresh.data(), bytes, length);
-        bytes_.swap(fresh);
+        // Reuses the storage; the bytes may lie inside it.
+        bytes_.assign(static_cast<const char*>(bytes), length);
         present_ = true;
         return true;
     } catch (const std::bad_alloc&) {
@@ -37,7 +36,7 @@ bool ByteBuffer::assign(const void* bytes, size_t length) noexcept {
 bool ByteBuffer::append(size_t keep, const void* bytes, size_t length) noexcept {
     try {
         // The bytes may lie inside this buffer, which may move when it grows.
-        std::vector<char> own;
+        std::string own;
         const char* from = static_cast<const char*>(bytes);
         if (present_ && length > 0 && from >= bytes_.data() &&
             from < bytes_.data() + bytes_.size()) {
@@ -45,11 +44,9 @@ bool ByteBuffer::append(size_t keep, const void* bytes, size_t length) noexcept 
             from = own.data();
         }
         if (keep > SIZE_MAX - 1 - length) throw std::bad_alloc();
-        const size_t total = keep + length + 1;
         if (!present_) bytes_.clear();
         bytes_.resize(keep, '\0');  // cuts or zero-fills to the kept bytes
-        bytes_.resize(total, '\0');
-        if (length > 0) std::memcpy(bytes_.data() + keep, from, length);
+        bytes_.append(from, length);
         present_ = true;
         return true;
     } catch (const std::bad_alloc&) {
@@ -67,12 +64,22 @@ void ByteBuffer::reset() noexcept {
     present_ = false;
 }
 
+void ByteBuffer::exchange(std::string* bytes) noexcept {
+    bytes_.swap(*bytes);
+    present_ = true;
+}
+
 void BinaryData::setBinary(const void* bytes, uint64_t length) {
     if (length > SIZE_MAX - 1) {
         buffer_.reset();
         return;
     }
     buffer_.assign(bytes, static_cast<size_t>(length));
+}
+
+void BinaryData::exchangeBinary(std::string* bytes) noexcept {
+    buffer_.exchange(bytes);
+    size_ = buffer_.length();
 }
 
 int BinaryData::addBinary(const void* bytes, uint64_t length) {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace tenmori {
 
@@ -21,12 +21,15 @@ public:
     const char* data() const { return present_ ? bytes_.data() : nullptr; }
     char* data() { return present_ ? bytes_.data() : nullptr; }
     // Bytes held before the zero byte.
-    size_t length() const { return present_ ? bytes_.size() - 1 : 0; }
+    size_t length() const { return present_ ? bytes_.size() : 0; }
     bool present() const { return present_; }
     void reset() noexcept;
+    // Takes `bytes` as the content without copying them and leaves the
+    // former storage (its content unspecified) in `bytes` for reuse.
+    void exchange(std::string* bytes) noexcept;
 
 private:
-    std::vector<char> bytes_;
+    std::string bytes_;  // the zero byte behind the content is the string's own
     bool present_ = false;
 };
 
@@ -50,6 +53,11 @@ public:
     // The content as a view of `size` bytes (empty without a buffer; never
     // beyond the buffer).
     std::string_view view() const;
+
+    // Takes the bytes of `bytes` as the content, without copying them, and
+    // sets the size to their length; the former storage is left in `bytes`
+    // so that a reader can fill it again.
+    void exchangeBinary(std::string* bytes) noexcept;
 
     // Copies the bytes and the size of `source`; 9005 for a null source.
     int copy(const BinaryData* source);

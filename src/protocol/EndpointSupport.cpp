@@ -35,25 +35,75 @@ EndpointRequest sessionRequest(const char* name, const char* method, const char*
     return request;
 }
 
+namespace {
+
+constexpr size_t kSpareBodyMinBytes = 64 * 1024;
+constexpr size_t kSpareBodyMaxBytes = 4 * 1024 * 1024 + 2;
+
+std::string& spareBody() noexcept {
+    thread_local std::string spare;
+    return spare;
+}
+
+}  // namespace
+
+void takeSpareBody(std::string* body, size_t capacity) noexcept {
+    std::string& spare = spareBody();
+    if (body->capacity() < capacity && spare.capacity() >= capacity) {
+        body->swap(spare);
+        spare.clear();
+    }
+}
+
+void keepSpareBody(std::string&& body) noexcept {
+    const size_t capacity = body.capacity();
+    std::string& spare = spareBody();
+    if (capacity >= kSpareBodyMinBytes && capacity <= kSpareBodyMaxBytes && capacity > spare.capacity()) {
+        spare.swap(body);
+    }
+    body.clear();
+    body.shrink_to_fit();
+}
+
+int storeDownloadedPart(BinaryData* data, EndpointReply& reply, const char* function, bool withErrno) {
+    return storeDownloadedBody(data, reply, reply.header.getFileSize(), function, withErrno);
+}
+
 int storeDownloadedPart(BinaryData* data, const EndpointReply& reply, const char* function, bool withErrno) {
     return storeDownloadedBody(data, reply, reply.header.getFileSize(), function, withErrno);
 }
 
-int storeDownloadedBody(BinaryData* data, const EndpointReply& reply, int64_t announcedSize, const char* function,
-                        bool withErrno) {
+namespace {
+
+// Whether a download reply qualifies (see storeDownloadedPart); logs when not.
+bool downloadQualifies(const EndpointReply& reply, int64_t announcedSize, const char* function, bool withErrno) {
     const auto received = static_cast<int64_t>(reply.body.size());
     const char* type = reply.header.getContentType();
-    if (type == nullptr || *type == '\0' || announcedSize != received) {
-        const int err = errno;
-        if (withErrno) {
-            writeErrorLogWithThreeIntegers(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr,
-                                           "fileSize", reply.header.getFileSize(), "allSize", received, "errno", err);
-        } else {
-            writeErrorLogWithTwoIntegers(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr,
-                                         "fileSize", reply.header.getFileSize(), "allSize", received);
-        }
-        return kErrSystem;
+    if (type != nullptr && *type != '\0' && announcedSize == received) return true;
+    const int err = errno;
+    if (withErrno) {
+        writeErrorLogWithThreeIntegers(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr, "fileSize",
+                                       reply.header.getFileSize(), "allSize", received, "errno", err);
+    } else {
+        writeErrorLogWithTwoIntegers(__FILE__, function, __LINE__, getErrorMessage(kErrSystem), nullptr, "fileSize",
+                                     reply.header.getFileSize(), "allSize", received);
     }
+    return false;
+}
+
+}  // namespace
+
+int storeDownloadedBody(BinaryData* data, EndpointReply& reply, int64_t announcedSize, const char* function,
+                        bool withErrno) {
+    if (!downloadQualifies(reply, announcedSize, function, withErrno)) return kErrSystem;
+    data->exchangeBinary(&reply.body);
+    keepSpareBody(std::move(reply.body));
+    return kOk;
+}
+
+int storeDownloadedBody(BinaryData* data, const EndpointReply& reply, int64_t announcedSize, const char* function,
+                        bool withErrno) {
+    if (!downloadQualifies(reply, announcedSize, function, withErrno)) return kErrSystem;
     data->setBinary(reply.body.data(), reply.body.size());
     if (data->getBinary() == nullptr) return kErrNoMemory;
     data->setSize(reply.body.size());

@@ -49,11 +49,25 @@ inline constexpr StatusRow kSyncFolderRows[] = {
 // has a content type and its "X-QVD-File-Size" equals the bytes received.
 // Otherwise 9003 with an error line of "fileSize", "allSize" (and "errno"
 // when `withErrno`) under `function`, and `data` unchanged.
+// The body moves into `data` without a copy; the storage `data` held before
+// is kept as this thread's spare body buffer.
+int storeDownloadedPart(BinaryData* data, EndpointReply& reply, const char* function, bool withErrno);
 int storeDownloadedPart(BinaryData* data, const EndpointReply& reply, const char* function, bool withErrno);
 // The same with the size the reply announced given by the caller (a
 // "Content-Length" or "X-QVD-File-Size" value).
+int storeDownloadedBody(BinaryData* data, EndpointReply& reply, int64_t announcedSize, const char* function,
+                        bool withErrno);
+// The same for a reply that stays the caller's: the body is copied.
 int storeDownloadedBody(BinaryData* data, const EndpointReply& reply, int64_t announcedSize, const char* function,
                         bool withErrno);
+
+// One spare body buffer per thread, so that a worker fetching part after part
+// fills the same storage again instead of allocating and clearing a new one
+// for every part. `takeSpareBody` swaps the spare into an empty `body` when
+// it can hold `capacity` bytes; `keepSpareBody` keeps a buffer of part size
+// (at most 4 MiB) as the spare.
+void takeSpareBody(std::string* body, size_t capacity) noexcept;
+void keepSpareBody(std::string&& body) noexcept;
 
 // A request under the service host with the session header shape, the
 // report shape and the ordinary timeouts; the caller adds the rest.

@@ -15,6 +15,7 @@
 #include "core/ServiceConfig.h"
 #include "core/ServiceUrl.h"
 #include "platform/SystemProxy.h"
+#include "protocol/EndpointSupport.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {
@@ -257,6 +258,7 @@ int Transmission::mallocReadResponseData(std::string* body, HttpStream* stream, 
             const int64_t contentLength = leadingInteger(response->findIgnoringCase("Content-Length"));
             if (contentLength > 0 && static_cast<uint64_t>(contentLength) <= kPresizeLimitBytes) {
                 announced = static_cast<size_t>(contentLength);
+                takeSpareBody(body, announced + 2);
                 body->resize(announced + 2);
             }
         }

@@ -209,5 +209,32 @@ TEST(BinaryData, AddAppendsBehindTheSize) {
     EXPECT_EQ(big.view(), expected);
 }
 
+
+TEST(BinaryData, ExchangeTakesTheBytesAndGivesBackTheOldStorage) {
+    BinaryData data;
+    data.setBinary("old bytes", 9);
+    data.setSize(9);
+    std::string incoming(1000, 'x');
+    const char* incomingBytes = incoming.data();
+    data.exchangeBinary(&incoming);
+    EXPECT_EQ(data.getSize(), 1000u);
+    EXPECT_EQ(data.getBinary(), incomingBytes);  // taken, not copied
+    EXPECT_EQ(data.getBinary()[1000], '\0');
+    EXPECT_EQ(data.view(), std::string(1000, 'x'));
+    EXPECT_EQ(incoming, "old bytes");  // the former storage, free for the next fill
+
+    // A record without a buffer takes the bytes too; an empty text is a buffer.
+    BinaryData fresh;
+    std::string none;
+    fresh.exchangeBinary(&none);
+    ASSERT_NE(fresh.getBinary(), nullptr);
+    EXPECT_EQ(fresh.getSize(), 0u);
+
+    // Setting from the record's own bytes after an exchange keeps them right.
+    data.setBinary(data.getBinary() + 990, 10);
+    data.setSize(10);
+    EXPECT_EQ(data.view(), std::string(10, 'x'));
+}
+
 }  // namespace
 }  // namespace tenmori
