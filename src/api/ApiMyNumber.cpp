@@ -7,29 +7,12 @@
 #include "core/MyNumberAuthList.h"
 #include "core/MyNumberEmployeeCSVDownloadData.h"
 #include "core/TextHelpers.h"
+#include "protocol/MyNumberPaths.h"
 
 namespace tenmori::api {
 namespace {
 
-// The endpoints' paths as the client's open step names them.
-constexpr const char* kAuthListPath = "/service/qvd/mynumber/mynumber_auth/list";
-constexpr const char* kAuthPath = "/service/qvd/mynumber/mynumber_auth";
-constexpr const char* kRequestListPath = "/service/qvd/mynumber/request/list";
-constexpr const char* kRequestPath = "/service/qvd/mynumber/request";
-constexpr const char* kRequestIdPath = "/service/qvd/mynumber/request/%s";
-constexpr const char* kPasswordResetPath = "/service/qvd/mynumber/request/reset/%s/%s";
-constexpr const char* kTargetListPath = "/service/qvd/mynumber/employee/subject/list";
-constexpr const char* kEmployeeListPath = "/service/qvd/mynumber/employee/list";
-constexpr const char* kEmployeePath = "/service/qvd/mynumber/employee";
-constexpr const char* kEmployeeIdPath = "/service/qvd/mynumber/employee/%s";
-constexpr const char* kDecisionPath = "/service/qvd/mynumber/employee/%s/%s";
-constexpr const char* kMyNumberPath = "/service/qvd/mynumber/%s";
-constexpr const char* kFilePath = "/service/qvd/mynumber/%s/download";
-constexpr const char* kPreviewPath = "/service/qvd/mynumber/preview/%s/download";
-constexpr const char* kImportPath = "/service/qvd/mynumber/employee/csv/import";
-constexpr const char* kColumnListPath = "/service/qvd/mynumber/employee/csv/list";
-constexpr const char* kPlainOutputPath = "/service/qvd/mynumber/employee/csv/download";
-constexpr const char* kTatsuzinOutputPath = "/service/qvd/mynumber/employee/tatsuzin_csv/download";
+using namespace mynumberpaths;
 
 }  // namespace
 
@@ -186,7 +169,7 @@ int getMyNumber(std::string* myNumber, const char* id, ConnectSettings* connectS
 int downloadMyNumberFile(BinaryData* data, const char* fileId, ConnectSettings* connectSettings,
                          ClientData* clientData, const char* sessionId) {
     if (!given(data) || !present(fileId) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {kFilePath, "GET"},
+    return callWithRetries(connectSettings, clientData, {kFileDownloadPath, "GET"},
                            [&](Transmission& t) { return t.downloadMyNumberFile(data, fileId, sessionId); });
 }
 

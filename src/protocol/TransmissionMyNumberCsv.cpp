@@ -19,6 +19,7 @@
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
 #include "protocol/MultipartStreamBody.h"
+#include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
 
@@ -57,10 +58,7 @@ constexpr ConflictRow kConflicts[] = {
 // The refused rows are the import's answer, not a failure to report.
 constexpr StatusRow kImportQuietRows[] = {{409, kRowsRefusedCode, kRowsRefused}};
 
-constexpr const char* kImportPath = "/service/qvd/mynumber/employee/csv/import";
-constexpr const char* kColumnListPath = "/service/qvd/mynumber/employee/csv/list";
-constexpr const char* kPlainOutputPath = "/service/qvd/mynumber/employee/csv/download";
-constexpr const char* kTatsuzinOutputPath = "/service/qvd/mynumber/employee/tatsuzin_csv/download";
+using namespace mynumberpaths;
 
 // The most bytes of a CSV the service takes in one import.
 constexpr uint64_t kImportLimit = 2 * 1024 * 1024;

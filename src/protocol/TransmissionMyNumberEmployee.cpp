@@ -18,6 +18,7 @@
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
 #include "protocol/MultipartStreamBody.h"
+#include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
 
@@ -51,13 +52,7 @@ constexpr ConflictRow kConflicts[] = {
     {143, 3223, kDecision},                     // status changed meanwhile
 };
 
-constexpr const char* kEmployeePath = "/service/qvd/mynumber/employee";
-constexpr const char* kEmployeeListPath = "/service/qvd/mynumber/employee/list";
-constexpr const char* kEmployeeIdPath = "/service/qvd/mynumber/employee/%s";
-constexpr const char* kDecisionPath = "/service/qvd/mynumber/employee/%s/%s";
-constexpr const char* kMyNumberPath = "/service/qvd/mynumber/%s";
-constexpr const char* kFileDownloadPath = "/service/qvd/mynumber/%s/download";
-constexpr const char* kPreviewPath = "/service/qvd/mynumber/preview/%s/download";
+using namespace mynumberpaths;
 
 constexpr uint32_t kMaxPreviewPages = 100;
 

@@ -13,6 +13,7 @@
 #include "core/MyNumberRequestList.h"
 #include "core/MyNumberTargetList.h"
 #include "core/ResultCodes.h"
+#include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
 
@@ -49,13 +50,7 @@ constexpr ConflictRow kConflicts[] = {
     {143, 3223, kPasswordReset},                                  // status changed meanwhile
 };
 
-constexpr const char* kAuthListPath = "/service/qvd/mynumber/mynumber_auth/list";
-constexpr const char* kAuthPath = "/service/qvd/mynumber/mynumber_auth";
-constexpr const char* kRequestListPath = "/service/qvd/mynumber/request/list";
-constexpr const char* kRequestPath = "/service/qvd/mynumber/request";
-constexpr const char* kRequestIdPath = "/service/qvd/mynumber/request/%s";
-constexpr const char* kPasswordResetPath = "/service/qvd/mynumber/request/reset/%s/%s";
-constexpr const char* kTargetListPath = "/service/qvd/mynumber/employee/subject/list";
+using namespace mynumberpaths;
 
 // "limit" and "offset" of a paged list.
 void addPage(FormText* query, int limit, int64_t offset) {
