@@ -9,11 +9,14 @@
 #include "api/ApiFixture.h"
 #include "core/NoticeData.h"
 #include "core/NoticeList.h"
+#include "fakeservice/ServerFiles.h"
 
 namespace tenmori {
 namespace {
 
-constexpr const char* kVersionPath = "/etc/WYD_ZAR_tool/pc_version_mac.xml";
+using fake::versionFile;
+
+constexpr const char* kVersionPath = fake::kVersionFilePath;
 // The client asks for its server files with the slash of the host and their own.
 constexpr const char* kVersionRequest = "//etc/WYD_ZAR_tool/pc_version_mac.xml";
 constexpr const char* kCounts = "/service/qvd/office/unassigned_license";
@@ -21,15 +24,6 @@ constexpr const char* kLicence = "/service/qvd/office/license";
 constexpr const char* kUsage = "/service/qvd/usage";
 constexpr const char* kMessages = "/service/qvd/messages";
 constexpr const char* kShares = "/service/qvd/sharemessages";
-
-std::string versionFile(const std::string& version) {
-    const std::string url = "https://www.example/Setup.pkg";
-    return "<version_info><version>" + version + "</version><download_url>" + url +
-           "</download_url><download_port>443</download_port><download_url_ipv6>" + url +
-           "</download_url_ipv6><download_port_ipv6>443</download_port_ipv6><download_url_kxe>" + url +
-           "</download_url_kxe><download_url_internet>" + url + "</download_url_internet><download_url_ipv6_solk>" +
-           url + "</download_url_ipv6_solk></version_info>\n";
-}
 
 class ApiNoticeTest : public test::ApiFixture {
 protected:

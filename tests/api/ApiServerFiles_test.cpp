@@ -15,23 +15,18 @@
 #include "core/ServiceUrl.h"
 #include "core/TempFolder.h"
 #include "core/VersionData.h"
+#include "fakeservice/ServerFiles.h"
 
 namespace tenmori {
 namespace {
 
-constexpr const char* kVersionPath = "/etc/WYD_ZAR_tool/pc_version_mac.xml";
-constexpr const char* kNgnPath = "/etc/WYD_ZAR_tool/ngn_check.xml";
+using fake::versionFile;
+
+constexpr const char* kVersionPath = fake::kVersionFilePath;
+constexpr const char* kNgnPath = fake::kNgnFilePath;
 // The client asks for its server files with the slash of the host and their own.
 constexpr const char* kNgnRequest = "//etc/WYD_ZAR_tool/ngn_check.xml";
-constexpr const char* kMultiplicityPath = "/etc/WYD_ZAR_tool/multiplicity_setting.xml";
-
-std::string versionFile(const std::string& version, const std::string& url = "https://www.example/Setup.pkg") {
-    return "<?xml version=\"1.0\"?>\n<version_info><version>" + version + "</version><download_url>" + url +
-           "</download_url><download_port>443</download_port><download_url_ipv6>" + url +
-           "</download_url_ipv6><download_port_ipv6>8443</download_port_ipv6><download_url_kxe>" + url +
-           "</download_url_kxe><download_url_internet>" + url + "</download_url_internet><download_url_ipv6_solk>" +
-           url + "</download_url_ipv6_solk></version_info>\n";
-}
+constexpr const char* kMultiplicityPath = fake::kMultiplicityFilePath;
 
 class ApiServerFilesTest : public test::ApiFixture {
 protected:

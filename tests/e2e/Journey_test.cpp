@@ -41,6 +41,7 @@
 #include "storage/ConnectSettings.h"
 #include "storage/LoginSettings.h"
 #include "storage/NoticeSettings.h"
+#include "fakeservice/ServerFiles.h"
 
 namespace tenmori {
 namespace {
@@ -138,7 +139,7 @@ protected:
             share.shareName = "見積書";
             s.notices.shares = {share};
             s.notices.usage.threshold = "95";
-            s.putWebFile("/etc/WYD_ZAR_tool/pc_version_mac.xml", versionFile("9.0.0.0"));
+            s.putWebFile(fake::kVersionFilePath, fake::versionFile("9.0.0.0"));
             return 0;
         });
 
@@ -160,15 +161,6 @@ protected:
         client_.setScreenWidth(1440);
         client_.setScreenHeight(900);
         makeLocalFiles();
-    }
-
-    static std::string versionFile(const std::string& version) {
-        const std::string url = "https://www.example/Setup.pkg";
-        return "<version_info><version>" + version + "</version><download_url>" + url +
-               "</download_url><download_port>443</download_port><download_url_ipv6>" + url +
-               "</download_url_ipv6><download_port_ipv6>443</download_port_ipv6><download_url_kxe>" + url +
-               "</download_url_kxe><download_url_internet>" + url +
-               "</download_url_internet><download_url_ipv6_solk>" + url + "</download_url_ipv6_solk></version_info>\n";
     }
 
     // The tree to upload (0 B, a few KiB, 2 MiB exactly, 2 MiB + 1, about

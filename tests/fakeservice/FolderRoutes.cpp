@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fakeservice/FakeService.h"
+#include "fakeservice/ServerFiles.h"
 
 namespace tenmori::fake {
 namespace {
@@ -178,8 +179,8 @@ void addSampleData(ServiceState& state) {
     state.addFile(documents.id, "report.txt", "quarterly report\n");
     state.addFile(documents.id, "notes.txt", "notes\n");
     state.addFile("", "readme.txt", "Tenmori demo storage\n");
-    state.putWebFile("/etc/WYD_ZAR_tool/ngn_check.xml", "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
-    state.putWebFile("/etc/WYD_ZAR_tool/multiplicity_setting.xml",
+    state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
+    state.putWebFile(kMultiplicityFilePath,
                      "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
 }
 

@@ -52,6 +52,18 @@ protected:
         return log.empty() ? fake::RecordedRequest{} : log.back();
     }
 
+    // Runs `call`, expects success and the request line and body it sent,
+    // and gives that request for the caller's own checks.
+    static fake::RecordedRequest sentRequest(const std::function<int()>& call, const std::string& method,
+                                             const std::string& target, const std::string& body) {
+        EXPECT_EQ(call(), 0);
+        fake::RecordedRequest request = lastRequest();
+        EXPECT_EQ(request.method, method);
+        EXPECT_EQ(request.target, target);
+        EXPECT_EQ(request.body, body);
+        return request;
+    }
+
     // Runs `call` once per case (the endpoint's own cases, then the answers
     // every endpoint maps alike) with the case's answer given to the next
     // request whose path matches `pathPattern`: the result, one request per

@@ -101,11 +101,7 @@ TEST_F(AddressBookEndpointTest, RequestOfEachEndpoint) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(), 0);
-        const fake::RecordedRequest request = lastRequest();
-        EXPECT_EQ(request.method, row.method);
-        EXPECT_EQ(request.target, row.target);
-        EXPECT_EQ(request.body, row.body);
+        const fake::RecordedRequest request = sentRequest(row.call, row.method, row.target, row.body);
         EXPECT_EQ(request.header("Content-Type"), row.contentType);
         EXPECT_EQ(request.header("X-QVD-Session-id"), sessionId_);
         EXPECT_EQ(request.header("X-QVD-Terminal-auth-id"), kTerminalAuthId);

@@ -135,11 +135,7 @@ TEST_F(AutoDeleteEndpointTest, RequestOfEachEndpoint) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.call(), 0);
-        const fake::RecordedRequest request = lastRequest();
-        EXPECT_EQ(request.method, row.method);
-        EXPECT_EQ(request.target, row.target());
-        EXPECT_EQ(request.body, row.body);
+        const fake::RecordedRequest request = sentRequest(row.call, row.method, row.target(), row.body);
         for (const auto& [name, value] : sessionHeaders()) {
             if (value) {
                 EXPECT_EQ(request.header(name), *value) << name;

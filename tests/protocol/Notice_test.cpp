@@ -8,19 +8,16 @@
 #include "core/NoticeData.h"
 #include "core/NoticeList.h"
 #include "protocol/AccountAreaFixture.h"
+#include "fakeservice/ServerFiles.h"
 
 namespace tenmori {
 namespace {
 
-constexpr const char* kVersionPath = "/etc/WYD_ZAR_tool/pc_version_mac.xml";
+constexpr const char* kVersionPath = fake::kVersionFilePath;
 
+// A version file whose installer URLs have `scheme`.
 std::string versionFile(const std::string& version, const std::string& scheme = "https") {
-    const std::string url = scheme + "://www.example/tenmori.pkg";
-    return "<?xml version=\"1.0\"?>\n<version_info><version>" + version + "</version><download_url>" + url +
-           "</download_url><download_port>443</download_port><download_url_ipv6>" + url +
-           "</download_url_ipv6><download_port_ipv6>443</download_port_ipv6><download_url_kxe>" + url +
-           "</download_url_kxe><download_url_internet>" + url + "</download_url_internet><download_url_ipv6_solk>" +
-           url + "</download_url_ipv6_solk></version_info>\n";
+    return fake::versionFile(version, scheme + "://www.example/tenmori.pkg");
 }
 
 class NoticeEndpointTest : public test::AccountAreaFixture {
