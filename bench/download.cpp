@@ -25,9 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 long long fileSize(const std::string& path) {
     struct stat st {};
@@ -56,12 +54,12 @@ int main(int argc, char** argv) {
                   [total](const httplib::Request&, httplib::Response& response, tenmori::fake::RouteContext&) {
                       auto chunk = std::make_shared<std::vector<char>>(1024 * 1024);
                       for (size_t i = 0; i < chunk->size(); ++i) (*chunk)[i] = static_cast<char>('a' + i % 26);
-                      response.set_content_provider(
-                          total, "application/octet-stream",
-                          [chunk](size_t offset, size_t length, httplib::DataSink& sink) {
-                              const size_t n = std::min(length, chunk->size() - offset % chunk->size());
-                              return sink.write(chunk->data() + offset % chunk->size(), n);
-                          });
+                      response.set_content_provider(total, "application/octet-stream",
+                                                    [chunk](size_t offset, size_t length, httplib::DataSink& sink) {
+                                                        const size_t n =
+                                                            std::min(length, chunk->size() - offset % chunk->size());
+                                                        return sink.write(chunk->data() + offset % chunk->size(), n);
+                                                    });
                   });
     std::string error;
     if (!service.start(&error)) {
@@ -97,8 +95,8 @@ int main(int argc, char** argv) {
 
     // curl, the same URL, trusting the same CA.
     const std::string theirs = folder + "/curl.bin";
-    const std::string command = "curl -s --noproxy '*' --http1.1 --cacert '" + config.caFile + "' -o '" + theirs +
-                                "' '" + url + "'";
+    const std::string command =
+        "curl -s --noproxy '*' --http1.1 --cacert '" + config.caFile + "' -o '" + theirs + "' '" + url + "'";
     start = Clock::now();
     const int curlStatus = std::system(command.c_str());
     const double curlSeconds = seconds(start);

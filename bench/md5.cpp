@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     const long long mib = argc > 1 ? std::atoll(argv[1]) : 1024;
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path dir =
-        std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
-        ("tenmori-bench-md5-" + std::to_string(::getpid()));
+        std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / ("tenmori-bench-md5-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "data.bin").string();
     {

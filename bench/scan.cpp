@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
     const int filesPerFolder = argc > 2 ? std::atoi(argv[2]) : 50;
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path root =
-        std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
-        ("tenmori-bench-scan-" + std::to_string(::getpid()));
+        std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / ("tenmori-bench-scan-" + std::to_string(::getpid()));
     // Folders ten to a level, so the tree has some depth.
     for (int f = 0; f < folders; ++f) {
         std::filesystem::path folder = root;
@@ -82,8 +81,8 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(root);
 
     const bool same = ourCount == theirCount;
-    std::printf("getFileList %.3f s, find %.3f s on %lld entries; counts %s\n", ours, theirs,
-                ourCount, same ? "equal" : "DIFFER");
+    std::printf("getFileList %.3f s, find %.3f s on %lld entries; counts %s\n", ours, theirs, ourCount,
+                same ? "equal" : "DIFFER");
     std::printf("speed ratio (find time / our time): %.2f\n", theirs / ours);
     return same ? 0 : 1;
 }

@@ -60,13 +60,11 @@ void fill(tenmori::BackupFileList* list, long count) {
 }
 
 std::string runListPath(const std::string& root) {
-    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/" + kRun +
-           "/QVDBackupHistoryFileList.dat";
+    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/" + kRun + "/QVDBackupHistoryFileList.dat";
 }
 
 std::string mergedPath(const std::string& root) {
-    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount +
-           "/QVDBackupHistoryFileMergedList" + kSuffix;
+    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/QVDBackupHistoryFileMergedList" + kSuffix;
 }
 
 struct Measure {
@@ -119,9 +117,7 @@ Measure inChild(const std::function<double()>& step, int runs) {
     return best;
 }
 
-double since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Row {
     long entries;
@@ -133,36 +129,41 @@ struct Row {
 Row measure(long entries, const std::string& root, int runs) {
     Row row;
     row.entries = entries;
-    row.saveRun = inChild([&] {
-        tenmori::BackupFileList list;
-        fill(&list, entries);
-        auto start = Clock::now();
-        int code = tenmori::saveBackupHistoryDetailList(&list, kAccount, kRun);
-        return code == 0 ? since(start) : -1.0;
-    }, runs);
-    row.loadRun = inChild([&] {
-        tenmori::BackupFileList list;
-        auto start = Clock::now();
-        int code =
-            tenmori::getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1);
-        return code == 0 && list.getCount() == entries ? since(start) : -1.0;
-    }, runs);
-    row.saveMerged = inChild([&] {
-        tenmori::BackupFileList list;
-        fill(&list, entries);
-        auto start = Clock::now();
-        int code = tenmori::saveBackupHistorySeikikaDetailList(&list, mergedPath(root).c_str(),
-                                                               kAccount, kRun);
-        return code == 0 ? since(start) : -1.0;
-    }, runs);
-    row.loadMerged = inChild([&] {
-        tenmori::BackupFileList list;
-        std::string path;
-        auto start = Clock::now();
-        int code = tenmori::getBackupHistoryMergedList_New(&list, kSuffix, kAll, &path, kAccount,
-                                                           kAll, -1, -1);
-        return code == 0 && list.getCount() == entries ? since(start) : -1.0;
-    }, runs);
+    row.saveRun = inChild(
+        [&] {
+            tenmori::BackupFileList list;
+            fill(&list, entries);
+            auto start = Clock::now();
+            int code = tenmori::saveBackupHistoryDetailList(&list, kAccount, kRun);
+            return code == 0 ? since(start) : -1.0;
+        },
+        runs);
+    row.loadRun = inChild(
+        [&] {
+            tenmori::BackupFileList list;
+            auto start = Clock::now();
+            int code = tenmori::getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1);
+            return code == 0 && list.getCount() == entries ? since(start) : -1.0;
+        },
+        runs);
+    row.saveMerged = inChild(
+        [&] {
+            tenmori::BackupFileList list;
+            fill(&list, entries);
+            auto start = Clock::now();
+            int code = tenmori::saveBackupHistorySeikikaDetailList(&list, mergedPath(root).c_str(), kAccount, kRun);
+            return code == 0 ? since(start) : -1.0;
+        },
+        runs);
+    row.loadMerged = inChild(
+        [&] {
+            tenmori::BackupFileList list;
+            std::string path;
+            auto start = Clock::now();
+            int code = tenmori::getBackupHistoryMergedList_New(&list, kSuffix, kAll, &path, kAccount, kAll, -1, -1);
+            return code == 0 && list.getCount() == entries ? since(start) : -1.0;
+        },
+        runs);
     std::error_code ec;
     row.fileBytes = static_cast<long long>(std::filesystem::file_size(runListPath(root), ec));
     const std::string copy = root + "/copy.dat";
@@ -208,15 +209,14 @@ int main(int argc, char** argv) {
         print("save merged list", row.saveMerged);
         print("load merged list", row.loadMerged);
         if (row.cpSeconds >= 0) std::printf("  %-18s %8.3f s\n", "cp of the run list", row.cpSeconds);
-        failed = failed || !row.saveRun.ok || !row.loadRun.ok || !row.saveMerged.ok ||
-                 !row.loadMerged.ok;
+        failed = failed || !row.saveRun.ok || !row.loadRun.ok || !row.saveMerged.ok || !row.loadMerged.ok;
         rows.push_back(row);
     }
     // Growth between consecutive sizes, scaled to ten times the entries.
     for (size_t i = 1; i < rows.size(); ++i) {
         const double factor = static_cast<double>(rows[i].entries) / rows[i - 1].entries;
-        std::printf("growth %ld -> %ld entries (%.0fx), goal at most %.1fx:\n",
-                    rows[i - 1].entries, rows[i].entries, factor, factor * 1.2);
+        std::printf("growth %ld -> %ld entries (%.0fx), goal at most %.1fx:\n", rows[i - 1].entries, rows[i].entries,
+                    factor, factor * 1.2);
         auto growth = [&](const char* what, const Measure& a, const Measure& b) {
             const double ratio = a.seconds > 0 ? b.seconds / a.seconds : 0;
             const bool ok = ratio <= factor * 1.2;

@@ -297,8 +297,8 @@ int main(int argc, char** argv) {
             std::FILE* out = std::fopen((oursOut + "/" + group[f]).c_str(), "wb");
             if (out == nullptr) fail("cannot write " + group[f]);
             for (int64_t offset = 0; offset < sizes[f]; offset += kChunk) {
-                const int rc = tenmori::api::download(&part, &settings, &client, sid, offset, kChunk,
-                                                      ids[f].c_str(), nullptr, 0);
+                const int rc =
+                    tenmori::api::download(&part, &settings, &client, sid, offset, kChunk, ids[f].c_str(), nullptr, 0);
                 if (rc != 0) fail("download gave " + std::to_string(rc));
                 if (std::fwrite(part.getBinary(), 1, part.getSize(), out) != part.getSize()) fail("short write");
             }
@@ -313,14 +313,13 @@ int main(int argc, char** argv) {
         CurlConfig cfg = fixed;
         const bool oneStream = group.size() == 1;
         for (size_t f = 0; f < group.size(); ++f) {
-            const std::string url =
-                service.baseUrl() + "/service/qvd/file/" + ids[f] + "/download?image_size=";
+            const std::string url = service.baseUrl() + "/service/qvd/file/" + ids[f] + "/download?image_size=";
             for (int64_t offset = 0; offset < sizes[f]; offset += kChunk) {
-                cfg.request(url,
-                            {"Content-Type: application/x-www-form-urlencoded",
-                             "X-QVD-File-Offset: " + std::to_string(offset), "X-QVD-File-Size: 0",
-                             "X-QVD-Filepart-Size: " + std::to_string(kChunk)},
-                            "", oneStream ? "" : curlOut + "/" + group[f]);
+                cfg.request(
+                    url,
+                    {"Content-Type: application/x-www-form-urlencoded", "X-QVD-File-Offset: " + std::to_string(offset),
+                     "X-QVD-File-Size: 0", "X-QVD-Filepart-Size: " + std::to_string(kChunk)},
+                    "", oneStream ? "" : curlOut + "/" + group[f]);
             }
         }
         return cfg.run(root + "/" + configName, oneStream ? curlOut + "/" + group[0] : "");

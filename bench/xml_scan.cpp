@@ -63,8 +63,7 @@ std::string makeListing(int folders, int files) {
         const bool autoDelete = i % 10 == 0;
         body += "<file>";
         element(body, "file_id", id);
-        element(body, "file_path", "//マイフォルダ/プロジェクト/報告書 &amp; 資料 " +
-                                       std::to_string(i) + ".docx");
+        element(body, "file_path", "//マイフォルダ/プロジェクト/報告書 &amp; 資料 " + std::to_string(i) + ".docx");
         element(body, "file_id_path", "/root/p01/" + id);
         element(body, "file_type", "1");
         element(body, "parent_file_type", "1");
@@ -109,8 +108,14 @@ std::string cut(const char* value) { return std::string(cutUtf8(value, 4096)); }
 const std::unordered_map<std::string_view, Setter>& setters() {
     static const std::unordered_map<std::string_view, Setter> table = {
         {"file_id", [](FileData& f, const char* v) { f.setFileId(cut(v).c_str()); }},
-        {"file_path", [](FileData& f, const char* v) { if (*v) f.setFilePath(v); }},
-        {"file_id_path", [](FileData& f, const char* v) { if (*v) f.setFileIdPath(v); }},
+        {"file_path",
+         [](FileData& f, const char* v) {
+             if (*v) f.setFilePath(v);
+         }},
+        {"file_id_path",
+         [](FileData& f, const char* v) {
+             if (*v) f.setFileIdPath(v);
+         }},
         {"file_type", [](FileData& f, const char* v) { f.setFileType(v[0]); }},
         {"parent_file_type", [](FileData& f, const char* v) { f.setParentFileType(v[0]); }},
         {"storage_sub_folder", [](FileData& f, const char* v) { f.setStorageSubFolder(v[0]); }},
@@ -118,8 +123,7 @@ const std::unordered_map<std::string_view, Setter>& setters() {
         {"folder_name", [](FileData& f, const char* v) { f.setFileName(cut(v).c_str()); }},
         {"file_name", [](FileData& f, const char* v) { f.setFileName(cut(v).c_str()); }},
         {"save_time", [](FileData& f, const char* v) { f.setSaveTime(stripped(v).c_str()); }},
-        {"modified_time",
-         [](FileData& f, const char* v) { f.setModifiedTime(stripped(v).c_str()); }},
+        {"modified_time", [](FileData& f, const char* v) { f.setModifiedTime(stripped(v).c_str()); }},
         {"file_size", [](FileData& f, const char* v) { f.setFileSize(toSize(v)); }},
         {"extension", [](FileData& f, const char* v) { f.setExtension(cut(v).c_str()); }},
         {"thumb_url", [](FileData& f, const char* v) { f.setThumbUrl(cut(v).c_str()); }},
@@ -129,16 +133,14 @@ const std::unordered_map<std::string_view, Setter>& setters() {
         {"exclusion", [](FileData& f, const char* v) { f.setExclusion(v[0] == '1'); }},
         {"view_only", [](FileData& f, const char* v) { f.setViewOnly(v[0] == '1'); }},
         {"auto_delete", [](FileData& f, const char* v) { f.setAutoDelete(v[0] == '1'); }},
-        {"file_placement_limit",
-         [](FileData& f, const char* v) { f.setFilePlacementLimit(v[0] == '1'); }},
-        {"office_support_file",
-         [](FileData& f, const char* v) { f.setOfficeSupportFile(v[0] == '1'); }},
-        {"preview_support_file",
-         [](FileData& f, const char* v) { f.setPreviewSupportFile(v[0] == '1'); }},
-        {"auto_delete_propriety",
-         [](FileData& f, const char* v) { f.setAutoDeletePropriety(v[0] == '1'); }},
+        {"file_placement_limit", [](FileData& f, const char* v) { f.setFilePlacementLimit(v[0] == '1'); }},
+        {"office_support_file", [](FileData& f, const char* v) { f.setOfficeSupportFile(v[0] == '1'); }},
+        {"preview_support_file", [](FileData& f, const char* v) { f.setPreviewSupportFile(v[0] == '1'); }},
+        {"auto_delete_propriety", [](FileData& f, const char* v) { f.setAutoDeletePropriety(v[0] == '1'); }},
         {"auto_delete_date",
-         [](FileData& f, const char* v) { if (*v) f.setAutoDeleteDate(stripped(v).c_str()); }},
+         [](FileData& f, const char* v) {
+             if (*v) f.setAutoDeleteDate(stripped(v).c_str());
+         }},
         {"auto_delete_state", [](FileData& f, const char* v) { f.setAutoDeleteState(v[0]); }},
         {"sync_configuration", [](FileData& f, const char* v) { f.setSyncConfiguration(v[0]); }},
     };
@@ -200,20 +202,20 @@ int main() {
         double scanner = 1e30, pugi = 1e30, pugiParse = 1e30;
         for (int run = 0; run < runs; ++run) {
             scanner = std::min(scanner, timed([&] {
-                FileList list;
-                if (parseFileListXml(&list, body.c_str()) != 0) std::abort();
-                scannedCount = list.getCount();
-            }));
+                                   FileList list;
+                                   if (parseFileListXml(&list, body.c_str()) != 0) std::abort();
+                                   scannedCount = list.getCount();
+                               }));
             pugi = std::min(pugi, timed([&] {
-                FileList list;
-                if (fillWithPugixml(body, &list) != 0) std::abort();
-                pugiCount = list.getCount();
-            }));
+                                FileList list;
+                                if (fillWithPugixml(body, &list) != 0) std::abort();
+                                pugiCount = list.getCount();
+                            }));
             pugiParse = std::min(pugiParse, timed([&] { parseOnly(body); }));
         }
         if (scannedCount != pugiCount || scannedCount != files + 100) {
-            std::fprintf(stderr, "record counts differ: %lld / %lld\n",
-                         static_cast<long long>(scannedCount), static_cast<long long>(pugiCount));
+            std::fprintf(stderr, "record counts differ: %lld / %lld\n", static_cast<long long>(scannedCount),
+                         static_cast<long long>(pugiCount));
             return 1;
         }
         perByte[s] = scanner / static_cast<double>(body.size());
@@ -221,8 +223,7 @@ int main() {
         std::printf(
             "%6d files, %6.1f MB: scanner %8.2f ms, pugixml parse+fill %8.2f ms (parse alone "
             "%8.2f ms); ratio pugixml/scanner %.2f (parse alone %.2f)\n",
-            files, body.size() / 1e6, scanner * 1e3, pugi * 1e3, pugiParse * 1e3, pugi / scanner,
-            pugiParse / scanner);
+            files, body.size() / 1e6, scanner * 1e3, pugi * 1e3, pugiParse * 1e3, pugi / scanner, pugiParse / scanner);
     }
     std::printf(
         "time per byte, 100,000 vs 10,000 files: scanner %.2f, pugixml parse+fill %.2f "

@@ -4,9 +4,9 @@ namespace tenmori::api {
 
 // --- auto-delete -----------------------------------------------------------------
 
-int getAutoDeleteList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
-                      ClientData* clientData, const char* sessionId, const char* folderId, int limit, int64_t offset,
-                      char autoDeleteType, char yearsLimit) {
+int getAutoDeleteList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings, ClientData* clientData,
+                      const char* sessionId, const char* folderId, int limit, int64_t offset, char autoDeleteType,
+                      char yearsLimit) {
     if (!given(fileList) || !given(totalCount) || !canCall(connectSettings, clientData, sessionId)) {
         return kErrBadArgument;
     }
@@ -24,15 +24,14 @@ int writeAutoDeleteListCsv(std::string* requestId, std::string* fileName, const 
         !canCall(connectSettings, clientData, sessionId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/auto_delete/csv/%s", "POST"},
-                           [&](Transmission& t) {
-                               return t.writeAutoDeleteListCsv(fileName, requestId, earlierRequestId, sessionId,
-                                                               folderId);
-                           });
+    return callWithRetries(
+        connectSettings, clientData, {"/service/qvd/auto_delete/csv/%s", "POST"}, [&](Transmission& t) {
+            return t.writeAutoDeleteListCsv(fileName, requestId, earlierRequestId, sessionId, folderId);
+        });
 }
 
-int csvUpdate(std::string* status, std::string* errorStatus, ConnectSettings* connectSettings,
-              ClientData* clientData, const char* sessionId, const char* requestId) {
+int csvUpdate(std::string* status, std::string* errorStatus, ConnectSettings* connectSettings, ClientData* clientData,
+              const char* sessionId, const char* requestId) {
     if (!given(status) || !given(errorStatus) || !canCall(connectSettings, clientData, sessionId) ||
         !present(requestId)) {
         return kErrBadArgument;
@@ -65,14 +64,13 @@ int setAutoDeleteData(const AutoDeleteSetData* setData, ConnectSettings* connect
 }
 
 int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, ConnectSettings* connectSettings,
-                                ClientData* clientData, const char* sessionId, const char* orderBy,
-                                const char* sortBy, int limit, int64_t offset) {
+                                ClientData* clientData, const char* sessionId, const char* orderBy, const char* sortBy,
+                                int limit, int64_t offset) {
     if (!given(noticeList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/auto_delete/mail/user/list", "GET"},
-                           [&](Transmission& t) {
-                               return t.getAutoDeleteMailNoticeList(noticeList, sessionId, orderBy, sortBy, limit,
-                                                                    offset);
-                           });
+    return callWithRetries(
+        connectSettings, clientData, {"/service/qvd/auto_delete/mail/user/list", "GET"}, [&](Transmission& t) {
+            return t.getAutoDeleteMailNoticeList(noticeList, sessionId, orderBy, sortBy, limit, offset);
+        });
 }
 
 int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, ConnectSettings* connectSettings,
@@ -101,8 +99,8 @@ int getAddressList(AddressList* addressList, ConnectSettings* connectSettings, C
     });
 }
 
-int addGroupName(std::string* groupId, ConnectSettings* connectSettings, ClientData* clientData,
-                 const char* sessionId, const char* groupName) {
+int addGroupName(std::string* groupId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                 const char* groupName) {
     if (!given(groupId) || !canCall(connectSettings, clientData, sessionId) || !present(groupName)) {
         return kErrBadArgument;
     }

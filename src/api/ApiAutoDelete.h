@@ -33,9 +33,9 @@ namespace tenmori::api {
 // One page of the items with an auto-delete rule below a folder ("" or null:
 // the whole account) and the number of such items into *totalCount. The
 // auto-delete type and the years limit are single characters sent as they are.
-int getAutoDeleteList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
-                      ClientData* clientData, const char* sessionId, const char* folderId, int limit, int64_t offset,
-                      char autoDeleteType, char yearsLimit);
+int getAutoDeleteList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings, ClientData* clientData,
+                      const char* sessionId, const char* folderId, int limit, int64_t offset, char autoDeleteType,
+                      char yearsLimit);
 
 // Starts the CSV of the status list, to be saved into the storage folder
 // `folderId`: without `earlierRequestId` a new job starts and its request id
@@ -46,8 +46,8 @@ int writeAutoDeleteListCsv(std::string* requestId, std::string* fileName, const 
                            const char* sessionId);
 
 // The state of a CSV job and its error state.
-int csvUpdate(std::string* status, std::string* errorStatus, ConnectSettings* connectSettings,
-              ClientData* clientData, const char* sessionId, const char* requestId);
+int csvUpdate(std::string* status, std::string* errorStatus, ConnectSettings* connectSettings, ClientData* clientData,
+              const char* sessionId, const char* requestId);
 
 // The ZIP of the status-list CSV.
 int downloadZIPForAuto_delete(BinaryData* data, ConnectSettings* connectSettings, ClientData* clientData,
@@ -64,8 +64,8 @@ int setAutoDeleteData(const AutoDeleteSetData* setData, ConnectSettings* connect
 
 // The notice switch and one page of the recipients.
 int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, ConnectSettings* connectSettings,
-                                ClientData* clientData, const char* sessionId, const char* orderBy,
-                                const char* sortBy, int limit, int64_t offset);
+                                ClientData* clientData, const char* sessionId, const char* orderBy, const char* sortBy,
+                                int limit, int64_t offset);
 
 // Stores the notice switch and the recipients.
 int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, ConnectSettings* connectSettings,
@@ -84,8 +84,8 @@ int getAddressList(AddressList* addressList, ConnectSettings* connectSettings, C
                    const char* filter, const char* group);
 
 // Adds a group; its id into *groupId. A group of that name gives 3282.
-int addGroupName(std::string* groupId, ConnectSettings* connectSettings, ClientData* clientData,
-                 const char* sessionId, const char* groupName);
+int addGroupName(std::string* groupId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                 const char* groupName);
 
 // Adds one address entry, given as the XML text `makeAddressXml` makes.
 int addAddressName(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,

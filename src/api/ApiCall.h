@@ -105,8 +105,8 @@ constexpr bool validPageCount(int pageCount) { return pageCount >= 1 && pageCoun
 class TryStep {
 public:
     template <class F>
-        requires std::is_invocable_r_v<int, F&, Transmission&>
-    TryStep(F& step)  // NOLINT: implicit on purpose, so a lambda can be passed directly
+    requires std::is_invocable_r_v<int, F&, Transmission&> TryStep(
+        F& step)  // NOLINT: implicit on purpose, so a lambda can be passed directly
         : object_(const_cast<std::remove_const_t<F>*>(&step)), invoke_([](void* object, Transmission& client) {
               return static_cast<int>((*static_cast<F*>(object))(client));
           }) {}

@@ -21,9 +21,8 @@ using namespace mynumberpaths;
 int getMyNumberAuthList(MyNumberAuthList* authList, ConnectSettings* connectSettings, ClientData* clientData,
                         const char* sessionId, int limit, int64_t offset) {
     if (!given(authList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {kAuthListPath, "GET"}, [&](Transmission& t) {
-        return t.getMyNumberAuthList(authList, sessionId, limit, offset);
-    });
+    return callWithRetries(connectSettings, clientData, {kAuthListPath, "GET"},
+                           [&](Transmission& t) { return t.getMyNumberAuthList(authList, sessionId, limit, offset); });
 }
 
 int setMyNumberAuth(const MyNumberAuthList* authList, ConnectSettings* connectSettings, ClientData* clientData,
@@ -51,8 +50,7 @@ int getMyNumberRequestDetailList(MyNumberRequestDetailList* detailList, ConnectS
         return kErrBadArgument;
     }
     return callWithRetries(connectSettings, clientData, {kRequestIdPath, "GET"}, [&](Transmission& t) {
-        return t.getMyNumberRequestDetailList(detailList, sessionId, requestId, limit, offset, orderBy, sortBy,
-                                              filter);
+        return t.getMyNumberRequestDetailList(detailList, sessionId, requestId, limit, offset, orderBy, sortBy, filter);
     });
 }
 
@@ -103,9 +101,9 @@ int getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, ConnectSettings*
                             int limit, int64_t offset, const char* controlType, const char* controlNumber,
                             const char* department, const char* lastName, const char* firstName,
                             const char* lastNameKana, const char* firstNameKana, const char* address,
-                            const char* mynumberStatus, const char* mynumberFileStatus,
-                            const char* identityFileStatus, const char* fromDate, const char* toDate,
-                            const char* mynumberDisable, const char* familyMynumberDisable, const char* listDisable) {
+                            const char* mynumberStatus, const char* mynumberFileStatus, const char* identityFileStatus,
+                            const char* fromDate, const char* toDate, const char* mynumberDisable,
+                            const char* familyMynumberDisable, const char* listDisable) {
     if (!given(employeeList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
     return callWithRetries(connectSettings, clientData, {kEmployeeListPath, "GET"}, [&](Transmission& t) {
         return t.getMyNumberEmployeeList(employeeList, sessionId, orderBy, sortBy, limit, offset, controlType,
@@ -141,9 +139,9 @@ int editMyNumberEmployee(const MyNumberEmployeeDetailData* employee, ConnectSett
                            [&](Transmission& t) { return t.editMyNumberEmployee(employee, sessionId); });
 }
 
-int setMyNumberEmployeeApproveStatus(ConnectSettings* connectSettings, ClientData* clientData,
-                                     const char* sessionId, const char* decision, const char* remandComment,
-                                     const char* requestId, const char* employeeId) {
+int setMyNumberEmployeeApproveStatus(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                                     const char* decision, const char* remandComment, const char* requestId,
+                                     const char* employeeId) {
     if (!canCall(connectSettings, clientData, sessionId) || !present(decision, requestId, employeeId)) {
         return kErrBadArgument;
     }
@@ -166,18 +164,17 @@ int getMyNumber(std::string* myNumber, const char* id, ConnectSettings* connectS
                            [&](Transmission& t) { return t.getMyNumber(myNumber, id, sessionId, idType); });
 }
 
-int downloadMyNumberFile(BinaryData* data, const char* fileId, ConnectSettings* connectSettings,
-                         ClientData* clientData, const char* sessionId) {
+int downloadMyNumberFile(BinaryData* data, const char* fileId, ConnectSettings* connectSettings, ClientData* clientData,
+                         const char* sessionId) {
     if (!given(data) || !present(fileId) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
     return callWithRetries(connectSettings, clientData, {kFileDownloadPath, "GET"},
                            [&](Transmission& t) { return t.downloadMyNumberFile(data, fileId, sessionId); });
 }
 
-int getMyNumberPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectSettings,
-                           ClientData* clientData, const char* sessionId, const char* fileId, int pageCount,
-                           int offset) {
-    if (!given(pageList) || !given(nextPage) || !canCall(connectSettings, clientData, sessionId) ||
-        !present(fileId) || !validPageCount(pageCount)) {
+int getMyNumberPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectSettings, ClientData* clientData,
+                           const char* sessionId, const char* fileId, int pageCount, int offset) {
+    if (!given(pageList) || !given(nextPage) || !canCall(connectSettings, clientData, sessionId) || !present(fileId) ||
+        !validPageCount(pageCount)) {
         return kErrBadArgument;
     }
     return callWithRetries(connectSettings, clientData, {kPreviewPath, "GET"}, [&](Transmission& t) {
@@ -223,9 +220,8 @@ int downloadMyNumberEmployeeCsv(BinaryData* received, const MyNumberEmployeeCSVD
     if (!given(received) || !given(output) || !canCall(connectSettings, clientData, sessionId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {kPlainOutputPath, "POST"}, [&](Transmission& t) {
-        return t.downloadMyNumberEmployeeCsv(received, output, sessionId);
-    });
+    return callWithRetries(connectSettings, clientData, {kPlainOutputPath, "POST"},
+                           [&](Transmission& t) { return t.downloadMyNumberEmployeeCsv(received, output, sessionId); });
 }
 
 int downloadMyNumberEmployeeCsvTatsuzinData(const MyNumberEmployeeCSVDownloadData* output,

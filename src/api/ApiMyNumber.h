@@ -94,9 +94,9 @@ int getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, ConnectSettings*
                             int limit, int64_t offset, const char* controlType, const char* controlNumber,
                             const char* department, const char* lastName, const char* firstName,
                             const char* lastNameKana, const char* firstNameKana, const char* address,
-                            const char* mynumberStatus, const char* mynumberFileStatus,
-                            const char* identityFileStatus, const char* fromDate, const char* toDate,
-                            const char* mynumberDisable, const char* familyMynumberDisable, const char* listDisable);
+                            const char* mynumberStatus, const char* mynumberFileStatus, const char* identityFileStatus,
+                            const char* fromDate, const char* toDate, const char* mynumberDisable,
+                            const char* familyMynumberDisable, const char* listDisable);
 
 // One employee with families and files.
 int getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee, ConnectSettings* connectSettings,
@@ -114,9 +114,9 @@ int editMyNumberEmployee(const MyNumberEmployeeDetailData* employee, ConnectSett
 // Approves ("1"), refuses ("2") or sends back ("0") an employee's entry
 // within a collection request; the remand comment (optional) is sent only
 // when not empty.
-int setMyNumberEmployeeApproveStatus(ConnectSettings* connectSettings, ClientData* clientData,
-                                     const char* sessionId, const char* decision, const char* remandComment,
-                                     const char* requestId, const char* employeeId);
+int setMyNumberEmployeeApproveStatus(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                                     const char* decision, const char* remandComment, const char* requestId,
+                                     const char* employeeId);
 
 // Deletes an employee.
 int deleteMyNumberEmployee(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
@@ -127,14 +127,13 @@ int getMyNumber(std::string* myNumber, const char* id, ConnectSettings* connectS
                 const char* sessionId, const char* idType);
 
 // The bytes of an attached file.
-int downloadMyNumberFile(BinaryData* data, const char* fileId, ConnectSettings* connectSettings,
-                         ClientData* clientData, const char* sessionId);
+int downloadMyNumberFile(BinaryData* data, const char* fileId, ConnectSettings* connectSettings, ClientData* clientData,
+                         const char* sessionId);
 
 // Up to `pageCount` (1 to 100) preview pages of an attached file from
 // `offset`; *nextPage 1 when more follow.
-int getMyNumberPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectSettings,
-                           ClientData* clientData, const char* sessionId, const char* fileId, int pageCount,
-                           int offset);
+int getMyNumberPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectSettings, ClientData* clientData,
+                           const char* sessionId, const char* fileId, int pageCount, int offset);
 
 // --- CSV import and outputs ------------------------------------------------------
 

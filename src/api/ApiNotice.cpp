@@ -33,20 +33,21 @@ int getNoticeList(NoticeList* noticeList, LoginData* loginData, ConnectSettings*
         // The notices of the current pass; a pass that is tried again starts
         // from none, so a retry never doubles a notice.
         NoticeList pass(noticeList->getUserId());
-        const int rc = callWithRetries(connectSettings, clientData, {"/service/qvd/usage", "GET"}, [&](Transmission& t) {
-            pass.clearNoticeData();
-            int result = kOk;
-            if (administrator) {
-                if (firstFetch) result = t.getOfficeUnassignedLicenseNotice(&pass, loginData, sessionId);
-            } else {
-                result = t.getOfficeLicenseNotice(&pass, loginData, sessionId);
-            }
-            if (result == kOk) result = t.getUsage(&pass, sessionId, noticeSetting);
-            if (result == kOk) result = t.getMessage(&pass, sessionId);
-            if (result == kOk) result = t.getSharemessages(&pass, sessionId, 0);
-            if (result == kOk) result = t.getUpdateNotice(&pass, versionUrl.c_str());
-            return result;
-        });
+        const int rc =
+            callWithRetries(connectSettings, clientData, {"/service/qvd/usage", "GET"}, [&](Transmission& t) {
+                pass.clearNoticeData();
+                int result = kOk;
+                if (administrator) {
+                    if (firstFetch) result = t.getOfficeUnassignedLicenseNotice(&pass, loginData, sessionId);
+                } else {
+                    result = t.getOfficeLicenseNotice(&pass, loginData, sessionId);
+                }
+                if (result == kOk) result = t.getUsage(&pass, sessionId, noticeSetting);
+                if (result == kOk) result = t.getMessage(&pass, sessionId);
+                if (result == kOk) result = t.getSharemessages(&pass, sessionId, 0);
+                if (result == kOk) result = t.getUpdateNotice(&pass, versionUrl.c_str());
+                return result;
+            });
         for (int i = 0; i < pass.getNoticeDataCount(); ++i) {
             const int added = noticeList->addNoticeData(pass.getNoticeData(i));
             if (added != kOk) return added;

@@ -56,8 +56,8 @@ int listStorageRoot(FileList* root, ConnectSettings* cs, ClientData* cd, const L
 // names; `kind` "folder" leaves the files out.
 int listSecurityFolder(FileList* list, ConnectSettings* cs, ClientData* cd, const LoginData* login,
                        const char* folderId, const char* kind) {
-    return getSecuritybackupFileList(list, nullptr, cs, cd, login->getSessionId(), folderId, nullptr, nullptr, -1,
-                                     -1, kind, nullptr, nullptr, nullptr, false, nullptr, kSecurityListingTimeout);
+    return getSecuritybackupFileList(list, nullptr, cs, cd, login->getSessionId(), folderId, nullptr, nullptr, -1, -1,
+                                     kind, nullptr, nullptr, nullptr, false, nullptr, kSecurityListingTimeout);
 }
 
 const FileData* firstNamed(const FileList& list, const char* name) {
@@ -68,8 +68,7 @@ const FileData* firstNamed(const FileList& list, const char* name) {
 }
 
 // The first folder of `fileType` at the root of the storage into `folder`.
-int getFirstRootFolder(FileData* folder, ConnectSettings* cs, ClientData* cd, const LoginData* login,
-                       char fileType) {
+int getFirstRootFolder(FileData* folder, ConnectSettings* cs, ClientData* cd, const LoginData* login, char fileType) {
     if (!given(folder) || !given(cs, cd, login)) return kErrBadArgument;
     try {
         FileList root;
@@ -147,8 +146,7 @@ int buildManualbackupfolderList(FileData* ownFolder, FileList* fileList, FileLis
 
 int getRootFolders(FileData* myFolder, FileData* groupFolder, FileData* syncFolder, FileData* autobackupFolder,
                    ConnectSettings* connectSettings, ClientData* clientData, const LoginData* loginData) {
-    if (!given(myFolder, groupFolder, syncFolder, autobackupFolder) ||
-        !given(connectSettings, clientData, loginData)) {
+    if (!given(myFolder, groupFolder, syncFolder, autobackupFolder) || !given(connectSettings, clientData, loginData)) {
         return kErrBadArgument;
     }
     try {
@@ -179,8 +177,7 @@ int getRootFolders(FileData* myFolder, FileData* groupFolder, FileData* syncFold
             if (rc != kOk) return rc;
         }
         if (slots[3].found != nullptr && loginData->getPlan() == '2') {
-            autobackupFolder->setFileName(
-                folderLabel(loginFolderWord(*loginData), loginData->getLoginId()).c_str());
+            autobackupFolder->setFileName(folderLabel(loginFolderWord(*loginData), loginData->getLoginId()).c_str());
         }
         return kOk;
     } catch (const std::bad_alloc&) {
@@ -219,16 +216,15 @@ int getManualbackupfolder(FileData* folder, ConnectSettings* connectSettings, Cl
             }
             if (own != nullptr) {
                 FileList ownFolder;
-                rc = listSecurityFolder(&ownFolder, connectSettings, clientData, loginData, own->getFileId(),
-                                        "folder");
+                rc = listSecurityFolder(&ownFolder, connectSettings, clientData, loginData, own->getFileId(), "folder");
                 if (rc != kOk) return rc;
                 if (const FileData* manual = firstNamed(ownFolder, kManualBackupFolderName)) {
                     manualId = manual->getFileId();
                 }
             }
             if (!manualId.empty()) {
-                rc = listSecurityFolder(&candidates, connectSettings, clientData, loginData, manualId.c_str(),
-                                        "folder");
+                rc =
+                    listSecurityFolder(&candidates, connectSettings, clientData, loginData, manualId.c_str(), "folder");
                 if (rc != kOk) return rc;
             }
         }
@@ -256,8 +252,8 @@ int getManualbackupfolder(FileData* folder, ConnectSettings* connectSettings, Cl
             rc = createFolder(&newId, connectSettings, clientData, sessionId, manualId.c_str(), word, 1);
             if (rc != kOk) return rc;
             FileData created;
-            rc = getSecuritybackupFileDetail(&created, connectSettings, clientData, loginData, sessionId,
-                                             newId.c_str());
+            rc =
+                getSecuritybackupFileDetail(&created, connectSettings, clientData, loginData, sessionId, newId.c_str());
             if (rc != kOk) return rc;
             rc = replaceWith(folder, &created);
         }

@@ -33,12 +33,10 @@ inline constexpr const char kUserFolderWord[] = "利用者フォルダ";
 int getRootFolders(FileData* myFolder, FileData* groupFolder, FileData* syncFolder, FileData* autobackupFolder,
                    ConnectSettings* connectSettings, ClientData* clientData, const LoginData* loginData);
 
-
 // The first folder of type '1' (my folder) or '3' (automatic-backup folder)
 // at the root of the storage into `folder`; 1106 (logged) when the root has
 // none.
-int getMyfolder(FileData* folder, ConnectSettings* connectSettings, ClientData* clientData,
-                const LoginData* loginData);
+int getMyfolder(FileData* folder, ConnectSettings* connectSettings, ClientData* clientData, const LoginData* loginData);
 int getAutobackupfolder(FileData* folder, ConnectSettings* connectSettings, ClientData* clientData,
                         const LoginData* loginData);
 

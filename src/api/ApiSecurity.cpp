@@ -6,13 +6,13 @@
 
 namespace tenmori::api {
 int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
-                              ClientData* clientData, const char* sessionId, const char* folderId,
-                              const char* orderBy, const char* sortBy, int limit, int64_t offset, const char* kind,
-                              const char* fromDateTime, const char* toDateTime, const char* fileTypes,
-                              bool ownerNames, ErrorInfo* errorInfo, int timeoutSeconds) {
+                              ClientData* clientData, const char* sessionId, const char* folderId, const char* orderBy,
+                              const char* sortBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
+                              const char* toDateTime, const char* fileTypes, bool ownerNames, ErrorInfo* errorInfo,
+                              int timeoutSeconds) {
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
-    const char* apiPath = present(folderId) ? "/service/qvd/securitybackup/folder/%s/list"
-                                            : "/service/qvd/securitybackup/folder/list";
+    const char* apiPath =
+        present(folderId) ? "/service/qvd/securitybackup/folder/%s/list" : "/service/qvd/securitybackup/folder/list";
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
         return t.getSecuritybackupFileList(fileList, totalCount, sessionId, folderId, orderBy, sortBy, limit, offset,
                                            kind, fromDateTime, toDateTime, fileTypes, ownerNames, errorInfo,
@@ -26,8 +26,8 @@ int getSecuritybackupFileListWithOwner(FileList* fileList, int64_t* totalCount, 
                                        const char* kind, const char* fromDateTime, const char* toDateTime,
                                        const char* fileTypes, ErrorInfo* errorInfo, int timeoutSeconds) {
     return getSecuritybackupFileList(fileList, totalCount, connectSettings, clientData, sessionId, folderId, orderBy,
-                                     sortBy, limit, offset, kind, fromDateTime, toDateTime, fileTypes, true,
-                                     errorInfo, timeoutSeconds);
+                                     sortBy, limit, offset, kind, fromDateTime, toDateTime, fileTypes, true, errorInfo,
+                                     timeoutSeconds);
 }
 
 int getSecuritybackupFileDetail(FileData* fileData, ConnectSettings* connectSettings, ClientData* clientData,
@@ -38,8 +38,7 @@ int getSecuritybackupFileDetail(FileData* fileData, ConnectSettings* connectSett
     }
     return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/file/%s", "GET"},
                            [&](Transmission& t) {
-                               return t.getSecuritybackupFileDetail(fileData, loginData, sessionId, fileId,
-                                                                    errorInfo);
+                               return t.getSecuritybackupFileDetail(fileData, loginData, sessionId, fileId, errorInfo);
                            });
 }
 
@@ -51,8 +50,7 @@ int getSecuritybackupFileDetailInfo(FileData* fileData, BinaryData* image, Conne
     }
     return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/file/info/%s", "GET"},
                            [&](Transmission& t) {
-                               return t.getSecuritybackupFileDetailInfo(fileData, image, loginData, sessionId,
-                                                                        fileId);
+                               return t.getSecuritybackupFileDetailInfo(fileData, image, loginData, sessionId, fileId);
                            });
 }
 
@@ -74,15 +72,14 @@ int getSecuritybackupAllFileList(FileList* fileList, int64_t* totalCount, Connec
 int downloadSecuritybackupFile(BinaryData* data, ConnectSettings* connectSettings, ClientData* clientData,
                                const char* sessionId, int64_t fileOffset, int64_t partSize, const char* fileId,
                                const char* imageSize, const char* targetDate) {
-    if (!given(data) || !given(connectSettings, clientData) || !present(sessionId) || fileOffset < 0 ||
-        partSize < 0 || !present(fileId)) {
+    if (!given(data) || !given(connectSettings, clientData) || !present(sessionId) || fileOffset < 0 || partSize < 0 ||
+        !present(fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/%s/download", "GET"},
-                           [&](Transmission& t) {
-                               return t.downloadSecuritybackupFile(data, sessionId, fileOffset, partSize, fileId,
-                                                                   imageSize, targetDate);
-                           });
+    return callWithRetries(
+        connectSettings, clientData, {"/service/qvd/securitybackup/%s/download", "GET"}, [&](Transmission& t) {
+            return t.downloadSecuritybackupFile(data, sessionId, fileOffset, partSize, fileId, imageSize, targetDate);
+        });
 }
 
 int deleteSecuritybackupFile(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
@@ -94,8 +91,7 @@ int deleteSecuritybackupFile(ConnectSettings* connectSettings, ClientData* clien
 
 int deleteSecuritybackupFile(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
                              const FileList* fileList, ErrorInfo* errorInfo) {
-    if (!given(connectSettings, clientData) || !present(sessionId) || !given(fileList) ||
-        fileList->getCount() == 0) {
+    if (!given(connectSettings, clientData) || !present(sessionId) || !given(fileList) || fileList->getCount() == 0) {
         return kErrBadArgument;
     }
     return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/file/delete", "POST"},
@@ -107,16 +103,14 @@ int getSecuritybackupRestorePointList(RestorePointList* pointList, ConnectSettin
     if (!given(pointList) || !given(connectSettings, clientData) || !present(sessionId, folderId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/%s/restorepoint", "GET"},
-                           [&](Transmission& t) {
-                               return t.getSecuritybackupRestorePointList(pointList, sessionId, folderId);
-                           });
+    return callWithRetries(
+        connectSettings, clientData, {"/service/qvd/securitybackup/%s/restorepoint", "GET"},
+        [&](Transmission& t) { return t.getSecuritybackupRestorePointList(pointList, sessionId, folderId); });
 }
 
-int getSecuritybackupRestoreFileList(BackupFileList* fileList, ConnectSettings* connectSettings,
-                                     ClientData* clientData, const char* sessionId, const char* folderId,
-                                     const char* targetDate, int limit, int64_t offset, const char* destination,
-                                     ErrorInfo* errorInfo) {
+int getSecuritybackupRestoreFileList(BackupFileList* fileList, ConnectSettings* connectSettings, ClientData* clientData,
+                                     const char* sessionId, const char* folderId, const char* targetDate, int limit,
+                                     int64_t offset, const char* destination, ErrorInfo* errorInfo) {
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId, folderId, targetDate)) {
         return kErrBadArgument;
     }
@@ -130,15 +124,14 @@ int getSecuritybackupRestoreFileList(BackupFileList* fileList, ConnectSettings* 
 int autobackupDownload(BinaryData* data, ConnectSettings* connectSettings, ClientData* clientData,
                        const char* sessionId, int64_t fileOffset, int64_t partSize, const char* fileId,
                        const char* targetDate, ErrorInfo* errorInfo) {
-    if (!given(data) || !given(connectSettings, clientData) || !present(sessionId) || fileOffset < 0 ||
-        partSize < 0 || !present(fileId)) {
+    if (!given(data) || !given(connectSettings, clientData) || !present(sessionId) || fileOffset < 0 || partSize < 0 ||
+        !present(fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/%s/download", "GET"},
-                           [&](Transmission& t) {
-                               return t.autobackupDownload(data, sessionId, fileOffset, partSize, fileId, targetDate,
-                                                           errorInfo);
-                           });
+    return callWithRetries(
+        connectSettings, clientData, {"/service/qvd/autobackup/%s/download", "GET"}, [&](Transmission& t) {
+            return t.autobackupDownload(data, sessionId, fileOffset, partSize, fileId, targetDate, errorInfo);
+        });
 }
 
 int getRestorePointList(RestorePointList* pointList, ConnectSettings* connectSettings, ClientData* clientData,
@@ -151,8 +144,8 @@ int getRestorePointList(RestorePointList* pointList, ConnectSettings* connectSet
 }
 
 int getRestoreFileList(BackupFileList* fileList, ConnectSettings* connectSettings, ClientData* clientData,
-                       const char* sessionId, const char* folderId, const char* targetDate, int limit,
-                       int64_t offset, const char* destination, ErrorInfo* errorInfo) {
+                       const char* sessionId, const char* folderId, const char* targetDate, int limit, int64_t offset,
+                       const char* destination, ErrorInfo* errorInfo) {
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId, folderId)) {
         return kErrBadArgument;
     }

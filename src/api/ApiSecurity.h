@@ -37,10 +37,10 @@ inline constexpr int kSecurityListingTimeout = 3600;
 // folder whose owner's nickname and login id are both known is named
 // "<nickname>(<login id>)". `timeoutSeconds` is the read timeout.
 int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
-                              ClientData* clientData, const char* sessionId, const char* folderId,
-                              const char* orderBy, const char* sortBy, int limit, int64_t offset, const char* kind,
-                              const char* fromDateTime, const char* toDateTime, const char* fileTypes,
-                              bool ownerNames, ErrorInfo* errorInfo, int timeoutSeconds);
+                              ClientData* clientData, const char* sessionId, const char* folderId, const char* orderBy,
+                              const char* sortBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
+                              const char* toDateTime, const char* fileTypes, bool ownerNames, ErrorInfo* errorInfo,
+                              int timeoutSeconds);
 
 // `getSecuritybackupFileList` with the owners' names.
 int getSecuritybackupFileListWithOwner(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
@@ -84,10 +84,9 @@ int getSecuritybackupRestorePointList(RestorePointList* pointList, ConnectSettin
 
 // One page of the files of a restore point (`targetDate` required); entries
 // that already exist below `destination` (optional) are marked.
-int getSecuritybackupRestoreFileList(BackupFileList* fileList, ConnectSettings* connectSettings,
-                                     ClientData* clientData, const char* sessionId, const char* folderId,
-                                     const char* targetDate, int limit, int64_t offset, const char* destination,
-                                     ErrorInfo* errorInfo = nullptr);
+int getSecuritybackupRestoreFileList(BackupFileList* fileList, ConnectSettings* connectSettings, ClientData* clientData,
+                                     const char* sessionId, const char* folderId, const char* targetDate, int limit,
+                                     int64_t offset, const char* destination, ErrorInfo* errorInfo = nullptr);
 
 // One byte range of a file of an automatic-backup run as it was at `targetDate`.
 int autobackupDownload(BinaryData* data, ConnectSettings* connectSettings, ClientData* clientData,
@@ -101,7 +100,7 @@ int getRestorePointList(RestorePointList* pointList, ConnectSettings* connectSet
 // One page of the files of an automatic-backup folder at a restore point;
 // entries that already exist below `destination` (optional) are marked.
 int getRestoreFileList(BackupFileList* fileList, ConnectSettings* connectSettings, ClientData* clientData,
-                       const char* sessionId, const char* folderId, const char* targetDate, int limit,
-                       int64_t offset, const char* destination, ErrorInfo* errorInfo = nullptr);
+                       const char* sessionId, const char* folderId, const char* targetDate, int limit, int64_t offset,
+                       const char* destination, ErrorInfo* errorInfo = nullptr);
 
 }  // namespace tenmori::api

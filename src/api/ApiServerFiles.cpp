@@ -115,8 +115,8 @@ int checkNgn(unsigned char* reachable, ConnectSettings* connectSettings, ClientD
     }
 }
 
-int fetchNgnCheckFile(unsigned char* reachable, const ConnectSettings* connectSettings,
-                      const ClientData* clientData, void* /*extra*/) {
+int fetchNgnCheckFile(unsigned char* reachable, const ConnectSettings* connectSettings, const ClientData* clientData,
+                      void* /*extra*/) {
     // The download of a server file reads the settings and never changes them.
     return checkNgn(reachable, const_cast<ConnectSettings*>(connectSettings), const_cast<ClientData*>(clientData));
 }
@@ -133,8 +133,8 @@ int downloadUpdateFile(std::string* localPath, ConnectSettings* connectSettings,
         // The name becomes a file of the temporary folder: it must name one
         // entry inside it, never the folder itself, its parent or a sub-path.
         if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-            writeErrorLogWithString(__FILE__, "downloadUpdateFile", __LINE__, getErrorMessage(kErrBadArgument),
-                                    nullptr, "filename", name.c_str());
+            writeErrorLogWithString(__FILE__, "downloadUpdateFile", __LINE__, getErrorMessage(kErrBadArgument), nullptr,
+                                    "filename", name.c_str());
             return kErrBadArgument;
         }
         std::string folder;

@@ -66,8 +66,8 @@ int checkNgn(unsigned char* reachable, ConnectSettings* connectSettings, ClientD
 // `checkNgn` in the form the IPv6 line check takes (`NgnCheckFunction` of
 // core/ServiceUrl.h): pass it to `checkIpv6Settings`. `extra` is not used.
 // The settings are only read.
-int fetchNgnCheckFile(unsigned char* reachable, const ConnectSettings* connectSettings,
-                      const ClientData* clientData, void* extra);
+int fetchNgnCheckFile(unsigned char* reachable, const ConnectSettings* connectSettings, const ClientData* clientData,
+                      void* extra);
 
 // Saves the installer at `url` in the client's private temporary folder
 // (core/TempFolder.h) under the last "/"-separated part of the URL and gives

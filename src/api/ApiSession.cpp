@@ -14,8 +14,8 @@ constexpr int kErrOfficeNetworkLogin = 3307;
 
 }  // namespace
 
-int imageAuthLogin(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData,
-                   const char* loginId, const char* password, const char* imageId, const char* imageAnswer) {
+int imageAuthLogin(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData, const char* loginId,
+                   const char* password, const char* imageId, const char* imageAnswer) {
     if (!given(loginData) || !given(connectSettings, clientData) || !given(loginId, password)) {
         return kErrBadArgument;
     }
@@ -36,8 +36,7 @@ int imageAuthImageId(ImageAuthData* imageAuth, ConnectSettings* connectSettings,
                            [&](Transmission& t) { return t.imageAuthImageId(imageAuth); });
 }
 
-int getUserInfo(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData,
-                const char* sessionId) {
+int getUserInfo(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId) {
     if (!given(loginData) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
     // 1006 (provisional registration) is no communication error: it ends the tries.
     return callWithRetries(connectSettings, clientData, {"/service/qvd", "GET"},
@@ -59,9 +58,8 @@ int checkLogin(char* loggedIn, ConnectSettings* connectSettings, ClientData* cli
 int authTerminal(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
                  const char* terminalKey) {
     if (!given(connectSettings, clientData) || !present(sessionId, terminalKey)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/terminal", "POST"}, [&](Transmission& t) {
-        return t.authTerminal(connectSettings, sessionId, terminalKey);
-    });
+    return callWithRetries(connectSettings, clientData, {"/service/qvd/terminal", "POST"},
+                           [&](Transmission& t) { return t.authTerminal(connectSettings, sessionId, terminalKey); });
 }
 
 int getTerminalList(TerminalList* terminalList, ConnectSettings* connectSettings, ClientData* clientData,

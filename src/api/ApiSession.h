@@ -30,17 +30,15 @@ inline constexpr int kLoginTries = 11;
 // (optional). Fills `loginData` with the new session; the endpoint makes its
 // account the connection's current account. In service type '3' a
 // communication error ends the login at once with 3307 (logged).
-int imageAuthLogin(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData,
-                   const char* loginId, const char* password, const char* imageId = nullptr,
-                   const char* imageAnswer = nullptr);
+int imageAuthLogin(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData, const char* loginId,
+                   const char* password, const char* imageId = nullptr, const char* imageAnswer = nullptr);
 
 // The captcha's image id and image URL.
 int imageAuthImageId(ImageAuthData* imageAuth, ConnectSettings* connectSettings, ClientData* clientData);
 
 // Refreshes `loginData` from the account information of the session; 1006
 // for a login that is only provisionally registered.
-int getUserInfo(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData,
-                const char* sessionId);
+int getUserInfo(LoginData* loginData, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId);
 
 // Ends the session; 0 for almost every answer (also when the session had
 // already ended), 9006 in maintenance. Clears the connection's account id.
@@ -62,8 +60,7 @@ int getTerminalList(TerminalList* terminalList, ConnectSettings* connectSettings
                     const char* sessionId, int limit, int64_t offset);
 
 // Accepts the terms of use; refreshes the nickname and the registration state.
-int setAgreement(ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData,
-                 const char* sessionId);
+int setAgreement(ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData, const char* sessionId);
 
 // Registers an e-mail address; refreshes the nickname and the address.
 int setEmail(ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData, const char* email,

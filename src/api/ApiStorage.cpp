@@ -27,8 +27,8 @@ int getFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connec
     }
     const char* apiPath = present(folderId) ? "/service/qvd/folder/%s/list" : "/service/qvd/folder/list";
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
-        return t.getFileList(fileList, totalCount, loginData, sessionId, folderId, orderBy, sortBy, limit, offset,
-                             kind, fromDateTime, toDateTime, fileTypes, filePlacementViewOnlyDisable, ftpDisable,
+        return t.getFileList(fileList, totalCount, loginData, sessionId, folderId, orderBy, sortBy, limit, offset, kind,
+                             fromDateTime, toDateTime, fileTypes, filePlacementViewOnlyDisable, ftpDisable,
                              syncRootDisable, syncStopDisable, syncWithdrawalDisable, syncPlanfreeDisable);
     });
 }
@@ -43,8 +43,8 @@ int getFileDetail(FileData* fileData, ConnectSettings* connectSettings, ClientDa
     });
 }
 
-int getFileDetailInfo(FileData* fileData, BinaryData* image, ConnectSettings* connectSettings,
-                      ClientData* clientData, const LoginData* loginData, const char* sessionId, const char* fileId) {
+int getFileDetailInfo(FileData* fileData, BinaryData* image, ConnectSettings* connectSettings, ClientData* clientData,
+                      const LoginData* loginData, const char* sessionId, const char* fileId) {
     if (!given(fileData, image) || !given(connectSettings, clientData, loginData) || !present(sessionId, fileId)) {
         return kErrBadArgument;
     }
@@ -58,29 +58,26 @@ int getFileOrSecuritybackupFileDetail(FileData* fileData, ConnectSettings* conne
                                       ErrorInfo* errorInfo) {
     const int rc = getFileDetail(fileData, connectSettings, clientData, loginData, sessionId, fileId, errorInfo);
     if (rc != kErrPathMissing) return rc;
-    return getSecuritybackupFileDetail(fileData, connectSettings, clientData, loginData, sessionId, fileId,
-                                       errorInfo);
+    return getSecuritybackupFileDetail(fileData, connectSettings, clientData, loginData, sessionId, fileId, errorInfo);
 }
 
 int download(BinaryData* data, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
              int64_t fileOffset, int64_t partSize, const char* fileId, const char* imageSize, int generationNumber) {
-    if (!given(data) || !given(connectSettings, clientData) || !present(sessionId) || fileOffset < 0 ||
-        partSize < 0 || !present(fileId)) {
+    if (!given(data) || !given(connectSettings, clientData) || !present(sessionId) || fileOffset < 0 || partSize < 0 ||
+        !present(fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/file/%s/download", "GET"},
-                           [&](Transmission& t) {
-                               return t.download(data, sessionId, fileOffset, partSize, fileId, imageSize,
-                                                 generationNumber);
-                           });
+    return callWithRetries(connectSettings, clientData, {"/service/qvd/file/%s/download", "GET"}, [&](Transmission& t) {
+        return t.download(data, sessionId, fileOffset, partSize, fileId, imageSize, generationNumber);
+    });
 }
 
 int searchFile(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings, ClientData* clientData,
                const char* sessionId, const char* orderBy, const char* sortBy, int limit, int64_t offset,
                const char* kind, const TagList* tagList, const char* keyword, const char* fromDateTime,
                const char* toDateTime, const char* targetFolders, const char* targetFolderId, int secretDisable,
-               int viewOnlyDisable, int filePlacementViewOnlyDisable, const char* searchType,
-               int targetFolderDisable, int ftpDisable, int syncRootDisable) {
+               int viewOnlyDisable, int filePlacementViewOnlyDisable, const char* searchType, int targetFolderDisable,
+               int ftpDisable, int syncRootDisable) {
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
     return callWithRetries(connectSettings, clientData, {"/service/qvd/filesearch", "GET"}, [&](Transmission& t) {
         return t.searchFile(fileList, totalCount, sessionId, orderBy, sortBy, limit, offset, kind, tagList, keyword,
@@ -165,16 +162,15 @@ int copyFile(ConnectSettings* connectSettings, ClientData* clientData, const cha
 
 int copyFile(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId, const char* folderId,
              const FileData* fileData, char overwrite) {
-    if (!given(connectSettings, clientData) || !present(sessionId, folderId) || !given(fileData) ||
-        overwrite == '\0') {
+    if (!given(connectSettings, clientData) || !present(sessionId, folderId) || !given(fileData) || overwrite == '\0') {
         return kErrBadArgument;
     }
     return callWithRetries(connectSettings, clientData, {"/service/qvd/folder/%s/copy", "POST"},
                            [&](Transmission& t) { return t.copyFile(sessionId, folderId, fileData, overwrite); });
 }
 
-int createFolder(std::string* folderId, ConnectSettings* connectSettings, ClientData* clientData,
-                 const char* sessionId, const char* parentId, const char* folderName, char existsFlag) {
+int createFolder(std::string* folderId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                 const char* parentId, const char* folderName, char existsFlag) {
     if (!given(folderId) || !given(connectSettings, clientData) || !present(sessionId, parentId, folderName)) {
         return kErrBadArgument;
     }
@@ -200,16 +196,15 @@ int getTagList(TagList* tagList, ConnectSettings* connectSettings, ClientData* c
                            [&](Transmission& t) { return t.getTagList(tagList, sessionId, orderBy, sortBy); });
 }
 
-int newOfficeFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
-                  const char* sessionId, const char* parentId, const char* fileName, char extension) {
+int newOfficeFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                  const char* parentId, const char* fileName, char extension) {
     if (!given(fileId) || !given(connectSettings, clientData) || !present(sessionId, parentId, fileName) ||
         extension == '\0') {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/office/new_edit/%s", "POST"},
-                           [&](Transmission& t) {
-                               return t.newOfficeFile(fileId, sessionId, parentId, fileName, extension);
-                           });
+    return callWithRetries(
+        connectSettings, clientData, {"/service/qvd/office/new_edit/%s", "POST"},
+        [&](Transmission& t) { return t.newOfficeFile(fileId, sessionId, parentId, fileName, extension); });
 }
 
 int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, ConnectSettings* connectSettings,
@@ -236,18 +231,17 @@ int getPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectS
                            });
 }
 
-int getAllFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
-                   ClientData* clientData, const LoginData* loginData, const char* sessionId, const char* folderId,
-                   const char* orderBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
-                   const char* toDateTime, int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable) {
+int getAllFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings, ClientData* clientData,
+                   const LoginData* loginData, const char* sessionId, const char* folderId, const char* orderBy,
+                   int limit, int64_t offset, const char* kind, const char* fromDateTime, const char* toDateTime,
+                   int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable) {
     if (!given(fileList) || !given(connectSettings, clientData, loginData) || !present(sessionId)) {
         return kErrBadArgument;
     }
     const char* apiPath = present(folderId) ? "/service/qvd/folder/%s/all_list" : "/service/qvd/folder/all_list";
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
         return t.getAllFileList(fileList, totalCount, loginData, sessionId, folderId, orderBy, limit, offset, kind,
-                                fromDateTime, toDateTime, secretDisable, viewOnlyDisable,
-                                filePlacementViewOnlyDisable);
+                                fromDateTime, toDateTime, secretDisable, viewOnlyDisable, filePlacementViewOnlyDisable);
     });
 }
 

@@ -46,8 +46,8 @@ int getFileDetail(FileData* fileData, ConnectSettings* connectSettings, ClientDa
                   ErrorInfo* errorInfo = nullptr);
 
 // The detail of one item and its preview image.
-int getFileDetailInfo(FileData* fileData, BinaryData* image, ConnectSettings* connectSettings,
-                      ClientData* clientData, const LoginData* loginData, const char* sessionId, const char* fileId);
+int getFileDetailInfo(FileData* fileData, BinaryData* image, ConnectSettings* connectSettings, ClientData* clientData,
+                      const LoginData* loginData, const char* sessionId, const char* fileId);
 
 // `getFileDetail`, and where the storage does not know the item (1106) the
 // detail of the security area's item of that id.
@@ -68,8 +68,8 @@ int searchFile(FileList* fileList, int64_t* totalCount, ConnectSettings* connect
                const char* sessionId, const char* orderBy, const char* sortBy, int limit, int64_t offset,
                const char* kind, const TagList* tagList, const char* keyword, const char* fromDateTime,
                const char* toDateTime, const char* targetFolders, const char* targetFolderId, int secretDisable,
-               int viewOnlyDisable, int filePlacementViewOnlyDisable, const char* searchType,
-               int targetFolderDisable, int ftpDisable, int syncRootDisable);
+               int viewOnlyDisable, int filePlacementViewOnlyDisable, const char* searchType, int targetFolderDisable,
+               int ftpDisable, int syncRootDisable);
 
 // Deletes every item of the list (one at least) in one request, or one item.
 int deleteFile(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
@@ -102,8 +102,8 @@ int copyFile(ConnectSettings* connectSettings, ClientData* clientData, const cha
 
 // Creates a folder (no tags, no times, not hidden); its id into *folderId.
 // `existsFlag` 0 or 1 is sent as "exists_flg".
-int createFolder(std::string* folderId, ConnectSettings* connectSettings, ClientData* clientData,
-                 const char* sessionId, const char* parentId, const char* folderName, char existsFlag);
+int createFolder(std::string* folderId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                 const char* parentId, const char* folderName, char existsFlag);
 
 // The id of the default backup folder `folderName` (sent as the model
 // number), which the service creates when it is missing. With `errorInfo` a
@@ -117,8 +117,8 @@ int getTagList(TagList* tagList, ConnectSettings* connectSettings, ClientData* c
 
 // Creates an empty office document `fileName` in a folder; its id into
 // *fileId. `extension` (not 0): '0' Word, '1' Excel, '2' PowerPoint.
-int newOfficeFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
-                  const char* sessionId, const char* parentId, const char* fileName, char extension);
+int newOfficeFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                  const char* parentId, const char* fileName, char extension);
 
 // The link to edit a stored office document in the web browser, the nickname
 // of the user editing it now and the re-edit flag. `editType` must not be 0.
@@ -132,9 +132,9 @@ int getPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectS
 
 // Every file and folder below a folder ("" or null: the root) with the total
 // size, every item with the login's account id; the flags are 0 or 1.
-int getAllFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
-                   ClientData* clientData, const LoginData* loginData, const char* sessionId, const char* folderId,
-                   const char* orderBy, int limit, int64_t offset, const char* kind, const char* fromDateTime,
-                   const char* toDateTime, int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable);
+int getAllFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings, ClientData* clientData,
+                   const LoginData* loginData, const char* sessionId, const char* folderId, const char* orderBy,
+                   int limit, int64_t offset, const char* kind, const char* fromDateTime, const char* toDateTime,
+                   int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable);
 
 }  // namespace tenmori::api

@@ -15,14 +15,13 @@ int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const c
 }
 
 int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, ConnectSettings* connectSettings,
-                                 ClientData* clientData, const char* sessionId, const char* orderBy,
-                                 const char* sortBy, int limit, int64_t offset) {
+                                 ClientData* clientData, const char* sessionId, const char* orderBy, const char* sortBy,
+                                 int limit, int64_t offset) {
     if (!given(memberList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync/history/list", "GET"},
-                           [&](Transmission& t) {
-                               return t.getSyncFolderMemberIdHistory(memberList, sessionId, orderBy, sortBy, limit,
-                                                                     offset);
-                           });
+    return callWithRetries(
+        connectSettings, clientData, {"/service/qvd/sync/history/list", "GET"}, [&](Transmission& t) {
+            return t.getSyncFolderMemberIdHistory(memberList, sessionId, orderBy, sortBy, limit, offset);
+        });
 }
 
 int createSyncFolder(const SyncFolderSettingData* setting, ConnectSettings* connectSettings, ClientData* clientData,

@@ -30,8 +30,8 @@ int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const c
 
 // One page of the members invited before.
 int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, ConnectSettings* connectSettings,
-                                 ClientData* clientData, const char* sessionId, const char* orderBy,
-                                 const char* sortBy, int limit, int64_t offset);
+                                 ClientData* clientData, const char* sessionId, const char* orderBy, const char* sortBy,
+                                 int limit, int64_t offset);
 
 // Creates a sync folder; its id into *newFolderId (required, so that a folder
 // is never made without its caller learning of it).

@@ -76,8 +76,8 @@ int readItem(FileAttribute* attribute, const char* path, ErrorInfo* errorInfo) {
 
 // The attributes, size and name of a file to send; a folder is 9003
 // (recorded for `function`).
-int readFileItem(FileAttribute* attribute, int64_t* fileSize, std::string* name, const char* path,
-                 const char* function, ErrorInfo* errorInfo) {
+int readFileItem(FileAttribute* attribute, int64_t* fileSize, std::string* name, const char* path, const char* function,
+                 ErrorInfo* errorInfo) {
     int rc = readItem(attribute, path, errorInfo);
     if (rc != kOk) return rc;
     if (attribute->folder) return wrongKind(errorInfo, function, __LINE__);
@@ -131,9 +131,9 @@ int sendChunks(const char* function, const char* path, int64_t fileSize, const s
 }
 
 // Creates a folder named like the local folder, for the plain and the backup uploads.
-int createFolderFor(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
-                    const char* sessionId, const char* parentId, const char* localPath, const TagList* tagList,
-                    const char* function, ErrorInfo* errorInfo) {
+int createFolderFor(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                    const char* parentId, const char* localPath, const TagList* tagList, const char* function,
+                    ErrorInfo* errorInfo) {
     FileAttribute attribute;
     int rc = readItem(&attribute, localPath, errorInfo);
     if (rc != kOk) return rc;
@@ -188,15 +188,13 @@ int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSet
                 *noPermission = true;
                 return kErrNoReadPermission;
             }
-            rc = uploadFolder(newId, connectSettings, clientData, sessionId, parentId, localPath, tagList,
-                              errorInfo);
+            rc = uploadFolder(newId, connectSettings, clientData, sessionId, parentId, localPath, tagList, errorInfo);
             if (rc == kOk) return kOk;
             recordItem(errorInfo, localPath, attribute.size, parentId);
             if (rc == kErrNameRefused) *badName = true;
             return rc;
         }
-        rc = uploadFile(newId, connectSettings, clientData, sessionId, parentId, localPath, tagList, cancel,
-                        errorInfo);
+        rc = uploadFile(newId, connectSettings, clientData, sessionId, parentId, localPath, tagList, cancel, errorInfo);
         if (rc == kOk) return kOk;
         if (rc == kErrNoReadPermission) {
             *noPermission = true;
@@ -209,20 +207,19 @@ int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSet
     }
 }
 
-int uploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
-                 const char* sessionId, const char* parentId, const char* localPath, const TagList* tagList,
-                 ErrorInfo* errorInfo) {
+int uploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                 const char* parentId, const char* localPath, const TagList* tagList, ErrorInfo* errorInfo) {
     if (!given(newId) || !given(connectSettings, clientData) || !present(sessionId, parentId, localPath) ||
         !given(tagList, errorInfo)) {
         return kErrBadArgument;
     }
-    return createFolderFor(newId, connectSettings, clientData, sessionId, parentId, localPath, tagList,
-                           "uploadFolder", errorInfo);
+    return createFolderFor(newId, connectSettings, clientData, sessionId, parentId, localPath, tagList, "uploadFolder",
+                           errorInfo);
 }
 
-int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
-               const char* sessionId, const char* parentId, const char* localPath, const TagList* tagList,
-               const std::atomic<bool>* cancel, ErrorInfo* errorInfo) {
+int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+               const char* parentId, const char* localPath, const TagList* tagList, const std::atomic<bool>* cancel,
+               ErrorInfo* errorInfo) {
     if (!given(fileId) || !given(connectSettings, clientData) || !present(sessionId, parentId, localPath) ||
         !given(tagList, errorInfo)) {
         return kErrBadArgument;
@@ -235,12 +232,12 @@ int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData
         if (rc != kOk) return rc;
         return sendChunks("uploadFile", localPath, fileSize, cancel, ReadFailure::NoPermission, errorInfo,
                           [&](const BinaryData& chunk, int64_t offset, int timeout) {
-                              return callWithRetries(
-                                  connectSettings, clientData, {"/service/qvd/folder/%s/upload", "POST"},
-                                  [&](Transmission& t) {
-                                      return t.upload(fileId, sessionId, parentId, offset, fileSize, name.c_str(),
-                                                      &chunk, tagList, timeout, errorInfo);
-                                  });
+                              return callWithRetries(connectSettings, clientData,
+                                                     {"/service/qvd/folder/%s/upload", "POST"}, [&](Transmission& t) {
+                                                         return t.upload(fileId, sessionId, parentId, offset, fileSize,
+                                                                         name.c_str(), &chunk, tagList, timeout,
+                                                                         errorInfo);
+                                                     });
                           });
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
@@ -253,8 +250,7 @@ int autobackupStart(std::string* autobackupId, ConnectSettings* connectSettings,
                     const char* sessionId, const char* clientAutobackupId, const char* fromFolder,
                     const char* toFolderId, int64_t backupFileCount, int64_t backupFileSize, ErrorInfo* errorInfo) {
     if (!given(autobackupId) || !given(connectSettings, clientData) ||
-        !present(sessionId, clientAutobackupId, fromFolder, toFolderId) || backupFileCount < 0 ||
-        backupFileSize < 0) {
+        !present(sessionId, clientAutobackupId, fromFolder, toFolderId) || backupFileCount < 0 || backupFileSize < 0) {
         return kErrBadArgument;
     }
     return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/start", "POST"},
@@ -264,8 +260,8 @@ int autobackupStart(std::string* autobackupId, ConnectSettings* connectSettings,
                            });
 }
 
-int autobackupEnd(HistoryData* history, ConnectSettings* connectSettings, ClientData* clientData,
-                  const char* sessionId, const char* autobackupId, char errorStatus, ErrorInfo* errorInfo) {
+int autobackupEnd(HistoryData* history, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                  const char* autobackupId, char errorStatus, ErrorInfo* errorInfo) {
     if (!given(history) || !given(connectSettings, clientData) || !present(sessionId, autobackupId)) {
         return kErrBadArgument;
     }
@@ -275,9 +271,8 @@ int autobackupEnd(HistoryData* history, ConnectSettings* connectSettings, Client
 }
 
 int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
-                         const char* sessionId, const char* autobackupId, const char* parentId,
-                         const char* localPath, const char* rootFolder, bool includeHidden, bool listFolder,
-                         ErrorInfo* errorInfo) {
+                         const char* sessionId, const char* autobackupId, const char* parentId, const char* localPath,
+                         const char* rootFolder, bool includeHidden, bool listFolder, ErrorInfo* errorInfo) {
     if (!given(newId) || !given(connectSettings, clientData) ||
         !present(sessionId, autobackupId, parentId, localPath, rootFolder) || !given(errorInfo)) {
         return kErrBadArgument;
@@ -301,9 +296,8 @@ int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, C
         const std::string folderId = *newId;
         for (const auto& file : files) {
             std::string fileId;
-            rc = autobackupUploadPath(&fileId, connectSettings, clientData, sessionId, autobackupId,
-                                      folderId.c_str(), file->getFilePath(), rootFolder, includeHidden, listFolder,
-                                      errorInfo);
+            rc = autobackupUploadPath(&fileId, connectSettings, clientData, sessionId, autobackupId, folderId.c_str(),
+                                      file->getFilePath(), rootFolder, includeHidden, listFolder, errorInfo);
             if (rc != kOk) return rc;
         }
         return kOk;
@@ -313,10 +307,10 @@ int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, C
 }
 
 int autobackupUploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
-                           const char* sessionId, const char* autobackupId, const char* parentId,
-                           const char* localPath, ErrorInfo* errorInfo) {
-    if (!given(newId) || !given(connectSettings, clientData) || !present(sessionId, autobackupId, parentId, localPath) ||
-        !given(errorInfo)) {
+                           const char* sessionId, const char* autobackupId, const char* parentId, const char* localPath,
+                           ErrorInfo* errorInfo) {
+    if (!given(newId) || !given(connectSettings, clientData) ||
+        !present(sessionId, autobackupId, parentId, localPath) || !given(errorInfo)) {
         return kErrBadArgument;
     }
     return createFolderFor(newId, connectSettings, clientData, sessionId, parentId, localPath, nullptr,
@@ -324,8 +318,8 @@ int autobackupUploadFolder(std::string* newId, ConnectSettings* connectSettings,
 }
 
 int autobackupUploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
-                         const char* sessionId, const char* autobackupId, const char* parentId,
-                         const char* localPath, const char* rootFolder, ErrorInfo* errorInfo) {
+                         const char* sessionId, const char* autobackupId, const char* parentId, const char* localPath,
+                         const char* rootFolder, ErrorInfo* errorInfo) {
     if (!given(fileId) || !given(connectSettings, clientData) ||
         !present(sessionId, autobackupId, parentId, localPath, rootFolder) || !given(errorInfo)) {
         return kErrBadArgument;
@@ -340,18 +334,17 @@ int autobackupUploadFile(std::string* fileId, ConnectSettings* connectSettings, 
         if (!relativePathBelow(&relative, localPath, rootFolder)) {
             return wrongKind(errorInfo, "autobackupUploadFile", __LINE__);
         }
-        return sendChunks("autobackupUploadFile", localPath, fileSize, nullptr, ReadFailure::AsIs, errorInfo,
-                          [&](const BinaryData& chunk, int64_t offset, int timeout) {
-                              return callWithRetries(
-                                  connectSettings, clientData, {"/service/qvd/autobackup/%s/upload", "POST"},
-                                  [&](Transmission& t) {
-                                      return t.autobackupUpload(fileId, sessionId, autobackupId, parentId, offset,
-                                                                fileSize, name.c_str(), relative.c_str(),
-                                                                attribute.accessTime, attribute.modificationTime,
-                                                                attribute.hidden ? '1' : '0', &chunk, timeout,
-                                                                errorInfo);
-                                  });
-                          });
+        return sendChunks(
+            "autobackupUploadFile", localPath, fileSize, nullptr, ReadFailure::AsIs, errorInfo,
+            [&](const BinaryData& chunk, int64_t offset, int timeout) {
+                return callWithRetries(
+                    connectSettings, clientData, {"/service/qvd/autobackup/%s/upload", "POST"}, [&](Transmission& t) {
+                        return t.autobackupUpload(fileId, sessionId, autobackupId, parentId, offset, fileSize,
+                                                  name.c_str(), relative.c_str(), attribute.accessTime,
+                                                  attribute.modificationTime, attribute.hidden ? '1' : '0', &chunk,
+                                                  timeout, errorInfo);
+                    });
+            });
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -372,9 +365,8 @@ int autobackupUpload(std::string* fileId, ConnectSettings* connectSettings, Clie
     return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/%s/upload", "POST"},
                            [&](Transmission& t) {
                                return t.autobackupUpload(fileId, sessionId, autobackupId, parentId, fileOffset,
-                                                         fileSize, fileName, relativePath, accessTime,
-                                                         modificationTime, hiddenFlag, chunk, timeoutSeconds,
-                                                         errorInfo);
+                                                         fileSize, fileName, relativePath, accessTime, modificationTime,
+                                                         hiddenFlag, chunk, timeoutSeconds, errorInfo);
                            });
 }
 

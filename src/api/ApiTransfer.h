@@ -57,18 +57,17 @@ int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSet
 // Creates a folder named like the local folder `localPath` (its access and
 // modification times sent along) inside `parentId`, with the tags; the new
 // folder's id into *newId. 9003 (recorded) when the path is not a folder.
-int uploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
-                 const char* sessionId, const char* parentId, const char* localPath, const TagList* tagList,
-                 ErrorInfo* errorInfo);
+int uploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                 const char* parentId, const char* localPath, const TagList* tagList, ErrorInfo* errorInfo);
 
 // Sends the local file `localPath` into `parentId` chunk by chunk, with the
 // tags; the stored file's id into *fileId. A set `cancel` (optional) stops
 // before the next chunk with kErrCancelled. A file that cannot be opened or
 // read gives 1061 (logged as 1107 with the path; `errorInfo` cleared); a file
 // that shrinks while it is sent gives 1092; a folder gives 9003 (recorded).
-int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
-               const char* sessionId, const char* parentId, const char* localPath, const TagList* tagList,
-               const std::atomic<bool>* cancel, ErrorInfo* errorInfo);
+int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+               const char* parentId, const char* localPath, const TagList* tagList, const std::atomic<bool>* cancel,
+               ErrorInfo* errorInfo);
 
 // --- automatic-backup runs -----------------------------------------------------
 
@@ -83,31 +82,30 @@ int autobackupStart(std::string* autobackupId, ConnectSettings* connectSettings,
 
 // Closes a run (`errorStatus` '\0': completed, else the engine's reason
 // character) and fills `history` with the run as the service reports it.
-int autobackupEnd(HistoryData* history, ConnectSettings* connectSettings, ClientData* clientData,
-                  const char* sessionId, const char* autobackupId, char errorStatus, ErrorInfo* errorInfo = nullptr);
+int autobackupEnd(HistoryData* history, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
+                  const char* autobackupId, char errorStatus, ErrorInfo* errorInfo = nullptr);
 
 // One local item of a run into `parentId`: a folder through
 // `autobackupUploadFolder`, a file through `autobackupUploadFile`. With
 // `listFolder`, a created folder's own files (not its sub-folders; dot names
 // skipped) are sent into it at once, stopping at the first failure.
 int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
-                         const char* sessionId, const char* autobackupId, const char* parentId,
-                         const char* localPath, const char* rootFolder, bool includeHidden, bool listFolder,
-                         ErrorInfo* errorInfo);
+                         const char* sessionId, const char* autobackupId, const char* parentId, const char* localPath,
+                         const char* rootFolder, bool includeHidden, bool listFolder, ErrorInfo* errorInfo);
 
 // Creates the folder of a run like `uploadFolder`, without tags. The run id
 // is required but not sent.
 int autobackupUploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
-                           const char* sessionId, const char* autobackupId, const char* parentId,
-                           const char* localPath, ErrorInfo* errorInfo);
+                           const char* sessionId, const char* autobackupId, const char* parentId, const char* localPath,
+                           ErrorInfo* errorInfo);
 
 // Sends one file of a run chunk by chunk, with its path relative to the run's
 // root folder `rootFolder`. A path that does not lie inside the root folder
 // (the root itself included) gives 9003 (recorded) and sends nothing; read
 // failures are returned as the file helpers give them.
 int autobackupUploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData,
-                         const char* sessionId, const char* autobackupId, const char* parentId,
-                         const char* localPath, const char* rootFolder, ErrorInfo* errorInfo);
+                         const char* sessionId, const char* autobackupId, const char* parentId, const char* localPath,
+                         const char* rootFolder, ErrorInfo* errorInfo);
 
 // One chunk of a run's file, for engines with their own chunk loop: `chunk`
 // holds the bytes at `fileOffset` of a file of `fileSize` bytes (neither

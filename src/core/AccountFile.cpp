@@ -18,9 +18,8 @@ std::string cutUserId(const char* userId) {
     return std::string(cutUtf8(userId, 32));
 }
 
-int getAccountFilePath(std::string* buffer, const std::string& userId, const char* fileName,
-                       int location, bool create, const char* sourcePath,
-                       const char* functionName) {
+int getAccountFilePath(std::string* buffer, const std::string& userId, const char* fileName, int location, bool create,
+                       const char* sourcePath, const char* functionName) {
     if (buffer == nullptr) return kErrBadArgument;
     // The id comes from the service: it must name exactly one folder below
     // the base folder.
@@ -45,9 +44,8 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
     const bool exists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!exists && create && makeDirectory(folder.c_str(), 0700) != 0 &&
         !(errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-        writeErrorLogWithString(sourcePath, functionName, __LINE__,
-                                getErrorMessage(kErrMakeDirectory), nullptr, "filepath",
-                                folder.c_str());
+        writeErrorLogWithString(sourcePath, functionName, __LINE__, getErrorMessage(kErrMakeDirectory), nullptr,
+                                "filepath", folder.c_str());
         buffer->clear();
         return kErrMakeDirectory;
     }
@@ -55,18 +53,15 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
     return kOk;
 }
 
-int locateAccountFile(std::string* path, const std::string& userId, const char* fileName,
-                      const char* sourcePath, const char* functionName) {
-    int result = getAccountFilePath(path, userId, fileName, kLocationWorkingFolder, false,
-                                    sourcePath, functionName);
+int locateAccountFile(std::string* path, const std::string& userId, const char* fileName, const char* sourcePath,
+                      const char* functionName) {
+    int result = getAccountFilePath(path, userId, fileName, kLocationWorkingFolder, false, sourcePath, functionName);
     if (result != kOk || savedFileExists(*path)) return result;
-    return getAccountFilePath(path, userId, fileName, kLocationDataFolder, true, sourcePath,
-                              functionName);
+    return getAccountFilePath(path, userId, fileName, kLocationDataFolder, true, sourcePath, functionName);
 }
 
-int openAccountFileForLoad(FilePtr* in, std::string* path, const std::string& userId,
-                           const char* fileName, const char* sourcePath,
-                           const char* functionName) {
+int openAccountFileForLoad(FilePtr* in, std::string* path, const std::string& userId, const char* fileName,
+                           const char* sourcePath, const char* functionName) {
     in->reset();
     int result = locateAccountFile(path, userId, fileName, sourcePath, functionName);
     if (result != kOk) return result;
@@ -74,8 +69,8 @@ int openAccountFileForLoad(FilePtr* in, std::string* path, const std::string& us
     if (path->empty()) return kOk;
     *in = openFile(path->c_str(), "rb");
     if (!*in) {
-        writeErrorLogWithString(sourcePath, functionName, __LINE__, getErrorMessage(kErrLogOpen),
-                                nullptr, "filepath", path->c_str());
+        writeErrorLogWithString(sourcePath, functionName, __LINE__, getErrorMessage(kErrLogOpen), nullptr, "filepath",
+                                path->c_str());
         return kErrLogOpen;
     }
     return kOk;

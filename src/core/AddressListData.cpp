@@ -4,9 +4,7 @@
 
 namespace tenmori {
 
-int AddressListData::setEmail(const char* address) {
-    return reportAddFailure(emails_.add(address), TM_LOG_HERE);
-}
+int AddressListData::setEmail(const char* address) { return reportAddFailure(emails_.add(address), TM_LOG_HERE); }
 
 int AddressListData::copy(const AddressListData* source) {
     if (source == nullptr) return kOk;

@@ -26,12 +26,8 @@ public:
     int64_t getEmailCount() const { return textToInt64(emailCountText_.get()); }
 
     // The entry's own group list.
-    int createGroupListData(const AddressGroupListData* group) {
-        return groups_.createGroupListData(group);
-    }
-    AddressGroupListData* getGroupListData(int64_t index) const {
-        return groups_.getGroupListData(index);
-    }
+    int createGroupListData(const AddressGroupListData* group) { return groups_.createGroupListData(group); }
+    AddressGroupListData* getGroupListData(int64_t index) const { return groups_.getGroupListData(index); }
     void setGroupCount(const char* text) { groups_.setGroupCount(text); }
     int64_t getGroupCount() const { return groups_.getGroupCount(); }
 

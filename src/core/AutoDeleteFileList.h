@@ -31,9 +31,7 @@ public:
     int createFolderListData(const AutoDeleteFolderListData* folder);
     int createFileListData(const AutoDeleteFileListData* file);
     // The record at `index`; null outside the records held.
-    AutoDeleteFolderListData* getFolderListData(int64_t index) const {
-        return folders_.getItem(index);
-    }
+    AutoDeleteFolderListData* getFolderListData(int64_t index) const { return folders_.getItem(index); }
     AutoDeleteFileListData* getFileListData(int64_t index) const { return files_.getItem(index); }
 
     // Copies the four setting texts, appends a copy of every folder and file
@@ -44,9 +42,7 @@ public:
     void clearFileList() { files_.clearItems(); }
 
 private:
-    enum class Field {
-        AutoDeleteYearsLimit, AutoDeleteDaysLimit, AutoDeleteSettingStatus, Notification, Count
-    };
+    enum class Field { AutoDeleteYearsLimit, AutoDeleteDaysLimit, AutoDeleteSettingStatus, Notification, Count };
     TextFields<Field> texts_;
     Text folderCountText_;
     RecordList<AutoDeleteFolderListData> folders_;

@@ -51,10 +51,28 @@ protected:
 
 private:
     enum class Field {
-        AccountId, FileId, FilePath, FileIdPath, FileType, ParentFileType, StorageSubFolder,
-        StorageFolder, SaveTime, ThumbUrl, Nickname, LoginId, AutoDelete, AutoDeletePropriety,
-        CountStartDateSet, CountStartDate, AutoDeleteDate, AutoDeleteState, RetentionPeriodUnit,
-        RetentionPeriod, AutoDeleteDays, Count
+        AccountId,
+        FileId,
+        FilePath,
+        FileIdPath,
+        FileType,
+        ParentFileType,
+        StorageSubFolder,
+        StorageFolder,
+        SaveTime,
+        ThumbUrl,
+        Nickname,
+        LoginId,
+        AutoDelete,
+        AutoDeletePropriety,
+        CountStartDateSet,
+        CountStartDate,
+        AutoDeleteDate,
+        AutoDeleteState,
+        RetentionPeriodUnit,
+        RetentionPeriod,
+        AutoDeleteDays,
+        Count
     };
     TextFields<Field> texts_;
 };

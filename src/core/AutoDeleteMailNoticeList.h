@@ -25,9 +25,7 @@ public:
     // Appends a copy of `user`: 0, 9005 for null, 9004 when memory runs out.
     int createAutoDeleteMailNoticeListData(const AutoDeleteUserData* user);
     // The recipient at `index`; null outside the recipients held.
-    AutoDeleteUserData* getAutoDeleteMailNoticeListData(int64_t index) const {
-        return getItem(index);
-    }
+    AutoDeleteUserData* getAutoDeleteMailNoticeListData(int64_t index) const { return getItem(index); }
 
     // Appends a copy of every recipient of `source`, then copies its switch
     // and its count text; a null source is ignored. 0 or 9004.

@@ -8,9 +8,7 @@ int AutoDeleteNoticeSetData::setUserName(const char* userName) {
     return reportAddFailure(userNames_.add(userName), TM_LOG_HERE);
 }
 
-int AutoDeleteNoticeSetData::setEmail(const char* email) {
-    return reportAddFailure(emails_.add(email), TM_LOG_HERE);
-}
+int AutoDeleteNoticeSetData::setEmail(const char* email) { return reportAddFailure(emails_.add(email), TM_LOG_HERE); }
 
 int AutoDeleteNoticeSetData::copy(const AutoDeleteNoticeSetData* source) {
     if (source == nullptr) return kOk;

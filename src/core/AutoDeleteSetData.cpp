@@ -4,9 +4,7 @@
 
 namespace tenmori {
 
-int AutoDeleteSetData::setFileId(const char* fileId) {
-    return reportAddFailure(fileIds_.add(fileId), TM_LOG_HERE);
-}
+int AutoDeleteSetData::setFileId(const char* fileId) { return reportAddFailure(fileIds_.add(fileId), TM_LOG_HERE); }
 
 int AutoDeleteSetData::copy(const AutoDeleteSetData* source) {
     if (source == nullptr) return kOk;

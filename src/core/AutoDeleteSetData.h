@@ -36,8 +36,13 @@ public:
 
 private:
     enum class Field {
-        AutoDeleteType, AutoDeleteCaution, CountStartType, CountStartDate, SavePeriodType,
-        SavePeriod, Count
+        AutoDeleteType,
+        AutoDeleteCaution,
+        CountStartType,
+        CountStartDate,
+        SavePeriodType,
+        SavePeriod,
+        Count
     };
     TextFields<Field> texts_;
     TextArray fileIds_;

@@ -10,12 +10,18 @@ namespace tenmori {
 
 const char* BackupFileData::getStatusText() const {
     switch (status_) {
-        case '1': return "完了";
-        case '2': return "未完了";
-        case '3': return "対象外";
-        case '4': return "差分なし";
-        case '5': return "未実行";
-        default: return "";
+        case '1':
+            return "完了";
+        case '2':
+            return "未完了";
+        case '3':
+            return "対象外";
+        case '4':
+            return "差分なし";
+        case '5':
+            return "未実行";
+        default:
+            return "";
     }
 }
 

@@ -42,18 +42,17 @@ size_t base64Decode(char* out, const char* text) {
     size_t written = 0;
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const uint32_t group = (static_cast<uint32_t>(valueOf(text[i])) << 18) |
-                               (static_cast<uint32_t>(valueOf(text[i + 1])) << 12) |
-                               (static_cast<uint32_t>(valueOf(text[i + 2])) << 6) |
-                               static_cast<uint32_t>(valueOf(text[i + 3]));
+        const uint32_t group =
+            (static_cast<uint32_t>(valueOf(text[i])) << 18) | (static_cast<uint32_t>(valueOf(text[i + 1])) << 12) |
+            (static_cast<uint32_t>(valueOf(text[i + 2])) << 6) | static_cast<uint32_t>(valueOf(text[i + 3]));
         out[written++] = static_cast<char>(group >> 16);
         out[written++] = static_cast<char>((group >> 8) & 0xff);
         out[written++] = static_cast<char>(group & 0xff);
     }
     const size_t rest = n - i;
     if (rest >= 2) {
-        uint32_t group = (static_cast<uint32_t>(valueOf(text[i])) << 18) |
-                         (static_cast<uint32_t>(valueOf(text[i + 1])) << 12);
+        uint32_t group =
+            (static_cast<uint32_t>(valueOf(text[i])) << 18) | (static_cast<uint32_t>(valueOf(text[i + 1])) << 12);
         if (rest == 3) group |= static_cast<uint32_t>(valueOf(text[i + 2])) << 6;
         out[written++] = static_cast<char>(group >> 16);
         if (rest == 3) out[written++] = static_cast<char>((group >> 8) & 0xff);

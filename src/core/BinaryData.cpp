@@ -38,8 +38,7 @@ bool ByteBuffer::append(size_t keep, const void* bytes, size_t length) noexcept 
         // The bytes may lie inside this buffer, which may move when it grows.
         std::string own;
         const char* from = static_cast<const char*>(bytes);
-        if (present_ && length > 0 && from >= bytes_.data() &&
-            from < bytes_.data() + bytes_.size()) {
+        if (present_ && length > 0 && from >= bytes_.data() && from < bytes_.data() + bytes_.size()) {
             own.assign(from, from + length);
             from = own.data();
         }

@@ -3,8 +3,7 @@
 namespace tenmori {
 
 int BrowserList::addBrowserData(const BrowserData* entry, char position) {
-    return addAtLogged(entry, position,
-                       TM_LIST_SITE("addBrowserData", "addBrowserDataArea", true));
+    return addAtLogged(entry, position, TM_LIST_SITE("addBrowserData", "addBrowserDataArea", true));
 }
 
 int BrowserList::removeBrowserData(int index) {

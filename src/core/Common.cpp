@@ -111,8 +111,8 @@ int getFileOutputDirpath(std::string* destination, int location, bool create, bo
             if (!makeFolders(*folder, 0700)) {
                 if (log) {
                     writeErrorLogWithStringAndInteger(__FILE__, "getFileOutputDirpath", __LINE__,
-                                                      getErrorMessage(kErrMakeDirectory), nullptr,
-                                                      "filepath", folder->c_str(), "errno", errno);
+                                                      getErrorMessage(kErrMakeDirectory), nullptr, "filepath",
+                                                      folder->c_str(), "errno", errno);
                 }
                 return kErrMakeDirectory;
             }
@@ -124,11 +124,11 @@ int getFileOutputDirpath(std::string* destination, int location, bool create, bo
 
 std::string getCurrentDatetimestr() {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return buffer;
 }
 

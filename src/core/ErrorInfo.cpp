@@ -10,8 +10,7 @@ namespace tenmori {
 
 void ErrorInfo::clear() { *this = ErrorInfo(); }
 
-void ErrorInfo::setError(int code, const char* sourcePath, const char* functionName, int line,
-                         const char* loginId) {
+void ErrorInfo::setError(int code, const char* sourcePath, const char* functionName, int line, const char* loginId) {
     code_ = code;
     line_ = line;
     sourcePath_.set(sourcePath);
@@ -49,10 +48,9 @@ void ErrorInfo::writeLog() const {
         k[i] = pairs[i].first;
         v[i] = pairs[i].second.c_str();
     }
-    writeLogWithValues(kLogLevelError, sourcePath_.raw(), functionName_.raw(), line_,
-                       getErrorMessage(code_), loginId_.raw(), k[0], v[0], k[1], v[1], k[2],
-                       v[2], k[3], v[3], k[4], v[4], k[5], v[5], k[6], v[6], k[7], v[7], k[8],
-                       v[8]);
+    writeLogWithValues(kLogLevelError, sourcePath_.raw(), functionName_.raw(), line_, getErrorMessage(code_),
+                       loginId_.raw(), k[0], v[0], k[1], v[1], k[2], v[2], k[3], v[3], k[4], v[4], k[5], v[5], k[6],
+                       v[6], k[7], v[7], k[8], v[8]);
 }
 
 }  // namespace tenmori

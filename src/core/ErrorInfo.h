@@ -13,8 +13,7 @@ class ErrorInfo {
 public:
     void clear();
 
-    void setError(int code, const char* sourcePath, const char* functionName, int line,
-                  const char* loginId);
+    void setError(int code, const char* sourcePath, const char* functionName, int line, const char* loginId);
     void setCode(int code) { code_ = code; }
     int getCode() const { return code_; }
     const char* getSourcePath() const { return sourcePath_.raw(); }

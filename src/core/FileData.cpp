@@ -40,8 +40,7 @@ int FileData::addTagData(const TagData* tag) {
 }
 
 int FileData::addGenerationData(const GenerationData* generation) {
-    return generations_.addLogged(generation, false,
-                                  TM_LIST_SITE("addGenerationData", nullptr, false));
+    return generations_.addLogged(generation, false, TM_LIST_SITE("addGenerationData", nullptr, false));
 }
 
 void FileData::setParentFileData(const FileData* folder) { (void)replaceParent(folder); }
@@ -183,8 +182,8 @@ void FileData::clear() {
 }
 
 bool FileData::isSecuritySpace() const {
-    if (fileType_ == '3' || fileType_ == '8' || storageSubFolder_ == '4' ||
-        virtualManualbackupfolder_ || virtualAutobackupfolder_) {
+    if (fileType_ == '3' || fileType_ == '8' || storageSubFolder_ == '4' || virtualManualbackupfolder_ ||
+        virtualAutobackupfolder_) {
         return !contains(filePath_.get(), kAutobackupFolderMark);
     }
     return contains(filePath_.get(), kSecurityFolderMark);

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -34,8 +34,8 @@ bool empty(const char* text) { return text == nullptr || *text == '\0'; }
 
 namespace detail {
 
-void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int line,
-                       const char* path, int err, bool logErrno) {
+void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int line, const char* path, int err,
+                       bool logErrno) {
     if (errorInfo != nullptr) {
         errorInfo->setError(code, kSource, function, line, nullptr);
         if (!empty(path)) errorInfo->setFilepath(path);
@@ -46,8 +46,7 @@ void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int
     if (empty(path)) {
         writeErrorLog(kSource, function, line, message);
     } else if (logErrno) {
-        writeErrorLogWithStringAndInteger(kSource, function, line, message, nullptr, "filepath",
-                                          path, "errno", err);
+        writeErrorLogWithStringAndInteger(kSource, function, line, message, nullptr, "filepath", path, "errno", err);
     } else {
         writeErrorLogWithString(kSource, function, line, message, nullptr, "filepath", path);
     }
@@ -61,8 +60,7 @@ int statPath(const char* path, struct stat* st, int* err) {
     return kErrFileAttribute;
 }
 
-int statReported(const char* path, struct stat* st, ErrorInfo* errorInfo, const char* function,
-                 int line) {
+int statReported(const char* path, struct stat* st, ErrorInfo* errorInfo, const char* function, int line) {
     int err = 0;
     int result = statPath(path, st, &err);
     if (result != kOk && result != kErrPathMissing) {
@@ -167,9 +165,7 @@ bool FolderWalk::next(std::string* childPath, std::string* name) {
     return false;
 }
 
-bool FolderWalk::isOnPath(const struct stat& st) const {
-    return onPath_.count({st.st_dev, st.st_ino}) != 0;
-}
+bool FolderWalk::isOnPath(const struct stat& st) const { return onPath_.count({st.st_dev, st.st_ino}) != 0; }
 
 }  // namespace detail
 
@@ -199,14 +195,12 @@ int copy(const char* sourcePath, const char* destinationPath) {
     for (;;) {
         size_t n = std::fread(block.data(), 1, block.size(), in.get());
         if (n > 0 && std::fwrite(block.data(), 1, n, out.get()) != n) {
-            reportFileFailure(nullptr, kErrShortWrite, "copy", __LINE__, destinationPath, errno,
-                              true);
+            reportFileFailure(nullptr, kErrShortWrite, "copy", __LINE__, destinationPath, errno, true);
             return kErrShortWrite;
         }
         if (n < block.size()) {
             if (std::ferror(in.get())) {
-                reportFileFailure(nullptr, kErrFileRead, "copy", __LINE__, sourcePath, errno,
-                                  true);
+                reportFileFailure(nullptr, kErrFileRead, "copy", __LINE__, sourcePath, errno, true);
                 return kErrFileRead;
             }
             if (std::feof(in.get())) break;
@@ -254,8 +248,7 @@ int rm(const char* givenPath) {
     while (!stack.empty()) {
         if (stack.back().listed) {
             if (::rmdir(stack.back().path.c_str()) != 0) {
-                reportFileFailure(nullptr, kErrFolderDelete, "rm", __LINE__,
-                                  stack.back().path.c_str(), errno, false);
+                reportFileFailure(nullptr, kErrFolderDelete, "rm", __LINE__, stack.back().path.c_str(), errno, false);
                 return kErrFolderDelete;
             }
             stack.pop_back();
@@ -274,15 +267,13 @@ int rm(const char* givenPath) {
             struct stat cst {};
             if (::lstat(child.c_str(), &cst) != 0) {
                 if (errno == ENOENT) continue;
-                reportFileFailure(nullptr, kErrFileAttribute, "rm", __LINE__, child.c_str(), errno,
-                                  true);
+                reportFileFailure(nullptr, kErrFileAttribute, "rm", __LINE__, child.c_str(), errno, true);
                 return kErrFileAttribute;
             }
             if (S_ISDIR(cst.st_mode)) {
                 stack.push_back({child, false});
             } else if (::unlink(child.c_str()) != 0) {
-                reportFileFailure(nullptr, kErrFileDelete, "rm", __LINE__, child.c_str(), errno,
-                                  false);
+                reportFileFailure(nullptr, kErrFileDelete, "rm", __LINE__, child.c_str(), errno, false);
                 return kErrFileDelete;
             }
         }
@@ -311,12 +302,11 @@ int setFileAttribute(const char* path, int64_t accessTime, int64_t modificationT
     int err = 0;
     if (detail::statPath(path, &st, &err) == kErrPathMissing) return kErrPathMissing;
     if (accessTime < 0 || modificationTime < 0) return kErrBadArgument;
-    struct timespec times[2] {};
+    struct timespec times[2]{};
     times[0].tv_sec = static_cast<time_t>(accessTime);
     times[1].tv_sec = static_cast<time_t>(modificationTime);
     if (::utimensat(AT_FDCWD, path, times, 0) != 0) {
-        reportFileFailure(nullptr, kErrSetTimestamp, "setFileAttribute", __LINE__, path, errno,
-                          false);
+        reportFileFailure(nullptr, kErrSetTimestamp, "setFileAttribute", __LINE__, path, errno, false);
         return kErrSetTimestamp;
     }
     return kOk;
@@ -334,8 +324,7 @@ int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo) {
     return kOk;
 }
 
-int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit,
-                 ErrorInfo* errorInfo) {
+int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit, ErrorInfo* errorInfo) {
     if (count == nullptr || empty(path) || errorInfo == nullptr) {
         reportFileFailure(errorInfo, kErrBadArgument, "getFileCount", __LINE__, path, 0, false);
         return kErrBadArgument;
@@ -369,9 +358,8 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
             if (countFolders) ++*count;
             if (reached()) return kOk;
             if (!walk.push(child, cst, &err)) {
-                writeErrorLogWithStringAndInteger(kSource, "getFileCount", __LINE__,
-                                                  getErrorMessage(kErrNoAccessRight), nullptr,
-                                                  "filepath", child.c_str(), "errno", err);
+                writeErrorLogWithStringAndInteger(kSource, "getFileCount", __LINE__, getErrorMessage(kErrNoAccessRight),
+                                                  nullptr, "filepath", child.c_str(), "errno", err);
                 errorInfo->clear();
             }
         }
@@ -380,9 +368,8 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
     return kOk;
 }
 
-int getFileList(FileList* folderList, FileList* fileList, const char* path,
-                const FileAttribute* attribute, bool includeHidden, bool recursive,
-                int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
+int getFileList(FileList* folderList, FileList* fileList, const char* path, const FileAttribute* attribute,
+                bool includeHidden, bool recursive, int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
                 const std::atomic<bool>* cancel, ErrorInfo* errorInfo) {
     if (folderList == nullptr || fileList == nullptr || empty(path) || errorInfo == nullptr) {
         reportFileFailure(nullptr, kErrBadArgument, "getFileList", __LINE__, path, 0, false);
@@ -444,9 +431,8 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path,
             return kErrNoMemory;
         }
         if (recursive && isFolder && !walk.push(child, cst, &err)) {
-            writeErrorLogWithStringAndInteger(kSource, "getFileList", __LINE__,
-                                              getErrorMessage(kErrNoAccessRight), nullptr,
-                                              "filepath", child.c_str(), "errno", err);
+            writeErrorLogWithStringAndInteger(kSource, "getFileList", __LINE__, getErrorMessage(kErrNoAccessRight),
+                                              nullptr, "filepath", child.c_str(), "errno", err);
             errorInfo->clear();
             folderList->getFileData(folderList->getCount() - 1)->setNoAuthority(true);
         }
@@ -454,21 +440,20 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path,
     return kOk;
 }
 
-int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
-                bool recursive, int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
-                const std::atomic<bool>* cancel, ErrorInfo* errorInfo) {
-    return getFileList(folderList, fileList, path, nullptr, includeHidden, recursive, folderCount,
-                       fileCount, byteCount, cancel, errorInfo);
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden, bool recursive,
+                int64_t* folderCount, int64_t* fileCount, int64_t* byteCount, const std::atomic<bool>* cancel,
+                ErrorInfo* errorInfo) {
+    return getFileList(folderList, fileList, path, nullptr, includeHidden, recursive, folderCount, fileCount, byteCount,
+                       cancel, errorInfo);
 }
 
-int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
-                bool recursive, ErrorInfo* errorInfo) {
-    return getFileList(folderList, fileList, path, nullptr, includeHidden, recursive, nullptr,
-                       nullptr, nullptr, nullptr, errorInfo);
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden, bool recursive,
+                ErrorInfo* errorInfo) {
+    return getFileList(folderList, fileList, path, nullptr, includeHidden, recursive, nullptr, nullptr, nullptr,
+                       nullptr, errorInfo);
 }
 
-int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
-             ErrorInfo* errorInfo) {
+int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length, ErrorInfo* errorInfo) {
     if (data == nullptr || empty(path) || offset < 0 || length < 0) {
         reportFileFailure(errorInfo, kErrBadArgument, "readFile", __LINE__, path, 0, false);
         return kErrBadArgument;
@@ -498,8 +483,8 @@ int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
     size_t done = 0;
     const int fd = ::fileno(in.get());
     while (done < want) {
-        ssize_t n = ::pread(fd, buffer.data() + done, want - done,
-                            static_cast<off_t>(offset) + static_cast<off_t>(done));
+        ssize_t n =
+            ::pread(fd, buffer.data() + done, want - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             reportFileFailure(errorInfo, kErrFileRead, "readFile", __LINE__, path, errno, true);
@@ -530,8 +515,7 @@ int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorI
     }
     const std::string_view bytes = data->view();
     const bool whole = bytes.size() == data->getSize();
-    const bool written = bytes.empty() ||
-                         std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
     if (!detail::closeChecked(out) || !written || !whole) {
         reportFileFailure(errorInfo, kErrShortWrite, "writeFile", __LINE__, path, errno, true);
         return kErrShortWrite;

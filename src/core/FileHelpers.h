@@ -56,8 +56,7 @@ int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo = nullptr)
 // is logged as 1107 and skipped; the top folder gives 1097. 9005 for a null
 // counter, path or errorInfo. Links to folders are followed, but never into a
 // folder that is already being counted further up the path.
-int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit,
-                 ErrorInfo* errorInfo);
+int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit, ErrorInfo* errorInfo);
 
 // The local folder scan. Lists the entries of the folder `path` in listing
 // order, folders into `folderList` and files into `fileList` (kind '1' or
@@ -76,33 +75,30 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
 // an empty path or no `errorInfo`; 1106 for a missing path; 1097 (recorded)
 // when the folder cannot be opened; 1102 (recorded) when an entry's
 // attributes cannot be read; the code of a failing add.
-int getFileList(FileList* folderList, FileList* fileList, const char* path,
-                const FileAttribute* attribute, bool includeHidden, bool recursive,
-                int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
+int getFileList(FileList* folderList, FileList* fileList, const char* path, const FileAttribute* attribute,
+                bool includeHidden, bool recursive, int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
                 const std::atomic<bool>* cancel, ErrorInfo* errorInfo);
 // Without the path's attributes.
-int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
-                bool recursive, int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
-                const std::atomic<bool>* cancel, ErrorInfo* errorInfo);
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden, bool recursive,
+                int64_t* folderCount, int64_t* fileCount, int64_t* byteCount, const std::atomic<bool>* cancel,
+                ErrorInfo* errorInfo);
 // Without the path's attributes, the counters and the cancel flag.
-int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden,
-                bool recursive, ErrorInfo* errorInfo);
+int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden, bool recursive,
+                ErrorInfo* errorInfo);
 
 // Reads up to `length` bytes at `offset` into `data` (its size: the count
 // read, 0 at or beyond the end). 9005 (logged) for a null record, an empty
 // path or a negative offset or length; 1106 for a missing path; 1091 when the
 // file cannot be opened or is not a regular file; 1092 when a read fails;
 // 9004 when memory runs out.
-int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
-             ErrorInfo* errorInfo = nullptr);
+int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length, ErrorInfo* errorInfo = nullptr);
 
 // Writes the record's bytes to the path opened with the fopen `mode` (a new
 // file gets the user's normal permissions). 9005 (logged) for an empty path,
 // a null record or an empty mode; 1091 when the file cannot be opened; 1093
 // when fewer bytes are written (a size beyond the record's buffer included) or
 // the flush fails.
-int writeFile(const char* path, const BinaryData* data, const char* mode,
-              ErrorInfo* errorInfo = nullptr);
+int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorInfo* errorInfo = nullptr);
 
 // Renames, up to 10 attempts in a row; 0 or the last rename(2) result (-1,
 // errno set).

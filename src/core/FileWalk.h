@@ -20,16 +20,15 @@ namespace detail {
 
 // Records a failure in `errorInfo` when one is given, else writes the error
 // line: with "filepath" (and "errno" when `logErrno`) when a path is given.
-void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int line,
-                       const char* path, int err, bool logErrno);
+void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int line, const char* path, int err,
+                       bool logErrno);
 
 // stat with the helpers' codes: 0, 1106 when the path (or a link's target) is
 // missing or links round in a circle, 1102 otherwise; *err gets errno.
 int statPath(const char* path, struct stat* st, int* err);
 // statPath that reports every failure but a missing path (recorded or
 // logged with "filepath" and "errno").
-int statReported(const char* path, struct stat* st, ErrorInfo* errorInfo, const char* function,
-                 int line);
+int statReported(const char* path, struct stat* st, ErrorInfo* errorInfo, const char* function, int line);
 void fillAttribute(FileAttribute* attribute, const struct stat& st);
 
 // Opens a regular file for reading ("rb") without ever blocking on a FIFO or
@@ -68,7 +67,7 @@ private:
         std::string path;
         std::vector<std::string> names;
         size_t next = 0;
-        Key key {};
+        Key key{};
     };
     std::vector<Frame> frames_;
     std::unordered_set<Key, KeyHash> onPath_;

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/Log.h"
-#include "core/Messages.h"
 #include "core/Md5.h"
+#include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
 
@@ -15,26 +15,41 @@ namespace {
 
 const char* stateWord(char status) {
     switch (status) {
-        case '0': return "実行中";
-        case '1': return "完了";
-        case '2': return "未完了";
-        case '3': return "未実行";
-        case '4': return "待機中";
-        default: return nullptr;
+        case '0':
+            return "実行中";
+        case '1':
+            return "完了";
+        case '2':
+            return "未完了";
+        case '3':
+            return "未実行";
+        case '4':
+            return "待機中";
+        default:
+            return nullptr;
     }
 }
 
 const char* reasonWord(char reason) {
     switch (reason) {
-        case '1': return "中断";
-        case '2': return "容量不足";
-        case '3': return "禁止文字検出";
-        case '4': return "アクセス不可";
-        case '5': return "通信エラー";
-        case '6': return "メモリ不足";
-        case '7': return "設定内容不正";
-        case '9': return "不慮の事態";
-        default: return "";
+        case '1':
+            return "中断";
+        case '2':
+            return "容量不足";
+        case '3':
+            return "禁止文字検出";
+        case '4':
+            return "アクセス不可";
+        case '5':
+            return "通信エラー";
+        case '6':
+            return "メモリ不足";
+        case '7':
+            return "設定内容不正";
+        case '9':
+            return "不慮の事態";
+        default:
+            return "";
     }
 }
 
@@ -47,14 +62,12 @@ int piece(const std::string& text, size_t offset, size_t length) {
 
 }  // namespace
 
-int HistoryData::addId(std::vector<std::string>* ids, const char* id, int limit,
-                       const char* operation, int line) {
+int HistoryData::addId(std::vector<std::string>* ids, const char* id, int limit, const char* operation, int line) {
     if (id == nullptr || static_cast<int>(ids->size()) >= limit) return kErrBadArgument;
     try {
         ids->emplace_back(id);
     } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(__FILE__, operation, line, getErrorMessage(kErrNoMemory), nullptr,
-                                 "errno", ENOMEM);
+        writeErrorLogWithInteger(__FILE__, operation, line, getErrorMessage(kErrNoMemory), nullptr, "errno", ENOMEM);
         return kErrNoMemory;
     }
     return kOk;
@@ -147,7 +160,7 @@ int HistoryData::makeClientDeleteId(std::string* buffer) const {
 std::time_t HistoryData::getStartAtTime() const {
     const std::string& start = startAt_.str();
     if (start.empty()) return 0;
-    std::tm local {};
+    std::tm local{};
     local.tm_year = piece(start, 0, 4) - 1900;
     local.tm_mon = piece(start, 4, 2) - 1;
     local.tm_mday = piece(start, 6, 2);

@@ -96,8 +96,7 @@ public:
     std::time_t getStartAtTime() const;
 
 private:
-    static int addId(std::vector<std::string>* ids, const char* id, int limit,
-                     const char* operation, int line);
+    static int addId(std::vector<std::string>* ids, const char* id, int limit, const char* operation, int line);
 
     Text autobackupId_;
     Text clientAutobackupId_;

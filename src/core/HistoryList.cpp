@@ -19,10 +19,17 @@ int64_t HistoryList::findHistoryDataIndex(char kind, const char* id) const {
     if (id == nullptr) return -1;
     const char* (HistoryData::*getter)() const = nullptr;
     switch (kind) {
-        case '1': getter = &HistoryData::getClientRestoreId; break;
-        case '2': getter = &HistoryData::getClientAutobackupId; break;
-        case '3': getter = &HistoryData::getClientDeleteId; break;
-        default: return -1;
+        case '1':
+            getter = &HistoryData::getClientRestoreId;
+            break;
+        case '2':
+            getter = &HistoryData::getClientAutobackupId;
+            break;
+        case '3':
+            getter = &HistoryData::getClientDeleteId;
+            break;
+        default:
+            return -1;
     }
     for (size_t i = 0; i < items_.size(); ++i) {
         if (std::strcmp((items_[i].get()->*getter)(), id) == 0) return static_cast<int64_t>(i);

@@ -12,16 +12,16 @@ namespace tenmori {
 int getLock(bool logFailures, std::mutex* mutex) {
     if (mutex == nullptr) {
         if (logFailures) {
-            writeErrorLogWithInteger(__FILE__, "getLock", __LINE__,
-                                     getErrorMessage(kErrMutexLock), nullptr, "errno", EINVAL);
+            writeErrorLogWithInteger(__FILE__, "getLock", __LINE__, getErrorMessage(kErrMutexLock), nullptr, "errno",
+                                     EINVAL);
         }
         return kErrMutexLock;
     }
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (mutex->try_lock()) return kOk;
         if (logFailures) {
-            writeErrorLogWithInteger(__FILE__, "getLock", __LINE__,
-                                     getErrorMessage(kErrMutexLock), nullptr, "errno", EBUSY);
+            writeErrorLogWithInteger(__FILE__, "getLock", __LINE__, getErrorMessage(kErrMutexLock), nullptr, "errno",
+                                     EBUSY);
         }
         std::this_thread::yield();
     }

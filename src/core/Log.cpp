@@ -72,9 +72,8 @@ struct Pair {
     const char* value;
 };
 
-int writeLine(int level, const char* sourcePath, const char* functionName, int line,
-              const char* message, const char* extra, const char* loginId, const Pair* pairs,
-              size_t pairCount) {
+int writeLine(int level, const char* sourcePath, const char* functionName, int line, const char* message,
+              const char* extra, const char* loginId, const Pair* pairs, size_t pairCount) {
     if (sourcePath == nullptr || functionName == nullptr || line <= 0) return kErrBadArgument;
 
     const std::string stamp = getCurrentDatetimestr();
@@ -168,22 +167,18 @@ int getLogFilepath(std::string* buffer, int level, int kind, bool create) {
     return kOk;
 }
 
-int writeLog(int level, const char* sourcePath, const char* functionName, int line,
-             const char* message, const char* extra) {
+int writeLog(int level, const char* sourcePath, const char* functionName, int line, const char* message,
+             const char* extra) {
     return writeLine(level, sourcePath, functionName, line, message, extra, nullptr, nullptr, 0);
 }
 
-int writeLogWithValues(int level, const char* sourcePath, const char* functionName, int line,
-                       const char* message, const char* loginId, const char* key1,
-                       const char* value1, const char* key2, const char* value2,
-                       const char* key3, const char* value3, const char* key4,
-                       const char* value4, const char* key5, const char* value5,
-                       const char* key6, const char* value6, const char* key7,
-                       const char* value7, const char* key8, const char* value8,
-                       const char* key9, const char* value9) {
-    const Pair pairs[] = {{key1, value1}, {key2, value2}, {key3, value3},
-                          {key4, value4}, {key5, value5}, {key6, value6},
-                          {key7, value7}, {key8, value8}, {key9, value9}};
+int writeLogWithValues(int level, const char* sourcePath, const char* functionName, int line, const char* message,
+                       const char* loginId, const char* key1, const char* value1, const char* key2, const char* value2,
+                       const char* key3, const char* value3, const char* key4, const char* value4, const char* key5,
+                       const char* value5, const char* key6, const char* value6, const char* key7, const char* value7,
+                       const char* key8, const char* value8, const char* key9, const char* value9) {
+    const Pair pairs[] = {{key1, value1}, {key2, value2}, {key3, value3}, {key4, value4}, {key5, value5},
+                          {key6, value6}, {key7, value7}, {key8, value8}, {key9, value9}};
     return writeLine(level, sourcePath, functionName, line, message, nullptr, loginId, pairs, 9);
 }
 
@@ -195,104 +190,85 @@ int writeErrorLog(const char* s, const char* f, int l, const char* message) {
     return writeLog(kLogLevelError, s, f, l, message, "");
 }
 
-int writeInfoLogWithTwoStrings(const char* s, const char* f, int l, const char* m,
-                               const char* loginId, const char* k1, const char* v1,
-                               const char* k2, const char* v2) {
+int writeInfoLogWithTwoStrings(const char* s, const char* f, int l, const char* m, const char* loginId, const char* k1,
+                               const char* v1, const char* k2, const char* v2) {
     return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, v1, k2, v2);
 }
 
-int writeInfoLogWithThreeStrings(const char* s, const char* f, int l, const char* m,
-                                 const char* loginId, const char* k1, const char* v1,
-                                 const char* k2, const char* v2, const char* k3,
+int writeInfoLogWithThreeStrings(const char* s, const char* f, int l, const char* m, const char* loginId,
+                                 const char* k1, const char* v1, const char* k2, const char* v2, const char* k3,
                                  const char* v3) {
     return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, v1, k2, v2, k3, v3);
 }
 
-int writeInfoLogWithFiveStrings(const char* s, const char* f, int l, const char* m,
-                                const char* loginId, const char* k1, const char* v1,
-                                const char* k2, const char* v2, const char* k3, const char* v3,
-                                const char* k4, const char* v4, const char* k5,
-                                const char* v5) {
-    return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, v1, k2, v2, k3, v3, k4, v4,
-                              k5, v5);
+int writeInfoLogWithFiveStrings(const char* s, const char* f, int l, const char* m, const char* loginId, const char* k1,
+                                const char* v1, const char* k2, const char* v2, const char* k3, const char* v3,
+                                const char* k4, const char* v4, const char* k5, const char* v5) {
+    return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, v1, k2, v2, k3, v3, k4, v4, k5, v5);
 }
 
-int writeInfoLogWithSevenStrings(const char* s, const char* f, int l, const char* m,
-                                 const char* loginId, const char* k1, const char* v1,
-                                 const char* k2, const char* v2, const char* k3,
-                                 const char* v3, const char* k4, const char* v4,
-                                 const char* k5, const char* v5, const char* k6,
-                                 const char* v6, const char* k7, const char* v7) {
-    return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, v1, k2, v2, k3, v3, k4, v4,
-                              k5, v5, k6, v6, k7, v7);
+int writeInfoLogWithSevenStrings(const char* s, const char* f, int l, const char* m, const char* loginId,
+                                 const char* k1, const char* v1, const char* k2, const char* v2, const char* k3,
+                                 const char* v3, const char* k4, const char* v4, const char* k5, const char* v5,
+                                 const char* k6, const char* v6, const char* k7, const char* v7) {
+    return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, v1, k2, v2, k3, v3, k4, v4, k5, v5, k6, v6, k7,
+                              v7);
 }
 
-int writeInfoLogWithTwoIntegers(const char* s, const char* f, int l, const char* m,
-                                const char* loginId, const char* k1, int64_t v1,
-                                const char* k2, int64_t v2) {
-    return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, number(v1).c_str(), k2,
-                              number(v2).c_str());
+int writeInfoLogWithTwoIntegers(const char* s, const char* f, int l, const char* m, const char* loginId, const char* k1,
+                                int64_t v1, const char* k2, int64_t v2) {
+    return writeLogWithValues(kLogLevelInfo, s, f, l, m, loginId, k1, number(v1).c_str(), k2, number(v2).c_str());
 }
 
-int writeErrorLogWithLoginId(const char* s, const char* f, int l, const char* m,
-                             const char* loginId) {
+int writeErrorLogWithLoginId(const char* s, const char* f, int l, const char* m, const char* loginId) {
     return writeLogWithValues(kLogLevelError, s, f, l, m, loginId);
 }
 
-int writeErrorLogWithString(const char* s, const char* f, int l, const char* m,
-                            const char* loginId, const char* k1, const char* v1) {
+int writeErrorLogWithString(const char* s, const char* f, int l, const char* m, const char* loginId, const char* k1,
+                            const char* v1) {
     return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, v1);
 }
 
-int writeErrorLogWithInteger(const char* s, const char* f, int l, const char* m,
-                             const char* loginId, const char* k1, int64_t v1) {
+int writeErrorLogWithInteger(const char* s, const char* f, int l, const char* m, const char* loginId, const char* k1,
+                             int64_t v1) {
     return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, number(v1).c_str());
 }
 
-int writeErrorLogWithTwoIntegers(const char* s, const char* f, int l, const char* m,
-                                 const char* loginId, const char* k1, int64_t v1,
-                                 const char* k2, int64_t v2) {
-    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, number(v1).c_str(), k2,
-                              number(v2).c_str());
+int writeErrorLogWithTwoIntegers(const char* s, const char* f, int l, const char* m, const char* loginId,
+                                 const char* k1, int64_t v1, const char* k2, int64_t v2) {
+    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, number(v1).c_str(), k2, number(v2).c_str());
 }
 
-int writeErrorLogWithStringAndInteger(const char* s, const char* f, int l, const char* m,
-                                      const char* loginId, const char* k1, const char* v1,
-                                      const char* k2, int64_t v2) {
-    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, v1, k2,
-                              number(v2).c_str());
+int writeErrorLogWithStringAndInteger(const char* s, const char* f, int l, const char* m, const char* loginId,
+                                      const char* k1, const char* v1, const char* k2, int64_t v2) {
+    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, v1, k2, number(v2).c_str());
 }
 
-int writeErrorLogWithTwoStringsAndInteger(const char* s, const char* f, int l, const char* m,
-                                          const char* loginId, const char* k1, const char* v1,
-                                          const char* k2, const char* v2, const char* k3,
+int writeErrorLogWithTwoStringsAndInteger(const char* s, const char* f, int l, const char* m, const char* loginId,
+                                          const char* k1, const char* v1, const char* k2, const char* v2,
+                                          const char* k3, int64_t v3) {
+    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, v1, k2, v2, k3, number(v3).c_str());
+}
+
+int writeErrorLogWithStringAndTwoIntegers(const char* s, const char* f, int l, const char* m, const char* loginId,
+                                          const char* k1, const char* v1, const char* k2, int64_t v2, const char* k3,
                                           int64_t v3) {
-    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, v1, k2, v2, k3,
+    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, v1, k2, number(v2).c_str(), k3,
                               number(v3).c_str());
 }
 
-int writeErrorLogWithStringAndTwoIntegers(const char* s, const char* f, int l, const char* m,
-                                          const char* loginId, const char* k1, const char* v1,
-                                          const char* k2, int64_t v2, const char* k3,
-                                          int64_t v3) {
-    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, v1, k2,
-                              number(v2).c_str(), k3, number(v3).c_str());
+int writeErrorLogWithThreeIntegers(const char* s, const char* f, int l, const char* m, const char* loginId,
+                                   const char* k1, int64_t v1, const char* k2, int64_t v2, const char* k3, int64_t v3) {
+    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, number(v1).c_str(), k2, number(v2).c_str(), k3,
+                              number(v3).c_str());
 }
 
-int writeErrorLogWithThreeIntegers(const char* s, const char* f, int l, const char* m,
-                                   const char* loginId, const char* k1, int64_t v1,
-                                   const char* k2, int64_t v2, const char* k3, int64_t v3) {
-    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, number(v1).c_str(), k2,
-                              number(v2).c_str(), k3, number(v3).c_str());
-}
-
-int writeErrorLogWithTwoIntegersStringAndInteger(const char* s, const char* f, int l,
-                                                 const char* m, const char* loginId,
-                                                 const char* k1, int64_t v1, const char* k2,
-                                                 int64_t v2, const char* k3, const char* v3,
-                                                 const char* k4, int64_t v4) {
-    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, number(v1).c_str(), k2,
-                              number(v2).c_str(), k3, v3, k4, number(v4).c_str());
+int writeErrorLogWithTwoIntegersStringAndInteger(const char* s, const char* f, int l, const char* m,
+                                                 const char* loginId, const char* k1, int64_t v1, const char* k2,
+                                                 int64_t v2, const char* k3, const char* v3, const char* k4,
+                                                 int64_t v4) {
+    return writeLogWithValues(kLogLevelError, s, f, l, m, loginId, k1, number(v1).c_str(), k2, number(v2).c_str(), k3,
+                              v3, k4, number(v4).c_str());
 }
 
 }  // namespace tenmori

@@ -10,8 +10,8 @@ namespace {
 
 const char* lookup(const detail::MessageRow* rows, int count, int code) {
     const detail::MessageRow* end = rows + count;
-    const detail::MessageRow* it = std::lower_bound(
-        rows, end, code, [](const detail::MessageRow& row, int c) { return row.code < c; });
+    const detail::MessageRow* it =
+        std::lower_bound(rows, end, code, [](const detail::MessageRow& row, int c) { return row.code < c; });
     return (it != end && it->code == code) ? it->text : "";
 }
 
@@ -23,13 +23,9 @@ int formatInto(std::string* buffer, const char* text, int code, const char* argu
 
 }  // namespace
 
-const char* getErrorMessage(int code) {
-    return lookup(detail::kErrorRows, detail::kErrorRowCount, code);
-}
+const char* getErrorMessage(int code) { return lookup(detail::kErrorRows, detail::kErrorRowCount, code); }
 
-const char* getInfoMessage(int code) {
-    return lookup(detail::kInfoRows, detail::kInfoRowCount, code);
-}
+const char* getInfoMessage(int code) { return lookup(detail::kInfoRows, detail::kInfoRowCount, code); }
 
 int formatErrorMessage(std::string* buffer, int code, const char* argument) {
     return formatInto(buffer, getErrorMessage(code), code, argument);
@@ -39,9 +35,7 @@ int formatInfoMessage(std::string* buffer, int code, const char* argument) {
     return formatInto(buffer, getInfoMessage(code), code, argument);
 }
 
-const char* getErrorTitle(int code) {
-    return code == 9003 ? "システムエラー" : "";
-}
+const char* getErrorTitle(int code) { return code == 9003 ? "システムエラー" : ""; }
 
 std::string substituteMessage(const char* format, std::initializer_list<const char*> arguments) {
     std::string out;

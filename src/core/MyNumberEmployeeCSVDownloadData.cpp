@@ -4,8 +4,7 @@
 
 namespace tenmori {
 
-int MyNumberEmployeeCSVDownloadData::addMyNumberEmployeeCsvItemData(
-    const MyNumberEmployeeCsvItemData* item) {
+int MyNumberEmployeeCSVDownloadData::addMyNumberEmployeeCsvItemData(const MyNumberEmployeeCsvItemData* item) {
     return items_.addLogged(item, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 

@@ -27,9 +27,7 @@ public:
     int addMyNumberEmployeeCsvItemData(const MyNumberEmployeeCsvItemData* item);
     int addUserId(const char* userId);
     // The entry at `index`; null outside 0..count-1.
-    MyNumberEmployeeCsvItemData* getMyNumberEmployeeCsvItemData(int index) const {
-        return items_.getItem(index);
-    }
+    MyNumberEmployeeCsvItemData* getMyNumberEmployeeCsvItemData(int index) const { return items_.getItem(index); }
     const char* getUserId(int index) const { return userIds_.get(index); }
     int getMyNumberEmployeeCsvItemDataCount() const { return items_.getCount(); }
     int getUserIdCount() const { return userIds_.getCount(); }

@@ -2,8 +2,7 @@
 
 namespace tenmori {
 
-int MyNumberEmployeeCsvList::addMyNumberEmployeeCsvItemData(
-    const MyNumberEmployeeCsvItemData* item) {
+int MyNumberEmployeeCsvList::addMyNumberEmployeeCsvItemData(const MyNumberEmployeeCsvItemData* item) {
     return addLogged(item, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 

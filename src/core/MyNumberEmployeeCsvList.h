@@ -11,9 +11,7 @@ public:
     // Appends a copy of `item`: 0, 9005 for null, 9004 when memory runs out.
     int addMyNumberEmployeeCsvItemData(const MyNumberEmployeeCsvItemData* item);
     // The column at `index`; null outside 0..getCount()-1.
-    MyNumberEmployeeCsvItemData* getMyNumberEmployeeCsvItemData(int index) const {
-        return getItem(index);
-    }
+    MyNumberEmployeeCsvItemData* getMyNumberEmployeeCsvItemData(int index) const { return getItem(index); }
 };
 
 }  // namespace tenmori

@@ -9,8 +9,8 @@ int MyNumberEmployeeDetailData::addFamilyData(const MyNumberEmployeeFamilyData* 
 int MyNumberEmployeeDetailData::copy(const MyNumberEmployeeDetailData* source) {
     if (source == nullptr) return kOk;
     return guardMemory([&] {
-        ownTexts_.copyFrom(source->ownTexts_, {OwnField::EmployeeStatus, OwnField::RemandDate,
-                                               OwnField::RemandComment});
+        ownTexts_.copyFrom(source->ownTexts_,
+                           {OwnField::EmployeeStatus, OwnField::RemandDate, OwnField::RemandComment});
         int result = copyPerson(*source, false);
         if (result == kOk) result = appendCopies(families_, source->families_);
         return result;

@@ -28,9 +28,7 @@ public:
     // null, 9004 when memory runs out.
     int addFamilyData(const MyNumberEmployeeFamilyData* family);
     // The family member at `index`; null outside 0..count-1.
-    MyNumberEmployeeFamilyData* getFamilyData(int64_t index) const {
-        return families_.getItem(index);
-    }
+    MyNumberEmployeeFamilyData* getFamilyData(int64_t index) const { return families_.getItem(index); }
     int64_t getFamilyDataCount() const { return families_.getCount(); }
 
     // Copies the texts and appends copies of the file lists and the family
@@ -42,8 +40,16 @@ public:
 
 private:
     enum class OwnField {
-        EmployeeId, ControlType, ControlNumber, Department, Email, Address, EmployeeStatus,
-        RemandDate, RemandComment, Count
+        EmployeeId,
+        ControlType,
+        ControlNumber,
+        Department,
+        Email,
+        Address,
+        EmployeeStatus,
+        RemandDate,
+        RemandComment,
+        Count
     };
     TextFields<OwnField> ownTexts_;
     RecordList<MyNumberEmployeeFamilyData> families_;

@@ -12,9 +12,7 @@ public:
     // Appends a copy of `row`: 0, 9005 for null, 9004 when memory runs out.
     int addMyNumberEmployeeListData(const MyNumberEmployeeListData* row);
     // The row at `index`; null outside 0..getCount()-1.
-    MyNumberEmployeeListData* getMyNumberEmployeeListData(int index) const {
-        return getItem(index);
-    }
+    MyNumberEmployeeListData* getMyNumberEmployeeListData(int index) const { return getItem(index); }
 
     // The total as text (copy-in-place: null empties it) / as a number (0
     // when unset or not numeric).

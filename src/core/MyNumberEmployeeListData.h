@@ -39,12 +39,22 @@ public:
 private:
     friend TextRecord<MyNumberEmployeeListData>;
     enum class Field {
-        EmployeeId, FamilyId, LastName, FirstName, LastNameKana, FirstNameKana, MyNumberDate,
-        ControlNumber, Department, Address, Email, EmployeeLastName, EmployeeFirstName, Count
+        EmployeeId,
+        FamilyId,
+        LastName,
+        FirstName,
+        LastNameKana,
+        FirstNameKana,
+        MyNumberDate,
+        ControlNumber,
+        Department,
+        Address,
+        Email,
+        EmployeeLastName,
+        EmployeeFirstName,
+        Count
     };
-    enum class Code {
-        ControlType, ControlKind, MyNumber, MyNumberStatus, MyNumberFile, IdentityFile, Count
-    };
+    enum class Code { ControlType, ControlKind, MyNumber, MyNumberStatus, MyNumberFile, IdentityFile, Count };
     TextFields<Field> texts_;
     CodeFields<Code> codes_;
 };

@@ -6,8 +6,7 @@ namespace tenmori {
 
 // One warning of the data check before the encrypted CSV output: an item
 // too long for the tax package.
-class MyNumberEmployeeTatsuzinDataWarningData
-    : public TextRecord<MyNumberEmployeeTatsuzinDataWarningData> {
+class MyNumberEmployeeTatsuzinDataWarningData : public TextRecord<MyNumberEmployeeTatsuzinDataWarningData> {
 public:
     TM_TEXT_FIELD(texts_, ControlNumber)
     // "1" the name, "2" the name in kana, "3" the address.

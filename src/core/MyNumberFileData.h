@@ -25,8 +25,15 @@ public:
 private:
     friend TextRecord<MyNumberFileData>;
     enum class Field {
-        FileId, FilePath, FileIdPath, AccountId, LoginId, PreviewSupportFile, FolderFlg,
-        OriginalFlag, Count
+        FileId,
+        FilePath,
+        FileIdPath,
+        AccountId,
+        LoginId,
+        PreviewSupportFile,
+        FolderFlg,
+        OriginalFlag,
+        Count
     };
     TextFields<Field> texts_;
 };

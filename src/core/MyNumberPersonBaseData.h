@@ -30,15 +30,9 @@ public:
     int addIdentityFileData(const MyNumberFileData* file);
     int addRelationFileData(const MyNumberFileData* file);
     // The file at `index`; null outside 0..count-1.
-    MyNumberFileData* getMyNumberFileData(int64_t index) const {
-        return myNumberFiles_.getItem(index);
-    }
-    MyNumberFileData* getIdentityFileData(int64_t index) const {
-        return identityFiles_.getItem(index);
-    }
-    MyNumberFileData* getRelationFileData(int64_t index) const {
-        return relationFiles_.getItem(index);
-    }
+    MyNumberFileData* getMyNumberFileData(int64_t index) const { return myNumberFiles_.getItem(index); }
+    MyNumberFileData* getIdentityFileData(int64_t index) const { return identityFiles_.getItem(index); }
+    MyNumberFileData* getRelationFileData(int64_t index) const { return relationFiles_.getItem(index); }
     int64_t getMyNumberFileDataCount() const { return myNumberFiles_.getCount(); }
     int64_t getIdentityFileDataCount() const { return identityFiles_.getCount(); }
     int64_t getRelationFileDataCount() const { return relationFiles_.getCount(); }

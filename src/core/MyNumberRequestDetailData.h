@@ -23,8 +23,17 @@ public:
 private:
     friend TextRecord<MyNumberRequestDetailData>;
     enum class Field {
-        EmployeeId, ControlType, ControlNumber, EmployeeStatus, Department, LastName, FirstName,
-        LastNameKana, FirstNameKana, Email, Count
+        EmployeeId,
+        ControlType,
+        ControlNumber,
+        EmployeeStatus,
+        Department,
+        LastName,
+        FirstName,
+        LastNameKana,
+        FirstNameKana,
+        Email,
+        Count
     };
     TextFields<Field> texts_;
 };

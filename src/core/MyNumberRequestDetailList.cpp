@@ -2,8 +2,7 @@
 
 namespace tenmori {
 
-int MyNumberRequestDetailList::addMyNumberRequestDetailData(
-    const MyNumberRequestDetailData* target) {
+int MyNumberRequestDetailList::addMyNumberRequestDetailData(const MyNumberRequestDetailData* target) {
     return addLogged(target, false, TM_LIST_SITE(__func__, nullptr, true));
 }
 

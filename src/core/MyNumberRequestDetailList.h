@@ -25,14 +25,21 @@ public:
     // Appends a copy of `target`: 0, 9005 for null, 9004 when memory runs out.
     int addMyNumberRequestDetailData(const MyNumberRequestDetailData* target);
     // The target at `index`; null outside 0..getCount()-1.
-    MyNumberRequestDetailData* getMyNumberRequestDetailData(int index) const {
-        return getItem(index);
-    }
+    MyNumberRequestDetailData* getMyNumberRequestDetailData(int index) const { return getItem(index); }
 
 private:
     enum class Field {
-        Title, Purpose, RequestStart, RequestEnd, RequestStep, Comment, CreateDate, Total, Cancel,
-        CancelPropriety, Count
+        Title,
+        Purpose,
+        RequestStart,
+        RequestEnd,
+        RequestStep,
+        Comment,
+        CreateDate,
+        Total,
+        Cancel,
+        CancelPropriety,
+        Count
     };
     TextFields<Field> texts_;
 };

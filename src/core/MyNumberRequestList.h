@@ -12,9 +12,7 @@ public:
     // Appends a copy of `request`: 0, 9005 for null, 9004 when memory runs out.
     int addMyNumberRequestListData(const MyNumberRequestListData* request);
     // The request at `index`; null outside 0..getCount()-1.
-    MyNumberRequestListData* getMyNumberRequestListData(int index) const {
-        return getItem(index);
-    }
+    MyNumberRequestListData* getMyNumberRequestListData(int index) const { return getItem(index); }
 
     // Stores a copy of the total text; null is ignored.
     void setTotal(const char* text) {

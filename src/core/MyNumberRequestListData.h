@@ -25,8 +25,16 @@ public:
 private:
     friend TextRecord<MyNumberRequestListData>;
     enum class Field {
-        RequestId, RequestStep, Title, Purpose, RequestStart, RequestEnd, CreateDate,
-        RegistrationCount, RequestCount, Count
+        RequestId,
+        RequestStep,
+        Title,
+        Purpose,
+        RequestStart,
+        RequestEnd,
+        CreateDate,
+        RegistrationCount,
+        RequestCount,
+        Count
     };
     enum class Code { Cancel, CancelPropriety, Count };
     TextFields<Field> texts_;

@@ -12,9 +12,7 @@ public:
     // Appends a copy of `target`: 0, 9005 for null, 9004 when memory runs out.
     int addMyNumberTargetListData(const MyNumberTargetListData* target);
     // The employee at `index`; null outside 0..getCount()-1.
-    MyNumberTargetListData* getMyNumberTargetListData(int index) const {
-        return getItem(index);
-    }
+    MyNumberTargetListData* getMyNumberTargetListData(int index) const { return getItem(index); }
 
     // Stores a copy of the total text; null is ignored.
     void setTotal(const char* text) {

@@ -21,8 +21,16 @@ public:
 private:
     friend TextRecord<MyNumberTargetListData>;
     enum class Field {
-        ControlType, EmployeeId, LastName, FirstName, LastNameKana, FirstNameKana, ControlNumber,
-        Department, Email, Count
+        ControlType,
+        EmployeeId,
+        LastName,
+        FirstName,
+        LastNameKana,
+        FirstNameKana,
+        ControlNumber,
+        Department,
+        Email,
+        Count
     };
     TextFields<Field> texts_;
 };

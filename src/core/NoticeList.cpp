@@ -17,8 +17,8 @@ namespace {
 bool readNumber(FILE* in, int32_t* value) {
     unsigned char bytes[4];
     if (std::fread(bytes, 1, 4, in) != 4) return false;
-    *value = static_cast<int32_t>((uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
-                                  (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]});
+    *value = static_cast<int32_t>((uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+                                  uint32_t{bytes[3]});
     return true;
 }
 
@@ -33,10 +33,8 @@ bool readText(FILE* in, size_t maxBytes, std::string* text) {
 }
 
 void writeNumber(FILE* out, uint32_t value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value)};
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     std::fwrite(bytes, 1, 4, out);
 }
 
@@ -60,8 +58,7 @@ int NoticeList::addReadNoticeData(const ReadNoticeData* mark) {
     try {
         // The index first, so that a failure leaves list and index alike.
         const bool inserted = readIds_.insert(mark->getNoticeId()).second;
-        int result =
-            readMarks_.addLogged(mark, false, TM_LIST_SITE("addReadNoticeData", nullptr, false));
+        int result = readMarks_.addLogged(mark, false, TM_LIST_SITE("addReadNoticeData", nullptr, false));
         if (result != kOk && inserted) readIds_.erase(mark->getNoticeId());
         return result;
     } catch (const std::bad_alloc&) {
@@ -92,8 +89,7 @@ int NoticeList::setReadNotice(const char* noticeId) {
 }
 
 int NoticeList::getFilepath(std::string* buffer, int location, bool create) const {
-    return detail::getAccountFilePath(buffer, userId_, kFileName, location, create, __FILE__,
-                                      "getFilepath");
+    return detail::getAccountFilePath(buffer, userId_, kFileName, location, create, __FILE__, "getFilepath");
 }
 
 int NoticeList::load() {
@@ -117,8 +113,8 @@ int NoticeList::load() {
         if (result != kOk) return result;
     }
     if (damaged) {
-        writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrFileRead), nullptr,
-                                "filepath", path.c_str());
+        writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrFileRead), nullptr, "filepath",
+                                path.c_str());
         return kErrFileRead;
     }
     return kOk;

@@ -61,35 +61,23 @@ private:
 
 // setName/getName on the field `Name` of the set `fields`; the getter gives ""
 // while the field is unset.
-#define TM_TEXT_FIELD(fields, Name)                                        \
-    void set##Name(const char* text) {                                     \
-        fields[decltype(fields)::KeyType::Name].set(text);                 \
-    }                                                                      \
-    const char* get##Name() const {                                        \
-        return fields[decltype(fields)::KeyType::Name].get();              \
-    }
+#define TM_TEXT_FIELD(fields, Name)                                                         \
+    void set##Name(const char* text) { fields[decltype(fields)::KeyType::Name].set(text); } \
+    const char* get##Name() const { return fields[decltype(fields)::KeyType::Name].get(); }
 
 // The same, but the getter gives null until a non-empty text was set.
-#define TM_NULLABLE_TEXT_FIELD(fields, Name)                               \
-    void set##Name(const char* text) {                                     \
-        fields[decltype(fields)::KeyType::Name].set(text);                 \
-    }                                                                      \
-    const char* get##Name() const {                                        \
-        return fields[decltype(fields)::KeyType::Name].raw();              \
-    }
+#define TM_NULLABLE_TEXT_FIELD(fields, Name)                                                \
+    void set##Name(const char* text) { fields[decltype(fields)::KeyType::Name].set(text); } \
+    const char* get##Name() const { return fields[decltype(fields)::KeyType::Name].raw(); }
 
 // setName stores a text; getName gives its decimal value as a 32-bit number
 // (0 when unset or not numeric).
-#define TM_INT32_TEXT_FIELD(fields, Name)                                  \
-    void set##Name(const char* text) {                                     \
-        fields[decltype(fields)::KeyType::Name].set(text);                 \
-    }                                                                      \
-    int get##Name() const {                                                \
-        return textToInt32(fields[decltype(fields)::KeyType::Name].get()); \
-    }
+#define TM_INT32_TEXT_FIELD(fields, Name)                                                   \
+    void set##Name(const char* text) { fields[decltype(fields)::KeyType::Name].set(text); } \
+    int get##Name() const { return textToInt32(fields[decltype(fields)::KeyType::Name].get()); }
 
 // setName/getName on a one-character code.
-#define TM_CODE_FIELD(fields, Name)                                        \
+#define TM_CODE_FIELD(fields, Name)                                               \
     void set##Name(char code) { fields[decltype(fields)::KeyType::Name] = code; } \
     char get##Name() const { return fields[decltype(fields)::KeyType::Name]; }
 

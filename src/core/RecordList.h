@@ -43,11 +43,10 @@ inline void throwIfInjected() {
 }  // namespace list_faults
 
 // Writes the error line of a failed add operation.
-inline void logListFailure(int code, const char* sourcePath, const char* operation, int line,
-                           bool withErrno, int errnoValue) {
+inline void logListFailure(int code, const char* sourcePath, const char* operation, int line, bool withErrno,
+                           int errnoValue) {
     if (withErrno) {
-        writeErrorLogWithInteger(sourcePath, operation, line, getErrorMessage(code), nullptr,
-                                 "errno", errnoValue);
+        writeErrorLogWithInteger(sourcePath, operation, line, getErrorMessage(code), nullptr, "errno", errnoValue);
     } else {
         writeErrorLog(sourcePath, operation, line, getErrorMessage(code));
     }
@@ -92,14 +91,12 @@ public:
     // without a line; running out of memory gives 9004, recorded in `info`
     // when one is given, else written to the log. The list is unchanged on
     // failure.
-    int addLogged(const Item* item, bool front, const ListAddSite& site,
-                  ErrorInfo* info = nullptr) {
+    int addLogged(const Item* item, bool front, const ListAddSite& site, ErrorInfo* info = nullptr) {
         bool area = false;
         const int rc = insertCopy(item, front, &area);
         if (rc == kErrNoMemory) {
             const int savedErrno = errno;
-            const char* name =
-                area && site.areaOperation != nullptr ? site.areaOperation : site.operation;
+            const char* name = area && site.areaOperation != nullptr ? site.areaOperation : site.operation;
             if (info != nullptr) {
                 info->setError(rc, site.sourcePath, name, site.line, nullptr);
                 if (site.withErrno) info->setErrno(savedErrno);

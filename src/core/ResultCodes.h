@@ -6,19 +6,19 @@ namespace tenmori {
 
 inline constexpr int kOk = 0;
 
-inline constexpr int kErrLogOpen = 1091;          // log or file could not be opened
-inline constexpr int kErrFileRead = 1092;         // a read failed
-inline constexpr int kErrShortWrite = 1093;       // a write came up short
-inline constexpr int kErrFileDelete = 1094;       // a file could not be removed
-inline constexpr int kErrFileMove = 1095;         // a rename failed (connection settings)
-inline constexpr int kErrFolderOpen = 1097;       // a folder could not be opened
-inline constexpr int kErrFolderDelete = 1098;     // a folder could not be removed
-inline constexpr int kErrMakeDirectory = 1099;    // folder creation failed
-inline constexpr int kErrSetTimestamp = 1101;     // times could not be set
-inline constexpr int kErrFileAttribute = 1102;    // attributes could not be read
-inline constexpr int kErrPathMissing = 1106;      // the path does not exist
-inline constexpr int kErrNoAccessRight = 1107;    // no right to read a file or folder
-inline constexpr int kErrRename = 1108;           // a rename failed
+inline constexpr int kErrLogOpen = 1091;        // log or file could not be opened
+inline constexpr int kErrFileRead = 1092;       // a read failed
+inline constexpr int kErrShortWrite = 1093;     // a write came up short
+inline constexpr int kErrFileDelete = 1094;     // a file could not be removed
+inline constexpr int kErrFileMove = 1095;       // a rename failed (connection settings)
+inline constexpr int kErrFolderOpen = 1097;     // a folder could not be opened
+inline constexpr int kErrFolderDelete = 1098;   // a folder could not be removed
+inline constexpr int kErrMakeDirectory = 1099;  // folder creation failed
+inline constexpr int kErrSetTimestamp = 1101;   // times could not be set
+inline constexpr int kErrFileAttribute = 1102;  // attributes could not be read
+inline constexpr int kErrPathMissing = 1106;    // the path does not exist
+inline constexpr int kErrNoAccessRight = 1107;  // no right to read a file or folder
+inline constexpr int kErrRename = 1108;         // a rename failed
 inline constexpr int kErrMutexInit = 1118;
 inline constexpr int kErrMutexLock = 1120;
 inline constexpr int kErrTerminalKeyInvalid = 1132;
@@ -35,8 +35,6 @@ inline constexpr int kErrCancelled = 9010;
 // Communication failures that the API wrappers retry.
 inline constexpr int kCommErrorFirst = 1066;
 inline constexpr int kCommErrorLast = 1089;
-inline constexpr bool isCommunicationError(int code) {
-    return code >= kCommErrorFirst && code <= kCommErrorLast;
-}
+inline constexpr bool isCommunicationError(int code) { return code >= kCommErrorFirst && code <= kCommErrorLast; }
 
 }  // namespace tenmori

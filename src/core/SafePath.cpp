@@ -13,8 +13,7 @@ bool isSafeRelativePath(std::string_view relative) {
     while (true) {
         const size_t slash = relative.find('/', start);
         const std::string_view component =
-            relative.substr(start, slash == std::string_view::npos ? std::string_view::npos
-                                                                   : slash - start);
+            relative.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (component.empty() || component == "..") return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;

@@ -73,18 +73,14 @@ void syncFolderOf(const std::string& path) {
 class SaveRun {
 public:
     SaveRun(const std::string& path, const SafeSaveOptions& options)
-        : path_(path),
-          old_(getCompanionPath(path, "old")),
-          tmp_(getCompanionPath(path, "tmp")),
-          options_(options) {}
+        : path_(path), old_(getCompanionPath(path, "old")), tmp_(getCompanionPath(path, "tmp")), options_(options) {}
 
     int run(const SafeSaveWriter& writer) {
         // A save interrupted between its last two renames leaves only the
         // ".old", which loads read as the file: it goes back in place first,
         // so that a failure of this save cannot leave no file at all.
         if (!present(path_) && present(old_)) {
-            if (injected(SafeSaveStep::RemoveStaleOld) ||
-                std::rename(old_.c_str(), path_.c_str()) != 0) {
+            if (injected(SafeSaveStep::RemoveStaleOld) || std::rename(old_.c_str(), path_.c_str()) != 0) {
                 logRename(__LINE__, old_, path_, errno);
                 return options_.renameFailureCode;
             }
@@ -160,8 +156,8 @@ private:
             logPath(__LINE__, kErrShortWrite, tmp_);
             return kErrShortWrite;
         }
-        bool synced = !injected(SafeSaveStep::SyncTmp) && std::fflush(out.get()) == 0 &&
-                      ::fsync(::fileno(out.get())) == 0;
+        bool synced =
+            !injected(SafeSaveStep::SyncTmp) && std::fflush(out.get()) == 0 && ::fsync(::fileno(out.get())) == 0;
         if (!detail::closeChecked(out) || !synced) {
             logPath(__LINE__, kErrShortWrite, tmp_);
             return kErrShortWrite;
@@ -174,8 +170,7 @@ private:
     bool keepAsOld() {
         if (injected(SafeSaveStep::MakeOld)) return false;
         if (::link(path_.c_str(), old_.c_str()) == 0) return true;
-        if (errno != EXDEV && errno != EPERM && errno != ENOTSUP && errno != EMLINK &&
-            errno != ENOSYS) {
+        if (errno != EXDEV && errno != EPERM && errno != ENOTSUP && errno != EMLINK && errno != ENOSYS) {
             return false;
         }
         if (copy(path_.c_str(), old_.c_str()) == kOk) return true;
@@ -205,15 +200,14 @@ private:
     }
 
     void logPath(int line, int code, const std::string& path) const {
-        writeErrorLogWithString(options_.sourcePath, options_.functionName, line,
-                                getErrorMessage(code), nullptr, "filepath", path.c_str());
+        writeErrorLogWithString(options_.sourcePath, options_.functionName, line, getErrorMessage(code), nullptr,
+                                "filepath", path.c_str());
     }
 
     void logRename(int line, const std::string& from, const std::string& to, int err) const {
         writeErrorLogWithTwoStringsAndInteger(options_.sourcePath, options_.functionName, line,
-                                              getErrorMessage(options_.renameFailureCode), nullptr,
-                                              "oldFilepath", from.c_str(), "newFilepath",
-                                              to.c_str(), "errno", err);
+                                              getErrorMessage(options_.renameFailureCode), nullptr, "oldFilepath",
+                                              from.c_str(), "newFilepath", to.c_str(), "errno", err);
     }
 
     const std::string& path_;
@@ -237,11 +231,9 @@ std::string getCompanionPath(std::string_view path, std::string_view suffix) {
     return result;
 }
 
-int safeSave(const std::string& path, const SafeSaveWriter& writer,
-             const SafeSaveOptions& options) {
+int safeSave(const std::string& path, const SafeSaveWriter& writer, const SafeSaveOptions& options) {
     if (path.empty() || !writer) {
-        writeErrorLog(options.sourcePath, options.functionName, __LINE__,
-                      getErrorMessage(kErrBadArgument));
+        writeErrorLog(options.sourcePath, options.functionName, __LINE__, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;
     }
     try {
@@ -252,9 +244,7 @@ int safeSave(const std::string& path, const SafeSaveWriter& writer,
     }
 }
 
-bool savedFileExists(const std::string& path) {
-    return !getLoadablePath(path).empty();
-}
+bool savedFileExists(const std::string& path) { return !getLoadablePath(path).empty(); }
 
 std::string getLoadablePath(const std::string& path) {
     struct stat st {};

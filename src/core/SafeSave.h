@@ -64,8 +64,7 @@ std::string getCompanionPath(std::string_view path, std::string_view suffix);
 // anything is changed); 1091/1093 when the ".old" copy fails (copying form);
 // 1091 when the ".tmp" file cannot be created; 1093 when writing, flushing or
 // closing it fails; the writer's code; the rename code of the options.
-int safeSave(const std::string& path, const SafeSaveWriter& writer,
-             const SafeSaveOptions& options = {});
+int safeSave(const std::string& path, const SafeSaveWriter& writer, const SafeSaveOptions& options = {});
 
 // Whether a saved file is present for `path`: the file itself, or its ".old"
 // companion left by an interrupted save.

@@ -136,8 +136,7 @@ int readInterfaceAddresses(std::vector<InterfaceAddress>* entries) {
     ifaddrs* raw = nullptr;
     if (::getifaddrs(&raw) != 0) {
         const int err = errno;
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrInterfaceAddresses), nullptr,
-                                 "errno", err);
+        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrInterfaceAddresses), nullptr, "errno", err);
         return kErrInterfaceAddresses;
     }
     std::unique_ptr<ifaddrs, IfAddrsFree> list(raw);
@@ -164,9 +163,7 @@ std::string findIpv6LineAddress(const std::vector<InterfaceAddress>& entries) {
     // of entries with one name and is judged when the name changes.
     std::string_view current;
     std::string collected;
-    auto usable = [&collected]() {
-        return !collected.empty() && collected.compare(0, 4, "fe80") != 0;
-    };
+    auto usable = [&collected]() { return !collected.empty() && collected.compare(0, 4, "fe80") != 0; };
     for (const InterfaceAddress& e : entries) {
         if (!e.up || e.loopback) continue;
         if (e.name != current) {
@@ -179,9 +176,9 @@ std::string findIpv6LineAddress(const std::vector<InterfaceAddress>& entries) {
     return usable() ? collected : std::string();
 }
 
-int checkIpv6Line(unsigned char* flag, std::string* address,
-                  const std::vector<InterfaceAddress>& entries, const ConnectSettings* settings,
-                  const ClientData* clientData, void* extra, const NgnCheckFunction& checkNgn) {
+int checkIpv6Line(unsigned char* flag, std::string* address, const std::vector<InterfaceAddress>& entries,
+                  const ConnectSettings* settings, const ClientData* clientData, void* extra,
+                  const NgnCheckFunction& checkNgn) {
     if (flag == nullptr) {
         writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;

@@ -2,9 +2,9 @@
 
 #include <netinet/in.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
-#include <cstddef>
 #include <vector>
 
 namespace tenmori {
@@ -14,20 +14,20 @@ class ClientData;
 
 // The places of the service and of the public web site that `makeUrl` builds.
 enum UrlKind {
-    kUrlLoginPage = 1,              // service host "login.php" (line authentication must be allowed)
-    kUrlAdminPageFromBrowser = 2,   // service host "login.php"
-    kUrlAdminPageFromMenu = 3,      // service host "login.php"
-    kUrlWebSite = 4,                // web site, page by service type
-    kUrlAboutPage = 5,              // web site, page by plan
-    kUrlVersionFile = 6,            // service host "/etc/WYD_ZAR_tool/pc_version_mac.xml"
-    kUrlVersionFilePath = 7,        // the bare path of the version file
-    kUrlNgnCheckFile = 8,           // service host "/etc/WYD_ZAR_tool/ngn_check.xml"
-    kUrlMultiplicityFile = 9,       // service host "/etc/WYD_ZAR_tool/multiplicity_setting.xml"
-    kUrlPasswordReminder = 10,      // service host "id_pw_reminder.php"
-    kUrlRegistrationFlow = 11,      // web site "tenmori/zar/flow.html"
-    kUrlOfficeUnsupported = 12,     // service host "etc/ZAR_tool/office_unsupport.html"
-    kUrlTermsPage = 13,             // service host "etc/ZAR_tool/attention.html"
-    kUrlMyNumberPurpose = 14,       // service host "etc/ZAR_tool/mynumber_request_purpose.txt"
+    kUrlLoginPage = 1,             // service host "login.php" (line authentication must be allowed)
+    kUrlAdminPageFromBrowser = 2,  // service host "login.php"
+    kUrlAdminPageFromMenu = 3,     // service host "login.php"
+    kUrlWebSite = 4,               // web site, page by service type
+    kUrlAboutPage = 5,             // web site, page by plan
+    kUrlVersionFile = 6,           // service host "/etc/WYD_ZAR_tool/pc_version_mac.xml"
+    kUrlVersionFilePath = 7,       // the bare path of the version file
+    kUrlNgnCheckFile = 8,          // service host "/etc/WYD_ZAR_tool/ngn_check.xml"
+    kUrlMultiplicityFile = 9,      // service host "/etc/WYD_ZAR_tool/multiplicity_setting.xml"
+    kUrlPasswordReminder = 10,     // service host "id_pw_reminder.php"
+    kUrlRegistrationFlow = 11,     // web site "tenmori/zar/flow.html"
+    kUrlOfficeUnsupported = 12,    // service host "etc/ZAR_tool/office_unsupport.html"
+    kUrlTermsPage = 13,            // service host "etc/ZAR_tool/attention.html"
+    kUrlMyNumberPurpose = 14,      // service host "etc/ZAR_tool/mynumber_request_purpose.txt"
 };
 
 // Writes the URL of `kind` for the service type `authMode` (and, for kind 5,
@@ -95,7 +95,7 @@ struct InterfaceAddress {
     std::string name;
     bool up = false;
     bool loopback = false;
-    int family = 0;      // AF_INET6 entries carry `address`
+    int family = 0;  // AF_INET6 entries carry `address`
     in6_addr address{};
 };
 
@@ -110,8 +110,8 @@ std::string findIpv6LineAddress(const std::vector<InterfaceAddress>& entries);
 
 // Fetches the line-check file of the service host; 0 when it answered. The
 // flag argument is the caller's result flag, `extra` is passed through.
-using NgnCheckFunction = std::function<int(unsigned char* flag, const ConnectSettings* settings,
-                                           const ClientData* clientData, void* extra)>;
+using NgnCheckFunction =
+    std::function<int(unsigned char* flag, const ConnectSettings* settings, const ClientData* clientData, void* extra)>;
 
 // The IPv6 line check: *flag becomes 1 when the system has an IPv6 line
 // address and the check file could be fetched through it. Returns 0 (flag 0
@@ -124,8 +124,8 @@ int checkIpv6Settings(unsigned char* flag, std::string* address, const ConnectSe
                       const ClientData* clientData, const NgnCheckFunction& checkNgn);
 
 // The same check on a given list of interface entries.
-int checkIpv6Line(unsigned char* flag, std::string* address,
-                  const std::vector<InterfaceAddress>& entries, const ConnectSettings* settings,
-                  const ClientData* clientData, void* extra, const NgnCheckFunction& checkNgn);
+int checkIpv6Line(unsigned char* flag, std::string* address, const std::vector<InterfaceAddress>& entries,
+                  const ConnectSettings* settings, const ClientData* clientData, void* extra,
+                  const NgnCheckFunction& checkNgn);
 
 }  // namespace tenmori

@@ -13,8 +13,7 @@
 
 namespace tenmori {
 
-SyncFolderNoticeList::SyncFolderNoticeList(const char* userId)
-    : userId_(detail::cutUserId(userId)) {}
+SyncFolderNoticeList::SyncFolderNoticeList(const char* userId) : userId_(detail::cutUserId(userId)) {}
 
 int SyncFolderNoticeList::addSyncFolderData(const SyncFolderData* folder) {
     return folders_.addLogged(folder, false, TM_LIST_SITE("addSyncFolderData", nullptr, false));
@@ -44,8 +43,7 @@ int SyncFolderNoticeList::addSyncFolderUpdateNoticeId(const char* id) {
             throw;
         }
     } catch (const std::bad_alloc&) {
-        writeErrorLog(__FILE__, "addSyncFolderUpdateNoticeId", __LINE__,
-                      getErrorMessage(kErrNoMemory));
+        writeErrorLog(__FILE__, "addSyncFolderUpdateNoticeId", __LINE__, getErrorMessage(kErrNoMemory));
         return kErrNoMemory;
     }
     return kOk;
@@ -67,15 +65,13 @@ int SyncFolderNoticeList::removeSyncFolderUpdateNoticeId(const char* id) {
 }
 
 int SyncFolderNoticeList::getFilepath(std::string* buffer, int location, bool create) const {
-    return detail::getAccountFilePath(buffer, userId_, kFileName, location, create, __FILE__,
-                                      "getFilepath");
+    return detail::getAccountFilePath(buffer, userId_, kFileName, location, create, __FILE__, "getFilepath");
 }
 
 int SyncFolderNoticeList::loadSyncFolderUpdateNotice() {
     FilePtr in;
     std::string path;
-    int result = detail::openAccountFileForLoad(&in, &path, userId_, kFileName, __FILE__,
-                                                "loadSyncFolderUpdateNotice");
+    int result = detail::openAccountFileForLoad(&in, &path, userId_, kFileName, __FILE__, "loadSyncFolderUpdateNotice");
     if (result != kOk || !in) return result;
     // Lines are read in pieces of at most kMaxIdBytes; a line that does not
     // end within one piece is too long to be an id and is skipped whole.

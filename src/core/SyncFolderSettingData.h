@@ -45,9 +45,25 @@ public:
 
 private:
     enum class Field {
-        FileId, FilePath, FileIdPath, FileType, ParentFileType, StorageSubFolder, StorageFolder,
-        FolderName, LimitCapacity, UsedCapacity, Message, CreateDate, UpdateDate, ThumbUrl,
-        SyncConfiguration, AccountId, LoginId, Email, Count
+        FileId,
+        FilePath,
+        FileIdPath,
+        FileType,
+        ParentFileType,
+        StorageSubFolder,
+        StorageFolder,
+        FolderName,
+        LimitCapacity,
+        UsedCapacity,
+        Message,
+        CreateDate,
+        UpdateDate,
+        ThumbUrl,
+        SyncConfiguration,
+        AccountId,
+        LoginId,
+        Email,
+        Count
     };
     TextFields<Field> texts_;
     RecordList<SyncFolderMemberIdData> members_;

@@ -60,14 +60,13 @@ struct KindRow {
     const char* kind;
 };
 const KindRow kKinds[] = {
-    {"jpg", "画像"},  {"jpeg", "画像"}, {"gif", "画像"},  {"png", "画像"},
-    {"mp4", "動画"},  {"mov", "動画"},  {"mpg", "動画"},  {"avi", "動画"},
-    {"3gp", "動画"},  {"wmv", "動画"},  {"3g2", "動画"},  {"asf", "動画"},
-    {"wav", "音声"},  {"aif", "音声"},  {"aiff", "音声"}, {"m4a", "音声"},
-    {"aac", "音声"},  {"wma", "音声"},  {"mid", "音声"},  {"midi", "音声"},
-    {"ra", "音声"},   {"mp3", "音声"},  {"3ga", "音声"},  {"doc", "Word"},
-    {"docx", "Word"}, {"ppt", "PowerPoint"}, {"pptx", "PowerPoint"}, {"xls", "Excel"},
-    {"xlsx", "Excel"}, {"pdf", "Pdf"},  {"txt", "テキスト"},
+    {"jpg", "画像"},       {"jpeg", "画像"},       {"gif", "画像"},  {"png", "画像"},   {"mp4", "動画"},
+    {"mov", "動画"},       {"mpg", "動画"},        {"avi", "動画"},  {"3gp", "動画"},   {"wmv", "動画"},
+    {"3g2", "動画"},       {"asf", "動画"},        {"wav", "音声"},  {"aif", "音声"},   {"aiff", "音声"},
+    {"m4a", "音声"},       {"aac", "音声"},        {"wma", "音声"},  {"mid", "音声"},   {"midi", "音声"},
+    {"ra", "音声"},        {"mp3", "音声"},        {"3ga", "音声"},  {"doc", "Word"},   {"docx", "Word"},
+    {"ppt", "PowerPoint"}, {"pptx", "PowerPoint"}, {"xls", "Excel"}, {"xlsx", "Excel"}, {"pdf", "Pdf"},
+    {"txt", "テキスト"},
 };
 constexpr const char* kOtherKind = "その他";
 
@@ -107,8 +106,8 @@ bool normalize(const icu::Normalizer2* normalizer, std::string_view text, std::s
     return true;
 }
 
-int convTo(const icu::Normalizer2* normalizer, std::string* destination, int64_t size,
-           const char* text, const char* function, int line) {
+int convTo(const icu::Normalizer2* normalizer, std::string* destination, int64_t size, const char* text,
+           const char* function, int line) {
     if (destination == nullptr || text == nullptr) return badArgument(function, line);
     if (size <= 0) return kErrBadArgument;
     try {
@@ -137,8 +136,7 @@ void reportNoMemory(ErrorInfo* info, const char* function, int line, bool withEr
     if (info != nullptr) {
         info->setError(kErrNoMemory, __FILE__, function, line, nullptr);
     } else if (withErrno) {
-        writeErrorLogWithInteger(__FILE__, function, line, getErrorMessage(kErrNoMemory), nullptr,
-                                 "errno", ENOMEM);
+        writeErrorLogWithInteger(__FILE__, function, line, getErrorMessage(kErrNoMemory), nullptr, "errno", ENOMEM);
     } else {
         writeErrorLog(__FILE__, function, line, getErrorMessage(kErrNoMemory));
     }
@@ -163,14 +161,11 @@ void rotate(std::string* text, int letterShift, int digitShift) {
 
 }  // namespace
 
-int64_t convHexstrToLong(const char* text) {
-    return static_cast<int64_t>(parseHex<uint64_t>(text));
-}
+int64_t convHexstrToLong(const char* text) { return static_cast<int64_t>(parseHex<uint64_t>(text)); }
 
 uint32_t convHexstrToInt(const char* text) { return parseHex<uint32_t>(text); }
 
-int getNameFromPath(std::string* parent, std::string* name, const char* path,
-                    const char* separator) {
+int getNameFromPath(std::string* parent, std::string* name, const char* path, const char* separator) {
     if (name == nullptr || path == nullptr || separator == nullptr || *separator == '\0') {
         return badArgument(__func__, __LINE__);
     }
@@ -289,13 +284,11 @@ int getTimeOfDay(struct timeval* time, void* timeZone) {
     return ::gettimeofday(time, static_cast<struct timezone*>(timeZone));
 }
 
-int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const BackupTiming& timing,
-                                  time_t now) {
+int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const BackupTiming& timing, time_t now) {
     if (datetime == nullptr) return kErrBadArgument;
     struct tm today {};
     if (::localtime_r(&now, &today) == nullptr) return kErrSystem;
-    const bool passed = timing.hour < today.tm_hour ||
-                        (timing.hour == today.tm_hour && timing.minute <= today.tm_min);
+    const bool passed = timing.hour < today.tm_hour || (timing.hour == today.tm_hour && timing.minute <= today.tm_min);
     // tm_wday counts from Sunday; the flags from Monday.
     const int weekday = (today.tm_wday + 6) % 7;
     int offset = 0;
@@ -336,8 +329,7 @@ int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const BackupTiming& 
     return kOk;
 }
 
-std::unique_ptr<char[]> mallocUtf8ToUnicode(int* rc, const char* text, size_t length,
-                                            ErrorInfo* info) {
+std::unique_ptr<char[]> mallocUtf8ToUnicode(int* rc, const char* text, size_t length, ErrorInfo* info) {
     if (rc == nullptr || text == nullptr) return nullptr;
     std::unique_ptr<char[]> copy(new (std::nothrow) char[length + 1]);
     if (!copy || length == SIZE_MAX) {
@@ -351,8 +343,7 @@ std::unique_ptr<char[]> mallocUtf8ToUnicode(int* rc, const char* text, size_t le
     return copy;
 }
 
-std::unique_ptr<char[]> mallocUnicodeToUtf8(int* rc, const char* text, size_t length,
-                                            ErrorInfo* info) {
+std::unique_ptr<char[]> mallocUnicodeToUtf8(int* rc, const char* text, size_t length, ErrorInfo* info) {
     if (rc == nullptr || text == nullptr) return nullptr;
     std::string normal;
     try {

@@ -27,8 +27,7 @@ uint32_t convHexstrToInt(const char* text);
 // separator or the path ends with one; the parent, when given, gets the part
 // before the separator and is empty when the name is the whole path.
 // 9005 (logged) for a null name, path or separator or an empty separator.
-int getNameFromPath(std::string* parent, std::string* name, const char* path,
-                    const char* separator);
+int getNameFromPath(std::string* parent, std::string* name, const char* path, const char* separator);
 
 // The text behind the last '.' of the path's name ("" without a dot), at most
 // size - 1 bytes, never cut inside a character. 9005 for a null buffer or path.
@@ -79,8 +78,8 @@ int getTimeOfDay(struct timeval* time, void* timeZone = nullptr);
 
 // One time slot of the backup schedule with the schedule's kind and weekdays.
 struct BackupTiming {
-    char timingFlg = 0;         // '1' every day, anything else every week
-    bool weekdays[7] = {};      // Monday .. Sunday
+    char timingFlg = 0;     // '1' every day, anything else every week
+    bool weekdays[7] = {};  // Monday .. Sunday
     int hour = 0;
     int minute = 0;
 };
@@ -90,13 +89,11 @@ struct BackupTiming {
 // chosen weekday), else the nearest earlier due day, at most a week back;
 // second 0. Local time throughout. 9003 (logged) for a weekly schedule
 // without a weekday, the record then unchanged; 9005 for a null record.
-int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const BackupTiming& timing,
-                                  time_t now);
+int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const BackupTiming& timing, time_t now);
 
 // The same for slot 1, 2 or 3 of the backup settings, at the current time.
 template <class Settings>
-int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const Settings* settings,
-                                  int slot) {
+int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const Settings* settings, int slot) {
     if (datetime == nullptr || settings == nullptr) return kErrBadArgument;
     BackupTiming timing;
     timing.timingFlg = settings->getBackupTimingFlg();
@@ -117,15 +114,13 @@ int getLastTimeAutobackupDatetime(DatetimeRecord* datetime, const Settings* sett
 // A copy of the first `length` bytes followed by a zero byte. Null, with *rc
 // untouched, for a null rc or text; null with 9004 when memory runs out
 // (recorded in `info` when given, else logged); else *rc = 0.
-std::unique_ptr<char[]> mallocUtf8ToUnicode(int* rc, const char* text, size_t length,
-                                            ErrorInfo* info = nullptr);
+std::unique_ptr<char[]> mallocUtf8ToUnicode(int* rc, const char* text, size_t length, ErrorInfo* info = nullptr);
 
 // The NFC form of the first `length` bytes, complete, in a zero-filled buffer
 // of at least length + 1 bytes (a shorter form is followed by zero bytes).
 // Null, with *rc untouched, for a null rc or text; null with 9004 when memory
 // runs out (recorded in `info` when given, else logged); else *rc = 0.
-std::unique_ptr<char[]> mallocUnicodeToUtf8(int* rc, const char* text, size_t length,
-                                            ErrorInfo* info = nullptr);
+std::unique_ptr<char[]> mallocUnicodeToUtf8(int* rc, const char* text, size_t length, ErrorInfo* info = nullptr);
 
 // The NFC (NFD) form of the text, at most size - 1 bytes, never cut inside a
 // character. 9005 for a null destination or text (logged) or a size of 0 or

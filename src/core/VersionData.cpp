@@ -67,8 +67,7 @@ int VersionData::copy(const VersionData* source) {
 void VersionData::clear() { *this = VersionData(); }
 
 int checkNewVersion(char* isNewer, const char* running, const char* published) {
-    if (isNewer == nullptr || running == nullptr || published == nullptr || *running == '\0' ||
-        *published == '\0') {
+    if (isNewer == nullptr || running == nullptr || published == nullptr || *running == '\0' || *published == '\0') {
         return kErrBadArgument;
     }
     *isNewer = versionNumbers(published) > versionNumbers(running) ? 1 : 0;

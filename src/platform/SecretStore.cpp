@@ -12,9 +12,12 @@ namespace {
 
 const char* kindName(SecretKind kind) {
     switch (kind) {
-        case SecretKind::LoginPassword: return "login-password";
-        case SecretKind::ProxyPassword: return "proxy-password";
-        case SecretKind::TerminalAuthId: return "terminal-auth-id";
+        case SecretKind::LoginPassword:
+            return "login-password";
+        case SecretKind::ProxyPassword:
+            return "proxy-password";
+        case SecretKind::TerminalAuthId:
+            return "terminal-auth-id";
     }
     return "unknown";
 }
@@ -26,24 +29,33 @@ const char* contextName(SecretKind kind) {
 
 const char* labelText(SecretKind kind) {
     switch (kind) {
-        case SecretKind::LoginPassword: return "Tenmori saved login password";
-        case SecretKind::ProxyPassword: return "Tenmori proxy password";
-        case SecretKind::TerminalAuthId: return "Tenmori terminal authentication";
+        case SecretKind::LoginPassword:
+            return "Tenmori saved login password";
+        case SecretKind::ProxyPassword:
+            return "Tenmori proxy password";
+        case SecretKind::TerminalAuthId:
+            return "Tenmori terminal authentication";
     }
     return "Tenmori";
 }
 
 const SecretSchema* schema() {
-    static const SecretSchema value = {
-        "org.tenmori.Client.Credential",
-        SECRET_SCHEMA_NONE,
-        {
-            {"context", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema value = {"org.tenmori.Client.Credential",
+                                       SECRET_SCHEMA_NONE,
+                                       {
+                                           {"context", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       },
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
     return &value;
 }
 
@@ -96,15 +108,13 @@ class LibsecretStore : public SecretStore {
 public:
     explicit LibsecretStore(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
-    SecretResult store(SecretKind kind, const std::string& key,
-                       const std::string& secret) override {
+    SecretResult store(SecretKind kind, const std::string& key, const std::string& secret) override {
         if (!hasSessionBus()) return SecretResult::Unavailable;
         Deadline deadline(timeout_);
         GError* error = nullptr;
         gboolean stored = secret_password_store_sync(
-            schema(), SECRET_COLLECTION_DEFAULT, labelText(kind), secret.c_str(),
-            deadline.cancellable(), &error, "context", contextName(kind), "kind", kindName(kind),
-            "key", key.c_str(), nullptr);
+            schema(), SECRET_COLLECTION_DEFAULT, labelText(kind), secret.c_str(), deadline.cancellable(), &error,
+            "context", contextName(kind), "kind", kindName(kind), "key", key.c_str(), nullptr);
         if (error != nullptr) g_error_free(error);
         return stored ? SecretResult::Ok : SecretResult::Unavailable;
     }
@@ -113,9 +123,9 @@ public:
         if (!hasSessionBus()) return SecretResult::Unavailable;
         Deadline deadline(timeout_);
         GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(
-            schema(), deadline.cancellable(), &error, "context", contextName(kind), "kind",
-            kindName(kind), "key", key.c_str(), nullptr);
+        gchar* found =
+            secret_password_lookup_sync(schema(), deadline.cancellable(), &error, "context", contextName(kind), "kind",
+                                        kindName(kind), "key", key.c_str(), nullptr);
         if (error != nullptr) {
             g_error_free(error);
             if (found != nullptr) secret_password_free(found);
@@ -131,9 +141,8 @@ public:
         if (!hasSessionBus()) return SecretResult::Unavailable;
         Deadline deadline(timeout_);
         GError* error = nullptr;
-        secret_password_clear_sync(schema(), deadline.cancellable(), &error, "context",
-                                   contextName(kind), "kind", kindName(kind), "key", key.c_str(),
-                                   nullptr);
+        secret_password_clear_sync(schema(), deadline.cancellable(), &error, "context", contextName(kind), "kind",
+                                   kindName(kind), "key", key.c_str(), nullptr);
         if (error != nullptr) {
             g_error_free(error);
             return SecretResult::Unavailable;
@@ -161,16 +170,14 @@ std::shared_ptr<SecretStore> makeLibsecretStore(std::chrono::milliseconds timeou
     return std::make_shared<LibsecretStore>(timeout);
 }
 
-SecretResult MemorySecretStore::store(SecretKind kind, const std::string& key,
-                                      const std::string& secret) {
+SecretResult MemorySecretStore::store(SecretKind kind, const std::string& key, const std::string& secret) {
     std::lock_guard lock(mutex_);
     if (!available_) return SecretResult::Unavailable;
     items_[{static_cast<int>(kind), key}] = secret;
     return SecretResult::Ok;
 }
 
-SecretResult MemorySecretStore::lookup(SecretKind kind, const std::string& key,
-                                       std::string* secret) {
+SecretResult MemorySecretStore::lookup(SecretKind kind, const std::string& key, std::string* secret) {
     std::lock_guard lock(mutex_);
     if (!available_) return SecretResult::Unavailable;
     auto found = items_.find({static_cast<int>(kind), key});

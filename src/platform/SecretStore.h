@@ -29,8 +29,7 @@ class SecretStore {
 public:
     virtual ~SecretStore() = default;
     // Creates or replaces the item.
-    virtual SecretResult store(SecretKind kind, const std::string& key,
-                               const std::string& secret) = 0;
+    virtual SecretResult store(SecretKind kind, const std::string& key, const std::string& secret) = 0;
     // Fills *secret when found; leaves it alone otherwise.
     virtual SecretResult lookup(SecretKind kind, const std::string& key, std::string* secret) = 0;
     // Removes the item; Ok also when there was none.
@@ -41,14 +40,12 @@ public:
 // `timeout` (a locked collection waiting for a prompt, a hung service). No
 // call is made when the process has no session bus, so nothing is started
 // on its behalf.
-std::shared_ptr<SecretStore> makeLibsecretStore(
-    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+std::shared_ptr<SecretStore> makeLibsecretStore(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // A store in memory, for tests; it can play a store that does not answer.
 class MemorySecretStore : public SecretStore {
 public:
-    SecretResult store(SecretKind kind, const std::string& key,
-                       const std::string& secret) override;
+    SecretResult store(SecretKind kind, const std::string& key, const std::string& secret) override;
     SecretResult lookup(SecretKind kind, const std::string& key, std::string* secret) override;
     SecretResult remove(SecretKind kind, const std::string& key) override;
 

@@ -23,12 +23,23 @@ std::string escapeXmlText(const char* text) {
     std::string out;
     for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
         switch (*c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\'': out += "&#039;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += *c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\'':
+                out += "&#039;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += *c;
         }
     }
     return out;

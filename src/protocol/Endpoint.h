@@ -68,9 +68,9 @@ enum class HeaderShape {
 // (request creation 1078, no response header 1085); the pipeline steps
 // report their own failures.
 enum class ReportShape {
-    A,    // own steps: a plain line; statuses: "statusCode", "errorCode"
-    B,    // own steps: "errno"; statuses: "statusCode", "errorCode", "errno"
-    Url,  // own steps: "url", "errno"; statuses: "statusCode", "errorCode", "url", "errno"
+    A,           // own steps: a plain line; statuses: "statusCode", "errorCode"
+    B,           // own steps: "errno"; statuses: "statusCode", "errorCode", "errno"
+    Url,         // own steps: "url", "errno"; statuses: "statusCode", "errorCode", "url", "errno"
     Plain,       // own steps and statuses: a plain line
     PlainSteps,  // own steps: a plain line; statuses: "statusCode", "errorCode", "errno"
 };
@@ -86,11 +86,11 @@ public:
 
 // One call of an endpoint.
 struct EndpointRequest {
-    const char* name = "";        // the endpoint's function name in log lines
+    const char* name = "";  // the endpoint's function name in log lines
     const char* method = "GET";
-    const char* apiPath = "";     // the path template in reports ("/service/qvd/folder/%s/list")
-    std::string pathAndQuery;     // the path under the service host, with its query
-    std::string absoluteUrl;      // instead: a complete URL (no host is added; reports name it)
+    const char* apiPath = "";  // the path template in reports ("/service/qvd/folder/%s/list")
+    std::string pathAndQuery;  // the path under the service host, with its query
+    std::string absoluteUrl;   // instead: a complete URL (no host is added; reports name it)
 
     HeaderShape headers = HeaderShape::Session;
     const char* contentType = kFormContentType;
@@ -106,10 +106,11 @@ struct EndpointRequest {
     int readTimeout = kTimeoutOrdinary;    // seconds: the limit of each read pass
 
     StatusMap statusMap;
-    int notFoundResult = 0;  // when not 0: the result of a 404 instead of the map's
+    int notFoundResult = 0;                  // when not 0: the result of a 404 instead of the map's
     std::span<const StatusRow> quietRows{};  // failed statuses that are not reported (row results unused)
     ReportShape report = ReportShape::B;
-    ErrorInfo* errorInfo = nullptr;       // failures (statuses, the steps, 1078 and 1085) are recorded here instead of logged
+    ErrorInfo* errorInfo =
+        nullptr;  // failures (statuses, the steps, 1078 and 1085) are recorded here instead of logged
     bool errorInfoForStatusOnly = false;  // the steps log; only a failed status is recorded
 
     BodyWriter* writer = nullptr;  // takes a 200 body instead of `EndpointReply::body`

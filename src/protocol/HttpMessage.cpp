@@ -23,8 +23,7 @@ bool part(CURLU* url, CURLUPart which, std::string* out) {
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -45,8 +44,8 @@ std::unique_ptr<RequestUrl> RequestUrl::parse(std::string_view text) {
     if (curl_url_set(url.handle, CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) return nullptr;
     auto result = std::unique_ptr<RequestUrl>(new RequestUrl());
     std::string host;
-    if (!part(url.handle, CURLUPART_SCHEME, &result->scheme_) ||
-        !part(url.handle, CURLUPART_HOST, &host) || host.empty()) {
+    if (!part(url.handle, CURLUPART_SCHEME, &result->scheme_) || !part(url.handle, CURLUPART_HOST, &host) ||
+        host.empty()) {
         return nullptr;
     }
     std::string port;

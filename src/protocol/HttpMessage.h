@@ -114,9 +114,7 @@ public:
         status_ = status;
         headers_.clear();
     }
-    void addHeader(std::string name, std::string value) {
-        headers_.emplace_back(std::move(name), std::move(value));
-    }
+    void addHeader(std::string name, std::string value) { headers_.emplace_back(std::move(name), std::move(value)); }
 
 private:
     int status_ = 0;

@@ -353,8 +353,8 @@ struct HttpStream::Impl {
                 markFailed(CURLE_OPERATION_TIMEDOUT);
                 return kErrStreamRead;
             }
-            const auto wait = std::clamp(waitLimit - idle + std::chrono::milliseconds(1),
-                                         std::chrono::milliseconds(1), kLongestPoll);
+            const auto wait =
+                std::clamp(waitLimit - idle + std::chrono::milliseconds(1), std::chrono::milliseconds(1), kLongestPoll);
             curl_multi_poll(channel->multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
         }
     }
@@ -471,7 +471,8 @@ int HttpStream::create(std::unique_ptr<HttpStream>* stream, const HttpRequestMes
             if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
             const std::string proxy = options.proxyScheme + "://" + host;
             set(curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str()));
-            if (options.proxyPort > 0) set(curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(options.proxyPort)));
+            if (options.proxyPort > 0)
+                set(curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(options.proxyPort)));
             set(curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L));
             set(curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
             set(curl_easy_setopt(easy, CURLOPT_NOPROXY, options.noProxy.c_str()));
@@ -556,9 +557,7 @@ int HttpStream::finish() {
     return rc;
 }
 
-const ResponseMessage* HttpStream::response() const {
-    return impl_->headersComplete ? &impl_->response : nullptr;
-}
+const ResponseMessage* HttpStream::response() const { return impl_->headersComplete ? &impl_->response : nullptr; }
 
 void setWireTapForTesting(std::function<void(std::string_view)> tap) {
     std::lock_guard lock(tapMutex());

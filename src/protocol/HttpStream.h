@@ -22,9 +22,9 @@ struct StreamOptions {
     std::string proxyScheme = "http";
     std::string proxyHost;
     int proxyPort = 0;
-    std::string proxyUser;      // credentials offered for Basic and Digest
+    std::string proxyUser;  // credentials offered for Basic and Digest
     std::string proxyPassword;
-    std::string noProxy;        // hosts that bypass the proxy
+    std::string noProxy;  // hosts that bypass the proxy
 
     // A PEM file of trusted CAs; empty: the system's CA store.
     std::string caFile;

@@ -19,10 +19,17 @@ void appendMultipartQuoted(std::string& out, std::string_view text) {
     out.push_back('"');
     for (char c : text) {
         switch (c) {
-            case '"': out += "%22"; break;
-            case '\r': out += "%0D"; break;
-            case '\n': out += "%0A"; break;
-            default: out.push_back(c);
+            case '"':
+                out += "%22";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     out.push_back('"');
@@ -65,9 +72,10 @@ void MultipartBody::build(std::string* body) {
         if (part.file) {
             *body += "; filename=";
             appendMultipartQuoted(*body, part.fileName);
-            *body += "\r\nContent-Type: application/octet-stream\r\n"
-                     "Content-Transfer-Encoding: binary\r\n"
-                     "Content-Length: ";
+            *body +=
+                "\r\nContent-Type: application/octet-stream\r\n"
+                "Content-Transfer-Encoding: binary\r\n"
+                "Content-Length: ";
             *body += std::to_string(part.content.size());
         }
         *body += "\r\n\r\n";

@@ -25,9 +25,9 @@ void RequestHeaderInfo::clear() {
 }
 
 int setRequestHeaderInfo(RequestHeaderInfo* info, const char* contentType, const char* sessionId,
-                         const char* terminalAuthId, const char* autobackupId, int64_t fileOffset,
-                         int64_t fileSize, int64_t filepartSize, const char* apiPath, const char* method,
-                         const char* url, ErrorInfo* errorInfo) {
+                         const char* terminalAuthId, const char* autobackupId, int64_t fileOffset, int64_t fileSize,
+                         int64_t filepartSize, const char* apiPath, const char* method, const char* url,
+                         ErrorInfo* errorInfo) {
     if (info == nullptr) return kErrBadArgument;
     info->clear();
     try {

@@ -26,9 +26,8 @@ public:
     void clear();
 
 private:
-    friend int setRequestHeaderInfo(RequestHeaderInfo*, const char*, const char*, const char*, const char*,
-                                    int64_t, int64_t, int64_t, const char*, const char*, const char*,
-                                    ErrorInfo*);
+    friend int setRequestHeaderInfo(RequestHeaderInfo*, const char*, const char*, const char*, const char*, int64_t,
+                                    int64_t, int64_t, const char*, const char*, const char*, ErrorInfo*);
     NullableText contentType_;
     NullableText sessionId_;
     NullableText terminalAuthId_;
@@ -43,9 +42,9 @@ private:
 // that is 0 or more. 0, or 9005 for a null record. The remaining arguments
 // name the request in failure reports.
 int setRequestHeaderInfo(RequestHeaderInfo* info, const char* contentType, const char* sessionId,
-                         const char* terminalAuthId, const char* autobackupId, int64_t fileOffset,
-                         int64_t fileSize, int64_t filepartSize, const char* apiPath, const char* method,
-                         const char* url, ErrorInfo* errorInfo = nullptr);
+                         const char* terminalAuthId, const char* autobackupId, int64_t fileOffset, int64_t fileSize,
+                         int64_t filepartSize, const char* apiPath, const char* method, const char* url,
+                         ErrorInfo* errorInfo = nullptr);
 
 // The process-wide service type that decides whether the terminal auth id is
 // sent; every `Transmission` writes it when it is made.

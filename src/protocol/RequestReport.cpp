@@ -22,8 +22,8 @@ void reportRequestFailure(const char* sourcePath, const char* functionName, int 
         return;
     }
     if (label.hasApi()) {
-        writeErrorLogWithTwoStringsAndInteger(sourcePath, functionName, line, getErrorMessage(code), nullptr,
-                                              "apiUri", label.apiPath, "apiMethod", label.method, "errno", err);
+        writeErrorLogWithTwoStringsAndInteger(sourcePath, functionName, line, getErrorMessage(code), nullptr, "apiUri",
+                                              label.apiPath, "apiMethod", label.method, "errno", err);
     } else {
         writeErrorLogWithStringAndInteger(sourcePath, functionName, line, getErrorMessage(code), nullptr, "url",
                                           label.url, "errno", err);

@@ -22,22 +22,22 @@ void ResponseHeaderInfo::clear() {
     resultAllCount_ = 0;
 }
 
-int setResponseHeaderInfo(ResponseHeaderInfo* info, int statusCode, const char* contentType,
-                          int contentLength, const char* sessionId, int64_t fileSize, int errorCode,
-                          const char* errorString, int accountReleaseTime, int accountRemainingTime,
-                          int64_t resultCount, int64_t resultAllCount, const RequestLabel& label) {
+int setResponseHeaderInfo(ResponseHeaderInfo* info, int statusCode, const char* contentType, int contentLength,
+                          const char* sessionId, int64_t fileSize, int errorCode, const char* errorString,
+                          int accountReleaseTime, int accountRemainingTime, int64_t resultCount, int64_t resultAllCount,
+                          const RequestLabel& label) {
     if (info == nullptr) return kErrBadArgument;
     info->clear();
     try {
         info->statusCode_ = statusCode;
-        info->contentType_.set(cutUtf8(contentType != nullptr ? contentType : "",
-                                       ResponseHeaderInfo::kContentTypeBytes));
+        info->contentType_.set(
+            cutUtf8(contentType != nullptr ? contentType : "", ResponseHeaderInfo::kContentTypeBytes));
         info->contentLength_ = contentLength;
         info->sessionId_.set(sessionId != nullptr ? sessionId : "");
         info->fileSize_ = fileSize;
         info->errorCode_ = errorCode;
-        info->errorString_.set(cutUtf8(errorString != nullptr ? errorString : "",
-                                       ResponseHeaderInfo::kErrorStringBytes));
+        info->errorString_.set(
+            cutUtf8(errorString != nullptr ? errorString : "", ResponseHeaderInfo::kErrorStringBytes));
         info->accountReleaseTime_ = accountReleaseTime;
         info->accountRemainingTime_ = accountRemainingTime;
         info->resultCount_ = resultCount;

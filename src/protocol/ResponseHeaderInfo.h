@@ -33,8 +33,8 @@ public:
     void clear();
 
 private:
-    friend int setResponseHeaderInfo(ResponseHeaderInfo*, int, const char*, int, const char*, int64_t, int,
-                                     const char*, int, int, int64_t, int64_t, const RequestLabel&);
+    friend int setResponseHeaderInfo(ResponseHeaderInfo*, int, const char*, int, const char*, int64_t, int, const char*,
+                                     int, int, int64_t, int64_t, const RequestLabel&);
     int statusCode_ = 0;
     NullableText contentType_;
     int contentLength_ = 0;
@@ -51,9 +51,9 @@ private:
 // Fills `info` with the values (null texts become ""), after emptying it.
 // 0; 9005 for a null record; 9004 when memory runs out (reported, record
 // left empty).
-int setResponseHeaderInfo(ResponseHeaderInfo* info, int statusCode, const char* contentType,
-                          int contentLength, const char* sessionId, int64_t fileSize, int errorCode,
-                          const char* errorString, int accountReleaseTime, int accountRemainingTime,
-                          int64_t resultCount, int64_t resultAllCount, const RequestLabel& label);
+int setResponseHeaderInfo(ResponseHeaderInfo* info, int statusCode, const char* contentType, int contentLength,
+                          const char* sessionId, int64_t fileSize, int errorCode, const char* errorString,
+                          int accountReleaseTime, int accountRemainingTime, int64_t resultCount, int64_t resultAllCount,
+                          const RequestLabel& label);
 
 }  // namespace tenmori

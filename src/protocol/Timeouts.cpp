@@ -12,9 +12,7 @@ std::chrono::milliseconds timeoutDuration(int seconds) {
     return std::chrono::milliseconds(static_cast<long long>(seconds) * unitMilliseconds.load());
 }
 
-void setTimeoutUnit(std::chrono::milliseconds unit) {
-    unitMilliseconds.store(unit.count() > 0 ? unit.count() : 1);
-}
+void setTimeoutUnit(std::chrono::milliseconds unit) { unitMilliseconds.store(unit.count() > 0 ? unit.count() : 1); }
 
 std::chrono::milliseconds getTimeoutUnit() { return std::chrono::milliseconds(unitMilliseconds.load()); }
 

@@ -72,9 +72,7 @@ const std::string* serviceHeader(const ResponseMessage& response, std::string_vi
 
 const char* textOf(const std::string* value) { return value != nullptr ? value->c_str() : nullptr; }
 
-bool hasLineBreak(const char* text) {
-    return text != nullptr && std::strpbrk(text, "\r\n") != nullptr;
-}
+bool hasLineBreak(const char* text) { return text != nullptr && std::strpbrk(text, "\r\n") != nullptr; }
 
 // The decimal value of a port text: its leading digits; 0 when none or out of range.
 int portNumber(const std::string& text) {
@@ -103,8 +101,8 @@ int Transmission::open(const char*, const char*, const char*) { return kOk; }
 
 int Transmission::close() { return kOk; }
 
-int Transmission::urlCreateWithString(std::unique_ptr<RequestUrl>* url, const char* pathAndQuery,
-                                      const char* apiPath, const char* method, ErrorInfo* errorInfo) {
+int Transmission::urlCreateWithString(std::unique_ptr<RequestUrl>* url, const char* pathAndQuery, const char* apiPath,
+                                      const char* method, ErrorInfo* errorInfo) {
     if (url == nullptr) return kErrBadArgument;
     try {
         std::string text;
@@ -336,8 +334,7 @@ void Transmission::reportOwnStep(const EndpointRequest& request, int result, con
             writeErrorLogWithInteger(__FILE__, request.name, line, message, nullptr, "errno", err);
             break;
         case ReportShape::Url:
-            writeErrorLogWithStringAndInteger(__FILE__, request.name, line, message, nullptr, "url", url, "errno",
-                                              err);
+            writeErrorLogWithStringAndInteger(__FILE__, request.name, line, message, nullptr, "url", url, "errno", err);
             break;
     }
 }
@@ -389,8 +386,8 @@ int Transmission::callEndpoint(const EndpointRequest& request, EndpointReply* re
         if (absolute) {
             url = RequestUrl::parse(request.absoluteUrl);
         } else {
-            const int rc = urlCreateWithString(&url, request.pathAndQuery.c_str(), request.apiPath,
-                                               request.method, label.errorInfo);
+            const int rc = urlCreateWithString(&url, request.pathAndQuery.c_str(), request.apiPath, request.method,
+                                               label.errorInfo);
             if (rc != kOk) return rc;
         }
         const std::string urlText = url ? url->text() : request.absoluteUrl;
@@ -406,16 +403,15 @@ int Transmission::callEndpoint(const EndpointRequest& request, EndpointReply* re
         if (request.headers == HeaderShape::Session && connectSettings_ != nullptr) {
             terminalAuthId = connectSettings_->getTerminalAuthId();
         }
-        int rc = setRequestHeaderInfo(&headerInfo, request.contentType,
-                                      request.headers == HeaderShape::None ? nullptr : request.sessionId,
-                                      terminalAuthId ? terminalAuthId->c_str() : nullptr, request.autobackupId,
-                                      request.fileOffset, request.fileSize, request.filepartSize, label.apiPath,
-                                      label.method, label.url, label.errorInfo);
+        int rc = setRequestHeaderInfo(
+            &headerInfo, request.contentType, request.headers == HeaderShape::None ? nullptr : request.sessionId,
+            terminalAuthId ? terminalAuthId->c_str() : nullptr, request.autobackupId, request.fileOffset,
+            request.fileSize, request.filepartSize, label.apiPath, label.method, label.url, label.errorInfo);
         if (terminalAuthId) wipeString(*terminalAuthId);
         if (rc == kOk) rc = setRequestHeaderFields(message.get(), &headerInfo);
         if (rc == kOk && request.body != nullptr) {
-            rc = sendRequestData(message.get(), request.body->data(), request.body->size(), label.apiPath,
-                                 label.method, label.url);
+            rc = sendRequestData(message.get(), request.body->data(), request.body->size(), label.apiPath, label.method,
+                                 label.url);
         }
         if (rc == kOk && request.bodySource != nullptr) message->setBodySource(request.bodySource);
         headerInfo.clear();

@@ -99,14 +99,14 @@ public:
                         const char* method, const char* url);
     // Makes and opens the stream: proxy by the connection's proxy mode and
     // service type, TLS, the read timeout. 1079, 1080, 1084, 1086.
-    int createReadStream(std::unique_ptr<HttpStream>* stream, const HttpRequestMessage* request,
-                         int timeoutSeconds, const RequestLabel& label);
+    int createReadStream(std::unique_ptr<HttpStream>* stream, const HttpRequestMessage* request, int timeoutSeconds,
+                         const RequestLabel& label);
     // Waits for the response header (status known before the body). 1081 and the stream failures.
     int waitForResponse(HttpStream* stream, const RequestLabel& label);
     // One read pass of at most `maxBytes`; a zero byte is written behind the
     // bytes read (`destination` holds maxBytes + 1). 0 (count 0: end) or 1081.
-    int readResponseData(HttpStream* stream, char* destination, size_t maxBytes, uint64_t* count,
-                         int timeoutSeconds, const RequestLabel& label);
+    int readResponseData(HttpStream* stream, char* destination, size_t maxBytes, uint64_t* count, int timeoutSeconds,
+                         const RequestLabel& label);
     // The whole body into *body. 0, 1081 (nothing of the body kept), 9004.
     int mallocReadResponseData(std::string* body, HttpStream* stream, int timeoutSeconds, const RequestLabel& label);
     // Fills `info` from the response; a 401 with error code 3 clears the
@@ -132,8 +132,8 @@ public:
     int getFileList(FileList* fileList, int64_t* totalCount, const LoginData* loginData, const char* sessionId,
                     const char* folderId, const char* orderBy, const char* sortBy, int limit, int64_t offset,
                     const char* kind, const char* fromDateTime, const char* toDateTime, const char* fileTypes,
-                    char filePlacementViewOnlyDisable, char ftpDisable, char syncRootDisable,
-                    char syncStopDisable, char syncWithdrawalDisable, char syncPlanfreeDisable);
+                    char filePlacementViewOnlyDisable, char ftpDisable, char syncRootDisable, char syncStopDisable,
+                    char syncWithdrawalDisable, char syncPlanfreeDisable);
 
     // Fetches a complete https URL outside the REST interface into `data`,
     // or, without `data`, into the file `path` (written to a temporary file
@@ -181,8 +181,8 @@ public:
     // Storage.
 
     // The id of the default folder `folderName` of `targetFolder` ("backup").
-    int setUploadFolder(std::string* folderId, const char* sessionId, const char* folderName,
-                        const char* targetFolder, ErrorInfo* errorInfo = nullptr);
+    int setUploadFolder(std::string* folderId, const char* sessionId, const char* folderName, const char* targetFolder,
+                        ErrorInfo* errorInfo = nullptr);
     // The detail of one file or folder, with the login's account id.
     int getFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId, const char* fileId,
                       ErrorInfo* errorInfo = nullptr);
@@ -193,10 +193,9 @@ public:
     // backup folders; flags are sent as their low byte OR 0x30 ('0' or '1').
     int searchFile(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* orderBy,
                    const char* sortBy, int limit, int64_t offset, const char* kind, const TagList* tagList,
-                   const char* keyword, const char* fromDateTime, const char* toDateTime,
-                   const char* targetFolderKinds, const char* targetFolderId, char secretFlag, char viewOnlyFlag,
-                   char filePlacementViewOnlyFlag, const char* searchType, char targetFolderFlag, char ftpFlag,
-                   char syncRootFlag);
+                   const char* keyword, const char* fromDateTime, const char* toDateTime, const char* targetFolderKinds,
+                   const char* targetFolderId, char secretFlag, char viewOnlyFlag, char filePlacementViewOnlyFlag,
+                   const char* searchType, char targetFolderFlag, char ftpFlag, char syncRootFlag);
     // Deletes the items of the list (one at least).
     int deleteFile(const char* sessionId, const FileList* fileList);
     int renameFile(const char* sessionId, const char* fileId, const char* newName);
@@ -232,13 +231,13 @@ public:
     // `fileOffset` of a file of `fileSize` bytes. The stored file's id (on the
     // last chunk) into *fileId. `timeoutSeconds`: the read limit (120, 1800
     // for the last chunk).
-    int upload(std::string* fileId, const char* sessionId, const char* folderId, int64_t fileOffset,
-               int64_t fileSize, const char* fileName, const BinaryData* chunk, const TagList* tagList,
-               int timeoutSeconds, ErrorInfo* errorInfo = nullptr);
+    int upload(std::string* fileId, const char* sessionId, const char* folderId, int64_t fileOffset, int64_t fileSize,
+               const char* fileName, const BinaryData* chunk, const TagList* tagList, int timeoutSeconds,
+               ErrorInfo* errorInfo = nullptr);
     // Opens an automatic-backup run; the service's run id into *autobackupId.
     int autobackupStart(std::string* autobackupId, const char* sessionId, const char* clientAutobackupId,
-                        const char* fromFolder, const char* toFolderId, int64_t backupFileCount,
-                        int64_t backupFileSize, ErrorInfo* errorInfo = nullptr);
+                        const char* fromFolder, const char* toFolderId, int64_t backupFileCount, int64_t backupFileSize,
+                        ErrorInfo* errorInfo = nullptr);
     // One chunk of one file of a run into the storage folder `folderId`.
     int autobackupUpload(std::string* fileId, const char* sessionId, const char* autobackupId, const char* folderId,
                          int64_t fileOffset, int64_t fileSize, const char* fileName, const char* relativePath,
@@ -294,8 +293,7 @@ public:
     // Creates a request (title, purpose, targets, period, comment).
     int addMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId);
     // Changes a request's targets, period and comment (title and purpose stay).
-    int editMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId,
-                                const char* requestId);
+    int editMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId, const char* requestId);
     // Cancels a request.
     int deleteMyNumberRequestData(const char* sessionId, const char* requestId);
 
@@ -313,9 +311,9 @@ public:
                                 const char* mynumberDisable, const char* familyMynumberDisable,
                                 const char* listDisable);
     // One employee's record with family members and files.
-    int getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee, const char* sessionId,
-                                  const char* employeeId, const char* mynumberDisable,
-                                  const char* familyMynumberDisable, const char* requestId);
+    int getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee, const char* sessionId, const char* employeeId,
+                                  const char* mynumberDisable, const char* familyMynumberDisable,
+                                  const char* requestId);
     // Registers a new employee with family members (no number, no files).
     int addMyNumberEmployeeData(const MyNumberEmployeeDetailData* employee, const char* sessionId);
     // Changes an employee: texts, individual numbers, attachments (stored
@@ -381,11 +379,10 @@ public:
 
     // Security area. With an `errorInfo`, a failed status is recorded there
     // instead of logged.
-    int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
-                                  const char* folderId, const char* orderBy, const char* sortBy, int limit,
-                                  int64_t offset, const char* kind, const char* fromDateTime,
-                                  const char* toDateTime, const char* fileTypes, int ownerNames,
-                                  ErrorInfo* errorInfo, int timeoutSeconds);
+    int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* folderId,
+                                  const char* orderBy, const char* sortBy, int limit, int64_t offset, const char* kind,
+                                  const char* fromDateTime, const char* toDateTime, const char* fileTypes,
+                                  int ownerNames, ErrorInfo* errorInfo, int timeoutSeconds);
     // Without a file list only the total count is asked for.
     int getSecuritybackupAllFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
                                      const char* folderId, const char* orderBy, int limit, int64_t offset,
@@ -394,14 +391,14 @@ public:
     int deleteSecuritybackupFile(const char* sessionId, const FileData* fileData, ErrorInfo* errorInfo = nullptr);
     int deleteSecuritybackupFile(const char* sessionId, const FileList* fileList, ErrorInfo* errorInfo = nullptr);
     // `filepartSize` bytes from `fileOffset` (or an image of `imageSize`) into `data`.
-    int downloadSecuritybackupFile(BinaryData* data, const char* sessionId, int64_t fileOffset,
-                                   int64_t filepartSize, const char* fileId, const char* imageSize,
-                                   const char* targetDate, ErrorInfo* errorInfo = nullptr);
+    int downloadSecuritybackupFile(BinaryData* data, const char* sessionId, int64_t fileOffset, int64_t filepartSize,
+                                   const char* fileId, const char* imageSize, const char* targetDate,
+                                   ErrorInfo* errorInfo = nullptr);
     int getSecuritybackupRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId);
     // `localFolder` (optional): entries already present below it are marked.
     int getSecuritybackupRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
-                                         const char* targetDate, int limit, int64_t offset,
-                                         const char* localFolder, ErrorInfo* errorInfo = nullptr);
+                                         const char* targetDate, int limit, int64_t offset, const char* localFolder,
+                                         ErrorInfo* errorInfo = nullptr);
     // An item of the user's own automatic-backup folder without an account
     // id in the reply gets the login's account id.
     int getSecuritybackupFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId,
@@ -411,8 +408,8 @@ public:
 
     // Office documents, preview pages and the whole-tree listing.
     // `extension`: '0' Word, '1' Excel, '2' PowerPoint.
-    int newOfficeFile(std::string* newFileId, const char* sessionId, const char* parentFolderId,
-                      const char* fileName, int extension);
+    int newOfficeFile(std::string* newFileId, const char* sessionId, const char* parentFolderId, const char* fileName,
+                      int extension);
     // The outputs are also filled from the body of a refusal (the nickname
     // of the user holding the document).
     int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, const char* sessionId,
@@ -446,20 +443,19 @@ public:
     int getAutoDeleteDetailList(AutoDeleteFileList* fileList, const char* sessionId, const char* formBody);
     // More files than the contract allows give 3274 (no log line).
     int setAutoDeleteData(const AutoDeleteSetData* setData, const char* sessionId);
-    int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, const char* sessionId,
-                                    const char* orderBy, const char* sortBy, int limit, int64_t offset);
+    int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, const char* sessionId, const char* orderBy,
+                                    const char* sortBy, int limit, int64_t offset);
     int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, const char* sessionId);
-    int getAddressGroupList(AddressGroupList* groupList, const char* sessionId, const char* orderBy,
-                            const char* sortBy, int limit, int64_t offset);
+    int getAddressGroupList(AddressGroupList* groupList, const char* sessionId, const char* orderBy, const char* sortBy,
+                            int limit, int64_t offset);
     // `filter` and `groupId` (optional) narrow the list; without them no pair is sent.
     int getAddressList(AddressList* addressList, const char* sessionId, const char* orderBy, const char* sortBy,
                        int limit, int64_t offset, const char* filter, const char* groupId);
 
     // Sync folders.
-    int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const char* email,
-                                const char* sessionId);
-    int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, const char* sessionId,
-                                     const char* orderBy, const char* sortBy, int limit, int64_t offset);
+    int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const char* email, const char* sessionId);
+    int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, const char* sessionId, const char* orderBy,
+                                     const char* sortBy, int limit, int64_t offset);
     int createSyncFolder(const SyncFolderSettingData* setting, const char* sessionId, std::string* newFolderId);
     int getSyncFolderDetail(SyncFolderSettingData* setting, const char* sessionId, const char* fileId);
     // The folder is named by the setting's file id.
@@ -469,8 +465,7 @@ public:
     int getSyncFolderNotice(SyncFolderNoticeList* noticeList, const char* sessionId);
 
 private:
-    void reportStatus(const EndpointRequest& request, int result, const ResponseHeaderInfo& header,
-                      const char* url);
+    void reportStatus(const EndpointRequest& request, int result, const ResponseHeaderInfo& header, const char* url);
     void reportOwnStep(const EndpointRequest& request, int result, const char* url, int line);
 
     ConnectSettings* connectSettings_;

@@ -30,7 +30,7 @@ int Transmission::addGroupName(std::string* groupId, const char* sessionId, cons
         const int rc = getSendEncodedData(&body, groupName);
         if (rc != kOk) return rc;
         EndpointRequest request = sessionRequest("addGroupName", "POST", "/service/qvd/adrgroup",
-                                              "/service/qvd/adrgroup", sessionId, ReportShape::B);
+                                                 "/service/qvd/adrgroup", sessionId, ReportShape::B);
         request.body = &body;
         request.statusMap.parts = {kAddGroupRows, kCommonStatusRows};
         // An existing name is an answer for the user, not a failure to log.
@@ -58,9 +58,9 @@ int Transmission::getAddressGroupList(AddressGroupList* groupList, const char* s
                                       const char* sortBy, int limit, int64_t offset) {
     if (groupList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        EndpointRequest request = sessionRequest("getAddressGroupList", "GET", "/service/qvd/adrgroup",
-                                              "/service/qvd/adrgroup?" + pagedQuery(orderBy, sortBy, limit, offset).text(),
-                                              sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest(
+            "getAddressGroupList", "GET", "/service/qvd/adrgroup",
+            "/service/qvd/adrgroup?" + pagedQuery(orderBy, sortBy, limit, offset).text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseAddressGroupListXml(groupList, reply.body.c_str());
@@ -77,7 +77,7 @@ int Transmission::getAddressList(AddressList* addressList, const char* sessionId
         if (present(filter)) query.add("filter", filter);
         if (present(groupId)) query.add("group", groupId);
         EndpointRequest request = sessionRequest("getAddressList", "GET", "/service/qvd/adr",
-                                              "/service/qvd/adr?" + query.text(), sessionId, ReportShape::B);
+                                                 "/service/qvd/adr?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseAddressListXml(addressList, reply.body.c_str());

@@ -38,8 +38,8 @@ int Transmission::setEmail(LoginData* loginData, const char* email, const char* 
         FormText form;
         int rc = form.addText("email", email);
         if (rc != kOk) return rc;
-        EndpointRequest request = sessionRequest("setEmail", "POST", "/service/qvd/email", "/service/qvd/email",
-                                                 sessionId, ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("setEmail", "POST", "/service/qvd/email", "/service/qvd/email", sessionId, ReportShape::B);
         request.statusMap.parts = {kEmailRows, kCommonStatusRows};
         request.body = &form.text();
         EndpointReply reply;

@@ -25,20 +25,16 @@ constexpr StatusRow kStatusListRows[] = {
     {409, 65, 1009},
 };
 constexpr StatusRow kCsvWriteRows[] = {
-    {404, kAnyErrorCode, 1106},
-    {409, 9, 1135},
-    {409, 32, 3273},  // withdrawal in progress
+    {404, kAnyErrorCode, 1106}, {409, 9, 1135}, {409, 32, 3273},  // withdrawal in progress
 };
 constexpr StatusRow kDetailRows[] = {
-    {409, 9, 1135},
-    {409, 32, 3259},  // withdrawal in progress
+    {409, 9, 1135}, {409, 32, 3259},  // withdrawal in progress
 };
 constexpr StatusRow kSetRows[] = {
-    {409, 9, 1135},    {409, 32, 3259},
-    {409, 95, 3274},   // more files than the contract allows
-    {409, 106, 3283},  // the retention period is refused
-    {409, 107, 3284},  // the count-start date is refused
-    {409, 108, 3285},  // both are refused
+    {409, 9, 1135},   {409, 32, 3259}, {409, 95, 3274},  // more files than the contract allows
+    {409, 106, 3283},                                    // the retention period is refused
+    {409, 107, 3284},                                    // the count-start date is refused
+    {409, 108, 3285},                                    // both are refused
 };
 
 // More files than the contract allows: an answer for the user, not a failure to log.
@@ -84,9 +80,9 @@ int Transmission::writeAutoDeleteListCsv(std::string* fileName, std::string* req
         } else {
             body.add("save_file_name", "1");
         }
-        EndpointRequest request = sessionRequest("writeAutoDeleteListCsv", "POST", "/service/qvd/auto_delete/csv/%s",
-                                              "/service/qvd/auto_delete/csv/" + encodeValue(folderId), sessionId,
-                                              ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("writeAutoDeleteListCsv", "POST", "/service/qvd/auto_delete/csv/%s",
+                           "/service/qvd/auto_delete/csv/" + encodeValue(folderId), sessionId, ReportShape::B);
         request.body = &body.text();
         request.statusMap.parts = {kCsvWriteRows, kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -101,11 +97,10 @@ int Transmission::downloadZIPForAuto_delete(BinaryData* data, const char* sessio
     return guarded([&] {
         EndpointRequest request =
             sessionRequest("downloadZIPForAuto_delete", "GET", "/service/qvd/auto_delete/csv/download",
-                        "/service/qvd/auto_delete/csv/download", sessionId, ReportShape::B);
+                           "/service/qvd/auto_delete/csv/download", sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
-            return storeDownloadedBody(data, reply, reply.header.getContentLength(), "downloadZIPForAuto_delete",
-                                       true);
+            return storeDownloadedBody(data, reply, reply.header.getContentLength(), "downloadZIPForAuto_delete", true);
         });
     });
 }
@@ -118,9 +113,9 @@ int Transmission::csvUpdate(std::string* status, std::string* errorStatus, const
     return guarded([&] {
         FormText query;
         query.add("request_id", requestId);
-        EndpointRequest request = sessionRequest("csvUpdate", "GET", "/service/qvd/auto_delete/csv/update",
-                                              "/service/qvd/auto_delete/csv/update?" + query.text(), sessionId,
-                                              ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("csvUpdate", "GET", "/service/qvd/auto_delete/csv/update",
+                           "/service/qvd/auto_delete/csv/update?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kNotFoundRows, kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseCsvUpdateXml(status, errorStatus, reply.body.c_str());
@@ -133,7 +128,7 @@ int Transmission::getAutoDeleteDetailList(AutoDeleteFileList* fileList, const ch
     return guarded([&] {
         const std::string body(formBody);
         EndpointRequest request = sessionRequest("getAutoDeleteDetailList", "POST", "/service/qvd/auto_delete/file",
-                                              "/service/qvd/auto_delete/file", sessionId, ReportShape::B);
+                                                 "/service/qvd/auto_delete/file", sessionId, ReportShape::B);
         request.body = &body;
         request.statusMap.parts = {kDetailRows, kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -161,7 +156,7 @@ int Transmission::setAutoDeleteData(const AutoDeleteSetData* setData, const char
         for (int i = 0; i < setData->getFileIdCount(); ++i) body.add("file_id[]", setData->getFileId(i));
 
         EndpointRequest request = sessionRequest("setAutoDeleteData", "POST", "/service/qvd/auto_delete",
-                                              "/service/qvd/auto_delete", sessionId, ReportShape::B);
+                                                 "/service/qvd/auto_delete", sessionId, ReportShape::B);
         request.body = &body.text();
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kSetRows, kAccountRows, kCommonStatusRows};
@@ -199,7 +194,7 @@ int Transmission::setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeD
             if (rc != kOk) return rc;
         }
         EndpointRequest request = sessionRequest("setAutoDeleteNoticeData", "POST", "/service/qvd/auto_delete/mail",
-                                              "/service/qvd/auto_delete/mail", sessionId, ReportShape::B);
+                                                 "/service/qvd/auto_delete/mail", sessionId, ReportShape::B);
         request.body = &body;
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};

@@ -6,8 +6,8 @@
 #include "api/scan/RestoreScanners.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
-#include "core/ResultCodes.h"
 #include "core/RestorePointList.h"
+#include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"
 #include "protocol/Transmission.h"
 
@@ -46,10 +46,9 @@ int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, in
 int Transmission::getRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId) {
     if (pointList == nullptr || !present(sessionId) || !present(folderId)) return kErrBadArgument;
     try {
-        EndpointRequest request =
-            sessionRequest("getRestorePointList", "GET", "/service/qvd/autobackup/%s/restorepoint",
-                           "/service/qvd/autobackup/" + encodeValue(folderId) + "/restorepoint", sessionId,
-                           ReportShape::A);
+        EndpointRequest request = sessionRequest(
+            "getRestorePointList", "GET", "/service/qvd/autobackup/%s/restorepoint",
+            "/service/qvd/autobackup/" + encodeValue(folderId) + "/restorepoint", sessionId, ReportShape::A);
         request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
         request.readTimeout = kTimeoutLongOperation;
         EndpointReply reply;
@@ -70,10 +69,10 @@ int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessi
     try {
         FormText query;
         query.add("target_date", targetDate).add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
-        EndpointRequest request = sessionRequest(
-            "getRestoreFileList", "GET", "/service/qvd/autobackup/%s/restore",
-            "/service/qvd/autobackup/" + encodeValue(folderId) + "/restore?" + query.text(), sessionId,
-            ReportShape::PlainSteps);
+        EndpointRequest request =
+            sessionRequest("getRestoreFileList", "GET", "/service/qvd/autobackup/%s/restore",
+                           "/service/qvd/autobackup/" + encodeValue(folderId) + "/restore?" + query.text(), sessionId,
+                           ReportShape::PlainSteps);
         request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.errorInfo = errorInfo;

@@ -12,12 +12,10 @@ namespace tenmori {
 namespace {
 
 constexpr StatusRow kFileListStatusRows[] = {
-    {409, 31, 1005},   // login id suspended
-    {409, 110, 1206},  // sync folder: not allowed by its creator
-    {409, 111, 1206},
-    {409, 116, 1206},
-    {409, 114, 1208},  // withdrawal in progress
-    {409, 115, 1209},  // not allowed by the plan
+    {409, 31, 1005},                                       // login id suspended
+    {409, 110, 1206},                                      // sync folder: not allowed by its creator
+    {409, 111, 1206}, {409, 116, 1206}, {409, 114, 1208},  // withdrawal in progress
+    {409, 115, 1209},                                      // not allowed by the plan
 };
 
 bool present(const char* text) { return text != nullptr && *text != '\0'; }
@@ -29,8 +27,8 @@ int Transmission::getFileList(FileList* fileList, int64_t* totalCount, const Log
                               const char* sessionId, const char* folderId, const char* orderBy, const char* sortBy,
                               int limit, int64_t offset, const char* kind, const char* fromDateTime,
                               const char* toDateTime, const char* fileTypes, char filePlacementViewOnlyDisable,
-                              char ftpDisable, char syncRootDisable, char syncStopDisable,
-                              char syncWithdrawalDisable, char syncPlanfreeDisable) {
+                              char ftpDisable, char syncRootDisable, char syncStopDisable, char syncWithdrawalDisable,
+                              char syncPlanfreeDisable) {
     if (fileList == nullptr || loginData == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
         EndpointRequest request;

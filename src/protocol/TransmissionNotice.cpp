@@ -41,9 +41,9 @@ EndpointRequest noticeRequest(const char* name, const char* apiPath, std::string
 int Transmission::getMessage(NoticeList* noticeList, const char* sessionId) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request = noticeRequest("getMessage", "/service/qvd/messages",
-                                                      "/service/qvd/messages?device=2", sessionId, kNoticeRows,
-                                                      ReportShape::A);
+        const EndpointRequest request =
+            noticeRequest("getMessage", "/service/qvd/messages", "/service/qvd/messages?device=2", sessionId,
+                          kNoticeRows, ReportShape::A);
         return callAndRead(*this, request,
                            [&](const EndpointReply& reply) { return parseMessageXml(noticeList, reply.body.c_str()); });
     });
@@ -52,10 +52,9 @@ int Transmission::getMessage(NoticeList* noticeList, const char* sessionId) {
 int Transmission::getSharemessages(NoticeList* noticeList, const char* sessionId, int limit) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request =
-            noticeRequest("getSharemessages", "/service/qvd/sharemessages",
-                          "/service/qvd/sharemessages?limit=" + limitText(limit), sessionId, kNoticeRows,
-                          ReportShape::A);
+        const EndpointRequest request = noticeRequest("getSharemessages", "/service/qvd/sharemessages",
+                                                      "/service/qvd/sharemessages?limit=" + limitText(limit), sessionId,
+                                                      kNoticeRows, ReportShape::A);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseSharemessagesXml(noticeList, reply.body.c_str());
         });
@@ -65,8 +64,8 @@ int Transmission::getSharemessages(NoticeList* noticeList, const char* sessionId
 int Transmission::getUsage(NoticeList* noticeList, const char* sessionId, int showAlways) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request = noticeRequest("getUsage", "/service/qvd/usage", "/service/qvd/usage",
-                                                      sessionId, kNoticeRows, ReportShape::A);
+        const EndpointRequest request = noticeRequest("getUsage", "/service/qvd/usage", "/service/qvd/usage", sessionId,
+                                                      kNoticeRows, ReportShape::A);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseUsageXml(noticeList, reply.body.c_str(), lowByteSet(showAlways));
         });
@@ -106,9 +105,9 @@ int Transmission::getOfficeUnassignedLicenseNotice(NoticeList* noticeList, Login
                                                    const char* sessionId) {
     if (noticeList == nullptr || loginData == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request = noticeRequest(
-            "getOfficeUnassignedLicenseNotice", "/service/qvd/office/unassigned_license",
-            "/service/qvd/office/unassigned_license", sessionId, kOfficeCountsRows, ReportShape::B);
+        const EndpointRequest request =
+            noticeRequest("getOfficeUnassignedLicenseNotice", "/service/qvd/office/unassigned_license",
+                          "/service/qvd/office/unassigned_license", sessionId, kOfficeCountsRows, ReportShape::B);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseOfficeUnassignedLicenseNoticeXml(noticeList, loginData, reply.body.c_str());
         });

@@ -25,13 +25,12 @@ constexpr StatusRow kOfficeRows[] = {
     {409, 84, 1195},   // the folder shown is view-only
     {409, 86, 1185},   // free capacity of 100 MB or less
     {409, 110, 3310},  // refused for the sync-folder creator's reasons
-    {409, 111, 3310}, {409, 112, 3310}, {409, 116, 3310}, {409, 118, 3310},
-    {409, 113, 3311},  // sync-folder capacity limit exceeded
-    {409, 114, 3312},  // withdrawal in progress
-    {409, 115, 3313},  // not possible with the contracted plan
-    {409, 119, 3315},  // sync folder's free space of 100 MB or less
-    {401, 10, 1009},
-    {404, kAnyErrorCode, 1106},
+    {409, 111, 3310}, {409, 112, 3310},           {409, 116, 3310},
+    {409, 118, 3310}, {409, 113, 3311},  // sync-folder capacity limit exceeded
+    {409, 114, 3312},                    // withdrawal in progress
+    {409, 115, 3313},                    // not possible with the contracted plan
+    {409, 119, 3315},                    // sync folder's free space of 100 MB or less
+    {401, 10, 1009},  {404, kAnyErrorCode, 1106},
 };
 constexpr StatusRow kNewOfficeRows[] = {
     {409, 21, 1189},  // a file of the same name exists
@@ -65,9 +64,9 @@ int Transmission::newOfficeFile(std::string* newFileId, const char* sessionId, c
         const int rc = body.addText("file_name", fileName);
         if (rc != kOk) return rc;
         body.add("extension", characterText(extension));
-        EndpointRequest request = sessionRequest("newOfficeFile", "POST", "/service/qvd/office/new_edit/%s",
-                                              "/service/qvd/office/new_edit/" + encodeValue(parentFolderId),
-                                              sessionId, ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("newOfficeFile", "POST", "/service/qvd/office/new_edit/%s",
+                           "/service/qvd/office/new_edit/" + encodeValue(parentFolderId), sessionId, ReportShape::B);
         request.body = &body.text();
         request.statusMap.parts = {kNewOfficeRows, kOfficeRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -86,8 +85,8 @@ int Transmission::editOfficeFile(std::string* editUrl, std::string* nickname, in
         FormText query;
         query.add("edit_type", characterText(editType));
         EndpointRequest request = sessionRequest("editOfficeFile", "GET", "/service/qvd/office/edit/%s",
-                                              "/service/qvd/office/edit/" + encodeValue(fileId) + "?" + query.text(),
-                                              sessionId, ReportShape::B);
+                                                 "/service/qvd/office/edit/" + encodeValue(fileId) + "?" + query.text(),
+                                                 sessionId, ReportShape::B);
         request.statusMap.parts = {kEditOfficeRows, kOfficeRows, kCommonStatusRows};
         // A refusal's body names the user holding the document: it is read
         // whatever the status.
@@ -110,10 +109,9 @@ int Transmission::getPreviewList(PageList* pageList, char* nextPage, const char*
     return guarded([&] {
         FormText query;
         query.add("limit", std::to_string(limit)).add("offset", nonNegativeText(offset));
-        EndpointRequest request =
-            sessionRequest("getPreviewList", "GET", "/service/qvd/preview/%s/download",
-                        "/service/qvd/preview/" + encodeValue(fileId) + "/download?" + query.text(), sessionId,
-                        ReportShape::B);
+        EndpointRequest request = sessionRequest(
+            "getPreviewList", "GET", "/service/qvd/preview/%s/download",
+            "/service/qvd/preview/" + encodeValue(fileId) + "/download?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kPreviewRows, kSyncFolderRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parsePreviewListXml(pageList, nextPage, reply.body.c_str());
@@ -131,7 +129,8 @@ int Transmission::getAllFileList(FileList* fileList, int64_t* totalCount, const 
                                             viewOnlyDisable, filePlacementViewOnlyDisable);
         query.add("sync_root_disable", "0");
         EndpointRequest request = sessionRequest(
-            "getAllFileList", "GET", present(folderId) ? "/service/qvd/folder/%s/all_list" : "/service/qvd/folder/all_list",
+            "getAllFileList", "GET",
+            present(folderId) ? "/service/qvd/folder/%s/all_list" : "/service/qvd/folder/all_list",
             folderPath("/service/qvd/folder", folderId, "/all_list?") + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kWholeTreeRows, kSyncFolderRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {

@@ -42,8 +42,7 @@ constexpr StatusRow kDetailRows[] = {
     {409, kAnyErrorCode, 1106},
 };
 constexpr StatusRow kDetailInfoRows[] = {
-    {401, 10, 1009}, {404, kAnyErrorCode, 1106}, {409, 7, 1001},
-    {409, 9, 1135},  {409, 31, 1005},            {409, 65, 1009},
+    {401, 10, 1009}, {404, kAnyErrorCode, 1106}, {409, 7, 1001}, {409, 9, 1135}, {409, 31, 1005}, {409, 65, 1009},
 };
 
 constexpr const char* kDeletePath = "/service/qvd/securitybackup/file/delete";
@@ -69,8 +68,8 @@ int deleteWithBody(Transmission& transmission, const std::string& body, const ch
 }  // namespace
 
 int Transmission::getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
-                                            const char* folderId, const char* orderBy, const char* sortBy,
-                                            int limit, int64_t offset, const char* kind, const char* fromDateTime,
+                                            const char* folderId, const char* orderBy, const char* sortBy, int limit,
+                                            int64_t offset, const char* kind, const char* fromDateTime,
                                             const char* toDateTime, const char* fileTypes, int ownerNames,
                                             ErrorInfo* errorInfo, int timeoutSeconds) {
     if (fileList == nullptr || !present(sessionId)) return kErrBadArgument;
@@ -86,11 +85,12 @@ int Transmission::getSecuritybackupFileList(FileList* fileList, int64_t* totalCo
         for (const char* type = fileTypes; type != nullptr && *type != '\0'; ++type) {
             query.add("file_type[]", std::string_view(type, 1));
         }
-        EndpointRequest request = sessionRequest(
-            "getSecuritybackupFileList", "GET",
-            present(folderId) ? "/service/qvd/securitybackup/folder/%s/list" : "/service/qvd/securitybackup/folder/list",
-            folderPath("/service/qvd/securitybackup/folder", folderId, "/list?") + query.text(), sessionId,
-            ReportShape::PlainSteps);
+        EndpointRequest request =
+            sessionRequest("getSecuritybackupFileList", "GET",
+                           present(folderId) ? "/service/qvd/securitybackup/folder/%s/list"
+                                             : "/service/qvd/securitybackup/folder/list",
+                           folderPath("/service/qvd/securitybackup/folder", folderId, "/list?") + query.text(),
+                           sessionId, ReportShape::PlainSteps);
         // The caller's limit serves both waits; a limit below one second is the ordinary one.
         request.streamTimeout = request.readTimeout = timeoutSeconds > 0 ? timeoutSeconds : kTimeoutOrdinary;
         request.statusMap.parts = {kListRows, kStandardStatusRows, kCommonStatusRows};
@@ -105,20 +105,20 @@ int Transmission::getSecuritybackupFileList(FileList* fileList, int64_t* totalCo
 }
 
 int Transmission::getSecuritybackupAllFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
-                                               const char* folderId, const char* orderBy, int limit,
-                                               int64_t offset, const char* kind, const char* fromDateTime,
-                                               const char* toDateTime, int secretDisable, int viewOnlyDisable,
+                                               const char* folderId, const char* orderBy, int limit, int64_t offset,
+                                               const char* kind, const char* fromDateTime, const char* toDateTime,
+                                               int secretDisable, int viewOnlyDisable,
                                                int filePlacementViewOnlyDisable) {
     if (!present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const FormText query = recursiveListQuery(orderBy, limit, offset, kind, fromDateTime, toDateTime,
-                                                  secretDisable, viewOnlyDisable, filePlacementViewOnlyDisable);
-        EndpointRequest request = sessionRequest(
-            "getSecuritybackupAllFileList", "GET",
-            present(folderId) ? "/service/qvd/securitybackup/folder/%s/all_list"
-                              : "/service/qvd/securitybackup/folder/all_list",
-            folderPath("/service/qvd/securitybackup/folder", folderId, "/all_list?") + query.text(), sessionId,
-            ReportShape::B);
+        const FormText query = recursiveListQuery(orderBy, limit, offset, kind, fromDateTime, toDateTime, secretDisable,
+                                                  viewOnlyDisable, filePlacementViewOnlyDisable);
+        EndpointRequest request =
+            sessionRequest("getSecuritybackupAllFileList", "GET",
+                           present(folderId) ? "/service/qvd/securitybackup/folder/%s/all_list"
+                                             : "/service/qvd/securitybackup/folder/all_list",
+                           folderPath("/service/qvd/securitybackup/folder", folderId, "/all_list?") + query.text(),
+                           sessionId, ReportShape::B);
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kAllListRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -141,8 +141,7 @@ int Transmission::deleteSecuritybackupFile(const char* sessionId, const FileList
     return guarded([&] {
         FormText body;
         for (const auto& item : *fileList) body.add("file_id[]", item->getFileId());
-        return deleteWithBody(*this, body.text(), sessionId, kTimeoutLongOperation, ReportShape::PlainSteps,
-                              errorInfo);
+        return deleteWithBody(*this, body.text(), sessionId, kTimeoutLongOperation, ReportShape::PlainSteps, errorInfo);
     });
 }
 
@@ -155,10 +154,10 @@ int Transmission::downloadSecuritybackupFile(BinaryData* data, const char* sessi
     return guarded([&] {
         FormText query;
         query.add("image_size", orEmpty(imageSize)).add("target_date", orEmpty(targetDate));
-        EndpointRequest request = sessionRequest(
-            "downloadSecuritybackupFile", "GET", "/service/qvd/securitybackup/%s/download",
-            "/service/qvd/securitybackup/" + encodeValue(fileId) + "/download?" + query.text(), sessionId,
-            ReportShape::PlainSteps);
+        EndpointRequest request =
+            sessionRequest("downloadSecuritybackupFile", "GET", "/service/qvd/securitybackup/%s/download",
+                           "/service/qvd/securitybackup/" + encodeValue(fileId) + "/download?" + query.text(),
+                           sessionId, ReportShape::PlainSteps);
         request.fileOffset = fileOffset;
         request.filepartSize = filepartSize;
         request.statusMap.parts = {kRestoreRows, kStandardStatusRows, kCommonStatusRows};
@@ -195,8 +194,8 @@ int Transmission::getSecuritybackupRestoreFileList(BackupFileList* fileList, con
         query.add("target_date", targetDate).add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
         EndpointRequest request =
             sessionRequest("getSecuritybackupRestoreFileList", "GET", "/service/qvd/securitybackup/%s/restore",
-                        "/service/qvd/securitybackup/" + encodeValue(folderId) + "/restore?" + query.text(),
-                        sessionId, ReportShape::PlainSteps);
+                           "/service/qvd/securitybackup/" + encodeValue(folderId) + "/restore?" + query.text(),
+                           sessionId, ReportShape::PlainSteps);
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kRestoreRows, kStandardStatusRows, kCommonStatusRows};
         recordStatusIn(request, errorInfo);
@@ -212,9 +211,9 @@ int Transmission::getSecuritybackupFileDetail(FileData* fileData, const LoginDat
         return kErrBadArgument;
     }
     return guarded([&] {
-        EndpointRequest request = sessionRequest("getSecuritybackupFileDetail", "GET", "/service/qvd/securitybackup/file/%s",
-                                              "/service/qvd/securitybackup/file/" + encodeValue(fileId), sessionId,
-                                              ReportShape::PlainSteps);
+        EndpointRequest request = sessionRequest(
+            "getSecuritybackupFileDetail", "GET", "/service/qvd/securitybackup/file/%s",
+            "/service/qvd/securitybackup/file/" + encodeValue(fileId), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kDetailRows, kStandardStatusRows, kCommonStatusRows};
         recordStatusIn(request, errorInfo);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -240,7 +239,7 @@ int Transmission::getSecuritybackupFileDetailInfo(FileData* fileData, BinaryData
     return guarded([&] {
         EndpointRequest request =
             sessionRequest("getSecuritybackupFileDetailInfo", "GET", "/service/qvd/securitybackup/file/info/%s",
-                        "/service/qvd/securitybackup/file/info/" + encodeValue(fileId), sessionId, ReportShape::B);
+                           "/service/qvd/securitybackup/file/info/" + encodeValue(fileId), sessionId, ReportShape::B);
         request.statusMap.parts = {kDetailInfoRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             const int rc = parseSecuritybackupFileDetailXml(fileData, reply.body.c_str());

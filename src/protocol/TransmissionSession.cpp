@@ -27,15 +27,27 @@ constexpr int kLineAuthPendingUser = 3302;
 // A refused login. 401 with error code 4 or 67 is a refused login here too,
 // and every status without a row is 1001.
 constexpr StatusRow kLoginRows[] = {
-    {401, 10, 1009},  {401, 12, 1010},  {401, 39, 1002},  {401, 40, 1003},  {401, 41, kLoginLocked},
-    {401, 140, 3303}, {401, 141, 3299}, {401, 142, 3304}, {401, 156, kLineAuthPendingUser},
-    {407, kAnyErrorCode, 1068}, {409, 30, 1005}, {409, 31, 1005}, {503, kAnyErrorCode, 9006},
+    {401, 10, 1009},
+    {401, 12, 1010},
+    {401, 39, 1002},
+    {401, 40, 1003},
+    {401, 41, kLoginLocked},
+    {401, 140, 3303},
+    {401, 141, 3299},
+    {401, 142, 3304},
+    {401, 156, kLineAuthPendingUser},
+    {407, kAnyErrorCode, 1068},
+    {409, 30, 1005},
+    {409, 31, 1005},
+    {503, kAnyErrorCode, 9006},
 };
 // 140 is not logged; 156 is logged once its authority is known.
 constexpr StatusRow kLoginQuietRows[] = {{401, 140, 0}, {401, 156, 0}};
 
 constexpr StatusRow kUserInfoRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 7, 1006}, {409, 31, 1005},
+    {404, kAnyErrorCode, 1106},
+    {409, 7, 1006},
+    {409, 31, 1005},
 };
 // A provisional registration is an answer, not a failure worth a line.
 constexpr StatusRow kUserInfoQuietRows[] = {{409, 7, 0}};
@@ -50,11 +62,14 @@ constexpr StatusRow kCheckLoginQuietRows[] = {{409, 7, 0}};
 
 // Terminal registration: 401 and 407 are 9003 here; 409 42 and 67 end the session.
 constexpr StatusRow kAuthTerminalRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 31, 1005}, {409, 42, 1132}, {409, 65, 1009},
-    {409, 66, 3306},            {409, 67, 1133}, {503, kAnyErrorCode, 9006},
+    {404, kAnyErrorCode, 1106}, {409, 31, 1005}, {409, 42, 1132}, {409, 65, 1009}, {409, 66, 3306}, {409, 67, 1133},
+    {503, kAnyErrorCode, 9006},
 };
 constexpr StatusRow kTerminalListRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 31, 1005}, {409, 65, 1009}, {503, kAnyErrorCode, 9006},
+    {404, kAnyErrorCode, 1106},
+    {409, 31, 1005},
+    {409, 65, 1009},
+    {503, kAnyErrorCode, 9006},
 };
 
 bool isStatus(const EndpointReply& reply, int status, int errorCode) {
@@ -63,8 +78,8 @@ bool isStatus(const EndpointReply& reply, int status, int errorCode) {
 
 }  // namespace
 
-int Transmission::imageAuthLogin(LoginData* loginData, const char* loginId, const char* password,
-                                 const char* imageId, const char* imageAnswer) {
+int Transmission::imageAuthLogin(LoginData* loginData, const char* loginId, const char* password, const char* imageId,
+                                 const char* imageAnswer) {
     if (loginData == nullptr || loginId == nullptr || password == nullptr) return kErrBadArgument;
     std::string body;
     try {
@@ -114,8 +129,8 @@ int Transmission::imageAuthLogin(LoginData* loginData, const char* loginId, cons
                                             "statusCode", 401, "errorCode", 156);
                 return kLineAuthPendingAdministrator;
             }
-            writeErrorLogWithTwoIntegers(TM_LOG_HERE, getErrorMessage(kLineAuthPendingUser), nullptr, "statusCode",
-                                         401, "errorCode", 156);
+            writeErrorLogWithTwoIntegers(TM_LOG_HERE, getErrorMessage(kLineAuthPendingUser), nullptr, "statusCode", 401,
+                                         "errorCode", 156);
         }
         return rc;
     } catch (const std::bad_alloc&) {

@@ -18,12 +18,13 @@ namespace tenmori {
 namespace {
 
 constexpr StatusRow kUploadFolderRows[] = {
-    {407, kAnyErrorCode, 1068}, {409, 9, 1135}, {409, 31, 1005},
+    {407, kAnyErrorCode, 1068},
+    {409, 9, 1135},
+    {409, 31, 1005},
 };
 // Any other 409 is a missing file here.
 constexpr StatusRow kFileDetailRows[] = {
-    {404, kAnyErrorCode, 1106}, {407, kAnyErrorCode, 1068}, {409, 9, 1135},
-    {409, 31, 1005},            {409, kAnyErrorCode, 1106},
+    {404, kAnyErrorCode, 1106}, {407, kAnyErrorCode, 1068}, {409, 9, 1135}, {409, 31, 1005}, {409, kAnyErrorCode, 1106},
 };
 constexpr StatusRow kFileDetailInfoRows[] = {
     {401, 10, 1009}, {404, kAnyErrorCode, 1106}, {409, 7, 1001}, {409, 9, 1135}, {409, 31, 1005},
@@ -35,28 +36,60 @@ constexpr StatusRow kDeleteRows[] = {
     {404, kAnyErrorCode, 1106}, {409, 9, 1135}, {409, 31, 1005}, {409, 76, 1175}, {409, 83, 1172}, {409, 84, 1169},
 };
 constexpr StatusRow kRenameRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 9, 1135},  {409, 21, 1173}, {409, 31, 1005},
-    {409, 77, 1174},            {409, 83, 1172}, {409, 84, 1169},
+    {404, kAnyErrorCode, 1106},
+    {409, 9, 1135},
+    {409, 21, 1173},
+    {409, 31, 1005},
+    {409, 77, 1174},
+    {409, 83, 1172},
+    {409, 84, 1169},
 };
 constexpr StatusRow kTagRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 9, 1135}, {409, 31, 1005}, {409, 84, 1169},
+    {404, kAnyErrorCode, 1106},
+    {409, 9, 1135},
+    {409, 31, 1005},
+    {409, 84, 1169},
 };
 constexpr StatusRow kMoveRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 8, 1170},  {409, 9, 1135}, {409, 31, 1005},
-    {409, 78, 1171},            {409, 83, 1172}, {409, 84, 1169},
+    {404, kAnyErrorCode, 1106},
+    {409, 8, 1170},
+    {409, 9, 1135},
+    {409, 31, 1005},
+    {409, 78, 1171},
+    {409, 83, 1172},
+    {409, 84, 1169},
 };
 constexpr StatusRow kCreateFolderRows[] = {
-    {404, kAnyErrorCode, 1106}, {407, kAnyErrorCode, 1068}, {409, 9, 1135},  {409, 16, 1012},
-    {409, 21, 1176},            {409, 31, 1005},            {409, 79, 1177}, {409, 84, 1169},
+    {404, kAnyErrorCode, 1106},
+    {407, kAnyErrorCode, 1068},
+    {409, 9, 1135},
+    {409, 16, 1012},
+    {409, 21, 1176},
+    {409, 31, 1005},
+    {409, 79, 1177},
+    {409, 84, 1169},
     {409, 147, 1123},
 };
 constexpr StatusRow kTagListRows[] = {
-    {407, kAnyErrorCode, 1068}, {409, 31, 1005},
+    {407, kAnyErrorCode, 1068},
+    {409, 31, 1005},
 };
 constexpr StatusRow kCopyRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 9, 1181},   {409, 13, 1167},  {409, 19, 1106},  {409, 21, 3286},
-    {409, 31, 1005},            {409, 32, 1024},  {409, 71, 1168},  {409, 84, 1169},  {409, 112, 1206},
-    {409, 113, 1207},           {409, 110, 1206}, {409, 111, 1206}, {409, 116, 1206}, {409, 114, 1208},
+    {404, kAnyErrorCode, 1106},
+    {409, 9, 1181},
+    {409, 13, 1167},
+    {409, 19, 1106},
+    {409, 21, 3286},
+    {409, 31, 1005},
+    {409, 32, 1024},
+    {409, 71, 1168},
+    {409, 84, 1169},
+    {409, 112, 1206},
+    {409, 113, 1207},
+    {409, 110, 1206},
+    {409, 111, 1206},
+    {409, 116, 1206},
+    {409, 114, 1208},
     {409, 115, 1209},
 };
 // The record form of copy also knows the plan's refusal of the authentication mode.
@@ -121,9 +154,9 @@ int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, 
         return kErrBadArgument;
     }
     try {
-        EndpointRequest request = sessionRequest("getFileDetail", "GET", "/service/qvd/file/%s",
-                                                 "/service/qvd/file/" + encodeValue(fileId), sessionId,
-                                                 ReportShape::PlainSteps);
+        EndpointRequest request =
+            sessionRequest("getFileDetail", "GET", "/service/qvd/file/%s", "/service/qvd/file/" + encodeValue(fileId),
+                           sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kFileDetailRows, kSyncFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
@@ -140,14 +173,13 @@ int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, 
 
 int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const LoginData* loginData,
                                     const char* sessionId, const char* fileId) {
-    if (fileData == nullptr || image == nullptr || loginData == nullptr || !present(sessionId) ||
-        !present(fileId)) {
+    if (fileData == nullptr || image == nullptr || loginData == nullptr || !present(sessionId) || !present(fileId)) {
         return kErrBadArgument;
     }
     try {
-        EndpointRequest request = sessionRequest("getFileDetailInfo", "GET", "/service/qvd/file/info/%s",
-                                                 "/service/qvd/file/info/" + encodeValue(fileId), sessionId,
-                                                 ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("getFileDetailInfo", "GET", "/service/qvd/file/info/%s",
+                           "/service/qvd/file/info/" + encodeValue(fileId), sessionId, ReportShape::B);
         request.statusMap.parts = {kFileDetailInfoRows, kSyncFolderRows, kCommonStatusRows};
         EndpointReply reply;
         int rc = callEndpoint(request, &reply);
@@ -227,8 +259,7 @@ int Transmission::renameFile(const char* sessionId, const char* fileId, const ch
     if (!present(sessionId) || !present(fileId) || !present(newName)) return kErrBadArgument;
     try {
         EndpointRequest request = sessionRequest("renameFile", "PUT", "/service/qvd/file/%s",
-                                                 "/service/qvd/file/" + encodeValue(fileId), sessionId,
-                                                 ReportShape::B);
+                                                 "/service/qvd/file/" + encodeValue(fileId), sessionId, ReportShape::B);
         request.statusMap.parts = {kRenameRows, kSyncFolderRows, kCommonStatusRows};
         FormText form;
         const int rc = form.addText("file_name", newName);
@@ -241,8 +272,8 @@ int Transmission::renameFile(const char* sessionId, const char* fileId, const ch
 
 namespace {
 
-int changeTags(Transmission& t, const char* name, const char* apiPath, const std::string& path,
-               const char* sessionId, const TagList* tagList) {
+int changeTags(Transmission& t, const char* name, const char* apiPath, const std::string& path, const char* sessionId,
+               const TagList* tagList) {
     EndpointRequest request = sessionRequest(name, "POST", apiPath, path, sessionId, ReportShape::B);
     request.statusMap.parts = {kTagRows, kCommonStatusRows};
     FormText form;
@@ -256,8 +287,8 @@ int changeTags(Transmission& t, const char* name, const char* apiPath, const std
 int Transmission::addTag(const char* sessionId, const char* fileId, const TagList* tagList) {
     if (!present(sessionId) || !present(fileId) || !hasItems(tagList)) return kErrBadArgument;
     try {
-        return changeTags(*this, "addTag", "/service/qvd/tag/%s", "/service/qvd/tag/" + encodeValue(fileId),
-                          sessionId, tagList);
+        return changeTags(*this, "addTag", "/service/qvd/tag/%s", "/service/qvd/tag/" + encodeValue(fileId), sessionId,
+                          tagList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -280,13 +311,13 @@ int sendToFolder(Transmission& t, const char* name, const char* verb, const char
                  const FileList* fileList, const FileData* fileData, char overwrite) {
     const bool copy = overwrite != '\0';
     const std::string path = "/service/qvd/folder/" + encodeValue(folderId) + "/" + verb;
-    EndpointRequest request = sessionRequest(
-        name, "POST", copy ? "/service/qvd/folder/%s/copy" : "/service/qvd/folder/%s/move_to", path, sessionId,
-        ReportShape::B);
+    EndpointRequest request =
+        sessionRequest(name, "POST", copy ? "/service/qvd/folder/%s/copy" : "/service/qvd/folder/%s/move_to", path,
+                       sessionId, ReportShape::B);
     if (copy) {
-        request.statusMap.parts = {kCopyRows, fileData != nullptr ? std::span<const StatusRow>(kCopyRecordRows)
-                                                                   : std::span<const StatusRow>(),
-                                   kCommonStatusRows};
+        request.statusMap.parts = {
+            kCopyRows, fileData != nullptr ? std::span<const StatusRow>(kCopyRecordRows) : std::span<const StatusRow>(),
+            kCommonStatusRows};
     } else {
         request.statusMap.parts = {kMoveRows, kSyncFolderRows, kCommonStatusRows};
     }
@@ -361,9 +392,9 @@ int Transmission::createFolder(std::string* folderId, const char* sessionId, con
             .add("mtime", nonNegativeText(mtime))
             .add("hidden_flg", flagText(hiddenFlag));
 
-        EndpointRequest request = sessionRequest("createFolder", "POST", "/service/qvd/folder/%s",
-                                                 "/service/qvd/folder/" + encodeValue(parentId), sessionId,
-                                                 ReportShape::PlainSteps);
+        EndpointRequest request =
+            sessionRequest("createFolder", "POST", "/service/qvd/folder/%s",
+                           "/service/qvd/folder/" + encodeValue(parentId), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kCreateFolderRows, kSyncFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.body = &form.text();

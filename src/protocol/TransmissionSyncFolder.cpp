@@ -25,10 +25,9 @@ constexpr StatusRow kMemberCheckRows[] = {
     {409, 123, 3270},  // the login id cannot be a member
 };
 constexpr StatusRow kSettingRows[] = {
-    {409, 21, 3267}, {409, 27, 3267},  // a sync folder of that name exists
-    {409, 32, 1208},
-    {409, 121, 3268},  // the capacity limit exceeds the contract
-    {409, 122, 3269},  // 5000 sync folders at most
+    {409, 21, 3267},  {409, 27, 3267},   // a sync folder of that name exists
+    {409, 32, 1208},  {409, 121, 3268},  // the capacity limit exceeds the contract
+    {409, 122, 3269},                    // 5000 sync folders at most
     {409, 123, 3270},
 };
 constexpr StatusRow kDeleteRows[] = {
@@ -106,8 +105,8 @@ int Transmission::createSyncFolder(const SyncFolderSettingData* setting, const c
         FormText body;
         const int rc = settingBody(&body, *setting);
         if (rc != kOk) return rc;
-        EndpointRequest request = syncRequest("createSyncFolder", "POST", "/service/qvd/sync", "/service/qvd/sync",
-                                              sessionId, kSettingRows);
+        EndpointRequest request =
+            syncRequest("createSyncFolder", "POST", "/service/qvd/sync", "/service/qvd/sync", sessionId, kSettingRows);
         request.body = &body.text();
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseCreateSyncFolderXml(newFolderId, reply.body.c_str());
@@ -119,8 +118,8 @@ int Transmission::getSyncFolderDetail(SyncFolderSettingData* setting, const char
     if (setting == nullptr || !present(sessionId) || !present(fileId)) return kErrBadArgument;
     return guarded([&] {
         const EndpointRequest request =
-            syncRequest("getSyncFolderDetail", "GET", "/service/qvd/sync/%s", "/service/qvd/sync/" + encodeValue(fileId),
-                        sessionId, kWithdrawalInProgressRow);
+            syncRequest("getSyncFolderDetail", "GET", "/service/qvd/sync/%s",
+                        "/service/qvd/sync/" + encodeValue(fileId), sessionId, kWithdrawalInProgressRow);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseSyncFolderDetailXml(setting, reply.body.c_str());
         });

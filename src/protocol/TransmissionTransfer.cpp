@@ -18,30 +18,51 @@ namespace tenmori {
 namespace {
 
 constexpr StatusRow kDownloadRows[] = {
-    {404, kAnyErrorCode, 1106}, {409, 9, 1135}, {409, 31, 1005}, {409, 84, 1169},
+    {404, kAnyErrorCode, 1106},
+    {409, 9, 1135},
+    {409, 31, 1005},
+    {409, 84, 1169},
 };
 // Every status without a row is 1038 for the upload.
 constexpr StatusRow kUploadRows[] = {
-    {404, kAnyErrorCode, 1040}, {407, kAnyErrorCode, 1068}, {409, 9, 1135},   {409, 13, 1037},
-    {409, 15, 1045},            {409, 31, 1005},            {409, 32, 1039},  {409, 83, 1178},
-    {409, 84, 1169},            {409, 112, 1206},           {409, 113, 1207},
+    {404, kAnyErrorCode, 1040},
+    {407, kAnyErrorCode, 1068},
+    {409, 9, 1135},
+    {409, 13, 1037},
+    {409, 15, 1045},
+    {409, 31, 1005},
+    {409, 32, 1039},
+    {409, 83, 1178},
+    {409, 84, 1169},
+    {409, 112, 1206},
+    {409, 113, 1207},
 };
 constexpr StatusRow kBackupStartRows[] = {
-    {407, kAnyErrorCode, 1068}, {409, 9, 1135}, {409, 31, 1005}, {409, 32, 1024},
+    {407, kAnyErrorCode, 1068},
+    {409, 9, 1135},
+    {409, 31, 1005},
+    {409, 32, 1024},
 };
 // Every status without a row is 1023 for the backup upload.
 constexpr StatusRow kBackupUploadRows[] = {
-    {404, kAnyErrorCode, 1106}, {407, kAnyErrorCode, 1068}, {409, 9, 1135},  {409, 13, 1022},
-    {409, 15, 1045},            {409, 31, 1005},            {409, 32, 1024},
+    {404, kAnyErrorCode, 1106},
+    {407, kAnyErrorCode, 1068},
+    {409, 9, 1135},
+    {409, 13, 1022},
+    {409, 15, 1045},
+    {409, 31, 1005},
+    {409, 32, 1024},
 };
 constexpr StatusRow kBackupEndRows[] = {
-    {407, kAnyErrorCode, 1068}, {409, 9, 1135}, {409, 31, 1005},
+    {407, kAnyErrorCode, 1068},
+    {409, 9, 1135},
+    {409, 31, 1005},
 };
 
 // Sends one chunk of a file as the multipart body of `request` and reads the
 // stored file's id from the reply.
-int sendChunk(Transmission& t, EndpointRequest& request, MultipartBody& multipart, int64_t fileOffset,
-              int64_t fileSize, int timeoutSeconds, ErrorInfo* errorInfo, std::string* fileId) {
+int sendChunk(Transmission& t, EndpointRequest& request, MultipartBody& multipart, int64_t fileOffset, int64_t fileSize,
+              int timeoutSeconds, ErrorInfo* errorInfo, std::string* fileId) {
     std::string body;
     multipart.build(&body);
     const std::string contentType = multipart.contentType();
@@ -68,8 +89,8 @@ int Transmission::download(BinaryData* data, const char* sessionId, int64_t file
         std::string path = "/service/qvd/file/" + encodeValue(fileId) + "/download?";
         path += generationNumber > 0 ? "generation_number=" + std::to_string(generationNumber)
                                      : "image_size=" + encodeValue(orEmpty(imageSize));
-        EndpointRequest request = sessionRequest("download", "GET", "/service/qvd/file/%s/download",
-                                                 std::move(path), sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("download", "GET", "/service/qvd/file/%s/download", std::move(path),
+                                                 sessionId, ReportShape::B);
         request.statusMap.parts = {kDownloadRows, kSyncFolderRows, kCommonStatusRows};
         request.fileOffset = fileOffset;
         request.filepartSize = partSize;
@@ -104,9 +125,9 @@ int Transmission::upload(std::string* fileId, const char* sessionId, const char*
         MultipartBody multipart;
         for (const std::string& tag : tags) multipart.addText("tag[]", tag);
         multipart.addFile("upload_file", name, chunk->view());
-        EndpointRequest request = sessionRequest("upload", "POST", "/service/qvd/folder/%s/upload",
-                                                 "/service/qvd/folder/" + encodeValue(folderId) + "/upload",
-                                                 sessionId, ReportShape::A);
+        EndpointRequest request =
+            sessionRequest("upload", "POST", "/service/qvd/folder/%s/upload",
+                           "/service/qvd/folder/" + encodeValue(folderId) + "/upload", sessionId, ReportShape::A);
         request.statusMap.parts = {kUploadRows, kSyncFolderRows, kCommonStatusRows};
         request.statusMap.fallback = 1038;
         return sendChunk(*this, request, multipart, fileOffset, fileSize, timeoutSeconds, errorInfo, fileId);
@@ -181,8 +202,8 @@ int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, c
     }
 }
 
-int Transmission::autobackupEnd(HistoryData* history, const char* sessionId, const char* autobackupId,
-                                char errorStatus, ErrorInfo* errorInfo) {
+int Transmission::autobackupEnd(HistoryData* history, const char* sessionId, const char* autobackupId, char errorStatus,
+                                ErrorInfo* errorInfo) {
     if (history == nullptr || !present(sessionId) || !present(autobackupId)) return kErrBadArgument;
     try {
         FormText form;

@@ -2,8 +2,7 @@
 
 namespace tenmori {
 
-AccountSettings::AccountSettings(const char* accountId, const char* fileName,
-                                 const char* sourcePath)
+AccountSettings::AccountSettings(const char* accountId, const char* fileName, const char* sourcePath)
     : accountId_(cutAccountId(accountId)), fileName_(fileName), sourcePath_(sourcePath) {}
 
 SettingsFile AccountSettings::file() const {

@@ -2,12 +2,11 @@
 
 namespace tenmori {
 
-ActiveTime::ActiveTime(const char* accountId)
-    : AccountSettings(accountId, "QVDActiveTime.dat", __FILE__) {}
+ActiveTime::ActiveTime(const char* accountId) : AccountSettings(accountId, "QVDActiveTime.dat", __FILE__) {}
 
 int ActiveTime::updateDatetime() {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     year_ = local.tm_year + 1900;
     month_ = local.tm_mon + 1;
@@ -19,7 +18,7 @@ int ActiveTime::updateDatetime() {
 }
 
 std::time_t ActiveTime::getDatetime() const {
-    std::tm local {};
+    std::tm local{};
     local.tm_year = year_ - 1900;
     local.tm_mon = month_ - 1;
     local.tm_mday = day_;

@@ -22,19 +22,18 @@ std::string timesText(const int32_t* hours, const int32_t* minutes) {
     if (hours[0] == BackupSettings::kNoTime || hours[1] == BackupSettings::kNoTime) {
         std::snprintf(buffer, sizeof buffer, "%02d時%02d分\r\n\r\n", hours[0], minutes[0]);
     } else if (hours[2] == BackupSettings::kNoTime) {
-        std::snprintf(buffer, sizeof buffer, "%02d時%02d分\r\n%02d時%02d分\r\n", hours[0],
-                      minutes[0], hours[1], minutes[1]);
+        std::snprintf(buffer, sizeof buffer, "%02d時%02d分\r\n%02d時%02d分\r\n", hours[0], minutes[0], hours[1],
+                      minutes[1]);
     } else {
-        std::snprintf(buffer, sizeof buffer, "%02d時%02d分\r\n%02d時%02d分\r\n%02d時%02d分",
-                      hours[0], minutes[0], hours[1], minutes[1], hours[2], minutes[2]);
+        std::snprintf(buffer, sizeof buffer, "%02d時%02d分\r\n%02d時%02d分\r\n%02d時%02d分", hours[0], minutes[0],
+                      hours[1], minutes[1], hours[2], minutes[2]);
     }
     return buffer;
 }
 
 }  // namespace
 
-BackupSettings::BackupSettings(const char* accountId)
-    : AccountSettings(accountId, "QVDBackupSettings.dat", __FILE__) {}
+BackupSettings::BackupSettings(const char* accountId) : AccountSettings(accountId, "QVDBackupSettings.dat", __FILE__) {}
 
 void BackupSettings::setAutoBackupFlg(bool value) {
     std::lock_guard lock(mutex_);
@@ -143,8 +142,7 @@ BackupFolderData* BackupSettings::searchBackupFolderData(const char* folderPath)
     return nullptr;
 }
 
-BackupFolderData* BackupSettings::searchBackupFolderDataByClientAutobackupId(
-    const char* id) const {
+BackupFolderData* BackupSettings::searchBackupFolderDataByClientAutobackupId(const char* id) const {
     if (id == nullptr) return nullptr;
     std::lock_guard lock(mutex_);
     for (const auto& folder : folders_) {
@@ -214,20 +212,18 @@ int BackupSettings::load() {
             }
         }
         int32_t count = 0;
-        if (!in.getFlag(&values.hiddenFiles) ||
-            !in.getStringCut(&values.toFolderId, kAccountIdBytes) || !in.getInt32(&count)) {
+        if (!in.getFlag(&values.hiddenFiles) || !in.getStringCut(&values.toFolderId, kAccountIdBytes) ||
+            !in.getInt32(&count)) {
             return false;
         }
         try {
             // Never more room than the file can fill.
             if (count > 0) {
-                folders.reserve(static_cast<size_t>(
-                    std::min<int64_t>(count, in.remaining() / kMinFolderEntryBytes)));
+                folders.reserve(static_cast<size_t>(std::min<int64_t>(count, in.remaining() / kMinFolderEntryBytes)));
             }
             for (int32_t i = 0; i < count; ++i) {
                 std::string path, added, id;
-                if (!in.getStringCut(&path, kSettingsTextBytes) ||
-                    !in.getStringCut(&added, kSettingsTextBytes) ||
+                if (!in.getStringCut(&path, kSettingsTextBytes) || !in.getStringCut(&added, kSettingsTextBytes) ||
                     !in.getStringCut(&id, kSettingsTextBytes)) {
                     return false;
                 }

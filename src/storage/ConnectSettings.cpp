@@ -125,8 +125,7 @@ int ConnectSettings::searchTerminalAuthData(const char* accountId) const {
     return found == terminalIndex_.end() ? -1 : static_cast<int>(found->second);
 }
 
-int ConnectSettings::addEntryLocked(const std::string& accountId,
-                                    const std::string& terminalAuthId, bool known) {
+int ConnectSettings::addEntryLocked(const std::string& accountId, const std::string& terminalAuthId, bool known) {
     if (terminalIndex_.count(accountId) != 0) return kOk;
     try {
         terminals_.push_back({accountId, terminalAuthId, known});
@@ -137,8 +136,7 @@ int ConnectSettings::addEntryLocked(const std::string& accountId,
             throw;
         }
     } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno",
-                                 ENOMEM);
+        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", ENOMEM);
         return kErrNoMemory;
     }
     return kOk;
@@ -170,8 +168,7 @@ int ConnectSettings::getTerminalAuthDataCount() const {
     return static_cast<int>(terminals_.size());
 }
 
-bool ConnectSettings::getTerminalAuthData(int index, std::string* accountId,
-                                          std::string* terminalAuthId) const {
+bool ConnectSettings::getTerminalAuthData(int index, std::string* accountId, std::string* terminalAuthId) const {
     std::lock_guard lock(mutex_);
     if (index < 0 || static_cast<size_t>(index) >= terminals_.size()) return false;
     const TerminalEntry& entry = terminals_[static_cast<size_t>(index)];
@@ -191,8 +188,7 @@ std::optional<std::string> ConnectSettings::getTerminalAuthId() const {
 int ConnectSettings::setTerminalAuthId(const char* terminalAuthId) {
     std::lock_guard lock(mutex_);
     if (accountId_.empty()) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), nullptr, "errno",
-                                 EINVAL);
+        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), nullptr, "errno", EINVAL);
         return kErrSystem;
     }
     const char* text = terminalAuthId == nullptr ? "" : terminalAuthId;
@@ -272,8 +268,7 @@ int ConnectSettings::load() {
             settingsFile(),
             [&](RecordReader& in) {
                 char ignoredProxyMode = 0;
-                if (!in.getChar(&ignoredProxyMode) ||
-                    !in.getStringCut(&read.proxyHost, kProxyTextBytes) ||
+                if (!in.getChar(&ignoredProxyMode) || !in.getStringCut(&read.proxyHost, kProxyTextBytes) ||
                     !in.getStringCut(&read.proxyPort, kProxyPortBytes) ||
                     !in.getStringCut(&read.proxyUser, kProxyTextBytes) ||
                     !in.getStringCut(&read.proxyPassword, kProxyTextBytes)) {
@@ -312,8 +307,8 @@ int ConnectSettings::load() {
     // Secrets: the store's item unless the file's field still held one.
     std::shared_ptr<SecretStore> store = secretStore();
     if (read.proxyPassword.empty()) {
-        read.proxyPasswordKnown = store->lookup(SecretKind::ProxyPassword, "",
-                                                &read.proxyPassword) != SecretResult::Unavailable;
+        read.proxyPasswordKnown =
+            store->lookup(SecretKind::ProxyPassword, "", &read.proxyPassword) != SecretResult::Unavailable;
     } else {
         legacySecret = true;
     }
@@ -322,8 +317,8 @@ int ConnectSettings::load() {
         if (idFromFile[i]) {
             legacySecret = true;
         } else {
-            entry.known = store->lookup(SecretKind::TerminalAuthId, entry.accountId,
-                                        &entry.terminalAuthId) != SecretResult::Unavailable;
+            entry.known = store->lookup(SecretKind::TerminalAuthId, entry.accountId, &entry.terminalAuthId) !=
+                          SecretResult::Unavailable;
         }
     }
 
@@ -354,8 +349,8 @@ int ConnectSettings::load() {
         std::string path;
         bool found = false;
         locateStorageFile(&path, &found, nullptr, nullptr, kFileName, __FILE__, "load");
-        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrSettingsFileInvalid), nullptr,
-                                "filepath", path.c_str());
+        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrSettingsFileInvalid), nullptr, "filepath",
+                                path.c_str());
         return kErrSettingsFileInvalid;
     }
     if (legacySecret && storeSecrets(takeSnapshot())) {
@@ -375,18 +370,14 @@ bool ConnectSettings::storeSecrets(const Snapshot& snapshot) const {
     std::shared_ptr<SecretStore> store = secretStore();
     // A secret the store could not be asked for at load is left alone: an
     // empty value in memory must not remove the item it could not read.
-    auto put = [&](SecretKind kind, const std::string& key, const std::string& secret,
-                   bool known) {
+    auto put = [&](SecretKind kind, const std::string& key, const std::string& secret, bool known) {
         if (!known) return false;
-        SecretResult result =
-            secret.empty() ? store->remove(kind, key) : store->store(kind, key, secret);
+        SecretResult result = secret.empty() ? store->remove(kind, key) : store->store(kind, key, secret);
         return result == SecretResult::Ok;
     };
-    bool placed = put(SecretKind::ProxyPassword, "", snapshot.proxyPassword,
-                      snapshot.proxyPasswordKnown);
+    bool placed = put(SecretKind::ProxyPassword, "", snapshot.proxyPassword, snapshot.proxyPasswordKnown);
     for (const TerminalEntry& entry : snapshot.terminals) {
-        if (!put(SecretKind::TerminalAuthId, entry.accountId, entry.terminalAuthId,
-                 entry.known)) {
+        if (!put(SecretKind::TerminalAuthId, entry.accountId, entry.terminalAuthId, entry.known)) {
             placed = false;
         }
     }

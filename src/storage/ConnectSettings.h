@@ -118,8 +118,7 @@ private:
         bool known = true;
     };
 
-    int addEntryLocked(const std::string& accountId, const std::string& terminalAuthId,
-                       bool known = true);
+    int addEntryLocked(const std::string& accountId, const std::string& terminalAuthId, bool known = true);
 
     mutable std::mutex mutex_;  // guards every field below
     char proxyMode_ = '2';

@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    std::array<bool, 256> accepts_ {};
+    std::array<bool, 256> accepts_{};
 };
 
 // One entry as read, in buffers reused from entry to entry.
@@ -91,27 +91,24 @@ bool getUint32(RecordReader& in, uint32_t* value) {
 bool readEntry(RecordReader& in, Layout layout, EntryFields* e) {
     constexpr size_t limit = kHistoryStringBytes;
     if (layout == Layout::Restore) {
-        return in.getStringLimited(&e->relativePath, limit) && in.getFlag(&e->target) &&
-               in.getChar(&e->status) && in.getChar(&e->errorReason);
+        return in.getStringLimited(&e->relativePath, limit) && in.getFlag(&e->target) && in.getChar(&e->status) &&
+               in.getChar(&e->errorReason);
     }
     return in.getStringLimited(&e->fileId, limit) && in.getStringLimited(&e->filePath, limit) &&
-           in.getStringLimited(&e->fileName, limit) && in.getInt64(&e->size) &&
-           in.getFlag(&e->folder) && getUint32(in, &e->atime) && getUint32(in, &e->mtime) &&
-           in.getFlag(&e->hidden) && in.getStringLimited(&e->relativePath, limit) &&
-           in.getStringLimited(&e->backupRelativePath, limit) && in.getFlag(&e->target) &&
-           in.getChar(&e->status) && in.getChar(&e->errorReason);
+           in.getStringLimited(&e->fileName, limit) && in.getInt64(&e->size) && in.getFlag(&e->folder) &&
+           getUint32(in, &e->atime) && getUint32(in, &e->mtime) && in.getFlag(&e->hidden) &&
+           in.getStringLimited(&e->relativePath, limit) && in.getStringLimited(&e->backupRelativePath, limit) &&
+           in.getFlag(&e->target) && in.getChar(&e->status) && in.getChar(&e->errorReason);
 }
 
 // Walks over one entry, reading only its status and error reason.
 bool skipEntry(RecordReader& in, Layout layout, char* status, char* errorReason) {
     constexpr size_t limit = kHistoryStringBytes;
     if (layout == Layout::Restore) {
-        return in.skipStringLimited(limit) && in.skip(1) && in.getChar(status) &&
-               in.getChar(errorReason);
+        return in.skipStringLimited(limit) && in.skip(1) && in.getChar(status) && in.getChar(errorReason);
     }
-    return in.skipStringLimited(limit) && in.skipStringLimited(limit) &&
-           in.skipStringLimited(limit) && in.skip(8 + 1 + 4 + 4 + 1) &&
-           in.skipStringLimited(limit) && in.skipStringLimited(limit) && in.skip(1) &&
+    return in.skipStringLimited(limit) && in.skipStringLimited(limit) && in.skipStringLimited(limit) &&
+           in.skip(8 + 1 + 4 + 4 + 1) && in.skipStringLimited(limit) && in.skipStringLimited(limit) && in.skip(1) &&
            in.getChar(status) && in.getChar(errorReason);
 }
 
@@ -136,8 +133,7 @@ std::unique_ptr<BackupFileData> makeEntry(const EntryFields& e, Layout layout) {
 }
 
 // Writes one entry; *statusPosition gets the file offset of its status byte.
-void writeEntry(RecordWriter& out, Layout layout, const BackupFileData& e,
-                int64_t* statusPosition) {
+void writeEntry(RecordWriter& out, Layout layout, const BackupFileData& e, int64_t* statusPosition) {
     if (layout == Layout::Backup) {
         out.putString(e.getFileId());
         out.putString(e.getFilePath());
@@ -166,8 +162,8 @@ bool readHeader(RecordReader& in, Layout layout, int32_t* count, bool* hasMarker
         if (hasMarker != nullptr) *hasMarker = true;
         return in.getInt32(count);
     }
-    *count = static_cast<int32_t>((uint32_t {first[0]} << 24) | (uint32_t {first[1]} << 16) |
-                                  (uint32_t {first[2]} << 8) | uint32_t {first[3]});
+    *count = static_cast<int32_t>((uint32_t{first[0]} << 24) | (uint32_t{first[1]} << 16) | (uint32_t{first[2]} << 8) |
+                                  uint32_t{first[3]});
     return true;
 }
 
@@ -179,8 +175,7 @@ struct Page {
 };
 
 // Reads one page of passing entries; false for a damaged file.
-bool readPage(FILE* file, Layout layout, const Page& page,
-              std::vector<std::unique_ptr<BackupFileData>>* entries) {
+bool readPage(FILE* file, Layout layout, const Page& page, std::vector<std::unique_ptr<BackupFileData>>* entries) {
     RecordReader in(file);
     int32_t count = 0;
     if (!readHeader(in, layout, &count)) return false;
@@ -199,8 +194,7 @@ bool readPage(FILE* file, Layout layout, const Page& page,
 }
 
 // Counts the passing entries; false for a damaged file.
-bool countEntries(FILE* file, Layout layout, const Filter& status, const Filter& error,
-                  uint64_t* count) {
+bool countEntries(FILE* file, Layout layout, const Filter& status, const Filter& error, uint64_t* count) {
     RecordReader in(file);
     int32_t stored = 0;
     if (!readHeader(in, layout, &stored)) return false;
@@ -223,20 +217,17 @@ struct OpenedList {
     FilePtr file;
 };
 
-OpenedList openList(const char* accountId, const char* runId, const char* fileName,
-                    const char* function) {
+OpenedList openList(const char* accountId, const char* runId, const char* fileName, const char* function) {
     OpenedList opened;
     bool exists = false;
     const std::string account = cutAccountId(accountId);
-    opened.code = locateStorageFile(&opened.path, &exists, account.c_str(), runId, fileName,
-                                    __FILE__, function);
+    opened.code = locateStorageFile(&opened.path, &exists, account.c_str(), runId, fileName, __FILE__, function);
     if (opened.code != kOk || !exists) return opened;
     opened.loadable = getLoadablePath(opened.path);
     opened.file = openFile(opened.loadable.c_str(), "rb");
     if (!opened.file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
-                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                          opened.loadable.c_str(), "errno", errno);
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
+                                          "filepath", opened.loadable.c_str(), "errno", errno);
         opened.code = kErrLogOpen;
     }
     return opened;
@@ -244,8 +235,8 @@ OpenedList openList(const char* accountId, const char* runId, const char* fileNa
 
 // Reads a page from an opened list into `list`. 0 also for a damaged file
 // (then *damaged is set and nothing is appended).
-int readInto(OpenedList& opened, Layout layout, const Page& page, BackupFileList* list,
-             const char* function, bool* damaged) {
+int readInto(OpenedList& opened, Layout layout, const Page& page, BackupFileList* list, const char* function,
+             bool* damaged) {
     std::vector<std::unique_ptr<BackupFileData>> entries;
     try {
         if (!readPage(opened.file.get(), layout, page, &entries)) {
@@ -263,8 +254,8 @@ int readInto(OpenedList& opened, Layout layout, const Page& page, BackupFileList
 }
 
 // Appends a page of a run's list to `list`.
-int readRunList(Layout layout, BackupFileList* list, const char* accountId, const char* runId,
-                const Page& page, const char* function) {
+int readRunList(Layout layout, BackupFileList* list, const char* accountId, const char* runId, const Page& page,
+                const char* function) {
     if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
     const char* fileName = layout == Layout::Backup ? kBackupDetailFile : kRestoreDetailFile;
     OpenedList opened = openList(accountId, runId, fileName, function);
@@ -304,21 +295,18 @@ int writeList(FILE* out, Layout layout, const BackupFileList& list,
     return writer.flush() ? kOk : kErrShortWrite;
 }
 
-void applyPositions(BackupFileList* list,
-                    const std::vector<std::pair<int64_t, int64_t>>& positions) {
+void applyPositions(BackupFileList* list, const std::vector<std::pair<int64_t, int64_t>>& positions) {
     for (const auto& [index, position] : positions) {
         list->getBackupFileData(index)->setDetailFilePos(position);
     }
 }
 
-int saveRunList(Layout layout, BackupFileList* list, const char* accountId, const char* runId,
-                const char* function) {
+int saveRunList(Layout layout, BackupFileList* list, const char* accountId, const char* runId, const char* function) {
     if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
     const char* fileName = layout == Layout::Backup ? kBackupDetailFile : kRestoreDetailFile;
     std::string path;
     bool exists = false;
-    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, fileName,
-                                 __FILE__, function);
+    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, fileName, __FILE__, function);
     if (code != kOk) return code;
     try {
         code = keepAsideIfDamaged(path, layout, function);
@@ -347,23 +335,21 @@ int saveRunList(Layout layout, BackupFileList* list, const char* accountId, cons
     }
 }
 
-int updateRunList(Layout layout, const BackupFileList* list, const char* accountId,
-                  const char* runId, int64_t index, const char* function) {
+int updateRunList(Layout layout, const BackupFileList* list, const char* accountId, const char* runId, int64_t index,
+                  const char* function) {
     if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
     const char* fileName = layout == Layout::Backup ? kBackupDetailFile : kRestoreDetailFile;
     std::string path;
     bool exists = false;
-    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, fileName,
-                                 __FILE__, function);
+    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, fileName, __FILE__, function);
     if (code != kOk) return code;
     if (!exists) return kOk;
     const BackupFileData* entry = list->getBackupFileData(index);
     if (entry == nullptr || entry->getDetailFilePos() < 0) return kErrBadArgument;
     FilePtr file = openFile(path.c_str(), "rb+");
     if (!file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
-                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                          path.c_str(), "errno", errno);
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
+                                          "filepath", path.c_str(), "errno", errno);
         return kErrLogOpen;
     }
     struct stat st {};
@@ -374,11 +360,9 @@ int updateRunList(Layout layout, const BackupFileList* list, const char* account
     }
     const char bytes[2] = {entry->getStatus(), entry->getErrorReason()};
     if (::fseeko(file.get(), static_cast<off_t>(position), SEEK_SET) != 0 ||
-        std::fwrite(bytes, 1, sizeof bytes, file.get()) != sizeof bytes ||
-        std::fflush(file.get()) != 0) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
-                                          getErrorMessage(kErrShortWrite), nullptr, "filepath",
-                                          path.c_str(), "errno", errno);
+        std::fwrite(bytes, 1, sizeof bytes, file.get()) != sizeof bytes || std::fflush(file.get()) != 0) {
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr,
+                                          "filepath", path.c_str(), "errno", errno);
         return kErrShortWrite;
     }
     FILE* raw = file.release();
@@ -393,17 +377,15 @@ bool validFilters(const char* statusFilter, const char* errorFilter) {
 // Reads the restore list at `source` (a list without the marker, or the
 // ".old" of an interrupted save), adds the caller's entries and writes it
 // all again with the marker. The caller's entries get their positions.
-int rewriteWithAppended(const std::string& source, BackupFileList* list, const char* accountId,
-                        const char* runId) {
+int rewriteWithAppended(const std::string& source, BackupFileList* list, const char* accountId, const char* runId) {
     constexpr const char* function = "addRestoreHistoryDetailList";
     BackupFileList combined;
     OpenedList opened;
     opened.loadable = source;
     opened.file = openFile(source.c_str(), "rb");
     if (!opened.file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
-                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                          source.c_str(), "errno", errno);
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
+                                          "filepath", source.c_str(), "errno", errno);
         return kErrLogOpen;
     }
     bool damaged = false;  // a damaged list is kept aside by the save below
@@ -428,19 +410,17 @@ int rewriteWithAppended(const std::string& source, BackupFileList* list, const c
 
 }  // namespace
 
-int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId,
-                                const char* statusFilter, const char* errorFilter) {
-    if (count == nullptr || !present(accountId) || !present(runId) ||
-        !validFilters(statusFilter, errorFilter)) {
+int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId, const char* statusFilter,
+                                const char* errorFilter) {
+    if (count == nullptr || !present(accountId) || !present(runId) || !validFilters(statusFilter, errorFilter)) {
         return kErrBadArgument;
     }
     *count = 0;
-    OpenedList opened =
-        openList(accountId, runId, kBackupDetailFile, "getBackupHistoryDetailCount");
+    OpenedList opened = openList(accountId, runId, kBackupDetailFile, "getBackupHistoryDetailCount");
     if (opened.code != kOk || !opened.file) return opened.code;
     uint64_t passing = 0;
-    if (!countEntries(opened.file.get(), Layout::Backup, Filter(statusFilter, true),
-                      Filter(errorFilter, false), &passing)) {
+    if (!countEntries(opened.file.get(), Layout::Backup, Filter(statusFilter, true), Filter(errorFilter, false),
+                      &passing)) {
         logDamagedFile(__FILE__, "getBackupHistoryDetailCount", __LINE__, opened.loadable);
         return kOk;
     }
@@ -448,30 +428,25 @@ int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const ch
     return kOk;
 }
 
-int getBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
-                               const char* statusFilter, const char* errorFilter,
-                               int64_t maxCount, int64_t startIndex) {
+int getBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId, const char* statusFilter,
+                               const char* errorFilter, int64_t maxCount, int64_t startIndex) {
     if (!validFilters(statusFilter, errorFilter)) return kErrBadArgument;
-    Page page {Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
-    return readRunList(Layout::Backup, list, accountId, runId, page,
-                       "getBackupHistoryDetailList");
+    Page page{Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
+    return readRunList(Layout::Backup, list, accountId, runId, page, "getBackupHistoryDetailList");
 }
 
 int saveBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
     return saveRunList(Layout::Backup, list, accountId, runId, "saveBackupHistoryDetailList");
 }
 
-int updateBackupHistoryDetailList(const BackupFileList* list, const char* accountId,
-                                  const char* runId, int64_t index) {
-    return updateRunList(Layout::Backup, list, accountId, runId, index,
-                         "updateBackupHistoryDetailList");
+int updateBackupHistoryDetailList(const BackupFileList* list, const char* accountId, const char* runId, int64_t index) {
+    return updateRunList(Layout::Backup, list, accountId, runId, index, "updateBackupHistoryDetailList");
 }
 
 int getRestoreHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId) {
     if (count == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
     *count = 0;
-    OpenedList opened =
-        openList(accountId, runId, kRestoreDetailFile, "getRestoreHistoryDetailCount");
+    OpenedList opened = openList(accountId, runId, kRestoreDetailFile, "getRestoreHistoryDetailCount");
     if (opened.code != kOk || !opened.file) return opened.code;
     RecordReader in(opened.file.get());
     int32_t stored = 0;
@@ -483,23 +458,21 @@ int getRestoreHistoryDetailCount(uint64_t* count, const char* accountId, const c
     return kOk;
 }
 
-int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
-                                int64_t maxCount, int64_t startIndex) {
+int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId, int64_t maxCount,
+                                int64_t startIndex) {
     Page page;
     page.maxCount = maxCount;
     page.startIndex = startIndex;
-    return readRunList(Layout::Restore, list, accountId, runId, page,
-                       "getRestoreHistoryDetailList");
+    return readRunList(Layout::Restore, list, accountId, runId, page, "getRestoreHistoryDetailList");
 }
 
 int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
     return saveRunList(Layout::Restore, list, accountId, runId, "saveRestoreHistoryDetailList");
 }
 
-int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId,
-                                   const char* runId, int64_t index) {
-    return updateRunList(Layout::Restore, list, accountId, runId, index,
-                         "updateRestoreHistoryDetailList");
+int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId, const char* runId,
+                                   int64_t index) {
+    return updateRunList(Layout::Restore, list, accountId, runId, index, "updateRestoreHistoryDetailList");
 }
 
 int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
@@ -507,8 +480,8 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
     if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
     std::string path;
     bool exists = false;
-    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId,
-                                 kRestoreDetailFile, __FILE__, function);
+    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, kRestoreDetailFile, __FILE__,
+                                 function);
     if (code != kOk) return code;
     if (!exists) return saveRunList(Layout::Restore, list, accountId, runId, function);
     const std::string loadable = getLoadablePath(path);
@@ -519,9 +492,8 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
     }
     FilePtr file = openFile(path.c_str(), "rb+");
     if (!file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
-                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                          path.c_str(), "errno", errno);
+        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
+                                          "filepath", path.c_str(), "errno", errno);
         return kErrLogOpen;
     }
     int32_t stored = 0;
@@ -545,8 +517,7 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
         }
         if (stored < 0) stored = 0;
         struct stat st {};
-        if (::fstat(::fileno(file.get()), &st) != 0 ||
-            ::fseeko(file.get(), 0, SEEK_END) != 0) {
+        if (::fstat(::fileno(file.get()), &st) != 0 || ::fseeko(file.get(), 0, SEEK_END) != 0) {
             return kErrShortWrite;
         }
         std::vector<std::pair<int64_t, int64_t>> positions;
@@ -564,20 +535,18 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
         const unsigned char countBytes[4] = {
             static_cast<unsigned char>(newCount >> 24), static_cast<unsigned char>(newCount >> 16),
             static_cast<unsigned char>(newCount >> 8), static_cast<unsigned char>(newCount)};
-        if (!writer.flush() || std::fflush(file.get()) != 0 ||
-            ::fsync(::fileno(file.get())) != 0 || ::fseeko(file.get(), 4, SEEK_SET) != 0 ||
-            std::fwrite(countBytes, 1, 4, file.get()) != 4 || std::fflush(file.get()) != 0) {
+        if (!writer.flush() || std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0 ||
+            ::fseeko(file.get(), 4, SEEK_SET) != 0 || std::fwrite(countBytes, 1, 4, file.get()) != 4 ||
+            std::fflush(file.get()) != 0) {
             const int error = errno;
             // No half-appended entries behind the count for a later append.
             if (::ftruncate(::fileno(file.get()), st.st_size) != 0) {
-                writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
-                                                  getErrorMessage(kErrShortWrite), nullptr,
-                                                  "filepath", path.c_str(), "errno", errno);
+                writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite),
+                                                  nullptr, "filepath", path.c_str(), "errno", errno);
             }
             errno = error;
-            writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__,
-                                              getErrorMessage(kErrShortWrite), nullptr, "filepath",
-                                              path.c_str(), "errno", errno);
+            writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr,
+                                              "filepath", path.c_str(), "errno", errno);
             return kErrShortWrite;
         }
         if (std::fclose(file.release()) != 0) return kErrShortWrite;
@@ -589,10 +558,9 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
     }
 }
 
-int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
-                                   const char* statusFilter, std::string* path,
-                                   const char* accountId, const char* errorFilter,
-                                   int64_t maxCount, int64_t startIndex) {
+int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix, const char* statusFilter,
+                                   std::string* path, const char* accountId, const char* errorFilter, int64_t maxCount,
+                                   int64_t startIndex) {
     constexpr const char* function = "getBackupHistoryMergedList_New";
     if (list == nullptr || !present(nameSuffix) || path == nullptr || !present(accountId) ||
         !validFilters(statusFilter, errorFilter)) {
@@ -603,18 +571,17 @@ int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
     if (opened.code != kOk) return opened.code;
     *path = opened.path;
     if (!opened.file) return kOk;
-    Page page {Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
+    Page page{Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
     bool damaged = false;
     int code = readInto(opened, Layout::Backup, page, list, function, &damaged);
     if (code != kOk) return code;
     return damaged ? kErrMergedListDamaged : kOk;
 }
 
-int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath,
-                                       const char* accountId, const char* clientAutobackupId) {
+int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath, const char* accountId,
+                                       const char* clientAutobackupId) {
     constexpr const char* function = "saveBackupHistorySeikikaDetailList";
-    if (list == nullptr || !present(mergedPath) || !present(accountId) ||
-        !present(clientAutobackupId)) {
+    if (list == nullptr || !present(mergedPath) || !present(accountId) || !present(clientAutobackupId)) {
         return kErrBadArgument;
     }
     const std::string path = mergedPath;
@@ -623,34 +590,30 @@ int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedP
         int code = keepAsideIfDamaged(path, Layout::Backup, function);
         if (code != kOk) return code;
         if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-            writeErrorLogWithString(__FILE__, function, __LINE__,
-                                    getErrorMessage(kErrFileDelete), nullptr, "filepath",
+            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrFileDelete), nullptr, "filepath",
                                     tmp.c_str());
             return kErrFileDelete;
         }
         FilePtr out = openFile(tmp.c_str(), "wb");
         if (!out) {
-            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen),
-                                    nullptr, "filepath", tmp.c_str());
+            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr, "filepath",
+                                    tmp.c_str());
             return kErrLogOpen;
         }
         std::vector<std::pair<int64_t, int64_t>> positions;
         code = writeList(out.get(), Layout::Backup, *list, &positions);
-        bool written = code == kOk && std::fflush(out.get()) == 0 &&
-                       ::fsync(::fileno(out.get())) == 0;
+        bool written = code == kOk && std::fflush(out.get()) == 0 && ::fsync(::fileno(out.get())) == 0;
         written = std::fclose(out.release()) == 0 && written;
         if (!written) {
             ::unlink(tmp.c_str());
-            writeErrorLogWithString(__FILE__, function, __LINE__,
-                                    getErrorMessage(kErrShortWrite), nullptr, "filepath",
+            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr, "filepath",
                                     tmp.c_str());
             return kErrShortWrite;
         }
         if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-            writeErrorLogWithTwoStringsAndInteger(__FILE__, function, __LINE__,
-                                                  getErrorMessage(kErrFileDelete), nullptr,
-                                                  "oldFilepath", tmp.c_str(), "newFilepath",
-                                                  path.c_str(), "errno", errno);
+            writeErrorLogWithTwoStringsAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrFileDelete),
+                                                  nullptr, "oldFilepath", tmp.c_str(), "newFilepath", path.c_str(),
+                                                  "errno", errno);
             ::unlink(tmp.c_str());
             return kErrFileDelete;
         }

@@ -28,11 +28,10 @@ class BackupFileList;
 // The number of entries of the run's backup list passing both filters; the
 // count stored at the file's start when both accept everything. A damaged
 // file gives 0 (3262 logged).
-int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId,
-                                const char* statusFilter, const char* errorFilter);
-int getBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
-                               const char* statusFilter, const char* errorFilter,
-                               int64_t maxCount, int64_t startIndex);
+int getBackupHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId, const char* statusFilter,
+                                const char* errorFilter);
+int getBackupHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId, const char* statusFilter,
+                               const char* errorFilter, int64_t maxCount, int64_t startIndex);
 // Writes the run's whole backup list with the moving safe save. Entries
 // whose detail-file position is -1 get the offset of their status byte,
 // once the new file is in place (a failed save sets none); known positions
@@ -42,18 +41,16 @@ int saveBackupHistoryDetailList(BackupFileList* list, const char* accountId, con
 // its detail-file position. No file: 0. 9005 for an index outside the list,
 // an entry without position or a position outside the file; 1091 when the
 // file cannot be opened; 1093 when the write fails.
-int updateBackupHistoryDetailList(const BackupFileList* list, const char* accountId,
-                                  const char* runId, int64_t index);
+int updateBackupHistoryDetailList(const BackupFileList* list, const char* accountId, const char* runId, int64_t index);
 
 // The count stored in the run's restore list (with or without its "---A"
 // marker); a damaged file gives 0 (3262 logged).
 int getRestoreHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId);
-int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId,
-                                int64_t maxCount, int64_t startIndex);
+int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId, int64_t maxCount,
+                                int64_t startIndex);
 // As the backup forms, with the "---A" marker first.
 int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId);
-int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId,
-                                   const char* runId, int64_t index);
+int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId, const char* runId, int64_t index);
 // Appends the list's entries to the run's restore list and raises its
 // stored count; a missing list is written with the save. A list without
 // the marker is rewritten whole with it; one too short for the marker and
@@ -64,16 +61,15 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
 // "QVDBackupHistoryFileMergedList" + `nameSuffix` ("_<date added>.dat"),
 // and gives back in *path where the list is (or would be written). 10 for a
 // damaged merged list (3262 logged; the caller starts from an empty one).
-int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
-                                   const char* statusFilter, std::string* path,
-                                   const char* accountId, const char* errorFilter,
-                                   int64_t maxCount, int64_t startIndex);
+int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix, const char* statusFilter,
+                                   std::string* path, const char* accountId, const char* errorFilter, int64_t maxCount,
+                                   int64_t startIndex);
 // Writes the whole list as the merged list at `mergedPath`: into
 // "<path>tmp", flushed to the disk and renamed over the list. Positions as
 // in the run-list save. A merged list that cannot be read whole is kept
 // aside first. 0; 9005; 1091; 1093; 1094 (a left-over temporary file
 // cannot be removed, or the rename fails).
-int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath,
-                                       const char* accountId, const char* clientAutobackupId);
+int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath, const char* accountId,
+                                       const char* clientAutobackupId);
 
 }  // namespace tenmori

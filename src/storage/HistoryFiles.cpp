@@ -28,8 +28,7 @@ struct HistoryKind {
     void (*write)(RecordWriter&, const HistoryData&);
 };
 
-bool readText(RecordReader& in, HistoryData* run, void (HistoryData::*set)(const char*),
-              std::string& scratch) {
+bool readText(RecordReader& in, HistoryData* run, void (HistoryData::*set)(const char*), std::string& scratch) {
     if (!in.getStringLimited(&scratch, kHistoryStringBytes)) return false;
     (run->*set)(scratch.c_str());
     return true;
@@ -47,20 +46,15 @@ bool readBackupRun(RecordReader& in, HistoryData* run) {
     int32_t fileCount = 0;
     int64_t size = 0;
     if (!readText(in, run, &HistoryData::setClientAutobackupId, s) ||
-        !readText(in, run, &HistoryData::setAutobackupId, s) ||
-        !readText(in, run, &HistoryData::setStartAt, s) ||
-        !readText(in, run, &HistoryData::setEndAt, s) ||
-        !readText(in, run, &HistoryData::setFromFolder, s) ||
-        !readText(in, run, &HistoryData::setFromFileId, s) ||
-        !readChar(in, run, &HistoryData::setFolderFlg) ||
-        !readText(in, run, &HistoryData::setToFolderId, s) || !in.getInt32(&fileCount) ||
-        !in.getInt64(&size)) {
+        !readText(in, run, &HistoryData::setAutobackupId, s) || !readText(in, run, &HistoryData::setStartAt, s) ||
+        !readText(in, run, &HistoryData::setEndAt, s) || !readText(in, run, &HistoryData::setFromFolder, s) ||
+        !readText(in, run, &HistoryData::setFromFileId, s) || !readChar(in, run, &HistoryData::setFolderFlg) ||
+        !readText(in, run, &HistoryData::setToFolderId, s) || !in.getInt32(&fileCount) || !in.getInt64(&size)) {
         return false;
     }
     run->setFileCount(fileCount);
     run->setFileSize(size);  // also makes the size text
-    return readChar(in, run, &HistoryData::setStatus) &&
-           readChar(in, run, &HistoryData::setErrorStatus) &&
+    return readChar(in, run, &HistoryData::setStatus) && readChar(in, run, &HistoryData::setErrorStatus) &&
            readChar(in, run, &HistoryData::setExecutionType);
 }
 
@@ -83,16 +77,11 @@ void writeBackupRun(RecordWriter& out, const HistoryData& run) {
 bool readRestoreRun(RecordReader& in, HistoryData* run) {
     std::string s;
     bool downloadMissing = false;
-    if (!readText(in, run, &HistoryData::setClientRestoreId, s) ||
-        !readText(in, run, &HistoryData::setStartAt, s) ||
-        !readText(in, run, &HistoryData::setEndAt, s) ||
-        !readText(in, run, &HistoryData::setFromFolder, s) ||
-        !readText(in, run, &HistoryData::setFromFileId, s) ||
-        !readChar(in, run, &HistoryData::setFolderFlg) ||
-        !readText(in, run, &HistoryData::setToFolder, s) ||
-        !readChar(in, run, &HistoryData::setStatus) ||
-        !readChar(in, run, &HistoryData::setErrorStatus) ||
-        !readChar(in, run, &HistoryData::setExecutionType) ||
+    if (!readText(in, run, &HistoryData::setClientRestoreId, s) || !readText(in, run, &HistoryData::setStartAt, s) ||
+        !readText(in, run, &HistoryData::setEndAt, s) || !readText(in, run, &HistoryData::setFromFolder, s) ||
+        !readText(in, run, &HistoryData::setFromFileId, s) || !readChar(in, run, &HistoryData::setFolderFlg) ||
+        !readText(in, run, &HistoryData::setToFolder, s) || !readChar(in, run, &HistoryData::setStatus) ||
+        !readChar(in, run, &HistoryData::setErrorStatus) || !readChar(in, run, &HistoryData::setExecutionType) ||
         !readText(in, run, &HistoryData::setTargetDate, s) || !in.getFlag(&downloadMissing)) {
         return false;
     }
@@ -115,10 +104,10 @@ void writeRestoreRun(RecordWriter& out, const HistoryData& run) {
     out.putFlag(run.getDownloadNotExistFile());
 }
 
-const HistoryKind kBackup = {kBackupHistoryFile, "getBackupHistoryList", "saveBackupHistoryList",
-                             readBackupRun, writeBackupRun};
-const HistoryKind kRestore = {kRestoreHistoryFile, "getRestoreHistoryList",
-                              "saveRestoreHistoryList", readRestoreRun, writeRestoreRun};
+const HistoryKind kBackup = {kBackupHistoryFile, "getBackupHistoryList", "saveBackupHistoryList", readBackupRun,
+                             writeBackupRun};
+const HistoryKind kRestore = {kRestoreHistoryFile, "getRestoreHistoryList", "saveRestoreHistoryList", readRestoreRun,
+                              writeRestoreRun};
 
 enum class ReadOutcome { Whole, Damaged };
 
@@ -142,22 +131,20 @@ ReadOutcome readRuns(FILE* file, const HistoryKind& kind, int64_t maxCount, int6
     return ReadOutcome::Whole;
 }
 
-int readHistory(const HistoryKind& kind, HistoryList* list, const char* accountId,
-                int64_t maxCount, int64_t startIndex) {
+int readHistory(const HistoryKind& kind, HistoryList* list, const char* accountId, int64_t maxCount,
+                int64_t startIndex) {
     if (list == nullptr || accountId == nullptr || *accountId == '\0') return kErrBadArgument;
     const std::string account = cutAccountId(accountId);
     std::string path;
     bool exists = false;
-    int code = locateStorageFile(&path, &exists, account.c_str(), nullptr, kind.fileName,
-                                 __FILE__, kind.readFunction);
+    int code = locateStorageFile(&path, &exists, account.c_str(), nullptr, kind.fileName, __FILE__, kind.readFunction);
     if (code != kOk) return code;
     if (!exists) return kOk;
     const std::string loadable = getLoadablePath(path);
     FilePtr in = openFile(loadable.c_str(), "rb");
     if (!in) {
-        writeErrorLogWithString(__FILE__, kind.readFunction, __LINE__,
-                                getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                loadable.c_str());
+        writeErrorLogWithString(__FILE__, kind.readFunction, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
+                                "filepath", loadable.c_str());
         return kErrLogOpen;
     }
     std::vector<std::unique_ptr<HistoryData>> runs;
@@ -180,8 +167,7 @@ int saveHistory(const HistoryKind& kind, const HistoryList* list, const char* ac
     const std::string account = cutAccountId(accountId);
     std::string path;
     bool exists = false;
-    int code = locateStorageFile(&path, &exists, account.c_str(), nullptr, kind.fileName,
-                                 __FILE__, kind.saveFunction);
+    int code = locateStorageFile(&path, &exists, account.c_str(), nullptr, kind.fileName, __FILE__, kind.saveFunction);
     if (code != kOk) return code;
     if (exists) {
         bool whole = true;
@@ -215,27 +201,25 @@ int saveHistory(const HistoryKind& kind, const HistoryList* list, const char* ac
 
 }  // namespace
 
-int getBackupHistoryFilepath(std::string* buffer, const char* accountId, const char* runId,
-                             const char* fileName, int location, bool create) {
+int getBackupHistoryFilepath(std::string* buffer, const char* accountId, const char* runId, const char* fileName,
+                             int location, bool create) {
     if (accountId == nullptr || *accountId == '\0') return kErrBadArgument;
-    return buildStoragePath(buffer, location, create, cutAccountId(accountId).c_str(), runId,
-                            fileName, __FILE__, "getBackupHistoryFilepath");
+    return buildStoragePath(buffer, location, create, cutAccountId(accountId).c_str(), runId, fileName, __FILE__,
+                            "getBackupHistoryFilepath");
 }
 
-int getRestoreHistoryFilepath(std::string* buffer, const char* accountId, const char* runId,
-                              const char* fileName, int location, bool create) {
+int getRestoreHistoryFilepath(std::string* buffer, const char* accountId, const char* runId, const char* fileName,
+                              int location, bool create) {
     if (accountId == nullptr || *accountId == '\0') return kErrBadArgument;
-    return buildStoragePath(buffer, location, create, cutAccountId(accountId).c_str(), runId,
-                            fileName, __FILE__, "getRestoreHistoryFilepath");
+    return buildStoragePath(buffer, location, create, cutAccountId(accountId).c_str(), runId, fileName, __FILE__,
+                            "getRestoreHistoryFilepath");
 }
 
-int getBackupHistoryList(HistoryList* list, const char* accountId, int64_t maxCount,
-                         int64_t startIndex) {
+int getBackupHistoryList(HistoryList* list, const char* accountId, int64_t maxCount, int64_t startIndex) {
     return readHistory(kBackup, list, accountId, maxCount, startIndex);
 }
 
-int getRestoreHistoryList(HistoryList* list, const char* accountId, int64_t maxCount,
-                          int64_t startIndex) {
+int getRestoreHistoryList(HistoryList* list, const char* accountId, int64_t maxCount, int64_t startIndex) {
     return readHistory(kRestore, list, accountId, maxCount, startIndex);
 }
 

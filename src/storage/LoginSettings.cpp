@@ -45,13 +45,10 @@ void LoginSettings::setPassword(const char* text) {
 }
 
 bool LoginSettings::canLoginAutomatically() const {
-    return !loginId_.empty() && !password_.empty() && passwordInStore_ &&
-           storedKey_ == loginId_;
+    return !loginId_.empty() && !password_.empty() && passwordInStore_ && storedKey_ == loginId_;
 }
 
-void LoginSettings::setSecretStore(std::shared_ptr<SecretStore> store) {
-    secretStore_ = std::move(store);
-}
+void LoginSettings::setSecretStore(std::shared_ptr<SecretStore> store) { secretStore_ = std::move(store); }
 
 std::shared_ptr<SecretStore> LoginSettings::secretStore() const {
     return secretStore_ ? secretStore_ : getDefaultSecretStore();
@@ -70,8 +67,7 @@ int LoginSettings::load() {
         code = loadSettingsFile(
             settingsFile(),
             [&](RecordReader& in) {
-                return in.getStringCut(&loginId, kTextBytes) &&
-                       in.getStringCut(&field, kTextBytes);
+                return in.getStringCut(&loginId, kTextBytes) && in.getStringCut(&field, kTextBytes);
             },
             &damaged);
     } catch (const std::bad_alloc&) {
@@ -119,9 +115,8 @@ bool LoginSettings::placePassword() {
         passwordInStore_ = false;
         return password_.empty();
     }
-    SecretResult result = password_.empty()
-                              ? store->remove(SecretKind::LoginPassword, loginId_)
-                              : store->store(SecretKind::LoginPassword, loginId_, password_);
+    SecretResult result = password_.empty() ? store->remove(SecretKind::LoginPassword, loginId_)
+                                            : store->store(SecretKind::LoginPassword, loginId_, password_);
     passwordInStore_ = result == SecretResult::Ok && !password_.empty();
     if (passwordInStore_) {
         storedKey_ = loginId_;

@@ -2,8 +2,7 @@
 
 namespace tenmori {
 
-MoveSettings::MoveSettings(const char* accountId)
-    : AccountSettings(accountId, "QVDMoveSettings.dat", __FILE__) {}
+MoveSettings::MoveSettings(const char* accountId) : AccountSettings(accountId, "QVDMoveSettings.dat", __FILE__) {}
 
 int MoveSettings::load() {
     bool hide = false;

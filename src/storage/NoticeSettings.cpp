@@ -2,8 +2,7 @@
 
 namespace tenmori {
 
-NoticeSettings::NoticeSettings(const char* accountId)
-    : AccountSettings(accountId, "QVDNoticeSettings.dat", __FILE__) {}
+NoticeSettings::NoticeSettings(const char* accountId) : AccountSettings(accountId, "QVDNoticeSettings.dat", __FILE__) {}
 
 int NoticeSettings::load() {
     bool on = true;

@@ -20,7 +20,7 @@ public:
     int save();
 
 private:
-    std::atomic<bool> notice_ {false};
+    std::atomic<bool> notice_{false};
 };
 
 }  // namespace tenmori

@@ -45,10 +45,8 @@ void RecordWriter::putChar(char value) { putBytes(&value, 1); }
 
 void RecordWriter::putInt32(int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {static_cast<unsigned char>(v >> 24),
-                                    static_cast<unsigned char>(v >> 16),
-                                    static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v)};
+    const unsigned char bytes[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                                    static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
     putBytes(bytes, sizeof bytes);
 }
 
@@ -130,8 +128,8 @@ bool RecordReader::getFlag(bool* value) {
 bool RecordReader::getInt32(int32_t* value) {
     unsigned char b[4];
     if (!getBytes(b, sizeof b)) return false;
-    *value = static_cast<int32_t>((uint32_t {b[0]} << 24) | (uint32_t {b[1]} << 16) |
-                                  (uint32_t {b[2]} << 8) | uint32_t {b[3]});
+    *value =
+        static_cast<int32_t>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]});
     return true;
 }
 

@@ -36,8 +36,7 @@ bool makeFolder(const std::string& path) {
 
 bool isSafePathComponent(std::string_view component) {
     return !component.empty() && component != "." && component != ".." &&
-           component.find('/') == std::string_view::npos &&
-           component.find('\0') == std::string_view::npos;
+           component.find('/') == std::string_view::npos && component.find('\0') == std::string_view::npos;
 }
 
 std::string cutAccountId(const char* accountId) {
@@ -45,9 +44,8 @@ std::string cutAccountId(const char* accountId) {
     return std::string(cutUtf8(accountId, kAccountIdBytes));
 }
 
-int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId,
-                     const char* runId, const char* fileName, const char* sourcePath,
-                     const char* functionName) {
+int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId, const char* runId,
+                     const char* fileName, const char* sourcePath, const char* functionName) {
     if (buffer == nullptr || fileName == nullptr || !isSafePathComponent(fileName)) {
         return kErrBadArgument;
     }
@@ -65,9 +63,8 @@ int buildStoragePath(std::string* buffer, int location, bool create, const char*
         if (part == nullptr) continue;
         folder.append("/").append(part);
         if (create && !makeFolder(folder)) {
-            writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__,
-                                              getErrorMessage(kErrMakeDirectory), nullptr,
-                                              "filepath", folder.c_str(), "errno", errno);
+            writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrMakeDirectory),
+                                              nullptr, "filepath", folder.c_str(), "errno", errno);
             buffer->clear();
             return kErrMakeDirectory;
         }
@@ -76,18 +73,17 @@ int buildStoragePath(std::string* buffer, int location, bool create, const char*
     return kOk;
 }
 
-int locateStorageFile(std::string* path, bool* exists, const char* accountId, const char* runId,
-                      const char* fileName, const char* sourcePath, const char* functionName) {
+int locateStorageFile(std::string* path, bool* exists, const char* accountId, const char* runId, const char* fileName,
+                      const char* sourcePath, const char* functionName) {
     if (path == nullptr || exists == nullptr) return kErrBadArgument;
-    int code = buildStoragePath(path, kLocationWorkingFolder, false, accountId, runId, fileName,
-                                sourcePath, functionName);
+    int code =
+        buildStoragePath(path, kLocationWorkingFolder, false, accountId, runId, fileName, sourcePath, functionName);
     if (code != kOk) return code;
     if (savedFileExists(*path)) {
         *exists = true;
         return kOk;
     }
-    code = buildStoragePath(path, kLocationDataFolder, true, accountId, runId, fileName,
-                            sourcePath, functionName);
+    code = buildStoragePath(path, kLocationDataFolder, true, accountId, runId, fileName, sourcePath, functionName);
     if (code != kOk) return code;
     *exists = savedFileExists(*path);
     return kOk;
@@ -101,38 +97,33 @@ int keepDamagedFile(const std::string& path, const char* sourcePath, const char*
     if (::link(path.c_str(), aside.c_str()) == 0) return kOk;
     if (copy(path.c_str(), aside.c_str()) == kOk) return kOk;
     ::unlink(aside.c_str());
-    writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__,
-                                      getErrorMessage(kErrFileDelete), nullptr, "filepath",
-                                      path.c_str(), "errno", errno);
+    writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrFileDelete), nullptr,
+                                      "filepath", path.c_str(), "errno", errno);
     return kErrFileDelete;
 }
 
-void logDamagedFile(const char* sourcePath, const char* functionName, int line,
-                    const std::string& path) {
-    writeErrorLogWithString(sourcePath, functionName, line,
-                            getErrorMessage(kErrHistoryFileDamaged), nullptr, "filepath",
-                            path.c_str());
+void logDamagedFile(const char* sourcePath, const char* functionName, int line, const std::string& path) {
+    writeErrorLogWithString(sourcePath, functionName, line, getErrorMessage(kErrHistoryFileDamaged), nullptr,
+                            "filepath", path.c_str());
 }
 
 int getSettingsFilepath(const SettingsFile& file, std::string* buffer, int location, bool create) {
-    return buildStoragePath(buffer, location, create, file.accountId, nullptr, file.fileName,
-                            file.sourcePath, "getFilepath");
+    return buildStoragePath(buffer, location, create, file.accountId, nullptr, file.fileName, file.sourcePath,
+                            "getFilepath");
 }
 
-int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordReader&)>& read,
-                     bool* damaged, int openFailureCode) {
+int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordReader&)>& read, bool* damaged,
+                     int openFailureCode) {
     std::string path;
     bool found = false;
-    int code = locateStorageFile(&path, &found, file.accountId, nullptr, file.fileName,
-                                 file.sourcePath, "load");
+    int code = locateStorageFile(&path, &found, file.accountId, nullptr, file.fileName, file.sourcePath, "load");
     if (code != kOk) return code;
     if (!found) return kOk;
     const std::string loadable = getLoadablePath(path);
     FilePtr in = openFile(loadable.c_str(), "rb");
     if (!in) {
-        writeErrorLogWithStringAndInteger(file.sourcePath, "load", __LINE__,
-                                          getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                          loadable.c_str(), "errno", errno);
+        writeErrorLogWithStringAndInteger(file.sourcePath, "load", __LINE__, getErrorMessage(kErrLogOpen), nullptr,
+                                          "filepath", loadable.c_str(), "errno", errno);
         return openFailureCode;
     }
     RecordReader reader(in.get());
@@ -150,12 +141,10 @@ int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordRe
     return kOk;
 }
 
-int saveSettingsFile(const SettingsFile& file, const std::function<void(RecordWriter&)>& write,
-                     bool* damaged) {
+int saveSettingsFile(const SettingsFile& file, const std::function<void(RecordWriter&)>& write, bool* damaged) {
     std::string path;
     bool found = false;
-    int code = locateStorageFile(&path, &found, file.accountId, nullptr, file.fileName,
-                                 file.sourcePath, "save");
+    int code = locateStorageFile(&path, &found, file.accountId, nullptr, file.fileName, file.sourcePath, "save");
     if (code != kOk) return code;
     if (damaged != nullptr && *damaged && found) {
         code = keepDamagedFile(path, file.sourcePath, "save");

@@ -35,15 +35,14 @@ std::string cutAccountId(const char* accountId);
 // component. 0; 9005 for a missing buffer or file name or an unsafe name;
 // 1099 when a folder cannot be made (logged with its path, the buffer
 // emptied).
-int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId,
-                     const char* runId, const char* fileName, const char* sourcePath,
-                     const char* functionName);
+int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId, const char* runId,
+                     const char* fileName, const char* sourcePath, const char* functionName);
 
 // Finds the file to read or write: the working folder's when a saved file
 // (or the ".old" of an interrupted save) is there, else the data folder's,
 // whose folders are then made. *exists tells whether a saved file was found.
-int locateStorageFile(std::string* path, bool* exists, const char* accountId, const char* runId,
-                      const char* fileName, const char* sourcePath, const char* functionName);
+int locateStorageFile(std::string* path, bool* exists, const char* accountId, const char* runId, const char* fileName,
+                      const char* sourcePath, const char* functionName);
 
 // Keeps a damaged file under "<path>.damaged-<YYYYMMDDhhmmss>" before a save
 // replaces it (a second name of the same file where possible, else a copy).
@@ -51,8 +50,7 @@ int locateStorageFile(std::string* path, bool* exists, const char* accountId, co
 int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName);
 
 // Logs 3262 with the path of a file that is short or damaged.
-void logDamagedFile(const char* sourcePath, const char* functionName, int line,
-                    const std::string& path);
+void logDamagedFile(const char* sourcePath, const char* functionName, int line, const std::string& path);
 
 // One settings file of a record.
 struct SettingsFile {
@@ -72,13 +70,12 @@ struct SettingsFile {
 // the file aside first). No file: 0 and `read` is not called.
 // Results: 0; 9005; 1099; `openFailureCode` when the file cannot be opened
 // (logged with its path).
-int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordReader&)>& read,
-                     bool* damaged, int openFailureCode = kErrLogOpen);
+int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordReader&)>& read, bool* damaged,
+                     int openFailureCode = kErrLogOpen);
 
 // Writes a settings file with the copying safe save; `write` streams every
 // field. A file marked damaged by its load is kept aside first.
-int saveSettingsFile(const SettingsFile& file, const std::function<void(RecordWriter&)>& write,
-                     bool* damaged);
+int saveSettingsFile(const SettingsFile& file, const std::function<void(RecordWriter&)>& write, bool* damaged);
 
 // getFilepath of a settings record.
 int getSettingsFilepath(const SettingsFile& file, std::string* buffer, int location, bool create);

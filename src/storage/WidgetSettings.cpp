@@ -4,8 +4,7 @@
 
 namespace tenmori {
 
-WidgetSettings::WidgetSettings(const char* accountId)
-    : AccountSettings(accountId, "QVDWidgetSettings.dat", __FILE__) {}
+WidgetSettings::WidgetSettings(const char* accountId) : AccountSettings(accountId, "QVDWidgetSettings.dat", __FILE__) {}
 
 void WidgetSettings::setUploadFolderId(const char* id) {
     uploadFolderId_.assign(id == nullptr ? "" : cutUtf8(id, kAccountIdBytes));
@@ -18,9 +17,8 @@ int WidgetSettings::load() {
     std::string folderId;
     char optionChar2 = '1';
     int code = loadFields([&](RecordReader& in) {
-        return in.getFlag(&optionFlag) && in.getChar(&optionChar1) &&
-               in.getChar(&uploadSetting) && in.getStringCut(&folderId, kAccountIdBytes) &&
-               in.getChar(&optionChar2);
+        return in.getFlag(&optionFlag) && in.getChar(&optionChar1) && in.getChar(&uploadSetting) &&
+               in.getStringCut(&folderId, kAccountIdBytes) && in.getChar(&optionChar2);
     });
     if (code != 0) return code;
     optionFlag_ = optionFlag;

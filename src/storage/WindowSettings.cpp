@@ -19,31 +19,23 @@ int32_t orDefault(int32_t value, int32_t fallback) { return value <= 0 ? fallbac
 
 }  // namespace
 
-WindowSettings::WindowSettings(const char* accountId)
-    : AccountSettings(accountId, "QVDWindowSettings.dat", __FILE__) {}
+WindowSettings::WindowSettings(const char* accountId) : AccountSettings(accountId, "QVDWindowSettings.dat", __FILE__) {}
 
 int WindowSettings::init() { return 0; }
 
-int32_t WindowSettings::getFileNameWidth() const {
-    return orDefault(fileNameWidth_, kDefaultNameWidth);
-}
+int32_t WindowSettings::getFileNameWidth() const { return orDefault(fileNameWidth_, kDefaultNameWidth); }
 int32_t WindowSettings::getSettingsInfoWidth() const {
     return orDefault(settingsInfoWidth_, kDefaultSettingsInfoWidth);
 }
-int32_t WindowSettings::getFileSizeWidth() const {
-    return orDefault(fileSizeWidth_, kDefaultSizeWidth);
-}
-int32_t WindowSettings::getSaveTimeWidth() const {
-    return orDefault(saveTimeWidth_, kDefaultSaveTimeWidth);
-}
+int32_t WindowSettings::getFileSizeWidth() const { return orDefault(fileSizeWidth_, kDefaultSizeWidth); }
+int32_t WindowSettings::getSaveTimeWidth() const { return orDefault(saveTimeWidth_, kDefaultSaveTimeWidth); }
 
 int WindowSettings::load() {
     int code = getLock(&mutex_);
     if (code != 0) return code;
     std::lock_guard lock(mutex_, std::adopt_lock);
-    int32_t values[7] = {kDefaultWidth,     kDefaultHeight,        kDefaultNameWidth,
-                         kDefaultSettingsInfoWidth, kDefaultSizeWidth, kDefaultSaveTimeWidth,
-                         kListMode};
+    int32_t values[7] = {kDefaultWidth,     kDefaultHeight,        kDefaultNameWidth, kDefaultSettingsInfoWidth,
+                         kDefaultSizeWidth, kDefaultSaveTimeWidth, kListMode};
     code = loadFields([&](RecordReader& in) {
         for (int32_t& value : values) {
             if (!in.getInt32(&value)) return false;
@@ -67,8 +59,8 @@ int WindowSettings::save() {
     if (code != 0) return code;
     std::lock_guard lock(mutex_, std::adopt_lock);
     return saveFields([&](RecordWriter& out) {
-        for (int32_t value : {windowWidth_, windowHeight_, fileNameWidth_, settingsInfoWidth_,
-                              fileSizeWidth_, saveTimeWidth_, fileListDispMode_}) {
+        for (int32_t value : {windowWidth_, windowHeight_, fileNameWidth_, settingsInfoWidth_, fileSizeWidth_,
+                              saveTimeWidth_, fileListDispMode_}) {
             out.putInt32(value);
         }
     });

@@ -10,13 +10,11 @@ namespace tenmori {
 QRect flipFrame(const QRectF& frame, double containerHeight) {
     const double top = flipY(frame.y(), frame.height(), containerHeight);
     return QRect(static_cast<int>(std::lround(frame.x())), static_cast<int>(std::lround(top)),
-                 static_cast<int>(std::lround(frame.width())),
-                 static_cast<int>(std::lround(frame.height())));
+                 static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height())));
 }
 
 QRectF unflipFrame(const QRect& rect, double containerHeight) {
-    return QRectF(rect.x(), flipY(rect.y(), rect.height(), containerHeight), rect.width(),
-                  rect.height());
+    return QRectF(rect.x(), flipY(rect.y(), rect.height(), containerHeight), rect.width(), rect.height());
 }
 
 double mainScreenHeight() {

@@ -18,9 +18,7 @@ namespace tenmori {
 // The top edge, in Qt's terms, of a box of `height` whose bottom edge sits
 // `y` above the bottom of a container of `containerHeight` (and back: the
 // conversion is its own inverse).
-inline double flipY(double y, double height, double containerHeight) {
-    return containerHeight - y - height;
-}
+inline double flipY(double y, double height, double containerHeight) { return containerHeight - y - height; }
 
 // A point inside a container of the given height, between bottom-left and
 // Qt's top-left based coordinates (its own inverse, like flipY).

@@ -10,9 +10,7 @@
 
 // The resource file is compiled into a static library: its registration has
 // to be asked for by name, outside any namespace.
-static void registerClientImages() {
-    Q_INIT_RESOURCE(tenmori);
-}
+static void registerClientImages() { Q_INIT_RESOURCE(tenmori); }
 
 namespace tenmori {
 
@@ -27,8 +25,7 @@ QPixmap imageNamed(const char* name) {
     if (image.isNull()) {
         static std::unordered_set<std::string> reported;
         if (reported.insert(name).second) {
-            writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(1091), nullptr, "filepath",
-                                    path.toUtf8().constData());
+            writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(1091), nullptr, "filepath", path.toUtf8().constData());
         }
     }
     return image;

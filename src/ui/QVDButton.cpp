@@ -8,9 +8,7 @@
 
 namespace tenmori {
 
-QVDButton::QVDButton(QWidget* parent) : QPushButton(parent) {
-    setFlat(true);
-}
+QVDButton::QVDButton(QWidget* parent) : QPushButton(parent) { setFlat(true); }
 
 void QVDButton::setImage(const QPixmap& image) {
     shown_ = image;

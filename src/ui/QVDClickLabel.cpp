@@ -9,9 +9,7 @@ namespace tenmori {
 
 QVDClickLabel::QVDClickLabel(QWidget* parent) : QLabel(parent) {}
 
-QVDClickLabel::~QVDClickLabel() {
-    releaseEvent();
-}
+QVDClickLabel::~QVDClickLabel() { releaseEvent(); }
 
 void QVDClickLabel::setClickEvent(QObject* target, EventHandler handler, QVariant userInfo) {
     click_.set(target, std::move(handler), std::move(userInfo));

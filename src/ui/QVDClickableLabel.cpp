@@ -19,8 +19,7 @@ void QVDClickableLabel::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-QVDClickableLabel* QVDClickableLabel::creatQVDClickableLabelWithFrame(const QRectF& frame,
-                                                                     QWidget* parent) {
+QVDClickableLabel* QVDClickableLabel::creatQVDClickableLabelWithFrame(const QRectF& frame, QWidget* parent) {
     auto* label = new QVDClickableLabel(parent);
     setUpRowLabel(label, frame);
     return label;

@@ -28,8 +28,7 @@ public:
     QVDClickableLabelDelegate* delegate() const { return delegate_; }
     void setDelegate(QVDClickableLabelDelegate* delegate) { delegate_ = delegate; }
 
-    static QVDClickableLabel* creatQVDClickableLabelWithFrame(const QRectF& frame,
-                                                             QWidget* parent = nullptr);
+    static QVDClickableLabel* creatQVDClickableLabelWithFrame(const QRectF& frame, QWidget* parent = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -13,8 +13,7 @@ QVariant eventArgument(const QVariant& userInfo, QObject* sender) {
     return userInfo;
 }
 
-void WindowEvent::set(std::shared_ptr<void> newTarget, EventHandler newHandler,
-                      QVariant newUserInfo) {
+void WindowEvent::set(std::shared_ptr<void> newTarget, EventHandler newHandler, QVariant newUserInfo) {
     release();
     // Only what is given is stored; a null target or handler leaves the event
     // registered but unable to fire.

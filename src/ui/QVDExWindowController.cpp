@@ -2,13 +2,9 @@
 
 namespace tenmori {
 
-QVDExWindowController::QVDExWindowController(QObject* parent) : QVDWindowController(parent) {
-    exInitialize();
-}
+QVDExWindowController::QVDExWindowController(QObject* parent) : QVDWindowController(parent) { exInitialize(); }
 
-QVDExWindowController::~QVDExWindowController() {
-    exInitialize();
-}
+QVDExWindowController::~QVDExWindowController() { exInitialize(); }
 
 void QVDExWindowController::exInitialize() {
     m_p_cBackupManagement = nullptr;

@@ -12,21 +12,16 @@ namespace tenmori {
 
 QVDImageView::QVDImageView(QWidget* parent) : QWidget(parent) {}
 
-QVDImageView::~QVDImageView() {
-    releaseEvent();
-}
+QVDImageView::~QVDImageView() { releaseEvent(); }
 
 void QVDImageView::setImage(const QPixmap& image) {
     image_ = image;
     update();
 }
 
-void QVDImageView::drawBorder(QPainter* painter, const QRect& area) const {
-    drawViewBorder(painter, area, height());
-}
+void QVDImageView::drawBorder(QPainter* painter, const QRect& area) const { drawViewBorder(painter, area, height()); }
 
-void QVDImageView::setDoubleClickedEvent(QObject* target, EventHandler handler,
-                                         QVariant userInfo) {
+void QVDImageView::setDoubleClickedEvent(QObject* target, EventHandler handler, QVariant userInfo) {
     doubleClicked_.set(target, std::move(handler), std::move(userInfo));
 }
 
@@ -42,8 +37,7 @@ void QVDImageView::paintEvent(QPaintEvent* event) {
     if (size.width() > width() || size.height() > height()) {
         size.scale(this->size(), Qt::KeepAspectRatio);
     }
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
-                       size);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(target, image_);
 }

@@ -19,7 +19,10 @@ public:
     void setImage(const QPixmap& image);
     QPixmap image() const { return image_; }
 
-    void setBordered(bool bordered) { bordered_ = bordered; update(); }
+    void setBordered(bool bordered) {
+        bordered_ = bordered;
+        update();
+    }
     bool bordered() const { return bordered_; }
     void drawBorder(QPainter* painter, const QRect& area) const;
 

@@ -13,9 +13,7 @@ QVDLink::QVDLink(QWidget* parent) : QLabel(parent) {
     setUnderline();
 }
 
-QVDLink::~QVDLink() {
-    releaseEvent();
-}
+QVDLink::~QVDLink() { releaseEvent(); }
 
 void QVDLink::setClickedEvent(QObject* target, EventHandler handler, QVariant userInfo) {
     clicked_.set(target, std::move(handler), std::move(userInfo));
@@ -50,18 +48,13 @@ void QVDLink::setUnderlined(bool underlined) {
     settingUnderline_ = false;
 }
 
-void QVDLink::setUnderline() {
-    setUnderlined(true);
-}
+void QVDLink::setUnderline() { setUnderlined(true); }
 
-void QVDLink::unsetUnderline() {
-    setUnderlined(false);
-}
+void QVDLink::unsetUnderline() { setUnderlined(false); }
 
 void QVDLink::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange && !settingUnderline_ && linkEnabled_ &&
-        !font().underline()) {
+    if (event->type() == QEvent::FontChange && !settingUnderline_ && linkEnabled_ && !font().underline()) {
         setUnderline();
     }
 }

@@ -15,10 +15,22 @@ public:
     float green() const { return green_; }
     float blue() const { return blue_; }
     float alpha() const { return alpha_; }
-    void setRed(float value) { red_ = value; update(); }
-    void setGreen(float value) { green_ = value; update(); }
-    void setBlue(float value) { blue_ = value; update(); }
-    void setAlpha(float value) { alpha_ = value; update(); }
+    void setRed(float value) {
+        red_ = value;
+        update();
+    }
+    void setGreen(float value) {
+        green_ = value;
+        update();
+    }
+    void setBlue(float value) {
+        blue_ = value;
+        update();
+    }
+    void setAlpha(float value) {
+        alpha_ = value;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,24 +18,20 @@ void drawViewBorder(QPainter* painter, const QRect& area, int viewHeight) {
     painter->restore();
 }
 
-QVDPanel::QVDPanel(QWidget* parent)
-    : QWidget(parent), background_(palette().color(QPalette::Window)) {}
+QVDPanel::QVDPanel(QWidget* parent) : QWidget(parent), background_(palette().color(QPalette::Window)) {}
 
 void QVDPanel::setBackgroundColor(const QColor& color) {
     background_ = color;
     repaint();
 }
 
-void QVDPanel::drawBorder(QPainter* painter, const QRect& area) const {
-    drawViewBorder(painter, area, height());
-}
+void QVDPanel::drawBorder(QPainter* painter, const QRect& area) const { drawViewBorder(painter, area, height()); }
 
 void QVDPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     if (background_.isValid()) {
-        painter.setCompositionMode(opaque_ ? QPainter::CompositionMode_Source
-                                           : QPainter::CompositionMode_SourceOver);
+        painter.setCompositionMode(opaque_ ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
         painter.fillRect(area, background_);
     }
     if (bordered_) {

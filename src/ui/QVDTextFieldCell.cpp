@@ -20,9 +20,7 @@ int QVDTextFieldCell::verticalInset(int height, const QString& text, const QFont
     return static_cast<int>(std::floor((height - textHeight - 3.0 * lines) / 2.0));
 }
 
-QRect QVDTextFieldCell::adjustedFrameToVerticallyCenterText(const QRect& rect,
-                                                            const QString& text,
-                                                            const QFont& font) {
+QRect QVDTextFieldCell::adjustedFrameToVerticallyCenterText(const QRect& rect, const QString& text, const QFont& font) {
     const int dy = verticalInset(rect.height(), text, font);
     return rect.adjusted(0, dy, 0, -dy);
 }

@@ -16,8 +16,7 @@ public:
     // The rectangle inset at top and bottom by
     //   dy = floor((H - n * (ascent + descent) - 3 * n) / 2)
     // for n lines of `text` in `font` (a negative dy enlarges it).
-    static QRect adjustedFrameToVerticallyCenterText(const QRect& rect, const QString& text,
-                                                     const QFont& font);
+    static QRect adjustedFrameToVerticallyCenterText(const QRect& rect, const QString& text, const QFont& font);
     // Just dy.
     static int verticalInset(int height, const QString& text, const QFont& font);
 };

@@ -13,7 +13,10 @@ public:
     explicit QVDView(QWidget* parent = nullptr);
 
     QColor backgroundFill() const { return fill_; }
-    void setBackgroundFill(const QColor& color) { fill_ = color; update(); }
+    void setBackgroundFill(const QColor& color) {
+        fill_ = color;
+        update();
+    }
     bool isFlipped() const { return true; }
     // Removes and deletes every subview, the last one first.
     void clear();

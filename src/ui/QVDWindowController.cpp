@@ -46,9 +46,7 @@ QList<QWidget*> contentSubviews(QWidget* content) {
 
 const char* const QVDWindowController::kWindowTitle = "コルヴィ・てんもり  専用ツール";
 
-QVDWindowController::QVDWindowController(QObject* parent) : QObject(parent) {
-    initialize();
-}
+QVDWindowController::QVDWindowController(QObject* parent) : QObject(parent) { initialize(); }
 
 QVDWindowController::~QVDWindowController() {
     initialize();
@@ -101,9 +99,7 @@ void QVDWindowController::initialize() {
     m_iShowCount = 0;
 }
 
-bool QVDWindowController::onGuiThread() const {
-    return QThread::currentThread() == thread();
-}
+bool QVDWindowController::onGuiThread() const { return QThread::currentThread() == thread(); }
 
 QVDWindow* QVDWindowController::window() {
     if (window_ == nullptr) {
@@ -127,23 +123,21 @@ void QVDWindowController::windowDidLoad() {
 
 // ---- events ----------------------------------------------------------------
 
-void QVDWindowController::setClosedEvent(std::shared_ptr<void> target, EventHandler handler,
-                                         QVariant userInfo) {
+void QVDWindowController::setClosedEvent(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo) {
     closedEvent_.set(std::move(target), std::move(handler), std::move(userInfo));
 }
 
-void QVDWindowController::setDisposedEvent(std::shared_ptr<void> target, EventHandler handler,
-                                           QVariant userInfo) {
+void QVDWindowController::setDisposedEvent(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo) {
     disposedEvent_.set(std::move(target), std::move(handler), std::move(userInfo));
 }
 
-void QVDWindowController::setVisibleChangedEvent(std::shared_ptr<void> target,
-                                                 EventHandler handler, QVariant userInfo) {
+void QVDWindowController::setVisibleChangedEvent(std::shared_ptr<void> target, EventHandler handler,
+                                                 QVariant userInfo) {
     visibleChangedEvent_.set(std::move(target), std::move(handler), std::move(userInfo));
 }
 
-void QVDWindowController::setVisibleChangedEvent2(std::shared_ptr<void> target,
-                                                  EventHandler handler, QVariant userInfo) {
+void QVDWindowController::setVisibleChangedEvent2(std::shared_ptr<void> target, EventHandler handler,
+                                                  QVariant userInfo) {
     visibleChangedEvent2_.set(std::move(target), std::move(handler), std::move(userInfo));
 }
 
@@ -203,9 +197,7 @@ void QVDWindowController::showSelf() {
     QVDForm_Shown();
 }
 
-void QVDWindowController::hideSelf(bool parentClose) {
-    hideSelf(parentClose, -1);
-}
+void QVDWindowController::hideSelf(bool parentClose) { hideSelf(parentClose, -1); }
 
 void QVDWindowController::hideSelf(bool parentClose, int openFormId) {
     // Loading the window sets close-parent: load it before recording, so a
@@ -237,17 +229,11 @@ void QVDWindowController::activateSelf() {
     activating_ = false;
 }
 
-void QVDWindowController::closeSelf() {
-    closeSelf(false, -1);
-}
+void QVDWindowController::closeSelf() { closeSelf(false, -1); }
 
-void QVDWindowController::closeSelf(bool parentClose) {
-    closeSelf(parentClose, -1);
-}
+void QVDWindowController::closeSelf(bool parentClose) { closeSelf(parentClose, -1); }
 
-void QVDWindowController::closeSelf(bool parentClose, int openFormId) {
-    closeSelf(parentClose, openFormId, true);
-}
+void QVDWindowController::closeSelf(bool parentClose, int openFormId) { closeSelf(parentClose, openFormId, true); }
 
 void QVDWindowController::closeSelf(bool parentClose, int openFormId, bool hide) {
     if (!onGuiThread()) {
@@ -273,9 +259,7 @@ void QVDWindowController::closeSelf(bool parentClose, int openFormId, bool hide)
     closeSelfMainThread();
 }
 
-void QVDWindowController::closeSelfMainThread() {
-    window()->close();
-}
+void QVDWindowController::closeSelfMainThread() { window()->close(); }
 
 void QVDWindowController::windowWillClose() {
     if (closing_) {
@@ -349,8 +333,7 @@ QPointF QVDWindowController::getLocation() const {
 
 void QVDWindowController::setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on) {
     QVDWindow* target = window();
-    if (target->testAttribute(Qt::WA_WState_Created) &&
-        static_cast<bool>(target->windowFlags() & flag) == on) {
+    if (target->testAttribute(Qt::WA_WState_Created) && static_cast<bool>(target->windowFlags() & flag) == on) {
         return;
     }
     // Changing a window's flags hides it; a visible window is shown again.
@@ -361,13 +344,9 @@ void QVDWindowController::setWindowFlagKeepingVisibility(Qt::WindowType flag, bo
     }
 }
 
-void QVDWindowController::topMost() {
-    setWindowFlagKeepingVisibility(Qt::WindowStaysOnTopHint, true);
-}
+void QVDWindowController::topMost() { setWindowFlagKeepingVisibility(Qt::WindowStaysOnTopHint, true); }
 
-void QVDWindowController::allowDrop() {
-    window()->setAcceptDrops(true);
-}
+void QVDWindowController::allowDrop() { window()->setAcceptDrops(true); }
 
 void QVDWindowController::exitApplication() {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -415,8 +394,7 @@ void QVDWindowController::dispProcessingScreen(const char* message, bool control
         QPalette colours = label->palette();
         colours.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(colours);
-        setWidgetFrame(label, QRectF(0, pictureY - kMessageHeight - kMessageGap, panelWidth,
-                                     kMessageHeight));
+        setWidgetFrame(label, QRectF(0, pictureY - kMessageHeight - kMessageGap, panelWidth, kMessageHeight));
         label->setText(QString::fromUtf8(message));
         m_p_lblProcessingScreen = label;
     }
@@ -451,9 +429,7 @@ void QVDWindowController::changeProcessingScreenMessage(const char* message) {
     }
 }
 
-bool QVDWindowController::isVisibleDispProcessingScreen() const {
-    return !m_p_lblProcessingScreen.isNull();
-}
+bool QVDWindowController::isVisibleDispProcessingScreen() const { return !m_p_lblProcessingScreen.isNull(); }
 
 void QVDWindowController::QVDForm_Shown() {
     if (!m_bNoShownHideProcessingScreen) {
@@ -461,17 +437,11 @@ void QVDWindowController::QVDForm_Shown() {
     }
 }
 
-QVDPanel* QVDWindowController::processingPanel() const {
-    return m_p_pnlProcessingScreen.data();
-}
+QVDPanel* QVDWindowController::processingPanel() const { return m_p_pnlProcessingScreen.data(); }
 
-QVDImageView* QVDWindowController::processingPicture() const {
-    return m_p_picLoading.data();
-}
+QVDImageView* QVDWindowController::processingPicture() const { return m_p_picLoading.data(); }
 
-QVDLabel* QVDWindowController::processingLabel() const {
-    return m_p_lblProcessingScreen.data();
-}
+QVDLabel* QVDWindowController::processingLabel() const { return m_p_lblProcessingScreen.data(); }
 
 // ---- workers ---------------------------------------------------------------
 
@@ -489,11 +459,10 @@ void QVDWindowController::postCompletion(std::function<void()> completion) {
         Qt::QueuedConnection);
 }
 
-void QVDWindowController::startWorker(std::function<void()> work,
-                                      std::function<void()> completion) {
+void QVDWindowController::startWorker(std::function<void()> work, std::function<void()> completion) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
-    QThread* worker = QThread::create(
-        [this, keep, work = std::move(work), completion = std::move(completion)]() mutable {
+    QThread* worker =
+        QThread::create([this, keep, work = std::move(work), completion = std::move(completion)]() mutable {
             work();
             postCompletion(std::move(completion));
         });

@@ -49,8 +49,7 @@ class QVDWindow;
 // Windows are built in code: buildWindow() makes the controls of the
 // window, then windowDidLoad() places and titles it. Frames and the window
 // location are bottom-left based (ui/Frames.h).
-class QVDWindowController : public QObject,
-                            public std::enable_shared_from_this<QVDWindowController> {
+class QVDWindowController : public QObject, public std::enable_shared_from_this<QVDWindowController> {
     Q_OBJECT
 public:
     // The open-form id that closes the whole chain back to the login screen.
@@ -141,10 +140,8 @@ public:
     // the text "sender"; the firing waits for it.
     void setClosedEvent(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo = {});
     void setDisposedEvent(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo = {});
-    void setVisibleChangedEvent(std::shared_ptr<void> target, EventHandler handler,
-                                QVariant userInfo = {});
-    void setVisibleChangedEvent2(std::shared_ptr<void> target, EventHandler handler,
-                                 QVariant userInfo = {});
+    void setVisibleChangedEvent(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo = {});
+    void setVisibleChangedEvent2(std::shared_ptr<void> target, EventHandler handler, QVariant userInfo = {});
     void releaseEvent();
     void releaseClosedEvent() { closedEvent_.release(); }
     void releaseDisposedEvent() { disposedEvent_.release(); }

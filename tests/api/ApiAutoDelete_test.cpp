@@ -81,8 +81,8 @@ TEST_F(ApiAutoDeleteTest, RuleStatusListAndMailNotice) {
               0);
     EXPECT_EQ(inFolder.getCount(), 1);
     EXPECT_EQ(total, 2);
-    EXPECT_EQ(svc().requests().back().target, "/service/qvd/auto_delete/" + folderId_ +
-                                                   "/list?limit=1&offset=0&auto_delete_type=1&years_limit=2");
+    EXPECT_EQ(svc().requests().back().target,
+              "/service/qvd/auto_delete/" + folderId_ + "/list?limit=1&offset=0&auto_delete_type=1&years_limit=2");
 
     // The mail notice to two recipients, then listed back.
     AutoDeleteNoticeSetData notice;
@@ -104,9 +104,8 @@ TEST_F(ApiAutoDeleteTest, RuleStatusListAndMailNotice) {
         s.autoDelete.maxFiles = 2;
         return 0;
     });
-    const std::string third = svc().withState([this](fake::ServiceState& s) {
-        return s.addFile(folderId_, "c.pdf", "c").id;
-    });
+    const std::string third =
+        svc().withState([this](fake::ServiceState& s) { return s.addFile(folderId_, "c.pdf", "c").id; });
     AutoDeleteSetData more;
     more.setAutoDeleteType("1");
     more.setCountStartType("0");
@@ -131,9 +130,8 @@ TEST_F(ApiAutoDeleteTest, StatusListCsvJob) {
     // Without an earlier request id a job starts: save_file_name 1, no request_id.
     std::string requestId;
     std::string fileName;
-    ASSERT_EQ(api::writeAutoDeleteListCsv(&requestId, &fileName, nullptr, folderId_.c_str(), &settings_, &client_,
-                                          sid()),
-              0);
+    ASSERT_EQ(
+        api::writeAutoDeleteListCsv(&requestId, &fileName, nullptr, folderId_.c_str(), &settings_, &client_, sid()), 0);
     EXPECT_EQ(lastBody(), "save_file_name=1");
     ASSERT_FALSE(requestId.empty());
     ASSERT_FALSE(fileName.empty());
@@ -199,8 +197,7 @@ TEST_F(ApiAutoDeleteTest, AddressBookGroupsAndEntries) {
     EXPECT_STREQ(all.getAddressListData(0)->getUserName(), "山田 <太郎> & co");
 
     AddressList inGroup;
-    ASSERT_EQ(api::getAddressList(&inGroup, &settings_, &client_, sid(), nullptr, nullptr, 0, 0, "ya",
-                                  groupId.c_str()),
+    ASSERT_EQ(api::getAddressList(&inGroup, &settings_, &client_, sid(), nullptr, nullptr, 0, 0, "ya", groupId.c_str()),
               0);
     EXPECT_NE(svc().requests().back().query.find("&filter=ya&group=" + groupId), std::string::npos);
     EXPECT_EQ(inGroup.getCount(), 1);

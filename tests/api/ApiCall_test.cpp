@@ -17,9 +17,8 @@ using namespace std::chrono_literals;
 
 TEST(ApiCallCodes, OnlyCommunicationErrorsAreRetried) {
     const std::pair<int, bool> rows[] = {
-        {0, false},     {1065, false}, {1066, true},  {1068, true},  {1081, true},
-        {1085, true},   {1089, true},  {1090, false}, {1106, false}, {3307, false},
-        {9004, false},  {9006, false}, {-1066, false},
+        {0, false},    {1065, false}, {1066, true},  {1068, true},  {1081, true},  {1085, true},   {1089, true},
+        {1090, false}, {1106, false}, {3307, false}, {9004, false}, {9006, false}, {-1066, false},
     };
     for (const auto& [code, retried] : rows) EXPECT_EQ(api::isCommunicationError(code), retried) << code;
 }
@@ -36,14 +35,14 @@ TEST(ApiCallFrame, TriesPausesAndResult) {
         {{0}, 3, 0, 1},
         {{1068, 0}, 3, 0, 2},
         {{1081, 1068, 0}, 3, 0, 3},
-        {{1081, 1085, 1068}, 3, 1068, 3},        // the last try's code
-        {{1081, 1068, 1085, 0}, 3, 1085, 3},     // never a fourth try
-        {{1106}, 3, 1106, 1},                    // not retried, no pause
+        {{1081, 1085, 1068}, 3, 1068, 3},     // the last try's code
+        {{1081, 1068, 1085, 0}, 3, 1085, 3},  // never a fourth try
+        {{1106}, 3, 1106, 1},                 // not retried, no pause
         {{1068, 1106}, 3, 1106, 2},
         {{1065}, 3, 1065, 1},
         {{1090}, 3, 1090, 1},
         {{1068, 1068, 1068, 1068, 1068, 1068, 1068, 1068, 1068, 1068, 1068}, 11, 1068, 11},
-        {{1068}, 0, 1068, 1},                    // at least one try
+        {{1068}, 0, 1068, 1},  // at least one try
     };
     ConnectSettings settings;
     ClientData client;
@@ -97,8 +96,8 @@ protected:
 
     int list(FileList* files, int64_t* total) {
         return api::getFileList(files, total, &settings_, &client_, &login_, sessionId_.c_str(), folderId_.c_str(),
-                                nullptr, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '0',
-                                '0', '0');
+                                nullptr, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '0', '0',
+                                '0');
     }
     std::string listing() const { return "/service/qvd/folder/" + folderId_ + "/list"; }
 
@@ -165,8 +164,8 @@ TEST_F(ApiCallTest, MissingArgumentsSendNothing) {
     FileList files;
     const char* session = sessionId_.c_str();
     auto call = [&](FileList* f, ConnectSettings* cs, ClientData* cd, const LoginData* login, const char* sid) {
-        return api::getFileList(f, nullptr, cs, cd, login, sid, "", nullptr, nullptr, 0, 0, nullptr, nullptr,
-                                nullptr, nullptr, '0', '0', '0', '0', '0', '0');
+        return api::getFileList(f, nullptr, cs, cd, login, sid, "", nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr,
+                                nullptr, '0', '0', '0', '0', '0', '0');
     };
     EXPECT_EQ(call(nullptr, &settings_, &client_, &login_, session), 9005);
     EXPECT_EQ(call(&files, nullptr, &client_, &login_, session), 9005);

@@ -87,18 +87,17 @@ TEST_F(ApiMyNumberTest, EmployeeFromRegistrationToDeletion) {
 
     // List and detail.
     MyNumberEmployeeList list;
-    ASSERT_EQ(api::getMyNumberEmployeeList(&list, &settings_, &client_, sid(), nullptr, nullptr, 0, 0, nullptr,
-                                           "C-100", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, "0", "0", "0"),
+    ASSERT_EQ(api::getMyNumberEmployeeList(&list, &settings_, &client_, sid(), nullptr, nullptr, 0, 0, nullptr, "C-100",
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, nullptr, "0", "0", "0"),
               0);
     ASSERT_EQ(list.getCount(), 1);
     const std::string employeeId = list.getMyNumberEmployeeListData(0)->getEmployeeId();
     EXPECT_EQ(list.getMyNumberEmployeeListData(0)->getLastName(), std::string("佐藤"));
 
     MyNumberEmployeeDetailData detail;
-    ASSERT_EQ(api::getMyNumberEmployeeDetail(&detail, &settings_, &client_, sid(), employeeId.c_str(), "0", "0",
-                                             nullptr),
-              0);
+    ASSERT_EQ(
+        api::getMyNumberEmployeeDetail(&detail, &settings_, &client_, sid(), employeeId.c_str(), "0", "0", nullptr), 0);
     EXPECT_STREQ(detail.getEmail(), "sato@example.jp");
 
     // The number is registered with a change of the record.
@@ -289,16 +288,16 @@ TEST_F(ApiMyNumberTest, OutputsInBothTaxPackageModes) {
     EXPECT_STREQ(untouched.getRequestId(), "");
 
     // Each mode needs its own outputs, and nothing else.
-    EXPECT_EQ(api::downloadMyNumberEmployeeCsvTatsuzinData(&exported, &settings_, &client_, sid(), nullptr, nullptr,
-                                                           &file),
-              0);
+    EXPECT_EQ(
+        api::downloadMyNumberEmployeeCsvTatsuzinData(&exported, &settings_, &client_, sid(), nullptr, nullptr, &file),
+        0);
     svc().clearRequests();
-    EXPECT_EQ(api::downloadMyNumberEmployeeCsvTatsuzinData(&check, &settings_, &client_, sid(), nullptr,
-                                                           &controlNumber, &file),
-              9005);
-    EXPECT_EQ(api::downloadMyNumberEmployeeCsvTatsuzinData(&check, &settings_, &client_, sid(), &warnings, nullptr,
+    EXPECT_EQ(api::downloadMyNumberEmployeeCsvTatsuzinData(&check, &settings_, &client_, sid(), nullptr, &controlNumber,
                                                            &file),
               9005);
+    EXPECT_EQ(
+        api::downloadMyNumberEmployeeCsvTatsuzinData(&check, &settings_, &client_, sid(), &warnings, nullptr, &file),
+        9005);
     EXPECT_EQ(api::downloadMyNumberEmployeeCsvTatsuzinData(&exported, &settings_, &client_, sid(), &warnings,
                                                            &controlNumber, nullptr),
               9005);

@@ -138,16 +138,25 @@ TEST_F(ApiNoticeTest, ARetriedPassStartsFromTheBeginning) {
         const char* types;
     };
     const Row rows[] = {
-        {kMessages, 1, 0, 1,
+        {kMessages,
+         1,
+         0,
+         1,
          {kCounts, kUsage, kMessages, kCounts, kUsage, kMessages, kShares, kVersionRequest},
          "61234"},
-        {kVersionRequest, 2, 0, 2,
+        {kVersionRequest,
+         2,
+         0,
+         2,
          {kCounts, kUsage, kMessages, kShares, kVersionRequest, kCounts, kUsage, kMessages, kShares, kVersionRequest,
           kCounts, kUsage, kMessages, kShares, kVersionRequest},
          "61234"},
         // Three failed passes: the notices before the failing request of the
         // last pass are kept, once.
-        {kShares, 3, 1068, 2,
+        {kShares,
+         3,
+         1068,
+         2,
          {kCounts, kUsage, kMessages, kShares, kCounts, kUsage, kMessages, kShares, kCounts, kUsage, kMessages,
           kShares},
          "612"},

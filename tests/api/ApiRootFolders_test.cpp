@@ -60,7 +60,7 @@ TEST_F(ApiRootFoldersTest, OneListingFillsTheFourFolders) {
     EXPECT_EQ(group_.getTagCount(), 0);
     EXPECT_STREQ(sync_.getFileId(), syncId_.c_str());
     EXPECT_STREQ(autobackup_.getFileId(), autobackupId_.c_str());  // the file of type '3' is no folder
-    EXPECT_STREQ(autobackup_.getFileName(), "自動バックアップ");        // plan '1' keeps the service's name
+    EXPECT_STREQ(autobackup_.getFileName(), "自動バックアップ");   // plan '1' keeps the service's name
     EXPECT_STREQ(my_.getAccountId(), accountId_.c_str());
 }
 
@@ -259,9 +259,9 @@ TEST_F(ApiManualBackupTest, AdministratorSeesEveryUsersFolder) {
 
     // The variant that also gives the top of the area.
     FileList withRoot, topList;
-    ASSERT_EQ(api::getManualbackupfolderListWithRoot(&own, &withRoot, &topList, &settings_, &client_, &login_, false,
-                                                     true),
-              0);
+    ASSERT_EQ(
+        api::getManualbackupfolderListWithRoot(&own, &withRoot, &topList, &settings_, &client_, &login_, false, true),
+        0);
     EXPECT_EQ(withRoot.getCount(), 2);
     ASSERT_EQ(topList.getCount(), 3);
     EXPECT_STREQ(topList.getFileData(2)->getFileName(), "利用者フォルダ(usr002)");
@@ -292,8 +292,7 @@ TEST_F(ApiManualBackupTest, UserGetsOneEntryAndFailuresStopTheList) {
     login_.setSessionId(sessionId_.c_str());
     login_.setLoginId("adm001");
     login_.setAuthority('0');
-    svc().injectFault("/service/qvd/securitybackup/folder/" + userOneFolderParentId_ + "/list", 1,
-                      statusFault(409, 9));
+    svc().injectFault("/service/qvd/securitybackup/folder/" + userOneFolderParentId_ + "/list", 1, statusFault(409, 9));
     EXPECT_EQ(api::getManualbackupfolderList(&own, &list, &settings_, &client_, &login_, false, true), 1135);
     ASSERT_EQ(list.getCount(), 1);
     EXPECT_STREQ(list.getFileData(0)->getFileId(), adminFolderId_.c_str());

@@ -35,11 +35,11 @@ protected:
     int listTop(FileList* list, bool withOwner) {
         if (withOwner) {
             return api::getSecuritybackupFileListWithOwner(list, nullptr, &settings_, &client_, sid(), "", nullptr,
-                                                           nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr,
-                                                           nullptr, api::kSecurityListingTimeout);
+                                                           nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                           api::kSecurityListingTimeout);
         }
-        return api::getSecuritybackupFileList(list, nullptr, &settings_, &client_, sid(), nullptr, nullptr, nullptr,
-                                              -1, -1, nullptr, nullptr, nullptr, nullptr, false, nullptr,
+        return api::getSecuritybackupFileList(list, nullptr, &settings_, &client_, sid(), nullptr, nullptr, nullptr, -1,
+                                              -1, nullptr, nullptr, nullptr, nullptr, false, nullptr,
                                               api::kSecurityListingTimeout);
     }
 
@@ -86,8 +86,7 @@ TEST_F(ApiSecurityTest, DetailDownloadRestoreAndDelete) {
     EXPECT_EQ(bytes.view(), "456");
 
     RestorePointList points;
-    ASSERT_EQ(api::getSecuritybackupRestorePointList(&points, &settings_, &client_, sid(), adminFolderId_.c_str()),
-              0);
+    ASSERT_EQ(api::getSecuritybackupRestorePointList(&points, &settings_, &client_, sid(), adminFolderId_.c_str()), 0);
     ASSERT_EQ(points.getCount(), 1);
     BackupFileList files;
     ASSERT_EQ(api::getSecuritybackupRestoreFileList(&files, &settings_, &client_, sid(), adminFolderId_.c_str(),
@@ -186,8 +185,8 @@ TEST_F(ApiSecurityTest, InvalidArgumentsSendNothing) {
         api::getSecuritybackupFileDetailInfo(&item, nullptr, cs, cd, &login_, sid(), f),
         api::getSecuritybackupFileList(nullptr, nullptr, cs, cd, sid(), "", nullptr, nullptr, 0, 0, nullptr, nullptr,
                                        nullptr, nullptr, false, nullptr, 120),
-        api::getSecuritybackupAllFileList(&empty, nullptr, cs, cd, "", "", nullptr, 0, 0, nullptr, nullptr, nullptr,
-                                          0, 0, 0),
+        api::getSecuritybackupAllFileList(&empty, nullptr, cs, cd, "", "", nullptr, 0, 0, nullptr, nullptr, nullptr, 0,
+                                          0, 0),
         api::autobackupDownload(&bytes, cs, cd, sid(), 0, -1, f, ""),
         api::getRestorePointList(&points, cs, cd, sid(), nullptr),
         api::getRestoreFileList(&files, cs, cd, "", d, "20240301100000", 0, 0, nullptr),

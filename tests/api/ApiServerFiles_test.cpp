@@ -1,7 +1,7 @@
 #include "api/ApiServerFiles.h"
 
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -59,14 +59,14 @@ TEST_F(ApiServerFilesTest, UrlKindsAndTheirChecks) {
         const char* fetchedPath;  // null: nothing is sent
     };
     const Row rows[] = {
-        {"/files/icon.png", 0, "/files/icon.png"},            // relative: the service host
-        {"files/icon.png", 0, "/files/icon.png"},             // without its "/": still a path of the host
-        {target("/files/icon.png"), 0, "/files/icon.png"},    // absolute https: as given
+        {"/files/icon.png", 0, "/files/icon.png"},          // relative: the service host
+        {"files/icon.png", 0, "/files/icon.png"},           // without its "/": still a path of the host
+        {target("/files/icon.png"), 0, "/files/icon.png"},  // absolute https: as given
         {otherHostName, 0, "/files/icon.png"},
         {"http://" + svc().hostPort() + "/files/icon.png", 9003, nullptr},
         {"/files/none.png", 1106, "/files/none.png"},
         {target("/files/http.png"), 1106, "/files/http.png"},  // an https URL may hold the letters later on
-        {"/files/http.png", 9005, nullptr},                   // the scheme's letters after the start
+        {"/files/http.png", 9005, nullptr},                    // the scheme's letters after the start
         {"xhttps://" + svc().hostPort() + "/files/icon.png", 9005, nullptr},
         {tooLong, 9005, nullptr},
     };
@@ -112,10 +112,10 @@ TEST_F(ApiServerFilesTest, RetriesFollowTheRetryCount) {
         size_t pauses;
     };
     const Row rows[] = {
-        {2, 99, 1068, 3, 2},  // every try fails: three tries, two pauses
-        {0, 99, 1068, 1, 0},  // no retry: one try
-        {-3, 99, 1068, 1, 0}, // a negative count is no retry
-        {2, 1, 0, 2, 1},      // clears on the second try
+        {2, 99, 1068, 3, 2},   // every try fails: three tries, two pauses
+        {0, 99, 1068, 1, 0},   // no retry: one try
+        {-3, 99, 1068, 1, 0},  // a negative count is no retry
+        {2, 1, 0, 2, 1},       // clears on the second try
         {5, 5, 0, 6, 5},
     };
     for (const Row& row : rows) {
@@ -125,8 +125,7 @@ TEST_F(ApiServerFilesTest, RetriesFollowTheRetryCount) {
         pauses_.clear();
         failWithCommunicationError("/files/icon.png", row.failures);
         BinaryData data;
-        EXPECT_EQ(api::getBinary(&data, nullptr, &settings_, &client_, "/files/icon.png", row.retryCount),
-                  row.result);
+        EXPECT_EQ(api::getBinary(&data, nullptr, &settings_, &client_, "/files/icon.png", row.retryCount), row.result);
         EXPECT_EQ(svc().requestCount(), row.requests);
         ASSERT_EQ(pauses_.count(), row.pauses);
         for (auto pause : pauses_.pauses()) EXPECT_EQ(pause, api::kApiRetryPause);
@@ -221,8 +220,10 @@ TEST_F(ApiServerFilesTest, LineCheckFile) {
         svc().clearFaults();
         svc().clearRequests();
         svc().withState([&](fake::ServiceState& s) {
-            if (row.present) s.putWebFile(kNgnPath, "<ngn/>");
-            else s.removeWebFile(kNgnPath);
+            if (row.present)
+                s.putWebFile(kNgnPath, "<ngn/>");
+            else
+                s.removeWebFile(kNgnPath);
             return 0;
         });
         if (row.communicationErrors > 0) failWithCommunicationError(kNgnRequest, row.communicationErrors);
@@ -276,8 +277,10 @@ TEST_F(ApiServerFilesTest, ParallelTransferCountIsNeverBelowOne) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file == nullptr ? "<none>" : row.file);
         svc().withState([&](fake::ServiceState& s) {
-            if (row.file != nullptr) s.putWebFile(kMultiplicityPath, row.file);
-            else s.removeWebFile(kMultiplicityPath);
+            if (row.file != nullptr)
+                s.putWebFile(kMultiplicityPath, row.file);
+            else
+                s.removeWebFile(kMultiplicityPath);
             return 0;
         });
         MultiplicityData multiplicity;

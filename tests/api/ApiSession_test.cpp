@@ -63,10 +63,9 @@ TEST_F(ApiSessionTest, LoginTriesByServiceType) {
         size_t pauses;
     };
     const Row rows[] = {
-        {'1', 10, 0, 11, 10},    // the eleventh try succeeds
-        {'1', 11, 1068, 11, 10}, // eleven failures: the last code, ten pauses
-        {'2', 2, 0, 3, 2},
-        {'3', 1, 3307, 1, 0},    // the office network: no retry, no pause
+        {'1', 10, 0, 11, 10},                           // the eleventh try succeeds
+        {'1', 11, 1068, 11, 10},                        // eleven failures: the last code, ten pauses
+        {'2', 2, 0, 3, 2},       {'3', 1, 3307, 1, 0},  // the office network: no retry, no pause
         {'3', 0, 0, 1, 0},
     };
     for (const Row& row : rows) {

@@ -281,8 +281,7 @@ TEST_F(ApiTransferTest, MissingArgumentsSendNothing) {
         api::autobackupStart(&id, &settings_, &client_, s, "c", "/from", p, -1, 0),
         api::autobackupStart(&id, &settings_, &client_, s, "c", "/from", p, 0, -1),
         api::autobackupUploadFile(&id, &settings_, &client_, s, "", p, path.c_str(), local_.path().c_str(), &error_),
-        api::autobackupUpload(&id, &settings_, &client_, s, "R1", p, -1, 1, "f", "f", 0, 0, '0', nullptr, 120,
-                              &error_),
+        api::autobackupUpload(&id, &settings_, &client_, s, "R1", p, -1, 1, "f", "f", 0, 0, '0', nullptr, 120, &error_),
     };
     for (size_t i = 0; i < std::size(results); ++i) EXPECT_EQ(results[i], kErrBadArgument) << i;
     EXPECT_EQ(svc().requestCount(), 0u);
@@ -334,15 +333,14 @@ TEST_F(ApiTransferTest, BackupRunStartsSendsItemsAndEnds) {
     ASSERT_FALSE(runId.empty());
 
     std::string subId;
-    ASSERT_EQ(api::autobackupUploadPath(&subId, &settings_, &client_, sessionId_.c_str(), runId.c_str(),
-                                        backupFolder.c_str(), (root + "/sub").c_str(), root.c_str(), false, false,
-                                        &error_),
-              0);
+    ASSERT_EQ(
+        api::autobackupUploadPath(&subId, &settings_, &client_, sessionId_.c_str(), runId.c_str(), backupFolder.c_str(),
+                                  (root + "/sub").c_str(), root.c_str(), false, false, &error_),
+        0);
     svc().clearRequests();
     std::string fileId;
-    ASSERT_EQ(api::autobackupUploadPath(&fileId, &settings_, &client_, sessionId_.c_str(), runId.c_str(),
-                                        subId.c_str(), (root + "/sub/データ.bin").c_str(), root.c_str(), false, false,
-                                        &error_),
+    ASSERT_EQ(api::autobackupUploadPath(&fileId, &settings_, &client_, sessionId_.c_str(), runId.c_str(), subId.c_str(),
+                                        (root + "/sub/データ.bin").c_str(), root.c_str(), false, false, &error_),
               0);
     const auto sent = svc().requests();
     ASSERT_EQ(sent.size(), 2u);
@@ -384,8 +382,8 @@ TEST_F(ApiTransferTest, BackupFileOutsideItsRootIsNotSent) {
 
 TEST_F(ApiTransferTest, BackupFolderListingSendsItsOwnFiles) {
     std::string runId;
-    ASSERT_EQ(api::autobackupStart(&runId, &settings_, &client_, sessionId_.c_str(), "c", "/x", folderId_.c_str(), 2, 2),
-              0);
+    ASSERT_EQ(
+        api::autobackupStart(&runId, &settings_, &client_, sessionId_.c_str(), "c", "/x", folderId_.c_str(), 2, 2), 0);
     const std::string root = local_.path();
     ASSERT_EQ(::mkdir(local_.file("top").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(local_.file("top/inner").c_str(), 0700), 0);
@@ -394,9 +392,8 @@ TEST_F(ApiTransferTest, BackupFolderListingSendsItsOwnFiles) {
     test::writeWholeFile(local_.file("top/.hidden"), "h");
     svc().clearRequests();
     std::string id;
-    ASSERT_EQ(api::autobackupUploadPath(&id, &settings_, &client_, sessionId_.c_str(), runId.c_str(),
-                                        folderId_.c_str(), local_.file("top").c_str(), root.c_str(), false, true,
-                                        &error_),
+    ASSERT_EQ(api::autobackupUploadPath(&id, &settings_, &client_, sessionId_.c_str(), runId.c_str(), folderId_.c_str(),
+                                        local_.file("top").c_str(), root.c_str(), false, true, &error_),
               0);
     EXPECT_EQ(requestsTo("/service/qvd/folder/[^/]+"), 1u);
     EXPECT_EQ(requestsTo("/service/qvd/autobackup/" + id + "/upload"), 2u);
@@ -405,16 +402,16 @@ TEST_F(ApiTransferTest, BackupFolderListingSendsItsOwnFiles) {
 
 TEST_F(ApiTransferTest, BackupChunkWithoutTimesSendsTheCurrentTime) {
     std::string runId;
-    ASSERT_EQ(api::autobackupStart(&runId, &settings_, &client_, sessionId_.c_str(), "c", "/x", folderId_.c_str(), 1, 1),
-              0);
+    ASSERT_EQ(
+        api::autobackupStart(&runId, &settings_, &client_, sessionId_.c_str(), "c", "/x", folderId_.c_str(), 1, 1), 0);
     svc().clearRequests();
     BinaryData chunk;
     chunk.setBinary("z", 1);
     chunk.setSize(1);
     std::string id;
     const int64_t before = std::time(nullptr);
-    ASSERT_EQ(api::autobackupUpload(&id, &settings_, &client_, sessionId_.c_str(), runId.c_str(), folderId_.c_str(),
-                                    0, 1, "z.txt", "z.txt", -1, 77, '0', &chunk, 1800, &error_),
+    ASSERT_EQ(api::autobackupUpload(&id, &settings_, &client_, sessionId_.c_str(), runId.c_str(), folderId_.c_str(), 0,
+                                    1, "z.txt", "z.txt", -1, 77, '0', &chunk, 1800, &error_),
               0);
     const int64_t after = std::time(nullptr);
     const auto sent = svc().requests();

@@ -83,8 +83,7 @@ const std::string kDetailHeader = els({{"auto_delete_years_limit", "10"},
 
 TEST(AutoDeleteDetailListScan, HeaderFoldersAndFiles) {
     const std::string body = kDetailHeader + "<folders count=\"1\">" + detailFolder("D1") +
-                             "</folders><files count=\"2\">" + detailFile("F1") + detailFile("F2") +
-                             "</files>";
+                             "</folders><files count=\"2\">" + detailFile("F1") + detailFile("F2") + "</files>";
     AutoDeleteFileList list;
     ASSERT_EQ(parseAutoDeleteDetailListXml(&list, body.c_str()), 0);
     EXPECT_STREQ(list.getAutoDeleteYearsLimit(), "10");
@@ -185,10 +184,8 @@ std::string address(const std::string& id, const std::vector<std::string>& email
 }
 
 TEST(AddressListScan, EntriesWithTheirEmailsAndGroups) {
-    const std::string body = "<address_list count=\"3\">" +
-                             address("A1", {"a@x", "b@x"}, {"G1"}) +
-                             address("A2", {}, {"G2", "G3"}) + address("A3", {"c@x"}, {}) +
-                             "</address_list>";
+    const std::string body = "<address_list count=\"3\">" + address("A1", {"a@x", "b@x"}, {"G1"}) +
+                             address("A2", {}, {"G2", "G3"}) + address("A3", {"c@x"}, {}) + "</address_list>";
     AddressList list;
     ASSERT_EQ(parseAddressListXml(&list, body.c_str()), 0);
     EXPECT_EQ(list.getAddressListCount(), 3);
@@ -217,8 +214,7 @@ TEST(AddressListScan, EntriesWithTheirEmailsAndGroups) {
     }
 
     // An entry without "<furigana>" gets no addresses or groups but is kept.
-    const std::string noReading = "<address_list count=\"1\">" +
-                                  els({{"adr_id", "A9"}, {"user_name", "U"}}) +
+    const std::string noReading = "<address_list count=\"1\">" + els({{"adr_id", "A9"}, {"user_name", "U"}}) +
                                   "<emails count=\"1\">" + el("email", "z@x") + "</emails>";
     AddressList short_;
     ASSERT_EQ(parseAddressListXml(&short_, noReading.c_str()), 0);

@@ -34,16 +34,12 @@ TEST(GetTagValue, CopyModeCases) {
         {"open without close", "<a>never closed", 0, "<a>", "</a>", true, 4097, "", 0},
         {"close only before open", "</a><a>", 0, "<a>", "</a>", true, 4097, "", 0},
         {"search starts at cursor", "<a>1</a><a>2</a>", 8, "<a>", "</a>", true, 4097, "2", 16},
-        {"no nesting: first close wins", "<a><a>x</a></a>", 0, "<a>", "</a>", true, 4097, "<a>x",
-         11},
+        {"no nesting: first close wins", "<a><a>x</a></a>", 0, "<a>", "</a>", true, 4097, "<a>x", 11},
         {"markup kept", "<a><b>k</b></a>", 0, "<a>", "</a>", true, 4097, "<b>k</b>", 15},
         {"cut at width minus one", "<a>abcdef</a>", 0, "<a>", "</a>", true, 4, "abc", 13},
-        {"cut never splits a character", "<a>" + utf8 + "</a>", 0, "<a>", "</a>", true, 6,
-         "\xE3\x81\x82", 13},
-        {"count attribute", "<files count=\"12\">", 0, "<files count=\"", "\">", false, 4097,
-         "12", 0},
-        {"close overlapping open gives empty", "<x count=\">", 0, "<x count=\"", "\">", true, 4097,
-         "", 11},
+        {"cut never splits a character", "<a>" + utf8 + "</a>", 0, "<a>", "</a>", true, 6, "\xE3\x81\x82", 13},
+        {"count attribute", "<files count=\"12\">", 0, "<files count=\"", "\">", false, 4097, "12", 0},
+        {"close overlapping open gives empty", "<x count=\">", 0, "<x count=\"", "\">", true, 4097, "", 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,9 +115,18 @@ TEST(DecodeXmlEntities, OnePassFiveReferences) {
 
 TEST(ScanValues, NumbersSizesRatesDates) {
     const std::vector<std::pair<std::string, int32_t>> numbers = {
-        {"12", 12},           {"12abc", 12},         {"abc", 0},   {"", 0},
-        {"  -5", -5},         {"+7", 7},             {"- 5", 0},   {"\n3", 3},
-        {"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"3.9", 3}, {"0x10", 0},
+        {"12", 12},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"  -5", -5},
+        {"+7", 7},
+        {"- 5", 0},
+        {"\n3", 3},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"3.9", 3},
+        {"0x10", 0},
     };
     for (const auto& [in, out] : numbers) {
         SCOPED_TRACE(in);
@@ -165,8 +170,7 @@ void naiveGetTagValue(const std::string& body, Naive* s, bool lengthMode, const 
     }
     if (n > 0) {
         size_t keep = std::min(n, width - 1);
-        while (keep > 0 && keep < n && (static_cast<unsigned char>(body[begin + keep]) & 0xC0) == 0x80)
-            --keep;
+        while (keep > 0 && keep < n && (static_cast<unsigned char>(body[begin + keep]) & 0xC0) == 0x80) --keep;
         s->buffer = body.substr(begin, keep);
     }
     if (advance) s->cursor = c + close.size();
@@ -174,9 +178,8 @@ void naiveGetTagValue(const std::string& body, Naive* s, bool lengthMode, const 
 
 TEST(GetTagValue, MatchesNaiveReferenceOnRandomBodies) {
     std::mt19937 rng(20240611);
-    const std::vector<std::string> pieces = {"<a>", "</a>", "<b>", "</b>", "<ab>", "</ab>",
-                                             "x",   "yy",   "&",   "\xC3\xA9", "<",   ">",
-                                             "/",   "a",    "\""};
+    const std::vector<std::string> pieces = {"<a>", "</a>",     "<b>", "</b>", "<ab>", "</ab>", "x", "yy",
+                                             "&",   "\xC3\xA9", "<",   ">",    "/",    "a",     "\""};
     const std::vector<std::pair<std::string, std::string>> tags = {
         {"<a>", "</a>"}, {"<b>", "</b>"}, {"<ab>", "</ab>"}, {"<a", ">"}, {"a>", "</"}};
     for (int round = 0; round < 3000; ++round) {
@@ -194,8 +197,8 @@ TEST(GetTagValue, MatchesNaiveReferenceOnRandomBodies) {
             const bool advance = rng() % 3 != 0;
             const size_t width = 1 + rng() % 6;
             naiveGetTagValue(body, &naive, lengthMode, open, close, advance, width);
-            getTagValue(lengthMode ? nullptr : &buffer, lengthMode ? &length : nullptr, &cursor,
-                        open.c_str(), close.c_str(), advance, width);
+            getTagValue(lengthMode ? nullptr : &buffer, lengthMode ? &length : nullptr, &cursor, open.c_str(),
+                        close.c_str(), advance, width);
             ASSERT_EQ(buffer, naive.buffer) << "body " << body << " step " << step;
             ASSERT_EQ(length, naive.length) << "body " << body;
             ASSERT_EQ(static_cast<size_t>(cursor - body.c_str()), naive.cursor) << "body " << body;
@@ -252,11 +255,12 @@ std::vector<Item> readList(const std::string& body, int count) {
     XmlScan scan(body.c_str(), kValueWidth4097);
     scan.cursor = 0;
     std::vector<Item> items;
-    readItems(scan, count, std::span<const Field<Item>>(kItemFields), [](Item&) {},
-              [&](Item& i) {
-                  items.push_back(i);
-                  return 0;
-              });
+    readItems(
+        scan, count, std::span<const Field<Item>>(kItemFields), [](Item&) {},
+        [&](Item& i) {
+            items.push_back(i);
+            return 0;
+        });
     return items;
 }
 
@@ -313,11 +317,13 @@ TEST(ScanTable, MissingOptionalElementsKeepTheScanLinear) {
     for (int i = 0; i < n; ++i) body += "<id>" + std::to_string(i) + "</id><on>1</on><kind>k</kind>";
     XmlScan scan(body.c_str(), kValueWidth4097);
     int seen = 0;
-    readItems(scan, n, std::span<const Field<Item>>(kItemFields), [](Item&) {}, [&](Item& item) {
-        EXPECT_EQ(item.id, std::to_string(seen));
-        ++seen;
-        return 0;
-    });
+    readItems(
+        scan, n, std::span<const Field<Item>>(kItemFields), [](Item&) {},
+        [&](Item& item) {
+            EXPECT_EQ(item.id, std::to_string(seen));
+            ++seen;
+            return 0;
+        });
     EXPECT_EQ(seen, n);
     EXPECT_LT(scan.searchedBytes(), body.size() * 12);
 }

@@ -70,24 +70,12 @@ std::string elements(const Elements& e) {
 // A folder item in the order the service writes it; `change` replaces or
 // (with an empty value of "-") drops elements.
 std::string folderXml(const std::string& id, const Fields& change = {}) {
-    Elements e = {{"file_id", id},
-                  {"file_path", "/my/" + id},
-                  {"file_id_path", "/1/" + id},
-                  {"file_type", "1"},
-                  {"parent_file_type", "1"},
-                  {"storage_sub_folder", "0"},
-                  {"storage_folder", "1"},
-                  {"folder_name", "Folder " + id},
-                  {"save_time", "2024/05/06 07:08:09"},
-                  {"thumb_url", ""},
-                  {"share_status", "0"},
-                  {"view_only", "0"},
-                  {"auto_delete", "0"},
-                  {"file_placement_limit", "0"},
-                  {"auto_delete_propriety", "1"},
-                  {"auto_delete_date", ""},
-                  {"auto_delete_state", ""},
-                  {"sync_configuration", ""}};
+    Elements e = {{"file_id", id},          {"file_path", "/my/" + id},      {"file_id_path", "/1/" + id},
+                  {"file_type", "1"},       {"parent_file_type", "1"},       {"storage_sub_folder", "0"},
+                  {"storage_folder", "1"},  {"folder_name", "Folder " + id}, {"save_time", "2024/05/06 07:08:09"},
+                  {"thumb_url", ""},        {"share_status", "0"},           {"view_only", "0"},
+                  {"auto_delete", "0"},     {"file_placement_limit", "0"},   {"auto_delete_propriety", "1"},
+                  {"auto_delete_date", ""}, {"auto_delete_state", ""},       {"sync_configuration", ""}};
     Elements out;
     for (auto [name, value] : e) {
         auto it = change.find(name);
@@ -135,8 +123,8 @@ std::string fileXml(const std::string& id, const Fields& change = {}) {
 
 std::string listing(int folderCount, const std::vector<std::string>& folders, int fileCount,
                     const std::vector<std::string>& files, const std::string& head = "") {
-    std::string body = "<?xml version=\"1.0\"?><response>" + head + "<folders count=\"" +
-                       std::to_string(folderCount) + "\">";
+    std::string body =
+        "<?xml version=\"1.0\"?><response>" + head + "<folders count=\"" + std::to_string(folderCount) + "\">";
     for (const auto& f : folders) body += f;
     body += "</folders><files count=\"" + std::to_string(fileCount) + "\">";
     for (const auto& f : files) body += f;
@@ -160,18 +148,31 @@ TEST(FileListScanner, ListingCases) {
         {"files only",
          listing(0, {}, 2, {fileXml("f1"), fileXml("f2")}),
          2,
-         {{0, {{"kind", "2"}, {"folder_flg", "2"}, {"file_id", "f1"}, {"name", "f1.txt"},
-               {"save_time", "20240506070809"}, {"modified_time", "20240501000001"},
-               {"file_size", "1234"}, {"extension", "txt"}, {"preview_url", "https://p/f1"},
-               {"share_status", "1"}, {"office_support_file", "1"},
-               {"auto_delete_propriety", "1"}, {"file_path", "/my/f1.txt"},
-               {"file_id_path", "/1/f1"}}},
+         {{0,
+           {{"kind", "2"},
+            {"folder_flg", "2"},
+            {"file_id", "f1"},
+            {"name", "f1.txt"},
+            {"save_time", "20240506070809"},
+            {"modified_time", "20240501000001"},
+            {"file_size", "1234"},
+            {"extension", "txt"},
+            {"preview_url", "https://p/f1"},
+            {"share_status", "1"},
+            {"office_support_file", "1"},
+            {"auto_delete_propriety", "1"},
+            {"file_path", "/my/f1.txt"},
+            {"file_id_path", "/1/f1"}}},
           {1, {{"kind", "2"}, {"folder_flg", "2"}, {"file_id", "f2"}}}}},
         {"folders first, then files",
          listing(1, {folderXml("d1")}, 1, {fileXml("f1")}),
          2,
-         {{0, {{"kind", "1"}, {"folder_flg", "1"}, {"file_id", "d1"}, {"name", "Folder d1"},
-               {"save_time", "20240506070809"}}},
+         {{0,
+           {{"kind", "1"},
+            {"folder_flg", "1"},
+            {"file_id", "d1"},
+            {"name", "Folder d1"},
+            {"save_time", "20240506070809"}}},
           {1, {{"kind", "2"}, {"file_id", "f1"}}}}},
         {"folder count larger than the folders: the files section starts again",
          listing(2, {folderXml("d1")}, 1, {fileXml("f1")}),
@@ -186,16 +187,13 @@ TEST(FileListScanner, ListingCases) {
         {"placement limit after the propriety is not read",
          listing(1,
                  {"<folder>" +
-                  elements({{"file_id", "d1"},
-                            {"auto_delete_propriety", "1"},
-                            {"file_placement_limit", "1"}}) +
+                  elements({{"file_id", "d1"}, {"auto_delete_propriety", "1"}, {"file_placement_limit", "1"}}) +
                   "</folder>"},
                  0, {}),
          1,
          {{0, {{"file_placement_limit", "0"}, {"auto_delete_propriety", "1"}}}}},
         {"placement limit without a propriety is not read",
-         listing(1, {folderXml("d1", {{"file_placement_limit", "1"}, {"auto_delete_propriety", "-"}})},
-                 0, {}),
+         listing(1, {folderXml("d1", {{"file_placement_limit", "1"}, {"auto_delete_propriety", "-"}})}, 0, {}),
          1,
          {{0, {{"file_placement_limit", "0"}}}}},
         {"placement limit before the propriety is read",
@@ -203,28 +201,23 @@ TEST(FileListScanner, ListingCases) {
          1,
          {{0, {{"file_placement_limit", "1"}}}}},
         {"auto-delete off: date and state not read",
-         listing(1,
-                 {folderXml("d1", {{"auto_delete_date", "2025/01/01 00:00:00"},
-                                   {"auto_delete_state", "2"}})},
-                 0, {}),
+         listing(1, {folderXml("d1", {{"auto_delete_date", "2025/01/01 00:00:00"}, {"auto_delete_state", "2"}})}, 0,
+                 {}),
          1,
          {{0, {{"auto_delete", "0"}, {"auto_delete_date", ""}, {"auto_delete_state", ""}}}}},
         {"auto-delete on: date and state read",
          listing(0, {}, 1,
-                 {fileXml("f1", {{"auto_delete", "1"},
-                                 {"auto_delete_date", "2025/01/01 00:00:00"},
-                                 {"auto_delete_state", "2"}})}),
+                 {fileXml(
+                     "f1",
+                     {{"auto_delete", "1"}, {"auto_delete_date", "2025/01/01 00:00:00"}, {"auto_delete_state", "2"}})}),
          1,
-         {{0, {{"auto_delete", "1"}, {"auto_delete_date", "20250101000000"},
-               {"auto_delete_state", "2"}}}}},
+         {{0, {{"auto_delete", "1"}, {"auto_delete_date", "20250101000000"}, {"auto_delete_state", "2"}}}}},
         {"sync configuration read in sync folders, folders and files alike",
          listing(1, {folderXml("d1", {{"storage_folder", "5"}, {"sync_configuration", "3"}})}, 2,
                  {fileXml("f1", {{"storage_folder", "5"}, {"sync_configuration", "4"}}),
                   fileXml("f2", {{"sync_configuration", "4"}})}),
          3,
-         {{0, {{"sync_configuration", "3"}}},
-          {1, {{"sync_configuration", "4"}}},
-          {2, {{"sync_configuration", ""}}}}},
+         {{0, {{"sync_configuration", "3"}}}, {1, {{"sync_configuration", "4"}}}, {2, {{"sync_configuration", ""}}}}},
         {"long path whole, long name cut to 4096 bytes",
          listing(0, {}, 1, {fileXml("f1", {{"file_path", longPath}, {"file_name", longName}})}),
          1,
@@ -242,8 +235,7 @@ TEST(FileListScanner, ListingCases) {
          1,
          {{0, {{"file_size", "12"}}}}},
         {"self-closing element is not the element",
-         listing(0, {}, 2,
-                 {fileXml("f1", {{"extension", "-"}}) + "<extension/>", fileXml("f2")}),
+         listing(0, {}, 2, {fileXml("f1", {{"extension", "-"}}) + "<extension/>", fileXml("f2")}),
          2,
          // The first item reads on into the second one.
          {{0, {{"extension", "txt"}, {"thumb_url", "https://t/f2"}}}, {1, {{"file_id", ""}}}}},
@@ -263,7 +255,8 @@ TEST(FileListScanner, ListingCases) {
 
 TEST(FileListScanner, ParentViewOnly) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"", true}, {"<parent_view_only>1</parent_view_only>", true},
+        {"", true},
+        {"<parent_view_only>1</parent_view_only>", true},
         {"<parent_view_only>0</parent_view_only>", false},
         {"<parent_view_only></parent_view_only>", true},
     };
@@ -340,31 +333,39 @@ TEST(FileDetailScanner, DetailCases) {
     const std::vector<Case> cases = {
         {"full detail",
          detailBody({}, kTagsAndGenerations),
-         {{"kind", "2"}, {"folder_flg", "2"}, {"file_id", "F1"}, {"name", "a.txt"},
-          {"save_time", "20240102030405"}, {"file_size", "100"}, {"attachment", "1"},
-          {"view_only", "1"}, {"file_placement_limit", "1"},
-          {"auto_delete_date", "20300101000000"}, {"auto_delete_state", "1"},
-          {"sync_configuration", ""}, {"tags", "2"}, {"generations", "2"}}},
-        {"file size is the first in the body", detailBody({{"file_size", "-"}}, kTagsAndGenerations),
+         {{"kind", "2"},
+          {"folder_flg", "2"},
+          {"file_id", "F1"},
+          {"name", "a.txt"},
+          {"save_time", "20240102030405"},
+          {"file_size", "100"},
+          {"attachment", "1"},
+          {"view_only", "1"},
+          {"file_placement_limit", "1"},
+          {"auto_delete_date", "20300101000000"},
+          {"auto_delete_state", "1"},
+          {"sync_configuration", ""},
+          {"tags", "2"},
+          {"generations", "2"}}},
+        {"file size is the first in the body",
+         detailBody({{"file_size", "-"}}, kTagsAndGenerations),
          {{"file_size", "90"}}},
         {"folder in a sync folder reads its configuration",
          detailBody({{"folder_flg", "1"}, {"storage_folder", "5"}}),
          {{"kind", "1"}, {"sync_configuration", "2"}}},
-        {"file in a sync folder does not",
-         detailBody({{"storage_folder", "5"}}), {{"sync_configuration", ""}}},
+        {"file in a sync folder does not", detailBody({{"storage_folder", "5"}}), {{"sync_configuration", ""}}},
         {"placement limit after the propriety",
          "<file_id>F</file_id><auto_delete_propriety>1</auto_delete_propriety>"
          "<file_placement_limit>0</file_placement_limit>",
          {{"file_placement_limit", "1"}}},
-        {"placement limit without a propriety", detailBody({{"file_placement_limit", "0"},
-                                                            {"auto_delete_propriety", "-"}}),
+        {"placement limit without a propriety",
+         detailBody({{"file_placement_limit", "0"}, {"auto_delete_propriety", "-"}}),
          {{"file_placement_limit", "1"}}},
-        {"placement limit before the propriety", detailBody({{"file_placement_limit", "0"}}),
+        {"placement limit before the propriety",
+         detailBody({{"file_placement_limit", "0"}}),
          {{"file_placement_limit", "0"}}},
-        {"auto-delete off", detailBody({{"auto_delete", "0"}}),
-         {{"auto_delete_date", ""}, {"auto_delete_state", ""}}},
-        {"empty folder flag keeps the kind", detailBody({{"folder_flg", ""}}),
-         {{"kind", "9"}, {"folder_flg", ""}}},
+        {"auto-delete off", detailBody({{"auto_delete", "0"}}), {{"auto_delete_date", ""}, {"auto_delete_state", ""}}},
+        {"empty folder flag keeps the kind", detailBody({{"folder_flg", ""}}), {{"kind", "9"}, {"folder_flg", ""}}},
         {"empty values keep what the record holds",
          detailBody({{"storage_folder", ""}, {"attachment", ""}, {"parent_file_type", ""}}),
          {{"storage_folder", "7"}, {"attachment", "1"}, {"parent_file_type", "7"}}},
@@ -393,11 +394,11 @@ TEST(FileDetailScanner, TagsAddUpGenerationsAreReplaced) {
     EXPECT_STREQ(file.getGenerationData(1)->getGenerationNumber(), "1");
     EXPECT_EQ(file.getGenerationData(1)->getFileSize(), 80);
 
-    const std::string second =
-        detailBody({}, "<tags count=\"1\"><tag_name>blue</tag_name></tags>"
-                       "<generations count=\"1\"><target_date>2022</target_date>"
-                       "<generation_number>7</generation_number><file_size>5</file_size>"
-                       "</generations>");
+    const std::string second = detailBody({},
+                                          "<tags count=\"1\"><tag_name>blue</tag_name></tags>"
+                                          "<generations count=\"1\"><target_date>2022</target_date>"
+                                          "<generation_number>7</generation_number><file_size>5</file_size>"
+                                          "</generations>");
     ASSERT_EQ(parseFileDetailXml(&file, second.c_str()), 0);
     EXPECT_EQ(file.getTagCount(), 3);
     ASSERT_EQ(file.getGenerationCount(), 1);

@@ -71,9 +71,9 @@ TEST(MediaScanners, PreviewPages) {
         ASSERT_EQ(pages.getCount(), static_cast<int>(c.pages.size()));
         for (size_t i = 0; i < c.pages.size(); ++i) {
             const PageData* p = pages.getPageData(static_cast<int>(i));
-            EXPECT_EQ(std::to_string(p->getPageNo()) + ":" +
-                          bytesOf(p->getData(), static_cast<uint64_t>(p->getDataSize())),
-                      c.pages[i]);
+            EXPECT_EQ(
+                std::to_string(p->getPageNo()) + ":" + bytesOf(p->getData(), static_cast<uint64_t>(p->getDataSize())),
+                c.pages[i]);
         }
     }
     PageList pages;

@@ -20,8 +20,7 @@ namespace {
 using test::el;
 using test::els;
 
-std::string listRow(const std::string& employeeId, const std::string& familyId,
-                    const std::string& kind) {
+std::string listRow(const std::string& employeeId, const std::string& familyId, const std::string& kind) {
     std::string s = els({{"employee_id", employeeId},
                          {"family_id", familyId},
                          {"control_type", "0"},
@@ -41,13 +40,13 @@ std::string listRow(const std::string& employeeId, const std::string& familyId,
                          {"email", "t@example"}});
     // Employee rows carry the two elements empty.
     const bool familyRow = kind == "1";
-    return s + els({{"employee_last_name", familyRow ? "Yamada" : ""},
-                    {"employee_first_name", familyRow ? "Taro" : ""}});
+    return s +
+           els({{"employee_last_name", familyRow ? "Yamada" : ""}, {"employee_first_name", familyRow ? "Taro" : ""}});
 }
 
 TEST(MyNumberEmployeeListScan, RowsAndTotal) {
-    const std::string body = "<employees count=\"2\" total=\"35\">" + listRow("e1", "", "0") +
-                             listRow("e1", "f1", "1") + "</employees>";
+    const std::string body =
+        "<employees count=\"2\" total=\"35\">" + listRow("e1", "", "0") + listRow("e1", "f1", "1") + "</employees>";
     MyNumberEmployeeList list;
     ASSERT_EQ(parseMyNumberEmployeeListXml(&list, body.c_str()), 0);
     EXPECT_EQ(list.getTotal(), 35);
@@ -111,20 +110,19 @@ struct PersonParts {
 std::string employeeBody(const PersonParts& employee, const std::vector<PersonParts>& families,
                          int announcedFamilies = -1) {
     std::string s = "<result><employee>" + el("employee_id", "E1") + el("control_type", "0") +
-                    el("control_number", "C-100") + el("department", "Dev") +
-                    employee.values() + el("email", "e@example") + el("address", "Osaka") +
-                    el("birthday", "1980/01/02") + employee.fileLists();
+                    el("control_number", "C-100") + el("department", "Dev") + employee.values() +
+                    el("email", "e@example") + el("address", "Osaka") + el("birthday", "1980/01/02") +
+                    employee.fileLists();
     s += "<families count=\"" +
-         std::to_string(announcedFamilies < 0 ? static_cast<int>(families.size()) : announcedFamilies) +
-         "\">";
+         std::to_string(announcedFamilies < 0 ? static_cast<int>(families.size()) : announcedFamilies) + "\">";
     for (size_t i = 0; i < families.size(); ++i) {
-        s += "<family>" + el("family_id", "F" + std::to_string(i + 1)) +
-             el("disp_seq", std::to_string(i + 1)) + families[i].values() +
-             el("birthday", "2010/03/04") + families[i].fileLists() + "</family>";
+        s += "<family>" + el("family_id", "F" + std::to_string(i + 1)) + el("disp_seq", std::to_string(i + 1)) +
+             families[i].values() + el("birthday", "2010/03/04") + families[i].fileLists() + "</family>";
     }
-    s += "</families>" + els({{"employee_status", "2"},
-                              {"remand_date", "2024/05/06"},
-                              {"remand_comment", "please fix &quot;address&quot;"}}) +
+    s += "</families>" +
+         els({{"employee_status", "2"},
+              {"remand_date", "2024/05/06"},
+              {"remand_comment", "please fix &quot;address&quot;"}}) +
          "</employee></result>";
     return s;
 }
@@ -202,8 +200,7 @@ TEST(MyNumberEmployeeDetailScan, MissingElementsNeverTakeAnotherPersonsValues) {
     }
     {
         Case c{"employee without any file list", PersonParts{"emp"}, PersonParts{"fam"}};
-        c.employee.withMyNumberFiles = c.employee.withIdentityFiles = c.employee.withRelationFiles =
-            false;
+        c.employee.withMyNumberFiles = c.employee.withIdentityFiles = c.employee.withRelationFiles = false;
         cases.push_back(c);
     }
     {
@@ -269,9 +266,9 @@ TEST(MyNumberEmployeeDetailScan, CountsAndShortReplies) {
 }
 
 TEST(MyNumberEmployeeFamilyScan, StopsAtItsOwnEnd) {
-    const std::string text = "<family>" + el("family_id", "F1") + el("last_name", "A") +
-                             "</family><family>" + el("family_id", "F2") + el("mynumber", "999") +
-                             files("mynumbers_files", {"other"}) + "</family>";
+    const std::string text = "<family>" + el("family_id", "F1") + el("last_name", "A") + "</family><family>" +
+                             el("family_id", "F2") + el("mynumber", "999") + files("mynumbers_files", {"other"}) +
+                             "</family>";
     MyNumberEmployeeFamilyData family;
     ASSERT_EQ(parseMyNumberEmployeeFamilyXml(&family, text.c_str()), 0);
     EXPECT_STREQ(family.getFamilyId(), "F1");
@@ -306,8 +303,7 @@ TEST(ImportMyNumberEmployeeCsvScan, RefusedRowsInOrder) {
         ASSERT_EQ(parseImportMyNumberEmployeeCSVXml(c.body.c_str(), &list), 0);
         ASSERT_EQ(list.getCount(), static_cast<int>(c.lines.size()));
         for (size_t i = 0; i < c.lines.size(); ++i) {
-            EXPECT_EQ(std::string(list.getMyNumberEmployeeImportCSVErrorData(i)->getErrorLine()),
-                      c.lines[i]);
+            EXPECT_EQ(std::string(list.getMyNumberEmployeeImportCSVErrorData(i)->getErrorLine()), c.lines[i]);
         }
     }
     MyNumberEmployeeImportCSVErrorList list;

@@ -79,8 +79,7 @@ TEST(MyNumberRequestListScan, RequestsFromTheListElement) {
                                      {"cancel", "0"},
                                      {"cancel_propriety", "1"}});
     // A title ahead of the list element is not an item's.
-    const std::string body = el("title", "page") + "<requests count=\"1\" total=\"7\">" + request +
-                             "</requests>";
+    const std::string body = el("title", "page") + "<requests count=\"1\" total=\"7\">" + request + "</requests>";
     MyNumberRequestList list;
     ASSERT_EQ(parseMyNumberRequestListXml(&list, body.c_str()), 0);
     EXPECT_EQ(list.getTotal(), 7);
@@ -139,22 +138,20 @@ TEST(MyNumberRequestDetailListScan, HeaderEmployeesAndTrailer) {
         const char* createDate;
         const char* step;
     };
-    const std::string base = els({{"purpose", "P"},
-                                  {"request_start", "2024/01/01"},
-                                  {"request_end", "2024/01/31"},
-                                  {"comment", "C &amp; D"}});
+    const std::string base = els(
+        {{"purpose", "P"}, {"request_start", "2024/01/01"}, {"request_end", "2024/01/31"}, {"comment", "C &amp; D"}});
     const std::vector<Case> cases = {
-        {"date then step", el("title", "T") + base + el("create_date", "2023/12/01") + el("request_step", "3"),
-         "T", "C & D", "2023/12/01", "3"},
-        {"step then date", el("title", "T") + base + el("request_step", "3") + el("create_date", "2023/12/01"),
-         "T", "C & D", "2023/12/01", "3"},
+        {"date then step", el("title", "T") + base + el("create_date", "2023/12/01") + el("request_step", "3"), "T",
+         "C & D", "2023/12/01", "3"},
+        {"step then date", el("title", "T") + base + el("request_step", "3") + el("create_date", "2023/12/01"), "T",
+         "C & D", "2023/12/01", "3"},
         {"no title", base + el("create_date", "2023/12/01") + el("request_step", "3"), "", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string body = "<request>" + c.header + "<employees count=\"2\" total=\"35\">" +
-                                 detailEmployee("E1") + detailEmployee("E2") + "</employees>" +
-                                 el("cancel", "1") + el("cancel_propriety", "0") + "</request>";
+                                 detailEmployee("E1") + detailEmployee("E2") + "</employees>" + el("cancel", "1") +
+                                 el("cancel_propriety", "0") + "</request>";
         MyNumberRequestDetailList list;
         ASSERT_EQ(parseMyNumberRequestDetailListXml(&list, body.c_str()), 0);
         EXPECT_STREQ(list.getTitle(), c.title);
@@ -175,8 +172,7 @@ TEST(MyNumberRequestDetailListScan, HeaderEmployeesAndTrailer) {
     }
 
     // Without "<cancel>" the cancel permission has no place to start from.
-    const std::string body = el("title", "T") + "<employees count=\"0\" total=\"0\">" +
-                             el("cancel_propriety", "1");
+    const std::string body = el("title", "T") + "<employees count=\"0\" total=\"0\">" + el("cancel_propriety", "1");
     MyNumberRequestDetailList list;
     ASSERT_EQ(parseMyNumberRequestDetailListXml(&list, body.c_str()), 0);
     EXPECT_EQ(list.getCancelPropriety(), 0);
@@ -211,8 +207,8 @@ TEST(MyNumberEmployeeCsvListScan, CommaSeparatedIds) {
 TEST(MyNumberTatsuzinDataScan, RequestIdAndWarnings) {
     const std::string warnings =
         "<warning>" + els({{"control_number", "C1"}, {"item_name", "住所"}, {"family_num", "2"}}) +
-        "</warning><warning>" + els({{"control_number", "C2"}, {"item_name", "a &amp;lt; b"}}) +
-        "</warning><warning>" + els({{"control_number", "C3"}, {"family_num", "9"}}) + "</warning>";
+        "</warning><warning>" + els({{"control_number", "C2"}, {"item_name", "a &amp;lt; b"}}) + "</warning><warning>" +
+        els({{"control_number", "C3"}, {"family_num", "9"}}) + "</warning>";
     struct Case {
         const char* name;
         std::string body;

@@ -73,8 +73,7 @@ TEST(MessageScan, MessagesBecomeTypeTwoNotices) {
 }
 
 TEST(MessageScan, ValuesAreCutAt3000Bytes) {
-    const std::string body =
-        "<messages count=\"1\">" + el("message_id", "m") + el("contents", std::string(5000, 'c'));
+    const std::string body = "<messages count=\"1\">" + el("message_id", "m") + el("contents", std::string(5000, 'c'));
     NoticeList list("user");
     ASSERT_EQ(parseMessageXml(&list, body.c_str()), 0);
     EXPECT_EQ(std::string(list.getNoticeData(0)->getContents()).size(), 3000u);
@@ -237,10 +236,8 @@ TEST(VersionScans, VersionFileFields) {
     // The last three rows are read in order by cursor: one written before
     // the row ahead of it is not found.
     const std::string body = el("version", "1") + el("download_url", "https://a") +
-                             el("download_url_ipv6", "https://b") +
-                             el("download_url_internet", "https://d") +
-                             el("download_url_kxe", "https://c") +
-                             el("download_url_ipv6_solk", "https://e");
+                             el("download_url_ipv6", "https://b") + el("download_url_internet", "https://d") +
+                             el("download_url_kxe", "https://c") + el("download_url_ipv6_solk", "https://e");
     VersionData order;
     EXPECT_EQ(parseVersionXml(&order, body.c_str()), 9003);
     EXPECT_STREQ(order.getDownloadUrlKxe(), "https://c");
@@ -295,16 +292,16 @@ TEST(OfficeLicenseNoticeScan, StatusDecidesTextAndFlag) {
         " 様のMS Office Onlineライセンスの割り当てが解除されました。\n\nライセンスの割り当てに関しては、"
         "「コルヴィ・てんもり」契約者（管理者）へご連絡ください。";
     const std::vector<Case> cases = {
-        {"assigned", els({{"account_id", "a1"}, {"nickname", "Taro"}, {"office_license_status", "1"}}),
-         1, '1', "Taro" + assigned},
-        {"removed", els({{"office_license_status", "0"}, {"nickname", "Taro"}, {"account_id", "a1"}}),
-         1, '0', "Taro" + removed},
-        {"empty status", els({{"account_id", "a1"}, {"nickname", "Taro"}, {"office_license_status", ""}}),
-         1, '0', "Taro" + removed},
+        {"assigned", els({{"account_id", "a1"}, {"nickname", "Taro"}, {"office_license_status", "1"}}), 1, '1',
+         "Taro" + assigned},
+        {"removed", els({{"office_license_status", "0"}, {"nickname", "Taro"}, {"account_id", "a1"}}), 1, '0',
+         "Taro" + removed},
+        {"empty status", els({{"account_id", "a1"}, {"nickname", "Taro"}, {"office_license_status", ""}}), 1, '0',
+         "Taro" + removed},
         {"no account id", els({{"nickname", "Taro"}, {"office_license_status", "1"}}), 0, 'x', ""},
         {"long nickname cut to 768 bytes",
-         els({{"account_id", "a1"}, {"nickname", std::string(1000, 'n')}, {"office_license_status", "1"}}),
-         1, '1', std::string(768, 'n') + assigned},
+         els({{"account_id", "a1"}, {"nickname", std::string(1000, 'n')}, {"office_license_status", "1"}}), 1, '1',
+         std::string(768, 'n') + assigned},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

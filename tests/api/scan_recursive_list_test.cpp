@@ -16,9 +16,8 @@ using test::el;
 using test::els;
 
 // One item of a storage recursive listing in the service's order.
-std::string allFileItem(const std::string& id, const std::string& autoDelete,
-                        const std::string& storageFolder, const std::string& folderFlag,
-                        bool placementLimit = true) {
+std::string allFileItem(const std::string& id, const std::string& autoDelete, const std::string& storageFolder,
+                        const std::string& folderFlag, bool placementLimit = true) {
     std::string s = els({{"file_id", id},
                          {"file_path", "/my/" + id},
                          {"file_id_path", "/1/" + id},
@@ -53,9 +52,8 @@ std::string filesList(int count, const std::string& items) {
 }
 
 TEST(AllFileListScan, ReadsEveryFieldOfAnItem) {
-    const std::string body =
-        "<result>" + el("total_files_size", "123456789012") + filesList(1, allFileItem("A", "1", "1", "2")) +
-        "</result>";
+    const std::string body = "<result>" + el("total_files_size", "123456789012") +
+                             filesList(1, allFileItem("A", "1", "1", "2")) + "</result>";
     FileList list;
     ASSERT_EQ(parseAllFileListXml(&list, body.c_str()), 0);
     EXPECT_EQ(list.getTotalFilesSize(), 123456789012LL);
@@ -100,13 +98,10 @@ TEST(AllFileListScan, ConditionalAndGuardedElements) {
     };
     const std::vector<Case> cases = {
         {"auto-delete set", allFileItem("a", "1", "1", "2"), true, "20250203000000", '2', 0},
-        {"auto-delete off: date and state passed over", allFileItem("b", "0", "1", "2"), true, "",
-         0, 0},
-        {"placement limit missing", allFileItem("c", "1", "1", "2", false), false,
-         "20250203000000", '2', 0},
+        {"auto-delete off: date and state passed over", allFileItem("b", "0", "1", "2"), true, "", 0, 0},
+        {"placement limit missing", allFileItem("c", "1", "1", "2", false), false, "20250203000000", '2', 0},
         {"sync folder", allFileItem("d", "1", "5", "1"), true, "20250203000000", '2', '3'},
-        {"file inside a sync folder", allFileItem("e", "1", "5", "2"), true, "20250203000000",
-         '2', 0},
+        {"file inside a sync folder", allFileItem("e", "1", "5", "2"), true, "20250203000000", '2', 0},
         {"folder outside sync", allFileItem("f", "1", "1", "1"), true, "20250203000000", '2', 0},
     };
     for (const auto& c : cases) {
@@ -163,8 +158,7 @@ TEST(AllFileListScan, PathsAreWholeNamesAreCut) {
     const std::string longPath = "/" + std::string(20000, 'p');
     const std::string longName = std::string(12287, 'n') + "\xE3\x81\x82";  // 12,290 bytes
     const std::string body = filesList(
-        1, els({{"file_id", "x"}, {"file_path", longPath}, {"file_id_path", longPath},
-                {"file_name", longName}}));
+        1, els({{"file_id", "x"}, {"file_path", longPath}, {"file_id_path", longPath}, {"file_name", longName}}));
     FileList list;
     ASSERT_EQ(parseAllFileListXml(&list, body.c_str()), 0);
     const FileData* f = list.getFileData(0);
@@ -274,8 +268,7 @@ std::string autoDeleteFile(const std::string& id) {
 }
 
 std::string section(const std::string& name, int count, const std::string& items) {
-    return "<" + name + " count=\"" + std::to_string(count) + "\" total=\"50\">" + items + "</" +
-           name + ">";
+    return "<" + name + " count=\"" + std::to_string(count) + "\" total=\"50\">" + items + "</" + name + ">";
 }
 
 TEST(AutoDeleteListScan, FoldersThenFilesWithForcedFlags) {
@@ -320,12 +313,12 @@ TEST(AutoDeleteListScan, SectionsStartAtTheirOwnListElements) {
         {"folder count above folders",
          section("folders", 2, autoDeleteFolder("D1")) + section("files", 1, autoDeleteFile("F1")),
          {{"D1", '1'}, {"F1", '1'}, {"F1", '2'}}},
-        {"folders count 0", section("folders", 0, autoDeleteFolder("D1")) +
-                                section("files", 1, autoDeleteFile("F1")),
+        {"folders count 0",
+         section("folders", 0, autoDeleteFolder("D1")) + section("files", 1, autoDeleteFile("F1")),
          {{"F1", '2'}}},
         {"no total attributes",
-         "<folders count=\"1\">" + autoDeleteFolder("D1") + "</folders><files count=\"1\">" +
-             autoDeleteFile("F1") + "</files>",
+         "<folders count=\"1\">" + autoDeleteFolder("D1") + "</folders><files count=\"1\">" + autoDeleteFile("F1") +
+             "</files>",
          {}},
     };
     for (const auto& c : cases) {
@@ -344,8 +337,7 @@ TEST(AutoDeleteListScan, SectionsStartAtTheirOwnListElements) {
 
 TEST(RecursiveListScans, ArgumentsAndFailedAppends) {
     using Scanner = int (*)(FileList*, const char*);
-    const Scanner scanners[] = {parseAllFileListXml, parseSecuritybackupAllFileListXml,
-                                parseAutoDeleteListXml};
+    const Scanner scanners[] = {parseAllFileListXml, parseSecuritybackupAllFileListXml, parseAutoDeleteListXml};
     const std::string body = section("folders", 1, autoDeleteFolder("D1")) +
                              section("files", 2, autoDeleteFile("F1") + autoDeleteFile("F2"));
     for (Scanner scan : scanners) {

@@ -31,8 +31,8 @@ const Variant kVariants[] = {
     {"security area", parseSecuritybackupRestoreFileListXml, true},
 };
 
-std::string entry(const Variant& v, const std::string& id, const std::string& relative,
-                  const std::string& size, bool folder) {
+std::string entry(const Variant& v, const std::string& id, const std::string& relative, const std::string& size,
+                  bool folder) {
     std::string s = els({{"file_id", id}, {"file_path", "/srv/" + id}});
     if (v.withNickname) s += el("file_path_with_nickname", "/Nick/" + id);
     s += els({{"file_relative_path", relative},
@@ -46,8 +46,8 @@ std::string entry(const Variant& v, const std::string& id, const std::string& re
 }
 
 std::string restoreList(int count, const std::string& entries, const std::string& serverCount = "42") {
-    return el("backup_file_count", serverCount) + "<backup_files count=\"" + std::to_string(count) +
-           "\">" + entries + "</backup_files>";
+    return el("backup_file_count", serverCount) + "<backup_files count=\"" + std::to_string(count) + "\">" + entries +
+           "</backup_files>";
 }
 
 // A destination folder beside a file that a reply must never reach.
@@ -191,8 +191,8 @@ TEST(RestoreFileListScan, LongRelativePaths) {
     const std::string huge(5000, 'h');
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
-        const std::string body = restoreList(
-            2, entry(v, "deep", relative, "1", true) + entry(v, "huge", huge, "1", false));
+        const std::string body =
+            restoreList(2, entry(v, "deep", relative, "1", true) + entry(v, "huge", huge, "1", false));
         BackupFileList list;
         ASSERT_EQ(v.scan(&list, body.c_str(), dest.path.c_str()), 0);
         EXPECT_EQ(std::string(list.getBackupFileData(0)->getFileRelativePath()), relative);
@@ -206,8 +206,7 @@ TEST(RestoreFileListScan, LongRelativePaths) {
 TEST(RestoreFileListScan, ArgumentsAndFailedAppends) {
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
-        const std::string body =
-            restoreList(2, entry(v, "a", "a", "1", false) + entry(v, "b", "b", "2", false));
+        const std::string body = restoreList(2, entry(v, "a", "a", "1", false) + entry(v, "b", "b", "2", false));
         BackupFileList list;
         EXPECT_EQ(v.scan(nullptr, body.c_str(), nullptr), 9005);
         EXPECT_EQ(v.scan(&list, nullptr, nullptr), 9005);

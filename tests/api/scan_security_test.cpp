@@ -19,8 +19,8 @@ namespace {
 using test::el;
 using test::els;
 
-std::string securityFolder(const std::string& id, const std::string& nickname,
-                           const std::string& loginId, const std::string& autoDelete = "0") {
+std::string securityFolder(const std::string& id, const std::string& nickname, const std::string& loginId,
+                           const std::string& autoDelete = "0") {
     return els({{"account_id", "acc-" + id},
                 {"file_id", id},
                 {"file_path", "/sec/" + id},
@@ -70,17 +70,15 @@ std::string securityFile(const std::string& id) {
                 {"login_id", "owner-id"}});
 }
 
-std::string listing(const std::string& folders, int folderCount, const std::string& files,
-                    int fileCount) {
-    return "<folders count=\"" + std::to_string(folderCount) + "\">" + folders +
-           "</folders><files count=\"" + std::to_string(fileCount) + "\">" + files + "</files>";
+std::string listing(const std::string& folders, int folderCount, const std::string& files, int fileCount) {
+    return "<folders count=\"" + std::to_string(folderCount) + "\">" + folders + "</folders><files count=\"" +
+           std::to_string(fileCount) + "\">" + files + "</files>";
 }
 
 TEST(SecuritybackupFileListScan, OwnerNamesOnlyForFoldersWithBothValues) {
-    const std::string body =
-        listing(securityFolder("A", "Hanako", "hanako01") + securityFolder("B", "", "b02") +
-                    securityFolder("C", "Jiro", ""),
-                3, securityFile("F"), 1);
+    const std::string body = listing(
+        securityFolder("A", "Hanako", "hanako01") + securityFolder("B", "", "b02") + securityFolder("C", "Jiro", ""), 3,
+        securityFile("F"), 1);
     struct Case {
         bool ownerNames;
         std::vector<std::string> names;
@@ -103,8 +101,7 @@ TEST(SecuritybackupFileListScan, OwnerNamesOnlyForFoldersWithBothValues) {
 
 TEST(SecuritybackupFileListScan, FieldsKindsAndFlags) {
     const std::string body =
-        listing(securityFolder("A", "N", "L", "1") + securityFolder("B", "N", "L", "0"), 2,
-                securityFile("F"), 1);
+        listing(securityFolder("A", "N", "L", "1") + securityFolder("B", "N", "L", "0"), 2, securityFile("F"), 1);
     FileList list;
     ASSERT_EQ(parseSecuritybackupFileListXml(&list, body.c_str(), false), 0);
     ASSERT_EQ(list.getCount(), 3);
@@ -151,17 +148,16 @@ TEST(SecuritybackupFileDetailScan, AutoDeleteDecidesDateAndStateTagsAppended) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.autoDelete);
         // Body lookup: elements may come in any order.
-        const std::string body =
-            els({{"auto_delete_state", "4"},
-                 {"auto_delete_date", "2025/01/01 00:00:00"},
-                 {"file_id", "X"},
-                 {"account_id", "acc"},
-                 {"folder_flg", "2"},
-                 {"file_name", "report.docx"},
-                 {"file_size", "12"},
-                 {"auto_delete", c.autoDelete},
-                 {"parent_file_type", ""}}) +
-            "<tags count=\"2\">" + el("tag_name", "red") + el("tag_name", "b &amp; w") + "</tags>";
+        const std::string body = els({{"auto_delete_state", "4"},
+                                      {"auto_delete_date", "2025/01/01 00:00:00"},
+                                      {"file_id", "X"},
+                                      {"account_id", "acc"},
+                                      {"folder_flg", "2"},
+                                      {"file_name", "report.docx"},
+                                      {"file_size", "12"},
+                                      {"auto_delete", c.autoDelete},
+                                      {"parent_file_type", ""}}) +
+                                 "<tags count=\"2\">" + el("tag_name", "red") + el("tag_name", "b &amp; w") + "</tags>";
         FileData f;
         f.setAutoDeleteDate("keep");
         f.setAutoDeleteState('k');
@@ -190,10 +186,10 @@ TEST(RestorePointScans, DatesCountsAndFailures) {
         std::string body;
         std::vector<std::string> dates;
     };
-    const std::string two =
-        el("target_date", "2024/03/04 05:06:07") + el("target_date", "2024-03-05T00:00");
+    const std::string two = el("target_date", "2024/03/04 05:06:07") + el("target_date", "2024-03-05T00:00");
     const std::vector<Case> cases = {
-        {"two points", "<restore_points count=\"2\">" + two + "</restore_points>",
+        {"two points",
+         "<restore_points count=\"2\">" + two + "</restore_points>",
          {"20240304050607", "2024-03-05T0000"}},
         {"count 0", "<restore_points count=\"0\">" + two, {}},
         {"no list element", two, {}},
@@ -207,8 +203,7 @@ TEST(RestorePointScans, DatesCountsAndFailures) {
             ASSERT_EQ(scan(&list, c.body.c_str()), 0);
             ASSERT_EQ(list.getCount(), static_cast<int>(c.dates.size()));
             for (size_t i = 0; i < c.dates.size(); ++i) {
-                EXPECT_STREQ(list.getRestorePointData(static_cast<int>(i))->getTargetDate(),
-                             c.dates[i].c_str());
+                EXPECT_STREQ(list.getRestorePointData(static_cast<int>(i))->getTargetDate(), c.dates[i].c_str());
             }
         }
         RestorePointList list;

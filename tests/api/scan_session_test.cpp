@@ -21,20 +21,13 @@ std::string str(const char* text) { return text == nullptr ? "<null>" : text; }
 
 Fields fieldsOf(const LoginData& d) {
     return {
-        {"account_id", str(d.getAccountId())},
-        {"login_id", str(d.getLoginId())},
-        {"nickname", str(d.getNickname())},
-        {"email", str(d.getEmail())},
-        {"registration", ch(d.getRegistration())},
-        {"authority", ch(d.getAuthority())},
-        {"user_status", ch(d.getUserStatus())},
-        {"plan", ch(d.getPlan())},
-        {"edition", ch(d.getEditionType())},
-        {"function_group", ch(d.getFunctionGroup())},
-        {"office_license", ch(d.getOfficeLicense())},
-        {"security_folder_access", ch(d.getSecurityFolderAccess())},
-        {"oem", str(d.getOemEnterpriseCode())},
-        {"service_identifier", str(d.getServiceIdentifier())},
+        {"account_id", str(d.getAccountId())},        {"login_id", str(d.getLoginId())},
+        {"nickname", str(d.getNickname())},           {"email", str(d.getEmail())},
+        {"registration", ch(d.getRegistration())},    {"authority", ch(d.getAuthority())},
+        {"user_status", ch(d.getUserStatus())},       {"plan", ch(d.getPlan())},
+        {"edition", ch(d.getEditionType())},          {"function_group", ch(d.getFunctionGroup())},
+        {"office_license", ch(d.getOfficeLicense())}, {"security_folder_access", ch(d.getSecurityFolderAccess())},
+        {"oem", str(d.getOemEnterpriseCode())},       {"service_identifier", str(d.getServiceIdentifier())},
         {"mynumber_auth", ch(d.getMynumberAuth())},
     };
 }
@@ -76,11 +69,21 @@ TEST(SessionScanners, LoginReplyCases) {
     const std::vector<Case> cases = {
         {"full reply",
          kFullLogin,
-         {{"account_id", "A0001"}, {"login_id", "taro"}, {"nickname", "Taro"},
-          {"email", "taro@example.jp"}, {"registration", "1"}, {"authority", "0"},
-          {"user_status", "2"}, {"plan", "2"}, {"edition", "2"}, {"function_group", "3"},
-          {"office_license", "1"}, {"security_folder_access", "1"}, {"oem", "OEM9"},
-          {"service_identifier", "SVC"}, {"mynumber_auth", "1"}}},
+         {{"account_id", "A0001"},
+          {"login_id", "taro"},
+          {"nickname", "Taro"},
+          {"email", "taro@example.jp"},
+          {"registration", "1"},
+          {"authority", "0"},
+          {"user_status", "2"},
+          {"plan", "2"},
+          {"edition", "2"},
+          {"function_group", "3"},
+          {"office_license", "1"},
+          {"security_folder_access", "1"},
+          {"oem", "OEM9"},
+          {"service_identifier", "SVC"},
+          {"mynumber_auth", "1"}}},
         {"no edition type: no function group either",
          replaced(kFullLogin, "<ZAR_type>2</ZAR_type>", ""),
          {{"edition", ""}, {"function_group", ""}, {"plan", "2"}}},
@@ -97,18 +100,21 @@ TEST(SessionScanners, LoginReplyCases) {
         {"office licence 2 is not a licence",
          replaced(kFullLogin, "<office_license>1", "<office_license>2"),
          {{"office_license", "0"}}},
-        {"office licence missing", replaced(kFullLogin, "<office_license>1</office_license>", ""),
+        {"office licence missing",
+         replaced(kFullLogin, "<office_license>1</office_license>", ""),
          {{"office_license", "0"}}},
-        {"entities decoded", replaced(kFullLogin, ">Taro<", ">Tom &amp; Jerry &amp;lt;<"),
+        {"entities decoded",
+         replaced(kFullLogin, ">Taro<", ">Tom &amp; Jerry &amp;lt;<"),
          {{"nickname", "Tom & Jerry &lt;"}}},
-        {"long nickname cut to 1024 bytes", replaced(kFullLogin, ">Taro<", ">" + longName + "<"),
+        {"long nickname cut to 1024 bytes",
+         replaced(kFullLogin, ">Taro<", ">" + longName + "<"),
          {{"nickname", longName.substr(0, 1024)}}},
-        {"cut keeps whole characters", replaced(kFullLogin, ">Taro<", ">" + kana + "<"),
+        {"cut keeps whole characters",
+         replaced(kFullLogin, ">Taro<", ">" + kana + "<"),
          {{"nickname", kana.substr(0, 1023)}}},
         {"elements in any order",
          "<plan>1</plan><nickname>N</nickname><account_id>B</account_id>",
-         {{"account_id", "B"}, {"plan", "1"}, {"nickname", "N"}, {"login_id", ""},
-          {"authority", ""}}},
+         {{"account_id", "B"}, {"plan", "1"}, {"nickname", "N"}, {"login_id", ""}, {"authority", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,10 +151,15 @@ TEST(SessionScanners, UserInfoKeepsWhatOnlyTheLoginSets) {
         "<security_folder_access>0</security_folder_access>"
         "<oem_enterprise_code>X</oem_enterprise_code><service_identifier>Y</service_identifier>";
     ASSERT_EQ(parseUserInfoXml(&login, info.c_str()), 0);
-    expectFields(fieldsOf(login), {{"nickname", "New"}, {"plan", "1"}, {"edition", "1"},
-                                   {"security_folder_access", "0"}, {"function_group", "3"},
-                                   {"oem", "OEM9"}, {"service_identifier", "SVC"},
-                                   {"login_id", ""}, {"registration", ""}});
+    expectFields(fieldsOf(login), {{"nickname", "New"},
+                                   {"plan", "1"},
+                                   {"edition", "1"},
+                                   {"security_folder_access", "0"},
+                                   {"function_group", "3"},
+                                   {"oem", "OEM9"},
+                                   {"service_identifier", "SVC"},
+                                   {"login_id", ""},
+                                   {"registration", ""}});
 }
 
 TEST(SessionScanners, AgreementAndEmailReadInOrder) {
@@ -159,16 +170,19 @@ TEST(SessionScanners, AgreementAndEmailReadInOrder) {
         Fields expected;
     };
     const std::vector<Case> cases = {
-        {"agreement", parseSetAgreementXml,
+        {"agreement",
+         parseSetAgreementXml,
          "<nickname>N</nickname><registration>1</registration>",
          {{"nickname", "N"}, {"registration", "1"}}},
-        {"registration before nickname is not read", parseSetAgreementXml,
+        {"registration before nickname is not read",
+         parseSetAgreementXml,
          "<registration>1</registration><nickname>N</nickname>",
          {{"nickname", "N"}, {"registration", ""}}},
-        {"e-mail", parseSetEmailXml, "<nickname>N</nickname><email>a&amp;b@x.jp</email>",
+        {"e-mail",
+         parseSetEmailXml,
+         "<nickname>N</nickname><email>a&amp;b@x.jp</email>",
          {{"nickname", "N"}, {"email", "a&b@x.jp"}}},
-        {"empty reply empties", parseSetEmailXml, "<response/>",
-         {{"nickname", ""}, {"email", ""}}},
+        {"empty reply empties", parseSetEmailXml, "<response/>", {{"nickname", ""}, {"email", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,9 +197,7 @@ TEST(SessionScanners, AgreementAndEmailReadInOrder) {
 
 TEST(SessionScanners, CaptchaReply) {
     ImageAuthData auth;
-    ASSERT_EQ(parseImageAuthImageIdXml(
-                  &auth, "<captcha>https://h/c?a=1&amp;b=2</captcha><image_id>IMG</image_id>"),
-              0);
+    ASSERT_EQ(parseImageAuthImageIdXml(&auth, "<captcha>https://h/c?a=1&amp;b=2</captcha><image_id>IMG</image_id>"), 0);
     EXPECT_STREQ(auth.getImageId(), "IMG");
     EXPECT_STREQ(auth.getCaptcha(), "https://h/c?a=1&b=2");
     ASSERT_EQ(parseImageAuthImageIdXml(&auth, "<x/>"), 0);
@@ -225,14 +237,12 @@ TEST(SessionScanners, TerminalListCases) {
     const std::vector<Case> cases = {
         {"two terminals", two, {"t1|Mac & 1|u1", "t2|Mac 2|u2"}},
         {"count smaller than the items", replaced(two, "\"2\"", "\"1\""), {"t1|Mac & 1|u1"}},
-        {"count larger than the items", replaced(two, "\"2\"", "\"3\""),
-         {"t1|Mac & 1|u1", "t2|Mac 2|u2", "||"}},
+        {"count larger than the items", replaced(two, "\"2\"", "\"3\""), {"t1|Mac & 1|u1", "t2|Mac 2|u2", "||"}},
         {"count 0", replaced(two, "\"2\"", "\"0\""), {}},
         {"negative count", replaced(two, "\"2\"", "\"-4\""), {}},
         {"no total attribute: no count", replaced(two, "\" total=\"5\"", "\""), {}},
         {"no list element", "<response/>", {}},
-        {"huge count bounded by the body", replaced(two, "\"2\"", "\"2000000000\""),
-         {"t1|Mac & 1|u1", "t2|Mac 2|u2"}},
+        {"huge count bounded by the body", replaced(two, "\"2\"", "\"2000000000\""), {"t1|Mac & 1|u1", "t2|Mac 2|u2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,8 +257,7 @@ TEST(SessionScanners, TerminalListCases) {
         ASSERT_EQ(list.getCount(), static_cast<int64_t>(c.expected.size()));
         for (size_t i = 0; i < c.expected.size(); ++i) {
             const TerminalData* t = list.getTerminalData(static_cast<int64_t>(i));
-            EXPECT_EQ(std::string(t->getTerminalId()) + "|" + t->getTerminalName() + "|" +
-                          t->getLoginId(),
+            EXPECT_EQ(std::string(t->getTerminalId()) + "|" + t->getTerminalName() + "|" + t->getLoginId(),
                       c.expected[i]);
         }
     }

@@ -87,8 +87,7 @@ TEST(SyncFolderMemberIdHistoryScan, MembersFromTheListElement) {
         std::vector<std::string> ids;
     };
     const std::vector<Case> cases = {
-        {"two", member("own") + "<members count=\"2\">" + member("m1") + member("m2") + "</members>",
-         {"m1", "m2"}},
+        {"two", member("own") + "<members count=\"2\">" + member("m1") + member("m2") + "</members>", {"m1", "m2"}},
         {"count 0", "<members count=\"0\">" + member("m1"), {}},
         {"no list", member("m1"), {}},
     };

@@ -11,12 +11,12 @@
 #include "core/Common.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "core/MultiplicityData.h"
 #include "core/PageList.h"
 #include "core/RecordList.h"
-#include "core/TerminalList.h"
-#include "core/MultiplicityData.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
+#include "core/TerminalList.h"
 
 namespace tenmori {
 namespace {
@@ -38,11 +38,9 @@ TEST(IdScanners, IdRepliesCases) {
     const std::vector<IdCase> cases = {
         {"default folder", setUploadFolder, "<file_id>D1</file_id>", 0, "D1"},
         {"default folder missing", setUploadFolder, "<result/>", 9003, "OLD"},
-        {"new folder", parseFolderXml, "<r><file_id>N&amp;1</file_id><file_id>x</file_id></r>",
-         0, "N&1"},
+        {"new folder", parseFolderXml, "<r><file_id>N&amp;1</file_id><file_id>x</file_id></r>", 0, "N&1"},
         {"new folder without id", parseFolderXml, "<r><file_id></file_id></r>", 9003, "OLD"},
-        {"id cut to 32 characters", parseFolderXml, "<file_id>" + id40 + "</file_id>", 0,
-         id40.substr(0, 32)},
+        {"id cut to 32 characters", parseFolderXml, "<file_id>" + id40 + "</file_id>", 0, id40.substr(0, 32)},
         {"upload", parseUploadXml, "<file_id>U1</file_id>", 0, "U1"},
         {"upload without id is not refused", parseUploadXml, "<r/>", 0, ""},
         {"backup run", parseAutobackupStartXml, "<autobackup_id>R1</autobackup_id>", 0, "R1"},
@@ -50,11 +48,9 @@ TEST(IdScanners, IdRepliesCases) {
         {"office document", parseNewOfficeFileXml, "<file_id>O1</file_id>", 0, "O1"},
         {"office document without id", parseNewOfficeFileXml, "<r/>", 9003, "OLD"},
         {"sync folder", parseCreateSyncFolderXml, "<file_id>S1</file_id>", 0, "S1"},
-        {"sync folder id cut", parseCreateSyncFolderXml, "<file_id>" + id40 + "</file_id>", 0,
-         id40.substr(0, 32)},
+        {"sync folder id cut", parseCreateSyncFolderXml, "<file_id>" + id40 + "</file_id>", 0, id40.substr(0, 32)},
         {"sync folder without id", parseCreateSyncFolderXml, "<r/>", 9003, "OLD"},
-        {"member candidate", parseCheckSyncFolderMemberIdXml, "<account_id>M1</account_id>", 0,
-         "M1"},
+        {"member candidate", parseCheckSyncFolderMemberIdXml, "<account_id>M1</account_id>", 0, "M1"},
         {"member candidate without id", parseCheckSyncFolderMemberIdXml, "<r/>", 9003, "OLD"},
         {"address group", parseAddGroupNameXml, "<group_id>G1</group_id>", 0, "G1"},
         {"address group without id", parseAddGroupNameXml, "<group_id></group_id>", 9003, "OLD"},
@@ -98,11 +94,10 @@ TEST(IdScanners, OfficeEditReply) {
          "<edit_url>https://e/?a=1&amp;b=2</edit_url><nickname>Hana</nickname>"
          "<re_edit_propriety>1</re_edit_propriety>",
          "https://e/?a=1&b=2", "Hana", 1},
-        {"empty nickname keeps the caller's", "<edit_url>u</edit_url><nickname></nickname>", "u",
-         "keep", -1},
+        {"empty nickname keeps the caller's", "<edit_url>u</edit_url><nickname></nickname>", "u", "keep", -1},
         {"nothing", "<r/>", "keep", "keep", -1},
-        {"widths", "<edit_url>" + longUrl + "</edit_url><nickname>" + kanaName + "</nickname>",
-         longUrl.substr(0, 1024), kanaName.substr(0, 768), -1},
+        {"widths", "<edit_url>" + longUrl + "</edit_url><nickname>" + kanaName + "</nickname>", longUrl.substr(0, 1024),
+         kanaName.substr(0, 768), -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +127,8 @@ TEST(IdScanners, TagListCases) {
     const std::vector<Case> cases = {
         {"two in order", two, {"work|20240304050607", "<home>|20240101000000"}},
         {"count 1", "<tags count=\"1\">" + two.substr(16), {"work|20240304050607"}},
-        {"count 3 with two", "<tags count=\"3\">" + two.substr(16),
+        {"count 3 with two",
+         "<tags count=\"3\">" + two.substr(16),
          {"work|20240304050607", "<home>|20240101000000", "|"}},
         {"count 0", "<tags count=\"0\"></tags>", {}},
         {"no count", "<tags><tag_name>x</tag_name></tags>", {}},
@@ -161,16 +157,15 @@ TEST(SingleValueScanners, CallerTexts) {
     const std::string longNumber(2000, '7');
     const std::vector<Case> cases = {
         {"individual number", parseMyNumberXml, "<mynumber>123456789012</mynumber>", "", "123456789012"},
-        {"longer value replaces a shorter text", parseMyNumberXml, "<mynumber>0123456789</mynumber>",
-         "abc", "0123456789"},
+        {"longer value replaces a shorter text", parseMyNumberXml, "<mynumber>0123456789</mynumber>", "abc",
+         "0123456789"},
         {"shorter value", parseMyNumberXml, "<mynumber>12</mynumber>", "abc", "12"},
         {"missing element empties", parseMyNumberXml, "<r/>", "abc", ""},
-        {"control number", parseMyNumberEmployeeCsvTatsuzinDataErrorXml,
-         "<control_number>E&amp;01</control_number>", "", "E&01"},
+        {"control number", parseMyNumberEmployeeCsvTatsuzinDataErrorXml, "<control_number>E&amp;01</control_number>",
+         "", "E&01"},
         {"control number cut to 1024", parseMyNumberEmployeeCsvTatsuzinDataErrorXml,
          "<control_number>" + longNumber + "</control_number>", "", longNumber.substr(0, 1024)},
-        {"refused login authority", parseImageAuthLoginErrorXml, "<authority>0</authority>", "",
-         "0"},
+        {"refused login authority", parseImageAuthLoginErrorXml, "<authority>0</authority>", "", "0"},
         {"refused login without authority", parseImageAuthLoginErrorXml, "<r/>", "1", ""},
     };
     for (const auto& c : cases) {
@@ -185,31 +180,27 @@ TEST(SingleValueScanners, CallerTexts) {
 
 TEST(SingleValueScanners, TwoValuesInOrder) {
     std::string fileName = "old", requestId = "old";
-    ASSERT_EQ(parseWriteAutoDeleteListCsvXml(
-                  &fileName, &requestId,
-                  "<request_id>R9</request_id><file_name>list&amp;1.csv</file_name>"),
+    ASSERT_EQ(parseWriteAutoDeleteListCsvXml(&fileName, &requestId,
+                                             "<request_id>R9</request_id><file_name>list&amp;1.csv</file_name>"),
               0);
     EXPECT_EQ(requestId, "R9");
     EXPECT_EQ(fileName, "list&1.csv");
 
     // The file name is searched after the request id.
-    ASSERT_EQ(parseWriteAutoDeleteListCsvXml(
-                  &fileName, &requestId, "<file_name>a.csv</file_name><request_id>R8</request_id>"),
+    ASSERT_EQ(parseWriteAutoDeleteListCsvXml(&fileName, &requestId,
+                                             "<file_name>a.csv</file_name><request_id>R8</request_id>"),
               0);
     EXPECT_EQ(requestId, "R8");
     EXPECT_EQ(fileName, "");
 
     // Without a request id the job cannot be followed.
     fileName = requestId = "keep";
-    EXPECT_EQ(parseWriteAutoDeleteListCsvXml(&fileName, &requestId, "<file_name>a</file_name>"),
-              9003);
+    EXPECT_EQ(parseWriteAutoDeleteListCsvXml(&fileName, &requestId, "<file_name>a</file_name>"), 9003);
     EXPECT_EQ(requestId, "keep");
     EXPECT_EQ(parseWriteAutoDeleteListCsvXml(&fileName, nullptr, "<r/>"), 9005);
 
     std::string status = "x", errorStatus = "x";
-    ASSERT_EQ(parseCsvUpdateXml(&status, &errorStatus,
-                                "<status>2</status><error_status>0</error_status>"),
-              0);
+    ASSERT_EQ(parseCsvUpdateXml(&status, &errorStatus, "<status>2</status><error_status>0</error_status>"), 0);
     EXPECT_EQ(status, "2");
     EXPECT_EQ(errorStatus, "0");
     ASSERT_EQ(parseCsvUpdateXml(&status, &errorStatus, "<error_status>1</error_status>"), 0);

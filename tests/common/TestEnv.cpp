@@ -45,9 +45,7 @@ void tearDownTestRoot() {
 
 const std::string& testRoot() { return rootStorage(); }
 
-std::string dataFolder() {
-    return testRoot() + "/home/.local/share/OKT varn/KorviTenmoriZAR_Tool";
-}
+std::string dataFolder() { return testRoot() + "/home/.local/share/OKT varn/KorviTenmoriZAR_Tool"; }
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};

@@ -91,8 +91,7 @@ TEST(AddressRecords, EntryCopyAppendsAfterWhatTheTargetHolds) {
 // A copy keeps every group it holds, whatever the announced count says, and
 // a huge announced count does not make the copy walk that far.
 TEST(AddressRecords, EntryCopyKeepsEveryHeldGroupWhateverTheCount) {
-    const char* counts[] = {nullptr, "", "0", "1", "abc", "9223372036854775807",
-                            "99999999999999999999"};
+    const char* counts[] = {nullptr, "", "0", "1", "abc", "9223372036854775807", "99999999999999999999"};
     for (const char* count : counts) {
         SCOPED_TRACE(count ? count : "(unset)");
         AddressListData source;

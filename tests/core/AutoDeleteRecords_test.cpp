@@ -18,16 +18,26 @@ using test::TextAccessor;
 // The texts folders and files share, for either record type.
 template <class R>
 std::vector<TextAccessor<R>> sharedFields() {
-    return {TEXT_ACCESSOR(R, AccountId),        TEXT_ACCESSOR(R, FileId),
-            TEXT_ACCESSOR(R, FilePath),         TEXT_ACCESSOR(R, FileIdPath),
-            TEXT_ACCESSOR(R, FileType),         TEXT_ACCESSOR(R, ParentFileType),
-            TEXT_ACCESSOR(R, StorageSubFolder), TEXT_ACCESSOR(R, StorageFolder),
-            TEXT_ACCESSOR(R, SaveTime),         TEXT_ACCESSOR(R, ThumbUrl),
-            TEXT_ACCESSOR(R, Nickname),         TEXT_ACCESSOR(R, LoginId),
-            TEXT_ACCESSOR(R, AutoDelete),       TEXT_ACCESSOR(R, AutoDeletePropriety),
-            TEXT_ACCESSOR(R, CountStartDateSet), TEXT_ACCESSOR(R, CountStartDate),
-            TEXT_ACCESSOR(R, AutoDeleteDate),   TEXT_ACCESSOR(R, AutoDeleteState),
-            TEXT_ACCESSOR(R, RetentionPeriodUnit), TEXT_ACCESSOR(R, RetentionPeriod),
+    return {TEXT_ACCESSOR(R, AccountId),
+            TEXT_ACCESSOR(R, FileId),
+            TEXT_ACCESSOR(R, FilePath),
+            TEXT_ACCESSOR(R, FileIdPath),
+            TEXT_ACCESSOR(R, FileType),
+            TEXT_ACCESSOR(R, ParentFileType),
+            TEXT_ACCESSOR(R, StorageSubFolder),
+            TEXT_ACCESSOR(R, StorageFolder),
+            TEXT_ACCESSOR(R, SaveTime),
+            TEXT_ACCESSOR(R, ThumbUrl),
+            TEXT_ACCESSOR(R, Nickname),
+            TEXT_ACCESSOR(R, LoginId),
+            TEXT_ACCESSOR(R, AutoDelete),
+            TEXT_ACCESSOR(R, AutoDeletePropriety),
+            TEXT_ACCESSOR(R, CountStartDateSet),
+            TEXT_ACCESSOR(R, CountStartDate),
+            TEXT_ACCESSOR(R, AutoDeleteDate),
+            TEXT_ACCESSOR(R, AutoDeleteState),
+            TEXT_ACCESSOR(R, RetentionPeriodUnit),
+            TEXT_ACCESSOR(R, RetentionPeriod),
             TEXT_ACCESSOR(R, AutoDeleteDays)};
 }
 
@@ -40,9 +50,8 @@ std::vector<TextAccessor<AutoDeleteFolderListData>> folderFields() {
 std::vector<TextAccessor<AutoDeleteFileListData>> fileFields() {
     using R = AutoDeleteFileListData;
     auto fields = sharedFields<R>();
-    for (auto f : {TEXT_ACCESSOR(R, FileName), TEXT_ACCESSOR(R, ModifiedTime),
-                   TEXT_ACCESSOR(R, FileSize), TEXT_ACCESSOR(R, Extension),
-                   TEXT_ACCESSOR(R, PreviewUrl)}) {
+    for (auto f : {TEXT_ACCESSOR(R, FileName), TEXT_ACCESSOR(R, ModifiedTime), TEXT_ACCESSOR(R, FileSize),
+                   TEXT_ACCESSOR(R, Extension), TEXT_ACCESSOR(R, PreviewUrl)}) {
         fields.push_back(f);
     }
     return fields;

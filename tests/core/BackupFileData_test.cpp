@@ -66,7 +66,7 @@ TEST(BackupFileData, SetFromFileData) {
         {nullptr, "/Users/a/Docs/x.txt"},
         {"/Other", "/Users/a/Docs/x.txt"},
         {"/Users/a/Do", "/Users/a/Docs/x.txt"},  // not a whole folder name
-        {"/a/Docs", "/Users/a/Docs/x.txt"},       // inside the path, not its start
+        {"/a/Docs", "/Users/a/Docs/x.txt"},      // inside the path, not its start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix ? c.prefix : "(null)");
@@ -155,8 +155,7 @@ TEST(BackupFileData, ErrorFlagFollowsReason) {
 
 TEST(BackupFileData, StatusTexts) {
     const std::pair<char, const char*> cases[] = {
-        {'1', "完了"}, {'2', "未完了"}, {'3', "対象外"}, {'4', "差分なし"},
-        {'5', "未実行"}, {0, ""},        {'6', ""},
+        {'1', "完了"}, {'2', "未完了"}, {'3', "対象外"}, {'4', "差分なし"}, {'5', "未実行"}, {0, ""}, {'6', ""},
     };
     for (const auto& [status, text] : cases) {
         BackupFileData entry;
@@ -283,8 +282,7 @@ TEST(BackupFolderData, ClientAutobackupIdChangesWithTheSecond) {
         test::TempDir dir;
         test::writeWholeFile(dir.file("in"), "ClientAutobackupId|/home/u/docs|20240101120000|" +
                                                  std::to_string(static_cast<long long>(start)));
-        EXPECT_EQ(second, test::runCommand("md5sum '" + dir.file("in") +
-                                           "' | cut -c1-32 | tr -d '\\n'"));
+        EXPECT_EQ(second, test::runCommand("md5sum '" + dir.file("in") + "' | cut -c1-32 | tr -d '\\n'"));
     }
     EXPECT_EQ(folder.makeClientAutobackupId(nullptr), 9005);
 }

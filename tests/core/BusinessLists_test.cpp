@@ -57,61 +57,56 @@ int64_t countHeld(Get get) {
         static std::string key(const Item& item) { return item.get##Key(); }    \
     };
 
-LIST_CASE(AddressGroups, AddressGroupList, AddressGroupListData, createGroupListData,
-          getGroupListData, l.getCount(), GroupId)
-LIST_CASE(AddressEntries, AddressList, AddressListData, createAddressListData, getAddressListData,
-          l.getCount(), AdrId)
+LIST_CASE(AddressGroups, AddressGroupList, AddressGroupListData, createGroupListData, getGroupListData, l.getCount(),
+          GroupId)
+LIST_CASE(AddressEntries, AddressList, AddressListData, createAddressListData, getAddressListData, l.getCount(), AdrId)
 LIST_CASE(EntryGroups, AddressListData, AddressGroupListData, createGroupListData, getGroupListData,
           countHeld([&](int64_t i) { return l.getGroupListData(i); }), GroupName)
-LIST_CASE(AutoDeleteFolders, AutoDeleteFileList, AutoDeleteFolderListData, createFolderListData,
-          getFolderListData, countHeld([&](int64_t i) { return l.getFolderListData(i); }),
-          FolderName)
-LIST_CASE(AutoDeleteFiles, AutoDeleteFileList, AutoDeleteFileListData, createFileListData,
-          getFileListData, countHeld([&](int64_t i) { return l.getFileListData(i); }), FileName)
-LIST_CASE(MailNoticeUsers, AutoDeleteMailNoticeList, AutoDeleteUserData,
-          createAutoDeleteMailNoticeListData, getAutoDeleteMailNoticeListData, l.getCount(), Email)
-LIST_CASE(NumberFiles, MyNumberEmployeeDetailData, MyNumberFileData, addMyNumberFileData,
-          getMyNumberFileData, l.getMyNumberFileDataCount(), FileId)
-LIST_CASE(IdentityFiles, MyNumberEmployeeDetailData, MyNumberFileData, addIdentityFileData,
-          getIdentityFileData, l.getIdentityFileDataCount(), FileId)
-LIST_CASE(RelationFiles, MyNumberEmployeeFamilyData, MyNumberFileData, addRelationFileData,
-          getRelationFileData, l.getRelationFileDataCount(), FilePath)
-LIST_CASE(Families, MyNumberEmployeeDetailData, MyNumberEmployeeFamilyData, addFamilyData,
-          getFamilyData, l.getFamilyDataCount(), FamilyId)
+LIST_CASE(AutoDeleteFolders, AutoDeleteFileList, AutoDeleteFolderListData, createFolderListData, getFolderListData,
+          countHeld([&](int64_t i) { return l.getFolderListData(i); }), FolderName)
+LIST_CASE(AutoDeleteFiles, AutoDeleteFileList, AutoDeleteFileListData, createFileListData, getFileListData,
+          countHeld([&](int64_t i) { return l.getFileListData(i); }), FileName)
+LIST_CASE(MailNoticeUsers, AutoDeleteMailNoticeList, AutoDeleteUserData, createAutoDeleteMailNoticeListData,
+          getAutoDeleteMailNoticeListData, l.getCount(), Email)
+LIST_CASE(NumberFiles, MyNumberEmployeeDetailData, MyNumberFileData, addMyNumberFileData, getMyNumberFileData,
+          l.getMyNumberFileDataCount(), FileId)
+LIST_CASE(IdentityFiles, MyNumberEmployeeDetailData, MyNumberFileData, addIdentityFileData, getIdentityFileData,
+          l.getIdentityFileDataCount(), FileId)
+LIST_CASE(RelationFiles, MyNumberEmployeeFamilyData, MyNumberFileData, addRelationFileData, getRelationFileData,
+          l.getRelationFileDataCount(), FilePath)
+LIST_CASE(Families, MyNumberEmployeeDetailData, MyNumberEmployeeFamilyData, addFamilyData, getFamilyData,
+          l.getFamilyDataCount(), FamilyId)
 LIST_CASE(EmployeeRows, MyNumberEmployeeList, MyNumberEmployeeListData, addMyNumberEmployeeListData,
           getMyNumberEmployeeListData, l.getCount(), LastName)
 LIST_CASE(ImportErrors, MyNumberEmployeeImportCSVErrorList, MyNumberEmployeeImportCSVErrorData,
-          addMyNumberEmployeeImportCSVErrorData, getMyNumberEmployeeImportCSVErrorData,
-          l.getCount(), ErrorLine)
+          addMyNumberEmployeeImportCSVErrorData, getMyNumberEmployeeImportCSVErrorData, l.getCount(), ErrorLine)
 LIST_CASE(Requests, MyNumberRequestList, MyNumberRequestListData, addMyNumberRequestListData,
           getMyNumberRequestListData, l.getCount(), RequestId)
-LIST_CASE(RequestTargets, MyNumberRequestDetailList, MyNumberRequestDetailData,
-          addMyNumberRequestDetailData, getMyNumberRequestDetailData, l.getCount(), EmployeeId)
-LIST_CASE(Targets, MyNumberTargetList, MyNumberTargetListData, addMyNumberTargetListData,
-          getMyNumberTargetListData, l.getCount(), EmployeeId)
-LIST_CASE(Authorities, MyNumberAuthList, MyNumberAuthData, addMyNumberAuthData, getMyNumberAuthData,
-          l.getCount(), AccountId)
-LIST_CASE(CsvColumns, MyNumberEmployeeCsvList, MyNumberEmployeeCsvItemData,
-          addMyNumberEmployeeCsvItemData, getMyNumberEmployeeCsvItemData, l.getCount(), DataId)
-LIST_CASE(OutputColumns, MyNumberEmployeeCSVDownloadData, MyNumberEmployeeCsvItemData,
-          addMyNumberEmployeeCsvItemData, getMyNumberEmployeeCsvItemData,
-          l.getMyNumberEmployeeCsvItemDataCount(), DataOrder)
-LIST_CASE(Warnings, MyNumberEmployeeTatsuzinDataCSVDownloadResponse,
-          MyNumberEmployeeTatsuzinDataWarningData, addMyNumberEmployeeTatsuzinDataWarningData,
-          getMyNumberEmployeeTatsuzinDataWarningData, l.getCount(), ControlNumber)
-LIST_CASE(FolderMembers, SyncFolderSettingData, SyncFolderMemberIdData, addMember, getMember,
-          l.getMemberCount(), LoginId)
+LIST_CASE(RequestTargets, MyNumberRequestDetailList, MyNumberRequestDetailData, addMyNumberRequestDetailData,
+          getMyNumberRequestDetailData, l.getCount(), EmployeeId)
+LIST_CASE(Targets, MyNumberTargetList, MyNumberTargetListData, addMyNumberTargetListData, getMyNumberTargetListData,
+          l.getCount(), EmployeeId)
+LIST_CASE(Authorities, MyNumberAuthList, MyNumberAuthData, addMyNumberAuthData, getMyNumberAuthData, l.getCount(),
+          AccountId)
+LIST_CASE(CsvColumns, MyNumberEmployeeCsvList, MyNumberEmployeeCsvItemData, addMyNumberEmployeeCsvItemData,
+          getMyNumberEmployeeCsvItemData, l.getCount(), DataId)
+LIST_CASE(OutputColumns, MyNumberEmployeeCSVDownloadData, MyNumberEmployeeCsvItemData, addMyNumberEmployeeCsvItemData,
+          getMyNumberEmployeeCsvItemData, l.getMyNumberEmployeeCsvItemDataCount(), DataOrder)
+LIST_CASE(Warnings, MyNumberEmployeeTatsuzinDataCSVDownloadResponse, MyNumberEmployeeTatsuzinDataWarningData,
+          addMyNumberEmployeeTatsuzinDataWarningData, getMyNumberEmployeeTatsuzinDataWarningData, l.getCount(),
+          ControlNumber)
+LIST_CASE(FolderMembers, SyncFolderSettingData, SyncFolderMemberIdData, addMember, getMember, l.getMemberCount(),
+          LoginId)
 LIST_CASE(MemberHistory, SyncFolderMemberIdList, SyncFolderMemberIdData, addSyncFolderMemberIdData,
           getSyncFolderMemberIdData, l.getCount(), AccountId)
 
 template <class Case>
 class BusinessListContract : public ::testing::Test {};
 
-using ListCases =
-    ::testing::Types<AddressGroups, AddressEntries, EntryGroups, AutoDeleteFolders, AutoDeleteFiles,
-                     MailNoticeUsers, NumberFiles, IdentityFiles, RelationFiles, Families,
-                     EmployeeRows, ImportErrors, Requests, RequestTargets, Targets, Authorities,
-                     CsvColumns, OutputColumns, Warnings, FolderMembers, MemberHistory>;
+using ListCases = ::testing::Types<AddressGroups, AddressEntries, EntryGroups, AutoDeleteFolders, AutoDeleteFiles,
+                                   MailNoticeUsers, NumberFiles, IdentityFiles, RelationFiles, Families, EmployeeRows,
+                                   ImportErrors, Requests, RequestTargets, Targets, Authorities, CsvColumns,
+                                   OutputColumns, Warnings, FolderMembers, MemberHistory>;
 TYPED_TEST_SUITE(BusinessListContract, ListCases);
 
 TYPED_TEST(BusinessListContract, EmptyListHoldsNothing) {
@@ -170,22 +165,18 @@ TYPED_TEST(BusinessListContract, AddsIndependentCopiesInOrder) {
         static int64_t count(const Record& r) { return countExpr; }               \
     };
 
-TEXT_ARRAY_CASE(EntryEmails, AddressListData, setEmail, getEmail,
-                countHeld([&](int64_t i) { return r.getEmail(i); }))
+TEXT_ARRAY_CASE(EntryEmails, AddressListData, setEmail, getEmail, countHeld([&](int64_t i) { return r.getEmail(i); }))
 TEXT_ARRAY_CASE(RuleFileIds, AutoDeleteSetData, setFileId, getFileId, r.getFileIdCount())
-TEXT_ARRAY_CASE(NoticeUserNames, AutoDeleteNoticeSetData, setUserName, getUserName,
-                r.getUserNameCount())
+TEXT_ARRAY_CASE(NoticeUserNames, AutoDeleteNoticeSetData, setUserName, getUserName, r.getUserNameCount())
 TEXT_ARRAY_CASE(NoticeEmails, AutoDeleteNoticeSetData, setEmail, getEmail, r.getEmailCount())
-TEXT_ARRAY_CASE(RequestEmployeeIds, MyNumberRequestData, addEmployeeID, getEmployeeId,
-                r.getEmployeeIdCount())
-TEXT_ARRAY_CASE(OutputUserIds, MyNumberEmployeeCSVDownloadData, addUserId, getUserId,
-                r.getUserIdCount())
+TEXT_ARRAY_CASE(RequestEmployeeIds, MyNumberRequestData, addEmployeeID, getEmployeeId, r.getEmployeeIdCount())
+TEXT_ARRAY_CASE(OutputUserIds, MyNumberEmployeeCSVDownloadData, addUserId, getUserId, r.getUserIdCount())
 
 template <class Case>
 class BusinessTextArrays : public ::testing::Test {};
 
-using TextArrayCases = ::testing::Types<EntryEmails, RuleFileIds, NoticeUserNames, NoticeEmails,
-                                        RequestEmployeeIds, OutputUserIds>;
+using TextArrayCases =
+    ::testing::Types<EntryEmails, RuleFileIds, NoticeUserNames, NoticeEmails, RequestEmployeeIds, OutputUserIds>;
 TYPED_TEST_SUITE(BusinessTextArrays, TextArrayCases);
 
 TYPED_TEST(BusinessTextArrays, AppendsCopiesKeepsEmptyAndDuplicates) {
@@ -238,12 +229,9 @@ TEST(BusinessLists, OutOfMemoryIsLoggedWithErrnoAndChangesNothing) {
         {"setEmail", [&] { return entry.setEmail("a@example.jp"); },
          [&] { return countHeld([&](int64_t i) { return entry.getEmail(i); }); }},
         {"setFileId", [&] { return rule.setFileId("f"); }, [&] { return rule.getFileIdCount(); }},
-        {"addEmployeeID", [&] { return request.addEmployeeID("e"); },
-         [&] { return request.getEmployeeIdCount(); }},
-        {"addUserId", [&] { return output.addUserId("u"); },
-         [&] { return output.getUserIdCount(); }},
-        {"addMember", [&] { return folder.addMember(&member); },
-         [&] { return folder.getMemberCount(); }},
+        {"addEmployeeID", [&] { return request.addEmployeeID("e"); }, [&] { return request.getEmployeeIdCount(); }},
+        {"addUserId", [&] { return output.addUserId("u"); }, [&] { return output.getUserIdCount(); }},
+        {"addMember", [&] { return folder.addMember(&member); }, [&] { return folder.getMemberCount(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -285,40 +273,36 @@ namespace tenmori::test {
         static int markOf(const Item& it) { return std::atoi(it.get##Key()); }        \
     };
 
-CONTRACT_TRAITS(AddressGroupList, AddressGroupListData, createGroupListData, getGroupListData,
-                int64_t, clear, GroupId)
-CONTRACT_TRAITS(AddressList, AddressListData, createAddressListData, getAddressListData, int64_t,
-                clear, AdrId)
+CONTRACT_TRAITS(AddressGroupList, AddressGroupListData, createGroupListData, getGroupListData, int64_t, clear, GroupId)
+CONTRACT_TRAITS(AddressList, AddressListData, createAddressListData, getAddressListData, int64_t, clear, AdrId)
 CONTRACT_TRAITS(AutoDeleteMailNoticeList, AutoDeleteUserData, createAutoDeleteMailNoticeListData,
                 getAutoDeleteMailNoticeListData, int64_t, clear, Email)
 CONTRACT_TRAITS(MyNumberEmployeeList, MyNumberEmployeeListData, addMyNumberEmployeeListData,
                 getMyNumberEmployeeListData, int, clearItems, LastName)
 CONTRACT_TRAITS(MyNumberEmployeeImportCSVErrorList, MyNumberEmployeeImportCSVErrorData,
-                addMyNumberEmployeeImportCSVErrorData, getMyNumberEmployeeImportCSVErrorData,
-                int64_t, clearItems, ErrorLine)
-CONTRACT_TRAITS(MyNumberRequestList, MyNumberRequestListData, addMyNumberRequestListData,
-                getMyNumberRequestListData, int, clearItems, RequestId)
+                addMyNumberEmployeeImportCSVErrorData, getMyNumberEmployeeImportCSVErrorData, int64_t, clearItems,
+                ErrorLine)
+CONTRACT_TRAITS(MyNumberRequestList, MyNumberRequestListData, addMyNumberRequestListData, getMyNumberRequestListData,
+                int, clearItems, RequestId)
 CONTRACT_TRAITS(MyNumberRequestDetailList, MyNumberRequestDetailData, addMyNumberRequestDetailData,
                 getMyNumberRequestDetailData, int, clearItems, EmployeeId)
-CONTRACT_TRAITS(MyNumberTargetList, MyNumberTargetListData, addMyNumberTargetListData,
-                getMyNumberTargetListData, int, clearItems, EmployeeId)
-CONTRACT_TRAITS(MyNumberAuthList, MyNumberAuthData, addMyNumberAuthData, getMyNumberAuthData,
-                int64_t, clearItems, AccountId)
-CONTRACT_TRAITS(MyNumberEmployeeCsvList, MyNumberEmployeeCsvItemData,
-                addMyNumberEmployeeCsvItemData, getMyNumberEmployeeCsvItemData, int, clearItems,
-                DataId)
-CONTRACT_TRAITS(MyNumberEmployeeTatsuzinDataCSVDownloadResponse,
-                MyNumberEmployeeTatsuzinDataWarningData, addMyNumberEmployeeTatsuzinDataWarningData,
-                getMyNumberEmployeeTatsuzinDataWarningData, int, clearItems, ControlNumber)
-CONTRACT_TRAITS(SyncFolderMemberIdList, SyncFolderMemberIdData, addSyncFolderMemberIdData,
-                getSyncFolderMemberIdData, int, clearItems, AccountId)
+CONTRACT_TRAITS(MyNumberTargetList, MyNumberTargetListData, addMyNumberTargetListData, getMyNumberTargetListData, int,
+                clearItems, EmployeeId)
+CONTRACT_TRAITS(MyNumberAuthList, MyNumberAuthData, addMyNumberAuthData, getMyNumberAuthData, int64_t, clearItems,
+                AccountId)
+CONTRACT_TRAITS(MyNumberEmployeeCsvList, MyNumberEmployeeCsvItemData, addMyNumberEmployeeCsvItemData,
+                getMyNumberEmployeeCsvItemData, int, clearItems, DataId)
+CONTRACT_TRAITS(MyNumberEmployeeTatsuzinDataCSVDownloadResponse, MyNumberEmployeeTatsuzinDataWarningData,
+                addMyNumberEmployeeTatsuzinDataWarningData, getMyNumberEmployeeTatsuzinDataWarningData, int, clearItems,
+                ControlNumber)
+CONTRACT_TRAITS(SyncFolderMemberIdList, SyncFolderMemberIdData, addSyncFolderMemberIdData, getSyncFolderMemberIdData,
+                int, clearItems, AccountId)
 
 using BusinessListTypes =
     ::testing::Types<AddressGroupList, AddressList, AutoDeleteMailNoticeList, MyNumberEmployeeList,
-                     MyNumberEmployeeImportCSVErrorList, MyNumberRequestList,
-                     MyNumberRequestDetailList, MyNumberTargetList, MyNumberAuthList,
-                     MyNumberEmployeeCsvList, MyNumberEmployeeTatsuzinDataCSVDownloadResponse,
-                     SyncFolderMemberIdList>;
+                     MyNumberEmployeeImportCSVErrorList, MyNumberRequestList, MyNumberRequestDetailList,
+                     MyNumberTargetList, MyNumberAuthList, MyNumberEmployeeCsvList,
+                     MyNumberEmployeeTatsuzinDataCSVDownloadResponse, SyncFolderMemberIdList>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Business, ListContract, BusinessListTypes);
 
 }  // namespace tenmori::test

@@ -70,8 +70,7 @@ TEST(Common, MakeDirectoryIgnoresUmask) {
 
 TEST(Common, CurrentDatetimeHasFourteenDigits) {
     std::string stamp = getCurrentDatetimestr();
-    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(20\d{2}(0[1-9]|1[0-2])[0-3]\d[0-2]\d[0-5]\d[0-5]\d)")))
-        << stamp;
+    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(20\d{2}(0[1-9]|1[0-2])[0-3]\d[0-2]\d[0-5]\d[0-5]\d)"))) << stamp;
 }
 
 TEST(Common, CutUtf8) {

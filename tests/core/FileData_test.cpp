@@ -159,12 +159,10 @@ TEST(FileData, OfficeExtensions) {
     };
     const std::string tooLong = std::string(300, 'x');
     const Case cases[] = {
-        {"doc", true, false, false},   {"DOCX", true, false, false},
-        {"doc ", false, false, false}, {"", false, false, false},
-        {nullptr, false, false, false}, {"Xls", false, true, false},
-        {"xlsx", false, true, false},  {"pptx", false, false, true},
-        {"PPT", false, false, true},   {"docm", false, false, false},
-        {"pdf", false, false, false},  {tooLong.c_str(), false, false, false},
+        {"doc", true, false, false},   {"DOCX", true, false, false},   {"doc ", false, false, false},
+        {"", false, false, false},     {nullptr, false, false, false}, {"Xls", false, true, false},
+        {"xlsx", false, true, false},  {"pptx", false, false, true},   {"PPT", false, false, true},
+        {"docm", false, false, false}, {"pdf", false, false, false},   {tooLong.c_str(), false, false, false},
     };
     for (const Case& c : cases) {
         FileData file;
@@ -220,8 +218,8 @@ TEST(FileList, CopyReplacesItemsAndCounters) {
 
     target.clear();
     EXPECT_EQ(target.getCount(), 0);
-    EXPECT_EQ(target.getFolderCount() + target.getFileCount() + target.getTotalSize() +
-                  target.getTotalFilesSize() + target.getResultAllCount(),
+    EXPECT_EQ(target.getFolderCount() + target.getFileCount() + target.getTotalSize() + target.getTotalFilesSize() +
+                  target.getResultAllCount(),
               0);
     EXPECT_FALSE(target.getParentViewOnly());
 }

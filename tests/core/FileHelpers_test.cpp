@@ -40,9 +40,7 @@ TEST(FileHelpers, CopyLargeFileExactly) {
     writeWholeFile(dir.file("big"), content);
     ASSERT_EQ(copy(dir.file("big").c_str(), dir.file("copy").c_str()), 0);
     EXPECT_EQ(readWholeFile(dir.file("copy")), content);
-    EXPECT_EQ(test::runCommand("cmp -s '" + dir.file("big") + "' '" + dir.file("copy") +
-                               "' && echo same"),
-              "same\n");
+    EXPECT_EQ(test::runCommand("cmp -s '" + dir.file("big") + "' '" + dir.file("copy") + "' && echo same"), "same\n");
 
     // An empty file copies to an empty file; a copy replaces what was there.
     writeWholeFile(dir.file("empty"), "");
@@ -94,8 +92,7 @@ TEST(FileHelpers, RmRemovesTreesAndLinksButNeverLinkTargets) {
     writeWholeFile(tree + "/sub/deeper/f", "x");
     writeWholeFile(tree + "/.hidden", "x");
     ASSERT_EQ(::symlink(outside.c_str(), (tree + "/link-to-folder").c_str()), 0);
-    ASSERT_EQ(::symlink((outside + "/keep.txt").c_str(), (tree + "/sub/link-to-file").c_str()),
-              0);
+    ASSERT_EQ(::symlink((outside + "/keep.txt").c_str(), (tree + "/sub/link-to-file").c_str()), 0);
     ASSERT_EQ(::symlink("/nonexistent/target", (tree + "/dangling").c_str()), 0);
     ASSERT_EQ(::mkfifo((tree + "/fifo").c_str(), 0600), 0);
 
@@ -328,10 +325,10 @@ struct ScanTree {
         writeWholeFile(root + "/b/c.txt", "abc");
         ::mkdir((root + "/b/d").c_str(), 0755);
         ::mkfifo((root + "/b/fifo").c_str(), 0600);
-        ::symlink(root.c_str(), (root + "/b/d/up").c_str());          // a loop
-        ::symlink("self", (root + "/b/self").c_str());                 // links to itself
+        ::symlink(root.c_str(), (root + "/b/d/up").c_str());  // a loop
+        ::symlink("self", (root + "/b/self").c_str());        // links to itself
         ::symlink("/nonexistent", (root + "/b/dangling").c_str());
-        ::symlink(outside.c_str(), (root + "/out").c_str());          // followed
+        ::symlink(outside.c_str(), (root + "/out").c_str());  // followed
     }
 };
 
@@ -354,14 +351,13 @@ TEST(FileScan, RecursiveScanOfARealTree) {
         FileList folders, files;
         int64_t folderCount = 0, fileCount = 0, bytes = 0;
         ErrorInfo info;
-        ASSERT_EQ(getFileList(&folders, &files, tree.root.c_str(), nullptr, includeHidden, true,
-                              &folderCount, &fileCount, &bytes, nullptr, &info),
+        ASSERT_EQ(getFileList(&folders, &files, tree.root.c_str(), nullptr, includeHidden, true, &folderCount,
+                              &fileCount, &bytes, nullptr, &info),
                   0);
         EXPECT_EQ(lines(describe(folders, tree.root)),
                   (std::multiset<std::string>{"1 /b b 0", "1 /b/d d 0", "1 /out out 0"}));
         EXPECT_EQ(lines(describe(files, tree.root)),
-                  (std::multiset<std::string>{"2 /a.txt a.txt 5", "2 /b/c.txt c.txt 3",
-                                              "2 /out/o.txt o.txt 8"}));
+                  (std::multiset<std::string>{"2 /a.txt a.txt 5", "2 /b/c.txt c.txt 3", "2 /out/o.txt o.txt 8"}));
         EXPECT_EQ(folderCount, 3);
         EXPECT_EQ(fileCount, 3);
         EXPECT_EQ(bytes, 16);
@@ -381,8 +377,7 @@ TEST(FileScan, RecursiveScanOfARealTree) {
     FileList folders, files;
     ErrorInfo info;
     ASSERT_EQ(getFileList(&folders, &files, tree.root.c_str(), false, false, &info), 0);
-    EXPECT_EQ(lines(describe(folders, tree.root)),
-              (std::multiset<std::string>{"1 /b b 0", "1 /out out 0"}));
+    EXPECT_EQ(lines(describe(folders, tree.root)), (std::multiset<std::string>{"1 /b b 0", "1 /out out 0"}));
     ASSERT_EQ(files.getCount(), 1);
     EXPECT_EQ(files.getFileData(0)->getAtime(), 111);
     EXPECT_EQ(files.getFileData(0)->getMtime(), 222);
@@ -394,18 +389,16 @@ TEST(FileScan, ArgumentsAndPathsThatAreNotFolders) {
     FileList folders, files;
     ErrorInfo info;
     EXPECT_EQ(getFileList(&folders, &files, (tree.root + "/a.txt").c_str(), false, true, &info), 0);
-    EXPECT_EQ(getFileList(&folders, &files, (tree.root + "/b/fifo").c_str(), false, true, &info),
-              0);
+    EXPECT_EQ(getFileList(&folders, &files, (tree.root + "/b/fifo").c_str(), false, true, &info), 0);
     EXPECT_EQ(folders.getCount() + files.getCount(), 0);
-    EXPECT_EQ(getFileList(&folders, &files, tree.dir.file("missing").c_str(), false, true, &info),
-              1106);
+    EXPECT_EQ(getFileList(&folders, &files, tree.dir.file("missing").c_str(), false, true, &info), 1106);
     EXPECT_EQ(getFileList(&folders, &files, tree.root.c_str(), false, true, nullptr), 9005);
     EXPECT_EQ(getFileList(&folders, &files, "", false, true, &info), 9005);
     EXPECT_EQ(getFileList(nullptr, &files, tree.root.c_str(), false, true, &info), 9005);
     // Attributes handed in stand for the path's own.
     FileAttribute notAFolder;
-    EXPECT_EQ(getFileList(&folders, &files, tree.root.c_str(), &notAFolder, false, true, nullptr,
-                          nullptr, nullptr, nullptr, &info),
+    EXPECT_EQ(getFileList(&folders, &files, tree.root.c_str(), &notAFolder, false, true, nullptr, nullptr, nullptr,
+                          nullptr, &info),
               0);
     EXPECT_EQ(folders.getCount() + files.getCount(), 0);
 
@@ -424,9 +417,8 @@ TEST(FileScan, CancelStopsBeforeTheNextEntry) {
     ErrorInfo info;
     std::atomic<bool> cancel{true};
     int64_t fileCount = 0;
-    EXPECT_EQ(getFileList(&folders, &files, tree.root.c_str(), false, true, nullptr, &fileCount,
-                          nullptr, &cancel, &info),
-              0);
+    EXPECT_EQ(
+        getFileList(&folders, &files, tree.root.c_str(), false, true, nullptr, &fileCount, nullptr, &cancel, &info), 0);
     EXPECT_EQ(folders.getCount() + files.getCount(), 0);
     EXPECT_EQ(fileCount, 0);
 }
@@ -454,8 +446,7 @@ TEST(FileScan, UnreadableSubFolderIsFlaggedAndSkipped) {
         ErrorInfo info;
         if (getFileList(&folders, &files, root.c_str(), false, true, &info) != 0) ::_exit(91);
         std::string text = describe(folders, root) + describe(files, root);
-        if (lines(text) != std::multiset<std::string>{"1 /locked locked 0 noauth",
-                                                       "1 /open open 0", "2 /open/f f 1"}) {
+        if (lines(text) != std::multiset<std::string>{"1 /locked locked 0 noauth", "1 /open open 0", "2 /open/f f 1"}) {
             ::_exit(92);
         }
         if (info.getCode() != 0) ::_exit(93);  // cleared after the skipped folder
@@ -486,8 +477,9 @@ TEST(FileHelpers, ReadFileInPieces) {
         const char* bytes;
     };
     const Case cases[] = {
-        {0, 4, "0123"}, {8, 4, "89"}, {10, 4, ""}, {50, 4, ""}, {3, 0, ""},
-        {0, int64_t{1} << 40, "0123456789"},  // a huge length allocates only what is there
+        {0, 4, "0123"}, {8, 4, "89"},
+        {10, 4, ""},    {50, 4, ""},
+        {3, 0, ""},     {0, int64_t{1} << 40, "0123456789"},  // a huge length allocates only what is there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << "+" << c.length);

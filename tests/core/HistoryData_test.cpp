@@ -83,7 +83,7 @@ TEST(HistoryData, StartAtTime) {
     HistoryData history;
     EXPECT_EQ(history.getStartAtTime(), 0);
     history.setStartAt("20200301093005");
-    std::tm local {};
+    std::tm local{};
     local.tm_year = 120;
     local.tm_mon = 2;
     local.tm_mday = 1;
@@ -225,8 +225,7 @@ TEST(HistoryList, AddsCopiesFirstOrLast) {
 
 TEST(HistoryList, FindByKind) {
     HistoryList list;
-    HistoryData first = run("r1", "", "d1"), second = run("r2", "a2", ""),
-                third = run("r2", "a3", "d3");
+    HistoryData first = run("r1", "", "d1"), second = run("r2", "a2", ""), third = run("r2", "a3", "d3");
     for (const HistoryData* h : {&first, &second, &third}) ASSERT_EQ(list.addHistoryData(h, '2'), 0);
     struct Case {
         char kind;
@@ -234,20 +233,16 @@ TEST(HistoryList, FindByKind) {
         int64_t index;
     };
     const Case cases[] = {
-        {'1', "r2", 1},   // the first match
-        {'2', "a3", 2},
-        {'3', "d1", 0},
-        {'2', "", 0},     // an unset id compares as ""
-        {'3', "", 1},
-        {'1', "R2", -1},  // case-sensitive
-        {'4', "r1", -1},  // unknown kind
+        {'1', "r2", 1},                                     // the first match
+        {'2', "a3", 2},     {'3', "d1", 0},  {'2', "", 0},  // an unset id compares as ""
+        {'3', "", 1},       {'1', "R2", -1},                // case-sensitive
+        {'4', "r1", -1},                                    // unknown kind
         {'1', nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << (c.id ? c.id : "(null)"));
         EXPECT_EQ(list.findHistoryDataIndex(c.kind, c.id), c.index);
-        EXPECT_EQ(list.findHistoryData(c.kind, c.id),
-                  c.index < 0 ? nullptr : list.getHistoryData(c.index));
+        EXPECT_EQ(list.findHistoryData(c.kind, c.id), c.index < 0 ? nullptr : list.getHistoryData(c.index));
     }
 }
 

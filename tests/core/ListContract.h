@@ -121,9 +121,8 @@ TYPED_TEST_P(ListContract, OutOfMemoryLeavesTheList) {
     EXPECT_EQ(this->marks(list), (std::vector<int>{1, 2, 3}));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(ListContract, GetByIndexIsNullOutsideTheItems,
-                            AddRefusesNullAndChangesNothing, AddKeepsIndependentCopies,
-                            ClearEmptiesAndListStaysUsable, OutOfMemoryLeavesTheList);
+REGISTER_TYPED_TEST_SUITE_P(ListContract, GetByIndexIsNullOutsideTheItems, AddRefusesNullAndChangesNothing,
+                            AddKeepsIndependentCopies, ClearEmptiesAndListStaysUsable, OutOfMemoryLeavesTheList);
 
 template <class List>
 class PositionalListContract : public ListContract<List> {};

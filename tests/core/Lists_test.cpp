@@ -5,11 +5,11 @@
 
 #include "core/FileList.h"
 #include "core/GenerationList.h"
+#include "core/ListContract.h"
 #include "core/PageList.h"
 #include "core/RestorePointList.h"
 #include "core/TagList.h"
 #include "core/TerminalList.h"
-#include "core/ListContract.h"
 
 namespace tenmori::test {
 
@@ -87,8 +87,7 @@ struct ListTraits<TerminalList> {
     static int markOf(const Item& it) { return std::atoi(it.getTerminalId()); }
 };
 
-using AllLists = ::testing::Types<TagList, GenerationList, RestorePointList, PageList, FileList,
-                                  TerminalList>;
+using AllLists = ::testing::Types<TagList, GenerationList, RestorePointList, PageList, FileList, TerminalList>;
 INSTANTIATE_TYPED_TEST_SUITE_P(Core, ListContract, AllLists);
 
 using PositionalLists = ::testing::Types<FileList, TerminalList>;

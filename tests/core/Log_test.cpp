@@ -71,14 +71,11 @@ TEST_F(LogTest, PlainWriterLayout) {
 }
 
 TEST_F(LogTest, KeyValueWriterLayout) {
-    ASSERT_EQ(writeLogWithValues(kLogLevelInfo, "s", "login", 7, "ログイン", "user1", "a", "1", "",
-                                 "skipped", "b", "", "c", "3"),
+    ASSERT_EQ(writeLogWithValues(kLogLevelInfo, "s", "login", 7, "ログイン", "user1", "a", "1", "", "skipped", "b", "",
+                                 "c", "3"),
               0);
-    ASSERT_EQ(writeErrorLogWithTwoIntegers("s", "f", 1, "m", "", "statusCode", 0, "errorCode", -1),
-              0);
-    ASSERT_EQ(writeErrorLogWithStringAndInteger("s", "f", 2, "m", nullptr, "url",
-                                                "x\ny\tz", "errno", 35),
-              0);
+    ASSERT_EQ(writeErrorLogWithTwoIntegers("s", "f", 1, "m", "", "statusCode", 0, "errorCode", -1), 0);
+    ASSERT_EQ(writeErrorLogWithStringAndInteger("s", "f", 2, "m", nullptr, "url", "x\ny\tz", "errno", 35), 0);
     auto got = lines();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(body(got[0]), "login\t7\tログイン\tloginId:user1\ta:1\tc:3");
@@ -118,9 +115,7 @@ TEST_F(LogTest, ConcurrentWritersProduceWholeLines) {
         threads.emplace_back([t] {
             std::string value(300, static_cast<char>('a' + t));
             for (int i = 0; i < kLines; ++i) {
-                EXPECT_EQ(writeErrorLogWithString("s", "worker", i + 1, "m", nullptr, "v",
-                                                  value.c_str()),
-                          0);
+                EXPECT_EQ(writeErrorLogWithString("s", "worker", i + 1, "m", nullptr, "v", value.c_str()), 0);
             }
         });
     }

@@ -43,8 +43,7 @@ TEST(Md5, StringsMatchTheReferenceDigests) {
 
     // Texts the history records hash, checked against md5sum.
     test::TempDir dir;
-    for (const std::string text :
-         {"ClientAutobackupId|user1|/home/u/文書|1700000000", "ClientRestoreId|a|b|c"}) {
+    for (const std::string text : {"ClientAutobackupId|user1|/home/u/文書|1700000000", "ClientRestoreId|a|b|c"}) {
         test::writeWholeFile(dir.file("t"), text);
         EXPECT_EQ(mallocMd5String(text.c_str()) + "\n", md5sumOf(dir.file("t")));
     }
@@ -53,8 +52,8 @@ TEST(Md5, StringsMatchTheReferenceDigests) {
 TEST(Md5, FilesMatchMd5sum) {
     test::TempDir dir;
     // Sizes around the read piece and the 64-byte block, and a multi-megabyte file.
-    for (size_t size : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65},
-                        size_t{(1 << 20) - 1}, size_t{(1 << 20) + 1}, size_t{5 * 1024 * 1024 + 37}}) {
+    for (size_t size : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{(1 << 20) - 1},
+                        size_t{(1 << 20) + 1}, size_t{5 * 1024 * 1024 + 37}}) {
         const std::string path = dir.file("f" + std::to_string(size));
         test::writeWholeFile(path, randomBytes(size, static_cast<unsigned>(size)));
         EXPECT_EQ(mallocMd5File(path.c_str()) + "\n", md5sumOf(path)) << size;
@@ -88,15 +87,15 @@ TEST(Base64, DecodingRules) {
     const Case cases[] = {
         {"", "", 1},
         {"TWFu", "Man", 4},
-        {"TWFuX", "Man", 7},           // a single leftover character gives nothing
-        {"TWE=", "Ma", 4},             // padding ends the text
+        {"TWFuX", "Man", 7},  // a single leftover character gives nothing
+        {"TWE=", "Ma", 4},    // padding ends the text
         {"TWE", "Ma", 4},
         {"TQ==", "M", 4},
         {"TQ", "M", 4},
-        {"TWFu\nTWFu", "Man", 4},      // a line break ends the decoding
-        {"TW Fu", "M", 4},             // as does a blank: "TW" is one byte
+        {"TWFu\nTWFu", "Man", 4},  // a line break ends the decoding
+        {"TW Fu", "M", 4},         // as does a blank: "TW" is one byte
         {"=TWFu", "", 1},
-        {"-_-_", "", 1},               // URL-safe letters are not in the alphabet
+        {"-_-_", "", 1},  // URL-safe letters are not in the alphabet
         {"+/+/", "\xfb\xff\xbf", 4},
     };
     for (const Case& c : cases) {

@@ -13,8 +13,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 
 TEST(Messages, CodesWithoutRowGiveEmptyText) {
-    for (int code : {0, 1000, 1004, 1048, 1050, 1157, 1163, 1234, 2000, 2038, 3199, 3283, 3318,
-                     3336, 9000, 9008, -1}) {
+    for (int code : {0, 1000, 1004, 1048, 1050, 1157, 1163, 1234, 2000, 2038, 3199, 3283, 3318, 3336, 9000, 9008, -1}) {
         EXPECT_STREQ(getErrorMessage(code), "") << code;
     }
     for (int code : {0, 1003, 9003, -5}) EXPECT_STREQ(getInfoMessage(code), "") << code;

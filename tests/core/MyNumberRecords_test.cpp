@@ -25,35 +25,29 @@ using test::TextAccessor;
 
 std::vector<TextAccessor<MyNumberEmployeeDetailData>> employeeFields() {
     using R = MyNumberEmployeeDetailData;
-    return {TEXT_ACCESSOR(R, LastName),       TEXT_ACCESSOR(R, FirstName),
-            TEXT_ACCESSOR(R, LastNameKana),   TEXT_ACCESSOR(R, FirstNameKana),
-            TEXT_ACCESSOR(R, Birthday),       TEXT_ACCESSOR(R, MyNumber),
-            TEXT_ACCESSOR(R, EmployeeId),     TEXT_ACCESSOR(R, ControlType),
-            TEXT_ACCESSOR(R, ControlNumber),  TEXT_ACCESSOR(R, Department),
-            TEXT_ACCESSOR(R, Email),          TEXT_ACCESSOR(R, Address),
-            TEXT_ACCESSOR(R, EmployeeStatus), TEXT_ACCESSOR(R, RemandDate),
-            TEXT_ACCESSOR(R, RemandComment)};
+    return {TEXT_ACCESSOR(R, LastName),       TEXT_ACCESSOR(R, FirstName),   TEXT_ACCESSOR(R, LastNameKana),
+            TEXT_ACCESSOR(R, FirstNameKana),  TEXT_ACCESSOR(R, Birthday),    TEXT_ACCESSOR(R, MyNumber),
+            TEXT_ACCESSOR(R, EmployeeId),     TEXT_ACCESSOR(R, ControlType), TEXT_ACCESSOR(R, ControlNumber),
+            TEXT_ACCESSOR(R, Department),     TEXT_ACCESSOR(R, Email),       TEXT_ACCESSOR(R, Address),
+            TEXT_ACCESSOR(R, EmployeeStatus), TEXT_ACCESSOR(R, RemandDate),  TEXT_ACCESSOR(R, RemandComment)};
 }
 
 std::vector<TextAccessor<MyNumberEmployeeFamilyData>> familyFields() {
     using R = MyNumberEmployeeFamilyData;
-    return {TEXT_ACCESSOR(R, LastName),     TEXT_ACCESSOR(R, FirstName),
-            TEXT_ACCESSOR(R, LastNameKana), TEXT_ACCESSOR(R, FirstNameKana),
-            TEXT_ACCESSOR(R, Birthday),     TEXT_ACCESSOR(R, MyNumber),
-            TEXT_ACCESSOR(R, FamilyId),     TEXT_ACCESSOR(R, DispSeq)};
+    return {TEXT_ACCESSOR(R, LastName),      TEXT_ACCESSOR(R, FirstName), TEXT_ACCESSOR(R, LastNameKana),
+            TEXT_ACCESSOR(R, FirstNameKana), TEXT_ACCESSOR(R, Birthday),  TEXT_ACCESSOR(R, MyNumber),
+            TEXT_ACCESSOR(R, FamilyId),      TEXT_ACCESSOR(R, DispSeq)};
 }
 
 std::vector<TextAccessor<MyNumberFileData>> fileFields() {
     using R = MyNumberFileData;
-    return {TEXT_ACCESSOR(R, FileId),    TEXT_ACCESSOR(R, FilePath),
-            TEXT_ACCESSOR(R, FileIdPath), TEXT_ACCESSOR(R, AccountId),
-            TEXT_ACCESSOR(R, LoginId),   TEXT_ACCESSOR(R, PreviewSupportFile),
+    return {TEXT_ACCESSOR(R, FileId),    TEXT_ACCESSOR(R, FilePath),    TEXT_ACCESSOR(R, FileIdPath),
+            TEXT_ACCESSOR(R, AccountId), TEXT_ACCESSOR(R, LoginId),     TEXT_ACCESSOR(R, PreviewSupportFile),
             TEXT_ACCESSOR(R, FolderFlg), TEXT_ACCESSOR(R, OriginalFlag)};
 }
 
 // The fields the employee copy leaves out (the add request sends none).
-const std::vector<std::string> kNotCopied = {"MyNumber", "EmployeeStatus", "RemandDate",
-                                             "RemandComment"};
+const std::vector<std::string> kNotCopied = {"MyNumber", "EmployeeStatus", "RemandDate", "RemandComment"};
 
 // An employee with every text, one file in each list and a family member
 // that has its own number and files.
@@ -143,12 +137,12 @@ void expectWipedOnDestruction(Fill fill, const char* secret) {
 }
 
 TEST(MyNumberRecords, DestructionOverwritesIndividualNumbersAndPasswords) {
-    expectWipedOnDestruction<MyNumberEmployeeDetailData>(
-        [](auto& r, const char* s) { r.setMyNumber(s); }, "123456789012");
-    expectWipedOnDestruction<MyNumberEmployeeFamilyData>(
-        [](auto& r, const char* s) { r.setMyNumber(s); }, "210987654321");
-    expectWipedOnDestruction<MyNumberEmployeeCSVDownloadData>(
-        [](auto& r, const char* s) { r.setPassword(s); }, "pw-Secret-77");
+    expectWipedOnDestruction<MyNumberEmployeeDetailData>([](auto& r, const char* s) { r.setMyNumber(s); },
+                                                         "123456789012");
+    expectWipedOnDestruction<MyNumberEmployeeFamilyData>([](auto& r, const char* s) { r.setMyNumber(s); },
+                                                         "210987654321");
+    expectWipedOnDestruction<MyNumberEmployeeCSVDownloadData>([](auto& r, const char* s) { r.setPassword(s); },
+                                                              "pw-Secret-77");
 }
 
 TEST(MyNumberRecords, GettersThatGiveNullUntilSet) {
@@ -160,15 +154,17 @@ TEST(MyNumberRecords, GettersThatGiveNullUntilSet) {
     MyNumberEmployeeListData row;
     MyNumberRequestListData request;
     MyNumberTargetListData target;
-#define CASE(record, Name) \
-    Case { #Name, [&](const char* t) { record.set##Name(t); }, [&] { return record.get##Name(); } }
+#define CASE(record, Name)                                                                     \
+    Case {                                                                                     \
+#Name, [&](const char* t) { record.set##Name(t); }, [&] { return record.get##Name(); } \
+    }
     const std::vector<Case> cases = {
-        CASE(row, EmployeeId),            CASE(row, FamilyId),
-        CASE(request, RequestId),         CASE(request, RequestStep),
-        CASE(request, Title),             CASE(request, Purpose),
-        CASE(request, RequestStart),      CASE(request, RequestEnd),
-        CASE(request, CreateDate),        CASE(request, RegistrationCount),
-        CASE(request, RequestCount),      CASE(target, ControlType),
+        CASE(row, EmployeeId),       CASE(row, FamilyId),
+        CASE(request, RequestId),    CASE(request, RequestStep),
+        CASE(request, Title),        CASE(request, Purpose),
+        CASE(request, RequestStart), CASE(request, RequestEnd),
+        CASE(request, CreateDate),   CASE(request, RegistrationCount),
+        CASE(request, RequestCount), CASE(target, ControlType),
         CASE(target, EmployeeId),
     };
 #undef CASE

@@ -17,13 +17,12 @@ using test::readWholeFile;
 using test::writeWholeFile;
 
 std::string be32(uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-            static_cast<char>(value >> 8), static_cast<char>(value)};
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
 }
 
 std::string record(const std::string& id, const std::string& date) {
-    return be32(static_cast<uint32_t>(id.size())) + id + be32(static_cast<uint32_t>(date.size())) +
-           date;
+    return be32(static_cast<uint32_t>(id.size())) + id + be32(static_cast<uint32_t>(date.size())) + date;
 }
 
 // Each test uses an account of its own, so the files never meet.
@@ -44,8 +43,7 @@ TEST(NoticeList, SavesGoldenBytesAndLoadsThemBack) {
     addMark(list, "202402", "20240215083000");
     addMark(list, "お知らせ", "20240301000000");
     ASSERT_EQ(list.save(), 0);
-    const std::string expected = be32(3) + record("12345", "20240101120000") +
-                                 record("202402", "20240215083000") +
+    const std::string expected = be32(3) + record("12345", "20240101120000") + record("202402", "20240215083000") +
                                  record("お知らせ", "20240301000000");
     EXPECT_EQ(readWholeFile(accountFile("acct-golden")), expected);
     EXPECT_EQ(record("12345", "20240101120000").size(), 27u);
@@ -162,8 +160,7 @@ TEST(NoticeList, WorkingFolderFileAndOldFileAreUsed) {
 
     // Only the ".old" of an interrupted save is left: it is loaded.
     std::filesystem::create_directories(test::dataFolder() + "/acct-old");
-    writeWholeFile(test::dataFolder() + "/acct-old/QVDReadNotice.old",
-                   be32(1) + record("kept", "20240101000000"));
+    writeWholeFile(test::dataFolder() + "/acct-old/QVDReadNotice.old", be32(1) + record("kept", "20240101000000"));
     NoticeList old("acct-old");
     ASSERT_EQ(old.load(), 0);
     EXPECT_TRUE(old.isReadNotice("kept"));

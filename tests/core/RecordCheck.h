@@ -22,13 +22,10 @@ struct TextAccessor {
     ::tenmori::test::TextAccessor<Record> { #Name, &Record::set##Name, &Record::get##Name }
 
 // The value that fillTexts gives the field at `index`, with `tag` in front.
-inline std::string fieldValue(const std::string& tag, size_t index) {
-    return tag + "-" + std::to_string(index);
-}
+inline std::string fieldValue(const std::string& tag, size_t index) { return tag + "-" + std::to_string(index); }
 
 template <class Record>
-void fillTexts(Record& record, const std::vector<TextAccessor<Record>>& fields,
-               const std::string& tag) {
+void fillTexts(Record& record, const std::vector<TextAccessor<Record>>& fields, const std::string& tag) {
     for (size_t i = 0; i < fields.size(); ++i) {
         (record.*fields[i].set)(fieldValue(tag, i).c_str());
     }
@@ -37,9 +34,8 @@ void fillTexts(Record& record, const std::vector<TextAccessor<Record>>& fields,
 // Every field holds its value from fillTexts(tag), except the `kept` ones,
 // which hold what fillTexts(keptTag) gave them ("" when keptTag is empty).
 template <class Record>
-void expectTexts(const Record& record, const std::vector<TextAccessor<Record>>& fields,
-                 const std::string& tag, const std::vector<std::string>& kept = {},
-                 const std::string& keptTag = "") {
+void expectTexts(const Record& record, const std::vector<TextAccessor<Record>>& fields, const std::string& tag,
+                 const std::vector<std::string>& kept = {}, const std::string& keptTag = "") {
     for (size_t i = 0; i < fields.size(); ++i) {
         bool isKept = false;
         for (const auto& name : kept) isKept = isKept || name == fields[i].name;

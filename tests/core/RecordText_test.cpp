@@ -17,13 +17,9 @@ struct Step {
 TEST(RecordText, CopyInPlaceFieldNeverGivesNull) {
     const Step steps[] = {
         {nullptr, "", false},  // unset stays unset
-        {"", "", false},
-        {"abc", "abc", true},
-        {"x", "x", true},
-        {"sixsix", "sixsix", true},
+        {"", "", false},      {"abc", "abc", true},     {"x", "x", true}, {"sixsix", "sixsix", true},
         {nullptr, "", true},  // a set field becomes empty but stays
-        {"", "", true},
-        {"again", "again", true},
+        {"", "", true},       {"again", "again", true},
     };
     Text field;
     for (const Step& s : steps) {
@@ -35,8 +31,7 @@ TEST(RecordText, CopyInPlaceFieldNeverGivesNull) {
 }
 
 TEST(RecordText, ReplacingFieldGivesNullWhenUnset) {
-    const Step steps[] = {
-        {"abc", "abc", true}, {"", "", true}, {nullptr, nullptr, false}, {"x", "x", true}};
+    const Step steps[] = {{"abc", "abc", true}, {"", "", true}, {nullptr, nullptr, false}, {"x", "x", true}};
     NullableText field;
     EXPECT_EQ(field.get(), nullptr);
     for (const Step& s : steps) {

@@ -44,8 +44,8 @@ TEST(SafePath, JoinsOnlyPathsThatStayUnderTheFolder) {
         std::string out = "untouched";
         EXPECT_EQ(joinUnderFolder(&out, c.folder, c.relative), c.expected);
         EXPECT_EQ(out, c.expected == 0 ? c.joined : "untouched");
-        EXPECT_EQ(isSafeRelativePath(c.relative), c.expected == 0 || c.folder.empty() ||
-                                                      c.folder.find('\0') != std::string::npos);
+        EXPECT_EQ(isSafeRelativePath(c.relative),
+                  c.expected == 0 || c.folder.empty() || c.folder.find('\0') != std::string::npos);
     }
     EXPECT_EQ(joinUnderFolder(nullptr, "/d", "a"), 9005);
 }

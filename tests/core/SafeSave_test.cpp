@@ -29,9 +29,7 @@ SafeSaveWriter writes(const std::string& content) {
 
 // Removes the hook when a test ends, whatever happens.
 struct HookGuard {
-    explicit HookGuard(std::function<bool(SafeSaveStep)> hook) {
-        setSafeSaveFailureHook(std::move(hook));
-    }
+    explicit HookGuard(std::function<bool(SafeSaveStep)> hook) { setSafeSaveFailureHook(std::move(hook)); }
     ~HookGuard() { setSafeSaveFailureHook(nullptr); }
 };
 
@@ -108,14 +106,10 @@ struct InjectedCase {
 // no temporary file behind.
 TEST(SafeSave, FailureAtEachStepKeepsPreviousContent) {
     const InjectedCase cases[] = {
-        {SafeSaveStep::RemoveStaleOld, 1094, 1094},
-        {SafeSaveStep::MakeOld, 1093, 1094},
-        {SafeSaveStep::RemoveStaleTmp, 1094, 1094},
-        {SafeSaveStep::OpenTmp, 1091, 1091},
-        {SafeSaveStep::WriteTmp, 1093, 1093},
-        {SafeSaveStep::SyncTmp, 1093, 1093},
-        {SafeSaveStep::Rename, 1108, 1108},
-        {SafeSaveStep::RemoveOld, 1094, 1094},
+        {SafeSaveStep::RemoveStaleOld, 1094, 1094}, {SafeSaveStep::MakeOld, 1093, 1094},
+        {SafeSaveStep::RemoveStaleTmp, 1094, 1094}, {SafeSaveStep::OpenTmp, 1091, 1091},
+        {SafeSaveStep::WriteTmp, 1093, 1093},       {SafeSaveStep::SyncTmp, 1093, 1093},
+        {SafeSaveStep::Rename, 1108, 1108},         {SafeSaveStep::RemoveOld, 1094, 1094},
     };
     test::TempDir dir;
     const std::string path = dir.file("QVDBackupSettings.dat");
@@ -123,8 +117,8 @@ TEST(SafeSave, FailureAtEachStepKeepsPreviousContent) {
     const std::string tmp = dir.file("QVDBackupSettings.tmp");
     for (const InjectedCase& c : cases) {
         for (SafeSaveForm form : {SafeSaveForm::Copying, SafeSaveForm::Moving}) {
-            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(c.step) << " form "
-                                            << static_cast<int>(form));
+            SCOPED_TRACE(testing::Message()
+                         << "step " << static_cast<int>(c.step) << " form " << static_cast<int>(form));
             writeWholeFile(path, "previous");
             writeWholeFile(tmp, "stale");
             if (c.step == SafeSaveStep::RemoveStaleOld) writeWholeFile(old, "stale old");
@@ -218,14 +212,13 @@ TEST(SafeSave, LoneOldFileIsPutBackBeforeTheSave) {
     const std::string path = dir.file("QVDBackupHistoryList.dat");
     const std::string old = dir.file("QVDBackupHistoryList.old");
     const std::vector<SafeSaveStep> steps = {
-        SafeSaveStep::RemoveStaleOld, SafeSaveStep::MakeOld,  SafeSaveStep::RemoveStaleTmp,
-        SafeSaveStep::OpenTmp,        SafeSaveStep::WriteTmp, SafeSaveStep::SyncTmp,
-        SafeSaveStep::Rename,         SafeSaveStep::RemoveOld,
+        SafeSaveStep::RemoveStaleOld, SafeSaveStep::MakeOld, SafeSaveStep::RemoveStaleTmp, SafeSaveStep::OpenTmp,
+        SafeSaveStep::WriteTmp,       SafeSaveStep::SyncTmp, SafeSaveStep::Rename,         SafeSaveStep::RemoveOld,
     };
     for (SafeSaveForm form : {SafeSaveForm::Copying, SafeSaveForm::Moving}) {
         for (SafeSaveStep failing : steps) {
-            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(failing) << " form "
-                                            << static_cast<int>(form));
+            SCOPED_TRACE(testing::Message()
+                         << "step " << static_cast<int>(failing) << " form " << static_cast<int>(form));
             ::unlink(path.c_str());
             writeWholeFile(old, "interrupted");
             writeWholeFile(dir.file("QVDBackupHistoryList.tmp"), "half");

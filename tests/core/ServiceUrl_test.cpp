@@ -60,16 +60,15 @@ TEST_F(ServiceUrlTest, EveryKindForEveryServiceType) {
     const struct {
         char mode;
         const char* host;
-    } modes[] = {{'1', "t.example"}, {'2', "l.example"}, {'3', "o.example"},
-                 {'4', "t.example"}, {'5', "s.example:8443"}};
+    } modes[] = {
+        {'1', "t.example"}, {'2', "l.example"}, {'3', "o.example"}, {'4', "t.example"}, {'5', "s.example:8443"}};
     for (const auto& m : modes) {
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << "mode " << m.mode << " kind " << r.kind);
             FakeSettings settings{m.mode};
             std::string url = "stale";
             makeUrl(&url, r.kind, &settings);
-            EXPECT_EQ(url, std::string("https://") + (r.webSite ? "www.example" : m.host) + "/" +
-                               r.path);
+            EXPECT_EQ(url, std::string("https://") + (r.webSite ? "www.example" : m.host) + "/" + r.path);
         }
     }
     // The server files keep their own leading slash: two slashes after the host.
@@ -182,8 +181,7 @@ TEST(ServiceConfig, EnvironmentOverrides) {
 
 // --- IPv6 line check ---------------------------------------------------
 
-InterfaceAddress entry(const char* name, const char* address, bool up = true,
-                       bool loopback = false) {
+InterfaceAddress entry(const char* name, const char* address, bool up = true, bool loopback = false) {
     InterfaceAddress e;
     e.name = name;
     e.up = up;
@@ -209,22 +207,16 @@ TEST(Ipv6Check, DecisionTable) {
         {"link-local range up to febf", {entry("en0", "febf::1")}, ""},
         {"global address", {entry("en0", nullptr), entry("en0", "2001:db8::5")}, "2001:db8::5"},
         {"last global address of the interface",
-         {entry("en0", "2001:db8::1"), entry("en0", "fe80::2"), entry("en0", "2001:db8::3"),
-          entry("en0", "fe80::4")},
+         {entry("en0", "2001:db8::1"), entry("en0", "fe80::2"), entry("en0", "2001:db8::3"), entry("en0", "fe80::4")},
          "2001:db8::3"},
         {"interface down", {entry("en0", "2001:db8::1", false)}, ""},
         {"loopback", {entry("lo0", "2001:db8::1", true, true)}, ""},
-        {"first interface wins",
-         {entry("en0", "2001:db8::1"), entry("en1", "2001:db8::2")},
-         "2001:db8::1"},
+        {"first interface wins", {entry("en0", "2001:db8::1"), entry("en1", "2001:db8::2")}, "2001:db8::1"},
         {"later interface after an empty one",
          {entry("en0", "fe80::1"), entry("en1", nullptr), entry("en1", "2001:db8::9")},
          "2001:db8::9"},
-        {"down interface between", {entry("en0", "2001:db8::1", false), entry("en1", "fd00::7")},
-         "fd00::7"},
-        {"address family entry only names the interface",
-         {entry("en0", nullptr), entry("en0", nullptr)},
-         ""},
+        {"down interface between", {entry("en0", "2001:db8::1", false), entry("en1", "fd00::7")}, "fd00::7"},
+        {"address family entry only names the interface", {entry("en0", nullptr), entry("en0", nullptr)}, ""},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(findIpv6LineAddress(r.entries), r.expected) << r.name;
@@ -235,8 +227,7 @@ TEST(Ipv6Check, FetchOnlyWhenAnAddressIsFound) {
     int calls = 0;
     int answer = 0;
     void* seenExtra = nullptr;
-    NgnCheckFunction fetch = [&](unsigned char*, const ConnectSettings*, const ClientData*,
-                                 void* extra) {
+    NgnCheckFunction fetch = [&](unsigned char*, const ConnectSettings*, const ClientData*, void* extra) {
         ++calls;
         seenExtra = extra;
         return answer;
@@ -245,25 +236,19 @@ TEST(Ipv6Check, FetchOnlyWhenAnAddressIsFound) {
     unsigned char flag = 7;
     std::string address = "old";
 
-    EXPECT_EQ(checkIpv6Line(&flag, &address, {entry("en0", "fe80::1")}, nullptr, nullptr,
-                            &marker, fetch),
-              0);
+    EXPECT_EQ(checkIpv6Line(&flag, &address, {entry("en0", "fe80::1")}, nullptr, nullptr, &marker, fetch), 0);
     EXPECT_EQ(flag, 0);
     EXPECT_EQ(address, "");
     EXPECT_EQ(calls, 0);
 
-    EXPECT_EQ(checkIpv6Line(&flag, &address, {entry("en0", "2001:db8::1")}, nullptr, nullptr,
-                            &marker, fetch),
-              0);
+    EXPECT_EQ(checkIpv6Line(&flag, &address, {entry("en0", "2001:db8::1")}, nullptr, nullptr, &marker, fetch), 0);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(address, "2001:db8::1");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(seenExtra, &marker);
 
     answer = 1081;
-    EXPECT_EQ(checkIpv6Line(&flag, nullptr, {entry("en0", "2001:db8::1")}, nullptr, nullptr,
-                            nullptr, fetch),
-              1081);
+    EXPECT_EQ(checkIpv6Line(&flag, nullptr, {entry("en0", "2001:db8::1")}, nullptr, nullptr, nullptr, fetch), 1081);
     EXPECT_EQ(flag, 0);
 
     EXPECT_EQ(checkIpv6Settings(nullptr, nullptr, nullptr, nullptr, fetch), 9005);

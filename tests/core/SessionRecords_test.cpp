@@ -5,9 +5,9 @@
 #include "common/TestEnv.h"
 #include "core/ClientData.h"
 #include "core/ImageAuthData.h"
+#include "core/ListContract.h"
 #include "core/LogLines.h"
 #include "core/LoginData.h"
-#include "core/ListContract.h"
 #include "core/TerminalAuthData.h"
 #include "core/TerminalList.h"
 
@@ -96,10 +96,9 @@ TEST(LoginData, FunctionGroups) {
         bool g0356, g0134, g0157;
     };
     const Case cases[] = {
-        {'0', true, true, true},    {'1', false, true, true},  {'2', false, false, false},
-        {'3', true, true, false},   {'4', false, true, false}, {'5', true, false, true},
-        {'6', true, false, false},  {'7', false, false, true}, {'8', false, false, false},
-        {0, false, false, false},
+        {'0', true, true, true},    {'1', false, true, true}, {'2', false, false, false}, {'3', true, true, false},
+        {'4', false, true, false},  {'5', true, false, true}, {'6', true, false, false},  {'7', false, false, true},
+        {'8', false, false, false}, {0, false, false, false},
     };
     for (const Case& c : cases) {
         LoginData login;

@@ -153,7 +153,7 @@ TEST(BinaryData, SetKeepsSizeAndTerminates) {
 
     data.setBinary("", 0);
     ASSERT_NE(data.getBinary(), nullptr);  // an empty buffer is still a buffer
-    EXPECT_EQ(data.view(), "");           // never beyond the buffer
+    EXPECT_EQ(data.view(), "");            // never beyond the buffer
     data.setBinary(nullptr, 3);
     EXPECT_EQ(data.getBinary(), nullptr);
     data.clear();
@@ -208,7 +208,6 @@ TEST(BinaryData, AddAppendsBehindTheSize) {
     }
     EXPECT_EQ(big.view(), expected);
 }
-
 
 TEST(BinaryData, ExchangeTakesTheBytesAndGivesBackTheOldStorage) {
     BinaryData data;

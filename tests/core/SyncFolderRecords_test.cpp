@@ -15,15 +15,12 @@ using test::TextAccessor;
 
 std::vector<TextAccessor<SyncFolderSettingData>> folderFields() {
     using R = SyncFolderSettingData;
-    return {TEXT_ACCESSOR(R, FileId),           TEXT_ACCESSOR(R, FilePath),
-            TEXT_ACCESSOR(R, FileIdPath),       TEXT_ACCESSOR(R, FileType),
-            TEXT_ACCESSOR(R, ParentFileType),   TEXT_ACCESSOR(R, StorageSubFolder),
-            TEXT_ACCESSOR(R, StorageFolder),    TEXT_ACCESSOR(R, FolderName),
-            TEXT_ACCESSOR(R, LimitCapacity),    TEXT_ACCESSOR(R, UsedCapacity),
-            TEXT_ACCESSOR(R, Message),          TEXT_ACCESSOR(R, CreateDate),
-            TEXT_ACCESSOR(R, UpdateDate),       TEXT_ACCESSOR(R, ThumbUrl),
-            TEXT_ACCESSOR(R, SyncConfiguration), TEXT_ACCESSOR(R, AccountId),
-            TEXT_ACCESSOR(R, LoginId),          TEXT_ACCESSOR(R, Email)};
+    return {TEXT_ACCESSOR(R, FileId),        TEXT_ACCESSOR(R, FilePath),       TEXT_ACCESSOR(R, FileIdPath),
+            TEXT_ACCESSOR(R, FileType),      TEXT_ACCESSOR(R, ParentFileType), TEXT_ACCESSOR(R, StorageSubFolder),
+            TEXT_ACCESSOR(R, StorageFolder), TEXT_ACCESSOR(R, FolderName),     TEXT_ACCESSOR(R, LimitCapacity),
+            TEXT_ACCESSOR(R, UsedCapacity),  TEXT_ACCESSOR(R, Message),        TEXT_ACCESSOR(R, CreateDate),
+            TEXT_ACCESSOR(R, UpdateDate),    TEXT_ACCESSOR(R, ThumbUrl),       TEXT_ACCESSOR(R, SyncConfiguration),
+            TEXT_ACCESSOR(R, AccountId),     TEXT_ACCESSOR(R, LoginId),        TEXT_ACCESSOR(R, Email)};
 }
 
 std::vector<TextAccessor<SyncFolderMemberIdData>> memberFields() {

@@ -148,12 +148,8 @@ TEST(TextHelpers, ReplaceNeverSearchesReplacedText) {
         const char* expected;
     };
     const Case cases[] = {
-        {"&amp;amp;", "&amp;", "&", "&amp;"},
-        {"aba", "a", "aa", "aabaa"},
-        {"a\r\nb\rc", "\r\n", "\n", "a\nb\rc"},
-        {"x:y:z", ":", "/", "x/y/z"},
-        {"none", "q", "r", "none"},
-        {"abc", "", "x", "abc"},
+        {"&amp;amp;", "&amp;", "&", "&amp;"}, {"aba", "a", "aa", "aabaa"}, {"a\r\nb\rc", "\r\n", "\n", "a\nb\rc"},
+        {"x:y:z", ":", "/", "x/y/z"},         {"none", "q", "r", "none"},  {"abc", "", "x", "abc"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -195,9 +191,9 @@ TEST(TextHelpers, NormalisationForms) {
         const char* composed;
     };
     const Case cases[] = {
-        {"\xe3\x81\x8b\xe3\x82\x99", "が"},                 // か + voiced sound mark
+        {"\xe3\x81\x8b\xe3\x82\x99", "が"},  // か + voiced sound mark
         {"\xe3\x83\x8f\xe3\x82\x9a\xe3\x82\xbd\xe3\x82\x99", "パゾ"},
-        {"Cafe\xcc\x81", "Café"},                          // e + combining acute
+        {"Cafe\xcc\x81", "Café"},  // e + combining acute
         {"A\xcc\x8a", "Å"},
         {"plain ascii", "plain ascii"},
     };
@@ -279,26 +275,46 @@ TEST(TextHelpers, LastAutobackupDueTime) {
         DatetimeRecord expected;
     };
     const Case cases[] = {
-        {"weekly Mon+Fri, slot later today: last Friday", localTime(2024, 6, 3, 10, 0),
-         timing('2', "1000100", 11, 30), {2024, 5, 31, 11, 30, 0, 0}},
-        {"weekly Mon+Fri, slot passed today", localTime(2024, 6, 3, 10, 0),
-         timing('2', "1000100", 9, 15), {2024, 6, 3, 9, 15, 0, 0}},
-        {"daily, slot at this very minute", localTime(2024, 6, 3, 10, 0),
-         timing('1', "0000000", 10, 0), {2024, 6, 3, 10, 0, 0, 0}},
-        {"daily, slot later: yesterday across a month end", localTime(2024, 3, 1, 0, 30),
-         timing('1', "0000000", 23, 0), {2024, 2, 29, 23, 0, 0, 0}},
-        {"daily across a year end", localTime(2025, 1, 1, 5, 0),
-         timing('1', "0000000", 5, 1), {2024, 12, 31, 5, 1, 0, 0}},
-        {"weekly, only today set but not yet: a week back", localTime(2024, 6, 3, 10, 0),
-         timing('2', "1000000", 10, 1), {2024, 5, 27, 10, 1, 0, 0}},
-        {"weekly Sunday from Monday", localTime(2024, 6, 3, 10, 0),
-         timing('2', "0000001", 8, 0), {2024, 6, 2, 8, 0, 0, 0}},
-        {"weekly Tuesday from Monday: six days back", localTime(2024, 6, 3, 10, 0),
-         timing('2', "0100000", 8, 0), {2024, 5, 28, 8, 0, 0, 0}},
-        {"weekly Saturday from Wednesday across a month", localTime(2024, 5, 1, 12, 0),
-         timing('2', "0000010", 23, 59), {2024, 4, 27, 23, 59, 0, 0}},
-        {"weekly kind other than 1 or 2 acts weekly", localTime(2024, 6, 3, 10, 0),
-         timing(0, "0010000", 7, 0), {2024, 5, 29, 7, 0, 0, 0}},
+        {"weekly Mon+Fri, slot later today: last Friday",
+         localTime(2024, 6, 3, 10, 0),
+         timing('2', "1000100", 11, 30),
+         {2024, 5, 31, 11, 30, 0, 0}},
+        {"weekly Mon+Fri, slot passed today",
+         localTime(2024, 6, 3, 10, 0),
+         timing('2', "1000100", 9, 15),
+         {2024, 6, 3, 9, 15, 0, 0}},
+        {"daily, slot at this very minute",
+         localTime(2024, 6, 3, 10, 0),
+         timing('1', "0000000", 10, 0),
+         {2024, 6, 3, 10, 0, 0, 0}},
+        {"daily, slot later: yesterday across a month end",
+         localTime(2024, 3, 1, 0, 30),
+         timing('1', "0000000", 23, 0),
+         {2024, 2, 29, 23, 0, 0, 0}},
+        {"daily across a year end",
+         localTime(2025, 1, 1, 5, 0),
+         timing('1', "0000000", 5, 1),
+         {2024, 12, 31, 5, 1, 0, 0}},
+        {"weekly, only today set but not yet: a week back",
+         localTime(2024, 6, 3, 10, 0),
+         timing('2', "1000000", 10, 1),
+         {2024, 5, 27, 10, 1, 0, 0}},
+        {"weekly Sunday from Monday",
+         localTime(2024, 6, 3, 10, 0),
+         timing('2', "0000001", 8, 0),
+         {2024, 6, 2, 8, 0, 0, 0}},
+        {"weekly Tuesday from Monday: six days back",
+         localTime(2024, 6, 3, 10, 0),
+         timing('2', "0100000", 8, 0),
+         {2024, 5, 28, 8, 0, 0, 0}},
+        {"weekly Saturday from Wednesday across a month",
+         localTime(2024, 5, 1, 12, 0),
+         timing('2', "0000010", 23, 59),
+         {2024, 4, 27, 23, 59, 0, 0}},
+        {"weekly kind other than 1 or 2 acts weekly",
+         localTime(2024, 6, 3, 10, 0),
+         timing(0, "0010000", 7, 0),
+         {2024, 5, 29, 7, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         DatetimeRecord got;
@@ -315,8 +331,7 @@ TEST(TextHelpers, LastAutobackupDueTime) {
 
     test::resetLog();
     DatetimeRecord untouched{1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(getLastTimeAutobackupDatetime(&untouched, timing('2', "0000000", 1, 0),
-                                            localTime(2024, 6, 3, 10, 0)),
+    EXPECT_EQ(getLastTimeAutobackupDatetime(&untouched, timing('2', "0000000", 1, 0), localTime(2024, 6, 3, 10, 0)),
               9003);
     EXPECT_EQ(untouched.year, 1);
     EXPECT_EQ(test::logBodies().size(), 1u);

@@ -36,12 +36,12 @@
 #include "core/NoticeData.h"
 #include "core/NoticeList.h"
 #include "core/TagList.h"
+#include "fakeservice/ServerFiles.h"
 #include "platform/SecretStore.h"
 #include "protocol/ServiceFixture.h"
 #include "storage/ConnectSettings.h"
 #include "storage/LoginSettings.h"
 #include "storage/NoticeSettings.h"
-#include "fakeservice/ServerFiles.h"
 
 namespace tenmori {
 namespace {
@@ -58,9 +58,12 @@ enum class FaultKind { None, DroppedConnection, Maintenance };
 
 std::string faultName(const ::testing::TestParamInfo<FaultKind>& info) {
     switch (info.param) {
-        case FaultKind::None: return "NoFault";
-        case FaultKind::DroppedConnection: return "DroppedConnection";
-        case FaultKind::Maintenance: return "Maintenance";
+        case FaultKind::None:
+            return "NoFault";
+        case FaultKind::DroppedConnection:
+            return "DroppedConnection";
+        case FaultKind::Maintenance:
+            return "Maintenance";
     }
     return "Unknown";
 }
@@ -180,7 +183,8 @@ protected:
             {"写真/旅行/大きな資料.pdf", 5 * kMiB + 333},
         };
         int seed = 0;
-        for (const auto& file : files) test::writeWholeFile(uploadRoot_ + "/" + file.path, patternBytes(file.size, ++seed));
+        for (const auto& file : files)
+            test::writeWholeFile(uploadRoot_ + "/" + file.path, patternBytes(file.size, ++seed));
 
         backupSource_ = local_.file("経理書類");
         fs::create_directories(backupSource_);
@@ -211,8 +215,8 @@ protected:
 
     int findRootFolders() {
         FileData group, sync;
-        const int rc = api::getRootFolders(&myFolder_, &group, &sync, &autobackupFolder_, settings_.get(), &client_,
-                                           &login_);
+        const int rc =
+            api::getRootFolders(&myFolder_, &group, &sync, &autobackupFolder_, settings_.get(), &client_, &login_);
         if (rc != kOk) return rc;
         EXPECT_STREQ(myFolder_.getFileId(), myFolderId_.c_str());
         EXPECT_STREQ(autobackupFolder_.getFileId(), autobackupFolderId_.c_str());
@@ -263,8 +267,8 @@ protected:
         do {
             BinaryData part;
             const int64_t length = std::min(api::kUploadChunkBytes, size - offset);
-            const int rc = api::download(&part, settings_.get(), &client_, sid(), offset, length, file.getFileId(),
-                                         nullptr, 0);
+            const int rc =
+                api::download(&part, settings_.get(), &client_, sid(), offset, length, file.getFileId(), nullptr, 0);
             if (rc != kOk) return rc;
             if (part.getSize() != static_cast<uint64_t>(length)) return kErrFileRead;
             if (length > 0 && std::fwrite(part.getBinary(), 1, part.getSize(), out.get()) != part.getSize()) {
@@ -303,8 +307,8 @@ protected:
         NoticeSettings noticeSettings(settings_->getAccountId().c_str());
         EXPECT_EQ(noticeSettings.load(), 0);
         notices.clearNoticeData();
-        const int rc = api::getNoticeList(&notices, &login_, settings_.get(), &client_, sid(),
-                                          noticeSettings.getNoticeFlg());
+        const int rc =
+            api::getNoticeList(&notices, &login_, settings_.get(), &client_, sid(), noticeSettings.getNoticeFlg());
         if (rc != kOk) return rc;
         notices.setFirstFetch(false);
 
@@ -334,8 +338,8 @@ protected:
                                        autobackupFolder_.getFileId(), backupSource_.c_str(), parent.c_str(), false,
                                        true, &error);
         HistoryData history;
-        const int ended = api::autobackupEnd(&history, settings_.get(), &client_, sid(), runId.c_str(),
-                                             rc == kOk ? '\0' : 'E');
+        const int ended =
+            api::autobackupEnd(&history, settings_.get(), &client_, sid(), runId.c_str(), rc == kOk ? '\0' : 'E');
         if (rc != kOk) return rc;
         if (ended == kOk) {
             EXPECT_STREQ(history.getAutobackupId(), runId.c_str());

@@ -47,9 +47,11 @@ void addGroup(const httplib::Request& request, httplib::Response& response, Rout
 // The hiragana that begin the readings of each filter row.
 std::string_view rowOf(const std::string& filter) {
     static const std::pair<const char*, std::string_view> rows[] = {
-        {"a", "あいうえおぁぃぅぇぉ"}, {"ka", "かきくけこがぎぐげご"}, {"sa", "さしすせそざじずぜぞ"},
-        {"ta", "たちつてとだぢづでどっ"}, {"na", "なにぬねの"}, {"ha", "はひふへほばびぶべぼぱぴぷぺぽ"},
-        {"ma", "まみむめも"}, {"ya", "やゆよゃゅょ"}, {"ra", "らりるれろ"}, {"wa", "わをんゎ"},
+        {"a", "あいうえおぁぃぅぇぉ"},  {"ka", "かきくけこがぎぐげご"},
+        {"sa", "さしすせそざじずぜぞ"}, {"ta", "たちつてとだぢづでどっ"},
+        {"na", "なにぬねの"},           {"ha", "はひふへほばびぶべぼぱぴぷぺぽ"},
+        {"ma", "まみむめも"},           {"ya", "やゆよゃゅょ"},
+        {"ra", "らりるれろ"},           {"wa", "わをんゎ"},
     };
     for (const auto& [name, row] : rows) {
         if (filter == name) return row;
@@ -84,8 +86,8 @@ void addressList(const httplib::Request& request, httplib::Response& response, R
     const std::string group = request.get_param_value("group");
     std::vector<const AddressEntry*> entries;
     for (const AddressEntry& entry : book.entries) {
-        const bool inGroup = group.empty() || std::find(entry.groupIds.begin(), entry.groupIds.end(), group) !=
-                                                  entry.groupIds.end();
+        const bool inGroup =
+            group.empty() || std::find(entry.groupIds.begin(), entry.groupIds.end(), group) != entry.groupIds.end();
         if (inGroup && passesFilter(filter, entry.furigana)) entries.push_back(&entry);
     }
     const auto [begin, end] = pageOf(request, entries.size());

@@ -379,9 +379,10 @@ void downloadZip(const httplib::Request& request, httplib::Response& response, R
     if (context.state().autoDelete.untypedZip) {
         // Streamed, so that no default type is added.
         auto shared = std::make_shared<std::string>(zip);
-        response.set_content_provider(shared->size(), "", [shared](size_t offset, size_t length, httplib::DataSink& sink) {
-            return sink.write(shared->data() + offset, length);
-        });
+        response.set_content_provider(shared->size(), "",
+                                      [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+                                          return sink.write(shared->data() + offset, length);
+                                      });
         return;
     }
     response.set_content(zip, "application/zip");

@@ -41,8 +41,7 @@ void restorePoints(const httplib::Request& request, httplib::Response& response,
 
 void restoreFiles(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (requireAccount(request, response, context) == nullptr) return;
-    const RestorePoint* point =
-        findPoint(context.state(), context.capture(1), request.get_param_value("target_date"));
+    const RestorePoint* point = findPoint(context.state(), context.capture(1), request.get_param_value("target_date"));
     if (point == nullptr) {
         response.status = 404;
         return;

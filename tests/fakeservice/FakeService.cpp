@@ -45,12 +45,23 @@ std::string xmlEscape(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#039;"; break;  // the service's form (no named apostrophe)
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#039;";
+                break;  // the service's form (no named apostrophe)
+            default:
+                out += c;
         }
     }
     return out;
@@ -58,8 +69,7 @@ std::string xmlEscape(const std::string& text) {
 
 void setServiceError(httplib::Response& response, int status, int errorCode, bool alternativeSpelling) {
     response.status = status;
-    response.set_header(alternativeSpelling ? "X-Qvd-Error-Code" : "X-QVD-Error-Code",
-                        std::to_string(errorCode));
+    response.set_header(alternativeSpelling ? "X-Qvd-Error-Code" : "X-QVD-Error-Code", std::to_string(errorCode));
 }
 
 FakeService::FakeService(Options options) : options_(std::move(options)) {
@@ -93,9 +103,8 @@ bool FakeService::start(std::string* error) {
     }
     server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_->set_keep_alive_timeout(2);
-    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        dispatch(request, response);
-    });
+    server_->Get(".*",
+                 [this](const httplib::Request& request, httplib::Response& response) { dispatch(request, response); });
     // Bodies are read here rather than by the library, which would refuse a
     // form body above 8 KiB; multipart parts land in `files` as usual.
     auto withBody = [this](const httplib::Request& request, httplib::Response& response,

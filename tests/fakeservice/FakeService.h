@@ -30,13 +30,13 @@ struct RecordedPart {
 // One request as the stand-in received it.
 struct RecordedRequest {
     std::string method;
-    std::string target;  // path and query exactly as sent
-    std::string path;    // the path, percent-decoded
-    std::string query;   // the raw query (after "?"), "" when none
+    std::string target;                                        // path and query exactly as sent
+    std::string path;                                          // the path, percent-decoded
+    std::string query;                                         // the raw query (after "?"), "" when none
     std::vector<std::pair<std::string, std::string>> headers;  // sorted by name, not the wire order
-    std::string body;                // "" for a multipart body: see `parts`
-    std::vector<RecordedPart> parts;  // the parts of a multipart body
-    int remotePort = 0;  // the client's port: requests of one connection share it
+    std::string body;                                          // "" for a multipart body: see `parts`
+    std::vector<RecordedPart> parts;                           // the parts of a multipart body
+    int remotePort = 0;                                        // the client's port: requests of one connection share it
 
     // The first value of a header (names compared without case); "" when missing.
     std::string header(const std::string& name) const;
@@ -95,12 +95,12 @@ using RouteHandler = std::function<void(const httplib::Request&, httplib::Respon
 class FakeService {
 public:
     struct Options {
-        std::string folder;                 // where the CA and certificates are written
-        int port = 0;                       // 0: any free port
+        std::string folder;  // where the CA and certificates are written
+        int port = 0;        // 0: any free port
         std::string companyId = "pjl-6413";
-        std::string serviceId;              // "" accepts any service identifier
-        bool sampleData = false;            // a demo account with a few folders and files
-        bool registerStandardRoutes = true; // the routes of every Register*Routes function
+        std::string serviceId;               // "" accepts any service identifier
+        bool sampleData = false;             // a demo account with a few folders and files
+        bool registerStandardRoutes = true;  // the routes of every Register*Routes function
     };
 
     explicit FakeService(Options options);

@@ -28,10 +28,10 @@ protected:
 };
 
 TEST_F(FakeServiceTest, FaultsCountDownAndIdentifiersAreChecked) {
-    service_->route("GET", "/service/qvd/x/([0-9]+)", [](const httplib::Request&, httplib::Response& response,
-                                                         RouteContext& context) {
-        response.set_content("item " + context.capture(1), "text/plain");
-    });
+    service_->route("GET", "/service/qvd/x/([0-9]+)",
+                    [](const httplib::Request&, httplib::Response& response, RouteContext& context) {
+                        response.set_content("item " + context.capture(1), "text/plain");
+                    });
     Fault fault;
     fault.status = 409;
     fault.errorCode = 31;
@@ -60,15 +60,18 @@ TEST_F(FakeServiceTest, FaultsCountDownAndIdentifiersAreChecked) {
 }
 
 TEST_F(FakeServiceTest, BodiesOfEveryKindAreRecorded) {
-    service_->route("POST", "/service/qvd/echo", [](const httplib::Request& request, httplib::Response& response,
-                                                    RouteContext&) { response.set_content(request.body, "text/plain"); });
+    service_->route("POST", "/service/qvd/echo",
+                    [](const httplib::Request& request, httplib::Response& response, RouteContext&) {
+                        response.set_content(request.body, "text/plain");
+                    });
     const std::string form = "a=" + std::string(20000, 'x');  // beyond the library's own form limit
     auto result = client_->Post("/service/qvd/echo", identifiers(), form, "application/x-www-form-urlencoded");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200);
     EXPECT_EQ(result->body, form);
 
-    httplib::MultipartFormDataItems items = {{"tag[]", "t1", "", ""}, {"upload_file", "bytes", "f.bin", "application/octet-stream"}};
+    httplib::MultipartFormDataItems items = {{"tag[]", "t1", "", ""},
+                                             {"upload_file", "bytes", "f.bin", "application/octet-stream"}};
     result = client_->Post("/service/qvd/echo", identifiers(), items);
     ASSERT_TRUE(result);
     const auto log = service_->requests();

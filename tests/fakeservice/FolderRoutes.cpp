@@ -143,21 +143,21 @@ void listFolder(const httplib::Request& request, httplib::Response& response, Ro
 void registerFolderRoutes(FakeService& service) {
     // Plain files of the web host ("/etc/...", installers, images); first,
     // so that every more specific route wins over it.
-    service.route("GET", "/.*", [](const httplib::Request& request, httplib::Response& response,
-                                   RouteContext& context) {
-        // Like a common web server, runs of "/" count as one: the client
-        // asks for its server files as "https://<host>//etc/...".
-        std::string path;
-        for (char c : request.path) {
-            if (c != '/' || path.empty() || path.back() != '/') path.push_back(c);
-        }
-        const std::string* content = context.state().findWebFile(path);
-        if (content == nullptr) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(*content, "application/octet-stream");
-    });
+    service.route("GET", "/.*",
+                  [](const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+                      // Like a common web server, runs of "/" count as one: the client
+                      // asks for its server files as "https://<host>//etc/...".
+                      std::string path;
+                      for (char c : request.path) {
+                          if (c != '/' || path.empty() || path.back() != '/') path.push_back(c);
+                      }
+                      const std::string* content = context.state().findWebFile(path);
+                      if (content == nullptr) {
+                          response.status = 404;
+                          return;
+                      }
+                      response.set_content(*content, "application/octet-stream");
+                  });
     service.route("GET", "/service/qvd/folder/list", listFolder);
     service.route("GET", "/service/qvd/folder/([^/]+)/list", listFolder);
 }
@@ -180,8 +180,7 @@ void addSampleData(ServiceState& state) {
     state.addFile(documents.id, "notes.txt", "notes\n");
     state.addFile("", "readme.txt", "Tenmori demo storage\n");
     state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
-    state.putWebFile(kMultiplicityFilePath,
-                     "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
+    state.putWebFile(kMultiplicityFilePath, "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
 }
 
 }  // namespace tenmori::fake

@@ -46,7 +46,8 @@ size_t cutToPage(const httplib::Request& request, std::vector<const Node*>* fold
     const size_t total = folders->size() + files->size();
     const auto [begin, end] = pageOf(request, total);
     const size_t split = folders->size();
-    std::vector<const Node*> pageFolders(folders->begin() + std::min(begin, split), folders->begin() + std::min(end, split));
+    std::vector<const Node*> pageFolders(folders->begin() + std::min(begin, split),
+                                         folders->begin() + std::min(end, split));
     std::vector<const Node*> pageFiles(files->begin() + (std::max(begin, split) - split),
                                        files->begin() + (std::max(end, split) - split));
     *folders = std::move(pageFolders);

@@ -14,8 +14,7 @@ inline constexpr const char* kMultiplicityFilePath = "/etc/WYD_ZAR_tool/multipli
 // A version file naming `version` with `url` as the installer of every
 // connection kind; the IPv6 port (8443) differs from the others (443) so a
 // reader that takes the wrong element shows.
-inline std::string versionFile(const std::string& version,
-                               const std::string& url = "https://www.example/Setup.pkg") {
+inline std::string versionFile(const std::string& version, const std::string& url = "https://www.example/Setup.pkg") {
     return "<?xml version=\"1.0\"?>\n<version_info><version>" + version + "</version><download_url>" + url +
            "</download_url><download_port>443</download_port><download_url_ipv6>" + url +
            "</download_url_ipv6><download_port_ipv6>8443</download_port_ipv6><download_url_kxe>" + url +

@@ -59,8 +59,7 @@ StorageNode& ServiceState::addFolder(const std::string& parentId, const std::str
     return it->second;
 }
 
-StorageNode& ServiceState::addFile(const std::string& parentId, const std::string& name,
-                                   const std::string& content) {
+StorageNode& ServiceState::addFile(const std::string& parentId, const std::string& name, const std::string& content) {
     StorageNode node;
     node.id = nextId("F");
     node.parentId = parentId;

@@ -22,9 +22,9 @@ struct Account {
     char authority = '0';  // '0' administrator
 
     // Session, tag and agreement state.
-    char registration = '1';                             // '1' terms accepted
-    bool terminalRequired = false;                       // requests need a registered terminal auth id
-    std::map<std::string, std::string> tagUseTimes;      // tag name -> last use ("YYYY/MM/DD hh:mm:ss")
+    char registration = '1';                         // '1' terms accepted
+    bool terminalRequired = false;                   // requests need a registered terminal auth id
+    std::map<std::string, std::string> tagUseTimes;  // tag name -> last use ("YYYY/MM/DD hh:mm:ss")
 };
 
 // A terminal registered with a terminal key.
@@ -78,7 +78,7 @@ struct StorageNode {
     std::string parentId;  // "" for an item of the root
     std::string name;
     bool folder = false;
-    std::string content;          // file bytes
+    std::string content;  // file bytes
     std::string saveTime = "20240102030405";
     std::string modifiedTime = "20240102030405";
     std::string extension;
@@ -102,8 +102,7 @@ class ServiceState {
 public:
     MyNumberState myNumber;  // employees, requests, authorities, CSV
 
-    Account& addAccount(const std::string& loginId, const std::string& password,
-                        const std::string& nickname = "");
+    Account& addAccount(const std::string& loginId, const std::string& password, const std::string& nickname = "");
     Account* findAccountByLoginId(const std::string& loginId);
     Account* findAccount(const std::string& accountId);
 
@@ -165,10 +164,10 @@ private:
     uint64_t clock_ = 0;
 
     uint64_t counter_ = 0;
-    std::unordered_map<std::string, Account> accounts_;          // by account id
-    std::unordered_map<std::string, std::string> loginIndex_;    // login id -> account id
-    std::unordered_map<std::string, std::string> sessions_;      // session id -> account id
-    std::unordered_map<std::string, StorageNode> nodes_;         // by id
+    std::unordered_map<std::string, Account> accounts_;                   // by account id
+    std::unordered_map<std::string, std::string> loginIndex_;             // login id -> account id
+    std::unordered_map<std::string, std::string> sessions_;               // session id -> account id
+    std::unordered_map<std::string, StorageNode> nodes_;                  // by id
     std::unordered_map<std::string, std::vector<std::string>> childIds_;  // parent id -> ids
     std::unordered_map<std::string, std::string> webFiles_;
 };

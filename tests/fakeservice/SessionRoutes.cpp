@@ -94,8 +94,8 @@ void terminalList(const httplib::Request& request, httplib::Response& response, 
     const auto offset = std::min(static_cast<size_t>(numberOf(request.get_param_value("offset"))), mine.size());
     const auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));
     const size_t end = limit == 0 ? mine.size() : std::min(mine.size(), offset + limit);
-    std::string xml = "<terminals count=\"" + std::to_string(end - offset) + "\" total=\"" +
-                      std::to_string(mine.size()) + "\">\n";
+    std::string xml =
+        "<terminals count=\"" + std::to_string(end - offset) + "\" total=\"" + std::to_string(mine.size()) + "\">\n";
     for (size_t i = offset; i < end; ++i) {
         xml += "<terminal>\n";
         appendElement(xml, "terminal_id", mine[i]->terminalId);

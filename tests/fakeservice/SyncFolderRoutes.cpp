@@ -152,15 +152,15 @@ void detail(const httplib::Request& request, httplib::Response& response, RouteC
     xml.raw("<file>\n");
     folderHead(xml, *folder);
     xml.elements({{"limit_capacity", folder->limitCapacity},
-                   {"used_capacity", folder->usedCapacity},
-                   {"message", folder->message},
-                   {"create_date", folder->createDate},
-                   {"update_date", folder->updateDate},
-                   {"thumb_url", ""},
-                   {"sync_configuration", "1"},
-                   {"account_id", folder->ownerAccountId},
-                   {"login_id", owner != nullptr ? owner->loginId : ""},
-                   {"email", owner != nullptr ? owner->email : ""}})
+                  {"used_capacity", folder->usedCapacity},
+                  {"message", folder->message},
+                  {"create_date", folder->createDate},
+                  {"update_date", folder->updateDate},
+                  {"thumb_url", ""},
+                  {"sync_configuration", "1"},
+                  {"account_id", folder->ownerAccountId},
+                  {"login_id", owner != nullptr ? owner->loginId : ""},
+                  {"email", owner != nullptr ? owner->email : ""}})
         .close("file")
         .open("members", folder->memberIds.size());
     for (const std::string& id : folder->memberIds) {
@@ -214,8 +214,7 @@ void remove(const httplib::Request& request, httplib::Response& response, RouteC
 void withdraw(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const Account* account = context.requireSession(request, response);
     if (account == nullptr) return;
-    SyncFolder* folder = visibleFolder(context.state(), valueOf(formOf(request), "file_id"),
-                                       account->accountId);
+    SyncFolder* folder = visibleFolder(context.state(), valueOf(formOf(request), "file_id"), account->accountId);
     if (folder == nullptr || !isMember(*folder, account->accountId)) {
         response.status = 404;
         return;
@@ -244,9 +243,9 @@ void updates(const httplib::Request& request, httplib::Response& response, Route
         xml.raw("<folder>\n");
         folderHead(xml, *folder);
         xml.elements({{"create_date", folder->createDate},
-                       {"update_date", folder->updateDate},
-                       {"thumb_url", ""},
-                       {"sync_configuration", "1"}})
+                      {"update_date", folder->updateDate},
+                      {"thumb_url", ""},
+                      {"sync_configuration", "1"}})
             .close("folder");
     }
     xml.close("folders").send(response);

@@ -47,10 +47,9 @@ CertPtr makeCert(EVP_PKEY* key, const char* commonName, X509* issuer, long seria
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7L * 24 * 3600);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("Tenmori test"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tenmori test"), -1, -1,
+                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509_set_issuer_name(cert.get(), issuer != nullptr ? X509_get_subject_name(issuer) : name);
     return cert;
 }
@@ -100,8 +99,7 @@ bool TestCa::generate(const std::string& folder, TestCa* out, std::string* error
         if (!altNames.empty()) altNames += ",";
         altNames += (isAddress(name) ? "IP:" : "DNS:") + name;
     }
-    CertPtr server = makeCert(serverKey.get(), names.empty() ? "server" : names.front().c_str(), ca.get(),
-                              serial++);
+    CertPtr server = makeCert(serverKey.get(), names.empty() ? "server" : names.front().c_str(), ca.get(), serial++);
     if (!server || !addExtension(server.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE") ||
         !addExtension(server.get(), ca.get(), NID_key_usage, "critical,digitalSignature") ||
         !addExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth") ||

@@ -11,8 +11,8 @@ namespace tenmori::fake {
 class TinyProxy {
 public:
     struct Options {
-        std::string folder;    // configuration and log file
-        std::string user;      // with a user: Basic authentication required
+        std::string folder;  // configuration and log file
+        std::string user;    // with a user: Basic authentication required
         std::string password;
     };
 

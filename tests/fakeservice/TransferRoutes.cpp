@@ -35,8 +35,7 @@ bool receiveChunk(const httplib::Request& request, httplib::Response& response, 
 
 // Stores a received file in a folder; a file of the same name keeps its
 // former content as a generation.
-StorageNode& storeFile(ServiceState& state, const std::string& folderId, const std::string& name,
-                       std::string content) {
+StorageNode& storeFile(ServiceState& state, const std::string& folderId, const std::string& name, std::string content) {
     StorageNode* file = state.findChild(folderId, name);
     if (file != nullptr && !file->folder) {
         file->generations.push_back(std::move(file->content));
@@ -95,8 +94,8 @@ void upload(const httplib::Request& request, httplib::Response& response, RouteC
     const std::string& name = file->second.filename;
     bool done = false;
     std::string content;
-    if (!receiveChunk(request, response, state, account->accountId + "/" + folderId + "/" + name,
-                      file->second.content, &done, &content)) {
+    if (!receiveChunk(request, response, state, account->accountId + "/" + folderId + "/" + name, file->second.content,
+                      &done, &content)) {
         return;
     }
     if (!done) {

@@ -55,8 +55,7 @@ void checkStoreFindReplaceRemove(SecretStore& store, const std::string& suffix) 
     EXPECT_EQ(value, "second");
     ASSERT_EQ(store.lookup(SecretKind::TerminalAuthId, login, &value), SecretResult::Ok);
     EXPECT_EQ(value, "terminal");
-    EXPECT_EQ(store.lookup(SecretKind::LoginPassword, login + "x", &value),
-              SecretResult::NotFound);
+    EXPECT_EQ(store.lookup(SecretKind::LoginPassword, login + "x", &value), SecretResult::NotFound);
 
     ASSERT_EQ(store.remove(SecretKind::LoginPassword, login), SecretResult::Ok);
     EXPECT_EQ(store.lookup(SecretKind::LoginPassword, login, &value), SecretResult::NotFound);

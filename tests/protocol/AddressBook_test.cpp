@@ -17,8 +17,8 @@
 namespace tenmori {
 namespace {
 
-void fillEntry(AddressListData* entry, const char* name, const char* reading,
-               std::initializer_list<const char*> emails, std::initializer_list<std::string> groupIds) {
+void fillEntry(AddressListData* entry, const char* name, const char* reading, std::initializer_list<const char*> emails,
+               std::initializer_list<std::string> groupIds) {
     entry->setUserName(name);
     entry->setFurigana(reading);
     for (const char* email : emails) entry->setEmail(email);
@@ -134,14 +134,14 @@ TEST_F(AddressBookEndpointTest, RequiredArguments) {
 TEST_F(AddressBookEndpointTest, StatusTables) {
     std::string groupId;
     // An existing group is told to the user, not logged.
-    checkStatusTable("/service/qvd/adrgroup",
-                     {{404, -1, 1106}, {407, -1, 9003}, {401, 10, 1009}, {409, 21, 3282}, {409, 7, 1001},
-                      {409, 31, 9003}},
-                     [&] { return t().addGroupName(&groupId, session(), "g"); }, {3282});
-    checkStatusTable("/service/qvd/adr",
-                     {{404, -1, 1106}, {407, -1, 9003}, {401, 10, 1009}, {409, 31, 1005}, {409, 7, 1001},
-                      {409, 21, 9003}},
-                     [&] { return t().addAddressName(session(), "<request/>"); });
+    checkStatusTable(
+        "/service/qvd/adrgroup",
+        {{404, -1, 1106}, {407, -1, 9003}, {401, 10, 1009}, {409, 21, 3282}, {409, 7, 1001}, {409, 31, 9003}},
+        [&] { return t().addGroupName(&groupId, session(), "g"); }, {3282});
+    checkStatusTable(
+        "/service/qvd/adr",
+        {{404, -1, 1106}, {407, -1, 9003}, {401, 10, 1009}, {409, 31, 1005}, {409, 7, 1001}, {409, 21, 9003}},
+        [&] { return t().addAddressName(session(), "<request/>"); });
     // The lists have no 404 or 407 of their own.
     const std::vector<test::StatusCase> listRows = {{404, -1, 9003}, {407, -1, 9003}, {401, 10, 1009},
                                                     {409, 7, 1001},  {409, 31, 1005}, {409, 9, 9003}};

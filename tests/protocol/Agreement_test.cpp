@@ -15,8 +15,8 @@ class AgreementTest : public test::EndpointFixture {};
 TEST_F(AgreementTest, RequestShapes) {
     LoginData login;
     expectRequests({
-        {"agreement", [&](Transmission& t) { return t.setAgreement(&login, sid()); }, "POST",
-         "/service/qvd/agreement", "", sessionHeaders()},
+        {"agreement", [&](Transmission& t) { return t.setAgreement(&login, sid()); }, "POST", "/service/qvd/agreement",
+         "", sessionHeaders()},
         {"e-mail", [&](Transmission& t) { return t.setEmail(&login, "a+b@example.jp", sid()); }, "POST",
          "/service/qvd/email", "email=a%2Bb%40example.jp", sessionHeaders()},
     });
@@ -51,11 +51,26 @@ TEST_F(AgreementTest, RefreshesTheLogin) {
 TEST_F(AgreementTest, StatusRows) {
     LoginData login;
     expectStatusRows("/service/qvd/agreement", [&](Transmission& t) { return t.setAgreement(&login, sid()); },
-                     {{401, 4, 1132}, {401, 10, 1009}, {401, 67, 1133}, {401, 3, 9003}, {404, -1, 9003},
-                      {407, -1, 9003}, {409, 31, 1005}, {409, 157, 9003}, {503, -1, 9006}, {500, -1, 9003}});
+                     {{401, 4, 1132},
+                      {401, 10, 1009},
+                      {401, 67, 1133},
+                      {401, 3, 9003},
+                      {404, -1, 9003},
+                      {407, -1, 9003},
+                      {409, 31, 1005},
+                      {409, 157, 9003},
+                      {503, -1, 9006},
+                      {500, -1, 9003}});
     expectStatusRows("/service/qvd/email", [&](Transmission& t) { return t.setEmail(&login, "a@b.jp", sid()); },
-                     {{401, 4, 1132}, {401, 10, 9003}, {401, 67, 1133}, {404, -1, 9003}, {407, -1, 9003},
-                      {409, 31, 1005}, {409, 157, 3308}, {409, 1, 9003}, {503, -1, 9006}});
+                     {{401, 4, 1132},
+                      {401, 10, 9003},
+                      {401, 67, 1133},
+                      {404, -1, 9003},
+                      {407, -1, 9003},
+                      {409, 31, 1005},
+                      {409, 157, 3308},
+                      {409, 1, 9003},
+                      {503, -1, 9006}});
     EXPECT_EQ(logLines(), 19);
 }
 

@@ -93,16 +93,15 @@ TEST_F(AutoDeleteEndpointTest, RequestOfEachEndpoint) {
     const auto fixed = [](std::string target) { return [target] { return target; }; };
     const Row rows[] = {
         {"status list of tab 2, page 3",
-         [&] { return t().getAutoDeleteList(&files, &total, session(), folder_.c_str(), 200, 400, '2', '1'); },
-         "GET",
+         [&] { return t().getAutoDeleteList(&files, &total, session(), folder_.c_str(), 200, 400, '2', '1'); }, "GET",
          fixed("/service/qvd/auto_delete/" + folder_ + "/list?limit=200&offset=400&auto_delete_type=2&years_limit=1"),
          ""},
         {"status list of the root, count only",
          [&] { return t().getAutoDeleteList(nullptr, &total, session(), nullptr, -1, -1, '4', '1'); }, "GET",
          fixed("/service/qvd/auto_delete/list?limit=0&offset=&auto_delete_type=4&years_limit=1"), ""},
         {"new CSV job",
-         [&] { return t().writeAutoDeleteListCsv(&csvName, &requestId, nullptr, session(), folder_.c_str()); },
-         "POST", fixed("/service/qvd/auto_delete/csv/" + folder_), "save_file_name=1"},
+         [&] { return t().writeAutoDeleteListCsv(&csvName, &requestId, nullptr, session(), folder_.c_str()); }, "POST",
+         fixed("/service/qvd/auto_delete/csv/" + folder_), "save_file_name=1"},
         {"job state", [&] { return t().csvUpdate(&status, &errorStatus, session(), requestId.c_str()); }, "GET",
          [&] { return "/service/qvd/auto_delete/csv/update?request_id=" + requestId; }, ""},
         {"ZIP of the list", [&] { return t().downloadZIPForAuto_delete(&zip, session()); }, "GET",
@@ -180,47 +179,77 @@ TEST_F(AutoDeleteEndpointTest, RequiredArguments) {
 
 TEST_F(AutoDeleteEndpointTest, StatusTables) {
     FileList files;
-    checkStatusTable("/service/qvd/auto_delete/[^/]+/list",
-                     {{404, -1, 1106}, {407, -1, 9003}, {409, 9, 1135}, {409, 31, 1005}, {409, 43, 1209},
-                      {409, 65, 1009}, {409, 7, 9003}, {401, 10, 9003}},
-                     [&] { return t().getAutoDeleteList(&files, nullptr, session(), folder_.c_str(), 200, 0, '1', '1'); });
+    checkStatusTable(
+        "/service/qvd/auto_delete/[^/]+/list",
+        {{404, -1, 1106},
+         {407, -1, 9003},
+         {409, 9, 1135},
+         {409, 31, 1005},
+         {409, 43, 1209},
+         {409, 65, 1009},
+         {409, 7, 9003},
+         {401, 10, 9003}},
+        [&] { return t().getAutoDeleteList(&files, nullptr, session(), folder_.c_str(), 200, 0, '1', '1'); });
     std::string name, requestId;
-    checkStatusTable("/service/qvd/auto_delete/csv/D.*",
-                     {{404, -1, 1106}, {407, -1, 9003}, {401, 10, 1009}, {409, 7, 1001}, {409, 9, 1135},
-                      {409, 31, 1005}, {409, 32, 3273}, {409, 43, 9003}},
-                     [&] { return t().writeAutoDeleteListCsv(&name, &requestId, nullptr, session(), folder_.c_str()); });
+    checkStatusTable(
+        "/service/qvd/auto_delete/csv/D.*",
+        {{404, -1, 1106},
+         {407, -1, 9003},
+         {401, 10, 1009},
+         {409, 7, 1001},
+         {409, 9, 1135},
+         {409, 31, 1005},
+         {409, 32, 3273},
+         {409, 43, 9003}},
+        [&] { return t().writeAutoDeleteListCsv(&name, &requestId, nullptr, session(), folder_.c_str()); });
     BinaryData zip;
-    checkStatusTable("/service/qvd/auto_delete/csv/download",
-                     {{404, -1, 9003}, {407, -1, 9003}, {401, 10, 1009}, {409, 31, 1005}, {409, 7, 1001},
-                      {409, 9, 9003}},
-                     [&] { return t().downloadZIPForAuto_delete(&zip, session()); });
+    checkStatusTable(
+        "/service/qvd/auto_delete/csv/download",
+        {{404, -1, 9003}, {407, -1, 9003}, {401, 10, 1009}, {409, 31, 1005}, {409, 7, 1001}, {409, 9, 9003}},
+        [&] { return t().downloadZIPForAuto_delete(&zip, session()); });
     std::string status, errorStatus;
-    checkStatusTable("/service/qvd/auto_delete/csv/update",
-                     {{404, -1, 1106}, {407, -1, 9003}, {401, 10, 1009}, {409, 31, 1005}, {409, 7, 1001},
-                      {409, 32, 9003}},
-                     [&] { return t().csvUpdate(&status, &errorStatus, session(), "R1"); });
+    checkStatusTable(
+        "/service/qvd/auto_delete/csv/update",
+        {{404, -1, 1106}, {407, -1, 9003}, {401, 10, 1009}, {409, 31, 1005}, {409, 7, 1001}, {409, 32, 9003}},
+        [&] { return t().csvUpdate(&status, &errorStatus, session(), "R1"); });
 
     // The rules and the mail notice: no 404 or 407 of their own.
     AutoDeleteFileList detail;
     const std::string detailBody = "file_id[]=" + file1_;
     checkStatusTable("/service/qvd/auto_delete/file",
-                     {{404, -1, 9003}, {407, -1, 9003}, {401, 10, 1009}, {409, 7, 1001}, {409, 9, 1135},
-                      {409, 31, 1005}, {409, 32, 3259}, {409, 95, 9003}},
+                     {{404, -1, 9003},
+                      {407, -1, 9003},
+                      {401, 10, 1009},
+                      {409, 7, 1001},
+                      {409, 9, 1135},
+                      {409, 31, 1005},
+                      {409, 32, 3259},
+                      {409, 95, 9003}},
                      [&] { return t().getAutoDeleteDetailList(&detail, session(), detailBody.c_str()); });
     checkStatusTable("/service/qvd/auto_delete",
-                     {{404, -1, 9003}, {407, -1, 9003}, {401, 10, 1009}, {409, 7, 1001}, {409, 9, 1135},
-                      {409, 31, 1005}, {409, 32, 3259}, {409, 95, 3274}, {409, 106, 3283}, {409, 107, 3284},
-                      {409, 108, 3285}, {409, 43, 9003}},
-                     [&] { return setRule({"1", "1", "0", "", "0", "3"}, {file1_}); }, {3274});
+                     {{404, -1, 9003},
+                      {407, -1, 9003},
+                      {401, 10, 1009},
+                      {409, 7, 1001},
+                      {409, 9, 1135},
+                      {409, 31, 1005},
+                      {409, 32, 3259},
+                      {409, 95, 3274},
+                      {409, 106, 3283},
+                      {409, 107, 3284},
+                      {409, 108, 3285},
+                      {409, 43, 9003}},
+                     [&] {
+                         return setRule({"1", "1", "0", "", "0", "3"}, {file1_});
+                     },
+                     {3274});
     AutoDeleteMailNoticeList recipients;
     AutoDeleteNoticeSetData notice;
     notice.setNotification("1");
-    const std::vector<test::StatusCase> mailRows = {{404, -1, 9003}, {407, -1, 9003}, {401, 10, 1009},
-                                                    {409, 7, 1001},  {409, 31, 1005}, {409, 9, 9003},
-                                                    {409, 32, 9003}};
-    checkStatusTable("/service/qvd/auto_delete/mail/user/list", mailRows, [&] {
-        return t().getAutoDeleteMailNoticeList(&recipients, session(), nullptr, nullptr, 0, 0);
-    });
+    const std::vector<test::StatusCase> mailRows = {{404, -1, 9003}, {407, -1, 9003}, {401, 10, 1009}, {409, 7, 1001},
+                                                    {409, 31, 1005}, {409, 9, 9003},  {409, 32, 9003}};
+    checkStatusTable("/service/qvd/auto_delete/mail/user/list", mailRows,
+                     [&] { return t().getAutoDeleteMailNoticeList(&recipients, session(), nullptr, nullptr, 0, 0); });
     checkStatusTable("/service/qvd/auto_delete/mail", mailRows,
                      [&] { return t().setAutoDeleteNoticeData(&notice, session()); });
     EXPECT_EQ(files.getCount(), 0);
@@ -294,8 +323,7 @@ TEST_F(AutoDeleteEndpointTest, RuleSetAndListed) {
     EXPECT_EQ(status, "2");
     EXPECT_EQ(errorStatus, "0");
     std::string untouchedName = "name", untouchedId = "id";
-    ASSERT_EQ(t().writeAutoDeleteListCsv(&untouchedName, &untouchedId, requestId.c_str(), session(),
-                                         folder_.c_str()),
+    ASSERT_EQ(t().writeAutoDeleteListCsv(&untouchedName, &untouchedId, requestId.c_str(), session(), folder_.c_str()),
               0);
     EXPECT_EQ(untouchedName, "name");
     EXPECT_EQ(untouchedId, "id");
@@ -318,8 +346,8 @@ TEST_F(AutoDeleteEndpointTest, RuleSetAndListed) {
     EXPECT_EQ(t().downloadZIPForAuto_delete(&untyped, session()), 9003);
     EXPECT_EQ(untyped.getBinary(), nullptr);
     EXPECT_NE(logText().find("\tdownloadZIPForAuto_delete\t"), std::string::npos);
-    EXPECT_NE(logText().find("\tfileSize:" + std::to_string(zip.getSize()) + "\tallSize:" +
-                             std::to_string(zip.getSize()) + "\terrno:"),
+    EXPECT_NE(logText().find("\tfileSize:" + std::to_string(zip.getSize()) +
+                             "\tallSize:" + std::to_string(zip.getSize()) + "\terrno:"),
               std::string::npos);
     EXPECT_EQ(logLines(), 1);
 

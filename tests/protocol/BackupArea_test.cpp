@@ -35,8 +35,8 @@ protected:
         chunk.setSize(content.size());
         return call([&](Transmission& t) {
             return t.autobackupUpload(fileId, sid(), runId.c_str(), folderId.c_str(), 0,
-                                      static_cast<int64_t>(content.size()), name, relative, 1700000000, 1700000001,
-                                      0, &chunk, kTimeoutLastUploadChunk);
+                                      static_cast<int64_t>(content.size()), name, relative, 1700000000, 1700000001, 0,
+                                      &chunk, kTimeoutLastUploadChunk);
         });
     }
 
@@ -57,7 +57,8 @@ protected:
         ASSERT_EQ(sendFile(runId, backup_, "a.txt", "a.txt", a, &aId_), 0);
         std::string bId;
         ASSERT_EQ(sendFile(runId, sub, "b.txt", "sub/b.txt", b, &bId), 0);
-        ASSERT_EQ(call([&](Transmission& t) { return t.autobackupEnd(history, sid(), runId.c_str(), errorStatus); }), 0);
+        ASSERT_EQ(call([&](Transmission& t) { return t.autobackupEnd(history, sid(), runId.c_str(), errorStatus); }),
+                  0);
     }
 
     std::string backup_;
@@ -121,15 +122,13 @@ TEST_F(BackupAreaTest, RunsLeaveRestorePoints) {
 
     // The file as it was at each point, also by range.
     BinaryData data;
-    ASSERT_EQ(call([&](Transmission& t) {
-                  return t.autobackupDownload(&data, sid(), 0, 0, aId_.c_str(), oldest.c_str());
-              }),
-              0);
+    ASSERT_EQ(
+        call([&](Transmission& t) { return t.autobackupDownload(&data, sid(), 0, 0, aId_.c_str(), oldest.c_str()); }),
+        0);
     EXPECT_EQ(data.view(), "first a");
-    ASSERT_EQ(call([&](Transmission& t) {
-                  return t.autobackupDownload(&data, sid(), 7, 2, aId_.c_str(), newest.c_str());
-              }),
-              0);
+    ASSERT_EQ(
+        call([&](Transmission& t) { return t.autobackupDownload(&data, sid(), 7, 2, aId_.c_str(), newest.c_str()); }),
+        0);
     EXPECT_EQ(data.view(), "a!");
 }
 
@@ -142,9 +141,7 @@ TEST_F(BackupAreaTest, RequestShapes) {
     ranged[6] = {"X-QVD-Filepart-Size", "2097152"};
     expectRequests({
         {"download",
-         [&](Transmission& t) {
-             return t.autobackupDownload(&data, sid(), 2097152, 2097152, "F1", "20240501090000");
-         },
+         [&](Transmission& t) { return t.autobackupDownload(&data, sid(), 2097152, 2097152, "F1", "20240501090000"); },
          "GET", "/service/qvd/autobackup/F1/download?target_date=20240501090000", "", ranged},
         {"download without a date",
          [&](Transmission& t) { return t.autobackupDownload(&data, sid(), 0, 0, "F1", nullptr); }, "GET",
@@ -175,20 +172,22 @@ TEST_F(BackupAreaTest, StatusRowsAndReports) {
     RestorePointList points;
     BackupFileList files;
     const std::vector<StatusCase> common = {
-        {401, 10, 9003}, {401, 4, 1132}, {401, 67, 1133}, {404, -1, 1106},
+        {401, 10, 9003}, {401, 4, 1132},  {401, 67, 1133}, {404, -1, 1106},
         {407, -1, 1068}, {503, -1, 9006}, {409, 31, 1005}, {500, -1, 9003},
     };
     std::vector<StatusCase> download = common;
     download.push_back({409, 9, 1135});
     std::vector<StatusCase> lists = common;
     lists.push_back({409, 9, 9003});
-    expectStatusRows("/service/qvd/autobackup/.*/download",
-                     [&](Transmission& t) { return t.autobackupDownload(&data, sid(), 0, 0, "F", "d"); }, download);
-    expectStatusRows("/service/qvd/autobackup/.*/restorepoint",
-                     [&](Transmission& t) { return t.getRestorePointList(&points, sid(), "D"); }, lists);
-    expectStatusRows("/service/qvd/autobackup/.*/restore",
-                     [&](Transmission& t) { return t.getRestoreFileList(&files, sid(), "D", "d", 0, 0, nullptr); },
-                     lists);
+    expectStatusRows(
+        "/service/qvd/autobackup/.*/download",
+        [&](Transmission& t) { return t.autobackupDownload(&data, sid(), 0, 0, "F", "d"); }, download);
+    expectStatusRows(
+        "/service/qvd/autobackup/.*/restorepoint",
+        [&](Transmission& t) { return t.getRestorePointList(&points, sid(), "D"); }, lists);
+    expectStatusRows(
+        "/service/qvd/autobackup/.*/restore",
+        [&](Transmission& t) { return t.getRestoreFileList(&files, sid(), "D", "d", 0, 0, nullptr); }, lists);
     const std::string text = logText();
     EXPECT_NE(text.find("\tautobackupDownload\t"), std::string::npos);
     EXPECT_NE(text.find("\tstatusCode:409\terrorCode:9\terrno:"), std::string::npos);
@@ -203,10 +202,9 @@ TEST_F(BackupAreaTest, StatusRowsAndReports) {
     refused.status = 409;
     refused.errorCode = 31;
     svc().injectFault("/service/qvd/autobackup/.*/restore", 1, refused);
-    EXPECT_EQ(call([&](Transmission& t) {
-                  return t.getRestoreFileList(&files, sid(), "D", "d", 0, 0, nullptr, &info);
-              }),
-              1005);
+    EXPECT_EQ(
+        call([&](Transmission& t) { return t.getRestoreFileList(&files, sid(), "D", "d", 0, 0, nullptr, &info); }),
+        1005);
     EXPECT_EQ(info.getCode(), 1005);
     EXPECT_STREQ(info.getFunctionName(), "getRestoreFileList");
     EXPECT_EQ(logLines(), 0);
@@ -220,10 +218,9 @@ TEST_F(BackupAreaTest, StatusRowsAndReports) {
     shortPart.extraHeaders = {{"X-QVD-File-Size", "100"}};
     svc().injectFault("/service/qvd/autobackup/.*/download", 1, shortPart);
     ErrorInfo downloadInfo;
-    EXPECT_EQ(call([&](Transmission& t) {
-                  return t.autobackupDownload(&data, sid(), 0, 100, "F", "d", &downloadInfo);
-              }),
-              9003);
+    EXPECT_EQ(
+        call([&](Transmission& t) { return t.autobackupDownload(&data, sid(), 0, 100, "F", "d", &downloadInfo); }),
+        9003);
     EXPECT_EQ(data.view(), "old");
     EXPECT_EQ(downloadInfo.getCode(), 0);
     EXPECT_EQ(logLines(), 1);

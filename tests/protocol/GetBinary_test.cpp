@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "core/BinaryData.h"
 #include "core/ClientData.h"
@@ -127,9 +127,9 @@ TEST_F(GetBinaryTest, FailuresLeaveTheTargetAlone) {
     fake::Fault drop;
     drop.dropDuringBody = true;
     const Row rows[] = {
-        {"404", notFound, 1106},       {"302 not followed", moved, 9003}, {"401", unauthorized, 9003},
-        {"407", proxy, 1068},          {"409/31", suspended, 1005},       {"409/30", conflict, 9003},
-        {"503", maintenance, 9006},    {"dropped", drop, 1081},
+        {"404", notFound, 1106},    {"302 not followed", moved, 9003}, {"401", unauthorized, 9003},
+        {"407", proxy, 1068},       {"409/31", suspended, 1005},       {"409/30", conflict, 9003},
+        {"503", maintenance, 9006}, {"dropped", drop, 1081},
     };
     for (const Row& row : rows) {
         test::writeWholeFile(target, "old content");
@@ -162,7 +162,8 @@ TEST_F(GetBinaryTest, ParallelDownloads) {
                 Transmission t(&settings, &client);
                 BinaryData data;
                 const std::string target = url("/etc/WYD_ZAR_tool/multiplicity_setting.xml");
-                if (t.getBinary(&data, nullptr, target.c_str()) != 0 || data.view() != "<multiplicity>3</multiplicity>") {
+                if (t.getBinary(&data, nullptr, target.c_str()) != 0 ||
+                    data.view() != "<multiplicity>3</multiplicity>") {
                     ++failures;
                 }
             }

@@ -46,7 +46,10 @@ protected:
 
 TEST_F(HttpStreamTest, ReadsBodyAndReusesTheConnection) {
     const std::string content(100000, 'x');
-    svc().withState([&](fake::ServiceState& s) { s.putWebFile("/a.bin", content); return 0; });
+    svc().withState([&](fake::ServiceState& s) {
+        s.putWebFile("/a.bin", content);
+        return 0;
+    });
     int status = 0;
     std::string body;
     ASSERT_EQ(get("/a.bin", &status, &body, options()), 0);
@@ -60,7 +63,10 @@ TEST_F(HttpStreamTest, ReadsBodyAndReusesTheConnection) {
 }
 
 TEST_F(HttpStreamTest, Failures) {
-    svc().withState([&](fake::ServiceState& s) { s.putWebFile("/b.bin", std::string(50000, 'y')); return 0; });
+    svc().withState([&](fake::ServiceState& s) {
+        s.putWebFile("/b.bin", std::string(50000, 'y'));
+        return 0;
+    });
     int status = 0;
     std::string body;
     fake::Fault stall;

@@ -595,8 +595,8 @@ TEST_F(MyNumberEmployeeTest, FailedTransportLogsNoNumber) {
     EXPECT_EQ(logLines(), 2);
     EXPECT_NE(text.find("apiUri:/service/qvd/mynumber/employee/%s"), std::string::npos);
     EXPECT_NE(text.find("apiUri:/service/qvd/mynumber/%s"), std::string::npos);
-    for (const std::string& secret : {std::string(kNumber), std::string(kFamilyNumber), employeeId,
-                                      std::string("FAM-77")}) {
+    for (const std::string& secret :
+         {std::string(kNumber), std::string(kFamilyNumber), employeeId, std::string("FAM-77")}) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     }
 }

@@ -7,8 +7,8 @@
 
 #include "core/NoticeData.h"
 #include "core/NoticeList.h"
-#include "protocol/AccountAreaFixture.h"
 #include "fakeservice/ServerFiles.h"
+#include "protocol/AccountAreaFixture.h"
 
 namespace tenmori {
 namespace {
@@ -38,20 +38,16 @@ TEST_F(NoticeEndpointTest, RequestOfEachEndpoint) {
         bool withSession;
     };
     const Row rows[] = {
-        {"messages", [&] { return t().getMessage(&notices, session()); }, "/service/qvd/messages?device=2",
-         true},
-        {"share messages, negative limit",
-         [&] { return t().getSharemessages(&notices, session(), -5); }, "/service/qvd/sharemessages?limit=0",
-         true},
+        {"messages", [&] { return t().getMessage(&notices, session()); }, "/service/qvd/messages?device=2", true},
+        {"share messages, negative limit", [&] { return t().getSharemessages(&notices, session(), -5); },
+         "/service/qvd/sharemessages?limit=0", true},
         {"share messages", [&] { return t().getSharemessages(&notices, session(), 12); },
          "/service/qvd/sharemessages?limit=12", true},
         {"usage", [&] { return t().getUsage(&notices, session(), 1); }, "/service/qvd/usage", true},
-        {"update", [&] { return t().getUpdateNotice(&notices, versionUrl().c_str()); }, kVersionPath,
-         false},
+        {"update", [&] { return t().getUpdateNotice(&notices, versionUrl().c_str()); }, kVersionPath, false},
         {"licence", [&] { return t().getOfficeLicenseNotice(&notices, &login_, session()); },
          "/service/qvd/office/license", true},
-        {"licence counts",
-         [&] { return t().getOfficeUnassignedLicenseNotice(&notices, &login_, session()); },
+        {"licence counts", [&] { return t().getOfficeUnassignedLicenseNotice(&notices, &login_, session()); },
          "/service/qvd/office/unassigned_license", true},
     };
     for (const Row& row : rows) {
@@ -113,8 +109,8 @@ TEST_F(NoticeEndpointTest, UpdateNoticeAnswers) {
     NoticeList notices("user");
     // The web host's answers: a 401 there ends no session, a missing file is 1113.
     const test::StatusCase cases[] = {
-        {401, 4, 9003}, {401, 67, 9003}, {404, -1, 1113}, {407, -1, 1068},
-        {409, 31, 1005}, {409, 7, 9003}, {503, -1, 9006}, {500, -1, 9003},
+        {401, 4, 9003},  {401, 67, 9003}, {404, -1, 1113}, {407, -1, 1068},
+        {409, 31, 1005}, {409, 7, 9003},  {503, -1, 9006}, {500, -1, 9003},
     };
     int lines = 0;
     for (const auto& c : cases) {
@@ -211,7 +207,8 @@ TEST_F(NoticeEndpointTest, NoticesRead) {
     const char types[] = {'6', '5', '1', '2', '2', '3', '4'};
     ASSERT_EQ(notices.getNoticeDataCount(), static_cast<int>(std::size(types)));
     for (int i = 0; i < notices.getNoticeDataCount(); ++i) EXPECT_EQ(notices.getNoticeData(i)->getType(), types[i]);
-    EXPECT_NE(std::string(notices.getNoticeData(0)->getContents()).find("ライセンス未割り当て数：6"), std::string::npos);
+    EXPECT_NE(std::string(notices.getNoticeData(0)->getContents()).find("ライセンス未割り当て数：6"),
+              std::string::npos);
     EXPECT_EQ(std::string(notices.getNoticeData(1)->getContents()).rfind("Nick", 0), 0u);
     EXPECT_EQ(login_.getOfficeLicense(), '1');
     EXPECT_STREQ(notices.getNoticeData(2)->getTitle(), "空き容量が少なくなってきました");

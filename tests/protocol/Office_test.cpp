@@ -66,8 +66,8 @@ TEST_F(OfficeEndpointTest, RequestOfEachEndpoint) {
         {"preview pages, negative offset",
          [&] { return t().getPreviewList(&pages, &next, session(), report_.c_str(), 10, -1); }, "GET",
          "/service/qvd/preview/" + report_ + "/download?limit=10&offset=", ""},
-        {"preview pages", [&] { return t().getPreviewList(&pages, &next, session(), report_.c_str(), 100, 20); },
-         "GET", "/service/qvd/preview/" + report_ + "/download?limit=100&offset=20", ""},
+        {"preview pages", [&] { return t().getPreviewList(&pages, &next, session(), report_.c_str(), 100, 20); }, "GET",
+         "/service/qvd/preview/" + report_ + "/download?limit=100&offset=20", ""},
         {"whole tree of a folder, flags as numbers and characters",
          [&] {
              return t().getAllFileList(&files, &total, &login_, session(), folder_.c_str(), "desc", 100, 5, "file",
@@ -156,17 +156,33 @@ TEST_F(OfficeEndpointTest, StatusTables) {
     PageList pages;
     char next = 0;
     checkStatusTable("/service/qvd/preview/.*",
-                     {{404, -1, 1143}, {407, -1, 9003}, {409, 9, 1135}, {409, 31, 1005}, {409, 110, 1206},
-                      {409, 111, 1206}, {409, 116, 1206}, {409, 114, 1208}, {409, 115, 1209}, {409, 7, 9003},
+                     {{404, -1, 1143},
+                      {407, -1, 9003},
+                      {409, 9, 1135},
+                      {409, 31, 1005},
+                      {409, 110, 1206},
+                      {409, 111, 1206},
+                      {409, 116, 1206},
+                      {409, 114, 1208},
+                      {409, 115, 1209},
+                      {409, 7, 9003},
                       {401, 10, 9003}},
                      [&] { return t().getPreviewList(&pages, &next, session(), report_.c_str(), 10, 0); });
     FileList files;
     checkStatusTable("/service/qvd/folder/.*all_list",
-                     {{404, -1, 1106}, {407, -1, 9003}, {409, 31, 1005}, {409, 110, 1206}, {409, 111, 1206},
-                      {409, 116, 1206}, {409, 114, 1208}, {409, 115, 1209}, {409, 9, 9003}, {401, 10, 9003}},
+                     {{404, -1, 1106},
+                      {407, -1, 9003},
+                      {409, 31, 1005},
+                      {409, 110, 1206},
+                      {409, 111, 1206},
+                      {409, 116, 1206},
+                      {409, 114, 1208},
+                      {409, 115, 1209},
+                      {409, 9, 9003},
+                      {401, 10, 9003}},
                      [&] {
-                         return t().getAllFileList(&files, nullptr, &login_, session(), folder_.c_str(), nullptr, 0,
-                                                   0, nullptr, nullptr, nullptr, 0, 0, 0);
+                         return t().getAllFileList(&files, nullptr, &login_, session(), folder_.c_str(), nullptr, 0, 0,
+                                                   nullptr, nullptr, nullptr, 0, 0, 0);
                      });
     EXPECT_EQ(id, "");
     EXPECT_EQ(pages.getCount(), 0);
@@ -244,8 +260,8 @@ TEST_F(OfficeEndpointTest, NewDocumentEditedPreviewedAndListed) {
 
     // Without a list only the count is asked for; with one every item is the user's.
     int64_t total = -1;
-    ASSERT_EQ(t().getAllFileList(nullptr, &total, &login_, session(), folder_.c_str(), nullptr, 0, 0, nullptr,
-                                 nullptr, nullptr, 0, 0, 0),
+    ASSERT_EQ(t().getAllFileList(nullptr, &total, &login_, session(), folder_.c_str(), nullptr, 0, 0, nullptr, nullptr,
+                                 nullptr, 0, 0, 0),
               0);
     EXPECT_EQ(total, 4);  // the sub-folder, its file, the report and the new document
     FileList files;

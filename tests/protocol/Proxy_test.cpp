@@ -19,8 +19,8 @@ class ProxyTest : public test::ServiceFixture {
 protected:
     static void SetUpTestSuite() {
         ServiceFixture::SetUpTestSuite();
-        for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy",
-                                 "ALL_PROXY", "no_proxy", "NO_PROXY"}) {
+        for (const char* name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
+                                 "no_proxy", "NO_PROXY"}) {
             ::unsetenv(name);
         }
         ::setenv("GSETTINGS_BACKEND", "memory", 1);  // no desktop proxy settings

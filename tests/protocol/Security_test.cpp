@@ -53,8 +53,8 @@ protected:
     }
 
     int list(FileList* files, int64_t* total, const char* folderId, int ownerNames, ErrorInfo* info = nullptr) {
-        return t().getSecuritybackupFileList(files, total, session(), folderId, "asc", "name", 100, 0, nullptr,
-                                             nullptr, nullptr, nullptr, ownerNames, info, 120);
+        return t().getSecuritybackupFileList(files, total, session(), folderId, "asc", "name", 100, 0, nullptr, nullptr,
+                                             nullptr, nullptr, ownerNames, info, 120);
     }
 
     std::string backupFolder_, docs_, fileA_, fileB_, unowned_, otherFolder_, spare1_, spare2_;
@@ -84,19 +84,18 @@ TEST_F(SecurityEndpointTest, RequestOfEachEndpoint) {
     const Row rows[] = {
         {"listing",
          [&] {
-             return t().getSecuritybackupFileList(&files, &total, session(), backupFolder_.c_str(), "asc", "name",
-                                                  -1, -1, "folder", nullptr, nullptr, "12", 1, nullptr, 120);
+             return t().getSecuritybackupFileList(&files, &total, session(), backupFolder_.c_str(), "asc", "name", -1,
+                                                  -1, "folder", nullptr, nullptr, "12", 1, nullptr, 120);
          },
          "GET",
          area + "/folder/" + backupFolder_ +
              "/list?order_by=asc&sort_by=name&limit=0&offset=&kind=folder&from_date_time=&to_date_time="
              "&file_type[]=1&file_type[]=2",
-         "",
-         noRange},
+         "", noRange},
         {"root listing",
          [&] {
-             return t().getSecuritybackupFileList(&files, nullptr, session(), "", nullptr, nullptr, 1000, 1000,
-                                                  nullptr, "20240101000000", "20241231235959", "", 0, nullptr, 3600);
+             return t().getSecuritybackupFileList(&files, nullptr, session(), "", nullptr, nullptr, 1000, 1000, nullptr,
+                                                  "20240101000000", "20241231235959", "", 0, nullptr, 3600);
          },
          "GET",
          area + "/folder/list?order_by=&sort_by=&limit=1000&offset=1000&kind=&from_date_time=20240101000000"
@@ -105,8 +104,8 @@ TEST_F(SecurityEndpointTest, RequestOfEachEndpoint) {
          {}},
         {"recursive listing, flags as numbers and characters",
          [&] {
-             return t().getSecuritybackupAllFileList(nullptr, &total, session(), backupFolder_.c_str(), "desc", -3,
-                                                     -1, nullptr, nullptr, nullptr, 0, 1, '1');
+             return t().getSecuritybackupAllFileList(nullptr, &total, session(), backupFolder_.c_str(), "desc", -3, -1,
+                                                     nullptr, nullptr, nullptr, 0, 1, '1');
          },
          "GET",
          area + "/folder/" + backupFolder_ +
@@ -129,8 +128,7 @@ TEST_F(SecurityEndpointTest, RequestOfEachEndpoint) {
          "GET", area + "/" + fileB_ + "/download?image_size=thumb&target_date=", "", noRange},
         {"file data",
          [&] {
-             return t().downloadSecuritybackupFile(&data, session(), 2, 2097152, fileB_.c_str(), nullptr,
-                                                   kPointDigits);
+             return t().downloadSecuritybackupFile(&data, session(), 2, 2097152, fileB_.c_str(), nullptr, kPointDigits);
          },
          "GET",
          area + "/" + fileB_ + "/download?image_size=&target_date=" + kPointDigits,
@@ -141,21 +139,34 @@ TEST_F(SecurityEndpointTest, RequestOfEachEndpoint) {
          area + "/" + backupFolder_ + "/restorepoint", "", noRange},
         {"restore files",
          [&] {
-             return t().getSecuritybackupRestoreFileList(&entries, session(), backupFolder_.c_str(), kPointDigits,
-                                                         -1, -1, nullptr);
+             return t().getSecuritybackupRestoreFileList(&entries, session(), backupFolder_.c_str(), kPointDigits, -1,
+                                                         -1, nullptr);
          },
-         "GET", area + "/" + backupFolder_ + "/restore?target_date=" + kPointDigits + "&limit=0&offset=", "", {}},
-        {"detail", [&] { return t().getSecuritybackupFileDetail(&detail, &login_, session(), fileA_.c_str()); },
-         "GET", area + "/file/" + fileA_, "", {}},
+         "GET",
+         area + "/" + backupFolder_ + "/restore?target_date=" + kPointDigits + "&limit=0&offset=",
+         "",
+         {}},
+        {"detail",
+         [&] { return t().getSecuritybackupFileDetail(&detail, &login_, session(), fileA_.c_str()); },
+         "GET",
+         area + "/file/" + fileA_,
+         "",
+         {}},
         {"detail with image",
          [&] { return t().getSecuritybackupFileDetailInfo(&detail, &image, &login_, session(), fileA_.c_str()); },
-         "GET", area + "/file/info/" + fileA_, "", {}},
+         "GET",
+         area + "/file/info/" + fileA_,
+         "",
+         {}},
         {"deletion of one",
          [&] {
              one.setFileId(unowned_.c_str());
              return t().deleteSecuritybackupFile(session(), &one);
          },
-         "POST", area + "/file/delete", "file_id[]=" + unowned_, {}},
+         "POST",
+         area + "/file/delete",
+         "file_id[]=" + unowned_,
+         {}},
         {"deletion of a list",
          [&] {
              FileData a;
@@ -166,7 +177,10 @@ TEST_F(SecurityEndpointTest, RequestOfEachEndpoint) {
              two.addFileData(&b);
              return t().deleteSecuritybackupFile(session(), &two);
          },
-         "POST", area + "/file/delete", "file_id[]=" + fileA_ + "&file_id[]=" + fileB_, {}},
+         "POST",
+         area + "/file/delete",
+         "file_id[]=" + fileA_ + "&file_id[]=" + fileB_,
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -217,47 +231,55 @@ TEST_F(SecurityEndpointTest, StatusTables) {
     RestorePointList points;
     BackupFileList entries;
     FileData item;
-    checkStatusTable(area + "/folder/.*/list",
-                     {{404, -1, 1106}, {407, -1, 1068}, {409, 31, 1005}, {409, 9, 1135}, {409, 65, 9003},
-                      {401, 10, 9003}},
-                     [&] { return list(&files, nullptr, backupFolder_.c_str(), 1); });
-    checkStatusTable(area + "/folder/all_list",
-                     {{404, -1, 1106}, {407, -1, 9003}, {409, 65, 1009}, {409, 31, 1005}, {409, 9, 1135},
-                      {409, 7, 9003}},
-                     [&] {
-                         return t().getSecuritybackupAllFileList(&files, nullptr, session(), nullptr, nullptr, 0, 0,
-                                                                 nullptr, nullptr, nullptr, 0, 0, 0);
-                     });
+    checkStatusTable(
+        area + "/folder/.*/list",
+        {{404, -1, 1106}, {407, -1, 1068}, {409, 31, 1005}, {409, 9, 1135}, {409, 65, 9003}, {401, 10, 9003}},
+        [&] { return list(&files, nullptr, backupFolder_.c_str(), 1); });
+    checkStatusTable(
+        area + "/folder/all_list",
+        {{404, -1, 1106}, {407, -1, 9003}, {409, 65, 1009}, {409, 31, 1005}, {409, 9, 1135}, {409, 7, 9003}}, [&] {
+            return t().getSecuritybackupAllFileList(&files, nullptr, session(), nullptr, nullptr, 0, 0, nullptr,
+                                                    nullptr, nullptr, 0, 0, 0);
+        });
     FileData one;
     one.setFileId(fileA_.c_str());
     checkStatusTable(area + "/file/delete",
-                     {{404, -1, 1106}, {407, -1, 1068}, {409, 9, 1135}, {409, 16, 1012}, {409, 31, 1005},
-                      {409, 65, 1009}, {409, 83, 1172}, {409, 7, 9003}},
+                     {{404, -1, 1106},
+                      {407, -1, 1068},
+                      {409, 9, 1135},
+                      {409, 16, 1012},
+                      {409, 31, 1005},
+                      {409, 65, 1009},
+                      {409, 83, 1172},
+                      {409, 7, 9003}},
                      [&] { return t().deleteSecuritybackupFile(session(), &one); });
-    const std::initializer_list<test::StatusCase> restoreCases = {
-        {404, -1, 1106}, {407, -1, 1068}, {409, 65, 1009}, {409, 31, 1005}, {409, 9, 1135}, {409, 16, 9003}};
+    const std::initializer_list<test::StatusCase> restoreCases = {{404, -1, 1106}, {407, -1, 1068}, {409, 65, 1009},
+                                                                  {409, 31, 1005}, {409, 9, 1135},  {409, 16, 9003}};
     checkStatusTable(area + "/.*/download", restoreCases, [&] {
         return t().downloadSecuritybackupFile(&data, session(), 0, 10, fileB_.c_str(), nullptr, nullptr);
     });
-    checkStatusTable(area + "/.*/restorepoint", restoreCases, [&] {
-        return t().getSecuritybackupRestorePointList(&points, session(), backupFolder_.c_str());
-    });
+    checkStatusTable(area + "/.*/restorepoint", restoreCases,
+                     [&] { return t().getSecuritybackupRestorePointList(&points, session(), backupFolder_.c_str()); });
     checkStatusTable(area + "/.*/restore", restoreCases, [&] {
         return t().getSecuritybackupRestoreFileList(&entries, session(), backupFolder_.c_str(), kPointDigits, 0, 0,
                                                     nullptr);
     });
-    checkStatusTable(area + "/file/[^/]+",
-                     {{404, -1, 1106}, {407, -1, 1068}, {409, 31, 1005}, {409, 9, 1135}, {409, 40, 1106},
-                      {401, 10, 9003}},
-                     [&] { return t().getSecuritybackupFileDetail(&item, &login_, session(), fileA_.c_str()); });
+    checkStatusTable(
+        area + "/file/[^/]+",
+        {{404, -1, 1106}, {407, -1, 1068}, {409, 31, 1005}, {409, 9, 1135}, {409, 40, 1106}, {401, 10, 9003}},
+        [&] { return t().getSecuritybackupFileDetail(&item, &login_, session(), fileA_.c_str()); });
     BinaryData image;
-    checkStatusTable(area + "/file/info/.*",
-                     {{404, -1, 1106}, {407, -1, 9003}, {409, 7, 1001}, {409, 9, 1135}, {409, 31, 1005},
-                      {409, 65, 1009}, {409, 40, 9003}, {401, 10, 1009}},
-                     [&] {
-                         return t().getSecuritybackupFileDetailInfo(&item, &image, &login_, session(),
-                                                                    fileA_.c_str());
-                     });
+    checkStatusTable(
+        area + "/file/info/.*",
+        {{404, -1, 1106},
+         {407, -1, 9003},
+         {409, 7, 1001},
+         {409, 9, 1135},
+         {409, 31, 1005},
+         {409, 65, 1009},
+         {409, 40, 9003},
+         {401, 10, 1009}},
+        [&] { return t().getSecuritybackupFileDetailInfo(&item, &image, &login_, session(), fileA_.c_str()); });
     EXPECT_EQ(files.getCount(), 0);
     EXPECT_EQ(points.getCount(), 0);
     EXPECT_EQ(data.getBinary(), nullptr);
@@ -312,8 +334,8 @@ TEST_F(SecurityEndpointTest, ErrorRecordTakesFailedStatuses) {
          }},
         {"getSecuritybackupRestoreFileList", ".*/restore",
          [&](ErrorInfo* i) {
-             return t().getSecuritybackupRestoreFileList(&entries, session(), backupFolder_.c_str(), kPointDigits, 0,
-                                                         0, nullptr, i);
+             return t().getSecuritybackupRestoreFileList(&entries, session(), backupFolder_.c_str(), kPointDigits, 0, 0,
+                                                         nullptr, i);
          }},
         {"getSecuritybackupFileDetail", ".*/file/SB.*",
          [&](ErrorInfo* i) { return t().getSecuritybackupFileDetail(&item, &login_, session(), fileB_.c_str(), i); }},
@@ -402,9 +424,9 @@ TEST_F(SecurityEndpointTest, TimeLimitsPerEndpoint) {
     // The restore file list waits 3600 for the answer and each read.
     BackupFileList entries;
     svc().injectFault(".*/restore", 1, inBody);
-    EXPECT_EQ(t().getSecuritybackupRestoreFileList(&entries, session(), backupFolder_.c_str(), kPointDigits, 0, 0,
-                                                   nullptr),
-              0);
+    EXPECT_EQ(
+        t().getSecuritybackupRestoreFileList(&entries, session(), backupFolder_.c_str(), kPointDigits, 0, 0, nullptr),
+        0);
     EXPECT_EQ(entries.getCount(), 4);
     // The listing takes the caller's limit.
     FileList files;
@@ -446,8 +468,8 @@ TEST_F(SecurityEndpointTest, ListingAndRestorePoints) {
               0);
     EXPECT_EQ(count, 4);
     FileList tree;
-    ASSERT_EQ(t().getSecuritybackupAllFileList(&tree, nullptr, session(), backupFolder_.c_str(), nullptr, 0, 0,
-                                               "file", nullptr, nullptr, 0, 0, 0),
+    ASSERT_EQ(t().getSecuritybackupAllFileList(&tree, nullptr, session(), backupFolder_.c_str(), nullptr, 0, 0, "file",
+                                               nullptr, nullptr, 0, 0, 0),
               0);
     ASSERT_EQ(tree.getCount(), 3);
     EXPECT_EQ(tree.getResultAllCount(), 3);

@@ -35,17 +35,17 @@ TEST_F(SessionTest, RequestShapes) {
         {"login without captcha",
          [&](Transmission& t) { return t.imageAuthLogin(&login, "user 1", "p&ss=w\xC3\xB6rd", nullptr, nullptr); },
          "POST", "/service/qvd/image_auth/login", "login_id=user%201&password=p%26ss%3Dw%C3%B6rd", noSession},
-        {"login with an empty image id",
-         [&](Transmission& t) { return t.imageAuthLogin(&login, "u", "p", "", "a b"); }, "POST",
-         "/service/qvd/image_auth/login", "login_id=u&password=p&image_id=&image_authentication=a%20b", noSession},
+        {"login with an empty image id", [&](Transmission& t) { return t.imageAuthLogin(&login, "u", "p", "", "a b"); },
+         "POST", "/service/qvd/image_auth/login", "login_id=u&password=p&image_id=&image_authentication=a%20b",
+         noSession},
         {"captcha image id", [&](Transmission& t) { return t.imageAuthImageId(&image); }, "GET",
          "/service/qvd/image_auth/image_id", "", noSession},
-        {"user information", [&](Transmission& t) { return t.getUserInfo(&login, sid()); }, "GET", "/service/qvd",
+        {"user information", [&](Transmission& t) { return t.getUserInfo(&login, sid()); }, "GET", "/service/qvd", "",
+         sessionHeaders()},
+        {"session check", [&](Transmission& t) { return t.checkLogin(&loggedIn, sid()); }, "GET", "/service/qvd/login",
          "", sessionHeaders()},
-        {"session check", [&](Transmission& t) { return t.checkLogin(&loggedIn, sid()); }, "GET",
-         "/service/qvd/login", "", sessionHeaders()},
-        {"terminal registration", [&](Transmission& t) { return t.authTerminal(&settings_, sid(), "KEY 1&x"); },
-         "POST", "/service/qvd/terminal", "terminal_key=KEY%201%26x", sessionOnly},
+        {"terminal registration", [&](Transmission& t) { return t.authTerminal(&settings_, sid(), "KEY 1&x"); }, "POST",
+         "/service/qvd/terminal", "terminal_key=KEY%201%26x", sessionOnly},
         {"terminal list, negative paging",
          [&](Transmission& t) { return t.getTerminalList(&terminals, sid(), -1, -1); }, "GET",
          "/service/qvd/terminal/list?limit=0&offset=", "", sessionOnly},
@@ -76,8 +76,9 @@ TEST_F(SessionTest, LoginOpensASession) {
     settings_.setAccountId("");
     LoginData login;
     test::EndpointWireTap tap;
-    ASSERT_EQ(call([&](Transmission& t) { return t.imageAuthLogin(&login, loginName().c_str(), "pass word+1",
-                                                                    nullptr, nullptr); }),
+    ASSERT_EQ(call([&](Transmission& t) {
+                  return t.imageAuthLogin(&login, loginName().c_str(), "pass word+1", nullptr, nullptr);
+              }),
               0);
     EXPECT_EQ(tap.body(), "login_id=" + loginName() + "&password=pass%20word%2B1");
     ASSERT_NE(login.getSessionId(), nullptr);
@@ -94,8 +95,9 @@ TEST_F(SessionTest, LoginOpensASession) {
     // A wrong password leaves the connection's account alone and never reaches the log.
     settings_.setAccountId("other");
     LoginData refused;
-    EXPECT_EQ(call([&](Transmission& t) { return t.imageAuthLogin(&refused, loginName().c_str(), "S3cret!pw",
-                                                                    nullptr, nullptr); }),
+    EXPECT_EQ(call([&](Transmission& t) {
+                  return t.imageAuthLogin(&refused, loginName().c_str(), "S3cret!pw", nullptr, nullptr);
+              }),
               1002);
     EXPECT_EQ(settings_.getAccountId(), "other");
     EXPECT_EQ(refused.getSessionId(), nullptr);
@@ -107,10 +109,10 @@ TEST_F(SessionTest, RefusedLogins) {
     LoginData login;
     const auto loginCall = [&](Transmission& t) { return t.imageAuthLogin(&login, "u", "p", nullptr, nullptr); };
     const std::vector<StatusCase> rows = {
-        {401, 10, 1009},  {401, 12, 1010},  {401, 39, 1002},   {401, 40, 1003},  {401, 41, 1004},
-        {401, 140, 3303}, {401, 141, 3299}, {401, 142, 3304},  {401, 4, 1001},   {401, 67, 1001},
-        {401, -1, 1001},  {404, -1, 1001},  {407, -1, 1068},   {409, 30, 1005},  {409, 31, 1005},
-        {409, 7, 1001},   {503, -1, 9006},  {500, -1, 1001},   {302, -1, 1001},
+        {401, 10, 1009},  {401, 12, 1010},  {401, 39, 1002},  {401, 40, 1003}, {401, 41, 1004},
+        {401, 140, 3303}, {401, 141, 3299}, {401, 142, 3304}, {401, 4, 1001},  {401, 67, 1001},
+        {401, -1, 1001},  {404, -1, 1001},  {407, -1, 1068},  {409, 30, 1005}, {409, 31, 1005},
+        {409, 7, 1001},   {503, -1, 9006},  {500, -1, 1001},  {302, -1, 1001},
     };
     expectStatusRows("/service/qvd/image_auth/login", loginCall, rows);
     // One line per refusal with its status and error code, none for 140.
@@ -164,10 +166,9 @@ TEST_F(SessionTest, SessionCheck) {
         bool logged;
     };
     const Case cases[] = {
-        {0, -1, 0, 1, false},        {401, 4, 1132, 0, true},    {401, 67, 1133, 0, true},
-        {401, 3, 0, 0, true},        {401, -1, 0, 0, true},      {409, 7, 0, 1, false},
-        {409, 31, 0, 0, true},       {407, -1, 1068, 0, true},   {503, -1, 9006, 0, true},
-        {500, -1, 9003, 0, true},    {200, -1, 0, 1, false},
+        {0, -1, 0, 1, false},     {401, 4, 1132, 0, true},  {401, 67, 1133, 0, true}, {401, 3, 0, 0, true},
+        {401, -1, 0, 0, true},    {409, 7, 0, 1, false},    {409, 31, 0, 0, true},    {407, -1, 1068, 0, true},
+        {503, -1, 9006, 0, true}, {500, -1, 9003, 0, true}, {200, -1, 0, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.status << "/" << c.errorCode);
@@ -204,10 +205,9 @@ TEST_F(SessionTest, Logout) {
         bool logged;
     };
     const Case cases[] = {
-        {401, 3, 0, true, false},  {401, 4, 0, true, false},    {401, 67, 0, true, false},
-        {409, 7, 0, true, false},  {401, 5, 0, true, true},     {407, -1, 0, true, true},
-        {409, 31, 0, true, true},  {500, -1, 0, true, true},    {503, -1, 9006, false, true},
-        {404, -1, 0, true, true},
+        {401, 3, 0, true, false},     {401, 4, 0, true, false}, {401, 67, 0, true, false}, {409, 7, 0, true, false},
+        {401, 5, 0, true, true},      {407, -1, 0, true, true}, {409, 31, 0, true, true},  {500, -1, 0, true, true},
+        {503, -1, 9006, false, true}, {404, -1, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.status << "/" << c.errorCode);
@@ -243,10 +243,11 @@ TEST_F(SessionTest, Logout) {
 TEST_F(SessionTest, UserInfoAndCaptchaStatuses) {
     LoginData login;
     const std::vector<StatusCase> userInfoRows = {
-        {401, 4, 1132}, {401, 67, 1133}, {401, 10, 9003}, {404, -1, 1106}, {407, -1, 9003},
-        {409, 31, 1005}, {409, 7, 1006}, {409, 5, 9003},  {503, -1, 9006}, {500, -1, 9003},
+        {401, 4, 1132},  {401, 67, 1133}, {401, 10, 9003}, {404, -1, 1106}, {407, -1, 9003},
+        {409, 31, 1005}, {409, 7, 1006},  {409, 5, 9003},  {503, -1, 9006}, {500, -1, 9003},
     };
-    expectStatusRows("/service/qvd", [&](Transmission& t) { return t.getUserInfo(&login, sid()); }, userInfoRows);
+    expectStatusRows(
+        "/service/qvd", [&](Transmission& t) { return t.getUserInfo(&login, sid()); }, userInfoRows);
     EXPECT_EQ(logLines(), static_cast<int>(userInfoRows.size()) - 1);  // a provisional registration is quiet
     EXPECT_EQ(logText().find("errorCode:7\t"), std::string::npos);
 
@@ -287,13 +288,26 @@ TEST_F(SessionTest, TerminalRegistration) {
 
 TEST_F(SessionTest, TerminalStatuses) {
     expectStatusRows("/service/qvd/terminal", [&](Transmission& t) { return t.authTerminal(&settings_, sid(), "k"); },
-                     {{401, 4, 9003}, {407, -1, 9003}, {404, -1, 1106}, {409, 31, 1005}, {409, 42, 1132},
-                      {409, 65, 1009}, {409, 66, 3306}, {409, 67, 1133}, {409, 1, 9003}, {503, -1, 9006}});
+                     {{401, 4, 9003},
+                      {407, -1, 9003},
+                      {404, -1, 1106},
+                      {409, 31, 1005},
+                      {409, 42, 1132},
+                      {409, 65, 1009},
+                      {409, 66, 3306},
+                      {409, 67, 1133},
+                      {409, 1, 9003},
+                      {503, -1, 9006}});
     TerminalList terminals;
     expectStatusRows("/service/qvd/terminal/list",
                      [&](Transmission& t) { return t.getTerminalList(&terminals, sid(), 0, 0); },
-                     {{404, -1, 1106}, {409, 65, 1009}, {409, 31, 1005}, {409, 2, 9003}, {401, 4, 9003},
-                      {407, -1, 9003}, {503, -1, 9006}});
+                     {{404, -1, 1106},
+                      {409, 65, 1009},
+                      {409, 31, 1005},
+                      {409, 2, 9003},
+                      {401, 4, 9003},
+                      {407, -1, 9003},
+                      {503, -1, 9006}});
     EXPECT_NE(logText().find("\tauthTerminal\t"), std::string::npos);
     EXPECT_NE(logText().find("\tstatusCode:409\terrorCode:66\terrno:"), std::string::npos);
 }

@@ -90,8 +90,8 @@ TEST_F(StorageTest, RequestShapes) {
         {"detail", [&](Transmission& t) { return t.getFileDetail(&detail, &login_, sid(), fileA_.c_str()); }, "GET",
          "/service/qvd/file/" + fileA_, "", S},
         {"detail with image",
-         [&](Transmission& t) { return t.getFileDetailInfo(&detail, &image, &login_, sid(), fileA_.c_str()); },
-         "GET", "/service/qvd/file/info/" + fileA_, "", S},
+         [&](Transmission& t) { return t.getFileDetailInfo(&detail, &image, &login_, sid(), fileA_.c_str()); }, "GET",
+         "/service/qvd/file/info/" + fileA_, "", S},
         {"search with nothing given",
          [&](Transmission& t) {
              return t.searchFile(&found, nullptr, sid(), nullptr, nullptr, -5, -1, nullptr, nullptr, nullptr, nullptr,
@@ -128,8 +128,7 @@ TEST_F(StorageTest, RequestShapes) {
          "folder_name=%E6%96%B0%E8%A6%8F&exists_flg=0&atime=&mtime=&hidden_flg=0", S},
         {"folder of a local tree",
          [&](Transmission& t) { return t.createFolder(&id, sid(), docs_.c_str(), "d", 1, &xy, 5, 6, '1'); }, "POST",
-         "/service/qvd/folder/" + docs_, "folder_name=d&exists_flg=1&tag[]=x&tag[]=y&atime=5&mtime=6&hidden_flg=1",
-         S},
+         "/service/qvd/folder/" + docs_, "folder_name=d&exists_flg=1&tag[]=x&tag[]=y&atime=5&mtime=6&hidden_flg=1", S},
         {"tag list", [&](Transmission& t) { return t.getTagList(&accountTags, sid(), "desc", "use_time"); }, "GET",
          "/service/qvd/tag?order_by=desc&sort_by=use_time", "", S},
         {"copy a list", [&](Transmission& t) { return t.copyFile(sid(), dest_.c_str(), &two, '3'); }, "POST",
@@ -152,8 +151,8 @@ TEST_F(StorageTest, RequestShapes) {
     EXPECT_EQ(t.setUploadFolder(&id, sid(), "", "backup"), 9005);
     EXPECT_EQ(t.getFileDetail(&detail, nullptr, sid(), "x"), 9005);
     EXPECT_EQ(t.getFileDetailInfo(&detail, nullptr, &login_, sid(), "x"), 9005);
-    EXPECT_EQ(t.searchFile(nullptr, nullptr, sid(), nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0, 0, 0),
+    EXPECT_EQ(t.searchFile(nullptr, nullptr, sid(), nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, 0, 0, 0, nullptr, 0, 0, 0),
               9005);
     EXPECT_EQ(t.deleteFile(sid(), &noItems), 9005);
     EXPECT_EQ(t.renameFile(sid(), "x", ""), 9005);
@@ -180,46 +179,105 @@ TEST_F(StorageTest, StatusRows) {
     FileData one;
     one.setFileId(fileA_.c_str());
     expectStatusRows({
-        {"setUploadFolder", "/service/qvd/defaultfolder",
+        {"setUploadFolder",
+         "/service/qvd/defaultfolder",
          [&](Transmission& t) { return t.setUploadFolder(&id, sid(), "n", "backup"); },
-         {{404, -1, 9003}, {407, -1, 1068}, {409, 9, 1135}, {409, 31, 1005}, {409, 1, 9003}, {401, 4, 1132},
-          {401, 67, 1133}, {401, 10, 9003}, {503, -1, 9006}}},
-        {"getFileDetail", "/service/qvd/file/.*",
+         {{404, -1, 9003},
+          {407, -1, 1068},
+          {409, 9, 1135},
+          {409, 31, 1005},
+          {409, 1, 9003},
+          {401, 4, 1132},
+          {401, 67, 1133},
+          {401, 10, 9003},
+          {503, -1, 9006}}},
+        {"getFileDetail",
+         "/service/qvd/file/.*",
          [&](Transmission& t) { return t.getFileDetail(&detail, &login_, sid(), "x"); },
-         {{404, -1, 1106}, {407, -1, 1068}, {409, 9, 1135}, {409, 31, 1005}, {409, 110, 1206}, {409, 114, 1208},
-          {409, 115, 1209}, {409, 112, 1106}, {409, 30, 1106}, {401, 4, 1132}, {500, -1, 9003}}},
-        {"getFileDetailInfo", "/service/qvd/file/info/.*",
+         {{404, -1, 1106},
+          {407, -1, 1068},
+          {409, 9, 1135},
+          {409, 31, 1005},
+          {409, 110, 1206},
+          {409, 114, 1208},
+          {409, 115, 1209},
+          {409, 112, 1106},
+          {409, 30, 1106},
+          {401, 4, 1132},
+          {500, -1, 9003}}},
+        {"getFileDetailInfo",
+         "/service/qvd/file/info/.*",
          [&](Transmission& t) { return t.getFileDetailInfo(&detail, &image, &login_, sid(), "x"); },
-         {{401, 10, 1009}, {407, -1, 9003}, {404, -1, 1106}, {409, 7, 1001}, {409, 9, 1135}, {409, 116, 1206},
-          {409, 112, 9003}, {503, -1, 9006}}},
-        {"searchFile", "/service/qvd/filesearch",
+         {{401, 10, 1009},
+          {407, -1, 9003},
+          {404, -1, 1106},
+          {409, 7, 1001},
+          {409, 9, 1135},
+          {409, 116, 1206},
+          {409, 112, 9003},
+          {503, -1, 9006}}},
+        {"searchFile",
+         "/service/qvd/filesearch",
          [&](Transmission& t) {
              return t.searchFile(&found, nullptr, sid(), nullptr, nullptr, 0, 0, nullptr, nullptr, "k", nullptr,
                                  nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0, 0, 0);
          },
-         {{409, 6, 3239}, {407, -1, 9003}, {409, 9, 1135}, {409, 31, 1005}, {409, 114, 1208}, {409, 110, 9003},
+         {{409, 6, 3239},
+          {407, -1, 9003},
+          {409, 9, 1135},
+          {409, 31, 1005},
+          {409, 114, 1208},
+          {409, 110, 9003},
           {404, -1, 1106}}},
-        {"deleteFile", "/service/qvd/file/delete", [&](Transmission& t) { return t.deleteFile(sid(), &items); },
+        {"deleteFile",
+         "/service/qvd/file/delete",
+         [&](Transmission& t) { return t.deleteFile(sid(), &items); },
          {{407, -1, 9003}, {409, 76, 1175}, {409, 83, 1172}, {409, 84, 1169}, {409, 111, 1206}, {409, 9, 1135}}},
-        {"renameFile", "/service/qvd/file/.*", [&](Transmission& t) { return t.renameFile(sid(), "x", "n"); },
+        {"renameFile",
+         "/service/qvd/file/.*",
+         [&](Transmission& t) { return t.renameFile(sid(), "x", "n"); },
          {{409, 21, 1173}, {409, 77, 1174}, {407, -1, 9003}, {409, 116, 1206}, {409, 83, 1172}}},
-        {"addTag", "/service/qvd/tag/.*", [&](Transmission& t) { return t.addTag(sid(), "x", &tags); },
+        {"addTag",
+         "/service/qvd/tag/.*",
+         [&](Transmission& t) { return t.addTag(sid(), "x", &tags); },
          {{409, 84, 1169}, {407, -1, 9003}, {409, 110, 9003}, {404, -1, 1106}}},
-        {"deleteTag", "/service/qvd/tag/.*", [&](Transmission& t) { return t.deleteTag(sid(), "x", &tags); },
+        {"deleteTag",
+         "/service/qvd/tag/.*",
+         [&](Transmission& t) { return t.deleteTag(sid(), "x", &tags); },
          {{409, 84, 1169}, {409, 9, 1135}, {407, -1, 9003}}},
-        {"moveFile", "/service/qvd/folder/.*", [&](Transmission& t) { return t.moveFile(sid(), "d", &items); },
+        {"moveFile",
+         "/service/qvd/folder/.*",
+         [&](Transmission& t) { return t.moveFile(sid(), "d", &items); },
          {{409, 8, 1170}, {409, 78, 1171}, {407, -1, 9003}, {409, 115, 1209}}},
-        {"createFolder", "/service/qvd/folder/.*",
+        {"createFolder",
+         "/service/qvd/folder/.*",
          [&](Transmission& t) { return t.createFolder(&id, sid(), "p", "n", 0, nullptr, -1, -1, 0); },
-         {{409, 16, 1012}, {409, 21, 1176}, {409, 79, 1177}, {409, 147, 1123}, {407, -1, 1068}, {404, -1, 1106},
+         {{409, 16, 1012},
+          {409, 21, 1176},
+          {409, 79, 1177},
+          {409, 147, 1123},
+          {407, -1, 1068},
+          {404, -1, 1106},
           {409, 114, 1208}}},
-        {"getTagList", "/service/qvd/tag",
+        {"getTagList",
+         "/service/qvd/tag",
          [&](Transmission& t) { return t.getTagList(&tags, sid(), nullptr, nullptr); },
          {{404, -1, 9003}, {407, -1, 1068}, {409, 31, 1005}, {409, 9, 9003}, {401, 67, 1133}}},
-        {"copyFile (one)", "/service/qvd/folder/.*", [&](Transmission& t) { return t.copyFile(sid(), "d", &one, '3'); },
-         {{409, 9, 1181}, {409, 13, 1167}, {409, 19, 1106}, {409, 21, 3286}, {409, 32, 1024}, {409, 71, 1168},
-          {409, 112, 1206}, {409, 113, 1207}, {401, 10, 1009}, {407, -1, 9003}}},
-        {"copyFile (list)", "/service/qvd/folder/.*",
+        {"copyFile (one)",
+         "/service/qvd/folder/.*",
+         [&](Transmission& t) { return t.copyFile(sid(), "d", &one, '3'); },
+         {{409, 9, 1181},
+          {409, 13, 1167},
+          {409, 19, 1106},
+          {409, 21, 3286},
+          {409, 32, 1024},
+          {409, 71, 1168},
+          {409, 112, 1206},
+          {409, 113, 1207},
+          {401, 10, 1009},
+          {407, -1, 9003}}},
+        {"copyFile (list)",
+         "/service/qvd/folder/.*",
          [&](Transmission& t) { return t.copyFile(sid(), "d", &items, '3'); },
          {{401, 10, 9003}, {409, 21, 3286}}},
     });
@@ -240,8 +298,9 @@ TEST_F(StorageTest, ErrorRecords) {
     taken.status = 409;
     taken.errorCode = 21;
     svc().injectFault("/service/qvd/folder/.*", 1, taken);
-    EXPECT_EQ(call([&](Transmission& t) { return t.createFolder(&id, sid(), docs_.c_str(), "n", 0, nullptr, -1, -1, 0,
-                                                                 &info); }),
+    EXPECT_EQ(call([&](Transmission& t) {
+                  return t.createFolder(&id, sid(), docs_.c_str(), "n", 0, nullptr, -1, -1, 0, &info);
+              }),
               1176);
     EXPECT_EQ(info.getCode(), 1176);
     EXPECT_EQ(info.getStatusCode(), 409);
@@ -264,8 +323,7 @@ TEST_F(StorageTest, ErrorRecords) {
     FileData detail;
     ErrorInfo statusOnly;
     svc().injectFault("/service/qvd/file/.*", 2, drop);
-    EXPECT_EQ(call([&](Transmission& t) { return t.getFileDetail(&detail, &login_, sid(), "x", &statusOnly); }),
-              1081);
+    EXPECT_EQ(call([&](Transmission& t) { return t.getFileDetail(&detail, &login_, sid(), "x", &statusOnly); }), 1081);
     EXPECT_EQ(statusOnly.getCode(), 0);
     EXPECT_EQ(logLines(), 1);
     svc().clearFaults();  // the second drop is left when the dropped connection was a fresh one
@@ -293,20 +351,21 @@ TEST_F(StorageTest, RequestsThatCannotBeMadeGoIntoTheRecord) {
         bool recorded;  // false: only a refused status goes into the record
     };
     const Case cases[] = {
-        {"setUploadFolder", [&](Transmission& t, ErrorInfo* e) { return t.setUploadFolder(&id, sid(), "n", "backup", e); },
-         true},
+        {"setUploadFolder",
+         [&](Transmission& t, ErrorInfo* e) { return t.setUploadFolder(&id, sid(), "n", "backup", e); }, true},
         {"createFolder",
          [&](Transmission& t, ErrorInfo* e) { return t.createFolder(&id, sid(), "p", "n", 0, nullptr, -1, -1, 0, e); },
          true},
-        {"upload", [&](Transmission& t, ErrorInfo* e) { return t.upload(&id, sid(), "d", 0, 1, "a", &chunk, nullptr, 120, e); },
+        {"upload",
+         [&](Transmission& t, ErrorInfo* e) { return t.upload(&id, sid(), "d", 0, 1, "a", &chunk, nullptr, 120, e); },
          true},
         {"autobackupUpload",
          [&](Transmission& t, ErrorInfo* e) {
              return t.autobackupUpload(&id, sid(), "R", "d", 0, 1, "a", "a", 0, 0, 0, &chunk, 120, e);
          },
          true},
-        {"getFileDetail", [&](Transmission& t, ErrorInfo* e) { return t.getFileDetail(&detail, &login_, sid(), "x", e); },
-         false},
+        {"getFileDetail",
+         [&](Transmission& t, ErrorInfo* e) { return t.getFileDetail(&detail, &login_, sid(), "x", e); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,10 +401,9 @@ TEST_F(StorageTest, DetailSearchAndDefaultFolder) {
 
     FileData withImage;
     BinaryData image;
-    ASSERT_EQ(call([&](Transmission& t) {
-                  return t.getFileDetailInfo(&withImage, &image, &login_, sid(), fileA_.c_str());
-              }),
-              0);
+    ASSERT_EQ(
+        call([&](Transmission& t) { return t.getFileDetailInfo(&withImage, &image, &login_, sid(), fileA_.c_str()); }),
+        0);
     EXPECT_EQ(image.view(), "PREVIEW:a.txt");
     EXPECT_STREQ(withImage.getAccountId(), "");  // not set by this endpoint
 
@@ -385,8 +443,9 @@ TEST_F(StorageTest, DetailSearchAndDefaultFolder) {
 TEST_F(StorageTest, LoginToLogoutFlow) {
     settings_.setAccountId("");
     LoginData session;
-    ASSERT_EQ(call([&](Transmission& t) { return t.imageAuthLogin(&session, loginName().c_str(), "pass word+1",
-                                                                    nullptr, nullptr); }),
+    ASSERT_EQ(call([&](Transmission& t) {
+                  return t.imageAuthLogin(&session, loginName().c_str(), "pass word+1", nullptr, nullptr);
+              }),
               0);
     login_.setSessionId(session.getSessionId());
     sessionId_ = session.getSessionId();

@@ -61,8 +61,7 @@ TEST_F(SyncFolderEndpointTest, RequestOfEachEndpoint) {
     SyncFolderMemberIdList history;
     SyncFolderSettingData detail;
     SyncFolderNoticeList notices("user");
-    const auto limited =
-        settingOf("Sales 2&Co", "1", "500", "Hello", {member1_, member2_});
+    const auto limited = settingOf("Sales 2&Co", "1", "500", "Hello", {member1_, member2_});
     // Not exactly "1": no used capacity, and the flag goes as it is.
     const auto blank = settingOf("Blank", "1 ", "500", "", {});
     const auto unlimited = settingOf("Plain", "0", "500", "ようこそ", {member1_});
@@ -88,8 +87,9 @@ TEST_F(SyncFolderEndpointTest, RequestOfEachEndpoint) {
         {"create without a limit", [&] { return create(unlimited, &plainId); }, "POST", text("/service/qvd/sync"),
          text("folder_name=Plain&limit_capacity=0&account_id[]=" + member1_ +
               "&message=%E3%82%88%E3%81%86%E3%81%93%E3%81%9D")},
-        {"member history", [&] { return t().getSyncFolderMemberIdHistory(&history, session(), nullptr, "desc", 20, -1); },
-         "GET", text("/service/qvd/sync/history/list?order_by=&sort_by=desc&limit=20&offset="), text("")},
+        {"member history",
+         [&] { return t().getSyncFolderMemberIdHistory(&history, session(), nullptr, "desc", 20, -1); }, "GET",
+         text("/service/qvd/sync/history/list?order_by=&sort_by=desc&limit=20&offset="), text("")},
         {"detail", [&] { return t().getSyncFolderDetail(&detail, session(), folderId.c_str()); }, "GET",
          [&] { return "/service/qvd/sync/" + folderId; }, text("")},
         {"change",

@@ -161,14 +161,17 @@ TEST_F(TransferTest, RequestShapes) {
     expectRequests({
         {"ranged download", [&](Transmission& t) { return t.download(&data, sid(), 4096, 2048, "F 1", nullptr, 0); },
          "GET", "/service/qvd/file/F%201/download?image_size=", "", ranged("4096", "2048")},
-        {"thumbnail", [&](Transmission& t) { return t.download(&data, sid(), 0, 0, file_.c_str(), "thumb", 0); },
-         "GET", "/service/qvd/file/" + file_ + "/download?image_size=thumb", "", ranged("0", "0")},
+        {"thumbnail", [&](Transmission& t) { return t.download(&data, sid(), 0, 0, file_.c_str(), "thumb", 0); }, "GET",
+         "/service/qvd/file/" + file_ + "/download?image_size=thumb", "", ranged("0", "0")},
         {"former generation",
          [&](Transmission& t) { return t.download(&data, sid(), 0, 0, file_.c_str(), "thumb", 3); }, "GET",
          "/service/qvd/file/" + file_ + "/download?generation_number=3", "", ranged("0", "0")},
         {"backup run start",
          [&](Transmission& t) {
-             return t.autobackupStart(&runId, sid(), "C1", "/Users/me/d\xC3\xB6" "cs", folder_.c_str(), 2, 7);
+             return t.autobackupStart(&runId, sid(), "C1",
+                                      "/Users/me/d\xC3\xB6"
+                                      "cs",
+                                      folder_.c_str(), 2, 7);
          },
          "POST", "/service/qvd/autobackup/start",
          "client_autobackup_id=C1&from_folder=%2FUsers%2Fme%2Fd%C3%B6cs&to_folder_id=" + folder_ +
@@ -274,8 +277,8 @@ TEST_F(TransferTest, UploadAndDownloadBack) {
 }
 
 TEST_F(TransferTest, ContentHoldingTheBoundaryArrivesWhole) {
-    const std::string tricky = "x\r\n--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n--" +
-                               kBoundary + "--\r\ny";
+    const std::string tricky =
+        "x\r\n--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n--" + kBoundary + "--\r\ny";
     BinaryData chunk;
     chunk.setBinary(tricky.data(), tricky.size());
     chunk.setSize(tricky.size());
@@ -344,23 +347,53 @@ TEST_F(TransferTest, StatusRows) {
     std::string id;
     HistoryData history;
     expectStatusRows({
-        {"download", "/service/qvd/file/.*/download",
+        {"download",
+         "/service/qvd/file/.*/download",
          [&](Transmission& t) { return t.download(&data, sid(), 0, 0, "f", nullptr, 0); },
-         {{407, -1, 9003}, {404, -1, 1106}, {409, 9, 1135}, {409, 31, 1005}, {409, 84, 1169}, {409, 110, 1206},
-          {409, 1, 9003}, {401, 4, 1132}, {503, -1, 9006}}},
-        {"upload", "/service/qvd/folder/.*/upload",
-         [&](Transmission& t) { return t.upload(&id, sid(), "d", 0, 1, "a", &chunk, nullptr, 120); },
-         {{407, -1, 1068}, {404, -1, 1040}, {500, -1, 1038}, {401, 10, 1038}, {409, 13, 1037}, {409, 15, 1045},
-          {409, 32, 1039}, {409, 83, 1178}, {409, 112, 1206}, {409, 113, 1207}, {409, 2, 1038}, {401, 4, 1132},
+         {{407, -1, 9003},
+          {404, -1, 1106},
+          {409, 9, 1135},
+          {409, 31, 1005},
+          {409, 84, 1169},
+          {409, 110, 1206},
+          {409, 1, 9003},
+          {401, 4, 1132},
           {503, -1, 9006}}},
-        {"autobackupStart", "/service/qvd/autobackup/start",
+        {"upload",
+         "/service/qvd/folder/.*/upload",
+         [&](Transmission& t) { return t.upload(&id, sid(), "d", 0, 1, "a", &chunk, nullptr, 120); },
+         {{407, -1, 1068},
+          {404, -1, 1040},
+          {500, -1, 1038},
+          {401, 10, 1038},
+          {409, 13, 1037},
+          {409, 15, 1045},
+          {409, 32, 1039},
+          {409, 83, 1178},
+          {409, 112, 1206},
+          {409, 113, 1207},
+          {409, 2, 1038},
+          {401, 4, 1132},
+          {503, -1, 9006}}},
+        {"autobackupStart",
+         "/service/qvd/autobackup/start",
          [&](Transmission& t) { return t.autobackupStart(&id, sid(), "C", "/f", "d", 0, 0); },
          {{404, -1, 9003}, {407, -1, 1068}, {409, 32, 1024}, {409, 9, 1135}, {409, 13, 9003}}},
-        {"autobackupUpload", "/service/qvd/autobackup/.*/upload",
-         [&](Transmission& t) { return t.autobackupUpload(&id, sid(), "R", "d", 0, 1, "a", "a", 0, 0, 0, &chunk, 120); },
-         {{500, -1, 1023}, {409, 13, 1022}, {409, 15, 1045}, {409, 32, 1024}, {409, 3, 1023}, {404, -1, 1106},
-          {407, -1, 1068}, {401, 10, 1023}}},
-        {"autobackupEnd", "/service/qvd/autobackup/end",
+        {"autobackupUpload",
+         "/service/qvd/autobackup/.*/upload",
+         [&](Transmission& t) {
+             return t.autobackupUpload(&id, sid(), "R", "d", 0, 1, "a", "a", 0, 0, 0, &chunk, 120);
+         },
+         {{500, -1, 1023},
+          {409, 13, 1022},
+          {409, 15, 1045},
+          {409, 32, 1024},
+          {409, 3, 1023},
+          {404, -1, 1106},
+          {407, -1, 1068},
+          {401, 10, 1023}}},
+        {"autobackupEnd",
+         "/service/qvd/autobackup/end",
          [&](Transmission& t) { return t.autobackupEnd(&history, sid(), "R", 0); },
          {{404, -1, 9003}, {409, 9, 1135}, {409, 31, 1005}, {407, -1, 1068}, {409, 32, 9003}}},
     });

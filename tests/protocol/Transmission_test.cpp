@@ -93,12 +93,18 @@ TEST_F(TransmissionTest, ListingRequestBytesAndResult) {
         "&file_type[]=1&file_type[]=2&file_placement_view_only_disable=0&ftp_disable=0"
         "&sync_root_disable=0&sync_stop_disable=0&sync_withdrawal_disable=0&sync_planfree_disable=0"
         " HTTP/1.1\r\n"
-        "Host: " + svc().hostPort() + "\r\n"
+        "Host: " +
+        svc().hostPort() +
+        "\r\n"
         "User-Agent: dvo-zar-client/4.0.3.0 (OKT varn; debian 12; [1440x900])\r\n"
         "Content-Type: application/x-www-form-urlencoded\r\n"
         "X-QVD-Company-id: pjl-6413\r\n"
-        "X-QVD-Service-id: " + svc().options().serviceId + "\r\n"
-        "X-QVD-Session-id: " + sessionId_ + "\r\n"
+        "X-QVD-Service-id: " +
+        svc().options().serviceId +
+        "\r\n"
+        "X-QVD-Session-id: " +
+        sessionId_ +
+        "\r\n"
         "X-QVD-Terminal-auth-id: TERM-1\r\n"
         "X-QVD-File-Offset: 0\r\n"
         "X-QVD-File-Size: 0\r\n"
@@ -122,11 +128,11 @@ TEST_F(TransmissionTest, RootListingAndEncodedValues) {
     FileList files;
     Transmission t(&settings_, &client_);
     // A value with "&" and "=" stays one value; a folder id with "/" stays one segment.
-    ASSERT_EQ(t.getFileList(&files, nullptr, &login_, sessionId_.c_str(), "", "asc&limit=5", nullptr, 7, 20,
-                            "folder", nullptr, nullptr, nullptr, '1', '0', '0', '0', '0', '1'),
+    ASSERT_EQ(t.getFileList(&files, nullptr, &login_, sessionId_.c_str(), "", "asc&limit=5", nullptr, 7, 20, "folder",
+                            nullptr, nullptr, nullptr, '1', '0', '0', '0', '0', '1'),
               0);
-    EXPECT_EQ(t.getFileList(&files, nullptr, &login_, sessionId_.c_str(), "x/../y", nullptr, nullptr, 0, 0,
-                            nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '0', '0', '0'),
+    EXPECT_EQ(t.getFileList(&files, nullptr, &login_, sessionId_.c_str(), "x/../y", nullptr, nullptr, 0, 0, nullptr,
+                            nullptr, nullptr, nullptr, '0', '0', '0', '0', '0', '0'),
               1106);
     const auto log = svc().requests();
     ASSERT_EQ(log.size(), 2u);
@@ -157,15 +163,16 @@ TEST_F(TransmissionTest, StatusTable) {
         int expected;
     };
     const Row rows[] = {
-        {401, 4, false, 1132},   {401, 67, false, 1133}, {401, 4, true, 1132},   {401, 67, true, 1133},
-        {401, 10, false, 9003},  {401, -1, false, 9003}, {404, -1, false, 1106}, {407, -1, false, 1068},
+        {401, 4, false, 1132},   {401, 67, false, 1133},  {401, 4, true, 1132},    {401, 67, true, 1133},
+        {401, 10, false, 9003},  {401, -1, false, 9003},  {404, -1, false, 1106},  {407, -1, false, 1068},
         {409, 31, false, 1005},  {409, 110, false, 1206}, {409, 111, false, 1206}, {409, 116, true, 1206},
-        {409, 114, false, 1208}, {409, 115, false, 1209}, {409, 30, false, 9003}, {409, -1, false, 9003},
-        {503, -1, false, 9006},  {503, 31, false, 9006}, {302, -1, false, 9003}, {500, -1, false, 9003},
+        {409, 114, false, 1208}, {409, 115, false, 1209}, {409, 30, false, 9003},  {409, -1, false, 9003},
+        {503, -1, false, 9006},  {503, 31, false, 9006},  {302, -1, false, 9003},  {500, -1, false, 9003},
         {201, -1, false, 9003},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.status << "/" << row.errorCode << (row.alternativeSpelling ? " X-Qvd" : ""));
+        SCOPED_TRACE(testing::Message() << row.status << "/" << row.errorCode
+                                        << (row.alternativeSpelling ? " X-Qvd" : ""));
         fake::Fault fault;
         fault.status = row.status;
         fault.errorCode = row.errorCode;
@@ -247,8 +254,10 @@ TEST_F(TransmissionTest, ResponseHeaderValues) {
         {{{"x-qvd-result-all-count", "9"}}, 0, "", 9},
         {{{"X-QVD-File-Size", "99999999999"}, {"X-QVD-Result-All-Count", "-"}}, 99999999999, "", 0},
     };
-    svc().route("GET", "/service/qvd/test/headers", [](const httplib::Request&, httplib::Response& response,
-                                                       fake::RouteContext&) { response.set_content("ok", "text/plain"); });
+    svc().route("GET", "/service/qvd/test/headers",
+                [](const httplib::Request&, httplib::Response& response, fake::RouteContext&) {
+                    response.set_content("ok", "text/plain");
+                });
     for (const Row& row : rows) {
         fake::Fault fault;
         fault.extraHeaders = row.headers;
@@ -273,8 +282,10 @@ TEST_F(TransmissionTest, ResponseHeaderValues) {
 }
 
 TEST_F(TransmissionTest, FormPostBytes) {
-    svc().route("POST", "/service/qvd/test/form", [](const httplib::Request&, httplib::Response& response,
-                                                     fake::RouteContext&) { response.set_content("<ok/>", "text/xml"); });
+    svc().route("POST", "/service/qvd/test/form",
+                [](const httplib::Request&, httplib::Response& response, fake::RouteContext&) {
+                    response.set_content("<ok/>", "text/xml");
+                });
     for (size_t padding : {size_t{0}, size_t{3} << 20}) {  // also one beyond the size that invites "Expect"
         WireTap tap;
         FormText form;

@@ -97,7 +97,7 @@ TEST_F(AccountSettingsFiles, GoldenBytesAndRoundTrips) {
         ActiveTime loaded(kAccount);
         ASSERT_EQ(loaded.load(), 0);
         EXPECT_EQ(loaded.getSecond(), 30);
-        std::tm expected {};
+        std::tm expected{};
         expected.tm_year = 119;
         expected.tm_mon = 9;
         expected.tm_mday = 4;
@@ -160,13 +160,12 @@ TEST_F(AccountSettingsFiles, WindowWidthRules) {
     const Case cases[] = {
         {375, 65, 375, 85},  // the old settings information width
         {375, 66, 375, 66},
-        {0, 90, 375, 90},    // a stored 0 gives the default through the getter
+        {0, 90, 375, 90},  // a stored 0 gives the default through the getter
         {-3, 0, 375, 85},
     };
     for (const Case& c : cases) {
         writeFile(file("QVDWindowSettings.dat"),
-                  Bytes().i32(900).i32(600).i32(c.storedName).i32(c.storedInfo).i32(0).i32(
-                      -1).i32(2));
+                  Bytes().i32(900).i32(600).i32(c.storedName).i32(c.storedInfo).i32(0).i32(-1).i32(2));
         WindowSettings window(kAccount);
         ASSERT_EQ(window.load(), 0);
         EXPECT_EQ(window.getFileNameWidth(), c.name);

@@ -53,8 +53,7 @@ TEST_F(BackupSettingsFile, GoldenBytesAndRoundTrip) {
     settings.setHideFileBackupFlg(true);
     settings.setServerFileExistsCheckFlg(true);
     settings.setToFolderId(std::string(40, 'd').c_str());
-    BackupFolderData first = folder("/home/u/Documents", "20200102030405",
-                                    "0123456789abcdef0123456789abcdef");
+    BackupFolderData first = folder("/home/u/Documents", "20200102030405", "0123456789abcdef0123456789abcdef");
     BackupFolderData second = folder("/home/u/写真", "20210102030405", "");
     ASSERT_EQ(settings.addBackupFolderData(&first), 0);
     ASSERT_EQ(settings.addBackupFolderData(&second), 0);
@@ -76,12 +75,10 @@ TEST_F(BackupSettingsFile, GoldenBytesAndRoundTrip) {
     EXPECT_EQ(loaded.getToFolderId(), std::string(32, 'd'));
     ASSERT_EQ(loaded.getBackupFolderDataCount(), 2);
     EXPECT_STREQ(loaded.getBackupFolderData(1)->getFolderName(), "写真");
-    EXPECT_STREQ(loaded.getBackupFolderData(0)->getClientAutobackupId(),
-                 "0123456789abcdef0123456789abcdef");
+    EXPECT_STREQ(loaded.getBackupFolderData(0)->getClientAutobackupId(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(loaded.searchBackupFolderData("/home/u/写真"), loaded.getBackupFolderData(1));
     EXPECT_EQ(loaded.searchBackupFolderData("/home/u"), nullptr);
-    EXPECT_EQ(loaded.searchBackupFolderDataByClientAutobackupId(
-                  "0123456789abcdef0123456789abcdef"),
+    EXPECT_EQ(loaded.searchBackupFolderDataByClientAutobackupId("0123456789abcdef0123456789abcdef"),
               loaded.getBackupFolderData(0));
     BackupFolderData copy;
     ASSERT_EQ(loaded.copyBackupFolderData(0, &copy), 0);

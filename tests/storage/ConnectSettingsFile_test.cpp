@@ -15,9 +15,8 @@ protected:
     std::string path() const { return base("QVDConnectSettings.dat"); }
 
     // The file as the table lays it out, secrets with the count 0.
-    static Bytes fileBytes(char proxyMode, const std::string& host, const std::string& port,
-                           const std::string& user, char authMode,
-                           const std::vector<std::string>& accounts) {
+    static Bytes fileBytes(char proxyMode, const std::string& host, const std::string& port, const std::string& user,
+                           char authMode, const std::vector<std::string>& accounts) {
         Bytes bytes;
         bytes.ch(proxyMode).str(host).str(port).str(user).str("").ch(authMode);
         bytes.i32(static_cast<int32_t>(accounts.size()));
@@ -47,8 +46,7 @@ TEST_F(ConnectSettingsFile, SaveWritesTheLayoutAndPutsSecretsInTheStore) {
 
     ASSERT_EQ(settings.save(), 0);
     EXPECT_EQ(test::readWholeFile(path()),
-              fileBytes('3', "proxy.example.jp", "8080", "proxyuser", '1', {"acc-1", "acc-2"})
-                  .data());
+              fileBytes('3', "proxy.example.jp", "8080", "proxyuser", '1', {"acc-1", "acc-2"}).data());
     EXPECT_EQ(test::fileMode(path()), 0600);
     std::string secret;
     ASSERT_EQ(secrets_->lookup(SecretKind::ProxyPassword, "", &secret), SecretResult::Ok);
@@ -149,8 +147,7 @@ TEST_F(ConnectSettingsFile, BadAuthModeKeepsTheTerminalRegistrations) {
     EXPECT_EQ(settings.getAuthMode(), '2');
     EXPECT_EQ(terminalIdOf(settings, "acc-1"), "T1");
     EXPECT_EQ(terminalIdOf(settings, "acc-2"), "T2");
-    EXPECT_EQ(test::readWholeFile(path()),
-              fileBytes('2', "h", "", "", '2', {"acc-1", "acc-2"}).data());
+    EXPECT_EQ(test::readWholeFile(path()), fileBytes('2', "h", "", "", '2', {"acc-1", "acc-2"}).data());
     auto aside = keptAside(path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(test::readWholeFile(aside[0]), bad);
@@ -169,9 +166,7 @@ TEST_F(ConnectSettingsFile, DamagedFileKeepsWhatWasWholeAndIsKeptAsideBeforeTheN
         {"cut inside the second entry", whole.substr(0, whole.size() - 3), "host", '3', 1},
         {"cut inside the host", whole.substr(0, 6), "", '2', 0},
         {"huge host length", Bytes().ch('2').i32(0x7FFFFFF0).raw("host"), "", '2', 0},
-        {"huge count", Bytes().ch('2').str("host").str("").str("").str("").ch('3').i32(
-                           0x7FFFFFFF),
-         "host", '3', 0},
+        {"huge count", Bytes().ch('2').str("host").str("").str("").str("").ch('3').i32(0x7FFFFFFF), "host", '3', 0},
     };
     for (const Case& c : cases) {
         test::removeTree(test::dataFolder());
@@ -192,16 +187,8 @@ TEST_F(ConnectSettingsFile, DamagedFileKeepsWhatWasWholeAndIsKeptAsideBeforeTheN
 }
 
 TEST_F(ConnectSettingsFile, LegacySecretFieldsMoveIntoTheStore) {
-    const std::string legacy = Bytes()
-                                   .ch('3')
-                                   .str("h")
-                                   .str("8080")
-                                   .str("u")
-                                   .str("old-proxy-pass")
-                                   .ch('1')
-                                   .i32(1)
-                                   .str("acc")
-                                   .str("LEGACY-ID");
+    const std::string legacy =
+        Bytes().ch('3').str("h").str("8080").str("u").str("old-proxy-pass").ch('1').i32(1).str("acc").str("LEGACY-ID");
     writeFile(path(), legacy);
     ConnectSettings settings;
     ASSERT_EQ(settings.load(), 0);
@@ -218,8 +205,7 @@ TEST_F(ConnectSettingsFile, LegacySecretFieldsMoveIntoTheStore) {
 
 TEST_F(ConnectSettingsFile, WithoutSecretStoreSecretsStayInMemoryOnly) {
     secrets_->setAvailable(false);
-    const std::string legacy =
-        Bytes().ch('2').str("h").str("").str("").str("pp").ch('1').i32(1).str("acc").str("LID");
+    const std::string legacy = Bytes().ch('2').str("h").str("").str("").str("pp").ch('1').i32(1).str("acc").str("LID");
     writeFile(path(), legacy);
     ConnectSettings settings;
     ASSERT_EQ(settings.load(), 0);

@@ -128,8 +128,8 @@ TEST(ConnectSettingsRecord, ReadersSeeWholeValuesWhileWritersChangeThem) {
     settings.setAccountId("acc-0");
     const std::string idA(200, 'a');
     const std::string idB(300, 'b');
-    std::atomic<bool> stop {false};
-    std::atomic<int> bad {0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
     std::vector<std::thread> readers;
     for (int r = 0; r < 4; ++r) {
         readers.emplace_back([&] {

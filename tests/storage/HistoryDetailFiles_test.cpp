@@ -24,12 +24,8 @@ const char kReasons[] = {0, '1', '5', 0, '1', 0, 0, '5', 0, 0};
 
 class HistoryDetailFiles : public test::StorageTest {
 protected:
-    static std::string backupPath() {
-        return account(kAccount, std::string(kRun) + "/QVDBackupHistoryFileList.dat");
-    }
-    static std::string restorePath() {
-        return account(kAccount, std::string(kRun) + "/QVDRestoreHistoryFileList.dat");
-    }
+    static std::string backupPath() { return account(kAccount, std::string(kRun) + "/QVDBackupHistoryFileList.dat"); }
+    static std::string restorePath() { return account(kAccount, std::string(kRun) + "/QVDRestoreHistoryFileList.dat"); }
 
     static BackupFileData backupEntry(int n) {
         BackupFileData e;
@@ -88,11 +84,7 @@ protected:
         return e;
     }
     static Bytes restoreEntryBytes(int n) {
-        return Bytes()
-            .str("復元/file" + std::to_string(n))
-            .flag(n % 3 == 0)
-            .ch(kStatuses[n % 10])
-            .ch(kReasons[n % 10]);
+        return Bytes().str("復元/file" + std::to_string(n)).flag(n % 3 == 0).ch(kStatuses[n % 10]).ch(kReasons[n % 10]);
     }
     static void fillRestore(BackupFileList* list, int count, int first = 0) {
         for (int i = first; i < first + count; ++i) {
@@ -115,8 +107,7 @@ protected:
     }
 
     static bool logHas(const std::string& text) {
-        return test::readWholeFile(test::dataFolder() + "/QVD.log").find(text) !=
-               std::string::npos;
+        return test::readWholeFile(test::dataFolder() + "/QVD.log").find(text) != std::string::npos;
     }
 };
 
@@ -168,8 +159,7 @@ TEST_F(HistoryDetailFiles, FiltersAndCounts) {
         {"not run covers no status", {'5', '0'}, {'0'}, {2, 3, 9}},
         {"cancelled and no reason", {'0'}, {'1', 0, '0'}, {0, 1, 3, 4, 5, 6, 8, 9}},
         {"both filters", {'2', '4', '0'}, {'1', '0'}, {1, 4}},
-        {"seven values without '0'", {'1', '2', '3', '4', 'x', 'y', 'z'}, {'0'},
-         {0, 1, 4, 5, 6, 7, 8}},
+        {"seven values without '0'", {'1', '2', '3', '4', 'x', 'y', 'z'}, {'0'}, {0, 1, 4, 5, 6, 7, 8}},
         {"byte 0 in the status filter", {0, '0'}, {'0'}, {3}},
         {"nothing passes", {'9', '0'}, {'0'}, {}},
     };
@@ -178,13 +168,10 @@ TEST_F(HistoryDetailFiles, FiltersAndCounts) {
         status.resize(7, '0');
         error.resize(7, '0');
         uint64_t count = 99;
-        ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, status.data(), error.data()),
-                  0);
+        ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, status.data(), error.data()), 0);
         EXPECT_EQ(count, c.entries.size()) << c.what;
         BackupFileList page;
-        ASSERT_EQ(getBackupHistoryDetailList(&page, kAccount, kRun, status.data(), error.data(),
-                                             -1, -1),
-                  0);
+        ASSERT_EQ(getBackupHistoryDetailList(&page, kAccount, kRun, status.data(), error.data(), -1, -1), 0);
         std::vector<std::string> expected;
         for (int i : c.entries) expected.push_back(backupEntry(i).getFileRelativePath());
         EXPECT_EQ(relativePaths(page), expected) << c.what;
@@ -256,7 +243,7 @@ TEST_F(HistoryDetailFiles, InPlaceUpdateChangesExactlyTwoBytes) {
         if (before[i] != after[i]) changed.push_back(i);
     }
     const size_t position = static_cast<size_t>(list.getBackupFileData(5)->getDetailFilePos());
-    EXPECT_EQ(changed, (std::vector<size_t> {position, position + 1}));
+    EXPECT_EQ(changed, (std::vector<size_t>{position, position + 1}));
 
     BackupFileList loaded;
     ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
@@ -302,8 +289,7 @@ TEST_F(HistoryDetailFiles, FailureAtAnySaveStepLeavesALoadableList) {
         setSafeSaveFailureHook([&](SafeSaveStep step) { return step == failing; });
         int code = saveBackupHistoryDetailList(&list, kAccount, kRun);
         setSafeSaveFailureHook(nullptr);
-        EXPECT_EQ(test::readWholeFile(backupPath()), backupFile(code == 0 ? 3 : 2))
-            << static_cast<int>(failing);
+        EXPECT_EQ(test::readWholeFile(backupPath()), backupFile(code == 0 ? 3 : 2)) << static_cast<int>(failing);
         BackupFileList loaded;
         ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
         EXPECT_EQ(loaded.getCount(), code == 0 ? 3 : 2);
@@ -324,8 +310,7 @@ TEST_F(HistoryDetailFiles, RestoreListWithAndWithoutMarker) {
         EXPECT_EQ(count, 4u);
         BackupFileList loaded;
         ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kAccount, kRun, 2, 1), 0);
-        EXPECT_EQ(relativePaths(loaded),
-                  (std::vector<std::string> {"復元/file1", "復元/file2"}));
+        EXPECT_EQ(relativePaths(loaded), (std::vector<std::string>{"復元/file1", "復元/file2"}));
         EXPECT_TRUE(loaded.getBackupFileData(1)->getTargetFlg() == false);
         EXPECT_EQ(loaded.getBackupFileData(0)->getStatus(), kStatuses[1]);
         EXPECT_EQ(loaded.getBackupFileData(0)->getErrorReason(), kReasons[1]);
@@ -400,12 +385,10 @@ TEST_F(HistoryDetailFiles, AppendingToOldOrShortRestoreLists) {
 
 TEST_F(HistoryDetailFiles, MergedLists) {
     const char suffix[] = "_20200102030405.dat";
-    const std::string expectedPath =
-        account(kAccount, "QVDBackupHistoryFileMergedList_20200102030405.dat");
+    const std::string expectedPath = account(kAccount, "QVDBackupHistoryFileMergedList_20200102030405.dat");
     BackupFileList list;
     std::string path;
-    ASSERT_EQ(getBackupHistoryMergedList_New(&list, suffix, kAll, &path, kAccount, kAll, -1, -1),
-              0);
+    ASSERT_EQ(getBackupHistoryMergedList_New(&list, suffix, kAll, &path, kAccount, kAll, -1, -1), 0);
     EXPECT_EQ(list.getCount(), 0);
     EXPECT_EQ(path, expectedPath);
 
@@ -415,23 +398,19 @@ TEST_F(HistoryDetailFiles, MergedLists) {
     EXPECT_EQ(test::readWholeFile(path), backupFile(5));
     EXPECT_EQ(test::fileMode(path + "tmp"), -1);
     EXPECT_EQ(test::fileMode(path), 0600);
-    EXPECT_EQ(list.getBackupFileData(4)->getDetailFilePos(),
-              static_cast<int64_t>(backupFile(5).size()) - 2);
+    EXPECT_EQ(list.getBackupFileData(4)->getDetailFilePos(), static_cast<int64_t>(backupFile(5).size()) - 2);
 
     const char done[7] = {'1', '0', '0', '0', '0', '0', '0'};
     BackupFileList page;
     std::string again;
-    ASSERT_EQ(getBackupHistoryMergedList_New(&page, suffix, done, &again, kAccount, kAll, -1, -1),
-              0);
-    EXPECT_EQ(relativePaths(page), (std::vector<std::string> {
-                                       backupEntry(0).getFileRelativePath()}));
+    ASSERT_EQ(getBackupHistoryMergedList_New(&page, suffix, done, &again, kAccount, kAll, -1, -1), 0);
+    EXPECT_EQ(relativePaths(page), (std::vector<std::string>{backupEntry(0).getFileRelativePath()}));
 
     // A damaged merged list: 10, nothing delivered; the next save keeps it aside.
     const std::string damaged = backupFile(5).substr(0, 40);
     writeFile(path, damaged);
     BackupFileList none;
-    EXPECT_EQ(getBackupHistoryMergedList_New(&none, suffix, kAll, &again, kAccount, kAll, -1, -1),
-              10);
+    EXPECT_EQ(getBackupHistoryMergedList_New(&none, suffix, kAll, &again, kAccount, kAll, -1, -1), 10);
     EXPECT_EQ(none.getCount(), 0);
     BackupFileList fresh;
     fillBackup(&fresh, 1);
@@ -441,9 +420,7 @@ TEST_F(HistoryDetailFiles, MergedLists) {
     EXPECT_EQ(test::readWholeFile(aside[0]), damaged);
 
     // Names and arguments.
-    EXPECT_EQ(getBackupHistoryMergedList_New(&none, "/../../x.dat", kAll, &again, kAccount,
-                                             kAll, -1, -1),
-              9005);
+    EXPECT_EQ(getBackupHistoryMergedList_New(&none, "/../../x.dat", kAll, &again, kAccount, kAll, -1, -1), 9005);
     EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kAccount, ""), 9005);
     EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, "", kAccount, kRun), 9005);
 }

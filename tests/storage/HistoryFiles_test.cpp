@@ -125,8 +125,7 @@ TEST_F(HistoryFiles, RestoreGoldenBytesAndTheLastFlag) {
                              .str("20231231");
     EXPECT_EQ(test::readWholeFile(restorePath()), Bytes().i32(1).raw(record).flag(true).data());
 
-    for (const auto& [last, expected] :
-         std::vector<std::pair<char, bool>>{{'1', true}, {'0', false}, {'Y', false}}) {
+    for (const auto& [last, expected] : std::vector<std::pair<char, bool>>{{'1', true}, {'0', false}, {'Y', false}}) {
         writeFile(restorePath(), Bytes().i32(1).raw(record).ch(last));
         HistoryList loaded;
         ASSERT_EQ(getRestoreHistoryList(&loaded, kAccount, -1, -1), 0);
@@ -168,7 +167,7 @@ TEST_F(HistoryFiles, Paging) {
         int count;
     };
     const Case cases[] = {
-        {100, 100, 100, 100}, {-1, -1, 0, 250}, {-1, 0, 0, 250}, {10, 245, 245, 5},
+        {100, 100, 100, 100}, {-1, -1, 0, 250}, {-1, 0, 0, 250},  {10, 245, 245, 5},
         {0, 0, 0, 0},         {5, 300, 0, 0},   {1, 249, 249, 1},
     };
     for (const Case& c : cases) {
@@ -179,8 +178,7 @@ TEST_F(HistoryFiles, Paging) {
         ASSERT_EQ(list.getCount(), 1 + c.count) << c.maxCount << " " << c.startIndex;
         EXPECT_STREQ(list.getHistoryData(0)->getClientAutobackupId(), "cab999");
         if (c.count > 0) {
-            EXPECT_STREQ(list.getHistoryData(1)->getClientAutobackupId(),
-                         ("cab" + std::to_string(c.first)).c_str());
+            EXPECT_STREQ(list.getHistoryData(1)->getClientAutobackupId(), ("cab" + std::to_string(c.first)).c_str());
             EXPECT_STREQ(list.getHistoryData(c.count)->getClientAutobackupId(),
                          ("cab" + std::to_string(c.first + c.count - 1)).c_str());
         }

@@ -29,8 +29,7 @@ TEST_F(LoginSettingsFile, SavedLoginRoundTrip) {
     EXPECT_EQ(test::readWholeFile(path()), Bytes().str("user@example.jp").str("").data());
     EXPECT_EQ(test::fileMode(path()), 0600);
     std::string secret;
-    ASSERT_EQ(secrets_->lookup(SecretKind::LoginPassword, "user@example.jp", &secret),
-              SecretResult::Ok);
+    ASSERT_EQ(secrets_->lookup(SecretKind::LoginPassword, "user@example.jp", &secret), SecretResult::Ok);
     EXPECT_EQ(secret, "pässword-1");
     EXPECT_TRUE(settings.canLoginAutomatically());
 

@@ -48,9 +48,8 @@ TEST(RecordCodec, EncodingsByteForByte) {
         out.putString("あ");
         EXPECT_EQ(out.position(), 4 + 4 + 3 + 4 + 16 + 7);
     });
-    EXPECT_EQ(bytes, std::string("\x00\x00\x03\xC0", 4) + std::string(4, '\0') + "10" +
-                         std::string(1, '\0') + "\xFF\xFF\xFF\xFE" +
-                         "\x01\x02\x03\x04\x05\x06\x07\x08" + std::string(8, '\xFF') +
+    EXPECT_EQ(bytes, std::string("\x00\x00\x03\xC0", 4) + std::string(4, '\0') + "10" + std::string(1, '\0') +
+                         "\xFF\xFF\xFF\xFE" + "\x01\x02\x03\x04\x05\x06\x07\x08" + std::string(8, '\xFF') +
                          std::string("\x00\x00\x00\x03", 4) + "あ");
 }
 
@@ -138,9 +137,7 @@ TEST(RecordCodec, DamagedFieldsAreFailures) {
             std::string text;
             EXPECT_FALSE(in.getStringLimited(&text, 4096)) << c.what;
         });
-        readFrom(c.bytes, [&](RecordReader& in) {
-            EXPECT_FALSE(in.skipStringLimited(4096)) << c.what;
-        });
+        readFrom(c.bytes, [&](RecordReader& in) { EXPECT_FALSE(in.skipStringLimited(4096)) << c.what; });
     }
     // A history string above its limit is damage even when it is all there.
     readFrom(Bytes().str(std::string(4097, 'x')), [](RecordReader& in) {

@@ -97,10 +97,9 @@ protected:
 // Every step of a safe save, for the failure tables.
 inline const std::vector<SafeSaveStep>& allSafeSaveSteps() {
     static const std::vector<SafeSaveStep> steps = {
-        SafeSaveStep::RemoveStaleOld, SafeSaveStep::MakeOld, SafeSaveStep::RemoveStaleTmp,
-        SafeSaveStep::OpenTmp,        SafeSaveStep::WriteTmp, SafeSaveStep::SyncTmp,
-        SafeSaveStep::Rename,         SafeSaveStep::RemoveOld, SafeSaveStep::Restore,
-        SafeSaveStep::CleanUp,
+        SafeSaveStep::RemoveStaleOld, SafeSaveStep::MakeOld, SafeSaveStep::RemoveStaleTmp, SafeSaveStep::OpenTmp,
+        SafeSaveStep::WriteTmp,       SafeSaveStep::SyncTmp, SafeSaveStep::Rename,         SafeSaveStep::RemoveOld,
+        SafeSaveStep::Restore,        SafeSaveStep::CleanUp,
     };
     return steps;
 }

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
@@ -5,7 +6,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "ui/Fonts.h"
@@ -54,22 +54,20 @@ void sendLeave(QWidget* widget) {
 void sendMouse(QWidget* widget, QEvent::Type type, QPointF local, ulong timestamp = 0,
                Qt::MouseButtons buttons = Qt::LeftButton) {
     const QPointF global = widget->mapToGlobal(local);
-    QMouseEvent event(type, local, global, Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : buttons, Qt::NoModifier);
+    QMouseEvent event(type, local, global, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : buttons,
+                      Qt::NoModifier);
     event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(widget, &event);
 }
 
-bool sameImage(const QPixmap& a, const QPixmap& b) {
-    return !a.isNull() && a.toImage() == b.toImage();
-}
+bool sameImage(const QPixmap& a, const QPixmap& b) { return !a.isNull() && a.toImage() == b.toImage(); }
 
 // ---- images ----------------------------------------------------------------
 
 TEST(ClientImages, NamedImagesLoadAndAMissingOneIsNullWithoutHarm) {
-    for (const char* name : {"imgLoading", "imgBtnClSm", "imgBtnClSmOv", "imgBtnClSmIvd",
-                             "btnPagingLast", "btnPagingLastOver", "btnPagingLastInvalid",
-                             "imgBtnCsvOut", "imgBtnCsvOutOv", "imgBtnCsvOutIvd"}) {
+    for (const char* name :
+         {"imgLoading", "imgBtnClSm", "imgBtnClSmOv", "imgBtnClSmIvd", "btnPagingLast", "btnPagingLastOver",
+          "btnPagingLastInvalid", "imgBtnCsvOut", "imgBtnCsvOutOv", "imgBtnCsvOutIvd"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(imageNamed(name).isNull());
     }
@@ -181,11 +179,10 @@ TEST(LabelCentring, InsetFollowsTheLineCountRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(QVDTextFieldCell::lineCount(QString::fromUtf8(c.text)), c.lines);
-        const int expected =
-            static_cast<int>(std::floor((60 - c.lines * lineHeight - 3.0 * c.lines) / 2.0));
+        const int expected = static_cast<int>(std::floor((60 - c.lines * lineHeight - 3.0 * c.lines) / 2.0));
         EXPECT_EQ(QVDTextFieldCell::verticalInset(60, QString::fromUtf8(c.text), font), expected);
-        const QRect adjusted = QVDTextFieldCell::adjustedFrameToVerticallyCenterText(
-            QRect(5, 0, 100, 60), QString::fromUtf8(c.text), font);
+        const QRect adjusted = QVDTextFieldCell::adjustedFrameToVerticallyCenterText(QRect(5, 0, 100, 60),
+                                                                                     QString::fromUtf8(c.text), font);
         EXPECT_EQ(adjusted, QRect(5, expected, 100, 60 - 2 * expected));
     }
     // Each extra line lowers the inset by half a line plus 1.5 points.
@@ -232,8 +229,7 @@ public:
 TEST(Labels, ClickableLabelTellsItsDelegateAndShowsItsTextAsTooltip) {
     Host host;
     ClickRecorder recorder;
-    QVDClickableLabel* label =
-        QVDClickableLabel::creatQVDClickableLabelWithFrame(QRectF(0, 0, 120, 20), &host.window);
+    QVDClickableLabel* label = QVDClickableLabel::creatQVDClickableLabelWithFrame(QRectF(0, 0, 120, 20), &host.window);
     const QString longText = QString::fromUtf8("とても長いメンバーの名前とメールアドレス@example.com");
     label->setText(longText);
     EXPECT_EQ(label->toolTip(), longText);
@@ -254,8 +250,8 @@ TEST(Links, ClickFiresOnlyWhileTheLinkIsEnabled) {
     EXPECT_TRUE(link.font().underline());
     QObject screen;
     std::vector<QVariant> got;
-    link.setClickedEvent(&screen, [&](const QVariant& argument) { got.push_back(argument); },
-                         QVariant(QStringLiteral("terms")));
+    link.setClickedEvent(
+        &screen, [&](const QVariant& argument) { got.push_back(argument); }, QVariant(QStringLiteral("terms")));
     link.setLinkEnabledColor(QColor(0, 0, 255));
     link.setLinkDisabledColor(QColor(128, 128, 128));
 
@@ -413,8 +409,8 @@ TEST(ImageView, DoubleClickFiresOnTheSecondReleaseOnly) {
         view.resize(70, 70);
         QObject screen;
         std::vector<QVariant> got;
-        view.setDoubleClickedEvent(&screen, [&](const QVariant& argument) { got.push_back(argument); },
-                                   QVariant(QStringLiteral("sender")));
+        view.setDoubleClickedEvent(
+            &screen, [&](const QVariant& argument) { got.push_back(argument); }, QVariant(QStringLiteral("sender")));
         ulong time = 1000;
         for (int click = 1; click <= c.clicks; ++click) {
             sendMouse(&view, QEvent::MouseButtonPress, QPointF(5, 5), time);
@@ -458,8 +454,7 @@ TEST(MovableWindow, DragOnTheBackgroundMovesItOnlyWhenAllowed) {
         // Drag by (30, 20).
         const QPointF local = c.grabFromTop + QPointF(30, 20);
         const QPointF global = QPointF(window.mapToGlobal(c.grabFromTop.toPoint())) + QPointF(30, 20);
-        QMouseEvent drag(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &drag);
         sendMouse(&window, QEvent::MouseButtonRelease, local);
         EXPECT_EQ(window.pos(), c.moves ? start + QPoint(30, 20) : start);

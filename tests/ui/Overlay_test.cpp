@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 #include "ui/Fonts.h"
@@ -183,8 +183,9 @@ protected:
         auto* note = new QVDLabel(row);
         note->setFont(layoutFont(QStringLiteral("IPAGothic"), 12));
         setWidgetFrame(note, QRectF(10, 10, 440, 100));
-        note->setText(QString::fromUtf8("選択したフォルダのファイル一覧をCSVで保存します。\n"
-                                        "保存先を選んでから「CSV出力」を押してください。"));
+        note->setText(
+            QString::fromUtf8("選択したフォルダのファイル一覧をCSVで保存します。\n"
+                              "保存先を選んでから「CSV出力」を押してください。"));
         auto* link = new QVDLink(window);
         link->setFont(layoutFont(QStringLiteral("IPAGothic"), 12));
         link->setLinkEnabledColor(QColor(0, 90, 200));

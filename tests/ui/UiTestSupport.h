@@ -57,13 +57,9 @@ struct EventLog {
 };
 
 // Any object to stand as an event target.
-inline std::shared_ptr<void> someTarget() {
-    return std::make_shared<int>(0);
-}
+inline std::shared_ptr<void> someTarget() { return std::make_shared<int>(0); }
 
 // Lets the deferred deletions of earlier steps run.
-inline void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace tenmori::test

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
 
@@ -13,9 +13,7 @@ using namespace tenmori::test;
 
 namespace {
 
-std::shared_ptr<TestScreen> makeScreen() {
-    return makeShared<TestScreen>();
-}
+std::shared_ptr<TestScreen> makeScreen() { return makeShared<TestScreen>(); }
 
 // ---- open-form id and close-parent -----------------------------------------
 
@@ -53,8 +51,12 @@ TEST(WindowControllerRecord, OpenFormIdAndCloseParentRules) {
             screen->hideSelf(false, c.earlierId);
         }
         switch (c.op) {
-            case Op::Close: screen->closeSelf(c.parentClose, c.id); break;
-            case Op::Hide: screen->hideSelf(c.parentClose, c.id); break;
+            case Op::Close:
+                screen->closeSelf(c.parentClose, c.id);
+                break;
+            case Op::Hide:
+                screen->hideSelf(c.parentClose, c.id);
+                break;
             case Op::TitleBarClose:
                 screen->showSelf();
                 screen->window()->close();
@@ -74,8 +76,7 @@ TEST(WindowControllerRecord, NewControllerDefaultsAndLoadedWindow) {
     EXPECT_FALSE(screen->isWindowLoaded());
     screen->window();
     EXPECT_TRUE(screen->getParentClose());
-    EXPECT_EQ(screen->window()->windowTitle(),
-              QString::fromUtf8("コルヴィ・てんもり  専用ツール"));
+    EXPECT_EQ(screen->window()->windowTitle(), QString::fromUtf8("コルヴィ・てんもり  専用ツール"));
 }
 
 // ---- placement -------------------------------------------------------------
@@ -167,8 +168,7 @@ TEST(WindowControllerEvents, ClosedHandlerDecidesWhetherDisposedFires) {
         screen->setDisposedEvent(target, log.recorder("disposed"));
         screen->closeSelf();
         const std::vector<std::string> expected =
-            c.disposedFires ? std::vector<std::string>{"closed", "disposed"}
-                            : std::vector<std::string>{"closed"};
+            c.disposedFires ? std::vector<std::string>{"closed", "disposed"} : std::vector<std::string>{"closed"};
         EXPECT_EQ(log.names, expected);
         EXPECT_TRUE(screen->isClosed());
     }
@@ -431,7 +431,12 @@ TEST(WindowControllerThreads, WorkerCompletionRunsOnTheGuiThreadUnlessTheWindowC
         if (c.completionRuns) {
             EXPECT_TRUE(completedOnGui);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { flushDeletes(); return watch.expired(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                flushDeletes();
+                return watch.expired();
+            },
+            5000));
     }
 }
 

@@ -119,7 +119,7 @@ size_t readCountText(XmlScan& scan, std::string_view open, size_t from, std::str
 // section's list element, searched from the end of the header.
 template <class Record, size_t N, class Append>
 int readDetailSection(XmlScan& scan, size_t header, std::string_view listOpen, int count,
-                const Field<Record> (&fields)[N], Append append) {
+                      const Field<Record> (&fields)[N], Append append) {
     if (count < 1) return kOk;
     scan.cursor = scan.find(listOpen, header);
     if (scan.cursor == XmlScan::npos) return kOk;
@@ -141,14 +141,14 @@ int parseAutoDeleteDetailListXml(AutoDeleteFileList* fileList, const char* body)
             fileList->setFolderCount(count.c_str());
         }
         int result = readDetailSection(scan, header, "<folders count=\"", toNumber(count), kFolderFields,
-                                 [&](Folder& folder) { return fileList->createFolderListData(&folder); });
+                                       [&](Folder& folder) { return fileList->createFolderListData(&folder); });
         if (result != kOk) return result;
 
         if (readCountText(scan, "files count=\"", header, &count) != XmlScan::npos) {
             fileList->setFileCount(count.c_str());
         }
         return readDetailSection(scan, header, "<files count=\"", toNumber(count), kFileFields,
-                           [&](File& file) { return fileList->createFileListData(&file); });
+                                 [&](File& file) { return fileList->createFileListData(&file); });
     });
 }
 
@@ -157,8 +157,7 @@ int parseAutoDeleteMailNoticeListXml(AutoDeleteMailNoticeList* noticeList, const
     return runScanner("parseAutoDeleteMailNoticeListXml", [&] {
         XmlScan scan(body, kValueWidth4097);
         std::string value;
-        const XmlScan::Found notification =
-            scan.read(tag<"notification">, FieldKind::Text, 0, &value);
+        const XmlScan::Found notification = scan.read(tag<"notification">, FieldKind::Text, 0, &value);
         scan.cursor = notification ? notification.after : 0;
         noticeList->setNotification(value.c_str());
 
@@ -166,9 +165,8 @@ int parseAutoDeleteMailNoticeListXml(AutoDeleteMailNoticeList* noticeList, const
             noticeList->setUserCount(value.c_str());
         }
         if (value.empty()) return kOk;
-        return readItems(scan, toNumber(value), kUserFields, noPreparation<User>, [&](User& user) {
-            return noticeList->createAutoDeleteMailNoticeListData(&user);
-        });
+        return readItems(scan, toNumber(value), kUserFields, noPreparation<User>,
+                         [&](User& user) { return noticeList->createAutoDeleteMailNoticeListData(&user); });
     });
 }
 

@@ -16,9 +16,7 @@ namespace {
 
 bool autoDeleteSet(const FileData& f) { return f.isAutoDelete(); }
 bool inSyncFolder(const FileData& f) { return f.getStorageFolder() == '5'; }
-bool isSyncFolder(const FileData& f) {
-    return f.getStorageFolder() == '5' && f.getFolderFlg() == '1';
-}
+bool isSyncFolder(const FileData& f) { return f.getStorageFolder() == '5' && f.getFolderFlg() == '1'; }
 
 constexpr Field<FileData> kFolderFields[] = {
     text<"file_id", &FileData::setFileId>(),
@@ -96,12 +94,8 @@ constexpr Field<FileData> kDetailFields[] = {
     flag<"file_placement_limit", &FileData::setFilePlacementLimit>().ifNotEmpty().beforeNext(),
     flag<"auto_delete_propriety", &FileData::setAutoDeletePropriety>(),
     date<"auto_delete_date", &FileData::setAutoDeleteDate>().onlyWhen(autoDeleteSet).ifNotEmpty(),
-    character<"auto_delete_state", &FileData::setAutoDeleteState>()
-        .onlyWhen(autoDeleteSet)
-        .ifNotEmpty(),
-    character<"sync_configuration", &FileData::setSyncConfiguration>()
-        .onlyWhen(isSyncFolder)
-        .ifNotEmpty(),
+    character<"auto_delete_state", &FileData::setAutoDeleteState>().onlyWhen(autoDeleteSet).ifNotEmpty(),
+    character<"sync_configuration", &FileData::setSyncConfiguration>().onlyWhen(isSyncFolder).ifNotEmpty(),
 };
 
 constexpr Field<TagData> kTagNameFields[] = {
@@ -122,8 +116,7 @@ int readListingSection(XmlScan& scan, FileList* fileList, std::string_view count
     if (count < 1) return kOk;
     scan.cursor = scan.find(countOpen, 0);
     return readItems(
-        scan, count, fields,
-        [kind](FileData& item) { item.setFileKind(kind); },
+        scan, count, fields, [kind](FileData& item) { item.setFileKind(kind); },
         [&](FileData& item) {
             item.setFolderFlg(kind);
             return fileList->addFileData(&item);
@@ -154,8 +147,9 @@ int parseFileDetailXml(FileData* fileData, const char* body) {
 
         constexpr std::string_view kTagsOpen = "<tags count=\"";
         scan.cursor = 0;
-        int result = readItems(scan, scan.readCount(kTagsOpen), kTagNameFields, [](TagData&) {},
-                               [&](TagData& tagData) { return fileData->addTagData(&tagData); });
+        int result = readItems(
+            scan, scan.readCount(kTagsOpen), kTagNameFields, [](TagData&) {},
+            [&](TagData& tagData) { return fileData->addTagData(&tagData); });
         if (result != kOk) return result;
 
         constexpr std::string_view kGenerationsOpen = "<generations count=\"";
@@ -163,10 +157,9 @@ int parseFileDetailXml(FileData* fileData, const char* body) {
         const int generations = scan.readCount(kGenerationsOpen);
         if (generations > 0) {
             scan.cursor = scan.find(kGenerationsOpen, 0);
-            result = readItems(scan, generations, kGenerationFields, [](GenerationData&) {},
-                               [&](GenerationData& generation) {
-                                   return fileData->addGenerationData(&generation);
-                               });
+            result = readItems(
+                scan, generations, kGenerationFields, [](GenerationData&) {},
+                [&](GenerationData& generation) { return fileData->addGenerationData(&generation); });
             if (result != kOk) return result;
         }
 

@@ -14,8 +14,7 @@ namespace {
 
 // Reads `pair` by body lookup into a caller's id: cut to `width`.
 // `required`: a missing or empty value is 9003 (logged), the id left as it was.
-int readId(const char* scanner, std::string* id, const char* body, const TagPair& pair,
-           bool required) {
+int readId(const char* scanner, std::string* id, const char* body, const TagPair& pair, bool required) {
     return runScanner(scanner, [&] {
         XmlScan scan(body, kValueWidth4097);
         std::string value;
@@ -109,8 +108,7 @@ int parseNewOfficeFileXml(std::string* fileId, const char* body) {
     });
 }
 
-int parseEditOfficeFileXml(std::string* editUrl, std::string* nickname, int* reEdit,
-                           const char* body) {
+int parseEditOfficeFileXml(std::string* editUrl, std::string* nickname, int* reEdit, const char* body) {
     if (editUrl == nullptr || nickname == nullptr || reEdit == nullptr || body == nullptr) {
         return kErrBadArgument;
     }
@@ -133,8 +131,8 @@ int parseTagListXml(TagList* tagList, const char* body) {
         XmlScan scan(body, kValueWidth4097);
         const int count = scan.readCount("<tags count=\"");
         scan.cursor = 0;
-        return readItems(scan, count, kTagFields, [](TagData&) {},
-                         [&](TagData& tagData) { return tagList->addTagData(&tagData); });
+        return readItems(
+            scan, count, kTagFields, [](TagData&) {}, [&](TagData& tagData) { return tagList->addTagData(&tagData); });
     });
 }
 
@@ -153,9 +151,8 @@ int parsePreviewListXml(PageList* pageList, char* nextPage, const char* body) {
         XmlScan scan(body, kValueWidth4097);
         const int count = scan.readCount("<pages count=\"");
         scan.cursor = 0;
-        const int result =
-            readItems(scan, count, kPageFields, [](PageData&) {},
-                      [&](PageData& page) { return pageList->addPageData(&page); });
+        const int result = readItems(
+            scan, count, kPageFields, [](PageData&) {}, [&](PageData& page) { return pageList->addPageData(&page); });
         if (result != kOk) return result;
         std::string value;
         readBodyValue(scan, tag<"next_page">, &value);

@@ -16,8 +16,7 @@ class TagList;
 // The "<file_id>" of the default backup folder, cut to an id (32 bytes).
 // 0; 9005 (logged) for a null id or body; 9003 (logged, the id left as it was) when the
 // reply holds no id. `errorInfo` is not used.
-int parseSetUploadFolderXml(std::string* folderId, const char* body,
-                            ErrorInfo* errorInfo = nullptr);
+int parseSetUploadFolderXml(std::string* folderId, const char* body, ErrorInfo* errorInfo = nullptr);
 
 // The "<file_id>" of a created folder; results as parseSetUploadFolderXml.
 int parseFolderXml(std::string* folderId, const char* body);
@@ -37,8 +36,7 @@ int parseNewOfficeFileXml(std::string* fileId, const char* body);
 // The edit link (1,024 bytes at most), the nickname of the user editing
 // (768 bytes at most) and the re-edit number; each is left as it was when its
 // element is missing or empty. 0; 9005 when any argument is null.
-int parseEditOfficeFileXml(std::string* editUrl, std::string* nickname, int* reEdit,
-                           const char* body);
+int parseEditOfficeFileXml(std::string* editUrl, std::string* nickname, int* reEdit, const char* body);
 
 // The account's tags: name and last use time (14 digits), in reply order.
 // 0; 9005; the code of a failed append.

@@ -98,10 +98,8 @@ constexpr Field<MyNumberFileData> kRelationFileFields[] = {
 using ImportError = MyNumberEmployeeImportCSVErrorData;
 
 constexpr Field<ImportError> kImportErrorFields[] = {
-    text<"error_line", &ImportError::setErrorLine>(),
-    text<"control_kind", &ImportError::setControlKind>(),
-    text<"error_kind", &ImportError::setErrorKind>(),
-    text<"error_status", &ImportError::setErrorStatus>(),
+    text<"error_line", &ImportError::setErrorLine>(), text<"control_kind", &ImportError::setControlKind>(),
+    text<"error_kind", &ImportError::setErrorKind>(), text<"error_status", &ImportError::setErrorStatus>(),
     text<"family_num", &ImportError::setFamilyNum>(),
 };
 
@@ -125,8 +123,7 @@ int readFileLists(XmlScan& own, Person& person) {
     for (const FileListKind& kind : kFileLists) {
         readTextAtCursor(own, kind.open, "\">", true, &count);
         if (count.empty()) continue;
-        const int result = readItems(own, toNumber(count), kind.fields,
-                                     noPreparation<MyNumberFileData>,
+        const int result = readItems(own, toNumber(count), kind.fields, noPreparation<MyNumberFileData>,
                                      [&](MyNumberFileData& file) { return (person.*kind.add)(&file); });
         if (result != kOk) return result;
     }
@@ -171,8 +168,7 @@ int parseMyNumberEmployeeDetailXml(MyNumberEmployeeDetailData* employee, const c
         if (start == XmlScan::npos) return kOk;
 
         // The employee's own part ends where the family members begin.
-        const size_t familiesAt = std::min(scan.find("<families count=\"", start),
-                                           scan.find("<family>", start));
+        const size_t familiesAt = std::min(scan.find("<families count=\"", start), scan.find("<family>", start));
         const size_t end = familiesAt == XmlScan::npos ? scan.body().size() : familiesAt;
         {
             PersonSection section(scan.body().substr(start, end - start));
@@ -218,17 +214,14 @@ int parseMyNumberEmployeeFamilyXml(MyNumberEmployeeFamilyData* family, const cha
     });
 }
 
-int parseImportMyNumberEmployeeCSVXml(const char* body,
-                                      MyNumberEmployeeImportCSVErrorList* errorList) {
+int parseImportMyNumberEmployeeCSVXml(const char* body, MyNumberEmployeeImportCSVErrorList* errorList) {
     if (body == nullptr || errorList == nullptr) return kErrBadArgument;
     return runScanner("parseImportMyNumberEmployeeCSVXml", [&] {
         XmlScan scan(body, kValueWidth4097);
         const int count = scan.readCount("<errors count=\"");
         scan.cursor = 0;
         return readItems(scan, count, kImportErrorFields, noPreparation<ImportError>,
-                         [&](ImportError& error) {
-                             return errorList->addMyNumberEmployeeImportCSVErrorData(&error);
-                         });
+                         [&](ImportError& error) { return errorList->addMyNumberEmployeeImportCSVErrorData(&error); });
     });
 }
 

@@ -12,10 +12,10 @@
 #include "core/MyNumberEmployeeTatsuzinDataWarningData.h"
 #include "core/MyNumberRequestDetailData.h"
 #include "core/MyNumberRequestDetailList.h"
-#include "core/MyNumberRequestListData.h"
 #include "core/MyNumberRequestList.h"
-#include "core/MyNumberTargetListData.h"
+#include "core/MyNumberRequestListData.h"
 #include "core/MyNumberTargetList.h"
+#include "core/MyNumberTargetListData.h"
 #include "core/ResultCodes.h"
 
 namespace tenmori {
@@ -108,9 +108,8 @@ int parseMyNumberRequestListXml(MyNumberRequestList* requestList, const char* bo
         const int count = readPagedCount(scan, "<requests count=\"", &total);
         requestList->setTotal(total.c_str());
         scan.cursor = scan.find("total=", 0);
-        return readItems(scan, count, kRequestFields, noPreparation<Request>, [&](Request& request) {
-            return requestList->addMyNumberRequestListData(&request);
-        });
+        return readItems(scan, count, kRequestFields, noPreparation<Request>,
+                         [&](Request& request) { return requestList->addMyNumberRequestListData(&request); });
     });
 }
 
@@ -122,9 +121,8 @@ int parseMyNumberTargetListXml(MyNumberTargetList* targetList, const char* body)
         const int count = readPagedCount(scan, "<employees count=\"", &total);
         targetList->setTotal(total.c_str());
         scan.cursor = 0;
-        return readItems(scan, count, kTargetFields, noPreparation<Target>, [&](Target& target) {
-            return targetList->addMyNumberTargetListData(&target);
-        });
+        return readItems(scan, count, kTargetFields, noPreparation<Target>,
+                         [&](Target& target) { return targetList->addMyNumberTargetListData(&target); });
     });
 }
 
@@ -140,7 +138,8 @@ int parseMyNumberRequestDetailListXml(MyNumberRequestDetailList* detailList, con
         const XmlScan::Found title = scan.read(tag<"title">, FieldKind::Text, 0, &value);
         detailList->setTitle(value.c_str());
         scan.cursor = title ? title.after : XmlScan::npos;
-        const auto headerValue = [&](const TagPair& pair, bool advance, void (MyNumberRequestDetailList::*set)(const char*)) {
+        const auto headerValue = [&](const TagPair& pair, bool advance,
+                                     void (MyNumberRequestDetailList::*set)(const char*)) {
             const XmlScan::Found found = scan.read(pair, FieldKind::Text, scan.cursor, &value);
             if (found && advance) scan.cursor = found.after;
             (detailList->*set)(value.c_str());
@@ -203,8 +202,8 @@ int parseMyNumberEmployeeCSVListXml(MyNumberEmployeeCsvList* csvList, const char
     });
 }
 
-int parseMyNumberEmployeeCsvTatsuzinDataXml(
-    MyNumberEmployeeTatsuzinDataCSVDownloadResponse* response, const char* body) {
+int parseMyNumberEmployeeCsvTatsuzinDataXml(MyNumberEmployeeTatsuzinDataCSVDownloadResponse* response,
+                                            const char* body) {
     if (response == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseMyNumberEmployeeCsvTatsuzinDataXml", [&] {
         XmlScan scan(body, kCsvWidth);

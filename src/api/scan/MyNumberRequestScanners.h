@@ -35,7 +35,7 @@ int parseMyNumberEmployeeCSVListXml(MyNumberEmployeeCsvList* csvList, const char
 
 // The data check of the tax-package CSV: the request id and one warning per
 // "<warning>" announced.
-int parseMyNumberEmployeeCsvTatsuzinDataXml(
-    MyNumberEmployeeTatsuzinDataCSVDownloadResponse* response, const char* body);
+int parseMyNumberEmployeeCsvTatsuzinDataXml(MyNumberEmployeeTatsuzinDataCSVDownloadResponse* response,
+                                            const char* body);
 
 }  // namespace tenmori

@@ -81,12 +81,12 @@ constexpr Field<NoticeData> kUsageFields[] = {
 };
 
 // Appends the notices of a message or share reply.
-int readNoticeItems(NoticeList* noticeList, const char* body,
-                    std::span<const Field<NoticeData>> fields, void (*finish)(NoticeData&)) {
+int readNoticeItems(NoticeList* noticeList, const char* body, std::span<const Field<NoticeData>> fields,
+                    void (*finish)(NoticeData&)) {
     XmlScan scan(body, kValueWidth3001);
     scan.cursor = 0;
-    return readItems(scan, scan.readCount("<messages count=\""), fields,
-                     noPreparation<NoticeData>, [&](NoticeData& notice) {
+    return readItems(scan, scan.readCount("<messages count=\""), fields, noPreparation<NoticeData>,
+                     [&](NoticeData& notice) {
                          finish(notice);
                          return noticeList->addNoticeData(&notice);
                      });
@@ -98,8 +98,8 @@ bool isInstallerUrl(std::string_view raw) { return raw.starts_with("https://"); 
 
 // One installer URL row of the version file: its raw value is checked before
 // it is decoded and stored. False (after the log line) when it is refused.
-bool readInstallerUrl(XmlScan& scan, const char* scanner, const TagPair& pair, bool byCursor,
-                      VersionData* version, void (VersionData::*setter)(const char*)) {
+bool readInstallerUrl(XmlScan& scan, const char* scanner, const TagPair& pair, bool byCursor, VersionData* version,
+                      void (VersionData::*setter)(const char*)) {
     const XmlScan::Found found = scan.findPair(pair, byCursor ? scan.cursor : 0);
     if (found && byCursor) scan.cursor = found.after;
     const std::string_view raw = scan.raw(found, scan.width());
@@ -118,21 +118,18 @@ int readVersionFile(const char* scanner, VersionData* version, const char* body)
     std::string value;
     readBodyValue(scan, tag<"version">, &value);
     version->setVersion(value.c_str());
-    if (!readInstallerUrl(scan, scanner, tag<"download_url">, false, version,
-                          &VersionData::setDownloadUrl)) {
+    if (!readInstallerUrl(scan, scanner, tag<"download_url">, false, version, &VersionData::setDownloadUrl)) {
         return kErrSystem;
     }
     readBodyValue(scan, tag<"download_port">, &value);
     version->setDownloadPort(toNumber(value));
-    if (!readInstallerUrl(scan, scanner, tag<"download_url_ipv6">, false, version,
-                          &VersionData::setDownloadUrlIpv6)) {
+    if (!readInstallerUrl(scan, scanner, tag<"download_url_ipv6">, false, version, &VersionData::setDownloadUrlIpv6)) {
         return kErrSystem;
     }
     readBodyValue(scan, tag<"download_port_ipv6">, &value);
     version->setDownloadPortIpv6(toNumber(value));
     scan.cursor = 0;
-    if (!readInstallerUrl(scan, scanner, tag<"download_url_kxe">, true, version,
-                          &VersionData::setDownloadUrlKxe) ||
+    if (!readInstallerUrl(scan, scanner, tag<"download_url_kxe">, true, version, &VersionData::setDownloadUrlKxe) ||
         !readInstallerUrl(scan, scanner, tag<"download_url_internet">, true, version,
                           &VersionData::setDownloadUrlInternet) ||
         !readInstallerUrl(scan, scanner, tag<"download_url_ipv6_solk">, true, version,
@@ -241,15 +238,13 @@ int parseOfficeLicenseNoticeXml(NoticeList* noticeList, LoginData* loginData, co
     });
 }
 
-int parseOfficeUnassignedLicenseNoticeXml(NoticeList* noticeList, LoginData* loginData,
-                                          const char* body) {
+int parseOfficeUnassignedLicenseNoticeXml(NoticeList* noticeList, LoginData* loginData, const char* body) {
     if (noticeList == nullptr || loginData == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseOfficeUnassignedLicenseNoticeXml", [&] {
         XmlScan scan(body, kValueWidth12289);
         scan.cursor = 0;
         std::string numbers[3];
-        const TagPair pairs[3] = {tag<"office_license_contract_number">,
-                                  tag<"office_license_assigned_number">,
+        const TagPair pairs[3] = {tag<"office_license_contract_number">, tag<"office_license_assigned_number">,
                                   tag<"office_license_unassigned_number">};
         for (int i = 0; i < 3; ++i) {
             const XmlScan::Found found = scan.read(pairs[i], FieldKind::Text, scan.cursor, &numbers[i]);
@@ -259,9 +254,9 @@ int parseOfficeUnassignedLicenseNoticeXml(NoticeList* noticeList, LoginData* log
 
         NoticeData notice;
         notice.setTitle(kOfficeTitle);
-        const std::string contents = std::string(kOfficeCounts) + "ライセンス契約数：" +
-                                     numbers[0] + "\nライセンス割り当て数：" + numbers[1] +
-                                     "\nライセンス未割り当て数：" + numbers[2];
+        const std::string contents = std::string(kOfficeCounts) + "ライセンス契約数：" + numbers[0] +
+                                     "\nライセンス割り当て数：" + numbers[1] + "\nライセンス未割り当て数：" +
+                                     numbers[2];
         notice.setContents(contents.c_str());
         notice.setArea("small");
         notice.setType('6');

@@ -44,7 +44,6 @@ int parseOfficeLicenseNoticeXml(NoticeList* noticeList, LoginData* loginData, co
 // The contract's Office licence counts (type '6', area "small"), added when
 // any of the three counts is present. 0; 9005 for a null argument; the code
 // of a failed append.
-int parseOfficeUnassignedLicenseNoticeXml(NoticeList* noticeList, LoginData* loginData,
-                                          const char* body);
+int parseOfficeUnassignedLicenseNoticeXml(NoticeList* noticeList, LoginData* loginData, const char* body);
 
 }  // namespace tenmori

@@ -18,9 +18,7 @@ constexpr std::string_view kFilesOpen = "<files count=\"";
 constexpr std::string_view kFoldersOpen = "<folders count=\"";
 
 bool autoDeleteSet(const FileData& f) { return f.isAutoDelete(); }
-bool isSyncFolder(const FileData& f) {
-    return f.getStorageFolder() == '5' && f.getFolderFlg() == '1';
-}
+bool isSyncFolder(const FileData& f) { return f.getStorageFolder() == '5' && f.getFolderFlg() == '1'; }
 
 constexpr Field<FileData> kAllFileFields[] = {
     text<"file_id", &FileData::setFileId>(),
@@ -132,14 +130,12 @@ constexpr Field<FileData> kAutoDeleteFileFields[] = {
 };
 
 // The total size and the items of a recursive listing.
-int readRecursiveListing(FileList* fileList, const char* body,
-                         std::span<const Field<FileData>> fields) {
+int readRecursiveListing(FileList* fileList, const char* body, std::span<const Field<FileData>> fields) {
     XmlScan scan(body, kValueWidth12289);
     std::string value;
     scan.read(tag<"total_files_size">, FieldKind::Size, 0, &value);
     fileList->setTotalFilesSize(toSize(value));
-    return readSection(scan, kFilesOpen, scan.readCount(kFilesOpen, kTotalAfterCount), fields,
-                       noPreparation<FileData>,
+    return readSection(scan, kFilesOpen, scan.readCount(kFilesOpen, kTotalAfterCount), fields, noPreparation<FileData>,
                        [&](FileData& item) { return fileList->addFileData(&item); });
 }
 
@@ -147,30 +143,26 @@ int readRecursiveListing(FileList* fileList, const char* body,
 
 int parseAllFileListXml(FileList* fileList, const char* body) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
-    return runScanner("parseAllFileListXml",
-                     [&] { return readRecursiveListing(fileList, body, kAllFileFields); });
+    return runScanner("parseAllFileListXml", [&] { return readRecursiveListing(fileList, body, kAllFileFields); });
 }
 
 int parseSecuritybackupAllFileListXml(FileList* fileList, const char* body) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
-    return runScanner("parseSecuritybackupAllFileListXml", [&] {
-        return readRecursiveListing(fileList, body, kSecurityAllFileFields);
-    });
+    return runScanner("parseSecuritybackupAllFileListXml",
+                      [&] { return readRecursiveListing(fileList, body, kSecurityAllFileFields); });
 }
 
 int parseAutoDeleteListXml(FileList* fileList, const char* body) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseAutoDeleteListXml", [&] {
         XmlScan scan(body, kValueWidth12289);
-        const auto section = [&](std::string_view open, std::span<const Field<FileData>> fields,
-                                 char folderFlag) {
-            return readSection(
-                scan, open, scan.readCount(open, kTotalAfterCount), fields,
-                noPreparation<FileData>, [&](FileData& item) {
-                    item.setAutoDelete(true);
-                    item.setFolderFlg(folderFlag);
-                    return fileList->addFileData(&item);
-                });
+        const auto section = [&](std::string_view open, std::span<const Field<FileData>> fields, char folderFlag) {
+            return readSection(scan, open, scan.readCount(open, kTotalAfterCount), fields, noPreparation<FileData>,
+                               [&](FileData& item) {
+                                   item.setAutoDelete(true);
+                                   item.setFolderFlg(folderFlag);
+                                   return fileList->addFileData(&item);
+                               });
         };
         const int result = section(kFoldersOpen, kAutoDeleteFolderFields, '1');
         if (result != kOk) return result;

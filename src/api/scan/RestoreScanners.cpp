@@ -8,9 +8,9 @@
 #include "api/scan/XmlScan.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
-#include "core/ResultCodes.h"
 #include "core/RestorePointData.h"
 #include "core/RestorePointList.h"
+#include "core/ResultCodes.h"
 #include "core/SafePath.h"
 #include "core/TextHelpers.h"
 
@@ -53,9 +53,8 @@ int readRestorePoints(const char* scanner, RestorePointList* pointList, const ch
         XmlScan scan(body, kValueWidth4097);
         scan.cursor = 0;
         return readItems(scan, scan.readCount("<restore_points count=\""), kRestorePointFields,
-                         noPreparation<RestorePointData>, [&](RestorePointData& point) {
-                             return pointList->addRestorePointData(&point);
-                         });
+                         noPreparation<RestorePointData>,
+                         [&](RestorePointData& point) { return pointList->addRestorePointData(&point); });
     });
 }
 
@@ -71,8 +70,8 @@ bool existsBelow(const char* destination, const char* relativePath) {
     return pathEntryExists(local);
 }
 
-int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* body,
-                     const char* destination, std::span<const Field<BackupFileData>> fields) {
+int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* body, const char* destination,
+                     std::span<const Field<BackupFileData>> fields) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner(scanner, [&] {
         XmlScan scan(body, kValueWidth4097);
@@ -85,20 +84,19 @@ int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* 
         int64_t files = 0;
         int64_t totalSize = 0;
         scan.cursor = 0;
-        const int result = readItems(
-            scan, scan.readCount("<backup_files count=\""), fields, noPreparation<BackupFileData>,
-            [&](BackupFileData& entry) {
-                if (withDestination) {
-                    entry.setTargetFlg(existsBelow(destination, entry.getFileRelativePath()));
-                }
-                entry.setStatus('5');
-                const int added = fileList->addBackupFileData(&entry);
-                if (added != kOk) return added;
-                if (entry.getTargetFlg()) fileList->addTargetSize(entry.getFileSize());
-                ++(entry.getFolderFlg() ? folders : files);
-                totalSize += entry.getFileSize();
-                return kOk;
-            });
+        const int result = readItems(scan, scan.readCount("<backup_files count=\""), fields,
+                                     noPreparation<BackupFileData>, [&](BackupFileData& entry) {
+                                         if (withDestination) {
+                                             entry.setTargetFlg(existsBelow(destination, entry.getFileRelativePath()));
+                                         }
+                                         entry.setStatus('5');
+                                         const int added = fileList->addBackupFileData(&entry);
+                                         if (added != kOk) return added;
+                                         if (entry.getTargetFlg()) fileList->addTargetSize(entry.getFileSize());
+                                         ++(entry.getFolderFlg() ? folders : files);
+                                         totalSize += entry.getFileSize();
+                                         return kOk;
+                                     });
         if (result != kOk) return result;
 
         fileList->setFolderCount(folders);
@@ -122,12 +120,10 @@ int parseSecuritybackupRestorePointListXml(RestorePointList* pointList, const ch
 }
 
 int parseRestoreFileListXml(BackupFileList* fileList, const char* body, const char* destination) {
-    return readRestoreFiles("parseRestoreFileListXml", fileList, body, destination,
-                            kRestoreFileFields);
+    return readRestoreFiles("parseRestoreFileListXml", fileList, body, destination, kRestoreFileFields);
 }
 
-int parseSecuritybackupRestoreFileListXml(BackupFileList* fileList, const char* body,
-                                          const char* destination) {
+int parseSecuritybackupRestoreFileListXml(BackupFileList* fileList, const char* body, const char* destination) {
     return readRestoreFiles("parseSecuritybackupRestoreFileListXml", fileList, body, destination,
                             kSecurityRestoreFileFields);
 }

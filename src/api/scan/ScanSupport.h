@@ -15,8 +15,8 @@ namespace tenmori {
 // `prepare` before and to `append` after its table is read. A count below 1,
 // or a missing list element, reads nothing.
 template <class Record, class Prepare, class Append>
-int readSection(XmlScan& scan, std::string_view listOpen, int count,
-                std::span<const Field<Record>> fields, Prepare prepare, Append append) {
+int readSection(XmlScan& scan, std::string_view listOpen, int count, std::span<const Field<Record>> fields,
+                Prepare prepare, Append append) {
     if (count < 1) return 0;
     scan.cursor = scan.find(listOpen, 0);
     if (scan.cursor == XmlScan::npos) return 0;
@@ -24,17 +24,16 @@ int readSection(XmlScan& scan, std::string_view listOpen, int count,
 }
 
 template <class Record, size_t N, class Prepare, class Append>
-int readSection(XmlScan& scan, std::string_view listOpen, int count,
-                const Field<Record> (&fields)[N], Prepare prepare, Append append) {
-    return readSection(scan, listOpen, count, std::span<const Field<Record>>(fields), prepare,
-                       append);
+int readSection(XmlScan& scan, std::string_view listOpen, int count, const Field<Record> (&fields)[N], Prepare prepare,
+                Append append) {
+    return readSection(scan, listOpen, count, std::span<const Field<Record>>(fields), prepare, append);
 }
 
 // A count attribute or other value read from the scan's cursor: the text
 // between `open` and the first `close` after it, decoded, into *text (""
 // when either is missing). With `advance`, the cursor moves past `close`.
-inline XmlScan::Found readTextAtCursor(XmlScan& scan, std::string_view open,
-                                       std::string_view close, bool advance, std::string* text) {
+inline XmlScan::Found readTextAtCursor(XmlScan& scan, std::string_view open, std::string_view close, bool advance,
+                                       std::string* text) {
     text->clear();
     const XmlScan::Found found = scan.findPair(open, close, scan.cursor);
     if (!found) return found;

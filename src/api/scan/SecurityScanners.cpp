@@ -87,9 +87,7 @@ constexpr Field<FileData> kDetailFields[] = {
     flag<"preview_support_file", &FileData::setPreviewSupportFile>().ifNotEmpty(),
     flag<"auto_delete_propriety", &FileData::setAutoDeletePropriety>().ifNotEmpty(),
     date<"auto_delete_date", &FileData::setAutoDeleteDate>().onlyWhen(autoDeleteSet).ifNotEmpty(),
-    character<"auto_delete_state", &FileData::setAutoDeleteState>()
-        .onlyWhen(autoDeleteSet)
-        .ifNotEmpty(),
+    character<"auto_delete_state", &FileData::setAutoDeleteState>().onlyWhen(autoDeleteSet).ifNotEmpty(),
 };
 
 constexpr Field<TagData> kTagFields[] = {
@@ -102,17 +100,13 @@ int parseSecuritybackupFileListXml(FileList* fileList, const char* body, bool ow
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseSecuritybackupFileListXml", [&] {
         XmlScan scan(body, kValueWidth12289);
-        const auto section = [&](std::string_view open, std::span<const Field<FileData>> fields,
-                                 char kind) {
+        const auto section = [&](std::string_view open, std::span<const Field<FileData>> fields, char kind) {
             return readSection(
-                scan, open, scan.readCount(open), fields,
-                [kind](FileData& item) { item.setFileKind(kind); },
+                scan, open, scan.readCount(open), fields, [kind](FileData& item) { item.setFileKind(kind); },
                 [&](FileData& item) {
                     item.setFolderFlg(kind);
-                    if (kind == '1' && ownerNames && *item.getNickname() != '\0' &&
-                        *item.getLoginId() != '\0') {
-                        const std::string owner =
-                            std::string(item.getNickname()) + "(" + item.getLoginId() + ")";
+                    if (kind == '1' && ownerNames && *item.getNickname() != '\0' && *item.getLoginId() != '\0') {
+                        const std::string owner = std::string(item.getNickname()) + "(" + item.getLoginId() + ")";
                         item.setFileName(std::string(cutUtf8(owner, kValueWidth12289 - 1)).c_str());
                     }
                     return fileList->addFileData(&item);
@@ -132,8 +126,7 @@ int parseSecuritybackupFileDetailXml(FileData* fileData, const char* body) {
         scan.cursor = 0;
         const int result =
             readItems(scan, scan.readCount("<tags count=\""), std::span<const Field<TagData>>(kTagFields),
-                      noPreparation<TagData>,
-                      [&](TagData& tagData) { return fileData->addTagData(&tagData); });
+                      noPreparation<TagData>, [&](TagData& tagData) { return fileData->addTagData(&tagData); });
         if (result != kOk) return result;
         const char folderFlag = fileData->getFolderFlg();
         if (folderFlag == '1' || folderFlag == '2') fileData->setFileKind(folderFlag);

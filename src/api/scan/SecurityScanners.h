@@ -27,7 +27,6 @@ int parseSecuritybackupRestorePointListXml(RestorePointList* pointList, const ch
 // Every file and folder stored at one restore point of the security area;
 // as parseRestoreFileListXml (RestoreScanners.h), the entries also carrying
 // the path with the owner's nickname and their paths kept whole.
-int parseSecuritybackupRestoreFileListXml(BackupFileList* fileList, const char* body,
-                                          const char* destination);
+int parseSecuritybackupRestoreFileListXml(BackupFileList* fileList, const char* body, const char* destination);
 
 }  // namespace tenmori

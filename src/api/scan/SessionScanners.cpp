@@ -117,8 +117,7 @@ int parseImageAuthImageIdXml(ImageAuthData* imageAuth, const char* body) {
     if (imageAuth == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseImageAuthImageIdXml", [&] {
         XmlScan scan(body, kValueWidth1025);
-        readFields(scan, kImageAuthFields, Lookup::Body,
-                   *imageAuth);
+        readFields(scan, kImageAuthFields, Lookup::Body, *imageAuth);
         return kOk;
     });
 }
@@ -127,8 +126,7 @@ int parseSetAgreementXml(LoginData* loginData, const char* body) {
     if (loginData == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseSetAgreementXml", [&] {
         XmlScan scan(body, kValueWidth4097);
-        readFields(scan, kAgreementFields, Lookup::Cursor,
-                   *loginData);
+        readFields(scan, kAgreementFields, Lookup::Cursor, *loginData);
         return kOk;
     });
 }
@@ -137,8 +135,7 @@ int parseSetEmailXml(LoginData* loginData, const char* body) {
     if (loginData == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseSetEmailXml", [&] {
         XmlScan scan(body, kValueWidth4097);
-        readFields(scan, kEmailFields, Lookup::Cursor,
-                   *loginData);
+        readFields(scan, kEmailFields, Lookup::Cursor, *loginData);
         return kOk;
     });
 }

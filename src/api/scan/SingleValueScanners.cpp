@@ -12,9 +12,8 @@ namespace {
 // Reads up to two elements in order from the start of the body, each from
 // where the previous one left the cursor, into the caller's texts. With
 // `required`, a reply whose first value is missing or empty is 9003 (logged).
-int readTexts(const char* scanner, const char* body, size_t width, const TagPair& first,
-              std::string* firstOut, const TagPair* second, std::string* secondOut,
-              bool required) {
+int readTexts(const char* scanner, const char* body, size_t width, const TagPair& first, std::string* firstOut,
+              const TagPair* second, std::string* secondOut, bool required) {
     return runScanner(scanner, [&] {
         XmlScan scan(body, width);
         std::string value;
@@ -34,8 +33,8 @@ int readTexts(const char* scanner, const char* body, size_t width, const TagPair
     });
 }
 
-int readText(const char* scanner, const char* body, size_t width, const TagPair& pair,
-             std::string* out, bool required = false) {
+int readText(const char* scanner, const char* body, size_t width, const TagPair& pair, std::string* out,
+             bool required = false) {
     return readTexts(scanner, body, width, pair, out, nullptr, nullptr, required);
 }
 
@@ -60,14 +59,13 @@ int parseMyNumberXml(std::string* myNumber, const char* body) {
 
 int parseMyNumberEmployeeCsvTatsuzinDataErrorXml(std::string* controlNumber, const char* body) {
     if (controlNumber == nullptr || body == nullptr) return kErrBadArgument;
-    return readText("parseMyNumberEmployeeCsvTatsuzinDataErrorXml", body, kValueWidth1025,
-                    tag<"control_number">, controlNumber);
+    return readText("parseMyNumberEmployeeCsvTatsuzinDataErrorXml", body, kValueWidth1025, tag<"control_number">,
+                    controlNumber);
 }
 
 int parseCheckSyncFolderMemberIdXml(std::string* accountId, const char* body) {
     if (accountId == nullptr || body == nullptr) return kErrBadArgument;
-    return readText("parseCheckSyncFolderMemberIdXml", body, kValueWidth4097, tag<"account_id">,
-                    accountId, true);
+    return readText("parseCheckSyncFolderMemberIdXml", body, kValueWidth4097, tag<"account_id">, accountId, true);
 }
 
 int parseCreateSyncFolderXml(std::string* folderId, const char* body) {
@@ -76,23 +74,21 @@ int parseCreateSyncFolderXml(std::string* folderId, const char* body) {
         return kErrBadArgument;
     }
     std::string value;
-    const int result = readText("parseCreateSyncFolderXml", body, kValueWidth4097, tag<"file_id">,
-                                &value, true);
+    const int result = readText("parseCreateSyncFolderXml", body, kValueWidth4097, tag<"file_id">, &value, true);
     if (result == kOk) assignCut(folderId, value, kIdWidth);
     return result;
 }
 
-int parseWriteAutoDeleteListCsvXml(std::string* fileName, std::string* requestId,
-                                   const char* body) {
+int parseWriteAutoDeleteListCsvXml(std::string* fileName, std::string* requestId, const char* body) {
     if (fileName == nullptr || requestId == nullptr || body == nullptr) return kErrBadArgument;
-    return readTexts("parseWriteAutoDeleteListCsvXml", body, kValueWidth4097, tag<"request_id">,
-                     requestId, &tag<"file_name">, fileName, true);
+    return readTexts("parseWriteAutoDeleteListCsvXml", body, kValueWidth4097, tag<"request_id">, requestId,
+                     &tag<"file_name">, fileName, true);
 }
 
 int parseCsvUpdateXml(std::string* status, std::string* errorStatus, const char* body) {
     if (status == nullptr || errorStatus == nullptr || body == nullptr) return kErrBadArgument;
-    return readTexts("parseCsvUpdateXml", body, kValueWidth4097, tag<"status">, status,
-                     &tag<"error_status">, errorStatus, false);
+    return readTexts("parseCsvUpdateXml", body, kValueWidth4097, tag<"status">, status, &tag<"error_status">,
+                     errorStatus, false);
 }
 
 int parseAddGroupNameXml(std::string* groupId, const char* body) {
@@ -102,8 +98,7 @@ int parseAddGroupNameXml(std::string* groupId, const char* body) {
 
 int parseImageAuthLoginErrorXml(std::string* authority, const char* body) {
     if (authority == nullptr || body == nullptr) return kErrBadArgument;
-    return readText("parseImageAuthLoginErrorXml", body, kValueWidth1025, tag<"authority">,
-                    authority);
+    return readText("parseImageAuthLoginErrorXml", body, kValueWidth1025, tag<"authority">, authority);
 }
 
 }  // namespace tenmori

@@ -31,8 +31,7 @@ int parseCreateSyncFolderXml(std::string* folderId, const char* body);
 // "<request_id>", then "<file_name>" after it, of an auto-delete CSV job.
 // 0; 9005 when any argument is null; 9003 (logged) when the reply holds no
 // request id.
-int parseWriteAutoDeleteListCsvXml(std::string* fileName, std::string* requestId,
-                                   const char* body);
+int parseWriteAutoDeleteListCsvXml(std::string* fileName, std::string* requestId, const char* body);
 
 // "<status>", then "<error_status>" after it, of an auto-delete CSV job.
 // 0, or 9005 when any argument is null.

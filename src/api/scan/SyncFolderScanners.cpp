@@ -68,10 +68,8 @@ int parseSyncFolderMemberIdHistoryXml(SyncFolderMemberIdList* memberList, const 
     if (memberList == nullptr || body == nullptr) return kErrBadArgument;
     return runScanner("parseSyncFolderMemberIdHistoryXml", [&] {
         XmlScan scan(body, kValueWidth4097);
-        return readSection(scan, kMembersOpen, scan.readCount(kMembersOpen), kMemberFields,
-                           noPreparation<Member>, [&](Member& member) {
-                               return memberList->addSyncFolderMemberIdData(&member);
-                           });
+        return readSection(scan, kMembersOpen, scan.readCount(kMembersOpen), kMemberFields, noPreparation<Member>,
+                           [&](Member& member) { return memberList->addSyncFolderMemberIdData(&member); });
     });
 }
 
@@ -99,10 +97,8 @@ int parseSyncFolderNoticeXml(SyncFolderNoticeList* noticeList, const char* body)
         XmlScan scan(body, kValueWidth4097);
         constexpr std::string_view kFoldersOpen = "<folders count=\"";
         return readSection(scan, kFoldersOpen, scan.readCount(kFoldersOpen),
-                           std::span<const Field<SyncFolderData>>(kNoticeFields),
-                           noPreparation<SyncFolderData>, [&](SyncFolderData& folder) {
-                               return noticeList->addSyncFolderData(&folder);
-                           });
+                           std::span<const Field<SyncFolderData>>(kNoticeFields), noPreparation<SyncFolderData>,
+                           [&](SyncFolderData& folder) { return noticeList->addSyncFolderData(&folder); });
     });
 }
 

@@ -1,8 +1,8 @@
 #include "api/scan/XmlScan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -74,9 +74,7 @@ size_t decodeInPlace(char* data, size_t size) {
     return out;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The leading integer of `value` with blanks and a sign first; saturates.
 template <class Int>
@@ -107,8 +105,8 @@ Int leadingInteger(std::string_view value) {
 
 }  // namespace
 
-void getTagValue(std::string* buffer, uint64_t* length, const char** cursor, const char* openTag,
-                 const char* closeTag, bool advance, size_t width) {
+void getTagValue(std::string* buffer, uint64_t* length, const char** cursor, const char* openTag, const char* closeTag,
+                 bool advance, size_t width) {
     if ((buffer == nullptr && length == nullptr) || cursor == nullptr) return;
     if (openTag == nullptr || *openTag == '\0' || closeTag == nullptr || *closeTag == '\0') return;
     if (*cursor == nullptr) return;
@@ -256,8 +254,7 @@ void assignCut(std::string* destination, std::string_view value, size_t width) {
 
 void logScanError(const char* scanner, int line, int code) {
     if (code == kErrNoMemory) {
-        writeErrorLogWithInteger(__FILE__, scanner, line, getErrorMessage(code), nullptr, "errno",
-                                 ENOMEM);
+        writeErrorLogWithInteger(__FILE__, scanner, line, getErrorMessage(code), nullptr, "errno", ENOMEM);
     } else {
         writeErrorLog(__FILE__, scanner, line, getErrorMessage(code));
     }

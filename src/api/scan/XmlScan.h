@@ -11,10 +11,10 @@
 // remember their last answer per tag text, so a tag missing from every item of
 // a long list costs one pass over the reply, not one pass per item.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,8 +47,8 @@ inline constexpr size_t kNoWidthLimit = SIZE_MAX;
 // `buffer` and `length` are null, when `cursor` is null or *cursor is null,
 // or when a tag text is null or empty. A closing text that overlaps the
 // opening text gives an empty value.
-void getTagValue(std::string* buffer, uint64_t* length, const char** cursor, const char* openTag,
-                 const char* closeTag, bool advance, size_t width = kNoWidthLimit);
+void getTagValue(std::string* buffer, uint64_t* length, const char** cursor, const char* openTag, const char* closeTag,
+                 bool advance, size_t width = kNoWidthLimit);
 
 // Decodes "&lt;", "&gt;", "&#039;", "&quot;" and "&amp;" in one pass from
 // left to right, in place; a decoded character is not examined again and any
@@ -104,8 +104,7 @@ struct ElementName {
 };
 
 template <ElementName E>
-inline constexpr TagPair tag{std::string_view(E.open, sizeof(E.open)),
-                             std::string_view(E.close, sizeof(E.close))};
+inline constexpr TagPair tag{std::string_view(E.open, sizeof(E.open)), std::string_view(E.close, sizeof(E.close))};
 
 // The embedded preview image (its opening tag carries an attribute).
 inline constexpr TagPair kPreviewTag{"<preview base64=\"true\">", "</preview>"};
@@ -223,8 +222,7 @@ constexpr Field<Record> custom(FieldKind kind, void (*apply)(Record&, const std:
 
 // A row with tag texts of its own (attributes in the opening tag).
 template <class Record>
-constexpr Field<Record> element(TagPair pair, FieldKind kind,
-                                void (*apply)(Record&, const std::string&)) {
+constexpr Field<Record> element(TagPair pair, FieldKind kind, void (*apply)(Record&, const std::string&)) {
     return {pair, kind, apply};
 }
 
@@ -337,8 +335,8 @@ enum class Lookup : uint8_t {
 // Reads the rows of `fields` into `record` in order. Returns 0 (a body that
 // lacks elements is no failure).
 template <class Record>
-void readFields(XmlScan& scan, std::type_identity_t<std::span<const Field<Record>>> fields,
-                Lookup lookup, Record& record) {
+void readFields(XmlScan& scan, std::type_identity_t<std::span<const Field<Record>>> fields, Lookup lookup,
+                Record& record) {
     std::string& value = scan.scratch;
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field<Record>& field = fields[i];
@@ -346,8 +344,7 @@ void readFields(XmlScan& scan, std::type_identity_t<std::span<const Field<Record
         const size_t from = lookup == Lookup::Body ? 0 : scan.cursor;
         if (field.guardedByNext) {
             const size_t at = scan.find(field.tag.open, from);
-            const size_t next =
-                i + 1 < fields.size() ? scan.find(fields[i + 1].tag.open, from) : XmlScan::npos;
+            const size_t next = i + 1 < fields.size() ? scan.find(fields[i + 1].tag.open, from) : XmlScan::npos;
             if (at == XmlScan::npos || next == XmlScan::npos || at >= next) continue;
         }
         const XmlScan::Found found = scan.read(field.tag, field.kind, from, &value);
@@ -363,8 +360,7 @@ void readFields(XmlScan& scan, std::type_identity_t<std::span<const Field<Record
 // and gives the result code. A non-zero code ends the reading at once; the
 // items appended before stay.
 template <class Record, class Prepare, class Append>
-int readItems(XmlScan& scan, int count, std::span<const Field<Record>> fields, Prepare prepare,
-              Append append);
+int readItems(XmlScan& scan, int count, std::span<const Field<Record>> fields, Prepare prepare, Append append);
 
 // The most items a list of the body can really hold: every item has at least
 // one element of its table, so a count the service announces beyond that
@@ -379,14 +375,12 @@ int boundCount(const XmlScan& scan, int count, std::span<const Field<Record>> fi
 }
 
 template <class Record, size_t N, class Prepare, class Append>
-int readItems(XmlScan& scan, int count, const Field<Record> (&fields)[N], Prepare prepare,
-              Append append) {
+int readItems(XmlScan& scan, int count, const Field<Record> (&fields)[N], Prepare prepare, Append append) {
     return readItems(scan, count, std::span<const Field<Record>>(fields), prepare, append);
 }
 
 template <class Record, class Prepare, class Append>
-int readItems(XmlScan& scan, int count, std::span<const Field<Record>> fields, Prepare prepare,
-              Append append) {
+int readItems(XmlScan& scan, int count, std::span<const Field<Record>> fields, Prepare prepare, Append append) {
     const int items = boundCount(scan, count, fields);
     for (int i = 0; i < items; ++i) {
         Record record;

@@ -16,8 +16,7 @@ namespace {
 constexpr int kResultBrowserFailed = 1202;
 }  // namespace
 
-std::shared_ptr<QVDBrowserWindow> QVDWindowController::launchSafari(int* resultCode, qint64* pid,
-                                                                    const char* url) {
+std::shared_ptr<QVDBrowserWindow> QVDWindowController::launchSafari(int* resultCode, qint64* pid, const char* url) {
     std::shared_ptr<QVDBrowserWindow> browser;
     int result = 0;
     try {
@@ -27,8 +26,7 @@ std::shared_ptr<QVDBrowserWindow> QVDWindowController::launchSafari(int* resultC
     }
     if (browser == nullptr) {
         result = kResultBrowserFailed;
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kResultBrowserFailed), nullptr,
-                                 "errno", errno);
+        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kResultBrowserFailed), nullptr, "errno", errno);
     } else if (pid != nullptr) {
         *pid = browser->windowNumber();
     }

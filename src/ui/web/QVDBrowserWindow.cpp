@@ -18,8 +18,7 @@ std::shared_ptr<QVDBrowserWindow> QVDBrowserWindow::open(const QUrl& url) {
     if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty()) {
         return nullptr;
     }
-    std::shared_ptr<QVDBrowserWindow> browser(new QVDBrowserWindow(url, ++lastWindowNumber),
-                                              DeleteLater{});
+    std::shared_ptr<QVDBrowserWindow> browser(new QVDBrowserWindow(url, ++lastWindowNumber), DeleteLater{});
     return browser;
 }
 

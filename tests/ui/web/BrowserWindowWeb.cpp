@@ -2,17 +2,17 @@
 // offscreen platform. Pages are local (setHtml / data written to a file is
 // not https), so the window is opened on an https address that is never
 // fetched and then given its page directly.
+#include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <gtest/gtest.h>
 
 #include "common/TestEnv.h"
 #include "core/Log.h"
 #include "ui/ObjectLifetime.h"
-#include "ui/web/QVDBrowserWindow.h"
 #include "ui/QVDWindowController.h"
+#include "ui/web/QVDBrowserWindow.h"
 
 #include <unistd.h>
 
@@ -20,9 +20,7 @@ using namespace tenmori;
 
 // The engine's own code deletes through mismatched types and keeps
 // allocations until the process ends; our code is still checked in full.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0";
-}
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libQt6WebEngineCore\n"
            "leak:libQt6WebEngineWidgets\n"
@@ -39,16 +37,13 @@ const bool sandboxSwitchedOffForRoot = [] {
     return true;
 }();
 
-void flushDeletes() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 TEST(BrowserWindow, LaunchRefusesAnythingButHttps) {
     auto screen = makeShared<QVDWindowController>();
     struct Case {
         const char* url;
-    } cases[] = {{"http://example.invalid/edit"}, {"file:///etc/passwd"},
-                 {"javascript:alert(1)"}, {""}, {"https://"}};
+    } cases[] = {{"http://example.invalid/edit"}, {"file:///etc/passwd"}, {"javascript:alert(1)"}, {""}, {"https://"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         int result = -1;
