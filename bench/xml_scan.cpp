@@ -14,8 +14,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "api/scan/FileListScanners.h"
-#include "api/scan/XmlScan.h"
+#include "scan/FileListScanners.h"
+#include "scan/XmlScan.h"
 #include "core/Common.h"
 #include "core/FileData.h"
 #include "core/FileList.h"

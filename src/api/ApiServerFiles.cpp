@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
-#include "api/scan/NoticeScanners.h"
-#include "api/scan/SingleValueScanners.h"
+#include "scan/NoticeScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"

@@ -1,8 +1,8 @@
 // The address-book endpoints: its groups and entries, and additions to both.
 #include <string>
 
-#include "api/scan/AutoDeleteAddressScanners.h"
-#include "api/scan/SingleValueScanners.h"
+#include "scan/AutoDeleteAddressScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "core/AddressGroupList.h"
 #include "core/AddressList.h"
 #include "protocol/EndpointSupport.h"

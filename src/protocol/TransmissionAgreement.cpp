@@ -2,7 +2,7 @@
 #include <new>
 #include <string>
 
-#include "api/scan/SessionScanners.h"
+#include "scan/SessionScanners.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"

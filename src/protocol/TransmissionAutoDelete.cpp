@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/scan/AutoDeleteAddressScanners.h"
-#include "api/scan/RecursiveListScanners.h"
-#include "api/scan/SingleValueScanners.h"
+#include "scan/AutoDeleteAddressScanners.h"
+#include "scan/RecursiveListScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "core/AutoDeleteFileList.h"
 #include "core/AutoDeleteMailNoticeList.h"
 #include "core/AutoDeleteNoticeSetData.h"

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "api/scan/RestoreScanners.h"
+#include "scan/RestoreScanners.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/RestorePointList.h"

@@ -1,7 +1,7 @@
 // Transmission::getFileList: the listing of one folder of the online storage.
 #include <string>
 
-#include "api/scan/FileListScanners.h"
+#include "scan/FileListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "api/scan/MyNumberEmployeeScanners.h"
-#include "api/scan/MyNumberRequestScanners.h"
-#include "api/scan/SingleValueScanners.h"
+#include "scan/MyNumberEmployeeScanners.h"
+#include "scan/MyNumberRequestScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
-#include "api/scan/IdScanners.h"
-#include "api/scan/MyNumberEmployeeScanners.h"
-#include "api/scan/SingleValueScanners.h"
+#include "scan/IdScanners.h"
+#include "scan/MyNumberEmployeeScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "api/scan/MyNumberRequestScanners.h"
+#include "scan/MyNumberRequestScanners.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/MyNumberAuthData.h"

@@ -2,7 +2,7 @@
 // update and the Office licence notices.
 #include <string>
 
-#include "api/scan/NoticeScanners.h"
+#include "scan/NoticeScanners.h"
 #include "core/NoticeList.h"
 #include "protocol/EndpointSupport.h"
 

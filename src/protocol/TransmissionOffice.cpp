@@ -2,8 +2,8 @@
 // of the online storage.
 #include <string>
 
-#include "api/scan/IdScanners.h"
-#include "api/scan/RecursiveListScanners.h"
+#include "scan/IdScanners.h"
+#include "scan/RecursiveListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"

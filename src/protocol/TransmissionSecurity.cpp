@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/scan/FileListScanners.h"
-#include "api/scan/RecursiveListScanners.h"
-#include "api/scan/SecurityScanners.h"
+#include "scan/FileListScanners.h"
+#include "scan/RecursiveListScanners.h"
+#include "scan/SecurityScanners.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/FileData.h"

@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "api/scan/SessionScanners.h"
-#include "api/scan/SingleValueScanners.h"
+#include "scan/SessionScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "core/ImageAuthData.h"
 #include "core/Log.h"
 #include "core/LoginData.h"

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
-#include "api/scan/FileListScanners.h"
-#include "api/scan/IdScanners.h"
+#include "scan/FileListScanners.h"
+#include "scan/IdScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "api/scan/SingleValueScanners.h"
-#include "api/scan/SyncFolderScanners.h"
+#include "scan/SingleValueScanners.h"
+#include "scan/SyncFolderScanners.h"
 #include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
 #include "core/SyncFolderSettingData.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "api/scan/IdScanners.h"
+#include "scan/IdScanners.h"
 #include "core/BinaryData.h"
 #include "core/HistoryData.h"
 #include "core/ResultCodes.h"

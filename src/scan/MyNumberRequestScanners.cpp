@@ -1,9 +1,9 @@
-#include "api/scan/MyNumberRequestScanners.h"
+#include "scan/MyNumberRequestScanners.h"
 
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/XmlScan.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 #include "core/MyNumberAuthData.h"
 #include "core/MyNumberAuthList.h"
 #include "core/MyNumberEmployeeCsvItemData.h"

@@ -1,11 +1,11 @@
-#include "api/scan/RestoreScanners.h"
+#include "scan/RestoreScanners.h"
 
 #include <algorithm>
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/SecurityScanners.h"
-#include "api/scan/XmlScan.h"
+#include "scan/ScanSupport.h"
+#include "scan/SecurityScanners.h"
+#include "scan/XmlScan.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/RestorePointData.h"

@@ -1,9 +1,9 @@
-#include "api/scan/RecursiveListScanners.h"
+#include "scan/RecursiveListScanners.h"
 
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/XmlScan.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/NoticeScanners.h"
+#include "scan/NoticeScanners.h"
 #include "core/Common.h"
 #include "core/LoginData.h"
 #include "core/NoticeData.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/RestoreScanners.h"
-#include "api/scan/SecurityScanners.h"
+#include "scan/RestoreScanners.h"
+#include "scan/SecurityScanners.h"
 #include "common/TestEnv.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "api/scan/FileListScanners.h"
-#include "api/scan/IdScanners.h"
-#include "api/scan/SessionScanners.h"
-#include "api/scan/SingleValueScanners.h"
+#include "scan/FileListScanners.h"
+#include "scan/IdScanners.h"
+#include "scan/SessionScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "common/TestEnv.h"
 #include "core/Common.h"
 #include "core/FileData.h"

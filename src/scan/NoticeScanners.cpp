@@ -1,9 +1,9 @@
-#include "api/scan/NoticeScanners.h"
+#include "scan/NoticeScanners.h"
 
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/XmlScan.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 #include "core/ClientData.h"
 #include "core/Common.h"
 #include "core/LoginData.h"

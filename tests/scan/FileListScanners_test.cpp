@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/scan/FileListScanners.h"
+#include "scan/FileListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/GenerationData.h"

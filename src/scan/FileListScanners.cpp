@@ -1,12 +1,12 @@
-#include "api/scan/SecurityScanners.h"
+#include "scan/FileListScanners.h"
 
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/XmlScan.h"
-#include "core/Common.h"
+#include "scan/XmlScan.h"
+#include "core/BinaryData.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "core/GenerationData.h"
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
 
@@ -15,13 +15,13 @@ namespace tenmori {
 namespace {
 
 bool autoDeleteSet(const FileData& f) { return f.isAutoDelete(); }
+bool inSyncFolder(const FileData& f) { return f.getStorageFolder() == '5'; }
+bool isSyncFolder(const FileData& f) { return f.getStorageFolder() == '5' && f.getFolderFlg() == '1'; }
 
 constexpr Field<FileData> kFolderFields[] = {
-    text<"account_id", &FileData::setAccountId>(),
     text<"file_id", &FileData::setFileId>(),
     longText<"file_path", &FileData::setFilePath>().ifNotEmpty(),
     longText<"file_id_path", &FileData::setFileIdPath>().ifNotEmpty(),
-    longText<"file_path_with_nickname", &FileData::setFilePathWithNickname>().ifNotEmpty(),
     character<"file_type", &FileData::setFileType>(),
     character<"parent_file_type", &FileData::setParentFileType>(),
     character<"storage_sub_folder", &FileData::setStorageSubFolder>(),
@@ -29,20 +29,20 @@ constexpr Field<FileData> kFolderFields[] = {
     text<"folder_name", &FileData::setFileName>(),
     date<"save_time", &FileData::setSaveTime>(),
     text<"thumb_url", &FileData::setThumbUrl>(),
-    text<"nickname", &FileData::setNickname>(),
-    text<"login_id", &FileData::setLoginId>(),
+    character<"share_status", &FileData::setShareStatus>(),
+    flag<"view_only", &FileData::setViewOnly>(),
     flag<"auto_delete", &FileData::setAutoDelete>(),
+    flag<"file_placement_limit", &FileData::setFilePlacementLimit>().beforeNext(),
     flag<"auto_delete_propriety", &FileData::setAutoDeletePropriety>(),
     date<"auto_delete_date", &FileData::setAutoDeleteDate>().onlyWhen(autoDeleteSet).ifNotEmpty(),
     character<"auto_delete_state", &FileData::setAutoDeleteState>().onlyWhen(autoDeleteSet),
+    character<"sync_configuration", &FileData::setSyncConfiguration>().onlyWhen(inSyncFolder),
 };
 
 constexpr Field<FileData> kFileFields[] = {
-    text<"account_id", &FileData::setAccountId>(),
     text<"file_id", &FileData::setFileId>(),
     longText<"file_path", &FileData::setFilePath>().ifNotEmpty(),
     longText<"file_id_path", &FileData::setFileIdPath>().ifNotEmpty(),
-    longText<"file_path_with_nickname", &FileData::setFilePathWithNickname>().ifNotEmpty(),
     character<"file_type", &FileData::setFileType>(),
     character<"parent_file_type", &FileData::setParentFileType>(),
     character<"storage_sub_folder", &FileData::setStorageSubFolder>(),
@@ -55,20 +55,23 @@ constexpr Field<FileData> kFileFields[] = {
     text<"thumb_url", &FileData::setThumbUrl>(),
     text<"preview_url", &FileData::setPreviewUrl>(),
     character<"share_status", &FileData::setShareStatus>(),
+    flag<"attachment", &FileData::setAttachment>(),
+    flag<"exclusion", &FileData::setExclusion>(),
+    flag<"view_only", &FileData::setViewOnly>(),
     flag<"auto_delete", &FileData::setAutoDelete>(),
+    flag<"file_placement_limit", &FileData::setFilePlacementLimit>().beforeNext(),
     flag<"office_support_file", &FileData::setOfficeSupportFile>(),
     flag<"preview_support_file", &FileData::setPreviewSupportFile>(),
     flag<"auto_delete_propriety", &FileData::setAutoDeletePropriety>(),
     date<"auto_delete_date", &FileData::setAutoDeleteDate>().onlyWhen(autoDeleteSet).ifNotEmpty(),
     character<"auto_delete_state", &FileData::setAutoDeleteState>().onlyWhen(autoDeleteSet),
+    character<"sync_configuration", &FileData::setSyncConfiguration>().onlyWhen(inSyncFolder),
 };
 
 constexpr Field<FileData> kDetailFields[] = {
-    text<"account_id", &FileData::setAccountId>(),
     text<"file_id", &FileData::setFileId>(),
     longText<"file_path", &FileData::setFilePath>().ifNotEmpty(),
     longText<"file_id_path", &FileData::setFileIdPath>().ifNotEmpty(),
-    longText<"file_path_with_nickname", &FileData::setFilePathWithNickname>().ifNotEmpty(),
     character<"file_type", &FileData::setFileType>(),
     character<"parent_file_type", &FileData::setParentFileType>().ifNotEmpty(),
     character<"storage_sub_folder", &FileData::setStorageSubFolder>().ifNotEmpty(),
@@ -82,54 +85,101 @@ constexpr Field<FileData> kDetailFields[] = {
     text<"thumb_url", &FileData::setThumbUrl>(),
     text<"preview_url", &FileData::setPreviewUrl>(),
     character<"share_status", &FileData::setShareStatus>(),
+    flag<"attachment", &FileData::setAttachment>().ifNotEmpty(),
+    flag<"exclusion", &FileData::setExclusion>().ifNotEmpty(),
+    flag<"view_only", &FileData::setViewOnly>().ifNotEmpty(),
     flag<"auto_delete", &FileData::setAutoDelete>().ifNotEmpty(),
     flag<"office_support_file", &FileData::setOfficeSupportFile>().ifNotEmpty(),
     flag<"preview_support_file", &FileData::setPreviewSupportFile>().ifNotEmpty(),
-    flag<"auto_delete_propriety", &FileData::setAutoDeletePropriety>().ifNotEmpty(),
+    flag<"file_placement_limit", &FileData::setFilePlacementLimit>().ifNotEmpty().beforeNext(),
+    flag<"auto_delete_propriety", &FileData::setAutoDeletePropriety>(),
     date<"auto_delete_date", &FileData::setAutoDeleteDate>().onlyWhen(autoDeleteSet).ifNotEmpty(),
     character<"auto_delete_state", &FileData::setAutoDeleteState>().onlyWhen(autoDeleteSet).ifNotEmpty(),
+    character<"sync_configuration", &FileData::setSyncConfiguration>().onlyWhen(isSyncFolder).ifNotEmpty(),
 };
 
-constexpr Field<TagData> kTagFields[] = {
+constexpr Field<TagData> kTagNameFields[] = {
     text<"tag_name", &TagData::setTagName>(),
 };
 
+constexpr Field<GenerationData> kGenerationFields[] = {
+    date<"target_date", &GenerationData::setTargetDate>(),
+    text<"generation_number", &GenerationData::setGenerationNumber>(),
+    size<"file_size", &GenerationData::setFileSize>(),
+};
+
+// Reads one section of a listing: the items announced by `countOpen`, from
+// its opening text on, each of kind and folder flag `kind`.
+int readListingSection(XmlScan& scan, FileList* fileList, std::string_view countOpen,
+                       std::span<const Field<FileData>> fields, char kind) {
+    const int count = scan.readCount(countOpen);
+    if (count < 1) return kOk;
+    scan.cursor = scan.find(countOpen, 0);
+    return readItems(
+        scan, count, fields, [kind](FileData& item) { item.setFileKind(kind); },
+        [&](FileData& item) {
+            item.setFolderFlg(kind);
+            return fileList->addFileData(&item);
+        });
+}
+
 }  // namespace
 
-int parseSecuritybackupFileListXml(FileList* fileList, const char* body, bool ownerNames) {
+int parseFileListXml(FileList* fileList, const char* body) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
-    return runScanner("parseSecuritybackupFileListXml", [&] {
-        XmlScan scan(body, kValueWidth12289);
-        const auto section = [&](std::string_view open, std::span<const Field<FileData>> fields, char kind) {
-            return readSection(
-                scan, open, scan.readCount(open), fields, [kind](FileData& item) { item.setFileKind(kind); },
-                [&](FileData& item) {
-                    item.setFolderFlg(kind);
-                    if (kind == '1' && ownerNames && *item.getNickname() != '\0' && *item.getLoginId() != '\0') {
-                        const std::string owner = std::string(item.getNickname()) + "(" + item.getLoginId() + ")";
-                        item.setFileName(std::string(cutUtf8(owner, kValueWidth12289 - 1)).c_str());
-                    }
-                    return fileList->addFileData(&item);
-                });
-        };
-        const int result = section("<folders count=\"", kFolderFields, '1');
+    return runScanner("parseFileListXml", [&] {
+        XmlScan scan(body, kValueWidth4097);
+        std::string value;
+        readBodyValue(scan, tag<"parent_view_only">, &value);
+        if (!value.empty()) fileList->setParentViewOnly(value[0] == '1');
+
+        int result = readListingSection(scan, fileList, "<folders count=\"", kFolderFields, '1');
         if (result != kOk) return result;
-        return section("<files count=\"", kFileFields, '2');
+        return readListingSection(scan, fileList, "<files count=\"", kFileFields, '2');
     });
 }
 
-int parseSecuritybackupFileDetailXml(FileData* fileData, const char* body) {
+int parseFileDetailXml(FileData* fileData, const char* body) {
     if (fileData == nullptr || body == nullptr) return kErrBadArgument;
-    return runScanner("parseSecuritybackupFileDetailXml", [&] {
+    return runScanner("parseFileDetailXml", [&] {
         XmlScan scan(body, kValueWidth4097);
-        readFields(scan, std::span<const Field<FileData>>(kDetailFields), Lookup::Body, *fileData);
+        readFields(scan, kDetailFields, Lookup::Body, *fileData);
+
+        constexpr std::string_view kTagsOpen = "<tags count=\"";
         scan.cursor = 0;
-        const int result =
-            readItems(scan, scan.readCount("<tags count=\""), std::span<const Field<TagData>>(kTagFields),
-                      noPreparation<TagData>, [&](TagData& tagData) { return fileData->addTagData(&tagData); });
+        int result = readItems(
+            scan, scan.readCount(kTagsOpen), kTagNameFields, [](TagData&) {},
+            [&](TagData& tagData) { return fileData->addTagData(&tagData); });
         if (result != kOk) return result;
+
+        constexpr std::string_view kGenerationsOpen = "<generations count=\"";
+        if (fileData->getGenerationCount() > 0) fileData->clearGenerationData();
+        const int generations = scan.readCount(kGenerationsOpen);
+        if (generations > 0) {
+            scan.cursor = scan.find(kGenerationsOpen, 0);
+            result = readItems(
+                scan, generations, kGenerationFields, [](GenerationData&) {},
+                [&](GenerationData& generation) { return fileData->addGenerationData(&generation); });
+            if (result != kOk) return result;
+        }
+
         const char folderFlag = fileData->getFolderFlg();
         if (folderFlag == '1' || folderFlag == '2') fileData->setFileKind(folderFlag);
+        return kOk;
+    });
+}
+
+int parseFileImageXml(BinaryData* image, const char* body) {
+    if (image == nullptr || body == nullptr) return kErrBadArgument;
+    return runScanner("parseFileImageXml", [&] {
+        XmlScan scan(body, kNoWidthLimit);
+        const XmlScan::Found found = scan.findPair(kPreviewTag, 0);
+        if (!found || found.length() == 0) return kOk;
+        // The Base64 run ends at the closing tag at the latest.
+        std::string bytes;
+        decodeBase64(body + found.begin, &bytes);
+        image->setBinary(bytes.data(), bytes.size());
+        image->setSize(bytes.size());
         return kOk;
     });
 }

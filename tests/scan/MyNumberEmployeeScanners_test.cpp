@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/MyNumberEmployeeScanners.h"
+#include "scan/MyNumberEmployeeScanners.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "core/MyNumberEmployeeImportCSVErrorData.h"

@@ -1,9 +1,9 @@
-#include "api/scan/SyncFolderScanners.h"
+#include "scan/SyncFolderScanners.h"
 
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/XmlScan.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderData.h"
 #include "core/SyncFolderMemberIdData.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/SyncFolderScanners.h"
+#include "scan/SyncFolderScanners.h"
 #include "core/RecordList.h"
 #include "core/SyncFolderData.h"
 #include "core/SyncFolderMemberIdData.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/RecursiveListScanners.h"
+#include "scan/RecursiveListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/RecordList.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/scan/XmlScan.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 namespace {

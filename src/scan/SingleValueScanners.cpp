@@ -1,6 +1,6 @@
-#include "api/scan/SingleValueScanners.h"
+#include "scan/SingleValueScanners.h"
 
-#include "api/scan/XmlScan.h"
+#include "scan/XmlScan.h"
 #include "core/MultiplicityData.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"

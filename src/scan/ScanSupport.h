@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/scan/XmlScan.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

@@ -1,8 +1,8 @@
-#include "api/scan/SessionScanners.h"
+#include "scan/SessionScanners.h"
 
 #include <string>
 
-#include "api/scan/XmlScan.h"
+#include "scan/XmlScan.h"
 #include "core/ImageAuthData.h"
 #include "core/LoginData.h"
 #include "core/RecordText.h"

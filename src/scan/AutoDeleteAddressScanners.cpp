@@ -1,9 +1,9 @@
-#include "api/scan/AutoDeleteAddressScanners.h"
+#include "scan/AutoDeleteAddressScanners.h"
 
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/XmlScan.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 #include "core/AddressGroupList.h"
 #include "core/AddressGroupListData.h"
 #include "core/AddressList.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "api/scan/FileListScanners.h"
-#include "api/scan/IdScanners.h"
+#include "scan/FileListScanners.h"
+#include "scan/IdScanners.h"
 #include "core/BinaryData.h"
 #include "core/HistoryData.h"
 #include "core/PageData.h"

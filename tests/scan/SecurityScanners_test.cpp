@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/RestoreScanners.h"
-#include "api/scan/SecurityScanners.h"
+#include "scan/RestoreScanners.h"
+#include "scan/SecurityScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/RecordList.h"

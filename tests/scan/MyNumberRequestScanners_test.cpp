@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/MyNumberRequestScanners.h"
+#include "scan/MyNumberRequestScanners.h"
 #include "core/MyNumberAuthData.h"
 #include "core/MyNumberAuthList.h"
 #include "core/MyNumberEmployeeCsvItemData.h"

@@ -1,11 +1,11 @@
-#include "api/scan/MyNumberEmployeeScanners.h"
+#include "scan/MyNumberEmployeeScanners.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "api/scan/ScanSupport.h"
-#include "api/scan/XmlScan.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "core/MyNumberEmployeeImportCSVErrorData.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "api/scan/SessionScanners.h"
+#include "scan/SessionScanners.h"
 #include "core/ImageAuthData.h"
 #include "core/LoginData.h"
 #include "core/TerminalData.h"

@@ -1,4 +1,4 @@
-#include "api/scan/XmlScan.h"
+#include "scan/XmlScan.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "api/scan/AutoDeleteAddressScanners.h"
+#include "scan/AutoDeleteAddressScanners.h"
 #include "core/AddressGroupList.h"
 #include "core/AddressGroupListData.h"
 #include "core/AddressList.h"

@@ -1,6 +1,6 @@
-#include "api/scan/IdScanners.h"
+#include "scan/IdScanners.h"
 
-#include "api/scan/XmlScan.h"
+#include "scan/XmlScan.h"
 #include "core/HistoryData.h"
 #include "core/PageData.h"
 #include "core/PageList.h"
