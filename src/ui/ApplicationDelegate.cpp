@@ -1,0 +1,13 @@
+#include "ui/ApplicationDelegate.h"
+
+namespace tenmori {
+
+namespace {
+ApplicationDelegate* registered = nullptr;
+}  // namespace
+
+ApplicationDelegate* applicationDelegate() { return registered; }
+
+void setApplicationDelegate(ApplicationDelegate* delegate) { registered = delegate; }
+
+}  // namespace tenmori
