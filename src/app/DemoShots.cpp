@@ -19,6 +19,8 @@ namespace tenmori {
 
 namespace {
 
+// How long the client settles before the pictures (TENMORI_DEMO_SETTLE_MS
+// changes it).
 constexpr int kSettleMs = 2500;
 constexpr int kMenuOpenMs = 500;
 
@@ -53,9 +55,8 @@ void takeShots(QPointer<QVDAppDelegate> delegate, const QDir& folder) {
     QMenu* menu = delegate->menu();
     if (menu == nullptr) return;
     const TrayMenuWindow* window = delegate->menuWindow();
-    const QPoint at = window != nullptr
-                          ? window->menuButton()->mapToGlobal(QPoint(0, window->menuButton()->height()))
-                          : QPoint(40, 40);
+    const QPoint at = window != nullptr ? window->menuButton()->mapToGlobal(QPoint(0, window->menuButton()->height()))
+                                        : QPoint(40, 40);
     menu->popup(at);
     QTimer::singleShot(kMenuOpenMs, menu, [delegate, folder, menu, number]() mutable {
         saveShot(menu->grab(), folder, number++, QStringLiteral("menu"));
@@ -81,8 +82,11 @@ void scheduleDemoShots(QVDAppDelegate& delegate) {
         std::fprintf(stderr, "tenmori: cannot make %s\n", path.toUtf8().constData());
         return;
     }
+    bool given = false;
+    const int settle = qEnvironmentVariableIntValue("TENMORI_DEMO_SETTLE_MS", &given);
     QPointer<QVDAppDelegate> watched(&delegate);
-    QTimer::singleShot(kSettleMs, &delegate, [watched, folder] { takeShots(watched, folder); });
+    QTimer::singleShot(given && settle >= 0 ? settle : kSettleMs, &delegate,
+                       [watched, folder] { takeShots(watched, folder); });
 }
 
 }  // namespace tenmori

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "core/BackupFolderData.h"
 #include "core/ClientData.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
@@ -13,7 +14,7 @@
 #include "shell/TrayMenuWindow.h"
 #include "storage/BackupSettings.h"
 #include "storage/ConnectSettings.h"
-#include "core/BackupFolderData.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDExWindowController.h"
 
 namespace tenmori {
@@ -30,7 +31,8 @@ constexpr char kPlanSecurity = '2';
 
 bool menuItemShown(MenuShown shown, const LoginData* loginData) {
     switch (shown) {
-        case MenuShown::Always: return true;
+        case MenuShown::Always:
+            return true;
         case MenuShown::Administrator:
             return loginData != nullptr && loginData->getAuthority() == kAuthorityAdministrator;
         case MenuShown::AdministratorOnPlan:
@@ -62,24 +64,41 @@ void QVDAppDelegate::makeComponent() {
         const MenuCommand command = item.command;
         connect(action, &QAction::triggered, this, [this, command] {
             switch (command) {
-                case MenuCommand::Settings: tsmSettings_Click(); break;
-                case MenuCommand::Web: tsmWeb_Click(); break;
-                case MenuCommand::AdminSettings: tsmAdminSettings_Click(); break;
-                case MenuCommand::AutoDeleteList: tsmAutoDeleteList_Click(); break;
-                case MenuCommand::AutoDeleteMailSettings: tsmAutoDeleteMailSettings_Click(); break;
-                case MenuCommand::FileOutput: tsmFileOutput_Click(); break;
-                case MenuCommand::Version: tsmVersion_Click(); break;
-                case MenuCommand::Exit: tsmExit_Click(); break;
+                case MenuCommand::Settings:
+                    tsmSettings_Click();
+                    break;
+                case MenuCommand::Web:
+                    tsmWeb_Click();
+                    break;
+                case MenuCommand::AdminSettings:
+                    tsmAdminSettings_Click();
+                    break;
+                case MenuCommand::AutoDeleteList:
+                    tsmAutoDeleteList_Click();
+                    break;
+                case MenuCommand::AutoDeleteMailSettings:
+                    tsmAutoDeleteMailSettings_Click();
+                    break;
+                case MenuCommand::FileOutput:
+                    tsmFileOutput_Click();
+                    break;
+                case MenuCommand::Version:
+                    tsmVersion_Click();
+                    break;
+                case MenuCommand::Exit:
+                    tsmExit_Click();
+                    break;
             }
         });
     }
     const QString toolTip = QString::fromUtf8(QVDWindowController::kWindowTitle);
     if (services_.tray->isAvailable()) {
-        services_.tray->showIcon(m_p_menu, QStringLiteral("app"), toolTip);
+        services_.tray->showIcon(m_p_menu, QStringLiteral("app"), QIcon(imageNamed("app")), toolTip);
     } else {
         menuWindow_ = new TrayMenuWindow(m_p_menu);
         menuWindow_->show();
     }
+    setStatusImage(nullptr, "QVD");
     makeTaskTrayMenu();
 }
 
@@ -128,10 +147,18 @@ void QVDAppDelegate::stateWindowRule(bool autoDeleteList, bool autoDeleteMailSet
         facts.foldersLoaded = checkFoldersExists();
         facts.foldersOpen = topWindow(TopWindow::Folders) != nullptr;
         switch (decideStateWindow(facts)) {
-            case StateWindow::SessionEnd: sessionEndHandling(result, true); break;
-            case StateWindow::Login: openForm(kFormLogin); break;
-            case StateWindow::TerminalKey: openForm(kFormTerminalAuthKeyInput); break;
-            case StateWindow::Wizard: openForm(kFormToFolderInput); break;
+            case StateWindow::SessionEnd:
+                sessionEndHandling(result, true);
+                break;
+            case StateWindow::Login:
+                openForm(kFormLogin);
+                break;
+            case StateWindow::TerminalKey:
+                openForm(kFormTerminalAuthKeyInput);
+                break;
+            case StateWindow::Wizard:
+                openForm(kFormToFolderInput);
+                break;
             case StateWindow::Browser:
                 if (autoDeleteList || autoDeleteMailSettings) {
                     openForm(kFormFolderList, nullptr, nullptr, autoDeleteList, autoDeleteMailSettings);
@@ -139,8 +166,11 @@ void QVDAppDelegate::stateWindowRule(bool autoDeleteList, bool autoDeleteMailSet
                     openForm(kFormFolderList);
                 }
                 break;
-            case StateWindow::FoldersShown: break;
-            case StateWindow::Folders: openForm(kFormFolders); break;
+            case StateWindow::FoldersShown:
+                break;
+            case StateWindow::Folders:
+                openForm(kFormFolders);
+                break;
         }
     });
 }
@@ -155,10 +185,12 @@ void QVDAppDelegate::tsmFileOutput_Click() {
 
 void QVDAppDelegate::setStatusImage(const char* trayImage, const char* applicationImage) {
     if (trayImage != nullptr) {
-        services_.tray->setIconImage(QString::fromUtf8(trayImage));
+        services_.tray->setIconImage(QString::fromUtf8(trayImage), QIcon(imageNamed(trayImage)));
         if (menuWindow_ != nullptr) menuWindow_->setImage(QString::fromUtf8(trayImage));
     }
-    if (applicationImage != nullptr) services_.tray->setApplicationImage(QString::fromUtf8(applicationImage));
+    if (applicationImage != nullptr) {
+        services_.tray->setApplicationImage(QString::fromUtf8(applicationImage), QIcon(imageNamed(applicationImage)));
+    }
 }
 
 void QVDAppDelegate::dispTransmittingIcon() { setStatusImage("appTransmitting", "QVDTransmitting"); }

@@ -47,9 +47,8 @@ void QVDAppDelegate::openTopWindow(TopWindow window) {
     }
     m_topWindows[index] = controller;
     const std::weak_ptr<QVDExWindowController> watched = controller;
-    controller->setClosedEvent(eventTarget_, [this, window, watched](const QVariant&) {
-        topWindowClosed(window, watched.lock());
-    });
+    controller->setClosedEvent(eventTarget_,
+                               [this, window, watched](const QVariant&) { topWindowClosed(window, watched.lock()); });
     controller->setLocation(m_pointLocation);
     handRecords(controller.get(), info.records, records_, session_);
     controller->showSelf();
@@ -66,7 +65,8 @@ void QVDAppDelegate::openFolderListScreen(const char* forceDisplayClientAutoback
             if (forceDisplayClientAutobackupId != nullptr) {
                 open->setForceDisplayClientAutobackupId(forceDisplayClientAutobackupId);
             }
-            if (forceDisplayClientRestoreId != nullptr) open->setForceDisplayClientRestoreId(forceDisplayClientRestoreId);
+            if (forceDisplayClientRestoreId != nullptr)
+                open->setForceDisplayClientRestoreId(forceDisplayClientRestoreId);
             if (screen != nullptr) screen->forceDisplayHistory();
         } else if (forceDisplayAutoDeleteList) {
             if (screen != nullptr) screen->forceDisplayAutoDeleteList();
@@ -90,9 +90,8 @@ void QVDAppDelegate::openFolderListScreen(const char* forceDisplayClientAutoback
     }
     m_topWindows[index] = controller;
     const std::weak_ptr<QVDExWindowController> watched = controller;
-    controller->setClosedEvent(eventTarget_, [this, watched](const QVariant&) {
-        topWindowClosed(TopWindow::FolderList, watched.lock());
-    });
+    controller->setClosedEvent(
+        eventTarget_, [this, watched](const QVariant&) { topWindowClosed(TopWindow::FolderList, watched.lock()); });
     controller->setLocation(m_pointLocation);
     handRecords(controller.get(), topWindowInfo(TopWindow::FolderList).records, records_, session_);
     controller->setForceDisplayClientAutobackupId(forceDisplayClientAutobackupId);
@@ -136,15 +135,24 @@ void QVDAppDelegate::runClosedStep(const ClosedTable& table, int checkResult, bo
                          : closedStepFor(table.notLoggedIn, table.notLoggedInOther, closeId);
     }
     switch (entry.step) {
-        case ClosedStep::Nothing: break;
-        case ClosedStep::AfterLogout: afterLogout(); break;
+        case ClosedStep::Nothing:
+            break;
+        case ClosedStep::AfterLogout:
+            afterLogout();
+            break;
         case ClosedStep::AfterLogoutAndLogin:
             afterLogout();
             openForm(kFormLogin);
             break;
-        case ClosedStep::OpenForm: openForm(entry.formId); break;
-        case ClosedStep::OpenTerminalKeyScreen: openTerminalAuthKeyInputScreen(); break;
-        case ClosedStep::LoginCompletion: loginCompletion(); break;
+        case ClosedStep::OpenForm:
+            openForm(entry.formId);
+            break;
+        case ClosedStep::OpenTerminalKeyScreen:
+            openTerminalAuthKeyInputScreen();
+            break;
+        case ClosedStep::LoginCompletion:
+            loginCompletion();
+            break;
         case ClosedStep::LoginCompletionWithTerminal: {
             const std::optional<std::string> terminalId =
                 records_.connectSettings == nullptr ? std::nullopt : records_.connectSettings->getTerminalAuthId();
@@ -156,9 +164,15 @@ void QVDAppDelegate::runClosedStep(const ClosedTable& table, int checkResult, bo
             }
             break;
         }
-        case ClosedStep::OpenBrowserOrFolders: openForm(checkFoldersExists() ? kFormFolderList : kFormFolders); break;
-        case ClosedStep::SessionEnd: sessionEndHandling(checkResult); break;
-        case ClosedStep::SessionEndQuietCommunication: sessionEndHandling(checkResult, true); break;
+        case ClosedStep::OpenBrowserOrFolders:
+            openForm(checkFoldersExists() ? kFormFolderList : kFormFolders);
+            break;
+        case ClosedStep::SessionEnd:
+            sessionEndHandling(checkResult);
+            break;
+        case ClosedStep::SessionEndQuietCommunication:
+            sessionEndHandling(checkResult, true);
+            break;
     }
 }
 

@@ -2,7 +2,6 @@
 // records, the start and end of a session, the session's timers.
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 #include <thread>
 
 #include "core/ClientData.h"
@@ -10,8 +9,11 @@
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "platform/ui/Clock.h"
 #include "shell/QVDAppDelegate.h"
+#include "ui/BrowserScreen.h"
 #include "ui/ErrorRule.h"
+#include "ui/QVDExWindowController.h"
 
 namespace tenmori {
 
@@ -70,11 +72,15 @@ int QVDAppDelegate::afterLogin() {
 void QVDAppDelegate::afterLogout() {
     if (records_.loginData != nullptr) records_.loginData->clear();
     makeTaskTrayMenu();
-    for (SessionTimer timer : {SessionTimer::Notice, SessionTimer::SyncFolderNotice, SessionTimer::Backup,
-                               SessionTimer::ForceLogout}) {
+    for (SessionTimer timer :
+         {SessionTimer::Notice, SessionTimer::SyncFolderNotice, SessionTimer::Backup, SessionTimer::ForceLogout}) {
         stopSessionTimer(timer);
     }
-    closeFolderListScreen();
+    // The browser closes as if the user closed it: its closed handler runs.
+    if (const std::shared_ptr<QVDExWindowController> open = topWindow(TopWindow::FolderList)) {
+        if (BrowserScreen* screen = browser()) screen->stopTimer();
+        open->closeSelf();
+    }
     if (records_.forceLogout != nullptr) records_.forceLogout->store(false);
     for (const auto& folder : {records_.myfolderData, records_.groupfolderData, records_.syncfolderData,
                                records_.autobackupfolderData, records_.manualbackupfolderData}) {
@@ -97,27 +103,34 @@ void QVDAppDelegate::sessionEndHandling(int code, bool quietCommunication) {
 
 void QVDAppDelegate::startSessionTimer(SessionTimer timer, int intervalMs) {
     stopSessionTimer(timer);
-    auto* started = new QTimer(this);
-    started->setInterval(intervalMs);
-    connect(started, &QTimer::timeout, this, [this, timer] {
+    std::unique_ptr<ClockTimer>& field = m_timers[static_cast<int>(timer)];
+    field = Clock::current().createTimer(intervalMs, false, [this, timer] {
         switch (timer) {
-            case SessionTimer::Notice: tmrNotice_Tick(); break;
-            case SessionTimer::SyncFolderNotice: tmrSyncFolderNotice_Tick(); break;
-            case SessionTimer::Backup: tmrBackup_Tick(); break;
-            case SessionTimer::ForceLogout: tmrForceLogout_Tick(); break;
-            case SessionTimer::CsvUpdate: tmrCSVUpdate_Tick(); break;
+            case SessionTimer::Notice:
+                tmrNotice_Tick();
+                break;
+            case SessionTimer::SyncFolderNotice:
+                tmrSyncFolderNotice_Tick();
+                break;
+            case SessionTimer::Backup:
+                tmrBackup_Tick();
+                break;
+            case SessionTimer::ForceLogout:
+                tmrForceLogout_Tick();
+                break;
+            case SessionTimer::CsvUpdate:
+                tmrCSVUpdate_Tick();
+                break;
         }
     });
-    m_timers[static_cast<int>(timer)] = started;
-    started->start();
+    field->start();
 }
 
 void QVDAppDelegate::stopSessionTimer(SessionTimer timer) {
-    QTimer*& field = m_timers[static_cast<int>(timer)];
+    std::unique_ptr<ClockTimer>& field = m_timers[static_cast<int>(timer)];
     if (field == nullptr) return;
     field->stop();
-    field->deleteLater();
-    field = nullptr;
+    field.reset();
 }
 
 }  // namespace tenmori

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QTimer>
 #include <new>
 
 #include "api/ApiSession.h"
@@ -19,6 +18,7 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "platform/ui/Clock.h"
 #include "platform/ui/InstanceLock.h"
 #include "platform/ui/PowerEvents.h"
 #include "platform/ui/TrayHost.h"
@@ -27,7 +27,6 @@
 #include "storage/ConnectSettings.h"
 #include "storage/LoginSettings.h"
 #include "ui/BrowserScreen.h"
-#include "ui/ImageResources.h"
 #include "ui/QVDExWindowController.h"
 
 namespace tenmori {
@@ -65,10 +64,7 @@ int makeRecord(std::shared_ptr<Record>& field) {
 
 QVDAppDelegate::QVDAppDelegate(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)), eventTarget_(this, [](void*) {}) {
-    if (services_.tray == nullptr) {
-        services_.tray = std::make_shared<SystemTrayHost>(
-            [](const QString& name) { return QIcon(imageNamed(name.toUtf8().constData())); });
-    }
+    if (services_.tray == nullptr) services_.tray = std::make_shared<SystemTrayHost>();
     if (services_.instanceLock == nullptr) services_.instanceLock = std::make_shared<LocalInstanceLock>();
     if (services_.powerEvents == nullptr) services_.powerEvents = std::make_shared<LogindPowerEvents>();
     if (services_.forms == nullptr) services_.forms = std::make_shared<FormFactories>();
@@ -158,12 +154,18 @@ int QVDAppDelegate::execute() {
 
     using Maker = int (QVDAppDelegate::*)();
     static constexpr Maker kMakers[] = {
-        &QVDAppDelegate::makeLoginData,           &QVDAppDelegate::makeLoginSettings,
-        &QVDAppDelegate::makeConnectSettings,     &QVDAppDelegate::makeClientData,
-        &QVDAppDelegate::makeForceLogout,         &QVDAppDelegate::makeMyfolderData,
-        &QVDAppDelegate::makeGroupfolderData,     &QVDAppDelegate::makeSyncfolderData,
-        &QVDAppDelegate::makeAutobackupfolderData, &QVDAppDelegate::makeManualbackupfolderData,
-        &QVDAppDelegate::makeAutobackupfolderList, &QVDAppDelegate::makeManualbackupfolderList,
+        &QVDAppDelegate::makeLoginData,
+        &QVDAppDelegate::makeLoginSettings,
+        &QVDAppDelegate::makeConnectSettings,
+        &QVDAppDelegate::makeClientData,
+        &QVDAppDelegate::makeForceLogout,
+        &QVDAppDelegate::makeMyfolderData,
+        &QVDAppDelegate::makeGroupfolderData,
+        &QVDAppDelegate::makeSyncfolderData,
+        &QVDAppDelegate::makeAutobackupfolderData,
+        &QVDAppDelegate::makeManualbackupfolderData,
+        &QVDAppDelegate::makeAutobackupfolderList,
+        &QVDAppDelegate::makeManualbackupfolderList,
     };
     for (Maker maker : kMakers) {
         rc = (this->*maker)();
@@ -236,8 +238,8 @@ int QVDAppDelegate::makeSessionRecords() {
     const char* accountId = records_.loginData == nullptr ? nullptr : records_.loginData->getAccountId();
     auto session = std::make_shared<SessionContext>(accountId);
     std::string failedMaker;
-    const int rc = session->makeAll(records_, services_.backupManagementFactory, services_.restoreManagementFactory,
-                                    &failedMaker);
+    const int rc =
+        session->makeAll(records_, services_.backupManagementFactory, services_.restoreManagementFactory, &failedMaker);
     session_ = std::move(session);
     m_iDisplayNoticeIdx = -1;
     if (rc != kOk) {
@@ -275,14 +277,22 @@ bool QVDAppDelegate::isBackuping() const {
 bool QVDAppDelegate::exitConditionHolds(ExitCondition condition) const {
     const BrowserScreen* screen = browser();
     switch (condition) {
-        case ExitCondition::Backuping: return isBackuping();
-        case ExitCondition::Restoring: return screen != nullptr && screen->isRestoring();
-        case ExitCondition::Deleting: return screen != nullptr && screen->isDeleting();
-        case ExitCondition::Downloading: return screen != nullptr && screen->isDownloading();
-        case ExitCondition::Uploading: return screen != nullptr && screen->isUploading();
-        case ExitCondition::Copying: return screen != nullptr && screen->isCopying();
-        case ExitCondition::Moving: return screen != nullptr && screen->isMoving();
-        case ExitCondition::FileOutputting: return isFileOutputting();
+        case ExitCondition::Backuping:
+            return isBackuping();
+        case ExitCondition::Restoring:
+            return screen != nullptr && screen->isRestoring();
+        case ExitCondition::Deleting:
+            return screen != nullptr && screen->isDeleting();
+        case ExitCondition::Downloading:
+            return screen != nullptr && screen->isDownloading();
+        case ExitCondition::Uploading:
+            return screen != nullptr && screen->isUploading();
+        case ExitCondition::Copying:
+            return screen != nullptr && screen->isCopying();
+        case ExitCondition::Moving:
+            return screen != nullptr && screen->isMoving();
+        case ExitCondition::FileOutputting:
+            return isFileOutputting();
     }
     return false;
 }
@@ -304,8 +314,8 @@ void QVDAppDelegate::tsmExit_Click() {
 }
 
 void QVDAppDelegate::exitApplication(int status) {
-    for (SessionTimer timer : {SessionTimer::Notice, SessionTimer::SyncFolderNotice, SessionTimer::Backup,
-                               SessionTimer::ForceLogout}) {
+    for (SessionTimer timer :
+         {SessionTimer::Notice, SessionTimer::SyncFolderNotice, SessionTimer::Backup, SessionTimer::ForceLogout}) {
         stopSessionTimer(timer);
     }
     if (BrowserScreen* screen = browser()) screen->stopTimer();

@@ -11,6 +11,7 @@
 
 #include "shell/FormFactories.h"
 #include "shell/ShellTables.h"
+#include "shell/TrayMenuWindow.h"
 #include "shell/WorkerTriple.h"
 #include "ui/ApplicationDelegate.h"
 #include "ui/RunManagement.h"
@@ -19,16 +20,15 @@
 class QAction;
 class QMenu;
 class QScreen;
-class QTimer;
 
 namespace tenmori {
 
 class BrowserScreen;
+class ClockTimer;
 class InstanceLock;
 class PowerEvents;
 class QVDExWindowController;
 class TrayHost;
-class TrayMenuWindow;
 
 // What the session check works with: copies taken on the GUI thread.
 struct SessionCheckInput {
@@ -225,10 +225,10 @@ public:
     // `quietCommunication` a communication error shows nothing.
     void sessionEndHandling(int code, bool quietCommunication = false);
 
-    // The repeating timers of a session (null while stopped).
+    // The repeating timers of a session, from the clock (null while stopped).
     void startSessionTimer(SessionTimer timer, int intervalMs);
     void stopSessionTimer(SessionTimer timer);
-    QTimer* sessionTimer(SessionTimer timer) const { return m_timers[static_cast<int>(timer)]; }
+    ClockTimer* sessionTimer(SessionTimer timer) const { return m_timers[static_cast<int>(timer)].get(); }
 
     // The timers' and the power events' handlers.
     virtual void tmrNotice_Tick() {}
@@ -275,7 +275,7 @@ protected:
     std::array<QAction*, kMenuItemCount> m_menuItems{};
     QPointer<TrayMenuWindow> menuWindow_;
 
-    std::array<QTimer*, kSessionTimerCount> m_timers{};
+    std::array<std::unique_ptr<ClockTimer>, kSessionTimerCount> m_timers;
 
     std::shared_ptr<WorkerTriple> m_notice;
     std::shared_ptr<WorkerTriple> m_update;

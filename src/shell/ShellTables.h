@@ -35,10 +35,9 @@ struct TopWindowInfo {
 
 inline constexpr RecordSet kLoginRecords = kRecordLoginData | kRecordLoginSettings | kRecordConnectSettings |
                                            kRecordClientData | kRecordForceLogout | kRecordFolders;
-inline constexpr RecordSet kWizardRecords = kRecordLoginData | kRecordBackupSettings | kRecordWidgetSettings |
-                                            kRecordNoticeSettings | kRecordConnectSettings | kRecordActiveTime |
-                                            kRecordClientData | kRecordForceLogout | kRecordBackupHistoryList |
-                                            kRecordRestoreHistoryList;
+inline constexpr RecordSet kWizardRecords =
+    kRecordLoginData | kRecordBackupSettings | kRecordWidgetSettings | kRecordNoticeSettings | kRecordConnectSettings |
+    kRecordActiveTime | kRecordClientData | kRecordForceLogout | kRecordBackupHistoryList | kRecordRestoreHistoryList;
 inline constexpr RecordSet kFoldersRecords = kRecordLoginData | kRecordBackupSettings | kRecordWidgetSettings |
                                              kRecordNoticeSettings | kRecordConnectSettings | kRecordActiveTime |
                                              kRecordClientData | kRecordForceLogout | kRecordFolders;
@@ -80,15 +79,15 @@ constexpr bool topWindowOfForm(int formId, TopWindow* window) {
 // What a top-level window's closed handler does once the session check answered.
 enum class ClosedStep {
     Nothing,
-    AfterLogout,                  // afterLogout only
-    AfterLogoutAndLogin,          // afterLogout, then form 1
-    OpenForm,                     // the router with the entry's form id
-    OpenTerminalKeyScreen,        // the terminal-key window; the other windows stay
-    LoginCompletion,              // the per-account records, then the service checks
-    LoginCompletionWithTerminal,  // as LoginCompletion when a terminal id is stored, else AfterLogoutAndLogin
-    OpenBrowserOrFolders,         // form 13 when the root folders are loaded, else form 12
-    SessionEnd,                   // the session-end handling of the check's failure
-    SessionEndQuietCommunication, // the same, nothing at all for a communication error
+    AfterLogout,                   // afterLogout only
+    AfterLogoutAndLogin,           // afterLogout, then form 1
+    OpenForm,                      // the router with the entry's form id
+    OpenTerminalKeyScreen,         // the terminal-key window; the other windows stay
+    LoginCompletion,               // the per-account records, then the service checks
+    LoginCompletionWithTerminal,   // as LoginCompletion when a terminal id is stored, else AfterLogoutAndLogin
+    OpenBrowserOrFolders,          // form 13 when the root folders are loaded, else form 12
+    SessionEnd,                    // the session-end handling of the check's failure
+    SessionEndQuietCommunication,  // the same, nothing at all for a communication error
 };
 
 struct ClosedIdStep {
@@ -141,21 +140,46 @@ inline constexpr ClosedIdStep kFolderListLoggedIn[] = {
 inline constexpr std::array<ClosedTable, kTopWindowCount> kClosedTables = {{
     {TopWindow::ImageAuthLogin, ClosedStep::SessionEndQuietCommunication, kImageAuthNotLoggedIn, ClosedStep::Nothing,
      kLoginLoggedIn, ClosedStep::LoginCompletion},
-    {TopWindow::Login, ClosedStep::SessionEndQuietCommunication, kLoginNotLoggedIn, ClosedStep::Nothing,
-     kLoginLoggedIn, ClosedStep::LoginCompletion},
-    {TopWindow::ToFolderInput, ClosedStep::AfterLogoutAndLogin, {}, ClosedStep::AfterLogoutAndLogin, kWizardLoggedIn,
+    {TopWindow::Login, ClosedStep::SessionEndQuietCommunication, kLoginNotLoggedIn, ClosedStep::Nothing, kLoginLoggedIn,
+     ClosedStep::LoginCompletion},
+    {TopWindow::ToFolderInput,
+     ClosedStep::AfterLogoutAndLogin,
+     {},
+     ClosedStep::AfterLogoutAndLogin,
+     kWizardLoggedIn,
      ClosedStep::Nothing},
-    {TopWindow::FromFolderInput, ClosedStep::AfterLogoutAndLogin, {}, ClosedStep::AfterLogoutAndLogin,
-     kWizardLoggedIn, ClosedStep::Nothing},
-    {TopWindow::BackupTimingInput, ClosedStep::AfterLogoutAndLogin, {}, ClosedStep::AfterLogoutAndLogin,
-     kWizardLoggedIn, ClosedStep::Nothing},
-    {TopWindow::Folders, ClosedStep::AfterLogoutAndLogin, {}, ClosedStep::AfterLogoutAndLogin, kFoldersLoggedIn,
+    {TopWindow::FromFolderInput,
+     ClosedStep::AfterLogoutAndLogin,
+     {},
+     ClosedStep::AfterLogoutAndLogin,
+     kWizardLoggedIn,
      ClosedStep::Nothing},
-    {TopWindow::FolderList, ClosedStep::AfterLogoutAndLogin, {}, ClosedStep::AfterLogoutAndLogin,
-     kFolderListLoggedIn, ClosedStep::Nothing},
+    {TopWindow::BackupTimingInput,
+     ClosedStep::AfterLogoutAndLogin,
+     {},
+     ClosedStep::AfterLogoutAndLogin,
+     kWizardLoggedIn,
+     ClosedStep::Nothing},
+    {TopWindow::Folders,
+     ClosedStep::AfterLogoutAndLogin,
+     {},
+     ClosedStep::AfterLogoutAndLogin,
+     kFoldersLoggedIn,
+     ClosedStep::Nothing},
+    {TopWindow::FolderList,
+     ClosedStep::AfterLogoutAndLogin,
+     {},
+     ClosedStep::AfterLogoutAndLogin,
+     kFolderListLoggedIn,
+     ClosedStep::Nothing},
     // A failed check counts as not logged in, and nothing is shown.
-    {TopWindow::TerminalAuthKeyInput, ClosedStep::AfterLogoutAndLogin, {}, ClosedStep::AfterLogoutAndLogin, {},
-     ClosedStep::LoginCompletionWithTerminal, false},
+    {TopWindow::TerminalAuthKeyInput,
+     ClosedStep::AfterLogoutAndLogin,
+     {},
+     ClosedStep::AfterLogoutAndLogin,
+     {},
+     ClosedStep::LoginCompletionWithTerminal,
+     false},
 }};
 
 constexpr const ClosedTable& closedTable(TopWindow window) { return kClosedTables[static_cast<int>(window)]; }
@@ -170,7 +194,16 @@ constexpr ClosedIdStep closedStepFor(std::span<const ClosedIdStep> steps, Closed
 
 // ---- the tray menu ----------------------------------------------------------------
 
-enum class MenuCommand { Settings, Web, AdminSettings, AutoDeleteList, AutoDeleteMailSettings, FileOutput, Version, Exit };
+enum class MenuCommand {
+    Settings,
+    Web,
+    AdminSettings,
+    AutoDeleteList,
+    AutoDeleteMailSettings,
+    FileOutput,
+    Version,
+    Exit
+};
 inline constexpr int kMenuItemCount = 8;
 
 // When an item is in the menu.

@@ -14,6 +14,7 @@ namespace tenmori {
 
 namespace {
 constexpr int kIconSide = 32;
+constexpr int kMinimumWidth = 260;
 constexpr const char kProductName[] = "コルヴィ・てんもり";
 constexpr const char kMenuButtonTitle[] = "メニュー";
 }  // namespace
@@ -31,6 +32,7 @@ TrayMenuWindow::TrayMenuWindow(QMenu* menu, QWidget* parent) : QWidget(parent) {
 
     menuButton_ = new QPushButton(QString::fromUtf8(kMenuButtonTitle), this);
     menuButton_->setMenu(menu);
+    menuButton_->setMinimumWidth(kMinimumWidth);
 
     auto* top = new QHBoxLayout;
     top->addWidget(iconLabel_);

@@ -8,6 +8,9 @@ ApplicationDelegate* registered = nullptr;
 
 ApplicationDelegate* applicationDelegate() { return registered; }
 
-void setApplicationDelegate(ApplicationDelegate* delegate) { registered = delegate; }
+void setApplicationDelegate(ApplicationDelegate* delegate) {
+    registered = delegate;
+    QVDCommon::setAppDelegate(delegate);
+}
 
 }  // namespace tenmori

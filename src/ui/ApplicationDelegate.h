@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/QVDCommon.h"
+
 namespace tenmori {
 
 class FileData;
@@ -8,11 +10,10 @@ class FileList;
 // What windows and engines ask of the application itself (the one object
 // that owns the shared records and the top-level windows). The application
 // registers itself at start; screens reach it through applicationDelegate().
-// GUI thread only.
-class ApplicationDelegate {
+// GUI thread only. It is also the hook of the common utilities
+// (setMyNumberAuth after the MyNumber authority was refused).
+class ApplicationDelegate : public QVDAppDelegateHook {
 public:
-    virtual ~ApplicationDelegate() = default;
-
     // The manual-backup root and the two backup folder lists the browser and
     // the business screens load: the setters copy the argument into the
     // application's record; the getters give the application's record.
@@ -26,8 +27,8 @@ public:
     // its list; 0 or the browser's result.
     virtual int gotoFileId(const char* fileId) = 0;
 
-    // The MyNumber handling authority of the login.
-    virtual void setMyNumberAuth(char authority) = 0;
+    // The MyNumber handling authority of the login (the setter is the
+    // common utilities' hook).
     virtual char getMyNumberAuth() const = 0;
 
     // Whether any backup run is going.
@@ -38,6 +39,7 @@ public:
 };
 
 // The application, once it registered itself; null before and after.
+// Registering also registers it with the common utilities.
 ApplicationDelegate* applicationDelegate();
 void setApplicationDelegate(ApplicationDelegate* delegate);
 

@@ -67,8 +67,7 @@ public:
     virtual char checkExecBackup(const char* clientAutobackupId) = 0;
     // Starts the run of the history entry, '1' automatic or '2' manual,
     // unless a run with its id is going. Always 0.
-    virtual int execBackup(const HistoryData* entry, char execution, CompletedHandler completed,
-                           QVariant userInfo) = 0;
+    virtual int execBackup(const HistoryData* entry, char execution, CompletedHandler completed, QVariant userInfo) = 0;
     // Asks that run to cancel and returns at once.
     virtual void cancelBackup(const char* clientAutobackupId) = 0;
     virtual void closeAllErrorSkipDialogs() = 0;
@@ -125,9 +124,7 @@ public:
 
 class IdleRestoreManagement final : public QVDRestoreManagement {
 public:
-    std::vector<std::shared_ptr<RestoreRunWindow>> getRestoreState2WindowControllerList() const override {
-        return {};
-    }
+    std::vector<std::shared_ptr<RestoreRunWindow>> getRestoreState2WindowControllerList() const override { return {}; }
     char checkExecRestore(const char*) override { return '0'; }
     void cancelRestore(const char*) override {}
     void closeAllErrorSkipDialogs() override {}

@@ -72,9 +72,9 @@ int makeRegistry(std::shared_ptr<Registry>& field, const Factory& factory, const
 }  // namespace
 
 const char* const SessionContext::kMakerOrder[] = {
-    "makeBackupSettings",    "makeWidgetSettings",     "makeWindowSettings",     "makeNoticeSettings",
-    "makeMoveSettings",      "makeActiveTime",         "makeNoticeList",         "makeBackupHistoryList",
-    "makeRestoreHistoryList", "makeDeleteHistoryList", "makeBackupManagement",   "makeRestoreManagement",
+    "makeBackupSettings",     "makeWidgetSettings",    "makeWindowSettings",   "makeNoticeSettings",
+    "makeMoveSettings",       "makeActiveTime",        "makeNoticeList",       "makeBackupHistoryList",
+    "makeRestoreHistoryList", "makeDeleteHistoryList", "makeBackupManagement", "makeRestoreManagement",
 };
 
 SessionContext::SessionContext(const char* accountId) : accountId_(accountId == nullptr ? "" : accountId) {}

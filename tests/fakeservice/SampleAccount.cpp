@@ -155,7 +155,8 @@ void addNotices(ServiceState& state) {
     ServiceMessage maintenance;
     maintenance.id = "N0001";
     maintenance.title = "定期メンテナンスのお知らせ";
-    maintenance.contents = "7月6日（土）2:00〜5:00 に定期メンテナンスを行います。この間はサービスをご利用いただけません。";
+    maintenance.contents =
+        "7月6日（土）2:00〜5:00 に定期メンテナンスを行います。この間はサービスをご利用いただけません。";
     maintenance.area = "large";
     maintenance.next = true;
     state.notices.messages.push_back(maintenance);

@@ -16,9 +16,9 @@ constexpr const char kPrepareForSleep[] = "PrepareForSleep";
 LogindPowerEvents::LogindPowerEvents(QObject* parent) : QObject(parent) {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (bus.isConnected()) {
-        connected_ = bus.connect(QLatin1String(kLogindService), QLatin1String(kLogindPath),
-                                 QLatin1String(kLogindManager), QLatin1String(kPrepareForSleep), this,
-                                 SLOT(prepareForSleep(bool)));
+        connected_ =
+            bus.connect(QLatin1String(kLogindService), QLatin1String(kLogindPath), QLatin1String(kLogindManager),
+                        QLatin1String(kPrepareForSleep), this, SLOT(prepareForSleep(bool)));
     }
     if (!connected_) writeInfoLog(__FILE__, __func__, __LINE__, "no sleep notifications (system bus unavailable)");
 }

@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,8 +11,8 @@ class QSystemTrayIcon;
 namespace tenmori {
 
 // The desktop's tray: the client's icon with its menu, and the application
-// icon shown by the desktop for the client's windows. Images are named
-// ("app", "appTransmitting", "QVD", ...); the host looks the picture up.
+// icon shown by the desktop for the client's windows. Each picture comes
+// with the name of its image ("app", "appTransmitting", "QVD", ...).
 // GUI thread only.
 class TrayHost {
 public:
@@ -25,30 +24,28 @@ public:
     virtual bool isAvailable() const = 0;
     // Shows the tray icon with `menu` (not owned: it must outlive the icon
     // or a later hideIcon), the image and the tool tip.
-    virtual void showIcon(QMenu* menu, const QString& imageName, const QString& toolTip) = 0;
-    // Changes the tray icon's image (kept for a later showIcon too).
-    virtual void setIconImage(const QString& imageName) = 0;
+    virtual void showIcon(QMenu* menu, const QString& imageName, const QIcon& icon, const QString& toolTip) = 0;
+    // Changes the tray icon's image.
+    virtual void setIconImage(const QString& imageName, const QIcon& icon) = 0;
     virtual void hideIcon() = 0;
     // The application icon of the client's windows.
-    virtual void setApplicationImage(const QString& imageName) = 0;
+    virtual void setApplicationImage(const QString& imageName, const QIcon& icon) = 0;
 };
 
-// QSystemTrayIcon. `iconNamed` gives the picture of an image name.
+// QSystemTrayIcon and the application's window icon.
 class SystemTrayHost final : public TrayHost {
 public:
-    explicit SystemTrayHost(std::function<QIcon(const QString&)> iconNamed);
+    SystemTrayHost();
     ~SystemTrayHost() override;
 
     bool isAvailable() const override;
-    void showIcon(QMenu* menu, const QString& imageName, const QString& toolTip) override;
-    void setIconImage(const QString& imageName) override;
+    void showIcon(QMenu* menu, const QString& imageName, const QIcon& icon, const QString& toolTip) override;
+    void setIconImage(const QString& imageName, const QIcon& icon) override;
     void hideIcon() override;
-    void setApplicationImage(const QString& imageName) override;
+    void setApplicationImage(const QString& imageName, const QIcon& icon) override;
 
 private:
-    std::function<QIcon(const QString&)> iconNamed_;
     std::unique_ptr<QSystemTrayIcon> icon_;
-    QString imageName_;
 };
 
 // For tests: a tray that is there or not as the test says, and remembers
@@ -56,10 +53,10 @@ private:
 class RecordingTrayHost final : public TrayHost {
 public:
     bool isAvailable() const override { return available; }
-    void showIcon(QMenu* shownMenu, const QString& imageName, const QString& shownToolTip) override;
-    void setIconImage(const QString& imageName) override;
+    void showIcon(QMenu* shownMenu, const QString& imageName, const QIcon& icon, const QString& shownToolTip) override;
+    void setIconImage(const QString& imageName, const QIcon& icon) override;
     void hideIcon() override { iconShown = false; }
-    void setApplicationImage(const QString& imageName) override { applicationImages.push_back(imageName); }
+    void setApplicationImage(const QString& imageName, const QIcon& icon) override;
 
     // The image the icon shows now ("" before any).
     QString iconImage() const { return iconImages.empty() ? QString() : iconImages.back(); }
@@ -71,6 +68,7 @@ public:
     QString toolTip;
     std::vector<QString> iconImages;         // every image the icon was given, in order
     std::vector<QString> applicationImages;  // every application image, in order
+    bool picturesMissing = false;            // an image came without its picture
 };
 
 }  // namespace tenmori
