@@ -18,8 +18,9 @@ namespace tenmori {
 // be enabled. QVDCalendarSelectPanel draws it.
 class QVDCalendarModel {
 public:
-    // Height of the day grid for 4, 5 and 6 rows; a five-row month fits the
-    // calendar's frame as laid out.
+    // One row of the day grid, and the grid's height for five rows (the
+    // calendar as laid out); four rows take a row less, six a row more.
+    // At most six weeks are looked at.
     static constexpr int kRowHeight = 24;
     static constexpr int kFiveRowGridHeight = 123;
     static constexpr int kMaxPasses = 42;

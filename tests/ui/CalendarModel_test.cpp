@@ -197,7 +197,7 @@ TEST(CalendarGrid, RowsCellsAndHeightsFollowTheFirstWeekday) {
 // decide the month buttons.
 TEST(CalendarGrid, RangeTodayAndChosenFlags) {
     const std::optional<QDate> none;
-    const QDateTime marchTenth = utc(2026, 3, 10, 3, 0);
+    const QDateTime marchTenth(QDate(2026, 3, 10), QTime(12, 0));  // local noon
     struct Case {
         const char* name;
         std::optional<QDate> selected, min, max;
