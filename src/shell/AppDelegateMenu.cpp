@@ -113,12 +113,12 @@ void QVDAppDelegate::makeTaskTrayMenu() {
 }
 
 bool QVDAppDelegate::checkDispProcessingScreen() const {
-    for (TopWindow window : {TopWindow::Login, TopWindow::ImageAuthLogin, TopWindow::TerminalAuthKeyInput}) {
-        const auto controller = topWindow(window);
-        if (controller != nullptr && controller->isVisibleDispProcessingScreen()) return true;
-    }
-    // The terms and e-mail windows come with the agreement screens.
-    return false;
+    auto busy = [](const std::shared_ptr<QVDExWindowController>& controller) {
+        return controller != nullptr && !controller->isClosed() && controller->isVisibleDispProcessingScreen();
+    };
+    return busy(topWindow(TopWindow::Login)) || busy(topWindow(TopWindow::ImageAuthLogin)) ||
+           busy(sideWindow(SideWindow::TermsAgreement)) || busy(sideWindow(SideWindow::EmailRegistration)) ||
+           busy(topWindow(TopWindow::TerminalAuthKeyInput));
 }
 
 void QVDAppDelegate::tsmSettings_Click() { stateWindowRule(false, false, true); }

@@ -81,6 +81,12 @@ QVDAppDelegate::~QVDAppDelegate() {
     for (int i = 0; i < kSessionTimerCount; ++i) stopSessionTimer(static_cast<SessionTimer>(i));
     for (const auto& worker : {m_notice, m_update, m_outputFile, m_syncFolderNotice}) worker->cancelIfBusy();
     // The windows go without telling this object, which is going too.
+    for (auto& window : m_sideWindows) {
+        if (window == nullptr) continue;
+        const std::shared_ptr<QVDExWindowController> closing = std::move(window);
+        closing->releaseClosedEvent();
+        if (!closing->isClosed()) closing->closeSelf();
+    }
     for (auto& window : m_topWindows) {
         if (window == nullptr) continue;
         const std::shared_ptr<QVDExWindowController> closing = std::move(window);
@@ -102,6 +108,7 @@ void QVDAppDelegate::applicationWillFinishLaunching() {
     records_ = ClientRecords{};
     session_.reset();
     for (auto& window : m_topWindows) window.reset();
+    for (auto& window : m_sideWindows) window.reset();
     m_pointLocation = QPointF(0, 0);
     m_notice = makeWorkerTriple();
     m_update = makeWorkerTriple();

@@ -182,6 +182,14 @@ public:
     }
     // The browser's own operations; null when the browser is not open.
     BrowserScreen* browser() const;
+    // The other single windows (null when not open); their openers keep
+    // them here.
+    std::shared_ptr<QVDExWindowController> sideWindow(SideWindow window) const {
+        return m_sideWindows[static_cast<int>(window)];
+    }
+    void setSideWindow(SideWindow window, std::shared_ptr<QVDExWindowController> controller) {
+        m_sideWindows[static_cast<int>(window)] = std::move(controller);
+    }
 
     // ---- accessors for the other windows ------------------------------------------
 
@@ -269,6 +277,7 @@ protected:
     std::shared_ptr<SessionContext> session_;
 
     std::array<std::shared_ptr<QVDExWindowController>, kTopWindowCount> m_topWindows;
+    std::array<std::shared_ptr<QVDExWindowController>, kSideWindowCount> m_sideWindows;
     QPointF m_pointLocation;
 
     QMenu* m_p_menu = nullptr;

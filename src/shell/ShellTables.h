@@ -74,6 +74,17 @@ constexpr bool topWindowOfForm(int formId, TopWindow* window) {
     return false;
 }
 
+// The application's other single windows (opened by their own screens'
+// code, not by form id).
+enum class SideWindow {
+    Notice,             // the notice window
+    TermsAgreement,     // the terms of use
+    EmailRegistration,  // the e-mail address registration
+    SyncFolderNotice,   // the sync-folder update notice
+    MyNumberCsvOutput,  // the MyNumber CSV output
+};
+inline constexpr int kSideWindowCount = 5;
+
 // ---- closed handlers -------------------------------------------------------------
 
 // What a top-level window's closed handler does once the session check answered.

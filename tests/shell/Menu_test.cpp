@@ -88,6 +88,18 @@ TEST(TrayMenu, ChoosingSettingsWhileALoginWindowShowsItsProcessingScreenDoesNoth
     EXPECT_TRUE(login->isClosed());
     ASSERT_NE(fixture.open(TopWindow::Login), nullptr);
     EXPECT_NE(fixture.open(TopWindow::Login), login);
+
+    // The terms and e-mail windows count as well.
+    for (SideWindow side : {SideWindow::TermsAgreement, SideWindow::EmailRegistration}) {
+        auto terms = makeShared<RecordingWindow>(0, &fixture.log);
+        terms->showSelf();
+        terms->dispProcessingScreen("登録中", false);
+        app.setSideWindow(side, terms);
+        EXPECT_TRUE(app.checkDispProcessingScreen());
+        app.setSideWindow(side, nullptr);
+        EXPECT_FALSE(app.checkDispProcessingScreen());
+        terms->closeSelf();
+    }
 }
 
 TEST(TrayMenu, PageCommandsOpenTheServicePagesOfTheConnection) {
