@@ -62,9 +62,9 @@ void QVDItemView::setInvalid(bool invalid) {
 
 void QVDItemView::showItem(const QVDListViewItem* item) {
     if (item == nullptr) return;
-    const QString name = item->fileName();
-    textField_->setToolTip(name);
-    textField_->setText(QFontMetrics(textField_->font()).elidedText(name, Qt::ElideMiddle, textField_->width()));
+    fullName_ = item->fileName();
+    textField_->setToolTip(fullName_);
+    elideName();
     picture_->setImage(item->thumb());
     badge_->setImage(item->badgeImage());
     invalidField_->setText(item->invalid() ? QStringLiteral("1") : QString());
@@ -214,6 +214,12 @@ void QVDItemView::resizeEvent(QResizeEvent* event) {
 void QVDItemView::placeSubviews() {
     picture_->setGeometry(pictureRect());
     textField_->setGeometry(2, height() - 19, std::max(0, width() - 4), 17);
+    elideName();
+}
+
+void QVDItemView::elideName() {
+    const QString shown = QFontMetrics(textField_->font()).elidedText(fullName_, Qt::ElideMiddle, textField_->width());
+    if (textField_->text() != shown) textField_->setText(shown);
 }
 
 }  // namespace tenmori

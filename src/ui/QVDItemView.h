@@ -76,6 +76,8 @@ protected:
 private:
     void leftMouseDown(QMouseEvent* event);
     void placeSubviews();
+    // The name, cut in the middle to the text field's width.
+    void elideName();
     void refreshInvalidFromField();
     void applyTextColor();
     const QPixmap& scaledPicture(const QPixmap& picture);
@@ -85,6 +87,7 @@ private:
     QVDItemImageView* picture_;
     QVDItemImageView* badge_;
     QLabel* invalidField_;
+    QString fullName_;
     bool selected_ = false;
     bool invalid_ = false;
     QPixmap sourceImage_;
