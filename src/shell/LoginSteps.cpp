@@ -1,0 +1,64 @@
+#include "shell/LoginSteps.h"
+
+#include "api/ApiSession.h"
+#include "core/Log.h"
+#include "core/LoginData.h"
+#include "core/Messages.h"
+#include "core/ResultCodes.h"
+#include "storage/ConnectSettings.h"
+
+namespace tenmori {
+
+namespace {
+
+constexpr AuthModeInfo kOtherMode = {'\0', "", LoginLayout::Default, false, false};
+
+const char* textOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+}  // namespace
+
+const AuthModeInfo& authModeInfo(char mode) {
+    for (const AuthModeInfo& info : kAuthModes) {
+        if (info.mode == mode) return info;
+    }
+    return kOtherMode;
+}
+
+bool needsTerminalKey(char mode, char plan, const ConnectSettings* connectSettings) {
+    if (!authModeInfo(mode).terminalKey || plan != '2') return false;
+    const std::optional<std::string> stored =
+        connectSettings == nullptr ? std::nullopt : connectSettings->getTerminalAuthId();
+    return !stored.has_value() || stored->empty();
+}
+
+ServiceSession serviceSessionOf(const LoginData& loginData) {
+    ServiceSession session;
+    if (loginData.getSessionId() != nullptr) session.sessionId = loginData.getSessionId();
+    if (loginData.getLoginId() != nullptr) session.loginId = loginData.getLoginId();
+    if (loginData.getAccountId() != nullptr) session.accountId = loginData.getAccountId();
+    return session;
+}
+
+void writeLogoutLine(const ServiceSession& session) {
+    writeInfoLogWithTwoStrings(TM_LOG_HERE, getInfoMessage(kInfoLogoutLine), nullptr, "loginId",
+                               textOrNull(session.loginId), "accountId", textOrNull(session.accountId));
+}
+
+int logOutOnService(ConnectSettings* connectSettings, ClientData* clientData, const ServiceSession& session,
+                    bool quietInMaintenance) {
+    int rc = kOk;
+    if (!session.sessionId.empty()) rc = api::logout(connectSettings, clientData, session.sessionId.c_str());
+    if (!(quietInMaintenance && rc == kErrMaintenance)) writeLogoutLine(session);
+    return rc;
+}
+
+void endServiceSession(int code, ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData,
+                       const ServiceSession& session) {
+    if (code == kErrTerminalKeyInvalid && connectSettings != nullptr) {
+        if (connectSettings->setTerminalAuthId("") == kOk) connectSettings->save();
+    }
+    logOutOnService(connectSettings, clientData, session);
+    if (loginData != nullptr) loginData->clear();
+}
+
+}  // namespace tenmori

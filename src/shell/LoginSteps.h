@@ -1,0 +1,71 @@
+#pragma once
+
+// Steps the login screens and the Folders window share when they end a
+// session on the service themselves, and the words of the connection modes.
+
+#include <string>
+
+namespace tenmori {
+
+class ClientData;
+class ConnectSettings;
+class LoginData;
+
+// The layouts of the login screens' mode area.
+enum class LoginLayout {
+    Default,        // terminal authentication and IPv6 line authentication ('1', '2', any other)
+    OfficeNetwork,  // the office network, dedicated or over the internet ('3', '4')
+    SiblingLine,    // line authentication on the sibling operator's line ('5')
+};
+
+// What a connection mode means to the login.
+struct AuthModeInfo {
+    char mode;
+    const char* word;  // "authMode" of the login log line
+    LoginLayout layout;
+    bool ipv6Check;    // the IPv6 line check runs before the login
+    bool terminalKey;  // on plan '2' the login needs a stored terminal authentication id
+};
+
+inline constexpr AuthModeInfo kAuthModes[] = {
+    {'1', "terminal", LoginLayout::Default, false, true},
+    {'2', "line", LoginLayout::Default, true, false},
+    {'3', "kxe", LoginLayout::OfficeNetwork, false, true},
+    {'4', "internet", LoginLayout::OfficeNetwork, false, true},
+    {'5', "line_solk", LoginLayout::SiblingLine, true, false},
+};
+
+// The entry of a mode; for any other character an entry with an empty word,
+// the default layout, no line check and no terminal key.
+const AuthModeInfo& authModeInfo(char mode);
+
+// Whether the account of the login must register a terminal key before
+// it can go on: the mode needs one, the plan is '2' and no (or an empty)
+// terminal authentication id is stored for the account.
+bool needsTerminalKey(char mode, char plan, const ConnectSettings* connectSettings);
+
+// A session on the service, as the worker that opened or met it knows it:
+// copies, so a log line names it even after the shared login data was cleared.
+struct ServiceSession {
+    std::string sessionId;
+    std::string loginId;
+    std::string accountId;
+};
+ServiceSession serviceSessionOf(const LoginData& loginData);
+
+// The information line "ログアウト" with "loginId" and "accountId".
+void writeLogoutLine(const ServiceSession& session);
+
+// Ends the session on the service (no request without a session id) and
+// writes the logout line, unless `quietInMaintenance` and the service was in
+// maintenance (9006). Returns the logout's result.
+int logOutOnService(ConnectSettings* connectSettings, ClientData* clientData, const ServiceSession& session,
+                    bool quietInMaintenance = false);
+
+// A worker met a result that ends the session (1132, 1133): on 1132 the
+// terminal authentication id of the account is forgotten and the settings
+// saved; then the session is ended on the service and `loginData` cleared.
+void endServiceSession(int code, ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData,
+                       const ServiceSession& session);
+
+}  // namespace tenmori
