@@ -39,6 +39,7 @@ QVDFoldersWindowController::QVDFoldersWindowController(QObject* parent)
     : QVDExWindowController(parent), m_folders(makeWorkerTriple()) {}
 
 void QVDFoldersWindowController::buildWindow(QVDWindow* window) {
+    window->setObjectName(QStringLiteral("QVDFoldersWindow"));
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     auto* picture = new QVDImageView(window);

@@ -32,6 +32,7 @@ QString composeLockMessage(const QString& text, int remainingTime) {
 QVDLoginLockWindowController::QVDLoginLockWindowController(QObject* parent) : QVDExWindowController(parent) {}
 
 void QVDLoginLockWindowController::buildWindow(QVDWindow* window) {
+    window->setObjectName(QStringLiteral("QVDLoginLockWindow"));
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 

@@ -116,6 +116,7 @@ QVDLoginWindowController::~QVDLoginWindowController() {
 // ---- the window ----------------------------------------------------------------
 
 void QVDLoginWindowController::buildWindow(QVDWindow* window) {
+    window->setObjectName(QStringLiteral("QVDLoginWindow"));
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
@@ -129,13 +130,15 @@ void QVDLoginWindowController::buildWindow(QVDWindow* window) {
     setWidgetFrame(title, QRectF(40, 360, 600, 32));
 
     QVDLabel* idCaption = makeLabel(window, kLoginIdCaption, 13, true);
-    setWidgetFrame(idCaption, QRectF(140, 318, 100, 20));
+    idCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWidgetFrame(idCaption, QRectF(140, 316, 100, 24));
     txtLoginId = new QVDTextField(window);
     txtLoginId->setFont(layoutFont(QString::fromLatin1(kFontFamily), 13));
     setWidgetFrame(txtLoginId, QRectF(250, 316, 290, 24));
 
     QVDLabel* passwordCaption = makeLabel(window, kPasswordCaption, 13, true);
-    setWidgetFrame(passwordCaption, QRectF(140, 282, 100, 20));
+    passwordCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setWidgetFrame(passwordCaption, QRectF(140, 280, 100, 24));
     txtLoginPass = new QVDTextField(window);
     txtLoginPass->setFont(layoutFont(QString::fromLatin1(kFontFamily), 13));
     // Masked; a masked field copies nothing to the clipboard.
