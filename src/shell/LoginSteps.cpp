@@ -5,7 +5,9 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "shell/QVDAppDelegate.h"
 #include "storage/ConnectSettings.h"
+#include "ui/QVDWindowController.h"
 
 namespace tenmori {
 
@@ -16,6 +18,23 @@ constexpr AuthModeInfo kOtherMode = {'\0', "", LoginLayout::Default, false, fals
 const char* textOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
+
+ClientRecords applicationRecordsOf(const QVDWindowController* window) {
+    ClientRecords held;
+    const auto* application = dynamic_cast<const QVDAppDelegate*>(applicationDelegate());
+    if (window == nullptr || application == nullptr) return held;
+    const ClientRecords& records = application->records();
+    auto hold = [](auto& field, const auto& record, const void* handed) {
+        if (record != nullptr && record.get() == handed) field = record;
+    };
+    hold(held.loginData, records.loginData, window->loginData());
+    hold(held.loginSettings, records.loginSettings, window->loginSettings());
+    hold(held.connectSettings, records.connectSettings, window->connectSettings());
+    hold(held.clientData, records.clientData, window->clientData());
+    hold(held.forceLogout, records.forceLogout, window->forceLogout());
+    hold(held.myfolderData, records.myfolderData, window->myfolderData());
+    return held;
+}
 
 const AuthModeInfo& authModeInfo(char mode) {
     for (const AuthModeInfo& info : kAuthModes) {

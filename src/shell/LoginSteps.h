@@ -5,11 +5,20 @@
 
 #include <string>
 
+#include "ui/SessionContext.h"
+
 namespace tenmori {
 
 class ClientData;
 class ConnectSettings;
 class LoginData;
+class QVDWindowController;
+
+// The application's records that `window` was handed (those it holds as
+// plain pointers), to be held by a worker of the window while it runs;
+// empty fields for records the window was not handed or that are not the
+// application's. GUI thread.
+ClientRecords applicationRecordsOf(const QVDWindowController* window);
 
 // The layouts of the login screens' mode area.
 enum class LoginLayout {

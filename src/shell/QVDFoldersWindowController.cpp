@@ -72,8 +72,10 @@ void QVDFoldersWindowController::asyncFolders() {
     auto clientData = std::make_shared<ClientData>();
     clientData->copy(m_p_cClientData);
     auto roots = std::make_shared<Roots>();
+    // The records the worker writes stay while it runs.
+    auto keep = std::make_shared<ClientRecords>(applicationRecordsOf(this));
     startWorker(
-        [run, connectSettings, clientData, loginData, roots] {
+        [run, connectSettings, clientData, loginData, roots, keep] {
             run->errorCode.store(bwFolders_DoWork(run, connectSettings, clientData.get(), loginData, roots.get()));
         },
         [this, roots] { bwFolders_RunWorkerCompleted(roots); });

@@ -433,6 +433,7 @@ void QVDLoginWindowController::asyncLogin() {
     input.clientData->copy(m_p_cClientData);
     input.loginData = m_p_cLoginData;
     input.loginSettings = m_p_cLoginSettings;
+    input.keep = applicationRecordsOf(this);
     std::shared_ptr<LoginRun> run = m_login;
     startWorker(
         [run, input = std::move(input)]() mutable {

@@ -8,6 +8,7 @@
 #include "shell/LoginSteps.h"
 #include "shell/WorkerTriple.h"
 #include "ui/QVDExWindowController.h"
+#include "ui/SessionContext.h"
 
 class QLabel;
 
@@ -119,6 +120,10 @@ private:
         std::shared_ptr<ClientData> clientData;
         LoginData* loginData = nullptr;
         LoginSettings* loginSettings = nullptr;
+        // The application's records, held while the worker runs when they
+        // are the ones above (the worker may outlive the window and the
+        // application).
+        ClientRecords keep;
     };
 
     void _createDefaultBottomArea(char mode);
