@@ -33,6 +33,11 @@ inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may no
 inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
+// The storage browser.
+inline constexpr int kErrPageNumber = 1142;           // the page typed is no page of the list
+inline constexpr int kAskMoveIntoAutoDelete = 1151;   // the target folder deletes its files automatically
+inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;
