@@ -146,6 +146,37 @@ def loading():
     return render(size, size, shade)
 
 
+def round_icon(size, colour, glyph):
+    """A filled circle with a white glyph; glyph(dx, dy) in units of the radius."""
+    c = size / 2.0
+    radius = size / 2.0 - 1.0
+    fill = hex_rgb(colour)
+    white = (1.0, 1.0, 1.0)
+
+    def shade(x, y):
+        dx, dy = (x - c) / radius, (y - c) / radius
+        if dx * dx + dy * dy > 1.0:
+            return None
+        if glyph(dx, dy):
+            return white + (1.0,)
+        return fill + (1.0,)
+
+    return render(size, size, shade)
+
+
+def info_glyph(dx, dy):
+    # a dot above a bar
+    if dx * dx + (dy + 0.45) ** 2 <= 0.12 ** 2:
+        return True
+    return abs(dx) <= 0.1 and -0.2 <= dy <= 0.55
+
+
+def batsu_glyph(dx, dy):
+    if abs(dx) > 0.5 or abs(dy) > 0.5:
+        return False
+    return abs(dx - dy) < 0.13 or abs(dx + dy) < 0.13
+
+
 def save(name, width, height, pixels):
     write_png(os.path.join(OUT, name + ".png"), width, height, pixels)
 
@@ -175,6 +206,25 @@ def main():
     save("imgBtnCsvOut", w, h, button(w, h, *blue, glyph=csv))
     save("imgBtnCsvOutOv", w, h, button(w, h, *blue_over, glyph=csv))
     save("imgBtnCsvOutIvd", w, h, button(w, h, *grey, glyph=csv, glyph_colour="9a9a9a"))
+
+    # Dialog buttons; the dialogs draw their titles over them.
+    red = ("e0605a", "c23a33", "9e2a25")
+    red_over = ("ea7d77", "d24c45", "ad332d")
+    w, h = 120, 34
+    save("btnCancel2", w, h, button(w, h, *grey))
+    save("btnCancel2Over", w, h, button(w, h, "ececec", "d9d9d9", "b5b5b5"))
+    save("btnDelete2", w, h, button(w, h, *red))
+    save("btnDelete2Over", w, h, button(w, h, *red_over))
+    w, h = 100, 30
+    save("btnCancel", w, h, button(w, h, *grey))
+    save("btnCancelOver", w, h, button(w, h, "ececec", "d9d9d9", "b5b5b5"))
+    w, h = 133, 33
+    save("btnDetailScreen", w, h, button(w, h, *blue))
+    save("btnDetailScreenOver", w, h, button(w, h, *blue_over))
+
+    # Dialog icons.
+    save("imgInformation", 48, 48, round_icon(48, "2f7fd8", info_glyph))
+    save("imgBatsu", 48, 48, round_icon(48, "d9423b", batsu_glyph))
 
 
 if __name__ == "__main__":

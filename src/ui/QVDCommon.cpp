@@ -17,6 +17,9 @@
 #include "core/ResultCodes.h"
 #include "platform/ui/Prompter.h"
 #include "storage/BackupSettings.h"
+#include "ui/ObjectLifetime.h"
+#include "ui/QVDConfirmInfoWindowController.h"
+#include "ui/QVDConfirmWindowController.h"
 
 namespace tenmori {
 
@@ -43,7 +46,39 @@ void onGuiThread(const std::function<void()>& work) {
     QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
-Prompter& prompter() { return Prompter::current(); }
+// The client's own question dialogs, for the real prompter.
+bool runSharedDialog(PromptKind kind, const PromptDialog& question, bool* checked) {
+    if (kind == PromptKind::InformationCheckDialog) {
+        auto dialog = makeShared<QVDConfirmInfoWindowController>();
+        dialog->setTitle(question.title);
+        dialog->setMessage(question.message);
+        dialog->setCheckboxText(question.checkboxText);
+        dialog->setNoText(question.noText);
+        dialog->setYesText(question.yesText);
+        dialog->showSelf();
+        if (checked != nullptr) {
+            *checked = dialog->isChecked();
+        }
+        return dialog->result();
+    }
+    auto dialog = makeShared<QVDConfirmWindowController>();
+    dialog->setTitle(question.title);
+    dialog->setMessage(question.message);
+    dialog->setNoText(question.noText);
+    dialog->setYesText(question.yesText);
+    dialog->showSelf();
+    if (checked != nullptr) {
+        *checked = false;
+    }
+    return dialog->result();
+}
+
+Prompter& prompter() {
+    if (!SystemPrompter::hasDialogRunner()) {
+        SystemPrompter::setDialogRunner(runSharedDialog);
+    }
+    return Prompter::current();
+}
 
 void alert(PromptKind kind, int code, const QString& text) {
     onGuiThread([&] { prompter().showAlert(kind, code, text); });
