@@ -14,13 +14,13 @@ import make_images as mi  # noqa: E402
 # Header and paging buttons: 28 x 24, a glyph in button units around the centre.
 def g_chevron(direction, double=False, bar=False):
     def one(x, y, off):
-        x = x * direction - off
+        x = -x * direction - off
         return abs(abs(y) * 0.9 - (x + 2.5)) <= 1.6 and abs(y) <= 5.5
 
     def inside(x, y):
         if double:
             return one(x, y, -3) or one(x, y, 3)
-        if bar and abs(x * direction + 5.5) <= 1.2 and abs(y) <= 5.5:
+        if bar and abs(x * direction - 5.5) <= 1.2 and abs(y) <= 5.5:
             return True
         return one(x, y, 0)
 

@@ -25,8 +25,8 @@ int outOfMemory(const char* function, int line) {
 
 // A virtual backup root: a folder record of the login's account with a
 // fixed id and name.
-int makeVirtualRoot(std::unique_ptr<FileData>* record, const LoginData* loginData, const char* fileId,
-                    const char* name, bool manual, const char* function, int line) {
+int makeVirtualRoot(std::unique_ptr<FileData>* record, const LoginData* loginData, const char* fileId, const char* name,
+                    bool manual, const char* function, int line) {
     try {
         auto root = std::make_unique<FileData>();
         root->setFileId(fileId);
@@ -85,9 +85,7 @@ int QVDFolderListInvoke::makeFileListFileData() { return makeEmpty(&m_p_cFileLis
 
 int QVDFolderListInvoke::makePreviewScreenList() { return makeEmpty(&m_pa_htPreviewScreenList, __func__, __LINE__); }
 
-int QVDFolderListInvoke::makePropertyScreenList() {
-    return makeEmpty(&m_pa_htPropertyScreenList, __func__, __LINE__);
-}
+int QVDFolderListInvoke::makePropertyScreenList() { return makeEmpty(&m_pa_htPropertyScreenList, __func__, __LINE__); }
 
 int QVDFolderListInvoke::makeDownloadingScreenList() {
     return makeEmpty(&m_pa_htDownloadingScreenList, __func__, __LINE__);
@@ -106,7 +104,8 @@ int QVDFolderListInvoke::initTreeImageList(ImageList* imageList) {
     if (imageList == nullptr) return kErrBadArgument;
     imageList->clear();
     for (const browser::ImageEntry& entry : browser::builtInImages()) {
-        imageList->insert(QString::fromUtf8(entry.key), browserImageNamed((std::string(entry.image) + "Small").c_str()));
+        imageList->insert(QString::fromUtf8(entry.key),
+                          browserImageNamed((std::string(entry.image) + "Small").c_str()));
     }
     for (const browser::ImageEntry& entry : browser::runningImages()) {
         imageList->insert(QString::fromUtf8(entry.key), browserImageNamed(entry.image));

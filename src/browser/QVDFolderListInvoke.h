@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -239,9 +240,8 @@ public:
     virtual int asyncTag(const BrowserItems& items);
     virtual void asyncFileListThumb(ImageList* imageListLarge, ImageList* imageListSmall, const std::string& fileId,
                                     int64_t page, const BrowserItems& items);
-    virtual void asyncEachFileListThumb(ImageList* imageListLarge, ImageList* imageListSmall,
-                                        const std::string& fileId, int64_t page, const BrowserItem& item,
-                                        bool retrieveAll);
+    virtual void asyncEachFileListThumb(ImageList* imageListLarge, ImageList* imageListSmall, const std::string& fileId,
+                                        int64_t page, const BrowserItem& item, bool retrieveAll);
     virtual void asyncThumb(ImageList* imageList, const BrowserItems& items);
     virtual void asyncEachThumb(ImageList* imageList, QVDTreeNode* node, bool retrieveAll);
     virtual void asyncDispError(int resultCode);
@@ -326,34 +326,36 @@ protected:
     // closed), held by their common base; the comment names the screen's
     // class (cast with std::static_pointer_cast where its own members are
     // needed).
-    std::shared_ptr<QVDWindowController> m_p_cAboutScreen;  // QVDAboutWindowController
-    std::shared_ptr<QVDWindowController> m_p_cBackupSettingsScreen;  // QVDBackupSettingsWindowController
-    std::shared_ptr<QVDWindowController> m_p_cBackupStateScreen;  // QVDBackupStateWindowController
-    std::shared_ptr<QVDWindowController> m_p_cNoticeSettingsScreen;  // QVDNoticeSettingsWindowController
-    std::shared_ptr<QVDWindowController> m_p_cOtherSettingsScreen;  // QVDOtherSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cAboutScreen;             // QVDAboutWindowController
+    std::shared_ptr<QVDWindowController> m_p_cBackupSettingsScreen;    // QVDBackupSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cBackupStateScreen;       // QVDBackupStateWindowController
+    std::shared_ptr<QVDWindowController> m_p_cNoticeSettingsScreen;    // QVDNoticeSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cOtherSettingsScreen;     // QVDOtherSettingsWindowController
     std::shared_ptr<QVDWindowController> m_p_cRestoreSettings2Screen;  // QVDRestoreSettings2WindowController
-    std::shared_ptr<QVDWindowController> m_p_cGenerationDownloadSettingsScreen;  // QVDGenerationDownloadSettingsWindowController
-    std::shared_ptr<QVDWindowController> m_p_cRestoreStateScreen;  // QVDRestoreStateWindowController
-    std::shared_ptr<QVDWindowController> m_p_cTagInputScreen;  // QVDTagInputWindowController
-    std::shared_ptr<QVDWindowController> m_p_cRenameScreen;  // QVDRenameWindowController
-    std::shared_ptr<QVDWindowController> m_p_cCreateFolderScreen;  // QVDCreateFolderWindowController
+    std::shared_ptr<QVDWindowController>
+        m_p_cGenerationDownloadSettingsScreen;                      // QVDGenerationDownloadSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cRestoreStateScreen;   // QVDRestoreStateWindowController
+    std::shared_ptr<QVDWindowController> m_p_cTagInputScreen;       // QVDTagInputWindowController
+    std::shared_ptr<QVDWindowController> m_p_cRenameScreen;         // QVDRenameWindowController
+    std::shared_ptr<QVDWindowController> m_p_cCreateFolderScreen;   // QVDCreateFolderWindowController
     std::shared_ptr<QVDWindowController> m_p_cDeleteConfirmScreen;  // QVDDeleteConfirmWindowController
-    std::shared_ptr<QVDWindowController> m_p_cOfficeNewScreen;  // QVDOfficeNewWindowController
-    std::shared_ptr<QVDWindowController> m_p_cOfficeExclusiveControlScreen;  // QVDOfficeExclusiveControlWindowController
+    std::shared_ptr<QVDWindowController> m_p_cOfficeNewScreen;      // QVDOfficeNewWindowController
+    std::shared_ptr<QVDWindowController>
+        m_p_cOfficeExclusiveControlScreen;                           // QVDOfficeExclusiveControlWindowController
     std::shared_ptr<QVDWindowController> m_p_cAutoDeleteListScreen;  // QVDAutoDeleteListWindowController
-    std::shared_ptr<QVDWindowController> m_p_cCopySettingsWindow;  // QVDCopySettingsWindowController
-    std::shared_ptr<QVDWindowController> m_p_cLoadingScreen;  // QVDLoadingWindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARN0160Window;  // QVDZARN0160WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARN0161Window;  // QVDZARN0161WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARN0165Window;  // QVDZARN0165WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARN0166Window;  // QVDZARN0166WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARN0200Window;  // QVDZARN0200WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARP0010Window;  // QVDZARP0010WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARP0030Window;  // QVDZARP0030WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARM0100Window;  // QVDZARM0100WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARM0110Window;  // QVDZARM0110WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARM0120Window;  // QVDZARM0120WindowController
-    std::shared_ptr<QVDWindowController> m_p_cZARM0130Window;  // QVDZARM0130WindowController
+    std::shared_ptr<QVDWindowController> m_p_cCopySettingsWindow;    // QVDCopySettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cLoadingScreen;         // QVDLoadingWindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0160Window;        // QVDZARN0160WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0161Window;        // QVDZARN0161WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0165Window;        // QVDZARN0165WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0166Window;        // QVDZARN0166WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0200Window;        // QVDZARN0200WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARP0010Window;        // QVDZARP0010WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARP0030Window;        // QVDZARP0030WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0100Window;        // QVDZARM0100WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0110Window;        // QVDZARM0110WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0120Window;        // QVDZARM0120WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0130Window;        // QVDZARM0130WindowController
 
     // ---- Lists of screens several of which may be open: previews and file
     // details by file id; property windows by file id (one item) or a unique
@@ -389,6 +391,12 @@ protected:
     browser::SyncUpdateMarks m_syncUpdateMarks;
 
 private:
+    // The browser window's size limits while the overlay keeps it from
+    // being resized.
+    bool m_bResizeLocked = false;
+    QSize m_sizeMinimumBeforeLock;
+    QSize m_sizeMaximumBeforeLock;
+
     // The display path of an item as the client shows it.
     QString clientDisplayPath(const FileData* fileData) const;
     // The item colour at a position of the list.

@@ -131,14 +131,14 @@ int QVDFolderListInvoke::dispSecuritySpaceFolderList(QVDTreeController* treeCont
 // ---- file list ----------------------------------------------------------------
 
 QColor QVDFolderListInvoke::rowColor(int position, bool listViewShown) {
-    if (listViewShown && position % 2 == 0) return QColor::fromRgbF(browser::kRowGrey, browser::kRowGrey, browser::kRowGrey, 1.0);
+    if (listViewShown && position % 2 == 0)
+        return QColor::fromRgbF(browser::kRowGrey, browser::kRowGrey, browser::kRowGrey, 1.0);
     return QColor(Qt::white);
 }
 
-int QVDFolderListInvoke::dispFileList(QVDArrayController* arrayController, QWidget* iconFileList,
-                                      QWidget* listFileList, QTableView* tableView, QVDButton* dispIconButton,
-                                      QVDButton* dispListButton, const FileList* fileList, int newDispMode,
-                                      const ImageList* fileListLarge) {
+int QVDFolderListInvoke::dispFileList(QVDArrayController* arrayController, QWidget* iconFileList, QWidget* listFileList,
+                                      QTableView* tableView, QVDButton* dispIconButton, QVDButton* dispListButton,
+                                      const FileList* fileList, int newDispMode, const ImageList* fileListLarge) {
     if (arrayController == nullptr || iconFileList == nullptr || listFileList == nullptr || tableView == nullptr ||
         fileList == nullptr || m_p_cLoginData == nullptr) {
         return kErrBadArgument;
@@ -180,11 +180,10 @@ int QVDFolderListInvoke::dispFileList(QVDArrayController* arrayController, QWidg
     return kOk;
 }
 
-int QVDFolderListInvoke::changeFileListDispMode(QWidget* iconFileList, QWidget* listFileList,
-                                                QVDButton* dispIconButton, QVDButton* dispListButton,
-                                                int newDispMode) {
-    if (iconFileList == nullptr || listFileList == nullptr || dispIconButton == nullptr ||
-        dispListButton == nullptr || m_p_cWindowSettings == nullptr) {
+int QVDFolderListInvoke::changeFileListDispMode(QWidget* iconFileList, QWidget* listFileList, QVDButton* dispIconButton,
+                                                QVDButton* dispListButton, int newDispMode) {
+    if (iconFileList == nullptr || listFileList == nullptr || dispIconButton == nullptr || dispListButton == nullptr ||
+        m_p_cWindowSettings == nullptr) {
         return kErrBadArgument;
     }
     // The button of the mode shown keeps its hover picture; the other one
@@ -215,8 +214,8 @@ int QVDFolderListInvoke::changeFileListDispMode(QWidget* iconFileList, QWidget* 
 // ---- paging bar -------------------------------------------------------------------
 
 int QVDFolderListInvoke::dispPaging(QVDButton* pagingFirstButton, QVDButton* pagingBackButton,
-                                    QLineEdit* currentPageTextField, QLabel* pageSeparatorLabel,
-                                    QLabel* lastPageLabel, QVDButton* pagingNextButton, QVDButton* pagingLastButton,
+                                    QLineEdit* currentPageTextField, QLabel* pageSeparatorLabel, QLabel* lastPageLabel,
+                                    QVDButton* pagingNextButton, QVDButton* pagingLastButton,
                                     const std::vector<int64_t>* syncOwnerMemberFolderSearchIdxList) {
     if (pagingFirstButton == nullptr || pagingBackButton == nullptr || currentPageTextField == nullptr ||
         pageSeparatorLabel == nullptr || lastPageLabel == nullptr || pagingNextButton == nullptr ||
@@ -303,8 +302,7 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
         first->setText(qs(crumb.levels[0].text));
         first->setToolTip(qs(crumb.levels[0].toolTip));
         breadcrumb.pictures[0]->setHidden(false);
-        first->setGeometry(first->x(), first->y(), std::max(0, breadcrumb.panel->width() - first->x()),
-                           labelHeight);
+        first->setGeometry(first->x(), first->y(), std::max(0, breadcrumb.panel->width() - first->x()), labelHeight);
         first->setHidden(false);
         return kOk;
     }
@@ -328,15 +326,15 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
     }
     QVDImageView* firstPicture = breadcrumb.pictures[0];
     const int pictureToLabel = first->x() - (firstPicture->x() + firstPicture->width());
-    const auto slots = browser::layoutBreadcrumb(breadcrumb.panel->width(), firstPicture->x(), firstPicture->width(),
-                                                 pictureToLabel, widths);
+    const auto places = browser::layoutBreadcrumb(breadcrumb.panel->width(), firstPicture->x(), firstPicture->width(),
+                                                  pictureToLabel, widths);
     const int pictureY = firstPicture->y();
     const int labelY = first->y();
-    for (size_t i = 0; i < slots.size(); ++i) {
+    for (size_t i = 0; i < places.size(); ++i) {
         QVDImageView* picture = breadcrumb.pictures[i];
         QVDLink* label = breadcrumb.labels[i];
-        picture->move(slots[i].pictureX, pictureY + slots[i].y);
-        label->setGeometry(slots[i].labelX, labelY + slots[i].y, widths[i], labelHeight);
+        picture->move(places[i].pictureX, pictureY + places[i].y);
+        label->setGeometry(places[i].labelX, labelY + places[i].y, widths[i], labelHeight);
         picture->setHidden(false);
         label->setHidden(false);
     }
@@ -360,8 +358,8 @@ int QVDFolderListInvoke::dispNaviArea(QVDButton* naviBackButton, QVDButton* navi
         m_p_cFileListFileData == nullptr || m_p_cLoginData == nullptr) {
         return kErrBadArgument;
     }
-    const browser::NaviButtons buttons = browser::naviButtonsFor(m_history.index(), m_history.count(),
-                                                                 m_p_cFileListFileData.get(), m_p_cLoginData->getPlan());
+    const browser::NaviButtons buttons = browser::naviButtonsFor(
+        m_history.index(), m_history.count(), m_p_cFileListFileData.get(), m_p_cLoginData->getPlan());
     naviBackButton->setEnabled(buttons.back);
     naviForwardButton->setEnabled(buttons.forward);
     naviTopButton->setEnabled(buttons.up);

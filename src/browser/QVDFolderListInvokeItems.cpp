@@ -45,8 +45,8 @@ int QVDFolderListInvoke::makeListViewItem(QVDListViewItem* item, const FileData*
         if (!m_syncUpdateMarks.isLoaded() && m_p_cLoginData != nullptr) {
             m_syncUpdateMarks.load(m_p_cLoginData->getAccountId());
         }
-        item->setSyncFolderUpdate(m_syncUpdateMarks.markForItem(fileData->getFilePath(), fileData->getFileIdPath(),
-                                                                fileData->getFileId()));
+        item->setSyncFolderUpdate(
+            m_syncUpdateMarks.markForItem(fileData->getFilePath(), fileData->getFileIdPath(), fileData->getFileId()));
     }
 
     std::string text;
@@ -65,9 +65,9 @@ int QVDFolderListInvoke::makeListViewItem(QVDListViewItem* item, const FileData*
     item->setThumb(fileListLarge != nullptr ? fileListLarge->value(imageKey) : QPixmap());
     item->setFileNameThumb(qs(browser::nameWithImageKey(fileName.toStdString(), imageKey.toStdString())));
 
-    const browser::Badge badge = browser::badgeFor(fileData->getShareStatus() == '1', fileData->isAttachment(),
-                                                   fileData->isAutoDelete(), fileData->isViewOnly(),
-                                                   item->syncFolderUpdate());
+    const browser::Badge badge =
+        browser::badgeFor(fileData->getShareStatus() == '1', fileData->isAttachment(), fileData->isAutoDelete(),
+                          fileData->isViewOnly(), item->syncFolderUpdate());
     item->setBadge(QString::fromUtf8(badge.key));
     item->setBadgeImage(*badge.image != '\0' ? browserImageNamed(badge.image) : QPixmap());
     item->setBackColor(backgroundColor);

@@ -18,8 +18,8 @@ namespace tenmori {
 int QVDFolderListInvoke::pageJump(QLineEdit* currentPageTextField) {
     if (currentPageTextField == nullptr) return kErrBadArgument;
     int64_t page = 0;
-    const browser::PageJump jump = browser::checkPageJump(currentPageTextField->text().toStdString(), m_lCurrentPage,
-                                                          m_lLastPage, &page);
+    const browser::PageJump jump =
+        browser::checkPageJump(currentPageTextField->text().toStdString(), m_lCurrentPage, m_lLastPage, &page);
     if (jump == browser::PageJump::Invalid) {
         writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrPageNumber), nullptr, "errno", errno);
         currentPageTextField->setText(QString::number(m_lCurrentPage));

@@ -53,8 +53,8 @@ void QVDFolderListInvoke::addTreeNode(QVDTreeController* treeController, QTreeVi
     const bool hadChildren = parent->childCount() > 0;
     const QString title = QString::fromUtf8(fileData->getFileName());
     treeController->appendChild(
-        parent, browser::makeFolderNode(title, QString::fromStdString(browser::treeFolderImageKey(*fileData)),
-                                        fileData, parent->fullPath()));
+        parent, browser::makeFolderNode(title, QString::fromStdString(browser::treeFolderImageKey(*fileData)), fileData,
+                                        parent->fullPath()));
     if (!hadChildren) {
         parent->setIsLeaf(false);
         outlineView->expand(treeController->indexForNode(parent));

@@ -371,19 +371,19 @@ TEST(BrowserBreadcrumb, LabelsWrapToASecondRow) {
     EXPECT_EQ(breadcrumbLabelWidth(118), 133);
     EXPECT_EQ(breadcrumbLabelWidth(500), 133);
     // Picture 16 wide, label 2 after it; a 300 wide panel.
-    const auto slots = layoutBreadcrumb(300, 0, 16, 2, {100, 100, 100, 50});
-    ASSERT_EQ(slots.size(), 4u);
-    EXPECT_EQ(slots[0].pictureX, 0);
-    EXPECT_EQ(slots[0].labelX, 18);
-    EXPECT_EQ(slots[1].pictureX, 118);
-    EXPECT_EQ(slots[1].labelX, 136);
-    EXPECT_EQ(slots[1].y, 0);
+    const auto places = layoutBreadcrumb(300, 0, 16, 2, {100, 100, 100, 50});
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0].pictureX, 0);
+    EXPECT_EQ(places[0].labelX, 18);
+    EXPECT_EQ(places[1].pictureX, 118);
+    EXPECT_EQ(places[1].labelX, 136);
+    EXPECT_EQ(places[1].y, 0);
     // 254 + 100 passes 300: second row from the first picture's x.
-    EXPECT_EQ(slots[2].pictureX, 0);
-    EXPECT_EQ(slots[2].labelX, 18);
-    EXPECT_EQ(slots[2].y, 15);
-    EXPECT_EQ(slots[3].pictureX, 118);
-    EXPECT_EQ(slots[3].y, 15);
+    EXPECT_EQ(places[2].pictureX, 0);
+    EXPECT_EQ(places[2].labelX, 18);
+    EXPECT_EQ(places[2].y, 15);
+    EXPECT_EQ(places[3].pictureX, 118);
+    EXPECT_EQ(places[3].y, 15);
 }
 
 TEST(BrowserIdPath, ComponentsAndIdsFromTheEnd) {

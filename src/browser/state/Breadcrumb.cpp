@@ -64,13 +64,13 @@ Breadcrumb folderBreadcrumb(const std::string& displayPath, const std::string& i
 
 std::vector<BreadcrumbSlotGeometry> layoutBreadcrumb(int panelWidth, int firstPictureX, int pictureWidth,
                                                      int pictureToLabel, const std::vector<int>& labelWidths) {
-    std::vector<BreadcrumbSlotGeometry> slots;
+    std::vector<BreadcrumbSlotGeometry> places;
     int x = firstPictureX;
     int row = 0;
     for (const int width : labelWidths) {
         BreadcrumbSlotGeometry slot;
         int labelX = x + pictureWidth + pictureToLabel;
-        if (row == 0 && labelX + width > panelWidth && !slots.empty()) {
+        if (row == 0 && labelX + width > panelWidth && !places.empty()) {
             row = 15;
             x = firstPictureX;
             labelX = x + pictureWidth + pictureToLabel;
@@ -78,10 +78,10 @@ std::vector<BreadcrumbSlotGeometry> layoutBreadcrumb(int panelWidth, int firstPi
         slot.pictureX = x;
         slot.labelX = labelX;
         slot.y = row;
-        slots.push_back(slot);
+        places.push_back(slot);
         x = labelX + width;
     }
-    return slots;
+    return places;
 }
 
 int breadcrumbLabelWidth(int textWidth) { return std::min(textWidth + 15, 133); }
