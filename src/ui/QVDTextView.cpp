@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -126,8 +127,13 @@ void QVDTextView::keyPressEvent(QKeyEvent* event) {
 }
 
 void QVDTextView::focusInEvent(QFocusEvent* event) {
-    moveCursor(QTextCursor::End);
-    focusOn();
+    // Only when the view itself becomes the focus: not when its window comes
+    // back to the front or a menu over it closes.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        moveCursor(QTextCursor::End);
+        focusOn();
+    }
     QPlainTextEdit::focusInEvent(event);
 }
 

@@ -300,6 +300,13 @@ TEST(TextView, GainingTheFocusPutsTheCaretAtTheEndAndTellsTheDelegate) {
     view.setFocus();
     EXPECT_EQ(delegate.count, 1);
     EXPECT_EQ(view.textCursor().position(), 6);
+
+    // The focus coming back after a menu over the view keeps the caret.
+    view.setTextCursor(start);
+    QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(&view, &back);
+    EXPECT_EQ(view.textCursor().position(), 0);
+    EXPECT_EQ(delegate.count, 1);
 }
 
 // ---- secure entry -------------------------------------------------------------
