@@ -396,4 +396,16 @@ void QVDArrayController::itemBecomesInvalid(QVDListViewItem* item) {
     }
 }
 
+QStringList QVDArrayController::mimeTypes() const {
+    return {QStringLiteral("AppListTableViewDataType"), QStringLiteral("text/uri-list")};
+}
+
+Qt::DropActions QVDArrayController::supportedDropActions() const {
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
+Qt::DropActions QVDArrayController::supportedDragActions() const {
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
 }  // namespace tenmori

@@ -321,4 +321,16 @@ void QVDTreeController::nodeChanged(QVDTreeNode* node) {
     }
 }
 
+QStringList QVDTreeController::mimeTypes() const {
+    return {QStringLiteral("AppListTableViewDataType"), QStringLiteral("text/uri-list")};
+}
+
+Qt::DropActions QVDTreeController::supportedDropActions() const {
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
+Qt::DropActions QVDTreeController::supportedDragActions() const {
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
 }  // namespace tenmori

@@ -109,6 +109,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // Drags carry the views' own row type "AppListTableViewDataType";
+    // local files come as "text/uri-list". Every drag operation is offered.
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
 
 private:
     friend class QVDTreeNode;
