@@ -3,21 +3,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QPainter>
 #include <QSplitter>
-#include <QStyledItemDelegate>
-#include <QTableView>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <string>
 
 #include "browser/BrowserImages.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDCollectionView.h"
 #include "ui/QVDImageView.h"
+#include "ui/QVDItemView.h"
 #include "ui/QVDLink.h"
+#include "ui/QVDOutlineView.h"
 #include "ui/QVDPanel.h"
+#include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
 
 namespace tenmori {
@@ -45,49 +44,10 @@ QVDButton* imageButton(QWidget* parent, const char* name, bool withHover = true)
     return button;
 }
 
-// The icon view: the item's picture scaled into 70 x 70, its name below and
-// its badge at the picture's top right.
-class IconItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {140, 105}; }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        painter->save();
-        const QRect cell = option.rect;
-        if (option.state & QStyle::State_Selected) {
-            painter->fillRect(cell.adjusted(4, 2, -4, -2), QColor(204, 226, 255));
-        }
-        const QPixmap thumb = index.data(QVDArrayController::ThumbRole).value<QPixmap>();
-        const QRect pictureArea(cell.x() + (cell.width() - 70) / 2, cell.y() + 6, 70, 70);
-        if (!thumb.isNull()) {
-            const QPixmap scaled = thumb.width() > 70 || thumb.height() > 70
-                                       ? thumb.scaled(70, 70, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                       : thumb;
-            painter->drawPixmap(pictureArea.x() + (70 - scaled.width()) / 2,
-                                pictureArea.y() + (70 - scaled.height()) / 2, scaled);
-        }
-        const QPixmap badge = index.data(QVDArrayController::BadgeImageRole).value<QPixmap>();
-        if (!badge.isNull()) painter->drawPixmap(cell.x() + 105 - badge.width(), cell.y() + 4, badge);
-        const QString name = index.data(QVDArrayController::FileNameRole).toString();
-        const QRect textArea(cell.x() + 4, pictureArea.bottom() + 4, cell.width() - 8,
-                             cell.bottom() - pictureArea.bottom() - 4);
-        painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(textArea, Qt::AlignHCenter | Qt::AlignTop,
-                          option.fontMetrics.elidedText(name, Qt::ElideMiddle, textArea.width()));
-        painter->restore();
-    }
-};
-
-QTreeView* treeView(QWidget* parent, QVDTreeController* model) {
-    auto* view = new QTreeView(parent);
-    view->setModel(model);
-    view->setSelectionModel(model->selectionModel());
-    view->setHeaderHidden(true);
-    view->setIconSize(QSize(20, 20));
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+QVDOutlineView* treeView(QWidget* parent, QVDTreeController* model) {
+    auto* view = new QVDOutlineView(parent);
+    view->setTreeController(model);
+    view->setRootSelectable(false);
     return view;
 }
 
@@ -166,31 +126,17 @@ void buildBrowserViews(QWidget* window, BrowserViews* views) {
     auto* fileArea = new QWidget(v.svBodyFooter);
     auto* fileLayout = new QVBoxLayout(fileArea);
     fileLayout->setContentsMargins(0, 0, 0, 0);
-    v.tableViewFileList = new QTableView;
-    v.tableViewFileList->setModel(v.arrayController);
-    v.tableViewFileList->setSelectionModel(v.arrayController->selectionModel());
-    v.tableViewFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    v.tableViewFileList->setShowGrid(false);
-    v.tableViewFileList->verticalHeader()->hide();
-    v.tableViewFileList->verticalHeader()->setDefaultSectionSize(22);
-    v.tableViewFileList->setIconSize(QSize(20, 20));
-    v.tableViewFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v.tableViewFileList = new QVDTableView;
+    v.tableViewFileList->setArrayController(v.arrayController);
     v.tableViewFileList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int widths[] = {375, 85, 75, 140};
     for (int column = 0; column < 4; ++column) v.tableViewFileList->setColumnWidth(column, widths[column]);
     v.lvListFileList = holder(fileArea, v.tableViewFileList);
 
-    v.collectionViewFileList = new QListView;
-    v.collectionViewFileList->setModel(v.arrayController);
-    v.collectionViewFileList->setSelectionModel(v.arrayController->selectionModel());
-    v.collectionViewFileList->setViewMode(QListView::IconMode);
-    v.collectionViewFileList->setResizeMode(QListView::Adjust);
-    v.collectionViewFileList->setMovement(QListView::Static);
-    v.collectionViewFileList->setUniformItemSizes(true);
-    v.collectionViewFileList->setGridSize(QSize(140, 105));
-    v.collectionViewFileList->setItemDelegate(new IconItemDelegate(v.collectionViewFileList));
+    v.collectionViewFileList = new QVDCollectionView;
+    v.collectionViewFileList->setArrayController(v.arrayController);
+    v.collectionViewFileList->setMinItemSize(QSize(140, 105));
     v.collectionViewFileList->setFrameShape(QFrame::NoFrame);
-    v.collectionViewFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     v.lvIconFileList = holder(fileArea, v.collectionViewFileList);
     fileLayout->addWidget(v.lvListFileList);
     fileLayout->addWidget(v.lvIconFileList);

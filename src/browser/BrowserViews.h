@@ -7,19 +7,19 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
 class QSplitter;
-class QTableView;
-class QTreeView;
 class QWidget;
 
 namespace tenmori {
 
 class QVDArrayController;
 class QVDButton;
+class QVDCollectionView;
 class QVDImageView;
 class QVDLink;
+class QVDOutlineView;
 class QVDPanel;
+class QVDTableView;
 class QVDTreeController;
 
 // The controls of the storage browser's window, made in code. The browser
@@ -63,15 +63,15 @@ struct BrowserViews {
     // views and their model.
     QWidget* lvIconFileList = nullptr;
     QWidget* lvListFileList = nullptr;
-    QTableView* tableViewFileList = nullptr;
-    QListView* collectionViewFileList = nullptr;
+    QVDTableView* tableViewFileList = nullptr;
+    QVDCollectionView* collectionViewFileList = nullptr;
     QVDArrayController* arrayController = nullptr;
 
     // Trees.
     QVDTreeController* treeControllerOnlineStorage = nullptr;
     QVDTreeController* treeControllerSecuritySpace = nullptr;
-    QTreeView* outlineViewOnlineStorage = nullptr;
-    QTreeView* outlineViewSecuritySpace = nullptr;
+    QVDOutlineView* outlineViewOnlineStorage = nullptr;
+    QVDOutlineView* outlineViewSecuritySpace = nullptr;
     QSplitter* splitViewTree = nullptr;
     QSplitter* svBodyFooter = nullptr;
 

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QTableView>
 #include <QTreeView>
 #include <string>

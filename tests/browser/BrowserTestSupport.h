@@ -20,6 +20,10 @@
 #include "storage/MoveSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/ObjectLifetime.h"
+#include "ui/QVDCollectionView.h"
+#include "ui/QVDItemView.h"
+#include "ui/QVDOutlineView.h"
+#include "ui/QVDTableView.h"
 #include "ui/QVDWindow.h"
 
 namespace tenmori::test {
