@@ -65,17 +65,20 @@ struct BreadcrumbControls {
 // overridden by the window. Everything runs on the GUI thread except
 // getFileCountSumAndFileSizeSum, which the copy and move workers call.
 //
-// Where the code lives (one file per area):
+// Where the code lives (one file per area; a later area adds its own file
+// and declares its members in a section of its own below):
 //   QVDFolderListInvoke.cpp            life cycle, records, image lists, activation, forced displays
 //   QVDFolderListInvokeDisplay.cpp     trees, file list, paging bar, breadcrumb, header areas
 //   QVDFolderListInvokeNavigation.cpp  page jump, reload, select all, history, go to a folder
 //   QVDFolderListInvokeItems.cpp       making, adding, updating and removing list items
 //   QVDFolderListInvokeTree.cpp        adding and removing tree nodes, virtual roots, tree animation
-//   QVDFolderListInvokeOverlay.cpp     retrieving overlay, move confirmation, count and size sums
+//   QVDFolderListInvokeOverlay.cpp     retrieving overlay, move questions, count and size sums
 //   QVDFolderListInvokeAsync.cpp       the empty launchers and busy tests
-//   QVDFolderListInvokeForms.cpp       form dispatch and the group screens
-// Later areas add their own file: clipboard and paste, context-menu rules,
-// dialogs and several-at-a-time screens.
+//   QVDFolderListInvokeForms.cpp       form dispatch and the group screens (entry points so far)
+//   QVDFolderListInvokeClipboard.cpp   the clipboard (local files on it, so far)
+// Helpers: BrowserItem (items handed to operations), BrowserWorkers (worker
+// flags), BrowserViews (the window's controls), TreeNodes, CountAndSize,
+// BrowserImages; the rules without widgets in browser/state/.
 class QVDFolderListInvoke : public QVDExWindowController {
     Q_OBJECT
 public:
