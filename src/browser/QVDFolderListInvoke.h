@@ -220,6 +220,10 @@ public:
 
     // ==== Launchers and busy tests (QVDFolderListInvokeAsync.cpp) =============
     // Empty here; the browser window starts its workers in its overrides.
+    // The short forms of asyncFileList and asyncFileListWithFileId call the
+    // full ones with display mode 0; a class overriding a full form adds
+    // `using QVDFolderListInvoke::asyncFileList;` (and ...WithFileId) so
+    // the short form stays visible.
     virtual void asyncLogout();
     virtual void asyncOnlineStorageFolderList(QVDTreeNode* node);
     virtual void asyncSecuritySpaceFolderList(QVDTreeNode* node);
@@ -260,6 +264,17 @@ public:
     int openFormA(int formId);
     int openFormA(int formId, const char* forceDisplayClientAutobackupId, const char* forceDisplayClientRestoreId);
     int closeAllFormA();
+
+    // ==== Clipboard and paste (QVDFolderListInvokeClipboard.cpp) ==============
+    // The browser's own copy and cut, paste and the move and copy rules.
+
+    // ==== Context-menu rules (QVDFolderListInvokeMenus.cpp) ===================
+    // The enable and visibility flags of the file-list and tree commands.
+
+    // ==== Dialogs and several-at-a-time screens (QVDFolderListInvokeScreens.cpp)
+    // Previews, details, properties, downloads, tag input, rename, new
+    // folder, delete confirmation, generation download, the auto-delete and
+    // sync-folder screens, online-editing sessions.
 
     // ==== Properties =========================================================
     bool fileListIsBusy() const { return m_workers->fileList.busy; }
