@@ -336,6 +336,29 @@ TEST_F(RemoteFileManagerTest, RefusedItemsAndEntriesFailWithoutRequest) {
     engine->deleteRemoteFile();
 }
 
+// A range of another length than asked for (the stored file changed since
+// it was listed) fails the file: it is neither kept nor counted a success.
+TEST_F(RemoteFileManagerTest, RangeOfAnotherLengthFailsTheFile) {
+    const std::string home = addFolder("", "home");
+    const std::string changed = addFile(home, "changed.bin", bytes(100, 'c'));
+    const std::string intact = addFile(home, "intact.bin", bytes(100, 'i'));
+    fake::Fault shorter;
+    shorter.status = 200;
+    shorter.body = "abc";
+    shorter.extraHeaders = {{"X-QVD-File-Size", "3"}};
+    svc().injectFault("/service/qvd/file/" + changed + "/download", 1, shorter);
+    FileList items;
+    items.addFileData(recordOf(changed).get());
+    items.addFileData(recordOf(intact).get());
+    auto engine = makeEngine();
+    ASSERT_EQ(engine->downloadRemoteFile(&items), 0);
+    EXPECT_EQ(engine->getDownloadFailedCount(), 1);
+    EXPECT_EQ(engine->getDownloadSucceededCount(), 1);
+    const TreeMap expected = {{"/intact.bin", bytes(100, 'i')}};
+    EXPECT_EQ(localTree(engine->getDownloadDir()), expected);
+    engine->deleteRemoteFile();
+}
+
 // Files of a folder run up to the parallel-transfer count at once, the
 // first one behind the folder alone; without the setting one at a time.
 TEST_F(RemoteFileManagerTest, ParallelTransfersFollowTheSetting) {
