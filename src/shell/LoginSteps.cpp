@@ -50,34 +50,17 @@ bool needsTerminalKey(char mode, char plan, const ConnectSettings* connectSettin
     return !stored.has_value() || stored->empty();
 }
 
-ServiceSession serviceSessionOf(const LoginData& loginData) {
-    ServiceSession session;
-    if (loginData.getSessionId() != nullptr) session.sessionId = loginData.getSessionId();
-    if (loginData.getLoginId() != nullptr) session.loginId = loginData.getLoginId();
-    if (loginData.getAccountId() != nullptr) session.accountId = loginData.getAccountId();
-    return session;
-}
-
-void writeLogoutLine(const ServiceSession& session) {
+void writeLogoutLine(const SessionIds& session) {
     writeInfoLogWithTwoStrings(TM_LOG_HERE, getInfoMessage(kInfoLogoutLine), nullptr, "loginId",
                                textOrNull(session.loginId), "accountId", textOrNull(session.accountId));
 }
 
-int logOutOnService(ConnectSettings* connectSettings, ClientData* clientData, const ServiceSession& session,
+int logOutOnService(ConnectSettings* connectSettings, ClientData* clientData, const SessionIds& session,
                     bool quietInMaintenance) {
     int rc = kOk;
     if (!session.sessionId.empty()) rc = api::logout(connectSettings, clientData, session.sessionId.c_str());
     if (!(quietInMaintenance && rc == kErrMaintenance)) writeLogoutLine(session);
     return rc;
-}
-
-void endServiceSession(int code, ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData,
-                       const ServiceSession& session) {
-    if (code == kErrTerminalKeyInvalid && connectSettings != nullptr) {
-        if (connectSettings->setTerminalAuthId("") == kOk) connectSettings->save();
-    }
-    logOutOnService(connectSettings, clientData, session);
-    if (loginData != nullptr) loginData->clear();
 }
 
 }  // namespace tenmori

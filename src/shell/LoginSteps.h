@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/SessionContext.h"
+#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -53,28 +54,14 @@ const AuthModeInfo& authModeInfo(char mode);
 // terminal authentication id is stored for the account.
 bool needsTerminalKey(char mode, char plan, const ConnectSettings* connectSettings);
 
-// A session on the service, as the worker that opened or met it knows it:
-// copies, so a log line names it even after the shared login data was cleared.
-struct ServiceSession {
-    std::string sessionId;
-    std::string loginId;
-    std::string accountId;
-};
-ServiceSession serviceSessionOf(const LoginData& loginData);
-
 // The information line "ログアウト" with "loginId" and "accountId".
-void writeLogoutLine(const ServiceSession& session);
+void writeLogoutLine(const SessionIds& session);
 
 // Ends the session on the service (no request without a session id) and
 // writes the logout line, unless `quietInMaintenance` and the service was in
-// maintenance (9006). Returns the logout's result.
-int logOutOnService(ConnectSettings* connectSettings, ClientData* clientData, const ServiceSession& session,
+// maintenance (9006). Returns the logout's result. (The session-end steps of
+// 1132 and 1133 are ui/SessionEnd.h's endSessionAfter.)
+int logOutOnService(ConnectSettings* connectSettings, ClientData* clientData, const SessionIds& session,
                     bool quietInMaintenance = false);
-
-// A worker met a result that ends the session (1132, 1133): on 1132 the
-// terminal authentication id of the account is forgotten and the settings
-// saved; then the session is ended on the service and `loginData` cleared.
-void endServiceSession(int code, ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData,
-                       const ServiceSession& session);
 
 }  // namespace tenmori

@@ -19,6 +19,7 @@
 #include "ui/QVDImageView.h"
 #include "ui/QVDLabel.h"
 #include "ui/QVDWindow.h"
+#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -87,13 +88,15 @@ int QVDFoldersWindowController::bwFolders_DoWork(const std::shared_ptr<WorkerTri
     if (run->cancellationPending.load()) return kOk;
     if (loginData == nullptr) return kErrBadArgument;
     roots->plan = loginData->getPlan();
-    const ServiceSession session = serviceSessionOf(*loginData);
+    const SessionIds session = sessionIdsOf(*loginData);
     const int rc = api::getRootFolders(&roots->myfolder, &roots->groupfolder, &roots->syncfolder,
                                        &roots->autobackupfolder, connectSettings, clientData, loginData);
     if (rc == kOk || rc == kErrMaintenance) return rc;
-    // 1132 and 1133 end the session; so does any other failure here: the
-    // client cannot go on without its root folders.
-    endServiceSession(rc, connectSettings, clientData, loginData, session);
+    if (isSessionEndCode(rc)) return endSessionAfter(rc, connectSettings, clientData, loginData, session);
+    // Any other failure ends the session too: the client cannot go on
+    // without its root folders.
+    logOutOnService(connectSettings, clientData, session);
+    loginData->clear();
     return rc;
 }
 

@@ -444,7 +444,7 @@ void QVDLoginWindowController::asyncLogin() {
 }
 
 void QVDLoginWindowController::_logout(ConnectSettings* connectSettings, ClientData* clientData,
-                                       const ServiceSession& session) {
+                                       const SessionIds& session) {
     logOutOnService(connectSettings, clientData, session);
 }
 
@@ -475,7 +475,7 @@ int QVDLoginWindowController::bwLogin_DoWork(const std::shared_ptr<LoginRun>& ru
         clearSharedLogin();
         return rc;
     }
-    const ServiceSession session = serviceSessionOf(scratch);
+    const SessionIds session = sessionIdsOf(scratch);
     const char mode = connectSettings->getAuthMode();
     writeLoginLine(scratch, mode, connectSettings);
     if (run->cancellationPending.load()) {
@@ -489,7 +489,7 @@ int QVDLoginWindowController::bwLogin_DoWork(const std::shared_ptr<LoginRun>& ru
     if ((mode == '1' && edition == '2') || (mode == '4' && edition != '2')) {
         logOutOnService(connectSettings, clientData, session);
         connectSettings->setAuthMode(mode == '1' ? '3' : '2');
-        connectSettings->save();
+        saveConnectSettingsLocked(connectSettings);
         writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrAuthModeNotInContract));
         clearSharedLogin();
         return kErrAuthModeNotInContract;
@@ -521,7 +521,7 @@ int QVDLoginWindowController::bwLogin_DoWork(const std::shared_ptr<LoginRun>& ru
             LoginData account;
             rc = api::getUserInfo(&account, connectSettings, clientData, session.sessionId.c_str());
             if (rc == kErrTerminalKeyInvalid || rc == kErrAccountSuspended) {
-                endServiceSession(rc, connectSettings, clientData, nullptr, session);
+                endSessionAfter(rc, connectSettings, clientData, nullptr, session);
                 clearSharedLogin();
                 return rc;
             }

@@ -140,7 +140,7 @@ private:
     static int bwLogin_DoWork(const std::shared_ptr<LoginRun>& run, LoginInput input);
     void bwLogin_RunWorkerCompleted();
     // Ends the session on the service that a cancelled login opened.
-    static void _logout(ConnectSettings* connectSettings, ClientData* clientData, const ServiceSession& session);
+    static void _logout(ConnectSettings* connectSettings, ClientData* clientData, const SessionIds& session);
 
     std::shared_ptr<QVDLoginLockWindowController> m_p_cLoginLockWindowController;
     int m_iAccountReleaseTime = 0;
