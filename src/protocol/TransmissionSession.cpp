@@ -4,8 +4,6 @@
 #include <new>
 #include <string>
 
-#include "scan/SessionScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/ImageAuthData.h"
 #include "core/Log.h"
 #include "core/LoginData.h"
@@ -15,6 +13,8 @@
 #include "core/TerminalList.h"
 #include "protocol/EndpointSupport.h"
 #include "protocol/Transmission.h"
+#include "scan/SessionScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {
@@ -210,8 +210,10 @@ int Transmission::checkLogin(char* loggedIn, const char* sessionId) {
         }
         if (status == 0) return rc;  // no answer: nothing is known
         *loggedIn = 0;
-        if (status == 401 || status == 409) return kOk;  // the service no longer knows the session
-        return rc;  // the proxy, maintenance or a failure of the service: not logged in, and not a success
+        // The service no longer knows the session, or the proxy refused the
+        // check (its failure is in the log): not logged in, and nothing to retry.
+        if (status == 401 || status == 409 || status == 407) return kOk;
+        return rc;  // maintenance or a failure of the service: not logged in, and not a success
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

@@ -167,7 +167,7 @@ TEST_F(SessionTest, SessionCheck) {
     };
     const Case cases[] = {
         {0, -1, 0, 1, false},     {401, 4, 1132, 0, true},  {401, 67, 1133, 0, true}, {401, 3, 0, 0, true},
-        {401, -1, 0, 0, true},    {409, 7, 0, 1, false},    {409, 31, 0, 0, true},    {407, -1, 1068, 0, true},
+        {401, -1, 0, 0, true},    {409, 7, 0, 1, false},    {409, 31, 0, 0, true},    {407, -1, 0, 0, true},
         {503, -1, 9006, 0, true}, {500, -1, 9003, 0, true}, {200, -1, 0, 1, false},
     };
     for (const Case& c : cases) {
