@@ -94,14 +94,14 @@ enum class ReadFailure {
 
 // Reads the file chunk by chunk (one chunk in memory at a time) and hands
 // each to `send(chunk, offset, timeoutSeconds)`, the last with the long read
-// limit. Stops before a chunk when `cancel` is set (kErrCancelled), at the
-// first failing read or send.
+// limit. Stops before a chunk when `cancel` is set, with 0: the caller
+// knows it cancelled by its own flag. Stops at the first failing read or send.
 template <class Send>
 int sendChunks(const char* function, const char* path, int64_t fileSize, const std::atomic<bool>* cancel,
                ReadFailure readFailure, ErrorInfo* errorInfo, Send&& send) {
     const int64_t chunks = chunkCount(fileSize);
     for (int64_t k = 0; k < chunks; ++k) {
-        if (cancel != nullptr && cancel->load()) return kErrCancelled;
+        if (cancel != nullptr && cancel->load()) return kOk;
         const int64_t offset = k * kUploadChunkBytes;
         const int64_t expected = std::min(kUploadChunkBytes, fileSize - offset);
         auto chunk = std::make_unique<BinaryData>();
@@ -200,7 +200,7 @@ int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSet
             *noPermission = true;
             return rc;
         }
-        if (rc != kErrCancelled) recordItem(errorInfo, localPath, attribute.size, parentId);
+        recordItem(errorInfo, localPath, attribute.size, parentId);
         return rc;
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;

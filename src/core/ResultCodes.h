@@ -29,7 +29,8 @@ inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;
 inline constexpr int kErrMaintenance = 9006;
 // The caller asked an operation to stop and it stopped before it was done.
-// No message belongs to it: the caller knows it cancelled.
+// No message belongs to it, so no operation hands it to a screen: a
+// cancelled upload gives 0, and its caller knows it cancelled by its flag.
 inline constexpr int kErrCancelled = 9010;
 
 // Communication failures that the API wrappers retry.
