@@ -30,15 +30,13 @@ std::timed_mutex& logMutex() {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// Message and extra text: line breaks are removed (CR LF and CR count as LF,
-// every LF is dropped); any other control character becomes a blank so that
-// the text cannot open a field of its own.
+// Function name, message and extra text: line breaks are removed (CR LF and
+// CR count as LF, every LF is dropped), so one call stays one line; every
+// other byte, a TAB included, is written as given.
 void appendText(std::string& line, std::string_view text) {
-    text = cutUtf8(text, kMaxTextBytes);
     for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\r' || c == '\n') continue;
-        line += isControl(c) ? ' ' : ch;
+        if (ch == '\r' || ch == '\n') continue;
+        line += ch;
     }
 }
 
@@ -92,16 +90,16 @@ int writeLine(int level, const char* sourcePath, const char* functionName, int l
     text += ':';
     text.append(stamp, 12, 2);
     text += "]\t";
-    appendValue(text, cutUtf8(functionName, kMaxFunctionBytes));
+    appendText(text, cutUtf8(functionName, kMaxFunctionBytes));
     text += '\t';
     text += std::to_string(line);
     if (present(message)) {
         text += '\t';
-        appendText(text, message);
+        appendText(text, cutUtf8(message, kMaxTextBytes));
     }
     if (present(extra)) {
         text += '\t';
-        appendText(text, extra);
+        appendText(text, cutUtf8(extra, kMaxTextBytes));
     }
     if (present(loginId)) {
         text += "\tloginId:";

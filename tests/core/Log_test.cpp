@@ -50,20 +50,24 @@ protected:
 
 TEST_F(LogTest, PlainWriterLayout) {
     struct Case {
+        const char* function;
         const char* message;
         const char* extra;
         const char* expected;
     };
+    // Only line breaks go; a TAB or another control byte stays as given.
     const Case cases[] = {
-        {"a\r\nb\rc\nd", nullptr, "fn\t12\tabcd"},
-        {nullptr, nullptr, "fn\t12"},
-        {"", "", "fn\t12"},
-        {"msg", "ex\ntra", "fn\t12\tmsg\textra"},
-        {"tab\there", nullptr, "fn\t12\ttab here"},
+        {"fn", "a\r\nb\rc\nd", nullptr, "fn\t12\tabcd"},
+        {"fn", nullptr, nullptr, "fn\t12"},
+        {"fn", "", "", "fn\t12"},
+        {"fn", "msg", "ex\ntra", "fn\t12\tmsg\textra"},
+        {"fn", "tab\there", "ex\ttra\x01", "fn\t12\ttab\there\tex\ttra\x01"},
+        {"f\r\nn\t", "m", nullptr, "fn\t\t12\tm"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         SetUp();
-        ASSERT_EQ(writeLog(kLogLevelError, "src.cpp", "fn", 12, c.message, c.extra), 0);
+        ASSERT_EQ(writeLog(kLogLevelError, "src.cpp", c.function, 12, c.message, c.extra), 0);
         auto got = lines();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(body(got[0]), c.expected);
