@@ -182,13 +182,15 @@ bool readPage(FILE* file, Layout layout, const Page& page, std::vector<std::uniq
     EntryFields fields;
     int64_t passed = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (page.maxCount >= 0 && static_cast<int64_t>(entries->size()) >= page.maxCount) break;
         if (!readEntry(in, layout, &fields)) return false;
         if (!page.status.accepts(fields.status) || !page.error.accepts(fields.errorReason)) {
             continue;
         }
         if (passed++ < page.startIndex) continue;
         entries->push_back(makeEntry(fields, layout));
+        // Any maximum but -1 counts, 0 and other negatives included: reading
+        // stops once the page holds that many entries or more.
+        if (page.maxCount != -1 && static_cast<int64_t>(entries->size()) >= page.maxCount) break;
     }
     return true;
 }

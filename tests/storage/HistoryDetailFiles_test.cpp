@@ -193,9 +193,19 @@ TEST_F(HistoryDetailFiles, PagingCountsPassingEntries) {
     ASSERT_EQ(getBackupHistoryDetailList(&all, kAccount, kRun, kAll, kAll, 100, 200), 0);
     ASSERT_EQ(all.getCount(), 50);
     EXPECT_STREQ(all.getBackupFileData(0)->getFileId(), "id200");
-    BackupFileList none;
-    ASSERT_EQ(getBackupHistoryDetailList(&none, kAccount, kRun, kAll, kAll, 0, -1), 0);
-    EXPECT_EQ(none.getCount(), 0);
+    // Reading stops once the page holds the maximum or more: 0 and negative
+    // maximums other than -1 still deliver the page's first entry.
+    const struct {
+        int64_t maxCount;
+        const char* firstId;
+    } smallest[] = {{0, "id7"}, {-2, "id7"}, {-100, "id7"}};
+    for (const auto& c : smallest) {
+        SCOPED_TRACE(c.maxCount);
+        BackupFileList one;
+        ASSERT_EQ(getBackupHistoryDetailList(&one, kAccount, kRun, kAll, kAll, c.maxCount, 7), 0);
+        ASSERT_EQ(one.getCount(), 1);
+        EXPECT_STREQ(one.getBackupFileData(0)->getFileId(), c.firstId);
+    }
 }
 
 TEST_F(HistoryDetailFiles, DamagedListsDeliverNothing) {
