@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <mutex>
 
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -16,10 +19,43 @@
 
 namespace tenmori {
 
+namespace {
+
+std::atomic<bool> openHookSet{false};
+
+std::mutex& openHookMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+OpenAttemptHook& openHook() {
+    static OpenAttemptHook hook;
+    return hook;
+}
+
+// The errno the test hook makes this attempt fail with, or 0.
+int hookedOpenFailure(const char* path, int attempt) {
+    if (!openHookSet.load(std::memory_order_acquire)) return 0;
+    std::lock_guard<std::mutex> lock(openHookMutex());
+    return openHook() ? openHook()(path, attempt) : 0;
+}
+
+}  // namespace
+
+void setOpenAttemptHook(OpenAttemptHook hook) {
+    std::lock_guard<std::mutex> lock(openHookMutex());
+    openHookSet.store(static_cast<bool>(hook), std::memory_order_release);
+    openHook() = std::move(hook);
+}
+
 FilePtr openFile(const char* path, const char* mode, FileAccess access) {
     if (path == nullptr || *path == '\0' || mode == nullptr || *mode == '\0') return nullptr;
     const bool writes = std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < kOpenFileAttempts; ++attempt) {
+        if (const int failure = hookedOpenFailure(path, attempt); failure != 0) {
+            errno = failure;
+            continue;
+        }
         FILE* f = nullptr;
         if (writes && access == FileAccess::Private) {
             // Build the open through open(2) so that a new file never exists

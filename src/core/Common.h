@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,10 +23,19 @@ enum class FileAccess {
     User,     // files the user downloads or restores: the user's umask applies
 };
 
-// Opens a file with an fopen mode, up to 10 attempts in a row. Null for a
-// null or empty path or mode, or when every attempt fails. A file opened for
+inline constexpr int kOpenFileAttempts = 10;
+
+// Opens a file with an fopen mode ("x": only a new file), up to
+// `kOpenFileAttempts` attempts in a row. Null for a null or empty path or
+// mode, or when every attempt fails (errno from the last). A file opened for
 // writing or appending with Private access gets the mode 0600.
 FilePtr openFile(const char* path, const char* mode, FileAccess access = FileAccess::Private);
+
+// Test seam: called before each attempt of `openFile` with the path and the
+// attempt's number (from 0); a non-zero result fails that attempt with that
+// errno. An empty function removes it.
+using OpenAttemptHook = std::function<int(const char* path, int attempt)>;
+void setOpenAttemptHook(OpenAttemptHook hook);
 
 // Creates a folder and sets its mode exactly (chmod after mkdir, so the umask
 // does not apply). Returns 0 or -1 with errno set.
