@@ -570,8 +570,10 @@ int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
     }
     const std::string fileName = std::string(kMergedListPrefix) + nameSuffix;
     OpenedList opened = openList(accountId, nullptr, fileName.c_str(), function);
+    // The caller saves the merged list under the path chosen here, also when
+    // the file there could not be read.
+    if (!opened.path.empty()) *path = opened.path;
     if (opened.code != kOk) return opened.code;
-    *path = opened.path;
     if (!opened.file) return kOk;
     Page page{Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
     bool damaged = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StorageTestSupport.h"
+#include "core/Common.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 
@@ -409,6 +410,16 @@ TEST_F(HistoryDetailFiles, MergedLists) {
     EXPECT_EQ(test::fileMode(path + "tmp"), -1);
     EXPECT_EQ(test::fileMode(path), 0600);
     EXPECT_EQ(list.getBackupFileData(4)->getDetailFilePos(), static_cast<int64_t>(backupFile(5).size()) - 2);
+
+    // A merged list that exists but cannot be opened: 1091, and the path is
+    // still handed back for the save that follows.
+    setOpenAttemptHook([&](const char* opened, int) { return opened == expectedPath ? EACCES : 0; });
+    std::string unreadable = "before";
+    BackupFileList nothing;
+    EXPECT_EQ(getBackupHistoryMergedList_New(&nothing, suffix, kAll, &unreadable, kAccount, kAll, -1, -1), 1091);
+    setOpenAttemptHook(nullptr);
+    EXPECT_EQ(unreadable, expectedPath);
+    EXPECT_EQ(nothing.getCount(), 0);
 
     const char done[7] = {'1', '0', '0', '0', '0', '0', '0'};
     BackupFileList page;
