@@ -115,7 +115,7 @@ int writeLine(int level, const char* sourcePath, const char* functionName, int l
     text += '\n';
 
     std::string path;
-    int rc = getLogFilepath(&path, level, kLocationWorkingFolder, false);
+    int rc = getLogFilepath(&path, level, kLocationExecutableFolder, false);
     if (rc != kOk) return rc;
     if (!fileExists(path)) {
         rc = getLogFilepath(&path, level, kLocationDataFolder, true);
@@ -130,7 +130,9 @@ int writeLine(int level, const char* sourcePath, const char* functionName, int l
     }
     int fd = -1;
     for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        // A link in the log's place is refused, never followed.
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == ELOOP) break;
     }
     if (fd < 0) {
         std::fwrite(text.data(), 1, text.size(), stderr);

@@ -345,7 +345,7 @@ int ConnectSettings::load() {
     }
     if (!authModeValid) {
         saveLocked(false);
-        // The file that was read: the working folder's when one is there.
+        // The file that was read: the executable folder's when one is there.
         std::string path;
         bool found = false;
         locateStorageFile(&path, &found, nullptr, nullptr, kFileName, __FILE__, "load");

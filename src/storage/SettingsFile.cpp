@@ -15,21 +15,9 @@
 namespace tenmori {
 namespace {
 
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Makes one folder of the storage tree when it is missing.
-bool makeFolder(const std::string& path) {
-    if (isFolder(path)) return true;
-    if (makeDirectory(path.c_str(), 0700) == 0) return true;
-    return errno == EEXIST && isFolder(path);
 }
 
 }  // namespace
@@ -62,7 +50,9 @@ int buildStoragePath(std::string* buffer, int location, bool create, const char*
     for (const char* part : {accountId, runId}) {
         if (part == nullptr) continue;
         folder.append("/").append(part);
-        if (create && !makeFolder(folder)) {
+        // The data folder's account and run folders are private like the
+        // data folder itself; copies beside the executable are the installer's.
+        if (location == kLocationDataFolder && usePrivateFolder(folder, create) != 0) {
             writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrMakeDirectory),
                                               nullptr, "filepath", folder.c_str(), "errno", errno);
             buffer->clear();
@@ -77,7 +67,7 @@ int locateStorageFile(std::string* path, bool* exists, const char* accountId, co
                       const char* sourcePath, const char* functionName) {
     if (path == nullptr || exists == nullptr) return kErrBadArgument;
     int code =
-        buildStoragePath(path, kLocationWorkingFolder, false, accountId, runId, fileName, sourcePath, functionName);
+        buildStoragePath(path, kLocationExecutableFolder, false, accountId, runId, fileName, sourcePath, functionName);
     if (code != kOk) return code;
     if (savedFileExists(*path)) {
         *exists = true;

@@ -38,7 +38,7 @@ std::string cutAccountId(const char* accountId);
 int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId, const char* runId,
                      const char* fileName, const char* sourcePath, const char* functionName);
 
-// Finds the file to read or write: the working folder's when a saved file
+// Finds the file to read or write: the executable folder's when a saved file
 // (or the ".old" of an interrupted save) is there, else the data folder's,
 // whose folders are then made. *exists tells whether a saved file was found.
 int locateStorageFile(std::string* path, bool* exists, const char* accountId, const char* runId, const char* fileName,

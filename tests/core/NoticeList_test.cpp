@@ -145,9 +145,8 @@ TEST(NoticeList, DamagedFilesGiveAnErrorAndKeepWhatCameBefore) {
     }
 }
 
-TEST(NoticeList, WorkingFolderFileAndOldFileAreUsed) {
-    // The working folder is the current folder of the test program.
-    const std::string work = test::testRoot() + "/work";
+TEST(NoticeList, InstalledFileAndOldFileAreUsed) {
+    const std::string work = test::executableFolder();
     ::mkdir((work + "/acct-work").c_str(), 0700);
     writeWholeFile(work + "/acct-work/QVDReadNotice.dat", be32(1) + record("w", "20240101000000"));
     NoticeList list("acct-work");
@@ -182,7 +181,7 @@ TEST(NoticeList, UserIdMustNameOneFolder) {
     NoticeList longId("0123456789abcdef0123456789abcdefEXTRA");
     EXPECT_STREQ(longId.getUserId(), "0123456789abcdef0123456789abcdef");
     ASSERT_EQ(longId.getFilepath(&path, 1, false), 0);
-    EXPECT_EQ(path, test::testRoot() + "/work/0123456789abcdef0123456789abcdef/QVDReadNotice.dat");
+    EXPECT_EQ(path, test::executableFolder() + "/0123456789abcdef0123456789abcdef/QVDReadNotice.dat");
     EXPECT_EQ(longId.getFilepath(nullptr, 1, false), 9005);
 }
 

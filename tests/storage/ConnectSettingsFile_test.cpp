@@ -239,8 +239,10 @@ TEST_F(ConnectSettingsFile, UnreadSecretIsNotRemovedByALaterSave) {
     EXPECT_EQ(secret, "KEEP");
 }
 
-TEST_F(ConnectSettingsFile, WorkingFolderFileTakesPrecedence) {
-    const std::string local = test::testRoot() + "/work/QVDConnectSettings.dat";
+TEST_F(ConnectSettingsFile, InstalledFileTakesPrecedenceAndTheCurrentFolderIsNeverRead) {
+    // A file planted in the current folder is not the client's.
+    writeFile(test::testRoot() + "/work/QVDConnectSettings.dat", fileBytes('2', "planted", "", "", '4', {}));
+    const std::string local = test::executableFolder() + "/QVDConnectSettings.dat";
     writeFile(local, fileBytes('2', "local", "", "", '4', {}));
     writeFile(path(), fileBytes('2', "data", "", "", '5', {}));
     ConnectSettings settings;
@@ -258,10 +260,10 @@ TEST_F(ConnectSettingsFile, WorkingFolderFileTakesPrecedence) {
     EXPECT_EQ(buffer, path());
 }
 
-// A bad auth mode in the working folder's file: that file is rewritten and
+// A bad auth mode in the executable folder's file: that file is rewritten and
 // named in the log line, the data folder is left alone.
-TEST_F(ConnectSettingsFile, BadAuthModeInTheWorkingFolderIsLoggedWithItsPath) {
-    const std::string local = test::testRoot() + "/work/QVDConnectSettings.dat";
+TEST_F(ConnectSettingsFile, BadAuthModeInTheInstalledFileIsLoggedWithItsPath) {
+    const std::string local = test::executableFolder() + "/QVDConnectSettings.dat";
     writeFile(local, fileBytes('2', "local", "", "", '7', {"acc-1"}));
     ConnectSettings settings;
     EXPECT_EQ(settings.load(), 3317);
