@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/RestoreScanners.h"
-#include "scan/SecurityScanners.h"
 #include "common/TestEnv.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/RecordList.h"
+#include "scan/RestoreScanners.h"
+#include "scan/SecurityScanners.h"
 
 namespace tenmori {
 namespace {
@@ -79,9 +79,14 @@ TEST(RestoreFileListScan, TargetFlagOnlyForEntriesBelowTheDestination) {
         {"empty path names the folder itself", "", true},
         {"parent folder", "..:outside.txt", false},
         {"parent folder inside the path", "a:..:..:outside.txt", false},
-        {"absolute path", ":" + dest.dir.path().substr(1) + ":outside.txt", false},
-        {"absolute system path", ":etc:passwd", false},
-        {"empty component", "a::b.txt", false},
+        {"absolute path", dest.dir.path() + "/outside.txt", false},
+        {"a leading colon stays below the destination", ":" + dest.dir.path().substr(1) + ":outside.txt", false},
+        {"a system path stays below the destination", ":etc:passwd", false},
+        // Empty components count for nothing, as in the file system.
+        {"leading colon", ":a:b.txt", true},
+        {"empty component", "a::b.txt", true},
+        {"trailing colon", "a:", true},
+        {"only colons name no entry", "::", false},
     };
     for (const Variant& v : kVariants) {
         for (const auto& c : cases) {
