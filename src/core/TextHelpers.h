@@ -46,6 +46,14 @@ int getFileTypeTextFromExtension(std::string* buffer, size_t size, const char* e
 void convToLowerStr(char* destination, const char* source);
 void convToUpperStr(char* destination, const char* source);
 
+// The sum of two sizes or counts, held at the largest (or smallest) int64_t
+// value instead of overflowing: totals over values from a reply never wrap.
+constexpr int64_t addSaturating(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 // A byte count for people: "1023B", "1.5KB", "1024.0KB", "1.0MB", "1.0GB",
 // "1.0TB". 9005 for a null buffer (logged) or a negative count (not logged).
 int getSizeText(std::string* buffer, int64_t bytes);

@@ -104,7 +104,7 @@ int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* 
                                          if (added != kOk) return added;
                                          if (entry.getTargetFlg()) fileList->addTargetSize(entry.getFileSize());
                                          ++(entry.getFolderFlg() ? folders : files);
-                                         totalSize += entry.getFileSize();
+                                         totalSize = addSaturating(totalSize, entry.getFileSize());
                                          return kOk;
                                      });
         if (result != kOk) return result;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,38 @@ TEST(RestoreFileListScan, FieldsStatusAndCounters) {
             EXPECT_EQ(list.getTotalSize(), 1048676);
             EXPECT_STREQ(list.getTotalSizeText(), "1.0MB");
             EXPECT_EQ(list.getTargetSize(), given ? 100 : 0);
+        }
+    }
+}
+
+// Sizes from a reply are added without overflow: the totals stop at the
+// largest (or smallest) value.
+TEST(RestoreFileListScan, SizeTotalsSaturate) {
+    Destination dest;
+    const std::string max = "9223372036854775807";
+    const std::string min = "-9223372036854775808";
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        struct Case {
+            std::string first;
+            std::string second;
+            int64_t total;
+        };
+        const Case cases[] = {
+            {max, max, INT64_MAX},
+            {max, "1", INT64_MAX},
+            {min, min, INT64_MIN},
+            {max, min, -1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.first + " + " + c.second);
+            const std::string body =
+                restoreList(2, entry(v, "top.txt", "top.txt", c.first, false) + entry(v, "a", "a", c.second, false));
+            BackupFileList list;
+            ASSERT_EQ(v.scan(&list, body.c_str(), dest.path.c_str()), 0);
+            ASSERT_EQ(list.getCount(), 2);
+            EXPECT_EQ(list.getTotalSize(), c.total);
+            EXPECT_EQ(list.getTargetSize(), c.total);
         }
     }
 }
