@@ -13,14 +13,6 @@
 #include "core/SafeSave.h"
 
 namespace tenmori {
-namespace {
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-}  // namespace
 
 bool isSafePathComponent(std::string_view component) {
     return !component.empty() && component != "." && component != ".." &&
@@ -77,19 +69,6 @@ int locateStorageFile(std::string* path, bool* exists, const char* accountId, co
     if (code != kOk) return code;
     *exists = savedFileExists(*path);
     return kOk;
-}
-
-int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName) {
-    if (!exists(path)) return kOk;
-    const std::string base = path + ".damaged-" + getCurrentDatetimestr();
-    std::string aside = base;
-    for (int n = 1; exists(aside); ++n) aside = base + "-" + std::to_string(n);
-    if (::link(path.c_str(), aside.c_str()) == 0) return kOk;
-    if (copy(path.c_str(), aside.c_str()) == kOk) return kOk;
-    ::unlink(aside.c_str());
-    writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrFileDelete), nullptr,
-                                      "filepath", path.c_str(), "errno", errno);
-    return kErrFileDelete;
 }
 
 void logDamagedFile(const char* sourcePath, const char* functionName, int line, const std::string& path) {

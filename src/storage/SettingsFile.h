@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/ResultCodes.h"
+#include "core/SafeSave.h"
 #include "storage/RecordCodec.h"
 
 namespace tenmori {
@@ -43,11 +44,6 @@ int buildStoragePath(std::string* buffer, int location, bool create, const char*
 // whose folders are then made. *exists tells whether a saved file was found.
 int locateStorageFile(std::string* path, bool* exists, const char* accountId, const char* runId, const char* fileName,
                       const char* sourcePath, const char* functionName);
-
-// Keeps a damaged file under "<path>.damaged-<YYYYMMDDhhmmss>" before a save
-// replaces it (a second name of the same file where possible, else a copy).
-// 0, or 1094 when it could not be kept (the file is then left alone).
-int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName);
 
 // Logs 3262 with the path of a file that is short or damaged.
 void logDamagedFile(const char* sourcePath, const char* functionName, int line, const std::string& path);

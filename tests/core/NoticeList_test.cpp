@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/TestEnv.h"
 #include "core/SafeSave.h"
@@ -134,13 +135,28 @@ TEST(NoticeList, DamagedFilesGiveAnErrorAndKeepWhatCameBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::create_directories(test::dataFolder() + "/acct-damaged");
+        const std::string folder = test::dataFolder() + "/acct-damaged";
+        test::removeTree(folder);
+        std::filesystem::create_directories(folder);
         writeWholeFile(accountFile("acct-damaged"), c.bytes);
         NoticeList list("acct-damaged");
         EXPECT_EQ(list.load(), c.result);
         EXPECT_EQ(list.getReadNoticeDataCount(), c.marks);
         if (c.marks > 0) {
             EXPECT_NE(std::string(list.getReadNoticeData(0)->getNoticeId()), "");
+        }
+
+        // The next save keeps a damaged file aside, byte for byte.
+        ASSERT_EQ(list.setReadNotice("later"), 0);
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+                aside.push_back(entry.path().string());
+            }
+        }
+        ASSERT_EQ(aside.size(), c.result == 0 ? 0u : 1u);
+        if (!aside.empty()) {
+            EXPECT_EQ(readWholeFile(aside[0]), c.bytes);
         }
     }
 }
