@@ -217,14 +217,16 @@ TEST_F(ApiTransferTest, LocalItemsThatCannotBeSentAreSortedForTheCaller) {
 }
 
 TEST_F(ApiTransferTest, UnreadableFolderIsRefusedBeforeAnyRequest) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-    const std::string folder = local_.file("closed");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0000), 0);
-    std::string id;
-    EXPECT_EQ(uploadPath(folder, &id), 1061);
-    EXPECT_TRUE(noPermission_);
+    test::runUnprivileged([&] {
+        test::TempDir local;
+        const std::string folder = local.file("closed");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0000), 0);
+        std::string id;
+        EXPECT_EQ(uploadPath(folder, &id), 1061);
+        EXPECT_TRUE(noPermission_);
+        ::chmod(folder.c_str(), 0700);
+    });
     EXPECT_EQ(svc().requestCount(), 0u);
-    ::chmod(folder.c_str(), 0700);
 }
 
 TEST_F(ApiTransferTest, FolderIsCreatedWithItsNameTagsAndTimes) {

@@ -277,17 +277,17 @@ TEST_F(ConnectSettingsFile, BadAuthModeInTheInstalledFileIsLoggedWithItsPath) {
 }
 
 TEST_F(ConnectSettingsFile, UnreadableFileIs3316AndLeavesTheRecord) {
-    writeFile(path(), fileBytes('2', "h", "", "", '4', {}));
-    ::chmod(path().c_str(), 0);
-    if (::access(path().c_str(), R_OK) == 0) {
+    test::runUnprivileged([&] {
+        std::filesystem::create_directories(test::dataFolder());
+        writeFile(path(), fileBytes('2', "h", "", "", '4', {}));
+        ::chmod(path().c_str(), 0);
+        ASSERT_NE(::access(path().c_str(), R_OK), 0);
+        ConnectSettings settings;
+        settings.setProxyHost("before");
+        EXPECT_EQ(settings.load(), 3316);
+        EXPECT_EQ(settings.getProxyHost(), "before");
         ::chmod(path().c_str(), 0600);
-        GTEST_SKIP() << "running with rights that read any file";
-    }
-    ConnectSettings settings;
-    settings.setProxyHost("before");
-    EXPECT_EQ(settings.load(), 3316);
-    EXPECT_EQ(settings.getProxyHost(), "before");
-    ::chmod(path().c_str(), 0600);
+    });
 }
 
 // A failure at any step of the save leaves a file that loads whole: the
