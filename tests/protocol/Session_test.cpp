@@ -286,6 +286,28 @@ TEST_F(SessionTest, TerminalRegistration) {
     EXPECT_STREQ(terminals.getTerminalData(0)->getLoginId(), loginName().c_str());
 }
 
+// A success whose body is empty travels the whole pipeline to the scanner:
+// an empty list is 0; the account reply, which must name its account, is
+// 9003 with the record untouched.
+TEST_F(SessionTest, SuccessWithAnEmptyBody) {
+    fake::Fault empty;
+    empty.status = 200;
+    empty.body = "";
+    svc().injectFault("/service/qvd/terminal/list", 1, empty);
+    TerminalList terminals;
+    EXPECT_EQ(call([&](Transmission& t) { return t.getTerminalList(&terminals, sid(), 100, 0); }), 0);
+    EXPECT_EQ(terminals.getCount(), 0);
+    EXPECT_EQ(logLines(), 0);
+
+    svc().injectFault("/service/qvd", 1, empty);
+    LoginData login;
+    login.setLoginId("kept");
+    EXPECT_EQ(call([&](Transmission& t) { return t.getUserInfo(&login, sid()); }), 9003);
+    EXPECT_STREQ(login.getLoginId(), "kept");
+    EXPECT_EQ(svc().requestCount(), 2u);
+    EXPECT_NE(logText().find("\tparseUserInfoXml\t"), std::string::npos);
+}
+
 TEST_F(SessionTest, TerminalStatuses) {
     expectStatusRows("/service/qvd/terminal", [&](Transmission& t) { return t.authTerminal(&settings_, sid(), "k"); },
                      {{401, 4, 9003},
