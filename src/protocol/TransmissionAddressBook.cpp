@@ -1,11 +1,11 @@
 // The address-book endpoints: its groups and entries, and additions to both.
 #include <string>
 
-#include "scan/AutoDeleteAddressScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/AddressGroupList.h"
 #include "core/AddressList.h"
 #include "protocol/EndpointSupport.h"
+#include "scan/AutoDeleteAddressScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {

@@ -2,11 +2,11 @@
 #include <new>
 #include <string>
 
-#include "scan/SessionScanners.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"
 #include "protocol/Transmission.h"
+#include "scan/SessionScanners.h"
 
 namespace tenmori {
 namespace {

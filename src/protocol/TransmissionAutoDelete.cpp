@@ -3,9 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "scan/AutoDeleteAddressScanners.h"
-#include "scan/RecursiveListScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/AutoDeleteFileList.h"
 #include "core/AutoDeleteMailNoticeList.h"
 #include "core/AutoDeleteNoticeSetData.h"
@@ -13,6 +10,9 @@
 #include "core/BinaryData.h"
 #include "core/FileList.h"
 #include "protocol/EndpointSupport.h"
+#include "scan/AutoDeleteAddressScanners.h"
+#include "scan/RecursiveListScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {

@@ -3,13 +3,13 @@
 #include <new>
 #include <string>
 
-#include "scan/RestoreScanners.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/RestorePointList.h"
 #include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"
 #include "protocol/Transmission.h"
+#include "scan/RestoreScanners.h"
 
 namespace tenmori {
 namespace {

@@ -1,12 +1,12 @@
 // Transmission::getFileList: the listing of one folder of the online storage.
 #include <string>
 
-#include "scan/FileListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "protocol/Transmission.h"
+#include "scan/FileListScanners.h"
 
 namespace tenmori {
 namespace {

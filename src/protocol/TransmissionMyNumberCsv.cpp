@@ -4,9 +4,6 @@
 #include <new>
 #include <string>
 
-#include "scan/MyNumberEmployeeScanners.h"
-#include "scan/MyNumberRequestScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -22,6 +19,9 @@
 #include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
+#include "scan/MyNumberEmployeeScanners.h"
+#include "scan/MyNumberRequestScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {

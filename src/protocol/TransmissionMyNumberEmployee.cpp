@@ -4,9 +4,6 @@
 #include <new>
 #include <string>
 
-#include "scan/IdScanners.h"
-#include "scan/MyNumberEmployeeScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -21,6 +18,9 @@
 #include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
+#include "scan/IdScanners.h"
+#include "scan/MyNumberEmployeeScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {

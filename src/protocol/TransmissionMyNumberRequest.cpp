@@ -3,7 +3,6 @@
 #include <new>
 #include <string>
 
-#include "scan/MyNumberRequestScanners.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/MyNumberAuthData.h"
@@ -16,6 +15,7 @@
 #include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
+#include "scan/MyNumberRequestScanners.h"
 
 namespace tenmori {
 namespace {

@@ -2,9 +2,9 @@
 // update and the Office licence notices.
 #include <string>
 
-#include "scan/NoticeScanners.h"
 #include "core/NoticeList.h"
 #include "protocol/EndpointSupport.h"
+#include "scan/NoticeScanners.h"
 
 namespace tenmori {
 namespace {

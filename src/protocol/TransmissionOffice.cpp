@@ -2,13 +2,13 @@
 // of the online storage.
 #include <string>
 
-#include "scan/IdScanners.h"
-#include "scan/RecursiveListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/PageList.h"
 #include "protocol/EndpointSupport.h"
+#include "scan/IdScanners.h"
+#include "scan/RecursiveListScanners.h"
 
 namespace tenmori {
 namespace {

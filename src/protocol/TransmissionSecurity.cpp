@@ -3,9 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "scan/FileListScanners.h"
-#include "scan/RecursiveListScanners.h"
-#include "scan/SecurityScanners.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/FileData.h"
@@ -13,6 +10,9 @@
 #include "core/LoginData.h"
 #include "core/RestorePointList.h"
 #include "protocol/EndpointSupport.h"
+#include "scan/FileListScanners.h"
+#include "scan/RecursiveListScanners.h"
+#include "scan/SecurityScanners.h"
 
 namespace tenmori {
 namespace {

@@ -3,8 +3,6 @@
 #include <new>
 #include <string>
 
-#include "scan/FileListScanners.h"
-#include "scan/IdScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
@@ -13,6 +11,8 @@
 #include "core/TagList.h"
 #include "protocol/EndpointSupport.h"
 #include "protocol/Transmission.h"
+#include "scan/FileListScanners.h"
+#include "scan/IdScanners.h"
 
 namespace tenmori {
 namespace {

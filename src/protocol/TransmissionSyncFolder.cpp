@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "scan/SingleValueScanners.h"
-#include "scan/SyncFolderScanners.h"
 #include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
 #include "core/SyncFolderSettingData.h"
 #include "protocol/EndpointSupport.h"
+#include "scan/SingleValueScanners.h"
+#include "scan/SyncFolderScanners.h"
 
 namespace tenmori {
 namespace {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "scan/IdScanners.h"
 #include "core/BinaryData.h"
 #include "core/HistoryData.h"
 #include "core/ResultCodes.h"
@@ -13,6 +12,7 @@
 #include "protocol/EndpointSupport.h"
 #include "protocol/MultipartBody.h"
 #include "protocol/Transmission.h"
+#include "scan/IdScanners.h"
 
 namespace tenmori {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "StorageTestSupport.h"
-#include "core/Common.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
+#include "core/Common.h"
 
 namespace tenmori {
 namespace {
