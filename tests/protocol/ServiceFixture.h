@@ -9,6 +9,7 @@
 #include "common/TestEnv.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
+#include "protocol/HttpStream.h"
 #include "protocol/Timeouts.h"
 
 namespace tenmori::test {
@@ -36,6 +37,9 @@ public:
     static void TearDownTestSuite() {
         setTimeoutUnit(std::chrono::milliseconds(1000));
         setServiceConfig(savedConfig());
+        // The client's kept connections go first: the stand-in would wait
+        // for each of them to time out before it stops.
+        dropKeptConnections();
         service().reset();
     }
 
