@@ -1,4 +1,5 @@
 #include "api/ApiSession.h"
+#include "core/ResultCodes.h"
 
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -10,7 +11,6 @@ namespace {
 // The service type whose line cannot reach the login service on a
 // communication failure: the login stops with this code.
 constexpr char kOfficeNetworkAuthMode = '3';
-constexpr int kErrOfficeNetworkLogin = 3307;
 
 }  // namespace
 

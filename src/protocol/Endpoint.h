@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/ResultCodes.h"
 #include "protocol/FormEncoding.h"
 #include "protocol/HttpMessage.h"
 #include "protocol/ResponseHeaderInfo.h"
@@ -46,7 +47,7 @@ inline constexpr StatusRow kStandardStatusRows[] = {
 // any error code in each set in order; without a row the result is `fallback`.
 struct StatusMap {
     std::array<std::span<const StatusRow>, 3> parts{};
-    int fallback = 9003;
+    int fallback = kErrSystem;
 };
 
 int mapStatus(const StatusMap& map, int status, int errorCode);

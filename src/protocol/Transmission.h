@@ -166,10 +166,11 @@ public:
     // answer returns its failure and keeps the account id.
     int logout(const char* sessionId);
     // Whether the session is still valid. 0 with *loggedIn 1 (valid) or 0
-    // (ended on the service); 1132 and 1133 with *loggedIn 0 when the terminal
-    // key is no longer valid or the account is suspended; 1068, 9006 or 9003
-    // with *loggedIn 0 for a 407, a 503 or an unexpected status; a request
-    // that gets no answer returns its failure and leaves *loggedIn as it was.
+    // (ended on the service, or a proxy's 407, logged as 1068); 1132 and 1133
+    // with *loggedIn 0 when the terminal key is no longer valid or the account
+    // is suspended; 9006 or 9003 with *loggedIn 0 for a 503 or an unexpected
+    // status; a request that gets no answer returns its failure and leaves
+    // *loggedIn as it was.
     int checkLogin(char* loggedIn, const char* sessionId);
     // Registers this computer with a terminal key; the issued terminal auth
     // id is stored in `connectSettings` for its current account.

@@ -19,11 +19,6 @@
 namespace tenmori {
 namespace {
 
-constexpr int kErrFileOpen = 1091;
-constexpr int kErrFileWrite = 1093;
-constexpr int kErrFileRemove = 1094;
-constexpr int kErrVersionFileMissing = 1113;
-
 constexpr StatusRow kBinaryStatusRows[] = {
     {404, kAnyErrorCode, 1106},
     {407, kAnyErrorCode, 1068},
@@ -61,8 +56,8 @@ public:
         if (!file_) {
             const int err = errno;
             temp_.clear();
-            logFileFailure("getBinary", __LINE__, kErrFileOpen, target_, url_, err);
-            return kErrFileOpen;
+            logFileFailure("getBinary", __LINE__, kErrLogOpen, target_, url_, err);
+            return kErrLogOpen;
         }
         return kOk;
     }
@@ -74,8 +69,8 @@ public:
             const ssize_t n = ::write(fd, bytes, length);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                logFileFailure("getBinary", __LINE__, kErrFileWrite, target_, url_, n < 0 ? errno : ENOSPC);
-                return kErrFileWrite;
+                logFileFailure("getBinary", __LINE__, kErrShortWrite, target_, url_, n < 0 ? errno : ENOSPC);
+                return kErrShortWrite;
             }
             bytes += n;
             length -= static_cast<size_t>(n);
@@ -85,15 +80,15 @@ public:
 
     // Closes the file and puts it in place of the target.
     int commit() {
-        if (!file_) return begin() == kOk ? commit() : kErrFileOpen;  // an empty body never began
+        if (!file_) return begin() == kOk ? commit() : kErrLogOpen;  // an empty body never began
         const int closed = std::fclose(file_.release());
         if (closed != 0) {
-            logFileFailure("getBinary", __LINE__, kErrFileWrite, target_, url_, errno);
-            return kErrFileWrite;
+            logFileFailure("getBinary", __LINE__, kErrShortWrite, target_, url_, errno);
+            return kErrShortWrite;
         }
         if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-            logFileFailure("getBinary", __LINE__, kErrFileRemove, target_, url_, errno);
-            return kErrFileRemove;
+            logFileFailure("getBinary", __LINE__, kErrFileDelete, target_, url_, errno);
+            return kErrFileDelete;
         }
         temp_.clear();
         return kOk;

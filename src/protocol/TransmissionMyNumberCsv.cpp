@@ -34,29 +34,26 @@ enum Operation : unsigned {
 };
 constexpr unsigned kAll = 0xF;
 
-constexpr int kRowsRefused = 3257;
-constexpr int kTooManyRows = 3258;
-constexpr int kBadControlNumber = 3294;
 constexpr int kRowsRefusedCode = 133;
 constexpr int kBadControlNumberCode = 146;
 
 constexpr ConflictRow kConflicts[] = {
-    {7, 1001, kAll},                                              // login id or password wrong
-    {31, 1005, kAll},                                             // login id suspended
-    {32, 3259, kAll},                                             // contract being withdrawn
-    {86, 3260, kAll},                                             // free space 100 MB or less
-    {130, 3219, kAll},                                            // no authority for this function
-    {9, 1135, kColumnList | kPlainOutput | kTatsuzinOutput},      // security area restricted
-    {kRowsRefusedCode, kRowsRefused, kImport},                    // rows refused: the list is read
-    {137, kTooManyRows, kImport},                                 // more than 5,000 rows
-    {138, 3222, kImport},                                         // at most 10,000 employees
-    {65, 1009, kTatsuzinOutput},                                  // not allowed by the plan
-    {145, 3293, kTatsuzinOutput},                                 // output above 2 MB
-    {kBadControlNumberCode, kBadControlNumber, kTatsuzinOutput},  // a control number it cannot take
-    {148, 3295, kTatsuzinOutput},                                 // encryption failed
+    {7, 1001, kAll},                                                    // login id or password wrong
+    {31, 1005, kAll},                                                   // login id suspended
+    {32, 3259, kAll},                                                   // contract being withdrawn
+    {86, 3260, kAll},                                                   // free space 100 MB or less
+    {130, 3219, kAll},                                                  // no authority for this function
+    {9, 1135, kColumnList | kPlainOutput | kTatsuzinOutput},            // security area restricted
+    {kRowsRefusedCode, kErrCsvRowsRefused, kImport},                    // rows refused: the list is read
+    {137, kErrCsvTooManyRows, kImport},                                 // more than 5,000 rows
+    {138, 3222, kImport},                                               // at most 10,000 employees
+    {65, 1009, kTatsuzinOutput},                                        // not allowed by the plan
+    {145, 3293, kTatsuzinOutput},                                       // output above 2 MB
+    {kBadControlNumberCode, kErrCsvBadControlNumber, kTatsuzinOutput},  // a control number it cannot take
+    {148, 3295, kTatsuzinOutput},                                       // encryption failed
 };
 // The refused rows are the import's answer, not a failure to report.
-constexpr StatusRow kImportQuietRows[] = {{409, kRowsRefusedCode, kRowsRefused}};
+constexpr StatusRow kImportQuietRows[] = {{409, kRowsRefusedCode, kErrCsvRowsRefused}};
 
 using namespace mynumberpaths;
 
@@ -98,9 +95,9 @@ int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryDa
     }
     // Never sent cut: a file beyond what the service takes is refused whole.
     if (csv->getSize() > kImportLimit) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kTooManyRows), nullptr, "fileSize",
+        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrCsvTooManyRows), nullptr, "fileSize",
                                  static_cast<int64_t>(csv->getSize()));
-        return kTooManyRows;
+        return kErrCsvTooManyRows;
     }
     try {
         int rc = kOk;
@@ -124,9 +121,9 @@ int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryDa
         call.request.quietRows = kImportQuietRows;
         EndpointReply reply;
         rc = callEndpoint(call.request, &reply);
-        if (rc == kRowsRefused && conflictWith(reply, kRowsRefusedCode)) {
+        if (rc == kErrCsvRowsRefused && conflictWith(reply, kRowsRefusedCode)) {
             const int scanned = parseImportMyNumberEmployeeCSVXml(reply.body.c_str(), errorList);
-            return scanned == kOk ? kRowsRefused : scanned;
+            return scanned == kOk ? kErrCsvRowsRefused : scanned;
         }
         return rc;
     } catch (const std::bad_alloc&) {
@@ -206,7 +203,8 @@ int Transmission::downloadMyNumberEmployeeCsvTatsuzinData(
         if (rc == kOk) {
             rc = check ? parseMyNumberEmployeeCsvTatsuzinDataXml(checkResponse, reply.body.c_str())
                        : storeOutputFile(received, reply, "downloadMyNumberEmployeeCsvTatsuzinData");
-        } else if (controlNumber != nullptr && rc == kBadControlNumber && conflictWith(reply, kBadControlNumberCode)) {
+        } else if (controlNumber != nullptr && rc == kErrCsvBadControlNumber &&
+                   conflictWith(reply, kBadControlNumberCode)) {
             // The message names the control number the service refused (the
             // export fills it too when it is given a place for it).
             const int scanned = parseMyNumberEmployeeCsvTatsuzinDataErrorXml(controlNumber, reply.body.c_str());

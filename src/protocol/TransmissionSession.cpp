@@ -20,10 +20,6 @@
 namespace tenmori {
 namespace {
 
-constexpr int kLoginLocked = 1004;
-constexpr int kLineAuthPendingAdministrator = 1601;
-constexpr int kLineAuthPendingUser = 3302;
-
 // A refused login. 401 with error code 4 or 67 is a refused login here too,
 // and every status without a row is 1001.
 constexpr StatusRow kLoginRows[] = {
@@ -31,11 +27,11 @@ constexpr StatusRow kLoginRows[] = {
     {401, 12, 1010},
     {401, 39, 1002},
     {401, 40, 1003},
-    {401, 41, kLoginLocked},
+    {401, 41, kErrLoginLocked},
     {401, 140, 3303},
     {401, 141, 3299},
     {401, 142, 3304},
-    {401, 156, kLineAuthPendingUser},
+    {401, 156, kErrLineAuthPendingUser},
     {407, kAnyErrorCode, 1068},
     {409, 30, 1005},
     {409, 31, 1005},
@@ -125,12 +121,12 @@ int Transmission::imageAuthLogin(LoginData* loginData, const char* loginId, cons
             std::string authority;
             parseImageAuthLoginErrorXml(&authority, reply.body.c_str());
             if (authority == "0") {
-                writeInfoLogWithTwoIntegers(TM_LOG_HERE, getInfoMessage(kLineAuthPendingAdministrator), nullptr,
+                writeInfoLogWithTwoIntegers(TM_LOG_HERE, getInfoMessage(kErrLineAuthPendingAdministrator), nullptr,
                                             "statusCode", 401, "errorCode", 156);
-                return kLineAuthPendingAdministrator;
+                return kErrLineAuthPendingAdministrator;
             }
-            writeErrorLogWithTwoIntegers(TM_LOG_HERE, getErrorMessage(kLineAuthPendingUser), nullptr, "statusCode", 401,
-                                         "errorCode", 156);
+            writeErrorLogWithTwoIntegers(TM_LOG_HERE, getErrorMessage(kErrLineAuthPendingUser), nullptr, "statusCode",
+                                         401, "errorCode", 156);
         }
         return rc;
     } catch (const std::bad_alloc&) {

@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/ResultCodes.h"
+
 namespace tenmori {
 
 // Widths of the value buffers, terminating NUL included: a value keeps at
@@ -322,7 +324,7 @@ int runScanner(const char* scanner, Work&& work) noexcept {
         return work();
     } catch (const std::bad_alloc&) {
         logScanError(scanner, __LINE__, 9004);
-        return 9004;
+        return kErrNoMemory;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "storage/HistoryDetailFiles.h"
+#include "core/ResultCodes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,7 +29,6 @@ constexpr char kBackupDetailFile[] = "QVDBackupHistoryFileList.dat";
 constexpr char kRestoreDetailFile[] = "QVDRestoreHistoryFileList.dat";
 constexpr char kMergedListPrefix[] = "QVDBackupHistoryFileMergedList";
 constexpr char kRestoreMarker[4] = {'-', '-', '-', 'A'};
-constexpr int kErrMergedListDamaged = 10;
 constexpr size_t kFilterBytes = 7;
 
 enum class Layout { Backup, Restore };

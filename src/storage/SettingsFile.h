@@ -11,9 +11,6 @@
 namespace tenmori {
 
 // Result codes of the settings and history files.
-inline constexpr int kErrHistoryFileDamaged = 3262;   // a history file is short or damaged
-inline constexpr int kErrSettingsFileOpen = 3316;     // connection settings cannot be read
-inline constexpr int kErrSettingsFileInvalid = 3317;  // connection settings hold a bad auth mode
 
 // Widths of the fixed fields, terminator excluded.
 inline constexpr size_t kAccountIdBytes = 32;
