@@ -13,7 +13,7 @@
 //     int renameFile(ConnectSettings* cs, ClientData* cd, const char* sessionId,
 //                    const char* fileId, const char* newName) {
 //         if (!given(cs, cd) || !present(sessionId, fileId, newName)) return kErrBadArgument;
-//         return callWithRetries(cs, cd, {"/service/qvd/file/%s", "PUT"}, [&](Transmission& t) {
+//         return callWithRetries(cs, cd, {servicepaths::kFileIdPath, "PUT"}, [&](Transmission& t) {
 //             return t.renameFile(sessionId, fileId, newName);
 //         });
 //     }
@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "core/ResultCodes.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 
 namespace tenmori {
@@ -53,7 +54,7 @@ inline constexpr std::chrono::milliseconds kApiRetryPause{5000};
 // What a call is named by in the client's open step, and how often it may be
 // tried. `tries` below 1 counts as 1.
 struct CallSpec {
-    const char* apiPath = "";  // the endpoint's path template ("/service/qvd/file/%s")
+    const char* apiPath = "";  // the endpoint's path template (servicepaths::kFileIdPath)
     const char* method = "";   // "GET", "POST", "PUT", "DELETE"
     int tries = kApiTries;
 };

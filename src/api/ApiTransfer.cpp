@@ -19,13 +19,13 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/TextHelpers.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Timeouts.h"
 
 namespace tenmori::api {
 namespace {
 
 constexpr const char kSource[] = "Utils/Api";
-constexpr const char kCreateFolderPath[] = "/service/qvd/folder/%s";
 
 // The local item a failure concerns, for the caller's list of failed items.
 void recordItem(ErrorInfo* errorInfo, const char* path, int64_t size, const char* parentId) {
@@ -140,7 +140,7 @@ int createFolderFor(std::string* newId, ConnectSettings* connectSettings, Client
     std::string name;
     rc = nameOf(&name, localPath);
     if (rc != kOk) return rc;
-    return callWithRetries(connectSettings, clientData, {kCreateFolderPath, "POST"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFolderIdPath, "POST"}, [&](Transmission& t) {
         return t.createFolder(newId, sessionId, parentId, name.c_str(), '1', tagList, attribute.accessTime,
                               attribute.modificationTime, attribute.hidden ? '1' : '0', errorInfo);
     });
@@ -232,7 +232,7 @@ int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData
         return sendChunks("uploadFile", localPath, fileSize, cancel, ReadFailure::NoPermission, errorInfo,
                           [&](const BinaryData& chunk, int64_t offset, int timeout) {
                               return callWithRetries(connectSettings, clientData,
-                                                     {"/service/qvd/folder/%s/upload", "POST"}, [&](Transmission& t) {
+                                                     {servicepaths::kFolderIdUploadPath, "POST"}, [&](Transmission& t) {
                                                          return t.upload(fileId, sessionId, parentId, offset, fileSize,
                                                                          name.c_str(), &chunk, tagList, timeout,
                                                                          errorInfo);
@@ -252,7 +252,7 @@ int autobackupStart(std::string* autobackupId, ConnectSettings* connectSettings,
         !present(sessionId, clientAutobackupId, fromFolder, toFolderId) || backupFileCount < 0 || backupFileSize < 0) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/start", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutobackupStartPath, "POST"},
                            [&](Transmission& t) {
                                return t.autobackupStart(autobackupId, sessionId, clientAutobackupId, fromFolder,
                                                         toFolderId, backupFileCount, backupFileSize, errorInfo);
@@ -264,9 +264,9 @@ int autobackupEnd(HistoryData* history, ConnectSettings* connectSettings, Client
     if (!given(history) || !given(connectSettings, clientData) || !present(sessionId, autobackupId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/end", "POST"}, [&](Transmission& t) {
-        return t.autobackupEnd(history, sessionId, autobackupId, errorStatus, errorInfo);
-    });
+    return callWithRetries(
+        connectSettings, clientData, {servicepaths::kAutobackupEndPath, "POST"},
+        [&](Transmission& t) { return t.autobackupEnd(history, sessionId, autobackupId, errorStatus, errorInfo); });
 }
 
 int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
@@ -337,7 +337,7 @@ int autobackupUploadFile(std::string* fileId, ConnectSettings* connectSettings, 
             "autobackupUploadFile", localPath, fileSize, nullptr, ReadFailure::AsIs, errorInfo,
             [&](const BinaryData& chunk, int64_t offset, int timeout) {
                 return callWithRetries(
-                    connectSettings, clientData, {"/service/qvd/autobackup/%s/upload", "POST"}, [&](Transmission& t) {
+                    connectSettings, clientData, {servicepaths::kAutobackupIdUploadPath, "POST"}, [&](Transmission& t) {
                         return t.autobackupUpload(fileId, sessionId, autobackupId, parentId, offset, fileSize,
                                                   name.c_str(), relative.c_str(), attribute.accessTime,
                                                   attribute.modificationTime, attribute.hidden ? '1' : '0', &chunk,
@@ -361,7 +361,7 @@ int autobackupUpload(std::string* fileId, ConnectSettings* connectSettings, Clie
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     if (accessTime < 0) accessTime = now;
     if (modificationTime < 0) modificationTime = now;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/%s/upload", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutobackupIdUploadPath, "POST"},
                            [&](Transmission& t) {
                                return t.autobackupUpload(fileId, sessionId, autobackupId, parentId, fileOffset,
                                                          fileSize, fileName, relativePath, accessTime, modificationTime,

@@ -119,6 +119,22 @@ FormText pagedQuery(const char* orderBy, const char* sortBy, int limit, int64_t 
     return query;
 }
 
+std::string pathFor(std::string_view pathTemplate, std::initializer_list<const char*> ids) {
+    std::string path;
+    path.reserve(pathTemplate.size() + 32);
+    auto id = ids.begin();
+    for (size_t i = 0; i < pathTemplate.size(); ++i) {
+        if (pathTemplate[i] == '%' && i + 1 < pathTemplate.size() && pathTemplate[i + 1] == 's' && id != ids.end()) {
+            const char* value = *id++;
+            path += encodeValue(value == nullptr ? "" : value);
+            ++i;
+        } else {
+            path += pathTemplate[i];
+        }
+    }
+    return path;
+}
+
 std::string folderPath(std::string_view base, const char* folderId, std::string_view leaf) {
     std::string path(base);
     if (present(folderId)) path.append("/").append(encodeValue(folderId));

@@ -4,6 +4,7 @@
 // and flag texts, NFC normalisation and row sets that several endpoints use.
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
@@ -96,6 +97,10 @@ inline constexpr StatusRow kAccountRows[] = {
 
 // The query of a paged list: "order_by", "sort_by", "limit", "offset".
 FormText pagedQuery(const char* orderBy, const char* sortBy, int limit, int64_t offset);
+
+// A path from its template (protocol/ServicePaths.h): each "%s" in turn
+// takes the next id, percent-encoded.
+std::string pathFor(std::string_view pathTemplate, std::initializer_list<const char*> ids);
 
 // The path of a listing: "<base>/<folder id><leaf>" in a folder,
 // "<base><leaf>" for the root (no or an empty folder id).

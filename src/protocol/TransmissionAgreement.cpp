@@ -5,6 +5,7 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 #include "scan/SessionScanners.h"
 
@@ -20,8 +21,8 @@ constexpr StatusRow kEmailRows[] = {{409, 31, 1005}, {409, 157, 3308}};
 int Transmission::setAgreement(LoginData* loginData, const char* sessionId) {
     if (loginData == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
-        EndpointRequest request = sessionRequest("setAgreement", "POST", "/service/qvd/agreement",
-                                                 "/service/qvd/agreement", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("setAgreement", "POST", servicepaths::kAgreementPath,
+                                                 servicepaths::kAgreementPath, sessionId, ReportShape::B);
         request.statusMap.parts = {kAgreementRows, kCommonStatusRows};
         EndpointReply reply;
         const int rc = callEndpoint(request, &reply);
@@ -38,8 +39,8 @@ int Transmission::setEmail(LoginData* loginData, const char* email, const char* 
         FormText form;
         int rc = form.addText("email", email);
         if (rc != kOk) return rc;
-        EndpointRequest request =
-            sessionRequest("setEmail", "POST", "/service/qvd/email", "/service/qvd/email", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("setEmail", "POST", servicepaths::kEmailPath, servicepaths::kEmailPath,
+                                                 sessionId, ReportShape::B);
         request.statusMap.parts = {kEmailRows, kCommonStatusRows};
         request.body = &form.text();
         EndpointReply reply;

@@ -8,6 +8,7 @@
 #include "core/RestorePointList.h"
 #include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 #include "scan/RestoreScanners.h"
 
@@ -25,9 +26,9 @@ int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, in
         return kErrBadArgument;
     }
     try {
-        std::string path = "/service/qvd/autobackup/" + encodeValue(fileId) + "/download?target_date=";
+        std::string path = pathFor(servicepaths::kAutobackupIdDownloadPath, {fileId}) + "?target_date=";
         path += encodeValue(orEmpty(targetDate));
-        EndpointRequest request = sessionRequest("autobackupDownload", "GET", "/service/qvd/autobackup/%s/download",
+        EndpointRequest request = sessionRequest("autobackupDownload", "GET", servicepaths::kAutobackupIdDownloadPath,
                                                  std::move(path), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kBackupDownloadRows, kStandardStatusRows, kCommonStatusRows};
         request.fileOffset = fileOffset;
@@ -46,9 +47,9 @@ int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, in
 int Transmission::getRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId) {
     if (pointList == nullptr || !present(sessionId) || !present(folderId)) return kErrBadArgument;
     try {
-        EndpointRequest request = sessionRequest(
-            "getRestorePointList", "GET", "/service/qvd/autobackup/%s/restorepoint",
-            "/service/qvd/autobackup/" + encodeValue(folderId) + "/restorepoint", sessionId, ReportShape::A);
+        EndpointRequest request =
+            sessionRequest("getRestorePointList", "GET", servicepaths::kAutobackupIdRestorepointPath,
+                           pathFor(servicepaths::kAutobackupIdRestorepointPath, {folderId}), sessionId, ReportShape::A);
         request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
         request.readTimeout = kTimeoutLongOperation;
         EndpointReply reply;
@@ -70,8 +71,8 @@ int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessi
         FormText query;
         query.add("target_date", targetDate).add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
         EndpointRequest request =
-            sessionRequest("getRestoreFileList", "GET", "/service/qvd/autobackup/%s/restore",
-                           "/service/qvd/autobackup/" + encodeValue(folderId) + "/restore?" + query.text(), sessionId,
+            sessionRequest("getRestoreFileList", "GET", servicepaths::kAutobackupIdRestorePath,
+                           pathFor(servicepaths::kAutobackupIdRestorePath, {folderId}) + "?" + query.text(), sessionId,
                            ReportShape::PlainSteps);
         request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;

@@ -325,7 +325,7 @@ int Transmission::getMyNumber(std::string* myNumber, const char* id, const char*
     if (myNumber == nullptr || !present(id) || !present(sessionId)) return kErrBadArgument;
     try {
         MyNumberCall call("getMyNumber", "GET", kMyNumberPath, sessionId, kTimeoutOrdinary, kConflicts, kMyNumber);
-        call.request.pathAndQuery = "/service/qvd/mynumber/" + encodeValue(id);
+        call.request.pathAndQuery = pathFor(kMyNumberPath, {id});
         if (idType != nullptr) call.request.pathAndQuery += "?id_type=" + encodeValue(idType);
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
@@ -342,7 +342,7 @@ int Transmission::downloadMyNumberFile(BinaryData* data, const char* fileId, con
     try {
         MyNumberCall call("downloadMyNumberFile", "GET", kFileDownloadPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kFileDownload);
-        call.request.pathAndQuery = "/service/qvd/mynumber/" + encodeValue(fileId) + "/download";
+        call.request.pathAndQuery = pathFor(kFileDownloadPath, {fileId});
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
         if (rc == kOk) rc = storeDownloadedPart(data, reply, "downloadMyNumberFile", true);
@@ -362,8 +362,7 @@ int Transmission::getMyNumberPreviewList(PageList* pageList, char* nextPage, con
         query.add("limit", std::to_string(limit)).add("offset", nonNegativeText(offset));
         MyNumberCall call("getMyNumberPreviewList", "GET", kPreviewPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kPreview);
-        call.request.pathAndQuery =
-            "/service/qvd/mynumber/preview/" + encodeValue(fileId) + "/download?" + query.text();
+        call.request.pathAndQuery = pathFor(kPreviewPath, {fileId}) + "?" + query.text();
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
         if (rc == kOk) rc = parsePreviewListXml(pageList, nextPage, reply.body.c_str());

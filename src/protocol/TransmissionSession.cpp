@@ -12,6 +12,7 @@
 #include "core/ResultCodes.h"
 #include "core/TerminalList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 #include "scan/SessionScanners.h"
 #include "scan/SingleValueScanners.h"
@@ -82,7 +83,7 @@ int Transmission::imageAuthLogin(LoginData* loginData, const char* loginId, cons
         EndpointRequest request;
         request.name = "imageAuthLogin";
         request.method = "POST";
-        request.apiPath = "/service/qvd/image_auth/login";
+        request.apiPath = servicepaths::kImageAuthLoginPath;
         request.pathAndQuery = request.apiPath;
         request.headers = HeaderShape::None;
         request.statusMap.parts = {kLoginRows};
@@ -138,8 +139,8 @@ int Transmission::imageAuthLogin(LoginData* loginData, const char* loginId, cons
 int Transmission::imageAuthImageId(ImageAuthData* imageAuth) {
     if (imageAuth == nullptr) return kErrBadArgument;
     try {
-        EndpointRequest request = sessionRequest("imageAuthImageId", "GET", "/service/qvd/image_auth/image_id",
-                                                 "/service/qvd/image_auth/image_id", nullptr, ReportShape::A);
+        EndpointRequest request = sessionRequest("imageAuthImageId", "GET", servicepaths::kImageAuthImageIdPath,
+                                                 servicepaths::kImageAuthImageIdPath, nullptr, ReportShape::A);
         request.headers = HeaderShape::None;
         request.statusMap.parts = {kMaintenanceRows};
         EndpointReply reply;
@@ -154,8 +155,8 @@ int Transmission::imageAuthImageId(ImageAuthData* imageAuth) {
 int Transmission::getUserInfo(LoginData* loginData, const char* sessionId) {
     if (loginData == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
-        EndpointRequest request =
-            sessionRequest("getUserInfo", "GET", "/service/qvd", "/service/qvd", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("getUserInfo", "GET", servicepaths::kUserInfoPath,
+                                                 servicepaths::kUserInfoPath, sessionId, ReportShape::B);
         request.statusMap.parts = {kUserInfoRows, kCommonStatusRows};
         request.quietRows = kUserInfoQuietRows;
         EndpointReply reply;
@@ -170,8 +171,8 @@ int Transmission::getUserInfo(LoginData* loginData, const char* sessionId) {
 int Transmission::logout(const char* sessionId) {
     if (sessionId == nullptr) return kErrBadArgument;
     try {
-        EndpointRequest request =
-            sessionRequest("logout", "DELETE", "/service/qvd/login", "/service/qvd/login", sessionId, ReportShape::A);
+        EndpointRequest request = sessionRequest("logout", "DELETE", servicepaths::kLoginPath, servicepaths::kLoginPath,
+                                                 sessionId, ReportShape::A);
         request.statusMap.parts = {kLogoutRows, kCommonStatusRows};
         request.quietRows = kLogoutQuietRows;
         EndpointReply reply;
@@ -188,8 +189,8 @@ int Transmission::logout(const char* sessionId) {
 int Transmission::checkLogin(char* loggedIn, const char* sessionId) {
     if (loggedIn == nullptr || !present(sessionId)) return kErrBadArgument;
     try {
-        EndpointRequest request = sessionRequest("checkLogin", "GET", "/service/qvd/login", "/service/qvd/login",
-                                                 sessionId, ReportShape::Plain);
+        EndpointRequest request = sessionRequest("checkLogin", "GET", servicepaths::kLoginPath,
+                                                 servicepaths::kLoginPath, sessionId, ReportShape::Plain);
         request.statusMap.parts = {kCheckLoginRows, kCommonStatusRows};
         request.quietRows = kCheckLoginQuietRows;
         EndpointReply reply;
@@ -219,8 +220,8 @@ int Transmission::authTerminal(ConnectSettings* connectSettings, const char* ses
     if (connectSettings == nullptr || !present(sessionId) || !present(terminalKey)) return kErrBadArgument;
     std::string body;
     try {
-        EndpointRequest request = sessionRequest("authTerminal", "POST", "/service/qvd/terminal",
-                                                 "/service/qvd/terminal", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("authTerminal", "POST", servicepaths::kTerminalPath,
+                                                 servicepaths::kTerminalPath, sessionId, ReportShape::B);
         request.headers = HeaderShape::SessionOnly;
         request.statusMap.parts = {kAuthTerminalRows};
         body = "terminal_key=" + encodeValue(terminalKey);
@@ -242,9 +243,9 @@ int Transmission::getTerminalList(TerminalList* terminalList, const char* sessio
     try {
         FormText query;
         query.add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
-        EndpointRequest request =
-            sessionRequest("getTerminalList", "GET", "/service/qvd/terminal/list",
-                           "/service/qvd/terminal/list?" + query.text(), sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("getTerminalList", "GET", servicepaths::kTerminalListPath,
+                                                 std::string(servicepaths::kTerminalListPath) + "?" + query.text(),
+                                                 sessionId, ReportShape::B);
         request.headers = HeaderShape::SessionOnly;
         request.statusMap.parts = {kTerminalListRows};
         EndpointReply reply;

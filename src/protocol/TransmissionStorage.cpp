@@ -10,6 +10,7 @@
 #include "core/TagData.h"
 #include "core/TagList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 #include "scan/FileListScanners.h"
 #include "scan/IdScanners.h"
@@ -134,9 +135,9 @@ int Transmission::setUploadFolder(std::string* folderId, const char* sessionId, 
         int rc = query.addText("model_number", folderName);
         if (rc != kOk) return rc;
         query.add("target_folder", targetFolder);
-        EndpointRequest request =
-            sessionRequest("setUploadFolder", "GET", "/service/qvd/defaultfolder",
-                           "/service/qvd/defaultfolder?" + query.text(), sessionId, ReportShape::PlainSteps);
+        EndpointRequest request = sessionRequest("setUploadFolder", "GET", servicepaths::kDefaultfolderPath,
+                                                 std::string(servicepaths::kDefaultfolderPath) + "?" + query.text(),
+                                                 sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kUploadFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         EndpointReply reply;
@@ -155,8 +156,8 @@ int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, 
     }
     try {
         EndpointRequest request =
-            sessionRequest("getFileDetail", "GET", "/service/qvd/file/%s", "/service/qvd/file/" + encodeValue(fileId),
-                           sessionId, ReportShape::PlainSteps);
+            sessionRequest("getFileDetail", "GET", servicepaths::kFileIdPath,
+                           pathFor(servicepaths::kFileIdPath, {fileId}), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kFileDetailRows, kSyncFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
@@ -178,8 +179,8 @@ int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const
     }
     try {
         EndpointRequest request =
-            sessionRequest("getFileDetailInfo", "GET", "/service/qvd/file/info/%s",
-                           "/service/qvd/file/info/" + encodeValue(fileId), sessionId, ReportShape::B);
+            sessionRequest("getFileDetailInfo", "GET", servicepaths::kFileInfoIdPath,
+                           pathFor(servicepaths::kFileInfoIdPath, {fileId}), sessionId, ReportShape::B);
         request.statusMap.parts = {kFileDetailInfoRows, kSyncFolderRows, kCommonStatusRows};
         EndpointReply reply;
         int rc = callEndpoint(request, &reply);
@@ -223,8 +224,9 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
             .add("search_type", orEmpty(searchType))
             .add("target_folder_disable", flagText(targetFolderFlag));
 
-        EndpointRequest request = sessionRequest("searchFile", "GET", "/service/qvd/filesearch",
-                                                 "/service/qvd/filesearch?" + query.text(), sessionId, ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("searchFile", "GET", servicepaths::kFilesearchPath,
+                           std::string(servicepaths::kFilesearchPath) + "?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kSearchRows, kCommonStatusRows};
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         EndpointReply reply;
@@ -243,8 +245,8 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
 int Transmission::deleteFile(const char* sessionId, const FileList* fileList) {
     if (!present(sessionId) || !hasItems(fileList)) return kErrBadArgument;
     try {
-        EndpointRequest request = sessionRequest("deleteFile", "POST", "/service/qvd/file/delete",
-                                                 "/service/qvd/file/delete", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("deleteFile", "POST", servicepaths::kFileDeletePath,
+                                                 servicepaths::kFileDeletePath, sessionId, ReportShape::B);
         request.statusMap.parts = {kDeleteRows, kSyncFolderRows, kCommonStatusRows};
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         FormText form;
@@ -258,8 +260,9 @@ int Transmission::deleteFile(const char* sessionId, const FileList* fileList) {
 int Transmission::renameFile(const char* sessionId, const char* fileId, const char* newName) {
     if (!present(sessionId) || !present(fileId) || !present(newName)) return kErrBadArgument;
     try {
-        EndpointRequest request = sessionRequest("renameFile", "PUT", "/service/qvd/file/%s",
-                                                 "/service/qvd/file/" + encodeValue(fileId), sessionId, ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("renameFile", "PUT", servicepaths::kFileIdPath, pathFor(servicepaths::kFileIdPath, {fileId}),
+                           sessionId, ReportShape::B);
         request.statusMap.parts = {kRenameRows, kSyncFolderRows, kCommonStatusRows};
         FormText form;
         const int rc = form.addText("file_name", newName);
@@ -287,8 +290,8 @@ int changeTags(Transmission& t, const char* name, const char* apiPath, const std
 int Transmission::addTag(const char* sessionId, const char* fileId, const TagList* tagList) {
     if (!present(sessionId) || !present(fileId) || !hasItems(tagList)) return kErrBadArgument;
     try {
-        return changeTags(*this, "addTag", "/service/qvd/tag/%s", "/service/qvd/tag/" + encodeValue(fileId), sessionId,
-                          tagList);
+        return changeTags(*this, "addTag", servicepaths::kTagIdPath, pathFor(servicepaths::kTagIdPath, {fileId}),
+                          sessionId, tagList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -297,8 +300,8 @@ int Transmission::addTag(const char* sessionId, const char* fileId, const TagLis
 int Transmission::deleteTag(const char* sessionId, const char* fileId, const TagList* tagList) {
     if (!present(sessionId) || !present(fileId) || !hasItems(tagList)) return kErrBadArgument;
     try {
-        return changeTags(*this, "deleteTag", "/service/qvd/tag/%s/remove",
-                          "/service/qvd/tag/" + encodeValue(fileId) + "/remove", sessionId, tagList);
+        return changeTags(*this, "deleteTag", servicepaths::kTagIdRemovePath,
+                          pathFor(servicepaths::kTagIdRemovePath, {fileId}), sessionId, tagList);
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }
@@ -310,9 +313,9 @@ namespace {
 int sendToFolder(Transmission& t, const char* name, const char* verb, const char* sessionId, const char* folderId,
                  const FileList* fileList, const FileData* fileData, char overwrite) {
     const bool copy = overwrite != '\0';
-    const std::string path = "/service/qvd/folder/" + encodeValue(folderId) + "/" + verb;
+    const std::string path = pathFor(servicepaths::kFolderIdPath, {folderId}) + "/" + verb;
     EndpointRequest request =
-        sessionRequest(name, "POST", copy ? "/service/qvd/folder/%s/copy" : "/service/qvd/folder/%s/move_to", path,
+        sessionRequest(name, "POST", copy ? servicepaths::kFolderIdCopyPath : servicepaths::kFolderIdMoveToPath, path,
                        sessionId, ReportShape::B);
     if (copy) {
         request.statusMap.parts = {
@@ -393,8 +396,8 @@ int Transmission::createFolder(std::string* folderId, const char* sessionId, con
             .add("hidden_flg", flagText(hiddenFlag));
 
         EndpointRequest request =
-            sessionRequest("createFolder", "POST", "/service/qvd/folder/%s",
-                           "/service/qvd/folder/" + encodeValue(parentId), sessionId, ReportShape::PlainSteps);
+            sessionRequest("createFolder", "POST", servicepaths::kFolderIdPath,
+                           pathFor(servicepaths::kFolderIdPath, {parentId}), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kCreateFolderRows, kSyncFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.body = &form.text();
@@ -412,8 +415,9 @@ int Transmission::getTagList(TagList* tagList, const char* sessionId, const char
     try {
         FormText query;
         query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
-        EndpointRequest request = sessionRequest("getTagList", "GET", "/service/qvd/tag",
-                                                 "/service/qvd/tag?" + query.text(), sessionId, ReportShape::A);
+        EndpointRequest request =
+            sessionRequest("getTagList", "GET", servicepaths::kTagPath,
+                           std::string(servicepaths::kTagPath) + "?" + query.text(), sessionId, ReportShape::A);
         request.statusMap.parts = {kTagListRows, kCommonStatusRows};
         EndpointReply reply;
         const int rc = callEndpoint(request, &reply);

@@ -11,6 +11,7 @@
 #include "core/TagList.h"
 #include "protocol/EndpointSupport.h"
 #include "protocol/MultipartBody.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 #include "scan/IdScanners.h"
 
@@ -86,10 +87,10 @@ int Transmission::download(BinaryData* data, const char* sessionId, int64_t file
         return kErrBadArgument;
     }
     try {
-        std::string path = "/service/qvd/file/" + encodeValue(fileId) + "/download?";
+        std::string path = pathFor(servicepaths::kFileIdDownloadPath, {fileId}) + "?";
         path += generationNumber > 0 ? "generation_number=" + std::to_string(generationNumber)
                                      : "image_size=" + encodeValue(orEmpty(imageSize));
-        EndpointRequest request = sessionRequest("download", "GET", "/service/qvd/file/%s/download", std::move(path),
+        EndpointRequest request = sessionRequest("download", "GET", servicepaths::kFileIdDownloadPath, std::move(path),
                                                  sessionId, ReportShape::B);
         request.statusMap.parts = {kDownloadRows, kSyncFolderRows, kCommonStatusRows};
         request.fileOffset = fileOffset;
@@ -126,8 +127,8 @@ int Transmission::upload(std::string* fileId, const char* sessionId, const char*
         for (const std::string& tag : tags) multipart.addText("tag[]", tag);
         multipart.addFile("upload_file", name, chunk->view());
         EndpointRequest request =
-            sessionRequest("upload", "POST", "/service/qvd/folder/%s/upload",
-                           "/service/qvd/folder/" + encodeValue(folderId) + "/upload", sessionId, ReportShape::A);
+            sessionRequest("upload", "POST", servicepaths::kFolderIdUploadPath,
+                           pathFor(servicepaths::kFolderIdUploadPath, {folderId}), sessionId, ReportShape::A);
         request.statusMap.parts = {kUploadRows, kSyncFolderRows, kCommonStatusRows};
         request.statusMap.fallback = 1038;
         return sendChunk(*this, request, multipart, fileOffset, fileSize, timeoutSeconds, errorInfo, fileId);
@@ -151,8 +152,9 @@ int Transmission::autobackupStart(std::string* autobackupId, const char* session
         form.add("to_folder_id", toFolderId)
             .add("backup_file_count", std::to_string(backupFileCount))
             .add("backup_file_size", std::to_string(backupFileSize));
-        EndpointRequest request = sessionRequest("autobackupStart", "POST", "/service/qvd/autobackup/start",
-                                                 "/service/qvd/autobackup/start", sessionId, ReportShape::PlainSteps);
+        EndpointRequest request =
+            sessionRequest("autobackupStart", "POST", servicepaths::kAutobackupStartPath,
+                           servicepaths::kAutobackupStartPath, sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kBackupStartRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
@@ -190,9 +192,9 @@ int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, c
         multipart.addText("mtime", mtimeText);
         multipart.addText("hidden_flg", std::string_view(&hidden, 1));
         multipart.addFile("upload_file", name, chunk->view());
-        EndpointRequest request = sessionRequest("autobackupUpload", "POST", "/service/qvd/autobackup/%s/upload",
-                                                 "/service/qvd/autobackup/" + encodeValue(folderId) + "/upload",
-                                                 sessionId, ReportShape::PlainSteps);
+        EndpointRequest request = sessionRequest("autobackupUpload", "POST", servicepaths::kAutobackupIdUploadPath,
+                                                 pathFor(servicepaths::kAutobackupIdUploadPath, {folderId}), sessionId,
+                                                 ReportShape::PlainSteps);
         request.autobackupId = autobackupId;
         request.statusMap.parts = {kBackupUploadRows, kCommonStatusRows};
         request.statusMap.fallback = 1023;
@@ -208,8 +210,8 @@ int Transmission::autobackupEnd(HistoryData* history, const char* sessionId, con
     try {
         FormText form;
         form.add("error_status", errorStatus != '\0' ? std::string_view(&errorStatus, 1) : std::string_view());
-        EndpointRequest request = sessionRequest("autobackupEnd", "POST", "/service/qvd/autobackup/end",
-                                                 "/service/qvd/autobackup/end", sessionId, ReportShape::PlainSteps);
+        EndpointRequest request = sessionRequest("autobackupEnd", "POST", servicepaths::kAutobackupEndPath,
+                                                 servicepaths::kAutobackupEndPath, sessionId, ReportShape::PlainSteps);
         request.autobackupId = autobackupId;
         request.statusMap.parts = {kBackupEndRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
