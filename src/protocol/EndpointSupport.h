@@ -116,12 +116,22 @@ FormText recursiveListQuery(const char* orderBy, int limit, int64_t offset, cons
 // that may be fetched.
 bool refusedAsNotHttps(const char* url, const char* function);
 
-// Runs an endpoint's work; running out of memory gives 9004.
+// Runs an endpoint's work; running out of memory gives 9004, after
+// `onNoMemory` (a log line, wiping a secret) when one is given.
 template <class Work>
 int guarded(Work&& work) noexcept {
     try {
         return work();
     } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+template <class Work, class OnNoMemory>
+int guarded(Work&& work, OnNoMemory&& onNoMemory) noexcept {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        onNoMemory();
         return kErrNoMemory;
     }
 }

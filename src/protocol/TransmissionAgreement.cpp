@@ -20,22 +20,19 @@ constexpr StatusRow kEmailRows[] = {{409, 31, 1005}, {409, 157, 3308}};
 
 int Transmission::setAgreement(LoginData* loginData, const char* sessionId) {
     if (loginData == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         EndpointRequest request = sessionRequest("setAgreement", "POST", servicepaths::kAgreementPath,
                                                  servicepaths::kAgreementPath, sessionId, ReportShape::B);
         request.statusMap.parts = {kAgreementRows, kCommonStatusRows};
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseSetAgreementXml(loginData, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseSetAgreementXml(loginData, reply.body.c_str());
+        });
+    });
 }
 
 int Transmission::setEmail(LoginData* loginData, const char* email, const char* sessionId) {
     if (loginData == nullptr || !present(email) || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText form;
         int rc = form.addText("email", email);
         if (rc != kOk) return rc;
@@ -47,9 +44,7 @@ int Transmission::setEmail(LoginData* loginData, const char* email, const char* 
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseSetEmailXml(loginData, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 }  // namespace tenmori

@@ -25,7 +25,7 @@ int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, in
     if (data == nullptr || !present(sessionId) || fileOffset < 0 || partSize < 0 || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         std::string path = pathFor(servicepaths::kAutobackupIdDownloadPath, {fileId}) + "?target_date=";
         path += encodeValue(orEmpty(targetDate));
         EndpointRequest request = sessionRequest("autobackupDownload", "GET", servicepaths::kAutobackupIdDownloadPath,
@@ -35,30 +35,24 @@ int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, in
         request.filepartSize = partSize;
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return storeDownloadedPart(data, reply, "autobackupDownload", false);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return storeDownloadedPart(data, reply, "autobackupDownload", false);
+        });
+    });
 }
 
 int Transmission::getRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId) {
     if (pointList == nullptr || !present(sessionId) || !present(folderId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         EndpointRequest request =
             sessionRequest("getRestorePointList", "GET", servicepaths::kAutobackupIdRestorepointPath,
                            pathFor(servicepaths::kAutobackupIdRestorepointPath, {folderId}), sessionId, ReportShape::A);
         request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
         request.readTimeout = kTimeoutLongOperation;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseRestorePointListXml(pointList, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseRestorePointListXml(pointList, reply.body.c_str());
+        });
+    });
 }
 
 int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
@@ -67,7 +61,7 @@ int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessi
     if (fileList == nullptr || !present(sessionId) || !present(folderId) || !present(targetDate)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText query;
         query.add("target_date", targetDate).add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
         EndpointRequest request =
@@ -78,13 +72,10 @@ int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessi
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseRestoreFileListXml(fileList, reply.body.c_str(), destination);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseRestoreFileListXml(fileList, reply.body.c_str(), destination);
+        });
+    });
 }
 
 }  // namespace tenmori

@@ -113,7 +113,7 @@ int Transmission::getBinary(BinaryData* data, const char* path, const char* url)
     if ((data == nullptr && (path == nullptr || *path == '\0')) || url == nullptr || *url == '\0') {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         if (refusedAsNotHttps(url, "getBinary")) return kErrSystem;
 
         EndpointRequest request;
@@ -139,9 +139,7 @@ int Transmission::getBinary(BinaryData* data, const char* path, const char* url)
         data->setBinary(reply.body.data(), reply.body.size());
         data->setSize(reply.body.size());
         return kOk;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 }  // namespace tenmori

@@ -130,7 +130,7 @@ int Transmission::setUploadFolder(std::string* folderId, const char* sessionId, 
     if (folderId == nullptr || !present(sessionId) || !present(folderName) || !present(targetFolder)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText query;
         int rc = query.addText("model_number", folderName);
         if (rc != kOk) return rc;
@@ -144,9 +144,7 @@ int Transmission::setUploadFolder(std::string* folderId, const char* sessionId, 
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseSetUploadFolderXml(folderId, reply.body.c_str(), errorInfo);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId,
@@ -154,7 +152,7 @@ int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, 
     if (fileData == nullptr || loginData == nullptr || !present(sessionId) || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         EndpointRequest request =
             sessionRequest("getFileDetail", "GET", servicepaths::kFileIdPath,
                            pathFor(servicepaths::kFileIdPath, {fileId}), sessionId, ReportShape::PlainSteps);
@@ -167,9 +165,7 @@ int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, 
         rc = parseFileDetailXml(fileData, reply.body.c_str());
         if (rc == kOk) fileData->setAccountId(loginData->getAccountId());
         return rc;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const LoginData* loginData,
@@ -177,7 +173,7 @@ int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const
     if (fileData == nullptr || image == nullptr || loginData == nullptr || !present(sessionId) || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         EndpointRequest request =
             sessionRequest("getFileDetailInfo", "GET", servicepaths::kFileInfoIdPath,
                            pathFor(servicepaths::kFileInfoIdPath, {fileId}), sessionId, ReportShape::B);
@@ -188,9 +184,7 @@ int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const
         rc = parseFileDetailXml(fileData, reply.body.c_str());
         if (rc != kOk) return rc;
         return parseFileImageXml(image, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* orderBy,
@@ -200,7 +194,7 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
                              char viewOnlyFlag, char filePlacementViewOnlyFlag, const char* searchType,
                              char targetFolderFlag, char ftpFlag, char syncRootFlag) {
     if (fileList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText query;
         query.add("order_by", orEmpty(orderBy))
             .add("sort_by", orEmpty(sortBy))
@@ -237,14 +231,12 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
         if (totalCount != nullptr) *totalCount = reply.header.getResultAllCount();
         fileList->setResultAllCount(reply.header.getResultAllCount());
         return kOk;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::deleteFile(const char* sessionId, const FileList* fileList) {
     if (!present(sessionId) || !hasItems(fileList)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         EndpointRequest request = sessionRequest("deleteFile", "POST", servicepaths::kFileDeletePath,
                                                  servicepaths::kFileDeletePath, sessionId, ReportShape::B);
         request.statusMap.parts = {kDeleteRows, kSyncFolderRows, kCommonStatusRows};
@@ -252,14 +244,12 @@ int Transmission::deleteFile(const char* sessionId, const FileList* fileList) {
         FormText form;
         addFileIds(&form, *fileList);
         return postIds(*this, request, form);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::renameFile(const char* sessionId, const char* fileId, const char* newName) {
     if (!present(sessionId) || !present(fileId) || !present(newName)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         EndpointRequest request =
             sessionRequest("renameFile", "PUT", servicepaths::kFileIdPath, pathFor(servicepaths::kFileIdPath, {fileId}),
                            sessionId, ReportShape::B);
@@ -268,9 +258,7 @@ int Transmission::renameFile(const char* sessionId, const char* fileId, const ch
         const int rc = form.addText("file_name", newName);
         if (rc != kOk) return rc;
         return postIds(*this, request, form);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 namespace {
@@ -289,22 +277,18 @@ int changeTags(Transmission& t, const char* name, const char* apiPath, const std
 
 int Transmission::addTag(const char* sessionId, const char* fileId, const TagList* tagList) {
     if (!present(sessionId) || !present(fileId) || !hasItems(tagList)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         return changeTags(*this, "addTag", servicepaths::kTagIdPath, pathFor(servicepaths::kTagIdPath, {fileId}),
                           sessionId, tagList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::deleteTag(const char* sessionId, const char* fileId, const TagList* tagList) {
     if (!present(sessionId) || !present(fileId) || !hasItems(tagList)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         return changeTags(*this, "deleteTag", servicepaths::kTagIdRemovePath,
                           pathFor(servicepaths::kTagIdRemovePath, {fileId}), sessionId, tagList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 namespace {
@@ -339,42 +323,30 @@ int sendToFolder(Transmission& t, const char* name, const char* verb, const char
 
 int Transmission::moveFile(const char* sessionId, const char* folderId, const FileList* fileList) {
     if (!present(sessionId) || !present(folderId) || !hasItems(fileList)) return kErrBadArgument;
-    try {
-        return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, fileList, nullptr, '\0');
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, fileList, nullptr, '\0'); });
 }
 
 int Transmission::moveFile(const char* sessionId, const char* folderId, const FileData* fileData) {
     if (!present(sessionId) || !present(folderId) || fileData == nullptr) return kErrBadArgument;
-    try {
-        return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, nullptr, fileData, '\0');
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, nullptr, fileData, '\0'); });
 }
 
 int Transmission::copyFile(const char* sessionId, const char* folderId, const FileList* fileList, char overwrite) {
     if (!present(sessionId) || !present(folderId) || !hasItems(fileList) || overwrite == '\0') {
         return kErrBadArgument;
     }
-    try {
-        return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, fileList, nullptr, overwrite);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, fileList, nullptr, overwrite); });
 }
 
 int Transmission::copyFile(const char* sessionId, const char* folderId, const FileData* fileData, char overwrite) {
     if (!present(sessionId) || !present(folderId) || fileData == nullptr || overwrite == '\0') {
         return kErrBadArgument;
     }
-    try {
-        return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, nullptr, fileData, overwrite);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, nullptr, fileData, overwrite); });
 }
 
 int Transmission::createFolder(std::string* folderId, const char* sessionId, const char* parentId,
@@ -383,7 +355,7 @@ int Transmission::createFolder(std::string* folderId, const char* sessionId, con
     if (folderId == nullptr || !present(sessionId) || !present(parentId) || !present(folderName)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText form;
         int rc = form.addText("folder_name", folderName);
         if (rc == kOk) {
@@ -405,27 +377,21 @@ int Transmission::createFolder(std::string* folderId, const char* sessionId, con
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseFolderXml(folderId, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getTagList(TagList* tagList, const char* sessionId, const char* orderBy, const char* sortBy) {
     if (tagList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText query;
         query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
         EndpointRequest request =
             sessionRequest("getTagList", "GET", servicepaths::kTagPath,
                            std::string(servicepaths::kTagPath) + "?" + query.text(), sessionId, ReportShape::A);
         request.statusMap.parts = {kTagListRows, kCommonStatusRows};
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseTagListXml(tagList, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request,
+                           [&](const EndpointReply& reply) { return parseTagListXml(tagList, reply.body.c_str()); });
+    });
 }
 
 }  // namespace tenmori

@@ -86,7 +86,7 @@ int Transmission::download(BinaryData* data, const char* sessionId, int64_t file
     if (data == nullptr || !present(sessionId) || fileOffset < 0 || partSize < 0 || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         std::string path = pathFor(servicepaths::kFileIdDownloadPath, {fileId}) + "?";
         path += generationNumber > 0 ? "generation_number=" + std::to_string(generationNumber)
                                      : "image_size=" + encodeValue(orEmpty(imageSize));
@@ -95,13 +95,10 @@ int Transmission::download(BinaryData* data, const char* sessionId, int64_t file
         request.statusMap.parts = {kDownloadRows, kSyncFolderRows, kCommonStatusRows};
         request.fileOffset = fileOffset;
         request.filepartSize = partSize;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return storeDownloadedPart(data, reply, "download", true);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return storeDownloadedPart(data, reply, "download", true);
+        });
+    });
 }
 
 int Transmission::upload(std::string* fileId, const char* sessionId, const char* folderId, int64_t fileOffset,
@@ -110,7 +107,7 @@ int Transmission::upload(std::string* fileId, const char* sessionId, const char*
     if (fileId == nullptr || !present(sessionId) || !present(folderId) || !present(fileName) || chunk == nullptr) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         std::string name;
         int rc = normalizeText(&name, fileName, errorInfo);
         std::vector<std::string> tags;
@@ -132,9 +129,7 @@ int Transmission::upload(std::string* fileId, const char* sessionId, const char*
         request.statusMap.parts = {kUploadRows, kSyncFolderRows, kCommonStatusRows};
         request.statusMap.fallback = 1038;
         return sendChunk(*this, request, multipart, fileOffset, fileSize, timeoutSeconds, errorInfo, fileId);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::autobackupStart(std::string* autobackupId, const char* sessionId, const char* clientAutobackupId,
@@ -144,7 +139,7 @@ int Transmission::autobackupStart(std::string* autobackupId, const char* session
         !present(toFolderId) || backupFileCount < 0 || backupFileSize < 0) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText form;
         form.add("client_autobackup_id", clientAutobackupId);
         int rc = form.addText("from_folder", fromFolder);
@@ -163,9 +158,7 @@ int Transmission::autobackupStart(std::string* autobackupId, const char* session
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseAutobackupStartXml(autobackupId, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, const char* autobackupId,
@@ -176,7 +169,7 @@ int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, c
         !present(fileName) || !present(relativePath) || chunk == nullptr) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         std::string name;
         std::string relative;
         int rc = normalizeText(&name, fileName, errorInfo);
@@ -199,15 +192,13 @@ int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, c
         request.statusMap.parts = {kBackupUploadRows, kCommonStatusRows};
         request.statusMap.fallback = 1023;
         return sendChunk(*this, request, multipart, fileOffset, fileSize, timeoutSeconds, errorInfo, fileId);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::autobackupEnd(HistoryData* history, const char* sessionId, const char* autobackupId, char errorStatus,
                                 ErrorInfo* errorInfo) {
     if (history == nullptr || !present(sessionId) || !present(autobackupId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText form;
         form.add("error_status", errorStatus != '\0' ? std::string_view(&errorStatus, 1) : std::string_view());
         EndpointRequest request = sessionRequest("autobackupEnd", "POST", servicepaths::kAutobackupEndPath,
@@ -217,13 +208,10 @@ int Transmission::autobackupEnd(HistoryData* history, const char* sessionId, con
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
         request.body = &form.text();
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseAutobackupEndXml(history, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseAutobackupEndXml(history, reply.body.c_str());
+        });
+    });
 }
 
 }  // namespace tenmori
