@@ -182,12 +182,8 @@ int Transmission::getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, co
                                           const char* familyMynumberDisable, const char* listDisable) {
     if (employeeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy))
-            .add("sort_by", orEmpty(sortBy))
-            .add("limit", limitText(limit))
-            .add("offset", nonNegativeText(offset))
-            .add("control_type", orEmpty(controlType));
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
+        query.add("control_type", orEmpty(controlType));
         // The search texts the user typed.
         const std::pair<const char*, const char*> searchTexts[] = {
             {"control_number", controlNumber},

@@ -124,9 +124,7 @@ int Transmission::getMyNumberRequestList(MyNumberRequestList* requestList, const
         std::string encodedTitle;
         int rc = getSendEncodedData(&encodedTitle, title);
         if (rc != kOk) return rc;
-        FormText query;
-        query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
-        addPage(&query, limit, offset);
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
         MyNumberCall call("getMyNumberRequestList", "GET", kRequestListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kRequestList);
         call.request.pathAndQuery = std::string(kRequestListPath) + "?" + query.text();
@@ -140,9 +138,7 @@ int Transmission::getMyNumberRequestDetailList(MyNumberRequestDetailList* detail
                                                const char* sortBy, const char* filter) {
     if (detailList == nullptr || !present(sessionId) || !present(requestId)) return kErrBadArgument;
     return guarded([&] {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
-        addPage(&query, limit, offset);
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
         query.add("filters[]", orEmpty(filter));
         MyNumberCall call("getMyNumberRequestDetailList", "GET", kRequestIdPath, sessionId, kTimeoutOrdinary,
                           kConflicts, kRequestDetail);

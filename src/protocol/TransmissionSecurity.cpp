@@ -74,12 +74,8 @@ int Transmission::getSecuritybackupFileList(FileList* fileList, int64_t* totalCo
                                             ErrorInfo* errorInfo, int timeoutSeconds) {
     if (fileList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy))
-            .add("sort_by", orEmpty(sortBy))
-            .add("limit", limitText(limit))
-            .add("offset", nonNegativeText(offset))
-            .add("kind", orEmpty(kind))
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
+        query.add("kind", orEmpty(kind))
             .add("from_date_time", orEmpty(fromDateTime))
             .add("to_date_time", orEmpty(toDateTime));
         for (const char* type = fileTypes; type != nullptr && *type != '\0'; ++type) {

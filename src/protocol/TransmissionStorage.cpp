@@ -195,12 +195,8 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
                              char targetFolderFlag, char ftpFlag, char syncRootFlag) {
     if (fileList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy))
-            .add("sort_by", orEmpty(sortBy))
-            .add("limit", limitText(limit))
-            .add("offset", nonNegativeText(offset))
-            .add("kind", orEmpty(kind));
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
+        query.add("kind", orEmpty(kind));
         int rc = addTags(&query, tagList);
         if (rc == kOk) rc = query.addText("keyword", orEmpty(keyword));
         if (rc == kOk) rc = query.addText("from_date_time", orEmpty(fromDateTime));
