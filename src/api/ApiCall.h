@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 #include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 
@@ -80,12 +81,7 @@ constexpr bool given(const Pointers*... pointers) {
     return ((pointers != nullptr) && ...);
 }
 
-// True when every text is non-null and non-empty.
-template <class... Texts>
-constexpr bool present(const Texts*... texts) {
-    static_assert((std::is_same_v<Texts, char> && ...), "present() takes texts");
-    return ((texts != nullptr && *texts != '\0') && ...);
-}
+// `present` (every text non-null and non-empty) is core's: core/TextHelpers.h.
 
 // True when the caller's two settings records are given and the session id
 // is present: what every operation of a logged-in session checks.

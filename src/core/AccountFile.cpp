@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/Common.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -43,8 +44,7 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
     // The data folder's account folders are private like the data folder
     // itself; copies beside the executable are the installer's.
     if (location == kLocationDataFolder && usePrivateFolder(folder, create) != 0) {
-        writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrMakeDirectory),
-                                          nullptr, "filepath", folder.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrMakeDirectory, functionName, __LINE__, folder.c_str(), errno, true);
         buffer->clear();
         return kErrMakeDirectory;
     }
@@ -68,8 +68,7 @@ int openAccountFileForLoad(FilePtr* in, std::string* path, const std::string& us
     if (path->empty()) return kOk;
     *in = openFile(path->c_str(), "rb");
     if (!*in) {
-        writeErrorLogWithString(sourcePath, functionName, __LINE__, getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                path->c_str());
+        detail::reportFileFailure(nullptr, kErrLogOpen, functionName, __LINE__, path->c_str(), 0, false);
         return kErrLogOpen;
     }
     return kOk;

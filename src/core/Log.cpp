@@ -14,6 +14,7 @@
 
 #include "core/Common.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
@@ -46,8 +47,6 @@ void appendText(std::string& line, std::string_view text) {
 void appendValue(std::string& line, std::string_view text) {
     for (char ch : text) line += isControl(static_cast<unsigned char>(ch)) ? ' ' : ch;
 }
-
-bool present(const char* text) { return text != nullptr && *text != '\0'; }
 
 bool fileExists(const std::string& path) {
     struct stat st {};

@@ -7,6 +7,7 @@
 #include "core/AccountFile.h"
 #include "core/Common.h"
 #include "core/FileHelpers.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -128,8 +129,7 @@ int NoticeList::load() {
     });
     damaged = result == kErrFileRead;
     if (damaged) {
-        writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrFileRead), nullptr, "filepath",
-                                path.c_str());
+        detail::reportFileFailure(nullptr, kErrFileRead, "load", __LINE__, path.c_str(), 0, false);
     }
     return result;
 }

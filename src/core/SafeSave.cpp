@@ -202,8 +202,7 @@ private:
     }
 
     void logPath(int line, int code, const std::string& path) const {
-        writeErrorLogWithString(options_.sourcePath, options_.functionName, line, getErrorMessage(code), nullptr,
-                                "filepath", path.c_str());
+        detail::reportFileFailure(nullptr, code, options_.functionName, line, path.c_str(), 0, false);
     }
 
     void logRename(int line, const std::string& from, const std::string& to, int err) const {

@@ -11,6 +11,7 @@
 
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 #include "protocol/Endpoint.h"
 #include "protocol/FormEncoding.h"
 #include "protocol/Transmission.h"
@@ -19,9 +20,6 @@ namespace tenmori {
 
 class BinaryData;
 class ErrorInfo;
-
-inline bool present(const char* text) { return text != nullptr && *text != '\0'; }
-inline const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // A flag sent as one character: its low byte OR 0x30, so 0 and '0' give "0".
 inline char flagChar(char flag) { return static_cast<char>((static_cast<unsigned char>(flag) & 0xFF) | 0x30); }

@@ -16,9 +16,11 @@
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/Common.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
+#include "core/TextHelpers.h"
 #include "storage/RecordCodec.h"
 #include "storage/SettingsFile.h"
 
@@ -32,8 +34,6 @@ constexpr char kRestoreMarker[4] = {'-', '-', '-', 'A'};
 constexpr size_t kFilterBytes = 7;
 
 enum class Layout { Backup, Restore };
-
-bool present(const char* text) { return text != nullptr && *text != '\0'; }
 
 // A status or error-reason filter, decided once for all 256 byte values.
 class Filter {
@@ -228,8 +228,7 @@ OpenedList openList(const char* accountId, const char* runId, const char* fileNa
     opened.loadable = getLoadablePath(opened.path);
     opened.file = openFile(opened.loadable.c_str(), "rb");
     if (!opened.file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", opened.loadable.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, opened.loadable.c_str(), errno, true);
         opened.code = kErrLogOpen;
     }
     return opened;
@@ -350,8 +349,7 @@ int updateRunList(Layout layout, const BackupFileList* list, const char* account
     if (entry == nullptr || entry->getDetailFilePos() < 0) return kErrBadArgument;
     FilePtr file = openFile(path.c_str(), "rb+");
     if (!file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", path.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, path.c_str(), errno, true);
         return kErrLogOpen;
     }
     struct stat st {};
@@ -363,8 +361,7 @@ int updateRunList(Layout layout, const BackupFileList* list, const char* account
     const char bytes[2] = {entry->getStatus(), entry->getErrorReason()};
     if (::fseeko(file.get(), static_cast<off_t>(position), SEEK_SET) != 0 ||
         std::fwrite(bytes, 1, sizeof bytes, file.get()) != sizeof bytes || std::fflush(file.get()) != 0) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr,
-                                          "filepath", path.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, path.c_str(), errno, true);
         return kErrShortWrite;
     }
     FILE* raw = file.release();
@@ -386,8 +383,7 @@ int rewriteWithAppended(const std::string& source, BackupFileList* list, const c
     opened.loadable = source;
     opened.file = openFile(source.c_str(), "rb");
     if (!opened.file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", source.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, source.c_str(), errno, true);
         return kErrLogOpen;
     }
     bool damaged = false;  // a damaged list is kept aside by the save below
@@ -494,8 +490,7 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
     }
     FilePtr file = openFile(path.c_str(), "rb+");
     if (!file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", path.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, path.c_str(), errno, true);
         return kErrLogOpen;
     }
     int32_t stored = 0;
@@ -543,12 +538,10 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
             const int error = errno;
             // No half-appended entries behind the count for a later append.
             if (::ftruncate(::fileno(file.get()), st.st_size) != 0) {
-                writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite),
-                                                  nullptr, "filepath", path.c_str(), "errno", errno);
+                detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, path.c_str(), errno, true);
             }
             errno = error;
-            writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr,
-                                              "filepath", path.c_str(), "errno", errno);
+            detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, path.c_str(), errno, true);
             return kErrShortWrite;
         }
         if (std::fclose(file.release()) != 0) return kErrShortWrite;
@@ -594,14 +587,12 @@ int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedP
         int code = keepAsideIfDamaged(path, Layout::Backup, function);
         if (code != kOk) return code;
         if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrFileDelete), nullptr, "filepath",
-                                    tmp.c_str());
+            detail::reportFileFailure(nullptr, kErrFileDelete, function, __LINE__, tmp.c_str(), 0, false);
             return kErrFileDelete;
         }
         FilePtr out = openFile(tmp.c_str(), "wb");
         if (!out) {
-            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                    tmp.c_str());
+            detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, tmp.c_str(), 0, false);
             return kErrLogOpen;
         }
         std::vector<std::pair<int64_t, int64_t>> positions;
@@ -610,8 +601,7 @@ int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedP
         written = std::fclose(out.release()) == 0 && written;
         if (!written) {
             ::unlink(tmp.c_str());
-            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr, "filepath",
-                                    tmp.c_str());
+            detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, tmp.c_str(), 0, false);
             return kErrShortWrite;
         }
         if (std::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Common.h"
+#include "core/FileWalk.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
 #include "core/Log.h"
@@ -143,8 +144,7 @@ int readHistory(const HistoryKind& kind, HistoryList* list, const char* accountI
     const std::string loadable = getLoadablePath(path);
     FilePtr in = openFile(loadable.c_str(), "rb");
     if (!in) {
-        writeErrorLogWithString(__FILE__, kind.readFunction, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                "filepath", loadable.c_str());
+        detail::reportFileFailure(nullptr, kErrLogOpen, kind.readFunction, __LINE__, loadable.c_str(), 0, false);
         return kErrLogOpen;
     }
     std::vector<std::unique_ptr<HistoryData>> runs;

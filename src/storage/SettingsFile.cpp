@@ -8,6 +8,7 @@
 
 #include "core/Common.h"
 #include "core/FileHelpers.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
@@ -91,8 +92,7 @@ int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordRe
     const std::string loadable = getLoadablePath(path);
     FilePtr in = openFile(loadable.c_str(), "rb");
     if (!in) {
-        writeErrorLogWithStringAndInteger(file.sourcePath, "load", __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", loadable.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, "load", __LINE__, loadable.c_str(), errno, true);
         return openFailureCode;
     }
     RecordReader reader(in.get());
