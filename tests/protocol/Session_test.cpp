@@ -75,7 +75,7 @@ TEST_F(SessionTest, RequestShapes) {
 TEST_F(SessionTest, LoginOpensASession) {
     settings_.setAccountId("");
     LoginData login;
-    test::EndpointWireTap tap;
+    test::WireTap tap;
     ASSERT_EQ(call([&](Transmission& t) {
                   return t.imageAuthLogin(&login, loginName().c_str(), "pass word+1", nullptr, nullptr);
               }),
