@@ -35,6 +35,16 @@ EndpointRequest sessionRequest(const char* name, const char* method, const char*
     return request;
 }
 
+EndpointRequest urlRequest(const char* name, const char* url, ReportShape report) {
+    EndpointRequest request;
+    request.name = name;
+    request.method = "GET";
+    request.absoluteUrl = url;
+    request.headers = HeaderShape::None;
+    request.report = report;
+    return request;
+}
+
 namespace {
 
 constexpr size_t kSpareBodyMinBytes = 64 * 1024;

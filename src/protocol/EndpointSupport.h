@@ -73,6 +73,9 @@ void keepSpareBody(std::string&& body) noexcept;
 EndpointRequest sessionRequest(const char* name, const char* method, const char* apiPath, std::string pathAndQuery,
                                const char* sessionId, ReportShape report);
 
+// A GET of a complete URL outside the REST interface: no session headers.
+EndpointRequest urlRequest(const char* name, const char* url, ReportShape report);
+
 // --- the step "call, then read the 200 body" and values of listings ---------
 
 // A character given as an int: its low byte as it is; a zero byte is sent as

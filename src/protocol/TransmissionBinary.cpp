@@ -116,13 +116,8 @@ int Transmission::getBinary(BinaryData* data, const char* path, const char* url)
     return guarded([&] {
         if (refusedAsNotHttps(url, "getBinary")) return kErrSystem;
 
-        EndpointRequest request;
-        request.name = "getBinary";
-        request.method = "GET";
-        request.absoluteUrl = url;
-        request.headers = HeaderShape::None;
+        EndpointRequest request = urlRequest("getBinary", url, ReportShape::Url);
         request.statusMap.parts = {kBinaryStatusRows};
-        request.report = ReportShape::Url;
         std::string versionUrl;
         makeUrl(&versionUrl, kUrlVersionFile, connectSettings_);
         if (versionUrl == url) request.notFoundResult = kErrVersionFileMissing;

@@ -78,13 +78,8 @@ int Transmission::getUpdateNotice(NoticeList* noticeList, const char* url) {
     if (noticeList == nullptr || !present(url)) return kErrBadArgument;
     return guarded([&] {
         if (refusedAsNotHttps(url, "getUpdateNotice")) return kErrSystem;
-        EndpointRequest request;
-        request.name = "getUpdateNotice";
-        request.method = "GET";
-        request.absoluteUrl = url;
-        request.headers = HeaderShape::None;
+        EndpointRequest request = urlRequest("getUpdateNotice", url, ReportShape::A);
         request.statusMap.parts = {kUpdateRows};
-        request.report = ReportShape::A;
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseUpdateNoticeXml(noticeList, reply.body.c_str());
         });
