@@ -35,7 +35,6 @@ inline constexpr int kErrProxyPassword = 1086;     // the proxy asks for a passw
 inline constexpr int kErrInterfaceAddresses = 2023;   // the network interfaces could not be listed
 inline constexpr int kErrHistoryFileDamaged = 3262;   // a history file is short or damaged
 inline constexpr int kErrSettingsFileOpen = 3316;     // connection settings cannot be read
-inline constexpr int kErrSettingsFileInvalid = 3317;  // connection settings hold a bad auth mode
 
 inline constexpr int kErrLogOpen = 1091;        // a file (the log or any other) could not be opened
 inline constexpr int kErrFileRead = 1092;       // a read failed
@@ -54,6 +53,29 @@ inline constexpr int kErrMutexInit = 1118;
 inline constexpr int kErrMutexLock = 1120;
 inline constexpr int kErrTerminalKeyInvalid = 1132;
 inline constexpr int kErrAccountSuspended = 1133;
+
+// Start-up: another copy of the client runs; the stored connection mode was
+// invalid and has been reset.
+inline constexpr int kErrAlreadyRunning = 1063;
+inline constexpr int kErrConnectSettingsReset = 3317;
+// Questions before the client ends while work is under way.
+inline constexpr int kAskExitDuringBackup = 1215;
+inline constexpr int kAskExitDuringRestore = 1216;
+inline constexpr int kAskExitDuringDelete = 1217;
+inline constexpr int kAskExitDuringUpload = 1218;
+inline constexpr int kAskExitDuringDownload = 1219;
+inline constexpr int kAskExitDuringCopy = 1220;
+inline constexpr int kAskExitDuringMove = 1221;
+inline constexpr int kAskExitDuringFileOutput = 1225;
+
+// Backup source folder checks and the MyNumber authority.
+inline constexpr int kErrBackupFolderNotAllowed = 1015;       // a system folder, or a reserved name
+inline constexpr int kWarnBackupFolderPartlyReadable = 1016;  // others' folders: only readable parts go
+inline constexpr int kErrBackupFolderInsideBackup = 1017;     // a folder above it is backed up already
+inline constexpr int kErrBackupFolderAlreadySet = 1018;       // the folder is backed up already
+inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may not run after a restore elsewhere
+inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
+inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;

@@ -1,0 +1,214 @@
+#include "ui/QVDTableView.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <algorithm>
+
+#include "ui/ImageAndTextCell.h"
+#include "ui/QVDArrayController.h"
+#include "ui/RowColors.h"
+#include "ui/ViewKeys.h"
+
+namespace tenmori {
+
+QVDTableView::QVDTableView(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new ImageAndTextCell(this));
+    useAlternatingRowColors(this);
+}
+
+QVDTableView::~QVDTableView() = default;
+
+void QVDTableView::setArrayController(QVDArrayController* controller) {
+    QItemSelectionModel* own = selectionModel();
+    controller_ = controller;
+    setModel(controller);
+    if (controller != nullptr) {
+        QItemSelectionModel* made = selectionModel();
+        setSelectionModel(controller->selectionModel());
+        if (made != nullptr && made != controller->selectionModel() && made->parent() == this) made->deleteLater();
+    }
+    if (own != nullptr && own->parent() == this && own != selectionModel()) own->deleteLater();
+}
+
+void QVDTableView::recordMouseDown(const QMouseEvent* event) {
+    mouseDownRow_ = rowAt(event->position().toPoint().y());
+    mouseDownCmnd_ = event->modifiers().testFlag(Qt::ControlModifier);
+    mouseDownShift_ = event->modifiers().testFlag(Qt::ShiftModifier);
+}
+
+void QVDTableView::mousePressEvent(QMouseEvent* event) {
+    if (inOwnClickHandling_) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        // A right click only asks for the context menu (which selects).
+        event->accept();
+        return;
+    }
+    recordMouseDown(event);
+    emit tableViewClick(this);
+    inOwnClickHandling_ = true;
+    QTableView::mousePressEvent(event);
+    inOwnClickHandling_ = false;
+}
+
+void QVDTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (inOwnClickHandling_ || event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    recordMouseDown(event);
+    emit tableViewClick(this);
+    inOwnClickHandling_ = true;
+    QTableView::mouseDoubleClickEvent(event);
+    inOwnClickHandling_ = false;
+}
+
+void QVDTableView::contextMenuEvent(QContextMenuEvent* event) {
+    const int row = rowAt(event->pos().y());
+    const int column = columnAt(event->pos().x());
+    QItemSelectionModel* selection = selectionModel();
+    if (selection != nullptr && model() != nullptr) {
+        if (row < 0 || column < 0) {
+            selection->clearSelection();
+        } else if (!selection->isSelected(model()->index(row, 0))) {
+            selection->setCurrentIndex(model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        viewport()->update();
+    }
+    if (menu_ != nullptr) {
+        menu_->popup(event->globalPos());
+    }
+    event->accept();
+}
+
+void QVDTableView::keyPressEvent(QKeyEvent* event) {
+    const ViewKey key = viewKeyOf(event);
+    if (!isClipboardKey(key)) {
+        QTableView::keyPressEvent(event);
+    }
+    switch (key) {
+        case ViewKey::F5:
+            emit tableViewKeyDownF5(this);
+            break;
+        case ViewKey::CommandA:
+            emit tableViewKeyDownCmndA(this);
+            break;
+        case ViewKey::CommandC:
+            emit tableViewKeyDownCmndC(this);
+            break;
+        case ViewKey::CommandV:
+            emit tableViewKeyDownCmndV(this);
+            break;
+        case ViewKey::CommandX:
+            emit tableViewKeyDownCmndX(this);
+            break;
+        default:
+            return;
+    }
+    event->accept();
+}
+
+void QVDTableView::dragEnterEvent(QDragEnterEvent* event) {
+    emit tableViewDraggingEntered(this, event);
+    QTableView::dragEnterEvent(event);
+}
+
+void QVDTableView::dragMoveEvent(QDragMoveEvent* event) {
+    QTableView::dragMoveEvent(event);
+    emit dragMoved(this, event, indexAt(event->position().toPoint()));
+}
+
+void QVDTableView::dropEvent(QDropEvent* event) {
+    event->ignore();
+    emit dropped(this, event, indexAt(event->position().toPoint()));
+    // End the drag state and the drop indicator without the model's drop.
+    QDragLeaveEvent leave;
+    QTableView::dragLeaveEvent(&leave);
+}
+
+QPixmap QVDTableView::dragImageForRowsWithIndexes(const std::vector<int>& wanted, QPoint* offset) const {
+    if (offset != nullptr) *offset = QPoint(0, 0);
+    if (model() == nullptr || wanted.empty()) return QPixmap();
+    std::vector<int> rows = wanted;
+    std::sort(rows.begin(), rows.end());
+    const int cellWidth = columnWidth(0);
+    const int cellHeight = rowHeight(rows.front());
+    const int rowStep = verticalHeader()->defaultSectionSize();
+    int nameColumn = 0;
+    if (controller_ != nullptr && controller_->columnForKey(QStringLiteral("fileNameThumb")) >= 0) {
+        nameColumn = controller_->columnForKey(QStringLiteral("fileNameThumb"));
+    }
+    const int width = columnWidth(nameColumn);
+    if (width <= 0 || rowStep <= 0) return QPixmap();
+    QPixmap image(width, rowStep * static_cast<int>(rows.size()));
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QModelIndex index = model()->index(rows[i], 0);
+        option.rect = QRect(0, static_cast<int>(i) * rowStep, cellWidth, cellHeight);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+    return image;
+}
+
+void QVDTableView::startDrag(Qt::DropActions supportedActions) {
+    std::vector<int> rows;
+    if (selectionModel() != nullptr) {
+        for (const QModelIndex& index : selectionModel()->selectedRows(0)) rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty()) return;
+    bool allow = true;
+    emit dragStarting(this, rows, &allow);
+    if (!allow) return;
+    QStringList numbers;
+    for (int row : rows) numbers << QString::number(row);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("AppListTableViewDataType"), numbers.join(QLatin1Char(',')).toUtf8());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    QPoint offset;
+    drag->setPixmap(dragImageForRowsWithIndexes(rows, &offset));
+    drag->setHotSpot(offset);
+    drag->exec(supportedActions);
+}
+
+void QVDTableView::paintEvent(QPaintEvent* event) {
+    if (alternatingRowColors() && model() != nullptr) {
+        // The stripes run the whole width and go on below the last row;
+        // the cells are drawn over them.
+        const int rows = model()->rowCount(rootIndex());
+        int first = rows > 0 ? rowAt(0) : -1;
+        const int top = first >= 0 ? rowViewportPosition(first) : 0;
+        if (first < 0) first = 0;
+        QPainter painter(viewport());
+        paintRowStripes(&painter, viewport()->rect(), top, verticalHeader()->defaultSectionSize(), first);
+    }
+    QTableView::paintEvent(event);
+}
+
+void QVDTableView::setMenu(QMenu* menu) { menu_ = menu; }
+
+QMenu* QVDTableView::menu() const { return menu_; }
+
+}  // namespace tenmori
