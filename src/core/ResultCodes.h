@@ -32,9 +32,9 @@ inline constexpr int kErrNoResponseHeader = 1085;  // the reply carried no heade
 inline constexpr int kErrProxyPassword = 1086;     // the proxy asks for a password that is not known
 
 // Local files and the machine.
-inline constexpr int kErrInterfaceAddresses = 2023;   // the network interfaces could not be listed
-inline constexpr int kErrHistoryFileDamaged = 3262;   // a history file is short or damaged
-inline constexpr int kErrSettingsFileOpen = 3316;     // connection settings cannot be read
+inline constexpr int kErrInterfaceAddresses = 2023;  // the network interfaces could not be listed
+inline constexpr int kErrHistoryFileDamaged = 3262;  // a history file is short or damaged
+inline constexpr int kErrSettingsFileOpen = 3316;    // connection settings cannot be read
 
 inline constexpr int kErrLogOpen = 1091;        // a file (the log or any other) could not be opened
 inline constexpr int kErrFileRead = 1092;       // a read failed
