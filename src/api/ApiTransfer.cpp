@@ -68,16 +68,11 @@ bool folderReadable(const char* path) {
     return true;
 }
 
-// The attributes of `path`, and its size; the attribute failure is returned.
-int readItem(FileAttribute* attribute, const char* path, ErrorInfo* errorInfo) {
-    return getFileAttribute(attribute, path, errorInfo);
-}
-
 // The attributes, size and name of a file to send; a folder is 9003
 // (recorded for `function`).
 int readFileItem(FileAttribute* attribute, int64_t* fileSize, std::string* name, const char* path, const char* function,
                  ErrorInfo* errorInfo) {
-    int rc = readItem(attribute, path, errorInfo);
+    int rc = getFileAttribute(attribute, path, errorInfo);
     if (rc != kOk) return rc;
     if (attribute->folder) return wrongKind(errorInfo, function, __LINE__);
     rc = getFileSize(fileSize, path, errorInfo);
@@ -134,7 +129,7 @@ int createFolderFor(std::string* newId, ConnectSettings* connectSettings, Client
                     const char* parentId, const char* localPath, const TagList* tagList, const char* function,
                     ErrorInfo* errorInfo) {
     FileAttribute attribute;
-    int rc = readItem(&attribute, localPath, errorInfo);
+    int rc = getFileAttribute(&attribute, localPath, errorInfo);
     if (rc != kOk) return rc;
     if (!attribute.folder) return wrongKind(errorInfo, function, __LINE__);
     std::string name;
@@ -177,7 +172,7 @@ int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSet
     }
     try {
         FileAttribute attribute;
-        int rc = readItem(&attribute, localPath, errorInfo);
+        int rc = getFileAttribute(&attribute, localPath, errorInfo);
         if (rc != kOk) {
             recordItem(errorInfo, localPath, -1, parentId);
             return rc;
@@ -278,7 +273,7 @@ int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, C
     }
     try {
         FileAttribute attribute;
-        int rc = readItem(&attribute, localPath, errorInfo);
+        int rc = getFileAttribute(&attribute, localPath, errorInfo);
         if (rc != kOk) return rc;
         if (!attribute.folder) {
             return autobackupUploadFile(newId, connectSettings, clientData, sessionId, autobackupId, parentId,
