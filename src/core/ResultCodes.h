@@ -91,8 +91,8 @@ inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." o
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
 // The storage browser.
-inline constexpr int kErrPageNumber = 1142;           // the page typed is no page of the list
-inline constexpr int kAskMoveIntoAutoDelete = 1151;   // the target folder deletes its files automatically
+inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
+inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
 
 inline constexpr int kErrSystem = 9003;
