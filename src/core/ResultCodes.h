@@ -47,6 +47,11 @@ inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may no
 inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
+// Notices: the client version file was not found on the web host (the
+// notices gathered before it stand); the question before an update.
+inline constexpr int kErrVersionFileNotFound = 1113;
+inline constexpr int kAskUpdate = 1046;
+
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;

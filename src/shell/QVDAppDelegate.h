@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/CsvStatusNotice.h"
 #include "shell/FormFactories.h"
 #include "shell/ShellTables.h"
 #include "shell/TrayMenuWindow.h"
@@ -28,6 +29,11 @@ class ClockTimer;
 class InstanceLock;
 class PowerEvents;
 class QVDExWindowController;
+class QVDNoticeWindowController;
+class QVDZARG0270WindowController;
+class SyncFolderNoticeList;
+// One fetch of the notices (AppDelegateNotices.cpp).
+struct NoticeFetch;
 class TrayHost;
 
 // What the session check works with: copies taken on the GUI thread.
@@ -239,11 +245,11 @@ public:
     ClockTimer* sessionTimer(SessionTimer timer) const { return m_timers[static_cast<int>(timer)].get(); }
 
     // The timers' and the power events' handlers.
-    virtual void tmrNotice_Tick() {}
-    virtual void tmrSyncFolderNotice_Tick() {}
+    virtual void tmrNotice_Tick();
+    virtual void tmrSyncFolderNotice_Tick();
     virtual void tmrBackup_Tick() {}
     virtual void tmrForceLogout_Tick() {}
-    virtual void tmrCSVUpdate_Tick() {}
+    virtual void tmrCSVUpdate_Tick();
     virtual void willSleep() {}
     virtual void didWake() {}
 
@@ -252,6 +258,50 @@ public:
     const std::shared_ptr<WorkerTriple>& updateWorker() const { return m_update; }
     const std::shared_ptr<WorkerTriple>& outputFileWorker() const { return m_outputFile; }
     const std::shared_ptr<WorkerTriple>& syncFolderNoticeWorker() const { return m_syncFolderNotice; }
+
+    // ---- notices (AppDelegateNotices.cpp, AppDelegateCsvNotices.cpp) ---------------
+
+    // Hooks of the session: afterLogin calls startNoticeTimers once the first
+    // window of the session is open (the notices and, unless the plan is
+    // '0', the sync-folder updates are fetched and their timers started);
+    // afterLogout calls stopNoticeTimers (the popups close, the timers
+    // stop, running fetches are dropped, the CSV notices go).
+    void startNoticeTimers();
+    void stopNoticeTimers();
+
+    // The notices of the service, shown one after another.
+    void asyncLoadNotice();
+    void searchDispNoticeForm();
+    void openNoticeForm(int index);
+    // Closes the popup without its closed event.
+    void closeNoticeForm();
+    void closedNoticeForm();
+    std::shared_ptr<QVDNoticeWindowController> noticeWindow() const;
+    // The notice on screen; -1 while no notice chain runs.
+    int displayNoticeIndex() const { return m_iDisplayNoticeIdx; }
+    // The installer URL of the update notice the user chose.
+    const std::string& installerDownloadUrl() const { return m_pa_chInstallerDownloadUrl; }
+
+    // The sync folders updated since the last fetch.
+    void asyncLoadSyncFolderNotice();
+    void openSyncFolderNoticeForm();
+    void closeSyncFolderNoticeForm();
+    void closedSyncFolderNoticeForm() {}
+    std::shared_ptr<QVDZARG0270WindowController> syncFolderNoticeWindow() const;
+    // The result of the last fetch (null before the first).
+    SyncFolderNoticeList* syncFolderNoticeList() const { return m_p_chSyncFolderNoticeList.get(); }
+
+    // The auto-delete status CSV jobs and their notices.
+    void openZARG0280NoticeForm(const CsvSaveInfo& info) override;
+    void closeROG0280NoticeForm() {}
+    void close_ClikROG0280NoticeForm(int64_t tag);
+    void xlmStatusRetryPOG0280(const std::string& requestId);
+    void breakedTimer();
+    void csvStatusCompleted(const std::string& requestId);
+    // Every CSV notice closed and every check dropped; the tag count restarts.
+    void closeAllCsvNotices();
+    const std::vector<CsvNoticeEntry>& csvNoticeEntries() const { return m_p_cZARG0280Windows.entries(); }
+    int64_t csvButtonTagNo() const { return m_p_buttonTagNo; }
 
 protected:
     void openTopWindow(TopWindow window);
@@ -297,6 +347,21 @@ protected:
     bool m_bSleepAdjustAutobackupHistory = false;
     int64_t m_lScreenKeyMax = 0;
     int64_t m_p_buttonTagNo = 0;
+
+    // ---- notices ---------------------------------------------------------------------
+    void bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFetch>& fetch);
+    void bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list);
+    void csvStatusChecked(int64_t tag, const CsvStatusCheck::Result& result);
+    void startCsvStatusCheck(CsvNoticeEntry& entry);
+    void showCsvOutcome(CsvNoticeEntry& entry, int mode, const CsvStatusCheck::Result& result);
+    void startUpdateFromNotice();
+    void afterCsvListChanged();
+
+    std::string m_pa_chInstallerDownloadUrl;
+    std::shared_ptr<SyncFolderNoticeList> m_p_chSyncFolderNoticeList;
+    CsvNoticeList m_p_cZARG0280Windows;
+    // Changes whenever the notices stop, so answers of an earlier chain are dropped.
+    unsigned m_noticeChainSerial = 0;
 
 private:
     // Stands for this object in the windows' closed events (not owning:
