@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTextEdit>
 #include <string>
 
@@ -110,18 +109,13 @@ QVDButton* addImageButton(QWidget* parent, const char* normal, const char* hover
     return button;
 }
 
-QPointF bottomRightOrigin(int size) {
+void placeAtBottomRight(QVDWindow* window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return QPointF(0, 0);
-    const QRect whole = screen->geometry();
+    if (window == nullptr || screen == nullptr) return;
     const QRect visible = screen->availableGeometry();
-    // The visible area's lower edge, measured from the bottom of the screen.
-    const double visibleBottom = whole.height() - (visible.y() - whole.y() + visible.height());
-    return QPointF(visible.x() - whole.x() + visible.width() - size, visibleBottom);
-}
-
-void moveWindowTo(QVDWindow* window, const QPointF& origin) {
-    window->move(windowOriginToQt(origin, window->frameGeometry().height()));
+    const QRect frame = window->frameGeometry();
+    // move() places the frame's top-left corner.
+    window->move(visible.x() + visible.width() - frame.width(), visible.y() + visible.height() - frame.height());
 }
 
 }  // namespace tenmori::notice_layout

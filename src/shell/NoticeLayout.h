@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -58,12 +57,10 @@ QVDButton* addImageButton(QWidget* parent, const char* normal, const char* hover
 // x of an element of `width` centred in a container of `containerWidth`.
 inline double centredX(int containerWidth, int width) { return static_cast<int>((containerWidth - width) / 2.0); }
 
-// The window origin (bottom-left based, on the main screen) that puts a
-// window of width `size` at the bottom right of the screen's available area.
-QPointF bottomRightOrigin(int size);
-
-// Moves the window's frame to `origin` (bottom-left based).
-void moveWindowTo(QVDWindow* window, const QPointF& origin);
+// Puts the window (its whole frame) at the bottom right of the main
+// screen's available area. The frame is known once the window is shown, so
+// the windows place themselves again then.
+void placeAtBottomRight(QVDWindow* window);
 
 }  // namespace notice_layout
 }  // namespace tenmori

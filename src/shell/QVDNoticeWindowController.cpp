@@ -171,7 +171,7 @@ void QVDNoticeWindowController::makeComponent() {
             break;
     }
     addButtons(size);
-    moveWindowTo(shown, bottomRightOrigin(size));
+    placeAtBottomRight(shown);
 }
 
 void QVDNoticeWindowController::addCheckbox(double x, double y) {
@@ -455,6 +455,12 @@ void QVDNoticeWindowController::asyncImage() {
             m_picImage->setHoverImage(picture);
             m_picImage->setImage(picture);
         });
+}
+
+void QVDNoticeWindowController::showSelf() {
+    QVDExWindowController::showSelf();
+    // Now that the window has its frame.
+    placeAtBottomRight(window());
 }
 
 }  // namespace tenmori

@@ -44,6 +44,8 @@ public:
     bool getUpdateFlg() const { return m_bUpdateFlg; }
 
     void windowDidLoad() override;
+    // Shows the window at the bottom right of the screen.
+    void showSelf() override;
     void windowWillClose() override;
 
     void btnChangePlan_Click();

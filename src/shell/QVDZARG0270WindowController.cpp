@@ -43,9 +43,15 @@ void QVDZARG0270WindowController::makeComponent() {
     m_p_btnOK = addImageButton(shown, "imgButtonOK.png", "imgButtonOKOver.png", "imgButtonOK", QStringLiteral("OK"),
                                QRectF(centredX(kSize, 76), 8, 76, 30));
     QObject::connect(m_p_btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
-    moveWindowTo(shown, bottomRightOrigin(kSize));
+    placeAtBottomRight(shown);
 }
 
 void QVDZARG0270WindowController::btnOK_Click() { closeSelf(false); }
+
+void QVDZARG0270WindowController::showSelf() {
+    QVDExWindowController::showSelf();
+    // Now that the window has its frame.
+    placeAtBottomRight(window());
+}
 
 }  // namespace tenmori

@@ -21,6 +21,8 @@ public:
     ~QVDZARG0270WindowController() override;
 
     void windowDidLoad() override;
+    // Shows the window at the bottom right of the screen.
+    void showSelf() override;
     void btnOK_Click();
 
     // The controls, for tests.

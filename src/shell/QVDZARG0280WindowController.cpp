@@ -72,7 +72,7 @@ void QVDZARG0280WindowController::makeComponent(int mode) {
                                QRectF(centredX(kSize, 76), 8, 76, 30));
     m_p_btnOK->setStrTag(QString::number(m_ifButtonTagNo));
     QObject::connect(m_p_btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
-    moveWindowTo(shown, bottomRightOrigin(kSize));
+    placeAtBottomRight(shown);
 }
 
 void QVDZARG0280WindowController::btnOK_Click() {
@@ -81,6 +81,12 @@ void QVDZARG0280WindowController::btnOK_Click() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [handler = m_okClicked, tag = m_ifButtonTagNo] { handler(tag); },
         Qt::QueuedConnection);
+}
+
+void QVDZARG0280WindowController::showSelf() {
+    QVDExWindowController::showSelf();
+    // Now that the window has its frame.
+    placeAtBottomRight(window());
 }
 
 }  // namespace tenmori

@@ -52,6 +52,8 @@ public:
 
     // Builds the notice of the outcome `mode`; showSelf then shows it.
     void makeComponent(int mode);
+    // Shows the window at the bottom right of the screen.
+    void showSelf() override;
     void btnOK_Click();
 
     // What the notice shows, for tests.
