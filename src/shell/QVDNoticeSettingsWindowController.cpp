@@ -52,7 +52,7 @@ void QVDNoticeSettingsWindowController::buildWindow(QVDWindow* window) {
     const int width = kSettingsWindowWidth - 32;
     panelText(panel, QStringLiteral("利用状況のお知らせ"), headingFont(), QRectF(24, kPanelHeight - 48, 400, 24));
     panelText(panel, QStringLiteral("空き容量が少なくなった時のお知らせとは別に、毎月の利用状況をお知らせします。"),
-              bodyFont(), QRectF(24, kPanelHeight - 104, 440, 48));
+              bodyFont(), QRectF(24, kPanelHeight - 104, 470, 48));
     m_p_btnNoticeOnOff = new QVDButton(panel);
     m_p_btnNoticeOnOff->setCursor(Qt::PointingHandCursor);
     setWidgetFrame(m_p_btnNoticeOnOff, QRectF(width - 24 - 80, kPanelHeight - 82, 80, 30));

@@ -3,8 +3,10 @@
 // auto-delete CSV jobs and the failures that end the session.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTextEdit>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "shell/QVDZARG0270WindowController.h"
 #include "shell/QVDZARG0280WindowController.h"
 #include "storage/NoticeSettings.h"
+#include "ui/Frames.h"
 #include "ui/QVDButton.h"
 
 namespace tenmori::test {
@@ -289,6 +292,58 @@ TEST_F(NoticesTest, ChoosingTheUpdateOpensTheInstallerPageAndEndsTheNotices) {
     EXPECT_EQ(shell_->opener().opened()[0].toString(), QStringLiteral("https://www.example/Setup-9.pkg"));
     EXPECT_EQ(app.sessionTimer(SessionTimer::Notice), nullptr) << "no further notices in this login";
     EXPECT_EQ(app.displayNoticeIndex(), -1);
+}
+
+TEST_F(NoticesTest, AMessageImageArrivesFromTheWebHostAndLinksToItsPage) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage banner(200, 60, QImage::Format_RGB32);
+    banner.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(banner.save(&buffer, "PNG"));
+    struct Row {
+        const char* name;
+        bool served;
+        std::vector<int> shown;
+    };
+    const Row rows[] = {
+        {"served", true, {}},
+        {"missing: its code, the popup stays", false, {1106}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        restartShell();
+        changeService([&](fake::ServiceState& s) {
+            fake::ServiceMessage m = message("M1", "キャンペーンのお知らせ");
+            m.image = "/images/notice/banner.png";
+            m.imageWidth = 200;
+            m.imageHeight = 60;
+            m.url = "https://www.example/campaign";
+            s.notices.messages = {m};
+            s.putWebFile("/images/notice/banner.png", png.toStdString());
+        });
+        fake::Fault notFound;
+        notFound.status = 404;
+        if (!row.served) svc().injectFault(".*banner.png", 5, notFound);
+        startApplication();
+        logIn('0');
+        noticeSwitch(false);
+        startNotices();
+        const std::shared_ptr<QVDNoticeWindowController> shown = popup();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(shown->picImage(), nullptr);
+        EXPECT_EQ(widgetFrame(shown->picImage()).size(), QSizeF(200, 60));
+        ASSERT_TRUE(waitFor([&] { return !shown->isImageBusy(); }));
+        EXPECT_EQ(shell_->prompter.codes(), row.shown);
+        EXPECT_FALSE(shown->isClosed());
+        EXPECT_EQ(shown->picImage()->shownImage().isNull(), !row.served);
+        if (row.served) {
+            EXPECT_EQ(shown->picImage()->shownImage().size(), QSize(200, 60));
+        }
+        shown->picImage()->click();
+        ASSERT_EQ(shell_->opener().count(), 1);
+        EXPECT_EQ(shell_->opener().opened()[0].toString(), QStringLiteral("https://www.example/campaign"));
+    }
 }
 
 // ---- sync-folder updates ---------------------------------------------------------------
