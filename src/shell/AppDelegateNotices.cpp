@@ -40,6 +40,7 @@ struct NoticeFetch {
 namespace {
 
 constexpr char kTypeUpdate = '4';
+constexpr char kTypeOfficeLicense = '5';
 constexpr char kPlanWithoutSyncFolders = '0';
 
 // The records the notice popup is handed.
@@ -179,10 +180,14 @@ void QVDAppDelegate::bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFet
     }
     if (cancelled || fetch->session != session_ || ranFor == nullptr) return;
 
-    if (records_.loginData != nullptr) records_.loginData->setOfficeLicense(fetch->login.getOfficeLicense());
     ranFor->clearNoticeData();
     for (int i = 0; i < fetch->notices.getNoticeDataCount(); ++i) {
-        const int rc = ranFor->addNoticeData(fetch->notices.getNoticeData(i));
+        const NoticeData* fetched = fetch->notices.getNoticeData(i);
+        // The licence change the fetch was told of is the login's now.
+        if (fetched->getType() == kTypeOfficeLicense && records_.loginData != nullptr) {
+            records_.loginData->setOfficeLicense(fetch->login.getOfficeLicense());
+        }
+        const int rc = ranFor->addNoticeData(fetched);
         if (rc != kOk) {
             displayError(rc);
             break;
