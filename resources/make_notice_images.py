@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the notice popups and the settings tabs into
-resources/images/: window backgrounds, the strips around the contents box,
+resources/images/ (the form background "bgForm" is the login windows'):
+window backgrounds, the strips around the contents box,
 the plan panel, the picture buttons (their titles are drawn by the client),
 the on/off switch and the tab buttons.
 
@@ -51,19 +52,6 @@ def banded_background(size, band, band_top, band_bottom, body):
         if y < band + 2:
             return tuple(edge[i] * 0.35 + body_c[i] * 0.65 for i in range(3)) + (1.0,)
         return body_c + (1.0,)
-
-    return flat(size, size, shade)
-
-
-def form_tile(size):
-    """A quiet tile for form backgrounds: a light colour with faint dots."""
-    base = hex_rgb("eef2f6")
-    dot = hex_rgb("e2e8ef")
-
-    def shade(x, y):
-        if int(x) % 8 == 0 and int(y) % 8 == 0:
-            return dot + (1.0,)
-        return base + (1.0,)
 
     return flat(size, size, shade)
 
@@ -169,7 +157,6 @@ def main():
     save("bgNoticeL", 512, 512, banded_background(512, 50, "3b7fd0", "22599e", "e9eef4"))
     save("bgNoticeS", 320, 320, banded_background(320, 50, "3b7fd0", "22599e", "e9eef4"))
     save("bgAlert", 512, 512, banded_background(512, 50, "e0703f", "c2461f", "f6eee9"))
-    save("bgForm", 64, 64, form_tile(64))
 
     # The edges of the contents box, the separator and the plan panel.
     for name, width in (("bgNoticeL", 456), ("bgNoticeS", 300)):

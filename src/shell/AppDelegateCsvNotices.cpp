@@ -147,7 +147,7 @@ void QVDAppDelegate::afterCsvListChanged() {
     stopSessionTimer(SessionTimer::CsvUpdate);
 }
 
-void QVDAppDelegate::closeAllCsvNotices() {
+void QVDAppDelegate::closeZARG0280Windows() {
     m_p_cZARG0280Windows.clear();
     afterCsvListChanged();
 }

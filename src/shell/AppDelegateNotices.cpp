@@ -76,39 +76,14 @@ std::shared_ptr<ClientData> clientCopy(const ClientData* client) {
 
 }  // namespace
 
-// ---- the session's hooks -----------------------------------------------------------
-
-void QVDAppDelegate::startNoticeTimers() {
-    asyncLoadNotice();
-    startSessionTimer(SessionTimer::Notice, kNoticeIntervalSeconds * 1000);
-    const LoginData* login = records_.loginData.get();
-    if (login != nullptr && login->getPlan() != kPlanWithoutSyncFolders) {
-        asyncLoadSyncFolderNotice();
-        startSessionTimer(SessionTimer::SyncFolderNotice, kSyncFolderNoticeIntervalSeconds * 1000);
-    }
-}
-
-void QVDAppDelegate::stopNoticeTimers() {
-    ++m_noticeChainSerial;
-    if (session_ != nullptr && session_->noticeList() != nullptr) {
-        session_->noticeList()->clearNoticeData();
-        session_->noticeList()->setFirstFetch(true);
-    }
-    closeNoticeForm();
-    m_iDisplayNoticeIdx = -1;
-    stopSessionTimer(SessionTimer::Notice);
-    m_notice->cancelIfBusy();
-
-    closeSyncFolderNoticeForm();
-    stopSessionTimer(SessionTimer::SyncFolderNotice);
-    m_syncFolderNotice->cancelIfBusy();
-
-    closeAllCsvNotices();
-}
-
 // ---- notices ------------------------------------------------------------------------
 
 void QVDAppDelegate::tmrNotice_Tick() { asyncLoadNotice(); }
+
+bool QVDAppDelegate::sessionOpen() const {
+    const char* sessionId = records_.loginData == nullptr ? nullptr : records_.loginData->getSessionId();
+    return sessionId != nullptr && *sessionId != '\0';
+}
 
 void QVDAppDelegate::asyncLoadNotice() {
     asyncCheckLogin([this](int result, bool loggedIn) {
@@ -245,10 +220,9 @@ void QVDAppDelegate::closedNoticeForm() {
     const bool update = popup != nullptr && popup->getUpdateFlg();
     const bool confirmed = popup != nullptr && popup->noticeData().getConfirmed();
     setSideWindow(SideWindow::Notice, nullptr);
-    const unsigned serial = m_noticeChainSerial;
-    asyncCheckLogin([this, update, confirmed, serial](int result, bool loggedIn) {
-        // The notices stopped meanwhile (a logout): this chain is over.
-        if (serial != m_noticeChainSerial) return;
+    asyncCheckLogin([this, update, confirmed](int result, bool loggedIn) {
+        // The session ended meanwhile: its chain is over.
+        if (!sessionOpen()) return;
         if (result != kOk || !loggedIn) {
             afterLogout();
             openForm(kFormLogin);
@@ -316,29 +290,32 @@ void QVDAppDelegate::asyncLoadSyncFolderNotice() {
         m_syncFolderNotice->isBusy.store(true);
         const char* accountId = records_.loginData->getAccountId();
         auto list = std::make_shared<SyncFolderNoticeList>(accountId);
+        const std::shared_ptr<SessionContext> session = session_;
         const std::shared_ptr<ConnectSettings> connection = records_.connectSettings;
         const std::shared_ptr<ClientData> client = clientCopy(records_.clientData.get());
         const SessionIds ids = sessionIdsOf(*records_.loginData);
         const std::shared_ptr<WorkerTriple> state = m_syncFolderNotice;
         QPointer<QVDAppDelegate> self(this);
-        std::thread([self, list, connection, client, ids, state] {
+        std::thread([self, list, session, connection, client, ids, state] {
             const int rc = api::getSyncFolderNotice(list.get(), connection.get(), client.get(), ids.sessionId.c_str());
             if (rc != kOk) endSessionAfter(rc, connection.get(), client.get(), nullptr, ids);
             state->errorCode.store(rc);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, list] {
-                    if (self != nullptr) self->bwSyncFolderNotice_RunWorkerCompleted(list);
+                [self, list, session] {
+                    if (self != nullptr) self->bwSyncFolderNotice_RunWorkerCompleted(list, session);
                 },
                 Qt::QueuedConnection);
         }).detach();
     });
 }
 
-void QVDAppDelegate::bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list) {
+void QVDAppDelegate::bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list,
+                                                           const std::shared_ptr<SessionContext>& ranFor) {
     m_p_chSyncFolderNoticeList = list;
     const int code = m_syncFolderNotice->errorCode.load();
-    const bool cancelled = m_syncFolderNotice->cancellationPending.load();
+    // A fetch of a session that has ended since shows nothing.
+    const bool cancelled = m_syncFolderNotice->cancellationPending.load() || ranFor != session_ || !sessionOpen();
     m_syncFolderNotice->isBusy.store(false);
     m_syncFolderNotice->cancellationPending.store(false);
     m_syncFolderNotice->errorCode.store(kOk);

@@ -5,9 +5,12 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/CsvStatusNotice.h"
 #include "shell/FormFactories.h"
@@ -73,6 +76,9 @@ public:
         QString workingFolder;
         // The log's lock set-up (a start-up step that can fail).
         std::function<int()> initLogMutex;
+        // Deletes every cookie the client keeps (its web views'); logout
+        // calls it. Empty: the client keeps none.
+        std::function<void()> deleteCookies;
     };
 
     // Exit status of a client that could not start (another copy runs, a
@@ -248,7 +254,7 @@ public:
     virtual void tmrNotice_Tick();
     virtual void tmrSyncFolderNotice_Tick();
     virtual void tmrBackup_Tick() {}
-    virtual void tmrForceLogout_Tick() {}
+    virtual void tmrForceLogout_Tick();
     virtual void tmrCSVUpdate_Tick();
     virtual void willSleep() {}
     virtual void didWake() {}
@@ -259,22 +265,59 @@ public:
     const std::shared_ptr<WorkerTriple>& outputFileWorker() const { return m_outputFile; }
     const std::shared_ptr<WorkerTriple>& syncFolderNoticeWorker() const { return m_syncFolderNotice; }
 
+    // ---- login and session end (AppDelegateSession.cpp) -------------------------------
+
+    // What the captcha login leaves for the ID and password window to show
+    // again; nullopt until set. The password is wiped when replaced.
+    std::optional<std::string> redispUsername() const { return m_redispUsername; }
+    void setRedispUsername(std::optional<std::string> value);
+    std::optional<std::string> redispPassword() const { return m_redispPassword; }
+    void setRedispPassword(std::optional<std::string> value);
+
+    // The terms of use and the e-mail registration windows, which call
+    // afterLogin when they end well. Until they are built the session waits
+    // (a log line says so).
+    virtual void openZARA0180Window();
+    virtual void openZARA0190Window();
+
+    // What a session start and end ask of the notice polling, the
+    // sync-folder notices, the automatic-backup schedule and the CSV status
+    // notices. The notice parts are in AppDelegateNotices.cpp and
+    // AppDelegateCsvNotices.cpp (each fetch after a session check; the
+    // popups closed without their closed events); the schedule's owner
+    // replaces the body of adjustAutobackupHistory.
+    virtual void asyncLoadNotice();
+    virtual void asyncLoadSyncFolderNotice();
+    virtual void closeNoticeForm();
+    virtual void closeSyncFolderNoticeForm();
+    // History entries for runs missed or broken off while the client was
+    // not running; *changed tells whether the history changed. 0 or a failure.
+    virtual int adjustAutobackupHistory(bool* changed) {
+        *changed = false;
+        return 0;
+    }
+    // Every CSV notice closed and every status check dropped.
+    virtual void closeZARG0280Windows();
+
+    // Cancels every running backup of `history` and waits for each (up to
+    // 20 checks, one wait apart); the backup timer stops and the scheduled
+    // chain of folder runs ends. Any thread (the cancel worker, the
+    // browser's logout worker).
+    void cancelAutobackup(QVDBackupManagement* management, const HistoryList* history);
+    // Cancels every running restore of the registry and waits for each, as above.
+    void cancelRestore(QVDRestoreManagement* management);
+    // Runs both on a worker of their own, keeping the registries and the
+    // session alive until it ends; nothing while one runs.
+    void asyncCancel();
+    bool isCancelBusy() const { return m_bCancelIsBusy->load(); }
+    // The wait between two checks of a cancelled run (1 s; tests shorten it).
+    static void setCancelWaitForTesting(std::chrono::milliseconds wait);
+
     // ---- notices (AppDelegateNotices.cpp, AppDelegateCsvNotices.cpp) ---------------
 
-    // Hooks of the session: afterLogin calls startNoticeTimers once the first
-    // window of the session is open (the notices and, unless the plan is
-    // '0', the sync-folder updates are fetched and their timers started);
-    // afterLogout calls stopNoticeTimers (the popups close, the timers
-    // stop, running fetches are dropped, the CSV notices go).
-    void startNoticeTimers();
-    void stopNoticeTimers();
-
     // The notices of the service, shown one after another.
-    void asyncLoadNotice();
     void searchDispNoticeForm();
     void openNoticeForm(int index);
-    // Closes the popup without its closed event.
-    void closeNoticeForm();
     void closedNoticeForm();
     std::shared_ptr<QVDNoticeWindowController> noticeWindow() const;
     // The notice on screen; -1 while no notice chain runs.
@@ -283,9 +326,7 @@ public:
     const std::string& installerDownloadUrl() const { return m_pa_chInstallerDownloadUrl; }
 
     // The sync folders updated since the last fetch.
-    void asyncLoadSyncFolderNotice();
     void openSyncFolderNoticeForm();
-    void closeSyncFolderNoticeForm();
     void closedSyncFolderNoticeForm() {}
     std::shared_ptr<QVDZARG0270WindowController> syncFolderNoticeWindow() const;
     // The result of the last fetch (null before the first).
@@ -298,8 +339,6 @@ public:
     void xlmStatusRetryPOG0280(const std::string& requestId);
     void breakedTimer();
     void csvStatusCompleted(const std::string& requestId);
-    // Every CSV notice closed and every check dropped; the tag count restarts.
-    void closeAllCsvNotices();
     const std::vector<CsvNoticeEntry>& csvNoticeEntries() const { return m_p_cZARG0280Windows.entries(); }
     int64_t csvButtonTagNo() const { return m_p_buttonTagNo; }
 
@@ -348,9 +387,18 @@ protected:
     int64_t m_lScreenKeyMax = 0;
     int64_t m_p_buttonTagNo = 0;
 
+    // ---- login and session end --------------------------------------------------------
+    std::optional<std::string> m_redispUsername;
+    std::optional<std::string> m_redispPassword;
+    // Timers stopped from inside their own tick go once the tick has returned.
+    std::vector<std::unique_ptr<ClockTimer>> retiredTimers_;
+
     // ---- notices ---------------------------------------------------------------------
     void bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFetch>& fetch);
-    void bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list);
+    void bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list,
+                                               const std::shared_ptr<SessionContext>& ranFor);
+    // Whether somebody is logged in (the login data holds a session id).
+    bool sessionOpen() const;
     void csvStatusChecked(int64_t tag, const CsvStatusCheck::Result& result);
     void startCsvStatusCheck(CsvNoticeEntry& entry);
     void showCsvOutcome(CsvNoticeEntry& entry, int mode, const CsvStatusCheck::Result& result);
@@ -360,8 +408,6 @@ protected:
     std::string m_pa_chInstallerDownloadUrl;
     std::shared_ptr<SyncFolderNoticeList> m_p_chSyncFolderNoticeList;
     CsvNoticeList m_p_cZARG0280Windows;
-    // Changes whenever the notices stop, so answers of an earlier chain are dropped.
-    unsigned m_noticeChainSerial = 0;
 
 private:
     // Stands for this object in the windows' closed events (not owning:

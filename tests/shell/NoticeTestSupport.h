@@ -28,16 +28,7 @@
 
 namespace tenmori::test {
 
-// The application as the session will wire it: a logout stops the notices.
-class NoticeDelegate : public TestDelegate {
-public:
-    using TestDelegate::TestDelegate;
-
-    void afterLogout() override {
-        stopNoticeTimers();
-        TestDelegate::afterLogout();
-    }
-};
+using NoticeDelegate = TestDelegate;
 
 // The time the client's core reads (read marks, the usage notice's month):
 // the test clock's, while a fixture lives.
@@ -141,9 +132,11 @@ protected:
         ASSERT_TRUE(waitFor([this] { return settled(); }));
     }
 
-    // Starts the session's notices as the login does, and waits for the fetches.
+    // Runs the start of the session (the test delegate records its own
+    // afterLogin only), which fetches the notices and starts their timers,
+    // and waits for the fetches.
     void startNotices() {
-        delegate_->startNoticeTimers();
+        ASSERT_EQ(delegate_->QVDAppDelegate::afterLogin(), 0);
         settle();
     }
 

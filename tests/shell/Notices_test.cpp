@@ -467,7 +467,7 @@ TEST_F(NoticesTest, EachJobIsAskedAboutUntilItHasAnOutcome) {
             processEvents();
             EXPECT_EQ(entryOf(requestId), nullptr) << "OK removes the entry";
         }
-        delegate_->closeAllCsvNotices();
+        delegate_->closeZARG0280Windows();
         EXPECT_EQ(delegate_->csvButtonTagNo(), 0);
         EXPECT_EQ(delegate_->sessionTimer(SessionTimer::CsvUpdate), nullptr);
     }
