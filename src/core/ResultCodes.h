@@ -94,6 +94,11 @@ inline constexpr int kErrPageNumber = 1142;             // the page typed is no 
 inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
 
+// Notices: the client version file was not found on the web host (the
+// notices gathered before it stand); the question before an update.
+inline constexpr int kErrVersionFileNotFound = 1113;
+inline constexpr int kAskUpdate = 1046;
+
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/CsvStatusNotice.h"
 #include "shell/FormFactories.h"
 #include "shell/ShellTables.h"
 #include "shell/TrayMenuWindow.h"
@@ -31,6 +32,11 @@ class ClockTimer;
 class InstanceLock;
 class PowerEvents;
 class QVDExWindowController;
+class QVDNoticeWindowController;
+class QVDZARG0270WindowController;
+class SyncFolderNoticeList;
+// One fetch of the notices (AppDelegateNotices.cpp).
+struct NoticeFetch;
 class TrayHost;
 
 // What the session check works with: copies taken on the GUI thread.
@@ -245,11 +251,11 @@ public:
     ClockTimer* sessionTimer(SessionTimer timer) const { return m_timers[static_cast<int>(timer)].get(); }
 
     // The timers' and the power events' handlers.
-    virtual void tmrNotice_Tick() {}
-    virtual void tmrSyncFolderNotice_Tick() {}
+    virtual void tmrNotice_Tick();
+    virtual void tmrSyncFolderNotice_Tick();
     virtual void tmrBackup_Tick() {}
     virtual void tmrForceLogout_Tick();
-    virtual void tmrCSVUpdate_Tick() {}
+    virtual void tmrCSVUpdate_Tick();
     virtual void willSleep() {}
     virtual void didWake() {}
 
@@ -276,18 +282,22 @@ public:
 
     // What a session start and end ask of the notice polling, the
     // sync-folder notices, the automatic-backup schedule and the CSV status
-    // notices; the owners of those parts replace these bodies.
-    virtual void asyncLoadNotice() {}
-    virtual void asyncLoadSyncFolderNotice() {}
-    virtual void closeNoticeForm() {}
-    virtual void closeSyncFolderNoticeForm() {}
+    // notices. The notice parts are in AppDelegateNotices.cpp and
+    // AppDelegateCsvNotices.cpp (each fetch after a session check; the
+    // popups closed without their closed events); the schedule's owner
+    // replaces the body of adjustAutobackupHistory.
+    virtual void asyncLoadNotice();
+    virtual void asyncLoadSyncFolderNotice();
+    virtual void closeNoticeForm();
+    virtual void closeSyncFolderNoticeForm();
     // History entries for runs missed or broken off while the client was
     // not running; *changed tells whether the history changed. 0 or a failure.
     virtual int adjustAutobackupHistory(bool* changed) {
         *changed = false;
         return 0;
     }
-    virtual void closeZARG0280Windows() {}
+    // Every CSV notice closed and every status check dropped.
+    virtual void closeZARG0280Windows();
 
     // Cancels every running backup of `history` and waits for each (up to
     // 20 checks, one wait apart); the backup timer stops and the scheduled
@@ -302,6 +312,35 @@ public:
     bool isCancelBusy() const { return m_bCancelIsBusy->load(); }
     // The wait between two checks of a cancelled run (1 s; tests shorten it).
     static void setCancelWaitForTesting(std::chrono::milliseconds wait);
+
+    // ---- notices (AppDelegateNotices.cpp, AppDelegateCsvNotices.cpp) ---------------
+
+    // The notices of the service, shown one after another.
+    void searchDispNoticeForm();
+    void openNoticeForm(int index);
+    void closedNoticeForm();
+    std::shared_ptr<QVDNoticeWindowController> noticeWindow() const;
+    // The notice on screen; -1 while no notice chain runs.
+    int displayNoticeIndex() const { return m_iDisplayNoticeIdx; }
+    // The installer URL of the update notice the user chose.
+    const std::string& installerDownloadUrl() const { return m_pa_chInstallerDownloadUrl; }
+
+    // The sync folders updated since the last fetch.
+    void openSyncFolderNoticeForm();
+    void closedSyncFolderNoticeForm() {}
+    std::shared_ptr<QVDZARG0270WindowController> syncFolderNoticeWindow() const;
+    // The result of the last fetch (null before the first).
+    SyncFolderNoticeList* syncFolderNoticeList() const { return m_p_chSyncFolderNoticeList.get(); }
+
+    // The auto-delete status CSV jobs and their notices.
+    void openZARG0280NoticeForm(const CsvSaveInfo& info) override;
+    void closeROG0280NoticeForm() {}
+    void close_ClikROG0280NoticeForm(int64_t tag);
+    void xlmStatusRetryPOG0280(const std::string& requestId);
+    void breakedTimer();
+    void csvStatusCompleted(const std::string& requestId);
+    const std::vector<CsvNoticeEntry>& csvNoticeEntries() const { return m_p_cZARG0280Windows.entries(); }
+    int64_t csvButtonTagNo() const { return m_p_buttonTagNo; }
 
 protected:
     void openTopWindow(TopWindow window);
@@ -353,6 +392,22 @@ protected:
     std::optional<std::string> m_redispPassword;
     // Timers stopped from inside their own tick go once the tick has returned.
     std::vector<std::unique_ptr<ClockTimer>> retiredTimers_;
+
+    // ---- notices ---------------------------------------------------------------------
+    void bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFetch>& fetch);
+    void bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list,
+                                               const std::shared_ptr<SessionContext>& ranFor);
+    // Whether somebody is logged in (the login data holds a session id).
+    bool sessionOpen() const;
+    void csvStatusChecked(int64_t tag, const CsvStatusCheck::Result& result);
+    void startCsvStatusCheck(CsvNoticeEntry& entry);
+    void showCsvOutcome(CsvNoticeEntry& entry, int mode, const CsvStatusCheck::Result& result);
+    void startUpdateFromNotice();
+    void afterCsvListChanged();
+
+    std::string m_pa_chInstallerDownloadUrl;
+    std::shared_ptr<SyncFolderNoticeList> m_p_chSyncFolderNoticeList;
+    CsvNoticeList m_p_cZARG0280Windows;
 
 private:
     // Stands for this object in the windows' closed events (not owning:

@@ -1,11 +1,23 @@
 #pragma once
 
+#include <string>
+
 #include "ui/QVDCommon.h"
 
 namespace tenmori {
 
 class FileData;
 class FileList;
+
+// An auto-delete status CSV that the service accepted to write into the
+// online storage: the display mode of a finished job ("0"), the job's
+// request id, and the file name and save folder the notice names.
+struct CsvSaveInfo {
+    std::string irc = "0";
+    std::string requestId;
+    std::string saveFileName;
+    std::string saveFolderName;
+};
 
 // What windows and engines ask of the application itself (the one object
 // that owns the shared records and the top-level windows). The application
@@ -36,6 +48,10 @@ public:
     // The tray and application icons while runs are going, and back.
     virtual void dispTransmittingIcon() = 0;
     virtual void dispNormalIcon() = 0;
+
+    // The service accepted an auto-delete status CSV job: the application
+    // asks for its state and shows the outcome as a notice when it is done.
+    virtual void openZARG0280NoticeForm(const CsvSaveInfo& info) = 0;
 };
 
 // The application, once it registered itself; null before and after.

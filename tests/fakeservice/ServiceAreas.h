@@ -133,6 +133,8 @@ struct CsvJob {
     std::string fileName;
     bool saved = false;
     int polls = 0;  // the job reports done from the second poll on
+    // Answers the status requests give first, in order: (status, error status).
+    std::vector<std::pair<std::string, std::string>> scriptedStatuses;
 };
 
 struct AutoDeleteArea {
