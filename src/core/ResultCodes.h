@@ -47,6 +47,11 @@ inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may no
 inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
+// The storage browser.
+inline constexpr int kErrPageNumber = 1142;           // the page typed is no page of the list
+inline constexpr int kAskMoveIntoAutoDelete = 1151;   // the target folder deletes its files automatically
+inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;
@@ -73,5 +78,14 @@ inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file b
 // Downloads into local files.
 inline constexpr int kErrPartFileName = 1096;         // no free name for a part file
 inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a download is too long
+
+// Preview, file detail and property windows; new office documents.
+inline constexpr int kErrLoginIdStopped = 1005;          // the login id may not be used now
+inline constexpr int kErrSecurityAreaRestricted = 1135;  // the security area may not be used now
+inline constexpr int kErrNoPreview = 1143;               // the file has no preview page to show
+inline constexpr int kErrTooManyPreviews = 1144;         // more than ten previews at once
+inline constexpr int kErrOfficeNameTooLong = 1186;       // a new document's name is longer than 250
+inline constexpr int kErrOfficeNameCharacter = 1187;     // a new document's name has a forbidden character
+inline constexpr int kErrOfficeNameLeading = 1188;       // a new document's name begins with "." or "~"
 
 }  // namespace tenmori
