@@ -61,9 +61,9 @@ std::string loginIdFrom(const FileList* list, const char* accountId) {
 
 }  // namespace
 
-ClientPath convertFilePathToClientPath(const FileData& item, const LoginData& loginData,
-                                       const FileList* autobackupFolders, const FileList* manualbackupFolders) {
-    ClientPath result{textOf(item.getFilePath()), textOf(item.getFileIdPath())};
+ClientDisplayPath convertFilePathToClientPath(const FileData& item, const LoginData& loginData,
+                                              const FileList* autobackupFolders, const FileList* manualbackupFolders) {
+    ClientDisplayPath result{textOf(item.getFilePath()), textOf(item.getFileIdPath())};
     if (!item.isSecuritySpace()) return result;
     const bool own = textOf(loginData.getAccountId()) == textOf(item.getAccountId());
     const bool administrator = loginData.getAuthority() == '0';

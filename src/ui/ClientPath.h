@@ -13,7 +13,7 @@ class FileData;
 class FileList;
 class LoginData;
 
-struct ClientPath {
+struct ClientDisplayPath {
     std::string displayPath;  // "//" and the names from the root, joined by "/"
     std::string idPath;       // "//" and the ids from the root, joined by "/"
 };
@@ -21,8 +21,8 @@ struct ClientPath {
 // The display path and id path of `item` as the client shows them.
 // `autobackupFolders` and `manualbackupFolders` (optional) give the login ids
 // of other users' backup folders by account id.
-ClientPath convertFilePathToClientPath(const FileData& item, const LoginData& loginData,
-                                       const FileList* autobackupFolders, const FileList* manualbackupFolders);
+ClientDisplayPath convertFilePathToClientPath(const FileData& item, const LoginData& loginData,
+                                              const FileList* autobackupFolders, const FileList* manualbackupFolders);
 
 // A new UUID in its canonical text form: 36 characters, upper-case
 // hexadecimal digits in groups of 8-4-4-4-12 joined by hyphens.

@@ -109,7 +109,7 @@ TEST(ClientPath, BackupAreasShowBelowTheVirtualRoots) {
         owner.setAccountId("ACC-OTHER");
         owner.setLoginId("user07");
         autoFolders.addFileData(&owner);
-        const ClientPath shown = convertFilePathToClientPath(item, login, &autoFolders, nullptr);
+        const ClientDisplayPath shown = convertFilePathToClientPath(item, login, &autoFolders, nullptr);
         EXPECT_EQ(shown.displayPath, c.displayPath);
         EXPECT_EQ(shown.idPath, c.shownIdPath);
     }
