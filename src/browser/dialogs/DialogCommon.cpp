@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPalette>
+#include <QString>
 #include <QWidget>
 #include <algorithm>
 #include <string>
@@ -103,14 +104,9 @@ QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QString& text, dou
 
 QLabel* makeBackLabel(QWidget* parent, const QRectF& frame, const QColor& fill) {
     auto* label = new QLabel(parent);
-    label->setAutoFillBackground(true);
-    label->setFrameShape(QFrame::Box);
-    label->setFrameShadow(QFrame::Plain);
-    label->setLineWidth(1);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::Window, fill);
-    colours.setColor(QPalette::WindowText, QColor(0xc8, 0xc8, 0xc8));
-    label->setPalette(colours);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; border: 1px solid #c8c8c8; color: #505050; }").arg(fill.name()));
     setWidgetFrame(label, frame);
     return label;
 }

@@ -38,11 +38,11 @@ struct QVDFileDetailWindowController::Answer {
 namespace {
 
 constexpr int kWidth = 520;
-constexpr int kHeight = 600;
+constexpr int kHeight = 560;
 constexpr int kBadgeSize = 20;
 constexpr double kBadgeSlotX = 404;
 constexpr double kBadgeSlotPitch = 24;
-constexpr double kBadgeSlotY = 265;
+constexpr double kBadgeSlotY = 225;
 constexpr double kRowTitleX = 20;
 constexpr double kRowValueX = 110;
 constexpr double kRowValueWidth = 390;
@@ -85,16 +85,15 @@ void QVDFileDetailWindowController::buildWindow(QVDWindow* window) {
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 
     picImage = new QVDImageView(window);
-    picImage->setBordered(true);
-    setWidgetFrame(picImage, QRectF(20, 300, 480, 280));
-    picImageLoading = loadingPicture(window, QRectF(244, 440, 32, 32));
-    lblImageLoading = dialogs::makeLabel(window, QRectF(20, 412, 480, 22), QStringLiteral("読み込み中..."));
+    setWidgetFrame(picImage, QRectF(20, 260, 480, 280));
+    picImageLoading = loadingPicture(window, QRectF(244, 400, 32, 32));
+    lblImageLoading = dialogs::makeLabel(window, QRectF(20, 372, 480, 22), QStringLiteral("読み込み中..."));
     lblImageLoading->setAlignment(Qt::AlignCenter);
 
     lblFileNameValue = new QVDLabel(window);
     lblFileNameValue->setTextFormat(Qt::PlainText);
     lblFileNameValue->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14, true));
-    setWidgetFrame(lblFileNameValue, QRectF(20, 262, 380, 26));
+    setWidgetFrame(lblFileNameValue, QRectF(20, 222, 380, 26));
 
     picShareBadge = badge(window, "icnShareBadge");
     picAttachBadge = badge(window, "icnAttachBadge");
@@ -106,36 +105,37 @@ void QVDFileDetailWindowController::buildWindow(QVDWindow* window) {
         setWidgetFrame(badges[slot], QRectF(badgeSlots_[slot], QSizeF(kBadgeSize, kBadgeSize)));
     }
 
-    rowTitle(window, 230, "種類");
-    lblFileType = dialogs::makeLabel(window, QRectF(kRowValueX, 230, kRowValueWidth, kRowHeight), QString());
-    rowTitle(window, 205, "保存日時");
-    lblSaveTime = dialogs::makeLabel(window, QRectF(kRowValueX, 205, kRowValueWidth, kRowHeight), QString());
-    rowTitle(window, 180, "サイズ");
-    lblFileSize = dialogs::makeLabel(window, QRectF(kRowValueX, 180, kRowValueWidth, kRowHeight), QString());
-    rowTitle(window, 155, "場所");
+    rowTitle(window, 190, "種類");
+    lblFileType = dialogs::makeLabel(window, QRectF(kRowValueX, 190, kRowValueWidth, kRowHeight), QString());
+    rowTitle(window, 165, "保存日時");
+    lblSaveTime = dialogs::makeLabel(window, QRectF(kRowValueX, 165, kRowValueWidth, kRowHeight), QString());
+    rowTitle(window, 140, "サイズ");
+    lblFileSize = dialogs::makeLabel(window, QRectF(kRowValueX, 140, kRowValueWidth, kRowHeight), QString());
+    rowTitle(window, 115, "場所");
     lblFilePathValue = new QVDLabel(window);
     lblFilePathValue->setTextFormat(Qt::PlainText);
     lblFilePathValue->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
-    setWidgetFrame(lblFilePathValue, QRectF(kRowValueX, 145, kRowValueWidth, 32));
+    setWidgetFrame(lblFilePathValue, QRectF(kRowValueX, 105, kRowValueWidth, 32));
     lblFilePathValue->setWordWrap(true);
 
     // The tag row and, beside it, the deletion date.
-    lblTag = dialogs::makeBackLabel(window, QRectF(20, 60, 240, 70), QColor(0xf4, 0xf4, 0xf4));
-    lblTag->setText(QStringLiteral(" タグ"));
+    lblTag = dialogs::makeBackLabel(window, QRectF(20, 20, 240, 70), QColor(0xf4, 0xf4, 0xf4));
+    lblTag->setText(QStringLiteral("タグ"));
     lblTag->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblTag->setIndent(5);
     lblTag->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11));
     lblTagValue = new QVDLabel(window);
     lblTagValue->setTextFormat(Qt::PlainText);
     lblTagValue->setWordWrap(true);
     lblTagValue->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
-    setWidgetFrame(lblTagValue, QRectF(26, 64, 229, 44));
-    picTagLoading = loadingPicture(window, QRectF(28, 78, 18, 18));
-    lblTagLoading = dialogs::makeLabel(window, QRectF(50, 76, 150, 22), QStringLiteral("読み込み中..."));
+    setWidgetFrame(lblTagValue, QRectF(26, 24, 229, 44));
+    picTagLoading = loadingPicture(window, QRectF(28, 38, 18, 18));
+    lblTagLoading = dialogs::makeLabel(window, QRectF(50, 36, 150, 22), QStringLiteral("読み込み中..."));
 
-    lblAutoDeleteDateTitleBack = dialogs::makeBackLabel(window, QRectF(261, 95, 239, 35), QColor(0xf4, 0xf4, 0xf4));
-    lblAutoDeleteDateTitle = dialogs::makeLabel(window, QRectF(267, 100, 228, 25), QStringLiteral("削除予定日"), 11);
-    lblAutoDeleteDateBack = dialogs::makeBackLabel(window, QRectF(261, 60, 239, 36), Qt::white);
-    lblAutoDeleteDate = dialogs::makeLabel(window, QRectF(267, 65, 228, 26), QString());
+    lblAutoDeleteDateTitleBack = dialogs::makeBackLabel(window, QRectF(261, 55, 239, 35), QColor(0xf4, 0xf4, 0xf4));
+    lblAutoDeleteDateTitle = dialogs::makeLabel(window, QRectF(267, 60, 228, 25), QStringLiteral("削除予定日"), 11);
+    lblAutoDeleteDateBack = dialogs::makeBackLabel(window, QRectF(261, 20, 239, 36), Qt::white);
+    lblAutoDeleteDate = dialogs::makeLabel(window, QRectF(267, 25, 228, 26), QString());
 }
 
 void QVDFileDetailWindowController::windowDidLoad() {

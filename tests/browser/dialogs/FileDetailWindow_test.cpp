@@ -230,6 +230,19 @@ TEST_F(FileDetailWindow, ASecurityAreaItemAsksTheSecurityArea) {
     finish(window);
 }
 
+TEST_F(FileDetailWindow, ANegativeSizeIsShownOnceAndKeepsTheTitle) {
+    auto record = storedFile();
+    record->setFileSize(-1);
+    auto window = open(*record);
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(prompter.codes(), std::vector<int>{kErrBadArgument});
+    EXPECT_FALSE(window->isClosed());
+    EXPECT_EQ(window->window()->windowTitle(), QString::fromUtf8(QVDWindowController::kWindowTitle));
+    EXPECT_EQ(window->lblFileNameValue->text(), "Report.PDF");
+    EXPECT_EQ(window->lblFileSize->text(), "");
+    finish(window);
+}
+
 TEST_F(FileDetailWindow, AFailureIsShownAndClosesTheWindow) {
     struct Case {
         const char* name;

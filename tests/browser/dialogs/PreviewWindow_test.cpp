@@ -162,6 +162,25 @@ TEST_F(PreviewWindow, StripPagesOverlapByOneAndFollowsTheCurrentPage) {
     finish(window);
 }
 
+TEST_F(PreviewWindow, ResizingChangesTheThumbnailsInViewAndTheStripButtons) {
+    auto window = openPreview(12);
+    ASSERT_TRUE(loaded(window));
+    struct Case {
+        int width;
+        int inView;
+        bool next;
+    } cases[] = {{800, 9, true}, {1100, 13, false}, {600, 6, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->window()->resize(c.width, 700);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window->getDispCount(), c.inView);
+        EXPECT_EQ(window->btnPreviewThumbNext->isEnabled(), c.next);
+        EXPECT_FALSE(window->btnPreviewThumbBack->isEnabled());
+    }
+    finish(window);
+}
+
 TEST_F(PreviewWindow, PageEntryJumpsOrRefusesWith1142) {
     auto window = openPreview(25);
     ASSERT_TRUE(loaded(window));
