@@ -110,7 +110,9 @@ TEST_F(FileDetailWindow, BadgesTakeTheLastSlotsInTheirOrder) {
                                   window->picViewOnlyBadge};
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(badges[i]->isVisible(), c.slot[i] != 0) << i;
-            if (c.slot[i] != 0) EXPECT_EQ(originOf(badges[i]), window->badgeSlotOrigin(c.slot[i])) << i;
+            if (c.slot[i] != 0) {
+                EXPECT_EQ(originOf(badges[i]), window->badgeSlotOrigin(c.slot[i])) << i;
+            }
         }
         finish(window);
     }

@@ -186,7 +186,9 @@ TEST_F(PropertyWindow, AListingFailureIsShownAndMayCloseTheWindow) {
         auto window = open(records);
         ASSERT_TRUE(sized(window));
         ASSERT_EQ(prompter.count(), 1);
-        if (c.code != 0) EXPECT_EQ(prompter.codes(), std::vector<int>{c.code});
+        if (c.code != 0) {
+            EXPECT_EQ(prompter.codes(), std::vector<int>{c.code});
+        }
         EXPECT_EQ(window->isClosed(), c.closes);
         if (c.closes) {
             EXPECT_EQ(window->getParentClose(), c.parentClose);
