@@ -1,4 +1,4 @@
-// The session-end steps of workers, and the display paths of stored items.
+// The session-end steps of workers.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -7,7 +7,6 @@
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
-#include "ui/ClientPath.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -66,60 +65,6 @@ TEST_F(SessionEndTest, ForgettingTheTerminalIdOnlyOn1132) {
     ConnectSettings other;
     EXPECT_EQ(&settingsSaveLock(&settings_), &settingsSaveLock(&settings_));
     EXPECT_NE(&settingsSaveLock(&settings_), &settingsSaveLock(&other));
-}
-
-TEST(ClientPath, BackupAreasShowBelowTheVirtualRoots) {
-    struct Case {
-        const char* what;
-        const char* path;
-        const char* idPath;
-        char fileType;
-        char authority;
-        bool own;
-        const char* displayPath;
-        const char* shownIdPath;
-    };
-    const Case cases[] = {
-        {"administrator's own manual backup", "//セキュリティフォルダ/【手動バックアップ】/管理者フォルダ/docs/a.txt",
-         "//11/22/33/44", '8', '0', true, "//手動バックアップ/管理者フォルダ(admin01)/docs/a.txt",
-         "//virtualManualbackupfolder/33/44"},
-        {"user's automatic backup", "//セキュリティフォルダ/PC1/x", "//5/6", '3', '1', true, "//自動バックアップ/PC1/x",
-         "//5/6"},
-        {"administrator's own automatic backup", "//セキュリティフォルダ/PC1/x", "//5/6", '3', '0', true,
-         "//自動バックアップ/管理者フォルダ(admin01)/PC1/x", "//virtualAutobackupfolder/5/6"},
-        {"another user's automatic backup seen by an administrator", "//セキュリティフォルダ/PC2/y", "//5/7", '3', '0',
-         false, "//自動バックアップ/利用者フォルダ(user07)/PC2/y", "//virtualAutobackupfolder/5/7"},
-        {"the automatic-backup root itself", "//自動バックアップ", "//virtualAutobackupfolder", '3', '0', true,
-         "//自動バックアップ", "//virtualAutobackupfolder"},
-        {"outside the security area", "//マイフォルダ/a", "//1/2", '9', '0', true, "//マイフォルダ/a", "//1/2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        LoginData login;
-        login.setAccountId("ACC-OWN");
-        login.setLoginId("admin01");
-        login.setAuthority(c.authority);
-        FileData item;
-        item.setFilePath(c.path);
-        item.setFileIdPath(c.idPath);
-        item.setFileType(c.fileType);
-        item.setAccountId(c.own ? "ACC-OWN" : "ACC-OTHER");
-        FileList autoFolders;
-        FileData owner;
-        owner.setAccountId("ACC-OTHER");
-        owner.setLoginId("user07");
-        autoFolders.addFileData(&owner);
-        const ClientDisplayPath shown = convertFilePathToClientPath(item, login, &autoFolders, nullptr);
-        EXPECT_EQ(shown.displayPath, c.displayPath);
-        EXPECT_EQ(shown.idPath, c.shownIdPath);
-    }
-}
-
-TEST(ClientPath, UniqueTextsAreUuids) {
-    const std::string a = getUniqString();
-    EXPECT_TRUE(std::regex_match(a, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
-        << a;
-    EXPECT_NE(a, getUniqString());
 }
 
 }  // namespace

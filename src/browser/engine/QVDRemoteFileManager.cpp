@@ -28,7 +28,7 @@
 #include "core/TempFolder.h"
 #include "core/TextHelpers.h"
 #include "storage/ConnectSettings.h"
-#include "ui/ClientPath.h"
+#include "ui/QVDCommon.h"
 
 namespace tenmori {
 namespace {
@@ -81,7 +81,7 @@ std::string numberedPath(const std::string& path, bool folder, int number) {
 
 // What one call of downloadRemoteFile shares with its transfers.
 struct QVDRemoteFileManager::Run {
-    TransferSlots& slots;
+    TransferSlots& transfers;
     TransferPool& pool;
 };
 
@@ -169,9 +169,9 @@ int QVDRemoteFileManager::endRun(int code) {
 }
 
 void QVDRemoteFileManager::refuse(Run& run) {
-    run.slots.start();
+    run.transfers.start();
     failed_.fetch_add(1);
-    run.slots.finish();
+    run.transfers.finish();
     report();
 }
 
@@ -179,9 +179,11 @@ std::optional<std::string> QVDRemoteFileManager::makeDownloadFilePath(const File
                                                                       const FileData* entry) const {
     if (parent == nullptr || entry == nullptr) return std::nullopt;
     const std::string parentPath =
-        convertFilePathToClientPath(*parent, login_, &autobackupfolderList_, &manualbackupfolderList_).displayPath;
+        QVDCommon::convertFilePathToClientPath(parent, &login_, &autobackupfolderList_, &manualbackupfolderList_)
+            .path.toStdString();
     const std::string entryPath =
-        convertFilePathToClientPath(*entry, login_, &autobackupfolderList_, &manualbackupfolderList_).displayPath;
+        QVDCommon::convertFilePathToClientPath(entry, &login_, &autobackupfolderList_, &manualbackupfolderList_)
+            .path.toStdString();
     // Only the parent's path in front is taken off: the same text further on
     // is part of the entry's own names.
     const std::string prefix = parentPath + "/";
@@ -209,7 +211,7 @@ int QVDRemoteFileManager::makeDownloadDir() {
         deleteDownloadDir();
         return kErrMakeDirectory;
     }
-    std::string folder = temporary + "/remote." + getUniqString();
+    std::string folder = temporary + "/remote." + QVDCommon::getUniqString().toStdString();
     if (!pathEntryExists(folder) && makeDirectory(folder.c_str(), 0700) != 0) {
         logCodeWithPath(kErrMakeDirectory, "makeDownloadDir", __LINE__, folder, errno);
         deleteDownloadDir();
@@ -247,7 +249,7 @@ int QVDRemoteFileManager::downloadRemoteFile(FileList* items) {
         int current = kOk;  // what a cancellation returns
         // Waits for the running transfers, then gives `code`.
         auto finishWith = [&](int code) {
-            run.slots.waitUntilIdle();
+            run.transfers.waitUntilIdle();
             return code;
         };
 
@@ -289,7 +291,7 @@ int QVDRemoteFileManager::downloadRemoteFile(FileList* items) {
                     // A folder runs alone, and the first file behind a folder
                     // waits for it: the folder must exist before files go in.
                     const int64_t limit = entryIsFolder || previousWasFolder ? 1 : parallel;
-                    if (!run.slots.waitForSlot(limit, cancel_, kCancelPoll)) return finishWith(current);
+                    if (!run.transfers.waitForSlot(limit, cancel_, kCancelPoll)) return finishWith(current);
 
                     std::optional<std::string> path = makeDownloadFilePath(item.getParentFileData(), &entry);
                     if (!path) {
@@ -321,7 +323,7 @@ int QVDRemoteFileManager::downloadRemoteFile(FileList* items) {
                     usedPaths_.insert(chosen);
                     startTransfer(run, entry, chosen);
                 }
-                run.slots.waitUntilIdle();
+                run.transfers.waitUntilIdle();
             }
         }
         return kOk;
@@ -335,7 +337,7 @@ int QVDRemoteFileManager::downloadRemoteFile(FileList* items) {
 void QVDRemoteFileManager::startTransfer(Run& run, const FileData& entry, const std::string& path) {
     auto copy = std::make_shared<FileData>();
     copy->copy(&entry);
-    run.slots.start();
+    run.transfers.start();
     run.pool.submit([this, copy, path] {
         bool cancelled = false;
         int rc = kOk;
@@ -561,7 +563,7 @@ int moveDownloadedItems(const FileList& items, const std::string& folder, const 
             if (err == EXDEV) {
                 // Another file system: copy beside the final name, then give
                 // the copy its name, so no half-copied item ever bears it.
-                const std::string temporary = folder + "/.tenmori-move." + getUniqString();
+                const std::string temporary = folder + "/.tenmori-move." + QVDCommon::getUniqString().toStdString();
                 rc = copyTree(staged, temporary);
                 if (rc == kOk) rc = renameToFreeName(temporary, wanted, isDirectory);
                 if (rc != kOk) {

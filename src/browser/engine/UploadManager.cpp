@@ -48,11 +48,11 @@ int makeUploadTagList(TagList* tagList, const std::string& tags) {
 
 // What one call of run shares with its items.
 struct UploadManager::Run {
-    Run(TransferSlots& slotsOfRun, int control) : toControl(control), slots(slotsOfRun) {}
+    Run(TransferSlots& slotsOfRun, int control) : toControl(control), transfers(slotsOfRun) {}
     FileData target;
     TagList tags;
     int toControl = 0;
-    TransferSlots& slots;
+    TransferSlots& transfers;
 };
 
 UploadManager::UploadManager(std::shared_ptr<ConnectSettings> connectSettings, const ClientData& clientData,
@@ -125,9 +125,9 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
                 // Folders one at a time, each alone; the first file behind
                 // them waits until the last folder is made.
                 const int64_t limit = item->getFolderFlg() || afterFolder ? 1 : parallel;
-                if (!run.slots.waitForSlot(limit, cancel_, kCancelPoll)) break;
+                if (!run.transfers.waitForSlot(limit, cancel_, kCancelPoll)) break;
                 const bool topLevel = chosen.count(textOf(item->getFilePath())) != 0;
-                run.slots.start();
+                run.transfers.start();
                 pool.submit([this, &run, item, topLevel] {
                     Outcome outcome = Outcome::Failed;
                     try {
@@ -140,7 +140,7 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
             }
             // The target, the items and the tags are shared with the
             // workers: they are let go only when no worker runs any more.
-            run.slots.waitUntilIdle();
+            run.transfers.waitUntilIdle();
         }
 
         if (cancelled()) return kOk;
@@ -169,7 +169,7 @@ void UploadManager::finishItem(Run& run, Outcome outcome) {
             cancelled_.fetch_add(1);
             break;
     }
-    run.slots.finish();
+    run.transfers.finish();
     // The pool is joined before run returns, so this still runs within it.
     if (progress_) {
         std::lock_guard lock(progressMutex_);
