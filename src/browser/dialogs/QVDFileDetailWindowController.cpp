@@ -8,6 +8,7 @@
 #include "api/ApiSecurity.h"
 #include "api/ApiServerFiles.h"
 #include "api/ApiStorage.h"
+#include "browser/BrowserItem.h"
 #include "browser/dialogs/DialogCommon.h"
 #include "core/BinaryData.h"
 #include "core/FileData.h"
@@ -75,6 +76,8 @@ QVDFileDetailWindowController::QVDFileDetailWindowController(QObject* parent) : 
 QVDFileDetailWindowController::~QVDFileDetailWindowController() = default;
 
 void QVDFileDetailWindowController::setItem(const FileData* item) { m_item = dialogs::copyRecord(item); }
+
+void QVDFileDetailWindowController::setItem(const BrowserItem& item) { setItem(item.getFileData()); }
 
 QPointF QVDFileDetailWindowController::badgeSlotOrigin(int slot) const {
     return slot >= 1 && slot <= 4 ? badgeSlots_[static_cast<size_t>(slot - 1)] : QPointF();

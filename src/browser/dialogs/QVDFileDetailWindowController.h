@@ -14,6 +14,7 @@ class QLabel;
 namespace tenmori {
 
 class BinaryData;
+class BrowserItem;
 class FileData;
 class LoginData;
 class QVDImageView;
@@ -50,6 +51,7 @@ public:
     const QString& getScreenKey() const { return m_sScreenKey; }
     // Keeps a copy of the item's record.
     void setItem(const FileData* item);
+    void setItem(const BrowserItem& item);
     const FileData* item() const { return m_item.get(); }
 
     // ---- life cycle and operations ----------------------------------------

@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "api/ApiStorage.h"
+#include "browser/BrowserItem.h"
 #include "browser/dialogs/DialogCommon.h"
 #include "core/FileData.h"
 #include "core/Log.h"
@@ -132,6 +133,8 @@ QVDPreviewWindowController::QVDPreviewWindowController(QObject* parent) : QVDExW
 QVDPreviewWindowController::~QVDPreviewWindowController() = default;
 
 void QVDPreviewWindowController::setItem(const FileData* item) { m_item = dialogs::copyRecord(item); }
+
+void QVDPreviewWindowController::setItem(const BrowserItem& item) { setItem(item.getFileData()); }
 
 // ---- the window -------------------------------------------------------------
 

@@ -18,6 +18,7 @@ class QLabel;
 
 namespace tenmori {
 
+class BrowserItem;
 class FileData;
 class PageList;
 class QVDButton;
@@ -65,6 +66,7 @@ public:
     const QString& getScreenKey() const { return m_sScreenKey; }
     // Keeps a copy of the item's record (its file id and name are used).
     void setItem(const FileData* item);
+    void setItem(const BrowserItem& item);
     const FileData* getItem() const { return m_item.get(); }
 
     // ---- life cycle -------------------------------------------------------

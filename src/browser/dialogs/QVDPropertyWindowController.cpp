@@ -7,6 +7,7 @@
 
 #include "api/ApiSecurity.h"
 #include "api/ApiStorage.h"
+#include "browser/BrowserItem.h"
 #include "browser/dialogs/DialogCommon.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
@@ -64,6 +65,12 @@ QVDPropertyWindowController::~QVDPropertyWindowController() = default;
 void QVDPropertyWindowController::setItems(const std::vector<const FileData*>& items) {
     m_items.clear();
     for (const FileData* item : items) m_items.push_back(dialogs::copyRecord(item));
+}
+
+void QVDPropertyWindowController::setItems(const std::vector<BrowserItem>& items) {
+    std::vector<const FileData*> records;
+    for (const BrowserItem& item : items) records.push_back(item.getFileData());
+    setItems(records);
 }
 
 void QVDPropertyWindowController::buildWindow(QVDWindow* window) {

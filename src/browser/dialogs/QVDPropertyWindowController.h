@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace tenmori {
 
+class BrowserItem;
 class FileData;
 class LoginData;
 class QVDImageView;
@@ -57,6 +58,7 @@ public:
     const QString& getScreenKey() const { return m_sScreenKey; }
     // Keeps copies of the records (null entries count as empty records).
     void setItems(const std::vector<const FileData*>& items);
+    void setItems(const std::vector<BrowserItem>& items);
     const std::vector<std::unique_ptr<FileData>>& getItems() const { return m_items; }
     void setFolderSizeHandler(FolderSizeHandler handler) { folderSizeHandler_ = std::move(handler); }
 

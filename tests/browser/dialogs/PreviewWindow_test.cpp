@@ -1,6 +1,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 
+#include "browser/BrowserItem.h"
 #include "browser/dialogs/DialogFixture.h"
 #include "browser/dialogs/QVDPreviewWindowController.h"
 #include "core/FileData.h"
@@ -50,7 +51,8 @@ protected:
         }
         auto window = makeWindow<QVDPreviewWindowController>();
         window->setScreenKey(QString::fromStdString(fileId));
-        window->setItem(recordOf(fileId).get());
+        // As the browser hands over the selected list item.
+        window->setItem(BrowserItem::fromFileData(*recordOf(fileId)));
         window->showSelf();
         return window;
     }

@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "browser/BrowserItem.h"
 #include "browser/dialogs/DialogFixture.h"
 #include "browser/dialogs/QVDPropertyWindowController.h"
 #include "core/FileData.h"
@@ -30,8 +31,9 @@ protected:
 
     std::shared_ptr<QVDPropertyWindowController> open(const std::vector<std::unique_ptr<FileData>>& records) {
         auto window = makeWindow<QVDPropertyWindowController>();
-        std::vector<const FileData*> items;
-        for (const auto& record : records) items.push_back(record.get());
+        // As the browser hands over the selected items.
+        BrowserItems items;
+        for (const auto& record : records) items.push_back(BrowserItem::fromFileData(*record));
         window->setScreenKey(records.size() == 1 ? QString::fromUtf8(records.front()->getFileId())
                                                  : QStringLiteral("9E1C2D3A-0000-4000-8000-000000000001"));
         window->setItems(items);
