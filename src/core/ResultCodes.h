@@ -125,4 +125,12 @@ inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file b
 inline constexpr int kErrPartFileName = 1096;         // no free name for a part file
 inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a download is too long
 
+// Preview, file detail and property windows; new office documents.
+inline constexpr int kErrLoginIdStopped = 1005;          // the login id may not be used now
+inline constexpr int kErrSecurityAreaRestricted = 1135;  // the security area may not be used now
+inline constexpr int kErrNoPreview = 1143;               // the file has no preview page to show
+inline constexpr int kErrOfficeNameTooLong = 1186;       // a new document's name is longer than 250
+inline constexpr int kErrOfficeNameCharacter = 1187;     // a new document's name has a forbidden character
+inline constexpr int kErrOfficeNameLeading = 1188;       // a new document's name begins with "." or "~"
+
 }  // namespace tenmori
