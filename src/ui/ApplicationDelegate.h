@@ -36,6 +36,11 @@ public:
     // The tray and application icons while runs are going, and back.
     virtual void dispTransmittingIcon() = 0;
     virtual void dispNormalIcon() = 0;
+
+    // Before a logout from the storage browser: cancels the session's
+    // running backups and restores and waits for them. Any thread (the
+    // browser's logout worker calls it). Does nothing by default.
+    virtual void cancelRunsBeforeLogout() {}
 };
 
 // The application, once it registered itself; null before and after.
