@@ -15,8 +15,6 @@ namespace tenmori {
 
 namespace {
 
-constexpr int kInfoLogout = 1002;  // "ログアウト"
-
 enum class Question { Dialog, Alert };
 
 struct LogoutQuestion {
@@ -64,7 +62,9 @@ void QVDFolderListWindowController::tmiLogout_Click() {
 }
 
 void QVDFolderListWindowController::bwLogout_DoWork(const std::shared_ptr<const LogoutArgs>& args) {
-    if (ApplicationDelegate* application = applicationDelegate()) application->cancelRunsBeforeLogout();
+    if (ApplicationDelegate* application = applicationDelegate()) {
+        application->cancelRunsBeforeLogout(m_p_cBackupManagement, m_p_cBackupHistoryList, m_p_cRestoreManagement);
+    }
     const int rc = api::logout(m_p_cConnectSettings, m_p_cClientData, args->session.sessionId.c_str());
     if (rc == kErrMaintenance) {
         // The session stays as it is.
@@ -73,7 +73,7 @@ void QVDFolderListWindowController::bwLogout_DoWork(const std::shared_ptr<const 
     }
     // Any other answer ends the session here: a server that could not be
     // reached does not keep the user logged in.
-    writeInfoLogWithThreeStrings(__FILE__, __func__, __LINE__, getInfoMessage(kInfoLogout), nullptr, "loginId",
+    writeInfoLogWithThreeStrings(__FILE__, __func__, __LINE__, getInfoMessage(kInfoLogoutLine), nullptr, "loginId",
                                  orEmpty(args->session.loginId), "accountId", orEmpty(args->session.accountId),
                                  "version", kClientVersion);
     if (m_p_cLoginData != nullptr) m_p_cLoginData->clear();

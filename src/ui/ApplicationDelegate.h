@@ -6,6 +6,9 @@ namespace tenmori {
 
 class FileData;
 class FileList;
+class HistoryList;
+class QVDBackupManagement;
+class QVDRestoreManagement;
 
 // What windows and engines ask of the application itself (the one object
 // that owns the shared records and the top-level windows). The application
@@ -37,10 +40,16 @@ public:
     virtual void dispTransmittingIcon() = 0;
     virtual void dispNormalIcon() = 0;
 
-    // Before a logout from the storage browser: cancels the session's
-    // running backups and restores and waits for them. Any thread (the
-    // browser's logout worker calls it). Does nothing by default.
-    virtual void cancelRunsBeforeLogout() {}
+    // Before a logout from the storage browser: cancels the running backups
+    // of `backupHistory` and the running restores, and waits for them. Any
+    // thread (the browser's logout worker calls it with the registries it
+    // was handed). Does nothing by default.
+    virtual void cancelRunsBeforeLogout(QVDBackupManagement* backups, const HistoryList* backupHistory,
+                                        QVDRestoreManagement* restores) {
+        (void)backups;
+        (void)backupHistory;
+        (void)restores;
+    }
 };
 
 // The application, once it registered itself; null before and after.

@@ -313,8 +313,8 @@ public:
     LoggedInClient& operator=(const LoggedInClient&) = delete;
 
     // Logs in with the sample account as the login window does, loads the
-    // root folders as the Folders window does, and lets the application
-    // open the browser.
+    // root folders as the Folders window does, lets the application go on
+    // (through the first-run wizard, which the test finishes) to the browser.
     void logIn() {
         const ClientRecords& r = app->records();
         r.connectSettings->setAuthMode('1');
@@ -329,7 +329,17 @@ public:
         app->closeLoginForm();
         app->loginCompletion();
         settle();
-        ASSERT_NE(browser(), nullptr);
+        // A first login runs the backup wizard first; it ends with 19, which
+        // opens the browser.
+        if (auto wizard = std::dynamic_pointer_cast<RecordingChild>(app->topWindow(TopWindow::ToFolderInput))) {
+            wizard->finish(false, kClosedWizardDone);
+            settle();
+        }
+        std::string windows;
+        for (const std::string& entry : topLog) windows += entry + " ";
+        ASSERT_NE(browser(), nullptr) << windows << " registration=" << r.loginData->getRegistration()
+                                      << " access=" << r.loginData->getSecurityFolderAccess()
+                                      << " codes=" << prompter.codes().size();
     }
 
     // Waits until the application's session checks have been answered.
