@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 
+#include "browser/QVDFolderListWindowController.h"
 #include "shell/FormFactories.h"
 #include "shell/FormIds.h"
 #include "shell/QVDFoldersWindowController.h"
@@ -12,6 +13,12 @@ void registerForms(FormFactories& forms) {
     // Each screen library adds its windows here as they are built.
     forms.set(kFormLogin, [] { return makeShared<QVDLoginWindowController>(); });
     forms.set(kFormFolders, [] { return makeShared<QVDFoldersWindowController>(); });
+    forms.set(kFormFolderList, [] { return makeShared<QVDFolderListWindowController>(); });
+
+    // The screens the browser opens by form id (browser/state/FormTable.h)
+    // are registered with its own table as they are built, for example
+    //   ChildScreenFactories& browserForms = ChildScreenFactories::shared();
+    //   browserForms.set(browser::kFormAbout, {[] { return makeShared<QVDAboutWindowController>(); }});
 }
 
 }  // namespace tenmori

@@ -93,6 +93,23 @@ inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may no
 inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
 inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+// An operation of the browser refused while another one runs.
+inline constexpr int kErrCopyInProgress = 1145;
+inline constexpr int kErrMoveInProgress = 1146;
+inline constexpr int kErrDeleteInProgress = 1147;
+inline constexpr int kErrDownloadInProgress = 1148;
+inline constexpr int kErrUploadInProgress = 1149;
+inline constexpr int kErrRestoreInProgress = 1150;
+// The root folders of the storage are missing: log in again later.
+inline constexpr int kErrFolderTreeMissing = 1222;
+// Questions before a logout from the browser while work is under way.
+inline constexpr int kAskLogoutDuringBackup = 1057;
+inline constexpr int kAskLogoutDuringRestore = 1062;
+inline constexpr int kAskLogoutDuringDelete = 1130;
+inline constexpr int kAskLogoutDuringDownload = 1154;
+inline constexpr int kAskLogoutDuringUpload = 1155;
+inline constexpr int kAskLogoutDuringCopy = 1227;
+inline constexpr int kAskLogoutDuringMove = 1228;
 
 // Notices: the client version file was not found on the web host (the
 // notices gathered before it stand); the question before an update.

@@ -306,6 +306,9 @@ public:
     void cancelAutobackup(QVDBackupManagement* management, const HistoryList* history);
     // Cancels every running restore of the registry and waits for each, as above.
     void cancelRestore(QVDRestoreManagement* management);
+    // Both of the above, for the browser's logout worker.
+    void cancelRunsBeforeLogout(QVDBackupManagement* backups, const HistoryList* backupHistory,
+                                QVDRestoreManagement* restores) override;
     // Runs both on a worker of their own, keeping the registries and the
     // session alive until it ends; nothing while one runs.
     void asyncCancel();

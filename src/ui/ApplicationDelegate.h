@@ -8,6 +8,9 @@ namespace tenmori {
 
 class FileData;
 class FileList;
+class HistoryList;
+class QVDBackupManagement;
+class QVDRestoreManagement;
 
 // An auto-delete status CSV that the service accepted to write into the
 // online storage: the display mode of a finished job ("0"), the job's
@@ -52,6 +55,17 @@ public:
     // The service accepted an auto-delete status CSV job: the application
     // asks for its state and shows the outcome as a notice when it is done.
     virtual void openZARG0280NoticeForm(const CsvSaveInfo& info) = 0;
+
+    // Before a logout from the storage browser: cancels the running backups
+    // of `backupHistory` and the running restores, and waits for them. Any
+    // thread (the browser's logout worker calls it with the registries it
+    // was handed). Does nothing by default.
+    virtual void cancelRunsBeforeLogout(QVDBackupManagement* backups, const HistoryList* backupHistory,
+                                        QVDRestoreManagement* restores) {
+        (void)backups;
+        (void)backupHistory;
+        (void)restores;
+    }
 };
 
 // The application, once it registered itself; null before and after.
