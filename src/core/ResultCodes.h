@@ -113,7 +113,6 @@ inline constexpr int kAskLogoutDuringMove = 1228;
 
 // Notices: the client version file was not found on the web host (the
 // notices gathered before it stand); the question before an update.
-inline constexpr int kErrVersionFileNotFound = 1113;
 inline constexpr int kAskUpdate = 1046;
 
 inline constexpr int kErrSystem = 9003;

@@ -117,7 +117,7 @@ void QVDAppDelegate::asyncLoadNotice() {
                 int rc = api::getNoticeList(&fetch->notices, &fetch->login, connection.get(), client.get(),
                                             ids.sessionId.c_str(), noticeSetting);
                 // Without the version file the notices gathered before it stand.
-                if (rc == kErrVersionFileNotFound) rc = kOk;
+                if (rc == kErrVersionFileMissing) rc = kOk;
                 if (rc != kOk) endSessionAfter(rc, connection.get(), client.get(), nullptr, ids);
                 state->errorCode.store(rc);
             }
