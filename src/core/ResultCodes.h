@@ -111,8 +111,7 @@ inline constexpr int kAskLogoutDuringUpload = 1155;
 inline constexpr int kAskLogoutDuringCopy = 1227;
 inline constexpr int kAskLogoutDuringMove = 1228;
 
-// Notices: the client version file was not found on the web host (the
-// notices gathered before it stand); the question before an update.
+// Notices: the question before an update.
 inline constexpr int kAskUpdate = 1046;
 
 inline constexpr int kErrSystem = 9003;
