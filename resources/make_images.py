@@ -146,6 +146,46 @@ def loading():
     return render(size, size, shade)
 
 
+def app_icon(size, transmitting):
+    """The client's icon: a white cloud on a blue rounded square; while runs
+    are going, an orange badge with an up and a down arrow."""
+    top, bottom = hex_rgb("4a90e2"), hex_rgb("1f5fae")
+    white = hex_rgb("ffffff")
+    badge = hex_rgb("f08a24")
+    u = size / 32.0
+    radius = 7 * u
+    blobs = [(12 * u, 18 * u, 5.5 * u), (18 * u, 14 * u, 7 * u), (23.5 * u, 18.5 * u, 5 * u)]
+
+    def in_cloud(x, y):
+        if 8 * u <= x <= 26 * u and 17 * u <= y <= 23.5 * u:
+            return True
+        return any((x - cx) ** 2 + (y - cy) ** 2 <= r ** 2 for cx, cy, r in blobs)
+
+    def in_badge(x, y):
+        return (x - 24 * u) ** 2 + (y - 24 * u) ** 2 <= (7.5 * u) ** 2
+
+    def in_arrows(x, y):
+        # an up arrow on the left half of the badge, a down arrow on the right
+        dx, dy = x - 24 * u, y - 24 * u
+        up = -3.2 * u <= dx <= -0.6 * u and (abs(dx + 1.9 * u) <= 0.6 * u and -1 * u <= dy <= 4 * u or
+                                              -4 * u <= dy <= -1 * u and abs(dx + 1.9 * u) <= (dy + 4 * u) * 0.55)
+        down = 0.6 * u <= dx <= 3.2 * u and (abs(dx - 1.9 * u) <= 0.6 * u and -4 * u <= dy <= 1 * u or
+                                              1 * u <= dy <= 4 * u and abs(dx - 1.9 * u) <= (4 * u - dy) * 0.55)
+        return up or down
+
+    def shade(x, y):
+        if transmitting and in_badge(x, y):
+            return (white if in_arrows(x, y) else badge) + (1.0,)
+        if not rounded_box(x, y, size, size, radius):
+            return None
+        if in_cloud(x, y):
+            return white + (1.0,)
+        t = y / size
+        return tuple(top[i] * (1 - t) + bottom[i] * t for i in range(3)) + (1.0,)
+
+    return render(size, size, shade)
+
+
 def round_icon(size, colour, glyph):
     """A filled circle with a white glyph; glyph(dx, dy) in units of the radius."""
     c = size / 2.0
@@ -206,6 +246,12 @@ def main():
     save("imgBtnCsvOut", w, h, button(w, h, *blue, glyph=csv))
     save("imgBtnCsvOutOv", w, h, button(w, h, *blue_over, glyph=csv))
     save("imgBtnCsvOutIvd", w, h, button(w, h, *grey, glyph=csv, glyph_colour="9a9a9a"))
+
+    # The tray icon and the application icon, plain and while runs are going.
+    save("app", 32, 32, app_icon(32, False))
+    save("appTransmitting", 32, 32, app_icon(32, True))
+    save("QVD", 128, 128, app_icon(128, False))
+    save("QVDTransmitting", 128, 128, app_icon(128, True))
 
     # Dialog buttons; the dialogs draw their titles over them.
     red = ("e0605a", "c23a33", "9e2a25")

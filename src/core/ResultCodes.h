@@ -24,6 +24,20 @@ inline constexpr int kErrMutexLock = 1120;
 inline constexpr int kErrTerminalKeyInvalid = 1132;
 inline constexpr int kErrAccountSuspended = 1133;
 
+// Start-up: another copy of the client runs; the stored connection mode was
+// invalid and has been reset.
+inline constexpr int kErrAlreadyRunning = 1063;
+inline constexpr int kErrConnectSettingsReset = 3317;
+// Questions before the client ends while work is under way.
+inline constexpr int kAskExitDuringBackup = 1215;
+inline constexpr int kAskExitDuringRestore = 1216;
+inline constexpr int kAskExitDuringDelete = 1217;
+inline constexpr int kAskExitDuringUpload = 1218;
+inline constexpr int kAskExitDuringDownload = 1219;
+inline constexpr int kAskExitDuringCopy = 1220;
+inline constexpr int kAskExitDuringMove = 1221;
+inline constexpr int kAskExitDuringFileOutput = 1225;
+
 // Backup source folder checks and the MyNumber authority.
 inline constexpr int kErrBackupFolderNotAllowed = 1015;       // a system folder, or a reserved name
 inline constexpr int kWarnBackupFolderPartlyReadable = 1016;  // others' folders: only readable parts go

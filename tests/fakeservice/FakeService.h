@@ -210,6 +210,14 @@ void registerApiExtraRoutes(FakeService& service);
 // The demo account and storage tree (login "demo", password "demo-password").
 void addSampleData(ServiceState& state);
 
+// The demo's richer sample account (SampleAccount.cpp): an administrator on
+// the plan with the security area; folders with Japanese names and a few
+// hundred files, notices, automatic-backup runs with restore points and a
+// manual-backup folder.
+inline constexpr const char kSampleLoginId[] = "yamada";
+inline constexpr const char kSamplePassword[] = "tenmori-demo";
+void addSampleAccount(ServiceState& state);
+
 // Text helpers for answers.
 std::string xmlEscape(const std::string& text);
 // Sets the "X-QVD-Error-Code" answer (or its alternative spelling).

@@ -232,6 +232,10 @@ void backupEnd(const httplib::Request& request, httplib::Response& response, Rou
 
 }  // namespace
 
+void takeStorageRestorePoint(ServiceState& state, const std::string& folderId, const std::string& targetDate) {
+    if (state.findNode(folderId) != nullptr) state.restorePoints.push_back(snapshot(state, folderId, targetDate));
+}
+
 void registerTransferRoutes(FakeService& service) {
     service.route("GET", "/service/qvd/file/([^/]+)/download", download);
     service.route("POST", "/service/qvd/folder/([^/]+)/upload", upload);

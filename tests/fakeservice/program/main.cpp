@@ -1,11 +1,13 @@
 // tenmori-fakeservice: the local stand-in of the hosted service, standalone.
 //
 //   tenmori-fakeservice [--port N] [--folder DIR] [--service-id ID] [--no-sample-data]
+//                       [--sample-account]
 //
 // Writes a fresh test CA into DIR (default ./fakeservice), prints the
 // address and the CA file, and serves until SIGINT or SIGTERM. Point the
 // client at it with TENMORI_SERVICE_HOST=127.0.0.1:N and
-// TENMORI_CA_FILE=DIR/ca.pem.
+// TENMORI_CA_FILE=DIR/ca.pem. --sample-account adds the demo's sample account
+// (login "yamada", password "tenmori-demo").
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,7 @@ void onSignal(int) { stopRequested = 1; }
 int usage() {
     std::fprintf(stderr,
                  "usage: tenmori-fakeservice [--port N] [--folder DIR] [--service-id ID] "
-                 "[--no-sample-data]\n");
+                 "[--no-sample-data] [--sample-account]\n");
     return 2;
 }
 }  // namespace
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     tenmori::fake::FakeService::Options options;
     options.folder = "fakeservice";
     options.sampleData = true;
+    bool sampleAccount = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
             options.serviceId = argv[++i];
         } else if (arg == "--no-sample-data") {
             options.sampleData = false;
+        } else if (arg == "--sample-account") {
+            sampleAccount = true;
         } else {
             return usage();
         }
@@ -49,6 +54,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
 
     tenmori::fake::FakeService service(options);
+    if (sampleAccount) {
+        service.withState([](tenmori::fake::ServiceState& state) {
+            tenmori::fake::addSampleAccount(state);
+            return 0;
+        });
+    }
     std::string error;
     if (!service.start(&error)) {
         std::fprintf(stderr, "tenmori-fakeservice: %s\n", error.c_str());

@@ -1,0 +1,22 @@
+// tenmori: the desktop client of the online storage and backup service.
+#include <QApplication>
+#include <memory>
+
+#include "app/DemoShots.h"
+#include "app/Forms.h"
+#include "shell/ClientMain.h"
+#include "shell/FormFactories.h"
+
+int main(int argc, char** argv) {
+    // The browser's web views share one graphics context; set before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tenmori"));
+
+    tenmori::QVDAppDelegate::Services services;
+    services.forms = std::make_shared<tenmori::FormFactories>();
+    tenmori::registerForms(*services.forms);
+    return tenmori::runClient(app, std::move(services),
+                              [](tenmori::QVDAppDelegate& delegate) { tenmori::scheduleDemoShots(delegate); });
+}

@@ -1,0 +1,334 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/FormFactories.h"
+#include "shell/ShellTables.h"
+#include "shell/TrayMenuWindow.h"
+#include "shell/WorkerTriple.h"
+#include "ui/ApplicationDelegate.h"
+#include "ui/RunManagement.h"
+#include "ui/SessionContext.h"
+
+class QAction;
+class QMenu;
+class QScreen;
+
+namespace tenmori {
+
+class BrowserScreen;
+class ClockTimer;
+class InstanceLock;
+class PowerEvents;
+class QVDExWindowController;
+class TrayHost;
+
+// What the session check works with: copies taken on the GUI thread.
+struct SessionCheckInput {
+    std::string sessionId;
+    std::shared_ptr<ConnectSettings> connectSettings;
+    std::shared_ptr<ClientData> clientData;
+};
+// Asks the service whether the session is valid; runs on a worker thread.
+// 0 with *loggedIn set, or the failure.
+using SessionCheck = std::function<int(bool* loggedIn, const SessionCheckInput& input)>;
+
+// The root object of the client: it owns the shared records and the
+// per-account session, builds the tray menu, opens the top-level windows by
+// form id and reacts to their closing, and ends the client.
+//
+// Everything runs on the GUI thread. Network checks the windows' closing
+// and the menu commands make run on a worker; the decision follows in the
+// completion.
+class QVDAppDelegate : public QObject, public ApplicationDelegate {
+    Q_OBJECT
+public:
+    // The desktop services and the parts the executable plugs in. Anything
+    // left empty gets the real one (tray, lock, power events, session check,
+    // ending the event loop, the executable's folder).
+    struct Services {
+        std::shared_ptr<TrayHost> tray;
+        std::shared_ptr<InstanceLock> instanceLock;
+        std::shared_ptr<PowerEvents> powerEvents;
+        std::shared_ptr<FormFactories> forms;
+        BackupManagementFactory backupManagementFactory;
+        RestoreManagementFactory restoreManagementFactory;
+        SessionCheck sessionCheck;
+        // Ends the client's event loop with an exit status.
+        std::function<void(int status)> terminate;
+        // The folder start-up makes the working folder.
+        QString workingFolder;
+        // The log's lock set-up (a start-up step that can fail).
+        std::function<int()> initLogMutex;
+    };
+
+    // Exit status of a client that could not start (another copy runs, a
+    // start-up record failed).
+    static constexpr int kStartFailedStatus = 1;
+
+    explicit QVDAppDelegate(Services services, QObject* parent = nullptr);
+    ~QVDAppDelegate() override;
+
+    // ---- start-up and exit ---------------------------------------------------
+
+    // Resets every field.
+    void applicationWillFinishLaunching();
+    // Registers the sleep and wake handlers, then runs execute.
+    void applicationDidFinishLaunching();
+    // The start sequence. 0 when the client runs on; otherwise the exit
+    // status (the client has already been asked to end).
+    int execute();
+    bool checkAlreadyBooted();
+    // Whether exitApplication ran, and with which status.
+    bool hasTerminated() const { return terminated_; }
+    int exitStatus() const { return exitStatus_; }
+
+    // The first window's origin for a 680 x 420 window centred on `screen`
+    // (bottom-left based); (-340, -210) without a screen.
+    static QPointF centredOrigin(const QScreen* screen);
+
+    // The start-up makers; each replaces its record and returns 0 or the
+    // load's failure.
+    int makeLoginData();
+    int makeLoginSettings();
+    int makeConnectSettings();
+    int makeClientData();
+    int makeForceLogout();
+    int makeMyfolderData();
+    int makeGroupfolderData();
+    int makeSyncfolderData();
+    int makeAutobackupfolderData();
+    int makeManualbackupfolderData();
+    int makeAutobackupfolderList();
+    int makeManualbackupfolderList();
+
+    // The per-account records of the logged-in account, made anew in one
+    // session context; 0 or the first maker's failure.
+    int makeSessionRecords();
+
+    bool checkInitializeCompleted() const;
+    bool checkFoldersExists() const;
+    bool isBackuping() const override;
+    bool isFileOutputting() const { return m_outputFile->isBusy.load(); }
+
+    // The exit command: the questions of what is under way, then exit.
+    void tsmExit_Click();
+    // Stops the timers and the workers, lets the run registries go and ends
+    // the client with `status`.
+    void exitApplication(int status = 0);
+    // The desktop asked the client to show itself (a second start): the
+    // menu window comes forward and the first menu command runs.
+    void applicationShouldHandleReopen();
+
+    // ---- tray menu -----------------------------------------------------------
+
+    void makeComponent();
+    void makeTaskTrayMenu();
+    void tsmSettings_Click();
+    void tsmWeb_Click();
+    void tsmAdminSettings_Click();
+    void tsmAutoDeleteList_Click();
+    void tsmAutoDeleteMailSettings_Click();
+    void tsmFileOutput_Click();
+    void tsmVersion_Click() {}
+    bool checkDispProcessingScreen() const;
+    void dispTransmittingIcon() override;
+    void dispNormalIcon() override;
+
+    QMenu* menu() const { return m_p_menu; }
+    QAction* menuItem(MenuCommand command) const { return m_menuItems[static_cast<int>(command)]; }
+    // The window that offers the menu where the desktop has no tray; null
+    // while the tray shows it.
+    TrayMenuWindow* menuWindow() const { return menuWindow_; }
+
+    // ---- router ----------------------------------------------------------------
+
+    void openForm(int formId);
+    void openForm(int formId, const char* forceDisplayClientAutobackupId, const char* forceDisplayClientRestoreId,
+                  bool forceDisplayAutoDeleteList, bool forceDisplayAutoDeleteMailSettings);
+
+    void openLoginForm() { openTopWindow(TopWindow::Login); }
+    void openImageAuthLoginForm() { openTopWindow(TopWindow::ImageAuthLogin); }
+    void openToFolderInputForm() { openTopWindow(TopWindow::ToFolderInput); }
+    void openFromFolderInputForm() { openTopWindow(TopWindow::FromFolderInput); }
+    void openBackupTimingInputForm() { openTopWindow(TopWindow::BackupTimingInput); }
+    void openFoldersForm() { openTopWindow(TopWindow::Folders); }
+    void openTerminalAuthKeyInputScreen() { openTopWindow(TopWindow::TerminalAuthKeyInput); }
+    void openFolderListScreen(const char* forceDisplayClientAutobackupId, const char* forceDisplayClientRestoreId,
+                              bool forceDisplayAutoDeleteList, bool forceDisplayAutoDeleteMailSettings);
+
+    void closeImageAuthLoginForm() { closeTopWindow(TopWindow::ImageAuthLogin); }
+    void closeLoginForm() { closeTopWindow(TopWindow::Login); }
+    void closeToFolderInputForm() { closeTopWindow(TopWindow::ToFolderInput); }
+    void closeFromFolderInputForm() { closeTopWindow(TopWindow::FromFolderInput); }
+    void closeBackupTimingInputForm() { closeTopWindow(TopWindow::BackupTimingInput); }
+    void closeFoldersForm() { closeTopWindow(TopWindow::Folders); }
+    void closeFolderListScreen() { closeTopWindow(TopWindow::FolderList); }
+    // Leaves the window's closed handler in place, so it runs.
+    void closeTerminalAuthKeyInputScreen() { closeTopWindow(TopWindow::TerminalAuthKeyInput); }
+    // Closes every top-level window, the browser only when `formId` is not 13.
+    void closeAllForm(int formId);
+
+    // The open top-level window (null when it is not open).
+    std::shared_ptr<QVDExWindowController> topWindow(TopWindow window) const {
+        return m_topWindows[static_cast<int>(window)];
+    }
+    // The browser's own operations; null when the browser is not open.
+    BrowserScreen* browser() const;
+    // The other single windows (null when not open); their openers keep
+    // them here.
+    std::shared_ptr<QVDExWindowController> sideWindow(SideWindow window) const {
+        return m_sideWindows[static_cast<int>(window)];
+    }
+    void setSideWindow(SideWindow window, std::shared_ptr<QVDExWindowController> controller) {
+        m_sideWindows[static_cast<int>(window)] = std::move(controller);
+    }
+
+    // ---- accessors for the other windows ------------------------------------------
+
+    void setManualBackupData(const FileData* data) override;
+    FileData* getManualBackupData() const override { return records_.manualbackupfolderData.get(); }
+    void setManualBackupList(const FileList* list) override;
+    FileList* getManualBackupList() const override { return records_.manualbackupfolderList.get(); }
+    void setAutoBackupList(const FileList* list) override;
+    int gotoFileId(const char* fileId) override;
+    void setMyNumberAuth(char authority) override;
+    char getMyNumberAuth() const override;
+
+    const ClientRecords& records() const { return records_; }
+    // The session of the logged-in account (null before the first login).
+    std::shared_ptr<SessionContext> session() const { return session_; }
+    QPointF location() const { return m_pointLocation; }
+    void setLocation(const QPointF& location) { m_pointLocation = location; }
+
+    // ---- session -------------------------------------------------------------------
+
+    // Asks the service on a worker whether the session is valid and runs
+    // `then` with the result on the GUI thread (not at all when the
+    // application is gone by then). Without a session id the answer is
+    // "not logged in" without a request.
+    void asyncCheckLogin(std::function<void(int result, bool loggedIn)> then);
+    // Session checks still waiting for their answer.
+    int pendingSessionChecks() const { return pendingChecks_; }
+
+    // A login window closed with a valid session: the per-account records in
+    // their order, then the agreement checks. A failed maker is shown; the
+    // client then returns to the login window.
+    virtual void loginCompletion();
+    // Whether the terms and the e-mail address are in order; then afterLogin.
+    virtual void checkServiceAvailable();
+    // The start and the end of a session.
+    virtual int afterLogin();
+    virtual void afterLogout();
+    // A failure of the application's own operations: 9006 shown unless the
+    // forced-logout flag is set, any other code shown; then 9006, 1132 and
+    // 1133 end the session and open the login window. With
+    // `quietCommunication` a communication error shows nothing.
+    void sessionEndHandling(int code, bool quietCommunication = false);
+
+    // The repeating timers of a session, from the clock (null while stopped).
+    void startSessionTimer(SessionTimer timer, int intervalMs);
+    void stopSessionTimer(SessionTimer timer);
+    ClockTimer* sessionTimer(SessionTimer timer) const { return m_timers[static_cast<int>(timer)].get(); }
+
+    // The timers' and the power events' handlers.
+    virtual void tmrNotice_Tick() {}
+    virtual void tmrSyncFolderNotice_Tick() {}
+    virtual void tmrBackup_Tick() {}
+    virtual void tmrForceLogout_Tick() {}
+    virtual void tmrCSVUpdate_Tick() {}
+    virtual void willSleep() {}
+    virtual void didWake() {}
+
+    // The workers of the application.
+    const std::shared_ptr<WorkerTriple>& noticeWorker() const { return m_notice; }
+    const std::shared_ptr<WorkerTriple>& updateWorker() const { return m_update; }
+    const std::shared_ptr<WorkerTriple>& outputFileWorker() const { return m_outputFile; }
+    const std::shared_ptr<WorkerTriple>& syncFolderNoticeWorker() const { return m_syncFolderNotice; }
+
+protected:
+    void openTopWindow(TopWindow window);
+    void closeTopWindow(TopWindow window);
+    // A top-level window closed: the closed handler of its table.
+    void topWindowClosed(TopWindow window, const std::shared_ptr<QVDExWindowController>& controller);
+    void runClosedStep(const ClosedTable& table, int checkResult, bool loggedIn, int closeId);
+    // The state window rule of the first menu command; the two auto-delete
+    // commands pass their flags for the browser.
+    void stateWindowRule(bool autoDeleteList, bool autoDeleteMailSettings, bool checkProcessingScreen);
+    void setStatusImage(const char* trayImage, const char* applicationImage);
+    bool askExitQuestion(const ExitQuestion& question) const;
+    bool exitConditionHolds(ExitCondition condition) const;
+    void openPage(int kind);
+
+    // Shown and asked through the client's message boxes.
+    void displayError(int code) const;
+    bool displayWarningConfirm(int code) const;
+    bool displayWarningConfirm2(int code) const;
+
+    Services services_;
+    ClientRecords records_;
+    std::shared_ptr<SessionContext> session_;
+
+    std::array<std::shared_ptr<QVDExWindowController>, kTopWindowCount> m_topWindows;
+    std::array<std::shared_ptr<QVDExWindowController>, kSideWindowCount> m_sideWindows;
+    QPointF m_pointLocation;
+
+    QMenu* m_p_menu = nullptr;
+    std::array<QAction*, kMenuItemCount> m_menuItems{};
+    QPointer<TrayMenuWindow> menuWindow_;
+
+    std::array<std::unique_ptr<ClockTimer>, kSessionTimerCount> m_timers;
+
+    std::shared_ptr<WorkerTriple> m_notice;
+    std::shared_ptr<WorkerTriple> m_update;
+    std::shared_ptr<WorkerTriple> m_outputFile;
+    std::shared_ptr<WorkerTriple> m_syncFolderNotice;
+    std::shared_ptr<std::atomic<bool>> m_bCancelIsBusy;
+
+    int m_iExecBackupFolderIdx = -1;
+    int m_iDisplayNoticeIdx = -1;
+    bool m_bSleepAdjustAutobackupHistory = false;
+    int64_t m_lScreenKeyMax = 0;
+    int64_t m_p_buttonTagNo = 0;
+
+private:
+    // Stands for this object in the windows' closed events (not owning:
+    // the delegate outlives its windows and releases their events first).
+    std::shared_ptr<void> eventTarget_;
+    int pendingChecks_ = 0;
+    bool menuCheckBusy_ = false;
+    bool terminated_ = false;
+    int exitStatus_ = 0;
+};
+
+// The state window rule: what the first menu command opens, from the
+// session check and the session's state.
+enum class StateWindow {
+    SessionEnd,    // the check failed: the session-end handling
+    Login,         // form 1
+    TerminalKey,   // form 11
+    Wizard,        // form 2
+    Browser,       // form 13
+    FoldersShown,  // the Folders window is open already: nothing
+    Folders,       // form 12
+};
+struct StateFacts {
+    int checkResult = 0;
+    bool loggedIn = false;
+    char plan = 0;
+    char authMode = 0;
+    bool terminalIdStored = false;
+    bool initialized = false;
+    bool foldersLoaded = false;
+    bool foldersOpen = false;
+};
+StateWindow decideStateWindow(const StateFacts& facts);
+
+}  // namespace tenmori

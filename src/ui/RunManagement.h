@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QVariant>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tenmori {
+
+class BackupSettings;
+class ClientData;
+class ConnectSettings;
+class HistoryData;
+class HistoryList;
+class LoginData;
+class NoticeSettings;
+class WidgetSettings;
+
+// What the registries of backup and restore runs share: the records a run
+// works with (not owned; the session's records, handed over when the
+// registry is made).
+class RunManagementRecords {
+public:
+    virtual ~RunManagementRecords() = default;
+
+    void setLoginData(LoginData* value) { m_p_cLoginData = value; }
+    void setBackupSettings(BackupSettings* value) { m_p_cBackupSettings = value; }
+    void setWidgetSettings(WidgetSettings* value) { m_p_cWidgetSettings = value; }
+    void setNoticeSettings(NoticeSettings* value) { m_p_cNoticeSettings = value; }
+    void setConnectSettings(ConnectSettings* value) { m_p_cConnectSettings = value; }
+    void setClientData(ClientData* value) { m_p_cClientData = value; }
+    void setForceLogout(std::atomic<bool>* value) { m_p_bForceLogout = value; }
+
+    LoginData* loginData() const { return m_p_cLoginData; }
+    BackupSettings* backupSettings() const { return m_p_cBackupSettings; }
+    WidgetSettings* widgetSettings() const { return m_p_cWidgetSettings; }
+    NoticeSettings* noticeSettings() const { return m_p_cNoticeSettings; }
+    ConnectSettings* connectSettings() const { return m_p_cConnectSettings; }
+    ClientData* clientData() const { return m_p_cClientData; }
+    std::atomic<bool>* forceLogout() const { return m_p_bForceLogout; }
+
+protected:
+    LoginData* m_p_cLoginData = nullptr;
+    BackupSettings* m_p_cBackupSettings = nullptr;
+    WidgetSettings* m_p_cWidgetSettings = nullptr;
+    NoticeSettings* m_p_cNoticeSettings = nullptr;
+    ConnectSettings* m_p_cConnectSettings = nullptr;
+    ClientData* m_p_cClientData = nullptr;
+    std::atomic<bool>* m_p_bForceLogout = nullptr;
+};
+
+// The registry of backup runs the application keeps per session. The run
+// engine implements it; screens and the application only talk to this.
+// Run modes: '0' no run with that id, '1' automatic, '2' manual, '3' cancelling.
+class QVDBackupManagement : public RunManagementRecords {
+public:
+    // Called on the GUI thread when a run ends, with the user info given.
+    using CompletedHandler = std::function<void(const QVariant& userInfo)>;
+
+    void setBackupHistoryList(HistoryList* value) { m_p_cBackupHistoryList = value; }
+    HistoryList* backupHistoryList() const { return m_p_cBackupHistoryList; }
+
+    // The mode of the run of that client autobackup id ('0' when none runs).
+    virtual char checkExecBackup(const char* clientAutobackupId) = 0;
+    // Starts the run of the history entry, '1' automatic or '2' manual,
+    // unless a run with its id is going. Always 0.
+    virtual int execBackup(const HistoryData* entry, char execution, CompletedHandler completed, QVariant userInfo) = 0;
+    // Asks that run to cancel and returns at once.
+    virtual void cancelBackup(const char* clientAutobackupId) = 0;
+    virtual void closeAllErrorSkipDialogs() = 0;
+    // Removes the merged file lists and histories of folders no longer configured.
+    virtual void nolinkBackupFolderDataDelete() = 0;
+    // The run whose state screen a run asks to show; nullopt when none.
+    virtual std::optional<std::string> getForceDisplayClientAutobackupId() const = 0;
+    virtual void setForceDisplayClientAutobackupId(const char* id) = 0;
+
+protected:
+    HistoryList* m_p_cBackupHistoryList = nullptr;
+};
+
+// One restore run's window, as the registry lists it.
+class RestoreRunWindow {
+public:
+    virtual ~RestoreRunWindow() = default;
+    // '0' when not running.
+    virtual char getMode() const = 0;
+    // 32 characters.
+    virtual std::string getClientRestoreId() const = 0;
+};
+
+// The registry of restore runs, like the backup registry.
+class QVDRestoreManagement : public RunManagementRecords {
+public:
+    void setRestoreHistoryList(HistoryList* value) { m_p_cRestoreHistoryList = value; }
+    HistoryList* restoreHistoryList() const { return m_p_cRestoreHistoryList; }
+
+    // The running restore windows (empty when none).
+    virtual std::vector<std::shared_ptr<RestoreRunWindow>> getRestoreState2WindowControllerList() const = 0;
+    virtual char checkExecRestore(const char* clientRestoreId) = 0;
+    virtual void cancelRestore(const char* clientRestoreId) = 0;
+    virtual void closeAllErrorSkipDialogs() = 0;
+    virtual std::optional<std::string> getForceDisplayClientRestoreId() const = 0;
+    virtual void setForceDisplayClientRestoreId(const char* id) = 0;
+
+protected:
+    HistoryList* m_p_cRestoreHistoryList = nullptr;
+};
+
+// Registries that never run anything: what a session gets until the run
+// engines are there, and what tests use when runs do not matter.
+class IdleBackupManagement final : public QVDBackupManagement {
+public:
+    char checkExecBackup(const char*) override { return '0'; }
+    int execBackup(const HistoryData*, char, CompletedHandler, QVariant) override { return 0; }
+    void cancelBackup(const char*) override {}
+    void closeAllErrorSkipDialogs() override {}
+    void nolinkBackupFolderDataDelete() override {}
+    std::optional<std::string> getForceDisplayClientAutobackupId() const override { return std::nullopt; }
+    void setForceDisplayClientAutobackupId(const char*) override {}
+};
+
+class IdleRestoreManagement final : public QVDRestoreManagement {
+public:
+    std::vector<std::shared_ptr<RestoreRunWindow>> getRestoreState2WindowControllerList() const override { return {}; }
+    char checkExecRestore(const char*) override { return '0'; }
+    void cancelRestore(const char*) override {}
+    void closeAllErrorSkipDialogs() override {}
+    std::optional<std::string> getForceDisplayClientRestoreId() const override { return std::nullopt; }
+    void setForceDisplayClientRestoreId(const char*) override {}
+};
+
+// The engines come from these; the application sets them once the run
+// engines exist (null: the idle registries above).
+using BackupManagementFactory = std::function<std::shared_ptr<QVDBackupManagement>()>;
+using RestoreManagementFactory = std::function<std::shared_ptr<QVDRestoreManagement>()>;
+
+}  // namespace tenmori

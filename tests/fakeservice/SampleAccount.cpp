@@ -1,0 +1,207 @@
+// The demo's sample account: an administrator of a contract with the
+// security area, a storage tree with Japanese folder names and a few hundred
+// files, notices, and a history of automatic backups with restore points.
+#include <string>
+#include <vector>
+
+#include "fakeservice/FakeService.h"
+#include "fakeservice/ServerFiles.h"
+
+namespace tenmori::fake {
+
+namespace {
+
+// Fixed folder tops of the storage root.
+constexpr char kMyFolderType = '1';
+constexpr char kGroupFolderType = '2';
+constexpr char kSyncFolderType = 'd';
+constexpr char kAutobackupFolderType = '3';
+constexpr char kStoredItemType = '9';
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+// A small text body of a few hundred bytes that differs from file to file.
+std::string sampleContent(const std::string& name, int number) {
+    std::string content = "コルヴィ・てんもり サンプルファイル: " + name + "\n";
+    for (int line = 0; line < 1 + number % 7; ++line) {
+        content += "行 " + std::to_string(line + 1) + ": これはデモ用のサンプルデータです。\n";
+    }
+    return content;
+}
+
+StorageNode& folderIn(ServiceState& state, const std::string& parentId, const std::string& name, char fileType,
+                      char subFolder) {
+    StorageNode& folder = state.addFolder(parentId, name);
+    folder.fileType = fileType;
+    folder.storageSubFolder = subFolder;
+    return folder;
+}
+
+// `count` files named "<stem>_<nn>.<extension>" in a folder, with save times
+// spread over 2024.
+void filesIn(ServiceState& state, const std::string& folderId, const std::string& stem, const std::string& extension,
+             int count, char subFolder) {
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = stem + "_" + twoDigits(i) + "." + extension;
+        StorageNode& file = state.addFile(folderId, name, sampleContent(name, i));
+        file.fileType = kStoredItemType;
+        file.storageSubFolder = subFolder;
+        file.saveTime = "2024" + twoDigits(1 + i % 12) + twoDigits(1 + i % 28) + "093000";
+        file.modifiedTime = file.saveTime;
+    }
+}
+
+struct FolderPlan {
+    const char* name;
+    const char* stem;
+    const char* extension;
+    int files;
+};
+
+void addMyFolder(ServiceState& state) {
+    const StorageNode& my = folderIn(state, "", "マイフォルダ", kMyFolderType, '1');
+    const std::string myId = my.id;
+    static const FolderPlan kPlans[] = {
+        {"書類", "見積書", "xlsx", 24},
+        {"議事録", "定例会議_議事録", "docx", 30},
+        {"提案書", "提案書", "pptx", 12},
+        {"写真", "現場写真", "jpg", 40},
+    };
+    for (const FolderPlan& plan : kPlans) {
+        const std::string id = folderIn(state, myId, plan.name, kStoredItemType, '1').id;
+        filesIn(state, id, plan.stem, plan.extension, plan.files, '1');
+    }
+    const std::string projects = folderIn(state, myId, "プロジェクト資料", kStoredItemType, '1').id;
+    const std::string plan = folderIn(state, projects, "企画書", kStoredItemType, '1').id;
+    filesIn(state, plan, "新製品企画", "docx", 8, '1');
+    const std::string spec = folderIn(state, projects, "仕様書", kStoredItemType, '1').id;
+    filesIn(state, spec, "システム仕様書_第", "pdf", 10, '1');
+    StorageNode& memo = state.addFile(myId, "メモ.txt", sampleContent("メモ.txt", 3));
+    memo.fileType = kStoredItemType;
+}
+
+void addGroupFolder(ServiceState& state) {
+    const std::string group = folderIn(state, "", "グループフォルダ", kGroupFolderType, '2').id;
+    const std::string sales = folderIn(state, group, "営業部", kStoredItemType, '2').id;
+    const std::string customers = folderIn(state, sales, "顧客リスト", kStoredItemType, '2').id;
+    filesIn(state, customers, "顧客一覧", "csv", 36, '2');
+    const std::string monthly = folderIn(state, sales, "月次報告", kStoredItemType, '2').id;
+    filesIn(state, monthly, "月次売上報告", "xlsx", 24, '2');
+    const std::string general = folderIn(state, group, "総務部", kStoredItemType, '2').id;
+    const std::string rules = folderIn(state, general, "社内規程", kStoredItemType, '2').id;
+    filesIn(state, rules, "規程", "pdf", 30, '2');
+    const std::string templates = folderIn(state, group, "共有テンプレート", kStoredItemType, '2').id;
+    filesIn(state, templates, "テンプレート", "docx", 10, '2');
+}
+
+void addSyncFolder(ServiceState& state) {
+    const std::string sync = folderIn(state, "", "同期フォルダ", kSyncFolderType, '5').id;
+    StorageNode& shared = folderIn(state, sync, "取引先との共有", kStoredItemType, '5');
+    shared.storageFolder = '5';
+    filesIn(state, shared.id, "共有資料", "pdf", 12, '5');
+}
+
+// The automatic-backup area with the folder of this computer's desktop,
+// two runs and the restore point each of them left.
+void addBackupHistory(ServiceState& state, const Account& account) {
+    StorageNode& area = folderIn(state, "", "自動バックアップ", kAutobackupFolderType, '4');
+    area.storageFolder = '3';
+    const std::string areaId = area.id;
+    StorageNode& desktop = folderIn(state, areaId, "デスクトップ", '8', '4');
+    desktop.storageFolder = '3';
+    const std::string desktopId = desktop.id;
+    filesIn(state, desktopId, "作業メモ", "txt", 20, '4');
+    const std::string invoices = folderIn(state, desktopId, "請求書", '8', '4').id;
+    filesIn(state, invoices, "請求書", "pdf", 18, '4');
+
+    const char* const kRunTimes[][2] = {
+        {"2024/06/01 12:00:00", "2024/06/01 12:03:10"},
+        {"2024/06/02 12:00:00", "2024/06/02 12:01:42"},
+    };
+    for (const auto& times : kRunTimes) {
+        BackupRun run;
+        run.id = state.makeId("R");
+        run.accountId = account.accountId;
+        run.clientId = "sample-" + run.id;
+        run.fromFolder = "/home/demo/デスクトップ";
+        run.toFolderId = desktopId;
+        run.fileCount = 38;
+        run.fileSize = 12000;
+        run.startAt = times[0];
+        run.ended = true;
+        state.backupRuns[run.id] = run;
+        takeStorageRestorePoint(state, desktopId, times[1]);
+    }
+}
+
+// The account's own folder of the security area with its manual-backup folder.
+void addSecurityArea(ServiceState& state, const Account& account) {
+    SecurityArea& area = state.security;
+    const std::string own = area.add("", account.nickname, true, account.accountId).id;
+    const std::string manual = area.add(own, "【手動バックアップ】", true, account.accountId).id;
+    SecurityNode& admin = area.add(manual, "管理者フォルダ", true, account.accountId);
+    admin.parentFileType = '8';
+    const std::string adminId = admin.id;
+    const std::string contracts = area.add(adminId, "契約書", true, account.accountId).id;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "契約書_" + twoDigits(i) + ".pdf";
+        SecurityNode& file = area.add(contracts, name, false, account.accountId, sampleContent(name, i));
+        file.extension = "pdf";
+    }
+    takeSecurityRestorePoint(state, adminId, "2024/06/03 18:30:00");
+}
+
+void addNotices(ServiceState& state) {
+    ServiceMessage maintenance;
+    maintenance.id = "N0001";
+    maintenance.title = "定期メンテナンスのお知らせ";
+    maintenance.contents =
+        "7月6日（土）2:00〜5:00 に定期メンテナンスを行います。この間はサービスをご利用いただけません。";
+    maintenance.area = "large";
+    maintenance.next = true;
+    state.notices.messages.push_back(maintenance);
+
+    ServiceMessage feature;
+    feature.id = "N0002";
+    feature.title = "新機能のご案内";
+    feature.contents = "自動削除設定の事前メール通知がご利用いただけるようになりました。";
+    state.notices.messages.push_back(feature);
+
+    ShareNotice share;
+    share.title = "ファイルが共有されました";
+    share.contents = "営業部から「取引先向け資料」が共有されました。";
+    share.shareName = "取引先向け資料";
+    share.url = "https://www.example/share/sample";
+    state.notices.shares.push_back(share);
+
+    state.notices.usage.planName = "ビジネスプラン";
+    state.notices.usage.capacity = "500GB";
+    state.notices.usage.usedCapacity = "123GB";
+    state.notices.usage.freeSpace = "377GB";
+    state.notices.usage.usedRate = "24.6";
+    state.notices.usage.myUsedCapacity = "18GB";
+    state.notices.usage.myUsedRate = "3.6";
+    state.notices.usage.otherUsedCapacity = "105GB";
+    state.notices.usage.otherUsedRate = "21.0";
+}
+
+}  // namespace
+
+void addSampleAccount(ServiceState& state) {
+    Account& created = state.addAccount(kSampleLoginId, kSamplePassword, "山田 太郎");
+    created.email = "yamada@example.jp";
+    created.plan = '2';
+    created.authority = '0';
+    const Account account = created;
+
+    addMyFolder(state);
+    addGroupFolder(state);
+    addSyncFolder(state);
+    addBackupHistory(state, account);
+    addSecurityArea(state, account);
+    addNotices(state);
+    state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
+    state.putWebFile(kMultiplicityFilePath, "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
+}
+
+}  // namespace tenmori::fake

@@ -1,0 +1,59 @@
+// The demo's sample account holds what the demo shows.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "fakeservice/FakeService.h"
+
+using namespace tenmori::fake;
+
+namespace {
+
+TEST(SampleAccount, HoldsJapaneseFoldersHundredsOfFilesNoticesAndBackups) {
+    ServiceState state;
+    addSampleAccount(state);
+    const Account* account = state.findAccountByLoginId(kSampleLoginId);
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->password, kSamplePassword);
+    EXPECT_EQ(account->authority, '0');
+    EXPECT_EQ(account->plan, '2');
+    EXPECT_FALSE(account->email.empty());
+
+    // The four roots of the storage, one of each type.
+    std::set<char> rootTypes;
+    for (const StorageNode* root : state.children("")) {
+        EXPECT_TRUE(root->folder);
+        rootTypes.insert(root->fileType);
+    }
+    EXPECT_EQ(rootTypes, (std::set<char>{'1', '2', 'd', '3'}));
+
+    size_t files = 0;
+    size_t japaneseFolders = 0;
+    for (const StorageNode* root : state.children("")) {
+        for (const StorageNode* node : state.descendants(root->id)) {
+            if (!node->folder) {
+                ++files;
+                EXPECT_FALSE(node->content.empty());
+            } else if (static_cast<unsigned char>(node->name[0]) >= 0xE0) {
+                ++japaneseFolders;  // a three-byte UTF-8 character first
+            }
+        }
+    }
+    EXPECT_GE(files, 200u);
+    EXPECT_LE(files, 500u);
+    EXPECT_GE(japaneseFolders, 10u);
+
+    EXPECT_GE(state.notices.messages.size(), 2u);
+    EXPECT_FALSE(state.notices.shares.empty());
+    size_t runs = 0;
+    for (const auto& [id, run] : state.backupRuns) {
+        EXPECT_EQ(run.accountId, account->accountId);
+        EXPECT_TRUE(run.ended);
+        ++runs;
+    }
+    EXPECT_EQ(runs, 2u);
+    EXPECT_EQ(state.restorePoints.size(), 3u);
+    for (const RestorePoint& point : state.restorePoints) EXPECT_FALSE(point.entries.empty());
+}
+
+}  // namespace
