@@ -48,7 +48,7 @@ inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." o
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
 // Names typed for a new folder or a new name, and tags typed for items.
-inline constexpr int kErrNameRefused = 1012;      // a folder or file name with a forbidden character
+inline constexpr int kErrNameRefused = 1012;        // a folder or file name with a forbidden character
 inline constexpr int kErrNameLeadingPeriod = 1013;  // a folder or file name beginning with "."
 inline constexpr int kErrNameTooLong = 1014;        // a folder or file name of more than 255 characters
 inline constexpr int kErrTagTooLong = 1044;         // a tag of more than 16 characters

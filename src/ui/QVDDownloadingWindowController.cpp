@@ -26,7 +26,7 @@ constexpr int kAnimationStepDegrees = 30;
 const QColor kNoteColour(204, 0, 0);
 
 const char* const kMessage1 = "一部のファイルはダウンロードできませんでした。";
-const char* const kMessage2 = "ファイルの数やサイズによっては、保存に時間がかかる場合があります。";
+const char* const kMessage2 = "ファイルによっては、保存に時間がかかる場合があります。";
 const char* const kMessage3 = "「閉じる」ボタンでこの画面を閉じてください。";
 const char* const kMessage4 = "保存が終わるまで、ツールを終了しないでください。";
 const char* const kContinueTitle = "バックグラウンドで実行";
@@ -94,11 +94,11 @@ void QVDDownloadingWindowController::buildWindow(QVDWindow* window) {
     picDownloading = new QVDImageView(window);
     setWidgetFrame(picDownloading, QRectF((kWidth - 90) / 2, 78, 90, 90));
 
-    const double messageWidth = kWidth - 60;
-    lblMessage1 = makeMessage(window, kMessage1, QRectF(30, 160, messageWidth, 30), kNoteColour);
-    lblMessage2 = makeMessage(window, kMessage2, QRectF(30, 124, messageWidth, 34), kNoteColour);
-    lblMessage4 = makeMessage(window, kMessage4, QRectF(30, 88, messageWidth, 34), Qt::black);
-    lblMessage3 = makeMessage(window, kMessage3, QRectF(30, 60, messageWidth, 24), Qt::black);
+    const double messageWidth = kWidth - 40;
+    lblMessage1 = makeMessage(window, kMessage1, QRectF(20, 160, messageWidth, 28), kNoteColour);
+    lblMessage2 = makeMessage(window, kMessage2, QRectF(20, 128, messageWidth, 28), kNoteColour);
+    lblMessage4 = makeMessage(window, kMessage4, QRectF(20, 96, messageWidth, 28), Qt::black);
+    lblMessage3 = makeMessage(window, kMessage3, QRectF(20, 64, messageWidth, 28), Qt::black);
 
     btnProcess = new QVDButton(window);
     btnProcess->setTitleColor(Qt::white);
@@ -126,8 +126,9 @@ void QVDDownloadingWindowController::windowWillClose() {
 }
 
 bool QVDDownloadingWindowController::eventFilter(QObject* watched, QEvent* event) {
-    // Only the user's close control asks; closeSelf closes in every state.
-    if (event->type() == QEvent::Close && event->spontaneous() && isWindowLoaded() && watched == window()) {
+    // Only the user's close control asks: closeSelf hides the window before
+    // it closes it, and closes in every state.
+    if (event->type() == QEvent::Close && isWindowLoaded() && watched == window() && window()->isVisible()) {
         if (!windowShouldClose()) {
             event->ignore();
             return true;

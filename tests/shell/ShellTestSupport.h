@@ -110,6 +110,7 @@ public:
     void forceDisplayHistory() override { calls.push_back("forceDisplayHistory"); }
     void forceDisplayAutoDeleteList() override { calls.push_back("forceDisplayAutoDeleteList"); }
     void forceDisplayAutoDeleteMailSettings() override { calls.push_back("forceDisplayAutoDeleteMailSettings"); }
+    void closeZARP0030Window() override { calls.push_back("closeZARP0030Window"); }
 
 private:
     bool state(const char* name) const {

@@ -6,8 +6,7 @@ namespace tenmori {
 
 namespace {
 
-// Tested in this order; the first one found decides nothing more than the
-// code, which is the same for all of them.
+// Looked for in this order; all of them give the same code.
 constexpr char16_t kForbiddenCharacters[] = u"\\/:*?\"<>|";
 
 }  // namespace

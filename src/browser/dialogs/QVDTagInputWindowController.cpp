@@ -87,10 +87,8 @@ void QVDTagInputWindowController::buildWindow(QVDWindow* window) {
     chkNoDialog->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     setWidgetFrame(chkNoDialog, QRectF(30, 138, 420, 22));
 
-    lblDescription2 = makeLabel(window,
-                                "※アップロードの前にこの画面を表示するかどうかは、"
-                                "「その他の設定」でいつでも変更できます。",
-                                QRectF(30, 92, 420, 40), 11);
+    lblDescription2 = makeLabel(window, "※この画面を表示するかどうかは「その他の設定」で変更できます。",
+                                QRectF(30, 100, 420, 30), 11);
 
     btnCancel = new QVDButton(window);
     btnCancel->setText(QStringLiteral("キャンセル"));

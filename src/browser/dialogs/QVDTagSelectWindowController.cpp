@@ -58,6 +58,9 @@ void QVDTagSelectWindowController::buildWindow(QVDWindow* window) {
     pnlTagList = new QScrollArea(window);
     pnlTagList->setWidgetResizable(false);
     pnlTagList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows leave room for the scroller: it is always there, so the
+    // document fits the view whether or not the rows fill it.
+    pnlTagList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pnlTagList->setBackgroundRole(QPalette::Base);
     setWidgetFrame(pnlTagList, QRectF(16, 66, kWidth - 32, kHeight - 40 - 66 - 12));
 

@@ -1,5 +1,6 @@
 #include "browser/dialogs/TagTextRules.h"
 
+#include <QStringList>
 #include <string>
 #include <unordered_set>
 
