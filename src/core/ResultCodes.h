@@ -57,6 +57,11 @@ inline constexpr int kErrTagBlank = 3200;           // a tag of separators or sp
 // A download or output is under way; another one has to wait.
 inline constexpr int kErrDownloadInProgress = 1148;
 
+// The storage browser.
+inline constexpr int kErrPageNumber = 1142;           // the page typed is no page of the list
+inline constexpr int kAskMoveIntoAutoDelete = 1151;   // the target folder deletes its files automatically
+inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;
