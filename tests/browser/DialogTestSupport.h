@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
@@ -11,6 +10,8 @@
 #include <QThread>
 #include <QWidget>
 #include <string>
+
+#include "BrowserTestSupport.h"  // renderShot
 
 namespace tenmori::test {
 
@@ -27,11 +28,9 @@ bool waitUntil(Condition done, int limitMs = 5000) {
     return true;
 }
 
-// Lets queued calls and the deferred firing of modal windows run.
-inline void settleEvents(int ms = 30) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+// Lets queued calls and deferred deletions run.
+inline void settleEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -47,16 +46,6 @@ inline void typeText(QWidget* widget, const QString& text) {
         QCoreApplication::sendEvent(widget, &release);
         i += length - 1;
     }
-}
-
-// Renders a window to a PNG for people to look at; fails when it cannot.
-inline QImage renderShot(QWidget* window, const char* name) {
-    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_FALSE(shot.isNull()) << name;
-    QDir().mkpath(QStringLiteral(TENMORI_UI_SHOT_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(TENMORI_UI_SHOT_DIR "/") + QString::fromUtf8(name) + QStringLiteral(".png")))
-        << name;
-    return shot;
 }
 
 // True when the two pictures have the same pixels (both null counts as same).

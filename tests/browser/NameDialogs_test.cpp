@@ -156,14 +156,17 @@ TEST_F(NameDialogs, ResultsReachTheOpenerThroughItsClosedHandler) {
     });
     create->showSelf();
     create->beginModal();
-    settleEvents();
+    // The closed event follows the end of the modal run a moment later.
+    EXPECT_TRUE(waitUntil([&] { return create->isClosed(); }));
     EXPECT_EQ(createdIn, "F-parent");
     EXPECT_EQ(createdName, QStringLiteral("新しいフォルダ"));
     EXPECT_EQ(fromControl, 2);
 
     // Rename: the item comes back as it was given, the name is the new one.
     auto rename = makeShared<QVDRenameWindowController>();
-    rename->setItem(QVariant(QStringLiteral("item-7")));
+    FileData item;
+    item.setFileId("F-item-7");
+    rename->setItem(BrowserItem::fromFileData(item, BrowserItem::Kind::TreeNode));
     rename->setFileName(QStringLiteral("old.txt"));
     rename->setFromControl(3);
     answerNextModal([&](QWidget*) {
@@ -173,10 +176,11 @@ TEST_F(NameDialogs, ResultsReachTheOpenerThroughItsClosedHandler) {
     });
     rename->showSelf();
     rename->beginModal();
-    settleEvents();
+    EXPECT_TRUE(waitUntil([&] { return rename->isClosed(); }));
     EXPECT_TRUE(rename->getExecFlg());
     EXPECT_EQ(rename->getFileName(), QStringLiteral("new.txt"));
-    EXPECT_EQ(rename->getItem().toString(), QStringLiteral("item-7"));
+    EXPECT_TRUE(rename->getItem().isTreeNode());
+    EXPECT_STREQ(rename->getItem().getFileData()->getFileId(), "F-item-7");
     EXPECT_EQ(rename->getFromControl(), 3);
 }
 

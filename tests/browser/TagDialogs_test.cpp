@@ -147,7 +147,8 @@ protected:
         answerNextModal([inside = std::move(inside)](QWidget*) { inside(); });
         input->showSelf();
         input->beginModal();
-        settleEvents();
+        // The closed event follows the end of the modal run a moment later.
+        EXPECT_TRUE(waitUntil([&] { return input->isClosed(); }));
     }
 
     // Opens the selection from the input dialog and waits for its list.
@@ -200,8 +201,10 @@ TEST_F(TagDialogs, AcceptingInBothModesSavesTheWidgetSettings) {
         FileData destination;
         destination.setFileId("F-dest");
         input->setFileData(&destination);
-        input->setPathList({QStringLiteral("/home/u/a.txt")});
-        input->setItems({QVariant(QStringLiteral("item-1"))});
+        input->setPathList({"/home/u/a.txt"});
+        FileData item;
+        item.setFileId("F-item");
+        input->setItems({BrowserItem::fromFileData(item)});
         input->setToControl(3);
         bool boxShown = false;
         bool boxTicked = false;
@@ -222,8 +225,9 @@ TEST_F(TagDialogs, AcceptingInBothModesSavesTheWidgetSettings) {
         // As typed, commas and spaces included; what was handed over comes back.
         EXPECT_EQ(input->getTags(), QStringLiteral("既存, 新規 "));
         EXPECT_STREQ(input->getFileData()->getFileId(), "F-dest");
-        EXPECT_EQ(input->getPathList(), QStringList{QStringLiteral("/home/u/a.txt")});
-        EXPECT_EQ(input->getItems().value(0).toString(), QStringLiteral("item-1"));
+        EXPECT_EQ(input->getPathList(), std::vector<std::string>{"/home/u/a.txt"});
+        ASSERT_EQ(input->getItems().size(), 1u);
+        EXPECT_STREQ(input->getItems()[0].getFileData()->getFileId(), "F-item");
         EXPECT_EQ(input->getToControl(), 3);
         // Saved in both modes.
         ASSERT_TRUE(std::filesystem::exists(widgetFile()));

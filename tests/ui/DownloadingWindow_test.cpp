@@ -32,10 +32,16 @@ bool samePicture(const QPixmap& a, const QPixmap& b) {
     return a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-void spin(int ms) {
+// Runs the event loop until `done` holds or two seconds passed; whether it held.
+template <class Condition>
+bool waitUntil(Condition done) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done()) {
+        if (clock.elapsed() > 2000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 // What the window shows.
@@ -108,8 +114,7 @@ TEST(DownloadingWindow, EachStateShowsItsTitleMessagesAndButton) {
         if (c.state == 1) {
             // The picture turns while the download goes on.
             const QPixmap before = w->picDownloading->image();
-            spin(200);
-            EXPECT_FALSE(samePicture(before, w->picDownloading->image()));
+            EXPECT_TRUE(waitUntil([&] { return !samePicture(before, w->picDownloading->image()); }));
         }
         renderShot(w->window(), QStringLiteral("downloading_state%1").arg(c.state));
         w->closeSelf();

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
+#include "browser/BrowserItem.h"
 #include "browser/dialogs/QVDNameInputWindowController.h"
 
 namespace tenmori {
 
-// Asks for a new name of a file or folder. The opener sets the item (as it
-// represents items, held here unchanged), its current name and the view the
-// command came from before the window loads, runs the dialog modally and,
+// Asks for a new name of a file or folder. The opener sets the item (held
+// here unchanged), its current name and the view the command came from
+// before the window loads, runs the dialog modally and,
 // when getExecFlg() is true after it closed, renames getItem() to
 // getFileName(). The change button is enabled only for a name that differs
 // from the current one.
@@ -21,8 +21,8 @@ public:
 
     void windowDidLoad() override;
 
-    const QVariant& getItem() const { return m_item; }
-    void setItem(const QVariant& item) { m_item = item; }
+    const BrowserItem& getItem() const { return m_item; }
+    void setItem(const BrowserItem& item) { m_item = item; }
     // The current name until the dialog was accepted, then the new name.
     const QString& getFileName() const { return m_sFileName; }
     void setFileName(const QString& name) { m_sFileName = name; }
@@ -38,7 +38,7 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
-    QVariant m_item;
+    BrowserItem m_item;
     QString m_sFileName;
 };
 

@@ -2,10 +2,11 @@
 
 #include <QCheckBox>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "browser/BrowserItem.h"
 #include "ui/QVDExWindowController.h"
 
 namespace tenmori {
@@ -47,14 +48,14 @@ public:
 
     int getMode() const { return m_iMode; }
     void setMode(int mode) { m_iMode = mode; }
-    const QStringList& getPathList() const { return m_a_sPathList; }
-    void setPathList(const QStringList& paths) { m_a_sPathList = paths; }
+    const std::vector<std::string>& getPathList() const { return m_a_sPathList; }
+    void setPathList(const std::vector<std::string>& paths) { m_a_sPathList = paths; }
     // Keeps a deep copy of the destination folder (null lets it go).
     void setFileData(const FileData* folder);
     FileData* getFileData() const { return m_p_cFileData.get(); }
-    // The items, as the opener represents them; held unchanged.
-    const QVariantList& getItems() const { return m_items; }
-    void setItems(const QVariantList& items) { m_items = items; }
+    // The items whose tags are set; held unchanged.
+    const BrowserItems& getItems() const { return m_items; }
+    void setItems(const BrowserItems& items) { m_items = items; }
     // In: the initial text. Out: the accepted text.
     const QString& getTags() const { return m_sTags; }
     void setTags(const QString& tags) { m_sTags = tags; }
@@ -93,9 +94,9 @@ protected:
 
 private:
     int m_iMode = kModeUpload;
-    QStringList m_a_sPathList;
+    std::vector<std::string> m_a_sPathList;
     std::unique_ptr<FileData> m_p_cFileData;
-    QVariantList m_items;
+    BrowserItems m_items;
     QString m_sTags;
     int m_iToControl = 0;
     bool m_bExecFlg = false;
