@@ -14,11 +14,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "scan/FileListScanners.h"
-#include "scan/XmlScan.h"
 #include "core/Common.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "scan/FileListScanners.h"
+#include "scan/XmlScan.h"
 
 namespace {
 

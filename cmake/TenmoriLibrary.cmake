@@ -22,12 +22,46 @@ function(tenmori_library layer)
   endif()
 endfunction()
 
-# tenmori_test_suite(<layer> [DEPS targets...] [OWN_MAIN] [EXTRA_SOURCES files...])
+# How many processes each test program is split into by default (gtest's
+# sharding); a suite may ask for more with SHARDS.
+set(TENMORI_TEST_SHARDS 1 CACHE STRING "Processes per test program unless a suite names its own count")
+# Where every test process leaves its gtest XML report (one per shard).
+set(TENMORI_TEST_REPORTS ${CMAKE_BINARY_DIR}/test-reports CACHE PATH "Folder of the per-case XML reports")
+
+# tenmori_add_test_program(<target> LABEL <label> [SHARDS n])
+# Registers a GoogleTest program with CTest as a few processes instead of
+# one process per case: shard i of n runs every n-th case
+# (GTEST_TOTAL_SHARDS/GTEST_SHARD_INDEX) and writes its per-case report to
+# ${TENMORI_TEST_REPORTS}/<target>-<i>.xml. A single case still runs
+# directly: <target> --gtest_filter=Suite.Case.
+function(tenmori_add_test_program target)
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "" ${ARGN})
+  set(shards ${TENMORI_TEST_SHARDS})
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target})
+    if(shards GREATER 1)
+      set(name ${target}/${index})
+    endif()
+    add_test(NAME ${name}
+      COMMAND ${target} --gtest_output=xml:${TENMORI_TEST_REPORTS}/${target}-${index}.xml)
+    set_tests_properties(${name} PROPERTIES
+      LABELS ${ARG_LABEL}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 1800)
+  endforeach()
+endfunction()
+
+# tenmori_test_suite(<layer> [DEPS targets...] [OWN_MAIN] [EXTRA_SOURCES files...] [SHARDS n])
 # Makes the test program tenmori_<layer>_tests from every *_test.cpp of the
-# current folder and registers its cases with CTest under the label <layer>.
+# current folder and registers it with CTest under the label <layer>
+# (tenmori_add_test_program: one process per shard, not per case).
 # OWN_MAIN: the suite brings its own main (Qt) and calls setUpTestRoot itself.
 function(tenmori_test_suite layer)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "SHARDS" "DEPS;EXTRA_SOURCES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -38,8 +72,9 @@ function(tenmori_test_suite layer)
   else()
     target_link_libraries(tenmori_${layer}_tests PRIVATE ${ARG_DEPS} tenmori_testmain)
   endif()
-  gtest_discover_tests(tenmori_${layer}_tests
-    PROPERTIES LABELS ${layer}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+  set(shards)
+  if(ARG_SHARDS)
+    set(shards SHARDS ${ARG_SHARDS})
+  endif()
+  tenmori_add_test_program(tenmori_${layer}_tests LABEL ${layer} ${shards})
 endfunction()

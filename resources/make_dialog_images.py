@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the images of the name, tag and downloading dialogs into
 resources/images/: their buttons (the dialogs draw the titles over them),
-the form pattern, the tag dialog's backing card and the tag list's header.
+the tag dialog's backing card and the tag list's header. The form pattern
+"bgForm" is make_login_images.py's.
 
 Uses the drawing helpers of make_images.py; run it again after changing a
 shape. The PNG files are committed."""
@@ -26,19 +27,6 @@ INVALID = ("c4c4c4", "acacac", "9a9a9a")
 def pair(name, width, height, normal, over):
     save(name, width, height, button(width, height, *normal))
     save(name + "Over", width, height, button(width, height, *over))
-
-
-def form_pattern():
-    """A light tile with a faint diagonal weave; repeats without seams."""
-    size = 48
-    base = hex_rgb("eef3f7")
-    line = hex_rgb("e2eaf1")
-
-    def shade(x, y):
-        d = (x + y) % 12.0
-        return (line if d < 1.2 else base) + (1.0,)
-
-    return size, size, render(size, size, shade)
 
 
 def tag_card():
@@ -81,7 +69,6 @@ def main():
     pair("btnSettingTag", 124, 36, TEAL, TEAL_OVER)
     pair("imgButtonSelectTag", 106, 32, TEAL, TEAL_OVER)
     pair("imgButtonAddTag", 124, 36, BLUE, BLUE_OVER)
-    save("bgForm", *form_pattern())
     save("bgTagInput", *tag_card())
     save("bgTagSelectHeader", *list_header())
 

@@ -1,4 +1,5 @@
 #include "api/ApiAutoDelete.h"
+#include "protocol/ServicePaths.h"
 
 namespace tenmori::api {
 
@@ -10,7 +11,7 @@ int getAutoDeleteList(FileList* fileList, int64_t* totalCount, ConnectSettings* 
     if (!given(fileList) || !given(totalCount) || !canCall(connectSettings, clientData, sessionId)) {
         return kErrBadArgument;
     }
-    const char* apiPath = present(folderId) ? "/service/qvd/auto_delete/%s/list" : "/service/qvd/auto_delete/list";
+    const char* apiPath = present(folderId) ? servicepaths::kAutoDeleteIdListPath : servicepaths::kAutoDeleteListPath;
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
         return t.getAutoDeleteList(fileList, totalCount, sessionId, folderId, limit, offset, autoDeleteType,
                                    yearsLimit);
@@ -25,7 +26,7 @@ int writeAutoDeleteListCsv(std::string* requestId, std::string* fileName, const 
         return kErrBadArgument;
     }
     return callWithRetries(
-        connectSettings, clientData, {"/service/qvd/auto_delete/csv/%s", "POST"}, [&](Transmission& t) {
+        connectSettings, clientData, {servicepaths::kAutoDeleteCsvIdPath, "POST"}, [&](Transmission& t) {
             return t.writeAutoDeleteListCsv(fileName, requestId, earlierRequestId, sessionId, folderId);
         });
 }
@@ -36,14 +37,14 @@ int csvUpdate(std::string* status, std::string* errorStatus, ConnectSettings* co
         !present(requestId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/auto_delete/csv/update", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutoDeleteCsvUpdatePath, "GET"},
                            [&](Transmission& t) { return t.csvUpdate(status, errorStatus, sessionId, requestId); });
 }
 
 int downloadZIPForAuto_delete(BinaryData* data, ConnectSettings* connectSettings, ClientData* clientData,
                               const char* sessionId) {
     if (!given(data) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/auto_delete/csv/download", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutoDeleteCsvDownloadPath, "GET"},
                            [&](Transmission& t) { return t.downloadZIPForAuto_delete(data, sessionId); });
 }
 
@@ -52,14 +53,14 @@ int getAutoDeleteDetailList(AutoDeleteFileList* fileList, ConnectSettings* conne
     if (!given(fileList) || !canCall(connectSettings, clientData, sessionId) || !present(formBody)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/auto_delete/file", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutoDeleteFilePath, "POST"},
                            [&](Transmission& t) { return t.getAutoDeleteDetailList(fileList, sessionId, formBody); });
 }
 
 int setAutoDeleteData(const AutoDeleteSetData* setData, ConnectSettings* connectSettings, ClientData* clientData,
                       const char* sessionId) {
     if (!given(setData) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/auto_delete", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutoDeletePath, "POST"},
                            [&](Transmission& t) { return t.setAutoDeleteData(setData, sessionId); });
 }
 
@@ -68,7 +69,7 @@ int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, ConnectSet
                                 int limit, int64_t offset) {
     if (!given(noticeList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
     return callWithRetries(
-        connectSettings, clientData, {"/service/qvd/auto_delete/mail/user/list", "GET"}, [&](Transmission& t) {
+        connectSettings, clientData, {servicepaths::kAutoDeleteMailUserListPath, "GET"}, [&](Transmission& t) {
             return t.getAutoDeleteMailNoticeList(noticeList, sessionId, orderBy, sortBy, limit, offset);
         });
 }
@@ -76,7 +77,7 @@ int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, ConnectSet
 int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, ConnectSettings* connectSettings,
                             ClientData* clientData, const char* sessionId) {
     if (!given(noticeData) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/auto_delete/mail", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutoDeleteMailPath, "POST"},
                            [&](Transmission& t) { return t.setAutoDeleteNoticeData(noticeData, sessionId); });
 }
 
@@ -85,7 +86,7 @@ int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, ConnectSe
 int getAddressGroupList(AddressGroupList* groupList, ConnectSettings* connectSettings, ClientData* clientData,
                         const char* sessionId, const char* orderBy, const char* sortBy, int limit, int64_t offset) {
     if (!given(groupList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/adrgroup", "GET"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAdrgroupPath, "GET"}, [&](Transmission& t) {
         return t.getAddressGroupList(groupList, sessionId, orderBy, sortBy, limit, offset);
     });
 }
@@ -94,7 +95,7 @@ int getAddressList(AddressList* addressList, ConnectSettings* connectSettings, C
                    const char* sessionId, const char* orderBy, const char* sortBy, int limit, int64_t offset,
                    const char* filter, const char* group) {
     if (!given(addressList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/adr", "GET"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAdrPath, "GET"}, [&](Transmission& t) {
         return t.getAddressList(addressList, sessionId, orderBy, sortBy, limit, offset, filter, group);
     });
 }
@@ -104,14 +105,14 @@ int addGroupName(std::string* groupId, ConnectSettings* connectSettings, ClientD
     if (!given(groupId) || !canCall(connectSettings, clientData, sessionId) || !present(groupName)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/adrgroup", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAdrgroupPath, "POST"},
                            [&](Transmission& t) { return t.addGroupName(groupId, sessionId, groupName); });
 }
 
 int addAddressName(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
                    const char* addressXml) {
     if (!canCall(connectSettings, clientData, sessionId) || !present(addressXml)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/adr", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAdrPath, "POST"},
                            [&](Transmission& t) { return t.addAddressName(sessionId, addressXml); });
 }
 

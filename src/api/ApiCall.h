@@ -13,7 +13,7 @@
 //     int renameFile(ConnectSettings* cs, ClientData* cd, const char* sessionId,
 //                    const char* fileId, const char* newName) {
 //         if (!given(cs, cd) || !present(sessionId, fileId, newName)) return kErrBadArgument;
-//         return callWithRetries(cs, cd, {"/service/qvd/file/%s", "PUT"}, [&](Transmission& t) {
+//         return callWithRetries(cs, cd, {servicepaths::kFileIdPath, "PUT"}, [&](Transmission& t) {
 //             return t.renameFile(sessionId, fileId, newName);
 //         });
 //     }
@@ -34,6 +34,8 @@
 #include <utility>
 
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 
 namespace tenmori {
@@ -53,7 +55,7 @@ inline constexpr std::chrono::milliseconds kApiRetryPause{5000};
 // What a call is named by in the client's open step, and how often it may be
 // tried. `tries` below 1 counts as 1.
 struct CallSpec {
-    const char* apiPath = "";  // the endpoint's path template ("/service/qvd/file/%s")
+    const char* apiPath = "";  // the endpoint's path template (servicepaths::kFileIdPath)
     const char* method = "";   // "GET", "POST", "PUT", "DELETE"
     int tries = kApiTries;
 };
@@ -79,12 +81,7 @@ constexpr bool given(const Pointers*... pointers) {
     return ((pointers != nullptr) && ...);
 }
 
-// True when every text is non-null and non-empty.
-template <class... Texts>
-constexpr bool present(const Texts*... texts) {
-    static_assert((std::is_same_v<Texts, char> && ...), "present() takes texts");
-    return ((texts != nullptr && *texts != '\0') && ...);
-}
+// `present` (every text non-null and non-empty) is core's: core/TextHelpers.h.
 
 // True when the caller's two settings records are given and the session id
 // is present: what every operation of a logged-in session checks.

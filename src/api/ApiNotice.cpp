@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/NoticeList.h"
 #include "core/ServiceUrl.h"
+#include "protocol/ServicePaths.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori::api {
@@ -34,7 +35,7 @@ int getNoticeList(NoticeList* noticeList, LoginData* loginData, ConnectSettings*
         // from none, so a retry never doubles a notice.
         NoticeList pass(noticeList->getUserId());
         const int rc =
-            callWithRetries(connectSettings, clientData, {"/service/qvd/usage", "GET"}, [&](Transmission& t) {
+            callWithRetries(connectSettings, clientData, {servicepaths::kUsagePath, "GET"}, [&](Transmission& t) {
                 pass.clearNoticeData();
                 int result = kOk;
                 if (administrator) {

@@ -3,6 +3,7 @@
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
+#include "protocol/ServicePaths.h"
 
 namespace tenmori::api {
 int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings,
@@ -12,7 +13,7 @@ int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, ConnectSe
                               int timeoutSeconds) {
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
     const char* apiPath =
-        present(folderId) ? "/service/qvd/securitybackup/folder/%s/list" : "/service/qvd/securitybackup/folder/list";
+        present(folderId) ? servicepaths::kSecuritybackupFolderIdListPath : servicepaths::kSecuritybackupFolderListPath;
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
         return t.getSecuritybackupFileList(fileList, totalCount, sessionId, folderId, orderBy, sortBy, limit, offset,
                                            kind, fromDateTime, toDateTime, fileTypes, ownerNames, errorInfo,
@@ -36,7 +37,7 @@ int getSecuritybackupFileDetail(FileData* fileData, ConnectSettings* connectSett
     if (!given(fileData) || !given(connectSettings, clientData, loginData) || !present(sessionId, fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/file/%s", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSecuritybackupFileIdPath, "GET"},
                            [&](Transmission& t) {
                                return t.getSecuritybackupFileDetail(fileData, loginData, sessionId, fileId, errorInfo);
                            });
@@ -48,7 +49,7 @@ int getSecuritybackupFileDetailInfo(FileData* fileData, BinaryData* image, Conne
     if (!given(fileData, image) || !given(connectSettings, clientData, loginData) || !present(sessionId, fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/file/info/%s", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSecuritybackupFileInfoIdPath, "GET"},
                            [&](Transmission& t) {
                                return t.getSecuritybackupFileDetailInfo(fileData, image, loginData, sessionId, fileId);
                            });
@@ -60,8 +61,8 @@ int getSecuritybackupAllFileList(FileList* fileList, int64_t* totalCount, Connec
                                  const char* fromDateTime, const char* toDateTime, int secretDisable,
                                  int viewOnlyDisable, int filePlacementViewOnlyDisable) {
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
-    const char* apiPath = present(folderId) ? "/service/qvd/securitybackup/folder/%s/all_list"
-                                            : "/service/qvd/securitybackup/folder/all_list";
+    const char* apiPath = present(folderId) ? servicepaths::kSecuritybackupFolderIdAllListPath
+                                            : servicepaths::kSecuritybackupFolderAllListPath;
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
         return t.getSecuritybackupAllFileList(fileList, totalCount, sessionId, folderId, orderBy, limit, offset, kind,
                                               fromDateTime, toDateTime, secretDisable, viewOnlyDisable,
@@ -77,7 +78,7 @@ int downloadSecuritybackupFile(BinaryData* data, ConnectSettings* connectSetting
         return kErrBadArgument;
     }
     return callWithRetries(
-        connectSettings, clientData, {"/service/qvd/securitybackup/%s/download", "GET"}, [&](Transmission& t) {
+        connectSettings, clientData, {servicepaths::kSecuritybackupIdDownloadPath, "GET"}, [&](Transmission& t) {
             return t.downloadSecuritybackupFile(data, sessionId, fileOffset, partSize, fileId, imageSize, targetDate);
         });
 }
@@ -85,7 +86,7 @@ int downloadSecuritybackupFile(BinaryData* data, ConnectSettings* connectSetting
 int deleteSecuritybackupFile(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
                              const FileData* fileData, ErrorInfo* errorInfo) {
     if (!given(connectSettings, clientData) || !present(sessionId) || !given(fileData)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/file/delete", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSecuritybackupFileDeletePath, "POST"},
                            [&](Transmission& t) { return t.deleteSecuritybackupFile(sessionId, fileData, errorInfo); });
 }
 
@@ -94,7 +95,7 @@ int deleteSecuritybackupFile(ConnectSettings* connectSettings, ClientData* clien
     if (!given(connectSettings, clientData) || !present(sessionId) || !given(fileList) || fileList->getCount() == 0) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/file/delete", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSecuritybackupFileDeletePath, "POST"},
                            [&](Transmission& t) { return t.deleteSecuritybackupFile(sessionId, fileList, errorInfo); });
 }
 
@@ -104,7 +105,7 @@ int getSecuritybackupRestorePointList(RestorePointList* pointList, ConnectSettin
         return kErrBadArgument;
     }
     return callWithRetries(
-        connectSettings, clientData, {"/service/qvd/securitybackup/%s/restorepoint", "GET"},
+        connectSettings, clientData, {servicepaths::kSecuritybackupIdRestorepointPath, "GET"},
         [&](Transmission& t) { return t.getSecuritybackupRestorePointList(pointList, sessionId, folderId); });
 }
 
@@ -114,7 +115,7 @@ int getSecuritybackupRestoreFileList(BackupFileList* fileList, ConnectSettings* 
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId, folderId, targetDate)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/securitybackup/%s/restore", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSecuritybackupIdRestorePath, "GET"},
                            [&](Transmission& t) {
                                return t.getSecuritybackupRestoreFileList(fileList, sessionId, folderId, targetDate,
                                                                          limit, offset, destination, errorInfo);
@@ -129,7 +130,7 @@ int autobackupDownload(BinaryData* data, ConnectSettings* connectSettings, Clien
         return kErrBadArgument;
     }
     return callWithRetries(
-        connectSettings, clientData, {"/service/qvd/autobackup/%s/download", "GET"}, [&](Transmission& t) {
+        connectSettings, clientData, {servicepaths::kAutobackupIdDownloadPath, "GET"}, [&](Transmission& t) {
             return t.autobackupDownload(data, sessionId, fileOffset, partSize, fileId, targetDate, errorInfo);
         });
 }
@@ -139,7 +140,7 @@ int getRestorePointList(RestorePointList* pointList, ConnectSettings* connectSet
     if (!given(pointList) || !given(connectSettings, clientData) || !present(sessionId, folderId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/%s/restorepoint", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutobackupIdRestorepointPath, "GET"},
                            [&](Transmission& t) { return t.getRestorePointList(pointList, sessionId, folderId); });
 }
 
@@ -149,7 +150,7 @@ int getRestoreFileList(BackupFileList* fileList, ConnectSettings* connectSetting
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId, folderId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/%s/restore", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutobackupIdRestorePath, "GET"},
                            [&](Transmission& t) {
                                return t.getRestoreFileList(fileList, sessionId, folderId, targetDate, limit, offset,
                                                            destination, errorInfo);

@@ -6,8 +6,6 @@
 #include <new>
 #include <string_view>
 
-#include "scan/NoticeScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -16,6 +14,8 @@
 #include "core/TempFolder.h"
 #include "core/TextHelpers.h"
 #include "core/VersionData.h"
+#include "scan/NoticeScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori::api {

@@ -5,6 +5,7 @@
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/TagList.h"
+#include "protocol/ServicePaths.h"
 
 namespace tenmori::api {
 namespace {
@@ -25,7 +26,7 @@ int getFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* connec
     if (!given(fileList) || !given(connectSettings, clientData, loginData) || !present(sessionId)) {
         return kErrBadArgument;
     }
-    const char* apiPath = present(folderId) ? "/service/qvd/folder/%s/list" : "/service/qvd/folder/list";
+    const char* apiPath = present(folderId) ? servicepaths::kFolderIdListPath : servicepaths::kFolderListPath;
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
         return t.getFileList(fileList, totalCount, loginData, sessionId, folderId, orderBy, sortBy, limit, offset, kind,
                              fromDateTime, toDateTime, fileTypes, filePlacementViewOnlyDisable, ftpDisable,
@@ -38,7 +39,7 @@ int getFileDetail(FileData* fileData, ConnectSettings* connectSettings, ClientDa
     if (!given(fileData) || !given(connectSettings, clientData, loginData) || !present(sessionId, fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/file/%s", "GET"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFileIdPath, "GET"}, [&](Transmission& t) {
         return t.getFileDetail(fileData, loginData, sessionId, fileId, errorInfo);
     });
 }
@@ -48,7 +49,7 @@ int getFileDetailInfo(FileData* fileData, BinaryData* image, ConnectSettings* co
     if (!given(fileData, image) || !given(connectSettings, clientData, loginData) || !present(sessionId, fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/file/info/%s", "GET"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFileInfoIdPath, "GET"}, [&](Transmission& t) {
         return t.getFileDetailInfo(fileData, image, loginData, sessionId, fileId);
     });
 }
@@ -67,9 +68,10 @@ int download(BinaryData* data, ConnectSettings* connectSettings, ClientData* cli
         !present(fileId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/file/%s/download", "GET"}, [&](Transmission& t) {
-        return t.download(data, sessionId, fileOffset, partSize, fileId, imageSize, generationNumber);
-    });
+    return callWithRetries(
+        connectSettings, clientData, {servicepaths::kFileIdDownloadPath, "GET"}, [&](Transmission& t) {
+            return t.download(data, sessionId, fileOffset, partSize, fileId, imageSize, generationNumber);
+        });
 }
 
 int searchFile(FileList* fileList, int64_t* totalCount, ConnectSettings* connectSettings, ClientData* clientData,
@@ -79,7 +81,7 @@ int searchFile(FileList* fileList, int64_t* totalCount, ConnectSettings* connect
                int viewOnlyDisable, int filePlacementViewOnlyDisable, const char* searchType, int targetFolderDisable,
                int ftpDisable, int syncRootDisable) {
     if (!given(fileList) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/filesearch", "GET"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFilesearchPath, "GET"}, [&](Transmission& t) {
         return t.searchFile(fileList, totalCount, sessionId, orderBy, sortBy, limit, offset, kind, tagList, keyword,
                             fromDateTime, toDateTime, targetFolders, targetFolderId, flagByte(secretDisable),
                             flagByte(viewOnlyDisable), flagByte(filePlacementViewOnlyDisable), searchType,
@@ -90,7 +92,7 @@ int searchFile(FileList* fileList, int64_t* totalCount, ConnectSettings* connect
 int deleteFile(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
                const FileList* fileList) {
     if (!given(connectSettings, clientData) || !present(sessionId) || !hasItems(fileList)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/file/delete", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFileDeletePath, "POST"},
                            [&](Transmission& t) { return t.deleteFile(sessionId, fileList); });
 }
 
@@ -110,7 +112,7 @@ int deleteFile(ConnectSettings* connectSettings, ClientData* clientData, const c
 int renameFile(ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId, const char* fileId,
                const char* newName) {
     if (!given(connectSettings, clientData) || !present(sessionId, fileId, newName)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/file/%s", "PUT"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFileIdPath, "PUT"},
                            [&](Transmission& t) { return t.renameFile(sessionId, fileId, newName); });
 }
 
@@ -119,7 +121,7 @@ int addTag(ConnectSettings* connectSettings, ClientData* clientData, const char*
     if (!given(connectSettings, clientData) || !present(sessionId, fileId) || !hasTags(tagList)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/tag/%s", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kTagIdPath, "POST"},
                            [&](Transmission& t) { return t.addTag(sessionId, fileId, tagList); });
 }
 
@@ -128,7 +130,7 @@ int deleteTag(ConnectSettings* connectSettings, ClientData* clientData, const ch
     if (!given(connectSettings, clientData) || !present(sessionId, fileId) || !hasTags(tagList)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/tag/%s/remove", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kTagIdRemovePath, "POST"},
                            [&](Transmission& t) { return t.deleteTag(sessionId, fileId, tagList); });
 }
 
@@ -137,7 +139,7 @@ int moveFile(ConnectSettings* connectSettings, ClientData* clientData, const cha
     if (!given(connectSettings, clientData) || !present(sessionId, folderId) || !hasItems(fileList)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/folder/%s/move_to", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFolderIdMoveToPath, "POST"},
                            [&](Transmission& t) { return t.moveFile(sessionId, folderId, fileList); });
 }
 
@@ -146,7 +148,7 @@ int moveFile(ConnectSettings* connectSettings, ClientData* clientData, const cha
     if (!given(connectSettings, clientData) || !present(sessionId, folderId) || !given(fileData)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/folder/%s/move_to", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFolderIdMoveToPath, "POST"},
                            [&](Transmission& t) { return t.moveFile(sessionId, folderId, fileData); });
 }
 
@@ -156,7 +158,7 @@ int copyFile(ConnectSettings* connectSettings, ClientData* clientData, const cha
         overwrite == '\0') {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/folder/%s/copy", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFolderIdCopyPath, "POST"},
                            [&](Transmission& t) { return t.copyFile(sessionId, folderId, fileList, overwrite); });
 }
 
@@ -165,7 +167,7 @@ int copyFile(ConnectSettings* connectSettings, ClientData* clientData, const cha
     if (!given(connectSettings, clientData) || !present(sessionId, folderId) || !given(fileData) || overwrite == '\0') {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/folder/%s/copy", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFolderIdCopyPath, "POST"},
                            [&](Transmission& t) { return t.copyFile(sessionId, folderId, fileData, overwrite); });
 }
 
@@ -174,7 +176,7 @@ int createFolder(std::string* folderId, ConnectSettings* connectSettings, Client
     if (!given(folderId) || !given(connectSettings, clientData) || !present(sessionId, parentId, folderName)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/folder/%s", "POST"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFolderIdPath, "POST"}, [&](Transmission& t) {
         return t.createFolder(folderId, sessionId, parentId, folderName, existsFlag, nullptr, -1, -1, 0);
     });
 }
@@ -184,15 +186,15 @@ int setUploadFolder(std::string* folderId, ConnectSettings* connectSettings, Cli
     if (!given(folderId) || !given(connectSettings, clientData) || !present(sessionId, folderName)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/defaultfolder", "GET"}, [&](Transmission& t) {
-        return t.setUploadFolder(folderId, sessionId, folderName, "backup", errorInfo);
-    });
+    return callWithRetries(
+        connectSettings, clientData, {servicepaths::kDefaultfolderPath, "GET"},
+        [&](Transmission& t) { return t.setUploadFolder(folderId, sessionId, folderName, "backup", errorInfo); });
 }
 
 int getTagList(TagList* tagList, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,
                const char* orderBy, const char* sortBy) {
     if (!given(tagList) || !given(connectSettings, clientData) || !present(sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/tag", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kTagPath, "GET"},
                            [&](Transmission& t) { return t.getTagList(tagList, sessionId, orderBy, sortBy); });
 }
 
@@ -203,7 +205,7 @@ int newOfficeFile(std::string* fileId, ConnectSettings* connectSettings, ClientD
         return kErrBadArgument;
     }
     return callWithRetries(
-        connectSettings, clientData, {"/service/qvd/office/new_edit/%s", "POST"},
+        connectSettings, clientData, {servicepaths::kOfficeNewEditIdPath, "POST"},
         [&](Transmission& t) { return t.newOfficeFile(fileId, sessionId, parentId, fileName, extension); });
 }
 
@@ -213,7 +215,7 @@ int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, Con
         !present(sessionId, fileId) || editType == '\0') {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/office/edit/%s", "GET"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kOfficeEditIdPath, "GET"}, [&](Transmission& t) {
         return t.editOfficeFile(editUrl, nickname, reEdit, sessionId, fileId, editType);
     });
 }
@@ -224,7 +226,7 @@ int getPreviewList(PageList* pageList, char* nextPage, ConnectSettings* connectS
         !validPageCount(pageCount)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/preview/%s/download", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kPreviewIdDownloadPath, "GET"},
                            [&](Transmission& t) {
                                return t.getPreviewList(pageList, nextPage, sessionId, fileId,
                                                        static_cast<unsigned int>(pageCount), offset);
@@ -238,7 +240,7 @@ int getAllFileList(FileList* fileList, int64_t* totalCount, ConnectSettings* con
     if (!given(fileList) || !given(connectSettings, clientData, loginData) || !present(sessionId)) {
         return kErrBadArgument;
     }
-    const char* apiPath = present(folderId) ? "/service/qvd/folder/%s/all_list" : "/service/qvd/folder/all_list";
+    const char* apiPath = present(folderId) ? servicepaths::kFolderIdAllListPath : servicepaths::kFolderAllListPath;
     return callWithRetries(connectSettings, clientData, {apiPath, "GET"}, [&](Transmission& t) {
         return t.getAllFileList(fileList, totalCount, loginData, sessionId, folderId, orderBy, limit, offset, kind,
                                 fromDateTime, toDateTime, secretDisable, viewOnlyDisable, filePlacementViewOnlyDisable);

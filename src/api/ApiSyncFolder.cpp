@@ -1,6 +1,7 @@
 #include "api/ApiSyncFolder.h"
 
 #include "core/SyncFolderSettingData.h"
+#include "protocol/ServicePaths.h"
 
 namespace tenmori::api {
 
@@ -9,7 +10,7 @@ int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const c
     if (!given(accountId) || !present(loginId, email) || !canCall(connectSettings, clientData, sessionId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync/id/check", "POST"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSyncIdCheckPath, "POST"}, [&](Transmission& t) {
         return t.checkSyncFolderMemberId(accountId, loginId, email, sessionId);
     });
 }
@@ -19,7 +20,7 @@ int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, ConnectSett
                                  int limit, int64_t offset) {
     if (!given(memberList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
     return callWithRetries(
-        connectSettings, clientData, {"/service/qvd/sync/history/list", "GET"}, [&](Transmission& t) {
+        connectSettings, clientData, {servicepaths::kSyncHistoryListPath, "GET"}, [&](Transmission& t) {
             return t.getSyncFolderMemberIdHistory(memberList, sessionId, orderBy, sortBy, limit, offset);
         });
 }
@@ -29,7 +30,7 @@ int createSyncFolder(const SyncFolderSettingData* setting, ConnectSettings* conn
     if (!given(setting) || !canCall(connectSettings, clientData, sessionId) || !given(newFolderId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSyncPath, "POST"},
                            [&](Transmission& t) { return t.createSyncFolder(setting, sessionId, newFolderId); });
 }
 
@@ -38,7 +39,7 @@ int getSyncFolderDetail(SyncFolderSettingData* setting, ConnectSettings* connect
     if (!given(setting) || !canCall(connectSettings, clientData, sessionId) || !present(folderId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync/%s", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSyncIdPath, "GET"},
                            [&](Transmission& t) { return t.getSyncFolderDetail(setting, sessionId, folderId); });
 }
 
@@ -47,28 +48,28 @@ int editSyncFolder(const SyncFolderSettingData* setting, ConnectSettings* connec
     if (!given(setting) || !present(setting->getFileId()) || !canCall(connectSettings, clientData, sessionId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync/%s", "PUT"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSyncIdPath, "PUT"},
                            [&](Transmission& t) { return t.editSyncFolder(setting, sessionId); });
 }
 
 int withdrawalFromSyncFolder(const char* folderId, ConnectSettings* connectSettings, ClientData* clientData,
                              const char* sessionId) {
     if (!present(folderId) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync/withdrawal", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSyncWithdrawalPath, "POST"},
                            [&](Transmission& t) { return t.withdrawalFromSyncFolder(folderId, sessionId); });
 }
 
 int deleteSyncFolder(const char* folderId, ConnectSettings* connectSettings, ClientData* clientData,
                      const char* sessionId) {
     if (!present(folderId) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync/delete", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSyncDeletePath, "POST"},
                            [&](Transmission& t) { return t.deleteSyncFolder(folderId, sessionId); });
 }
 
 int getSyncFolderNotice(SyncFolderNoticeList* noticeList, ConnectSettings* connectSettings, ClientData* clientData,
                         const char* sessionId) {
     if (!given(noticeList) || !canCall(connectSettings, clientData, sessionId)) return kErrBadArgument;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/sync/update", "GET"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kSyncUpdatePath, "GET"},
                            [&](Transmission& t) { return t.getSyncFolderNotice(noticeList, sessionId); });
 }
 

@@ -1,4 +1,5 @@
 #include "api/ApiTransfer.h"
+#include "core/ResultCodes.h"
 
 #include <dirent.h>
 
@@ -18,13 +19,13 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/TextHelpers.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Timeouts.h"
 
 namespace tenmori::api {
 namespace {
 
 constexpr const char kSource[] = "Utils/Api";
-constexpr const char kCreateFolderPath[] = "/service/qvd/folder/%s";
 
 // The local item a failure concerns, for the caller's list of failed items.
 void recordItem(ErrorInfo* errorInfo, const char* path, int64_t size, const char* parentId) {
@@ -67,16 +68,11 @@ bool folderReadable(const char* path) {
     return true;
 }
 
-// The attributes of `path`, and its size; the attribute failure is returned.
-int readItem(FileAttribute* attribute, const char* path, ErrorInfo* errorInfo) {
-    return getFileAttribute(attribute, path, errorInfo);
-}
-
 // The attributes, size and name of a file to send; a folder is 9003
 // (recorded for `function`).
 int readFileItem(FileAttribute* attribute, int64_t* fileSize, std::string* name, const char* path, const char* function,
                  ErrorInfo* errorInfo) {
-    int rc = readItem(attribute, path, errorInfo);
+    int rc = getFileAttribute(attribute, path, errorInfo);
     if (rc != kOk) return rc;
     if (attribute->folder) return wrongKind(errorInfo, function, __LINE__);
     rc = getFileSize(fileSize, path, errorInfo);
@@ -92,14 +88,14 @@ enum class ReadFailure {
 
 // Reads the file chunk by chunk (one chunk in memory at a time) and hands
 // each to `send(chunk, offset, timeoutSeconds)`, the last with the long read
-// limit. Stops before a chunk when `cancel` is set (kErrCancelled), at the
-// first failing read or send.
+// limit. Stops before a chunk when `cancel` is set, with 0: the caller
+// knows it cancelled by its own flag. Stops at the first failing read or send.
 template <class Send>
 int sendChunks(const char* function, const char* path, int64_t fileSize, const std::atomic<bool>* cancel,
                ReadFailure readFailure, ErrorInfo* errorInfo, Send&& send) {
     const int64_t chunks = chunkCount(fileSize);
     for (int64_t k = 0; k < chunks; ++k) {
-        if (cancel != nullptr && cancel->load()) return kErrCancelled;
+        if (cancel != nullptr && cancel->load()) return kOk;
         const int64_t offset = k * kUploadChunkBytes;
         const int64_t expected = std::min(kUploadChunkBytes, fileSize - offset);
         auto chunk = std::make_unique<BinaryData>();
@@ -133,13 +129,13 @@ int createFolderFor(std::string* newId, ConnectSettings* connectSettings, Client
                     const char* parentId, const char* localPath, const TagList* tagList, const char* function,
                     ErrorInfo* errorInfo) {
     FileAttribute attribute;
-    int rc = readItem(&attribute, localPath, errorInfo);
+    int rc = getFileAttribute(&attribute, localPath, errorInfo);
     if (rc != kOk) return rc;
     if (!attribute.folder) return wrongKind(errorInfo, function, __LINE__);
     std::string name;
     rc = nameOf(&name, localPath);
     if (rc != kOk) return rc;
-    return callWithRetries(connectSettings, clientData, {kCreateFolderPath, "POST"}, [&](Transmission& t) {
+    return callWithRetries(connectSettings, clientData, {servicepaths::kFolderIdPath, "POST"}, [&](Transmission& t) {
         return t.createFolder(newId, sessionId, parentId, name.c_str(), '1', tagList, attribute.accessTime,
                               attribute.modificationTime, attribute.hidden ? '1' : '0', errorInfo);
     });
@@ -176,7 +172,7 @@ int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSet
     }
     try {
         FileAttribute attribute;
-        int rc = readItem(&attribute, localPath, errorInfo);
+        int rc = getFileAttribute(&attribute, localPath, errorInfo);
         if (rc != kOk) {
             recordItem(errorInfo, localPath, -1, parentId);
             return rc;
@@ -198,7 +194,7 @@ int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSet
             *noPermission = true;
             return rc;
         }
-        if (rc != kErrCancelled) recordItem(errorInfo, localPath, attribute.size, parentId);
+        recordItem(errorInfo, localPath, attribute.size, parentId);
         return rc;
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
@@ -231,7 +227,7 @@ int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData
         return sendChunks("uploadFile", localPath, fileSize, cancel, ReadFailure::NoPermission, errorInfo,
                           [&](const BinaryData& chunk, int64_t offset, int timeout) {
                               return callWithRetries(connectSettings, clientData,
-                                                     {"/service/qvd/folder/%s/upload", "POST"}, [&](Transmission& t) {
+                                                     {servicepaths::kFolderIdUploadPath, "POST"}, [&](Transmission& t) {
                                                          return t.upload(fileId, sessionId, parentId, offset, fileSize,
                                                                          name.c_str(), &chunk, tagList, timeout,
                                                                          errorInfo);
@@ -251,7 +247,7 @@ int autobackupStart(std::string* autobackupId, ConnectSettings* connectSettings,
         !present(sessionId, clientAutobackupId, fromFolder, toFolderId) || backupFileCount < 0 || backupFileSize < 0) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/start", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutobackupStartPath, "POST"},
                            [&](Transmission& t) {
                                return t.autobackupStart(autobackupId, sessionId, clientAutobackupId, fromFolder,
                                                         toFolderId, backupFileCount, backupFileSize, errorInfo);
@@ -263,9 +259,9 @@ int autobackupEnd(HistoryData* history, ConnectSettings* connectSettings, Client
     if (!given(history) || !given(connectSettings, clientData) || !present(sessionId, autobackupId)) {
         return kErrBadArgument;
     }
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/end", "POST"}, [&](Transmission& t) {
-        return t.autobackupEnd(history, sessionId, autobackupId, errorStatus, errorInfo);
-    });
+    return callWithRetries(
+        connectSettings, clientData, {servicepaths::kAutobackupEndPath, "POST"},
+        [&](Transmission& t) { return t.autobackupEnd(history, sessionId, autobackupId, errorStatus, errorInfo); });
 }
 
 int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, ClientData* clientData,
@@ -277,7 +273,7 @@ int autobackupUploadPath(std::string* newId, ConnectSettings* connectSettings, C
     }
     try {
         FileAttribute attribute;
-        int rc = readItem(&attribute, localPath, errorInfo);
+        int rc = getFileAttribute(&attribute, localPath, errorInfo);
         if (rc != kOk) return rc;
         if (!attribute.folder) {
             return autobackupUploadFile(newId, connectSettings, clientData, sessionId, autobackupId, parentId,
@@ -336,7 +332,7 @@ int autobackupUploadFile(std::string* fileId, ConnectSettings* connectSettings, 
             "autobackupUploadFile", localPath, fileSize, nullptr, ReadFailure::AsIs, errorInfo,
             [&](const BinaryData& chunk, int64_t offset, int timeout) {
                 return callWithRetries(
-                    connectSettings, clientData, {"/service/qvd/autobackup/%s/upload", "POST"}, [&](Transmission& t) {
+                    connectSettings, clientData, {servicepaths::kAutobackupIdUploadPath, "POST"}, [&](Transmission& t) {
                         return t.autobackupUpload(fileId, sessionId, autobackupId, parentId, offset, fileSize,
                                                   name.c_str(), relative.c_str(), attribute.accessTime,
                                                   attribute.modificationTime, attribute.hidden ? '1' : '0', &chunk,
@@ -360,7 +356,7 @@ int autobackupUpload(std::string* fileId, ConnectSettings* connectSettings, Clie
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
     if (accessTime < 0) accessTime = now;
     if (modificationTime < 0) modificationTime = now;
-    return callWithRetries(connectSettings, clientData, {"/service/qvd/autobackup/%s/upload", "POST"},
+    return callWithRetries(connectSettings, clientData, {servicepaths::kAutobackupIdUploadPath, "POST"},
                            [&](Transmission& t) {
                                return t.autobackupUpload(fileId, sessionId, autobackupId, parentId, fileOffset,
                                                          fileSize, fileName, relativePath, accessTime, modificationTime,

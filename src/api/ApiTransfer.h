@@ -41,13 +41,14 @@ inline constexpr int64_t kUploadChunkBytes = 2097152;
 // Uploads one local item into the storage folder `parentId`: a folder is
 // created there (`uploadFolder`), a file is sent (`uploadFile`). The caller
 // walks a tree itself, parents first. Results:
-//   0        the new folder's or file's id in *newId;
+//   0        the new folder's or file's id in *newId; also when `cancel`
+//            was set before a chunk (nothing more is sent, the file is left
+//            incomplete on the service, *newId may stay empty): the caller
+//            knows it cancelled by its own flag;
 //   1061     the item may not be read: *noPermission set (a folder that cannot
 //            be opened is found before any request; a file leaves `errorInfo`
 //            cleared);
 //   1012     the service refused the folder's name: *badName set;
-//   kErrCancelled  `cancel` was set before a chunk (the file is incomplete
-//            on the service);
 //   others   the failure, with the path, the size (-1 when unknown) and the
 //            parent id recorded in `errorInfo`.
 int uploadPath(std::string* newId, bool* noPermission, bool* badName, ConnectSettings* connectSettings,
@@ -62,7 +63,7 @@ int uploadFolder(std::string* newId, ConnectSettings* connectSettings, ClientDat
 
 // Sends the local file `localPath` into `parentId` chunk by chunk, with the
 // tags; the stored file's id into *fileId. A set `cancel` (optional) stops
-// before the next chunk with kErrCancelled. A file that cannot be opened or
+// before the next chunk with 0. A file that cannot be opened or
 // read gives 1061 (logged as 1107 with the path; `errorInfo` cleared); a file
 // that shrinks while it is sent gives 1092; a folder gives 9003 (recorded).
 int uploadFile(std::string* fileId, ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId,

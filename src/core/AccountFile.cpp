@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/Common.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -40,12 +41,10 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
         buffer->clear();
         return result;
     }
-    struct stat st {};
-    const bool exists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (!exists && create && makeDirectory(folder.c_str(), 0700) != 0 &&
-        !(errno == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-        writeErrorLogWithString(sourcePath, functionName, __LINE__, getErrorMessage(kErrMakeDirectory), nullptr,
-                                "filepath", folder.c_str());
+    // The data folder's account folders are private like the data folder
+    // itself; copies beside the executable are the installer's.
+    if (location == kLocationDataFolder && usePrivateFolder(folder, create) != 0) {
+        detail::reportFileFailure(nullptr, kErrMakeDirectory, functionName, __LINE__, folder.c_str(), errno, true);
         buffer->clear();
         return kErrMakeDirectory;
     }
@@ -55,7 +54,7 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
 
 int locateAccountFile(std::string* path, const std::string& userId, const char* fileName, const char* sourcePath,
                       const char* functionName) {
-    int result = getAccountFilePath(path, userId, fileName, kLocationWorkingFolder, false, sourcePath, functionName);
+    int result = getAccountFilePath(path, userId, fileName, kLocationExecutableFolder, false, sourcePath, functionName);
     if (result != kOk || savedFileExists(*path)) return result;
     return getAccountFilePath(path, userId, fileName, kLocationDataFolder, true, sourcePath, functionName);
 }
@@ -69,8 +68,7 @@ int openAccountFileForLoad(FilePtr* in, std::string* path, const std::string& us
     if (path->empty()) return kOk;
     *in = openFile(path->c_str(), "rb");
     if (!*in) {
-        writeErrorLogWithString(sourcePath, functionName, __LINE__, getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                path->c_str());
+        detail::reportFileFailure(nullptr, kErrLogOpen, functionName, __LINE__, path->c_str(), 0, false);
         return kErrLogOpen;
     }
     return kOk;

@@ -13,7 +13,7 @@ namespace tenmori::detail {
 std::string cutUserId(const char* userId);
 
 // Builds "<folder>/<user id>/<file name>" in the folder of `location` (1 the
-// working folder, 2 the data folder). With `create` the data folder and the
+// executable folder, 2 the data folder). With `create` the data folder and the
 // account folder are made (0700). 0; 9005 for a null buffer or a user id that
 // cannot name one folder ("", ".", "..", or one with a '/'); the code of
 // getFileOutputDirpath; 1099 when the account folder cannot be made (logged
@@ -21,7 +21,7 @@ std::string cutUserId(const char* userId);
 int getAccountFilePath(std::string* buffer, const std::string& userId, const char* fileName, int location, bool create,
                        const char* sourcePath, const char* functionName);
 
-// The file of an account to read or write: the working folder's when a saved
+// The file of an account to read or write: the executable folder's when a saved
 // file (or the ".old" of an interrupted save) is there, else the data
 // folder's, whose folders are then made.
 int locateAccountFile(std::string* path, const std::string& userId, const char* fileName, const char* sourcePath,

@@ -29,10 +29,14 @@ void BackupFileData::setFromFileData(const FileData* file, const char* prefix) {
     if (file == nullptr) return;
     std::string_view path = file->getFilePath();
     std::string_view relative = path;
-    const size_t prefixLength = prefix == nullptr ? 0 : std::strlen(prefix);
-    if (prefixLength > 0 && path.size() > prefixLength && path.substr(0, prefixLength) == prefix &&
-        path[prefixLength] == '/') {
-        relative = path.substr(prefixLength + 1);
+    std::string_view parent = prefix == nullptr ? std::string_view() : std::string_view(prefix);
+    if (!parent.empty()) {
+        // The parent folder's own trailing separators do not count: a folder
+        // backed up from directly below the root has the parent "/".
+        while (!parent.empty() && parent.back() == '/') parent.remove_suffix(1);
+        if (path.size() > parent.size() + 1 && path.substr(0, parent.size()) == parent && path[parent.size()] == '/') {
+            relative = path.substr(parent.size() + 1);
+        }
     }
     fileId_.set(file->getFileId());
     filePath_.set(path);

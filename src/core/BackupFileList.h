@@ -5,6 +5,7 @@
 
 #include "core/BackupFileData.h"
 #include "core/RecordList.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 
@@ -35,7 +36,7 @@ public:
     void setTotalSizeText(const char* text);
     const char* getTotalSizeText() const { return totalSizeText_.c_str(); }
     void setTargetSize(int64_t value) { targetSize_ = value; }
-    void addTargetSize(int64_t value) { targetSize_ += value; }
+    void addTargetSize(int64_t value) { targetSize_ = addSaturating(targetSize_, value); }
     int64_t getTargetSize() const { return targetSize_; }
     void setBackupFileCount(int64_t value) { backupFileCount_ = value; }
     int64_t getBackupFileCount() const { return backupFileCount_; }

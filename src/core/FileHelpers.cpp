@@ -21,14 +21,13 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
 
 constexpr const char* kSource = "Utils/Common";
 constexpr size_t kCopyBlock = 64 * 1024;
-
-bool empty(const char* text) { return text == nullptr || *text == '\0'; }
 
 }  // namespace
 
@@ -38,12 +37,12 @@ void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int
                        bool logErrno) {
     if (errorInfo != nullptr) {
         errorInfo->setError(code, kSource, function, line, nullptr);
-        if (!empty(path)) errorInfo->setFilepath(path);
+        if (present(path)) errorInfo->setFilepath(path);
         if (err > 0) errorInfo->setErrno(err);
         return;
     }
     const char* message = getErrorMessage(code);
-    if (empty(path)) {
+    if (!present(path)) {
         writeErrorLog(kSource, function, line, message);
     } else if (logErrno) {
         writeErrorLogWithStringAndInteger(kSource, function, line, message, nullptr, "filepath", path, "errno", err);
@@ -172,7 +171,7 @@ bool FolderWalk::isOnPath(const struct stat& st) const { return onPath_.count({s
 using detail::reportFileFailure;
 
 int copy(const char* sourcePath, const char* destinationPath) {
-    if (empty(sourcePath) || empty(destinationPath)) {
+    if (!present(sourcePath) || !present(destinationPath)) {
         writeErrorLog(kSource, "copy", __LINE__, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;
     }
@@ -214,7 +213,7 @@ int copy(const char* sourcePath, const char* destinationPath) {
 }
 
 int rm(const char* givenPath) {
-    if (empty(givenPath)) {
+    if (!present(givenPath)) {
         writeErrorLog(kSource, "rm", __LINE__, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;
     }
@@ -282,7 +281,7 @@ int rm(const char* givenPath) {
 }
 
 int getFileAttribute(FileAttribute* attribute, const char* path, ErrorInfo* errorInfo) {
-    if (attribute == nullptr || empty(path)) {
+    if (attribute == nullptr || !present(path)) {
         reportFileFailure(errorInfo, kErrBadArgument, "getFileAttribute", __LINE__, path, 0, false);
         return kErrBadArgument;
     }
@@ -294,7 +293,7 @@ int getFileAttribute(FileAttribute* attribute, const char* path, ErrorInfo* erro
 }
 
 int setFileAttribute(const char* path, int64_t accessTime, int64_t modificationTime) {
-    if (empty(path)) {
+    if (!present(path)) {
         writeErrorLog(kSource, "setFileAttribute", __LINE__, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;
     }
@@ -313,7 +312,7 @@ int setFileAttribute(const char* path, int64_t accessTime, int64_t modificationT
 }
 
 int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo) {
-    if (size == nullptr || empty(path)) {
+    if (size == nullptr || !present(path)) {
         reportFileFailure(errorInfo, kErrBadArgument, "getFileSize", __LINE__, path, 0, false);
         return kErrBadArgument;
     }
@@ -325,7 +324,7 @@ int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo) {
 }
 
 int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit, ErrorInfo* errorInfo) {
-    if (count == nullptr || empty(path) || errorInfo == nullptr) {
+    if (count == nullptr || !present(path) || errorInfo == nullptr) {
         reportFileFailure(errorInfo, kErrBadArgument, "getFileCount", __LINE__, path, 0, false);
         return kErrBadArgument;
     }
@@ -371,7 +370,7 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
 int getFileList(FileList* folderList, FileList* fileList, const char* path, const FileAttribute* attribute,
                 bool includeHidden, bool recursive, int64_t* folderCount, int64_t* fileCount, int64_t* byteCount,
                 const std::atomic<bool>* cancel, ErrorInfo* errorInfo) {
-    if (folderList == nullptr || fileList == nullptr || empty(path) || errorInfo == nullptr) {
+    if (folderList == nullptr || fileList == nullptr || !present(path) || errorInfo == nullptr) {
         reportFileFailure(nullptr, kErrBadArgument, "getFileList", __LINE__, path, 0, false);
         return kErrBadArgument;
     }
@@ -454,7 +453,7 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path, bool
 }
 
 int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length, ErrorInfo* errorInfo) {
-    if (data == nullptr || empty(path) || offset < 0 || length < 0) {
+    if (data == nullptr || !present(path) || offset < 0 || length < 0) {
         reportFileFailure(errorInfo, kErrBadArgument, "readFile", __LINE__, path, 0, false);
         return kErrBadArgument;
     }
@@ -504,7 +503,7 @@ int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
 }
 
 int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorInfo* errorInfo) {
-    if (empty(path) || data == nullptr || empty(mode)) {
+    if (!present(path) || data == nullptr || !present(mode)) {
         reportFileFailure(errorInfo, kErrBadArgument, "writeFile", __LINE__, path, 0, false);
         return kErrBadArgument;
     }
@@ -524,7 +523,7 @@ int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorI
 }
 
 int renameLocalFile(const char* oldPath, const char* newPath) {
-    if (empty(oldPath) || empty(newPath)) {
+    if (!present(oldPath) || !present(newPath)) {
         errno = EINVAL;
         return -1;
     }

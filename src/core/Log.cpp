@@ -14,6 +14,7 @@
 
 #include "core/Common.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
@@ -30,15 +31,13 @@ std::timed_mutex& logMutex() {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// Message and extra text: line breaks are removed (CR LF and CR count as LF,
-// every LF is dropped); any other control character becomes a blank so that
-// the text cannot open a field of its own.
+// Function name, message and extra text: line breaks are removed (CR LF and
+// CR count as LF, every LF is dropped), so one call stays one line; every
+// other byte, a TAB included, is written as given.
 void appendText(std::string& line, std::string_view text) {
-    text = cutUtf8(text, kMaxTextBytes);
     for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\r' || c == '\n') continue;
-        line += isControl(c) ? ' ' : ch;
+        if (ch == '\r' || ch == '\n') continue;
+        line += ch;
     }
 }
 
@@ -48,8 +47,6 @@ void appendText(std::string& line, std::string_view text) {
 void appendValue(std::string& line, std::string_view text) {
     for (char ch : text) line += isControl(static_cast<unsigned char>(ch)) ? ' ' : ch;
 }
-
-bool present(const char* text) { return text != nullptr && *text != '\0'; }
 
 bool fileExists(const std::string& path) {
     struct stat st {};
@@ -92,16 +89,16 @@ int writeLine(int level, const char* sourcePath, const char* functionName, int l
     text += ':';
     text.append(stamp, 12, 2);
     text += "]\t";
-    appendValue(text, cutUtf8(functionName, kMaxFunctionBytes));
+    appendText(text, cutUtf8(functionName, kMaxFunctionBytes));
     text += '\t';
     text += std::to_string(line);
     if (present(message)) {
         text += '\t';
-        appendText(text, message);
+        appendText(text, cutUtf8(message, kMaxTextBytes));
     }
     if (present(extra)) {
         text += '\t';
-        appendText(text, extra);
+        appendText(text, cutUtf8(extra, kMaxTextBytes));
     }
     if (present(loginId)) {
         text += "\tloginId:";
@@ -117,7 +114,7 @@ int writeLine(int level, const char* sourcePath, const char* functionName, int l
     text += '\n';
 
     std::string path;
-    int rc = getLogFilepath(&path, level, kLocationWorkingFolder, false);
+    int rc = getLogFilepath(&path, level, kLocationExecutableFolder, false);
     if (rc != kOk) return rc;
     if (!fileExists(path)) {
         rc = getLogFilepath(&path, level, kLocationDataFolder, true);
@@ -132,7 +129,9 @@ int writeLine(int level, const char* sourcePath, const char* functionName, int l
     }
     int fd = -1;
     for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        // A link in the log's place is refused, never followed.
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == ELOOP) break;
     }
     if (fd < 0) {
         std::fwrite(text.data(), 1, text.size(), stderr);

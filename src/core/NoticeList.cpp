@@ -7,9 +7,11 @@
 #include "core/AccountFile.h"
 #include "core/Common.h"
 #include "core/FileHelpers.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "core/SafeSave.h"
 
 namespace tenmori {
 namespace {
@@ -92,35 +94,58 @@ int NoticeList::getFilepath(std::string* buffer, int location, bool create) cons
     return detail::getAccountFilePath(buffer, userId_, kFileName, location, create, __FILE__, "getFilepath");
 }
 
+namespace {
+
+// Reads the marks of an open read-notice file, each handed to `add` (whose
+// failure ends the reading with its code). 0; 1092 for a damaged file.
+template <class Add>
+int readMarks(FILE* in, Add add) {
+    int32_t count = 0;
+    if (!readNumber(in, &count)) return kErrFileRead;
+    for (int32_t i = 0; i < count; ++i) {
+        std::string id;
+        std::string date;
+        if (!readText(in, NoticeList::kMaxTextBytes, &id) || !readText(in, NoticeList::kMaxTextBytes, &date))
+            return kErrFileRead;
+        const int result = add(id, date);
+        if (result != kOk) return result;
+    }
+    return kOk;
+}
+
+}  // namespace
+
 int NoticeList::load() {
     FilePtr in;
     std::string path;
     int result = detail::openAccountFileForLoad(&in, &path, userId_, kFileName, __FILE__, "load");
     if (result != kOk || !in) return result;
-    int32_t count = 0;
-    bool damaged = !readNumber(in.get(), &count);
-    for (int32_t i = 0; !damaged && i < count; ++i) {
+    bool damaged = false;
+    result = readMarks(in.get(), [&](const std::string& id, const std::string& date) {
         ReadNoticeData mark;
-        std::string id;
-        std::string date;
-        if (!readText(in.get(), kMaxTextBytes, &id) || !readText(in.get(), kMaxTextBytes, &date)) {
-            damaged = true;
-            break;
-        }
         mark.setNoticeId(id.c_str());
         mark.setReadDate(date.c_str());
-        result = addReadNoticeData(&mark);
-        if (result != kOk) return result;
-    }
+        return addReadNoticeData(&mark);
+    });
+    damaged = result == kErrFileRead;
     if (damaged) {
-        writeErrorLogWithString(__FILE__, "load", __LINE__, getErrorMessage(kErrFileRead), nullptr, "filepath",
-                                path.c_str());
-        return kErrFileRead;
+        detail::reportFileFailure(nullptr, kErrFileRead, "load", __LINE__, path.c_str(), 0, false);
     }
-    return kOk;
+    return result;
 }
 
 int NoticeList::save() const {
+    // A damaged file is kept aside before the save replaces it.
+    std::string path;
+    int result = detail::locateAccountFile(&path, userId_, kFileName, __FILE__, "save");
+    if (result != kOk) return result;
+    if (FilePtr in = openFile(path.c_str(), "rb")) {
+        if (readMarks(in.get(), [](const std::string&, const std::string&) { return kOk; }) == kErrFileRead) {
+            in.reset();
+            result = keepDamagedFile(path, __FILE__, "save");
+            if (result != kOk) return result;
+        }
+    }
     return detail::saveAccountFile(
         userId_, kFileName,
         [this](FILE* out) {

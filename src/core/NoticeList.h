@@ -56,13 +56,13 @@ public:
     int setReadNotice(const char* noticeId);
 
     // Writes "<folder>/<user id>/QVDReadNotice.dat" for location 1 (the
-    // working folder) or 2 (the data folder, made with `create`, together with
+    // executable folder) or 2 (the data folder, made with `create`, together with
     // the account folder). 0; 9005 for a null buffer or a user id that cannot
     // name a folder; the folder code; 1099 when the account folder cannot be
     // made. The buffer is emptied on failure.
     int getFilepath(std::string* buffer, int location, bool create) const;
 
-    // Appends the read marks of the file (the working folder's when it is
+    // Appends the read marks of the file (the executable folder's when it is
     // there, else the data folder's; an ".old" left by an interrupted save
     // when the file itself is missing). 0, also when there is no file; the
     // path codes; 1091 when the file cannot be opened; 1092 when the file is

@@ -1,12 +1,42 @@
 #pragma once
 
-// Result codes with a fixed meaning across the client. Every other code is
-// only a key into the message tables.
+// The names of the result codes: one name for each code that code refers
+// to, named for its meaning. The message tables hold their texts; a code
+// that only appears in a status table of an endpoint needs no name.
 namespace tenmori {
 
 inline constexpr int kOk = 0;
 
-inline constexpr int kErrLogOpen = 1091;        // log or file could not be opened
+// A merged backup list that is short or damaged: nothing of it is delivered.
+inline constexpr int kErrMergedListDamaged = 10;
+
+// Answers of the service.
+inline constexpr int kErrLoginLocked = 1004;                   // too many refused logins: the login is locked
+inline constexpr int kErrNameRefused = 1012;                   // the service refuses a folder or file name
+inline constexpr int kErrNoReadPermission = 1061;              // a local item may not be read
+inline constexpr int kErrVersionFileMissing = 1113;            // the client-version file is not on the service
+inline constexpr int kErrLineAuthPendingAdministrator = 1601;  // line authentication waits for the administrator
+inline constexpr int kErrLineAuthPendingUser = 3302;           // line authentication waits for the user
+inline constexpr int kErrOfficeNetworkLogin = 3307;   // the office network's line cannot reach the login service
+inline constexpr int kErrCsvRowsRefused = 3257;       // the service refused rows of an imported CSV
+inline constexpr int kErrCsvTooManyRows = 3258;       // an imported CSV holds more rows than allowed
+inline constexpr int kErrCsvBadControlNumber = 3294;  // the control number of a CSV output is refused
+
+// The request pipeline (communication errors, retried by the API frame).
+inline constexpr int kErrRequestCreate = 1078;     // the request could not be made
+inline constexpr int kErrStreamCreate = 1079;      // the stream could not be made
+inline constexpr int kErrStreamOpen = 1080;        // the stream could not be opened
+inline constexpr int kErrStreamRead = 1081;        // reading the reply failed or timed out
+inline constexpr int kErrStreamProperty = 1084;    // a property of the stream could not be set
+inline constexpr int kErrNoResponseHeader = 1085;  // the reply carried no header
+inline constexpr int kErrProxyPassword = 1086;     // the proxy asks for a password that is not known
+
+// Local files and the machine.
+inline constexpr int kErrInterfaceAddresses = 2023;  // the network interfaces could not be listed
+inline constexpr int kErrHistoryFileDamaged = 3262;  // a history file is short or damaged
+inline constexpr int kErrSettingsFileOpen = 3316;    // connection settings cannot be read
+
+inline constexpr int kErrLogOpen = 1091;        // a file (the log or any other) could not be opened
 inline constexpr int kErrFileRead = 1092;       // a read failed
 inline constexpr int kErrShortWrite = 1093;     // a write came up short
 inline constexpr int kErrFileDelete = 1094;     // a file could not be removed
@@ -28,6 +58,19 @@ inline constexpr int kErrAccountSuspended = 1133;
 // invalid and has been reset.
 inline constexpr int kErrAlreadyRunning = 1063;
 inline constexpr int kErrConnectSettingsReset = 3317;
+// Logging in: the refusals the login screens treat on their own, the
+// login's line check, and the texts of the login and logout log lines.
+inline constexpr int kErrLoginRefused = 1002;               // wrong login id or password: the captcha login follows
+inline constexpr int kErrLoginNeedsCaptcha = 1003;          // the captcha login follows, without a message
+inline constexpr int kErrAccountLocked = 1004;              // no text: the lock notice tells the remaining time
+inline constexpr int kErrProvisionalRegistration = 1006;    // the account is only provisionally registered
+inline constexpr int kErrIpv6LineInvalid = 1008;            // no IPv6 line, or its check file unreachable
+inline constexpr int kErrAutobackupHistoryAdjusted = 1110;  // runs were missed or broken off while not running
+inline constexpr int kErrAuthModeNotInContract = 3298;      // the mode does not fit the contract: mode switched
+inline constexpr int kErrAuthModeMismatch = 3299;           // the mode does not fit the login id and password
+inline constexpr int kInfoLineAuthPermission = 1601;        // line authentication must be permitted on the web
+inline constexpr int kInfoLoginLine = 1001;                 // "ログイン"
+inline constexpr int kInfoLogoutLine = 1002;                // "ログアウト"
 // Questions before the client ends while work is under way.
 inline constexpr int kAskExitDuringBackup = 1215;
 inline constexpr int kAskExitDuringRestore = 1216;
@@ -58,8 +101,8 @@ inline constexpr int kErrTagBlank = 3200;           // a tag of separators or sp
 inline constexpr int kErrDownloadInProgress = 1148;
 
 // The storage browser.
-inline constexpr int kErrPageNumber = 1142;           // the page typed is no page of the list
-inline constexpr int kAskMoveIntoAutoDelete = 1151;   // the target folder deletes its files automatically
+inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
+inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
 
 inline constexpr int kErrSystem = 9003;
@@ -67,7 +110,8 @@ inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;
 inline constexpr int kErrMaintenance = 9006;
 // The caller asked an operation to stop and it stopped before it was done.
-// No message belongs to it: the caller knows it cancelled.
+// No message belongs to it, so no operation hands it to a screen: a
+// cancelled upload gives 0, and its caller knows it cancelled by its flag.
 inline constexpr int kErrCancelled = 9010;
 
 // Communication failures that the API wrappers retry.

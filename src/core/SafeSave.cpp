@@ -9,10 +9,12 @@
 #include <mutex>
 #include <new>
 
+#include "core/Common.h"
 #include "core/FileHelpers.h"
 #include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
+#include "core/SafePath.h"
 
 namespace tenmori {
 namespace {
@@ -200,8 +202,7 @@ private:
     }
 
     void logPath(int line, int code, const std::string& path) const {
-        writeErrorLogWithString(options_.sourcePath, options_.functionName, line, getErrorMessage(code), nullptr,
-                                "filepath", path.c_str());
+        detail::reportFileFailure(nullptr, code, options_.functionName, line, path.c_str(), 0, false);
     }
 
     void logRename(int line, const std::string& from, const std::string& to, int err) const {
@@ -259,6 +260,19 @@ void setSafeSaveFailureHook(std::function<bool(SafeSaveStep)> hook) {
     std::lock_guard<std::mutex> lock(hookMutex());
     hookSet.store(static_cast<bool>(hook), std::memory_order_release);
     hookStorage() = std::move(hook);
+}
+
+int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName) {
+    if (!pathEntryExists(path)) return kOk;
+    const std::string base = path + ".damaged-" + getCurrentDatetimestr();
+    std::string aside = base;
+    for (int n = 1; pathEntryExists(aside); ++n) aside = base + "-" + std::to_string(n);
+    if (::link(path.c_str(), aside.c_str()) == 0) return kOk;
+    if (copy(path.c_str(), aside.c_str()) == kOk) return kOk;
+    ::unlink(aside.c_str());
+    writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrFileDelete), nullptr,
+                                      "filepath", path.c_str(), "errno", errno);
+    return kErrFileDelete;
 }
 
 }  // namespace tenmori

@@ -78,4 +78,9 @@ std::string getLoadablePath(const std::string& path);
 // fails as if the system had refused it (EIO). Null removes the hook.
 void setSafeSaveFailureHook(std::function<bool(SafeSaveStep)> hook);
 
+// Keeps a damaged file under "<path>.damaged-<YYYYMMDDhhmmss>" before a save
+// replaces it (a second name of the same file where possible, else a copy).
+// 0, or 1094 when it could not be kept (the file is then left alone).
+int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName);
+
 }  // namespace tenmori

@@ -17,8 +17,6 @@
 namespace tenmori {
 namespace {
 
-constexpr int kErrInterfaceAddresses = 2023;
-
 enum class HostKind { Service, WebSite, None };
 
 HostKind hostKindOf(int kind) {

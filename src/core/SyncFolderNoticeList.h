@@ -54,7 +54,7 @@ public:
     // As NoticeList::getFilepath, with the file name above.
     int getFilepath(std::string* buffer, int location, bool create) const;
 
-    // Adds the ids of the file (the working folder's when it is there, else
+    // Adds the ids of the file (the executable folder's when it is there, else
     // the data folder's). 0, also when there is no file; the path codes;
     // 1091 when it cannot be opened. Empty lines and lines over 4096 bytes are
     // skipped; a last line without a line feed counts.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/ErrorInfo.h"
 #include "core/ResultCodes.h"
@@ -45,6 +46,24 @@ int getFileTypeTextFromExtension(std::string* buffer, size_t size, const char* e
 // Nothing happens when either is null.
 void convToLowerStr(char* destination, const char* source);
 void convToUpperStr(char* destination, const char* source);
+
+// True when every text is non-null and non-empty.
+template <class... Texts>
+constexpr bool present(const Texts*... texts) {
+    static_assert((std::is_same_v<Texts, char> && ...), "present() takes texts");
+    return ((texts != nullptr && *texts != '\0') && ...);
+}
+
+// The text, or "" for a null one.
+constexpr const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// The sum of two sizes or counts, held at the largest (or smallest) int64_t
+// value instead of overflowing: totals over values from a reply never wrap.
+constexpr int64_t addSaturating(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
 
 // A byte count for people: "1023B", "1.5KB", "1024.0KB", "1.0MB", "1.0GB",
 // "1.0TB". 9005 for a null buffer (logged) or a negative count (not logged).

@@ -5,9 +5,11 @@
 #include <span>
 #include <string>
 
+#include "core/ResultCodes.h"
 #include "protocol/FormEncoding.h"
 #include "protocol/HttpMessage.h"
 #include "protocol/ResponseHeaderInfo.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Timeouts.h"
 
 namespace tenmori {
@@ -41,12 +43,12 @@ inline constexpr StatusRow kStandardStatusRows[] = {
     {407, kAnyErrorCode, 1068},
 };
 
-// An endpoint's map: up to three row sets, its own first. A status and error
+// An endpoint's map: up to four row sets, its own first. A status and error
 // code are looked up as an exact row in each set in order, then as a row for
 // any error code in each set in order; without a row the result is `fallback`.
 struct StatusMap {
-    std::array<std::span<const StatusRow>, 3> parts{};
-    int fallback = 9003;
+    std::array<std::span<const StatusRow>, 4> parts{};
+    int fallback = kErrSystem;
 };
 
 int mapStatus(const StatusMap& map, int status, int errorCode);
@@ -88,7 +90,7 @@ public:
 struct EndpointRequest {
     const char* name = "";  // the endpoint's function name in log lines
     const char* method = "GET";
-    const char* apiPath = "";  // the path template in reports ("/service/qvd/folder/%s/list")
+    const char* apiPath = "";  // the path template in reports (servicepaths::kFolderIdListPath)
     std::string pathAndQuery;  // the path under the service host, with its query
     std::string absoluteUrl;   // instead: a complete URL (no host is added; reports name it)
 

@@ -35,6 +35,16 @@ EndpointRequest sessionRequest(const char* name, const char* method, const char*
     return request;
 }
 
+EndpointRequest urlRequest(const char* name, const char* url, ReportShape report) {
+    EndpointRequest request;
+    request.name = name;
+    request.method = "GET";
+    request.absoluteUrl = url;
+    request.headers = HeaderShape::None;
+    request.report = report;
+    return request;
+}
+
 namespace {
 
 constexpr size_t kSpareBodyMinBytes = 64 * 1024;
@@ -117,6 +127,22 @@ FormText pagedQuery(const char* orderBy, const char* sortBy, int limit, int64_t 
         .add("limit", limitText(limit))
         .add("offset", nonNegativeText(offset));
     return query;
+}
+
+std::string pathFor(std::string_view pathTemplate, std::initializer_list<const char*> ids) {
+    std::string path;
+    path.reserve(pathTemplate.size() + 32);
+    auto id = ids.begin();
+    for (size_t i = 0; i < pathTemplate.size(); ++i) {
+        if (pathTemplate[i] == '%' && i + 1 < pathTemplate.size() && pathTemplate[i + 1] == 's' && id != ids.end()) {
+            const char* value = *id++;
+            path += encodeValue(value == nullptr ? "" : value);
+            ++i;
+        } else {
+            path += pathTemplate[i];
+        }
+    }
+    return path;
 }
 
 std::string folderPath(std::string_view base, const char* folderId, std::string_view leaf) {

@@ -4,12 +4,14 @@
 // and flag texts, NFC normalisation and row sets that several endpoints use.
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 #include "protocol/Endpoint.h"
 #include "protocol/FormEncoding.h"
 #include "protocol/Transmission.h"
@@ -18,9 +20,6 @@ namespace tenmori {
 
 class BinaryData;
 class ErrorInfo;
-
-inline bool present(const char* text) { return text != nullptr && *text != '\0'; }
-inline const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // A flag sent as one character: its low byte OR 0x30, so 0 and '0' give "0".
 inline char flagChar(char flag) { return static_cast<char>((static_cast<unsigned char>(flag) & 0xFF) | 0x30); }
@@ -74,6 +73,9 @@ void keepSpareBody(std::string&& body) noexcept;
 EndpointRequest sessionRequest(const char* name, const char* method, const char* apiPath, std::string pathAndQuery,
                                const char* sessionId, ReportShape report);
 
+// A GET of a complete URL outside the REST interface: no session headers.
+EndpointRequest urlRequest(const char* name, const char* url, ReportShape report);
+
 // --- the step "call, then read the 200 body" and values of listings ---------
 
 // A character given as an int: its low byte as it is; a zero byte is sent as
@@ -97,6 +99,10 @@ inline constexpr StatusRow kAccountRows[] = {
 // The query of a paged list: "order_by", "sort_by", "limit", "offset".
 FormText pagedQuery(const char* orderBy, const char* sortBy, int limit, int64_t offset);
 
+// A path from its template (protocol/ServicePaths.h): each "%s" in turn
+// takes the next id, percent-encoded.
+std::string pathFor(std::string_view pathTemplate, std::initializer_list<const char*> ids);
+
 // The path of a listing: "<base>/<folder id><leaf>" in a folder,
 // "<base><leaf>" for the root (no or an empty folder id).
 std::string folderPath(std::string_view base, const char* folderId, std::string_view leaf);
@@ -111,12 +117,22 @@ FormText recursiveListQuery(const char* orderBy, int limit, int64_t offset, cons
 // that may be fetched.
 bool refusedAsNotHttps(const char* url, const char* function);
 
-// Runs an endpoint's work; running out of memory gives 9004.
+// Runs an endpoint's work; running out of memory gives 9004, after
+// `onNoMemory` (a log line, wiping a secret) when one is given.
 template <class Work>
 int guarded(Work&& work) noexcept {
     try {
         return work();
     } catch (const std::bad_alloc&) {
+        return kErrNoMemory;
+    }
+}
+template <class Work, class OnNoMemory>
+int guarded(Work&& work, OnNoMemory&& onNoMemory) noexcept {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        onNoMemory();
         return kErrNoMemory;
     }
 }

@@ -16,12 +16,6 @@ namespace tenmori {
 
 namespace {
 
-constexpr int kErrRequestCreate = 1078;
-constexpr int kErrStreamCreate = 1079;
-constexpr int kErrStreamOpen = 1080;
-constexpr int kErrStreamRead = 1081;
-constexpr int kErrStreamProperty = 1084;
-
 constexpr long kReceiveBufferBytes = 256 * 1024;
 constexpr size_t kMaxIdleChannels = 16;
 constexpr std::chrono::milliseconds kLongestPoll{1000};

@@ -17,7 +17,6 @@
 namespace tenmori {
 namespace {
 
-constexpr int kErrCannotOpen = 1107;  // no right to read the file, or it is missing
 constexpr size_t kScanBytes = 64 * 1024;
 
 // pread that retries after a signal; -1 with errno on failure.
@@ -77,8 +76,8 @@ int MultipartStreamBody::addFile(std::string_view name, const char* path) {
             const int err = errno;
             if (fd >= 0) ::close(fd);
             // The path is personal data: only the code and errno are logged.
-            writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrCannotOpen), nullptr, "errno", err);
-            return kErrCannotOpen;
+            writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoAccessRight), nullptr, "errno", err);
+            return kErrNoAccessRight;
         }
         const std::string_view whole(path);
         const size_t slash = whole.rfind('/');

@@ -21,11 +21,6 @@
 namespace tenmori {
 namespace {
 
-constexpr int kErrRequestCreate = 1078;
-constexpr int kErrStreamProperty = 1084;
-constexpr int kErrNoResponseHeader = 1085;
-constexpr int kErrProxyPassword = 1086;
-
 constexpr const char* kCompanyId = "pjl-6413";
 constexpr size_t kReadPassBytes = 2 * 1024 * 1024;
 constexpr size_t kBodyGrowthBytes = 256 * 1024;

@@ -13,13 +13,22 @@
 
 namespace tenmori {
 
+class AddressGroupList;
+class AddressList;
+class AutoDeleteFileList;
+class AutoDeleteMailNoticeList;
+class AutoDeleteNoticeSetData;
+class AutoDeleteSetData;
+class BackupFileList;
 class BinaryData;
 class ClientData;
 class ConnectSettings;
 class ErrorInfo;
+class FileData;
 class FileList;
+class HistoryData;
+class ImageAuthData;
 class LoginData;
-// MyNumber records
 class MyNumberAuthList;
 class MyNumberEmployeeCSVDownloadData;
 class MyNumberEmployeeCsvList;
@@ -31,28 +40,12 @@ class MyNumberRequestData;
 class MyNumberRequestDetailList;
 class MyNumberRequestList;
 class MyNumberTargetList;
-class PageList;
-
-// Records of the notice, security-area, office, auto-delete, address-book and
-// sync-folder endpoints.
-class AddressGroupList;
-class AddressList;
-class AutoDeleteFileList;
-class AutoDeleteMailNoticeList;
-class AutoDeleteNoticeSetData;
-class AutoDeleteSetData;
 class NoticeList;
 class PageList;
+class RestorePointList;
 class SyncFolderMemberIdList;
 class SyncFolderNoticeList;
 class SyncFolderSettingData;
-
-// Records of the session, storage, transfer, backup-area and agreement endpoints.
-class BackupFileList;
-class FileData;
-class HistoryData;
-class ImageAuthData;
-class RestorePointList;
 class TagList;
 class TerminalList;
 
@@ -125,30 +118,18 @@ public:
     int callEndpoint(const EndpointRequest& request, EndpointReply* reply);
 
     // --- endpoints ---------------------------------------------------------------
-
-    // Lists one folder ("" or null: the root) into `fileList`, every item
-    // with the login's account id; the total count of the folder into
-    // *totalCount (when given) and the list.
-    int getFileList(FileList* fileList, int64_t* totalCount, const LoginData* loginData, const char* sessionId,
-                    const char* folderId, const char* orderBy, const char* sortBy, int limit, int64_t offset,
-                    const char* kind, const char* fromDateTime, const char* toDateTime, const char* fileTypes,
-                    char filePlacementViewOnlyDisable, char ftpDisable, char syncRootDisable, char syncStopDisable,
-                    char syncWithdrawalDisable, char syncPlanfreeDisable);
-
-    // Fetches a complete https URL outside the REST interface into `data`,
-    // or, without `data`, into the file `path` (written to a temporary file
-    // beside it and renamed into place; a failure leaves `path` as it was).
-    int getBinary(BinaryData* data, const char* path, const char* url);
-
-    // --- session, storage, transfer, backup-area and agreement endpoints ------
     //
-    // Every one returns 0 or a result code: 9005 for a missing required
-    // argument (a null record, a null or empty required text) before anything
-    // is sent, a pipeline failure, the endpoint's mapped status, or its
-    // scanner's result. Ids inserted into paths and every query and form value
-    // are percent-encoded; free texts are NFC-normalised first.
+    // One member function per endpoint, each defined in the source file its
+    // section names. Every one returns 0 or a result code: 9005 for a missing
+    // required argument (a null record, a null or empty required text) before
+    // anything is sent, a pipeline failure, the endpoint's mapped status, or
+    // its scanner's result. Values placed in paths, queries and form bodies are
+    // percent-encoded (ids the service issues keep their bytes); free text the
+    // user typed is NFC-normalised first; optional texts are sent empty when
+    // null; a negative limit is sent as 0 and a negative offset as an empty
+    // value. Out values are written on success only unless said otherwise.
 
-    // Session and terminal.
+    // Session and terminal (TransmissionSession.cpp)
 
     // Logs in without a session. On 200 the reply's session id goes into
     // `loginData` (also when the reply is then refused), the reply is scanned
@@ -166,10 +147,11 @@ public:
     // answer returns its failure and keeps the account id.
     int logout(const char* sessionId);
     // Whether the session is still valid. 0 with *loggedIn 1 (valid) or 0
-    // (ended on the service); 1132 and 1133 with *loggedIn 0 when the terminal
-    // key is no longer valid or the account is suspended; 1068, 9006 or 9003
-    // with *loggedIn 0 for a 407, a 503 or an unexpected status; a request
-    // that gets no answer returns its failure and leaves *loggedIn as it was.
+    // (ended on the service, or a proxy's 407, logged as 1068); 1132 and 1133
+    // with *loggedIn 0 when the terminal key is no longer valid or the account
+    // is suspended; 9006 or 9003 with *loggedIn 0 for a 503 or an unexpected
+    // status; a request that gets no answer returns its failure and leaves
+    // *loggedIn as it was.
     int checkLogin(char* loggedIn, const char* sessionId);
     // Registers this computer with a terminal key; the issued terminal auth
     // id is stored in `connectSettings` for its current account.
@@ -178,7 +160,25 @@ public:
     // negative offset an empty value).
     int getTerminalList(TerminalList* terminalList, const char* sessionId, int limit, int64_t offset);
 
-    // Storage.
+    // Agreement and e-mail (TransmissionAgreement.cpp)
+
+    // Accepts the terms of use; refreshes the nickname and registration state.
+    int setAgreement(LoginData* loginData, const char* sessionId);
+    // Registers an e-mail address; refreshes the nickname and the address.
+    int setEmail(LoginData* loginData, const char* email, const char* sessionId);
+
+    // Folder listing (TransmissionFileList.cpp)
+
+    // Lists one folder ("" or null: the root) into `fileList`, every item
+    // with the login's account id; the total count of the folder into
+    // *totalCount (when given) and the list.
+    int getFileList(FileList* fileList, int64_t* totalCount, const LoginData* loginData, const char* sessionId,
+                    const char* folderId, const char* orderBy, const char* sortBy, int limit, int64_t offset,
+                    const char* kind, const char* fromDateTime, const char* toDateTime, const char* fileTypes,
+                    char filePlacementViewOnlyDisable, char ftpDisable, char syncRootDisable, char syncStopDisable,
+                    char syncWithdrawalDisable, char syncPlanfreeDisable);
+
+    // Storage (TransmissionStorage.cpp)
 
     // The id of the default folder `folderName` of `targetFolder` ("backup").
     int setUploadFolder(std::string* folderId, const char* sessionId, const char* folderName, const char* targetFolder,
@@ -218,7 +218,7 @@ public:
     int copyFile(const char* sessionId, const char* folderId, const FileList* fileList, char overwrite);
     int copyFile(const char* sessionId, const char* folderId, const FileData* fileData, char overwrite);
 
-    // Transfers. Files move in chunks of kTransferChunkBytes.
+    // Transfers in chunks (TransmissionTransfer.cpp)
 
     // One byte range of a stored file (part size 0: the whole file), its
     // thumbnail or preview (`imageSize` "thumb" or "preview"), or a former
@@ -247,7 +247,7 @@ public:
     int autobackupEnd(HistoryData* history, const char* sessionId, const char* autobackupId, char errorStatus,
                       ErrorInfo* errorInfo = nullptr);
 
-    // Backup area.
+    // Backup area (TransmissionBackupArea.cpp)
 
     // One byte range of a backed-up file as it was at `targetDate`, checked
     // as `download` checks.
@@ -261,17 +261,118 @@ public:
                            const char* targetDate, int limit, int64_t offset, const char* destination,
                            ErrorInfo* errorInfo = nullptr);
 
-    // Agreement and e-mail.
+    // Complete URLs outside the REST interface (TransmissionBinary.cpp)
 
-    // Accepts the terms of use; refreshes the nickname and registration state.
-    int setAgreement(LoginData* loginData, const char* sessionId);
-    // Registers an e-mail address; refreshes the nickname and the address.
-    int setEmail(LoginData* loginData, const char* email, const char* sessionId);
+    // Fetches a complete https URL outside the REST interface into `data`,
+    // or, without `data`, into the file `path` (written to a temporary file
+    // beside it and renamed into place; a failure leaves `path` as it was).
+    int getBinary(BinaryData* data, const char* path, const char* url);
 
-    // --- end of the session, storage, transfer, backup-area and agreement endpoints
-    // --- MyNumber: handling authorities and collection requests ---------------
-    // (TransmissionMyNumberRequest.cpp) Every value placed in a path, query
-    // or form body is percent-encoded; free texts are NFC-normalised first.
+    // Notices: each adds at most a few notices to `noticeList`, never clears it (TransmissionNotice.cpp)
+
+    int getMessage(NoticeList* noticeList, const char* sessionId);
+    int getSharemessages(NoticeList* noticeList, const char* sessionId, int limit);
+    // `showAlways` (its low byte): add the usage notice even below the threshold.
+    int getUsage(NoticeList* noticeList, const char* sessionId, int showAlways);
+    // The client version file at the https URL `url` (no session headers).
+    // A missing file gives 1113; a URL that is not https 9003.
+    int getUpdateNotice(NoticeList* noticeList, const char* url);
+    int getOfficeLicenseNotice(NoticeList* noticeList, LoginData* loginData, const char* sessionId);
+    int getOfficeUnassignedLicenseNotice(NoticeList* noticeList, LoginData* loginData, const char* sessionId);
+
+    // Security area; with an `errorInfo`, a failed status is recorded there instead of logged (TransmissionSecurity.cpp)
+
+    // instead of logged.
+    int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* folderId,
+                                  const char* orderBy, const char* sortBy, int limit, int64_t offset, const char* kind,
+                                  const char* fromDateTime, const char* toDateTime, const char* fileTypes,
+                                  int ownerNames, ErrorInfo* errorInfo, int timeoutSeconds);
+    // Without a file list only the total count is asked for.
+    int getSecuritybackupAllFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
+                                     const char* folderId, const char* orderBy, int limit, int64_t offset,
+                                     const char* kind, const char* fromDateTime, const char* toDateTime,
+                                     int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable);
+    int deleteSecuritybackupFile(const char* sessionId, const FileData* fileData, ErrorInfo* errorInfo = nullptr);
+    int deleteSecuritybackupFile(const char* sessionId, const FileList* fileList, ErrorInfo* errorInfo = nullptr);
+    // `filepartSize` bytes from `fileOffset` (or an image of `imageSize`) into `data`.
+    int downloadSecuritybackupFile(BinaryData* data, const char* sessionId, int64_t fileOffset, int64_t filepartSize,
+                                   const char* fileId, const char* imageSize, const char* targetDate,
+                                   ErrorInfo* errorInfo = nullptr);
+    int getSecuritybackupRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId);
+    // `localFolder` (optional): entries already present below it are marked.
+    int getSecuritybackupRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
+                                         const char* targetDate, int limit, int64_t offset, const char* localFolder,
+                                         ErrorInfo* errorInfo = nullptr);
+    // An item of the user's own automatic-backup folder without an account
+    // id in the reply gets the login's account id.
+    int getSecuritybackupFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId,
+                                    const char* fileId, ErrorInfo* errorInfo = nullptr);
+    int getSecuritybackupFileDetailInfo(FileData* fileData, BinaryData* image, const LoginData* loginData,
+                                        const char* sessionId, const char* fileId);
+
+    // Office documents, preview pages and the whole-tree listing (TransmissionOffice.cpp)
+
+    // `extension`: '0' Word, '1' Excel, '2' PowerPoint.
+    int newOfficeFile(std::string* newFileId, const char* sessionId, const char* parentFolderId, const char* fileName,
+                      int extension);
+    // The outputs are also filled from the body of a refusal (the nickname
+    // of the user holding the document).
+    int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, const char* sessionId,
+                       const char* fileId, int editType);
+    // `limit`: 1 to 100 pages.
+    int getPreviewList(PageList* pageList, char* nextPage, const char* sessionId, const char* fileId,
+                       unsigned int limit, int offset);
+    // Without a file list only the total count is asked for.
+    int getAllFileList(FileList* fileList, int64_t* totalCount, const LoginData* loginData, const char* sessionId,
+                       const char* folderId, const char* orderBy, int limit, int64_t offset, const char* kind,
+                       const char* fromDateTime, const char* toDateTime, int secretDisable, int viewOnlyDisable,
+                       int filePlacementViewOnlyDisable);
+
+    // Auto-delete: status list, its CSV, rules and mail notices (TransmissionAutoDelete.cpp)
+
+    // Without a file list only the total count is asked for.
+    int getAutoDeleteList(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* folderId,
+                          int limit, int64_t offset, int autoDeleteType, int yearsLimit);
+    // Without `requestId` a new CSV job starts and its file name and request
+    // id are returned; with one the job is confirmed and the outs stay.
+    int writeAutoDeleteListCsv(std::string* fileName, std::string* requestIdOut, const char* requestId,
+                               const char* sessionId, const char* folderId);
+    int downloadZIPForAuto_delete(BinaryData* data, const char* sessionId);
+    int csvUpdate(std::string* status, std::string* errorStatus, const char* sessionId, const char* requestId);
+    // `formBody`: the request's form text, sent as it is.
+    int getAutoDeleteDetailList(AutoDeleteFileList* fileList, const char* sessionId, const char* formBody);
+    // More files than the contract allows give 3274 (no log line).
+    int setAutoDeleteData(const AutoDeleteSetData* setData, const char* sessionId);
+    int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, const char* sessionId, const char* orderBy,
+                                    const char* sortBy, int limit, int64_t offset);
+    int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, const char* sessionId);
+
+    // Address book (TransmissionAddressBook.cpp)
+
+    // An existing group of that name gives 3282 (no log line).
+    int addGroupName(std::string* groupId, const char* sessionId, const char* groupName);
+    // `xml`: an address entry as made by makeAddressXml, sent byte for byte.
+    int addAddressName(const char* sessionId, const char* xml);
+    int getAddressGroupList(AddressGroupList* groupList, const char* sessionId, const char* orderBy, const char* sortBy,
+                            int limit, int64_t offset);
+    // `filter` and `groupId` (optional) narrow the list; without them no pair is sent.
+    int getAddressList(AddressList* addressList, const char* sessionId, const char* orderBy, const char* sortBy,
+                       int limit, int64_t offset, const char* filter, const char* groupId);
+
+    // Sync folders (TransmissionSyncFolder.cpp)
+
+    int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const char* email, const char* sessionId);
+    int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, const char* sessionId, const char* orderBy,
+                                     const char* sortBy, int limit, int64_t offset);
+    int createSyncFolder(const SyncFolderSettingData* setting, const char* sessionId, std::string* newFolderId);
+    int getSyncFolderDetail(SyncFolderSettingData* setting, const char* sessionId, const char* fileId);
+    // The folder is named by the setting's file id.
+    int editSyncFolder(const SyncFolderSettingData* setting, const char* sessionId);
+    int deleteSyncFolder(const char* fileId, const char* sessionId);
+    int withdrawalFromSyncFolder(const char* fileId, const char* sessionId);
+    int getSyncFolderNotice(SyncFolderNoticeList* noticeList, const char* sessionId);
+
+    // MyNumber: handling authorities and collection requests (TransmissionMyNumberRequest.cpp)
 
     // One page of the contract's users with their handling authority (limit
     // 0: all). A negative limit counts as 0, a negative offset is sent empty.
@@ -297,7 +398,7 @@ public:
     // Cancels a request.
     int deleteMyNumberRequestData(const char* sessionId, const char* requestId);
 
-    // --- MyNumber: employees and their files (TransmissionMyNumberEmployee.cpp)
+    // MyNumber: employees and their files (TransmissionMyNumberEmployee.cpp)
 
     // One page (limit 0: all) of employees and family members matching the
     // search texts; a null text is sent empty, but a null from or to date
@@ -334,7 +435,7 @@ public:
     int getMyNumberPreviewList(PageList* pageList, char* nextPage, const char* sessionId, const char* fileId,
                                uint32_t limit, int32_t offset);
 
-    // --- MyNumber: CSV import and output (TransmissionMyNumberCsv.cpp) -----
+    // MyNumber: CSV import and output (TransmissionMyNumberCsv.cpp)
 
     // Uploads an employee CSV under `fileName` (NFC). Rows the service
     // refuses go into `errorList` (3257). A CSV above 2 MiB is refused
@@ -353,116 +454,6 @@ public:
                                                 const char* sessionId,
                                                 MyNumberEmployeeTatsuzinDataCSVDownloadResponse* checkResponse,
                                                 std::string* controlNumber);
-    // --- end of MyNumber ------------------------------------------------------
-
-    // --- notices, security area, office documents and previews, whole-tree
-    // --- listing, auto-delete, address book and sync folders --------------
-    //
-    // Every function: 0 or a result code; 9005 for a missing required
-    // argument before anything is sent. Texts marked optional are sent as
-    // empty values when null. Values in paths, queries and form bodies are
-    // percent-encoded (identifiers keep their bytes); free text the user
-    // typed is NFC-normalised first. A negative limit is sent as 0, a
-    // negative offset as an empty value. "Out" texts are only written on
-    // success unless said otherwise.
-
-    // Notices: each adds at most a few notices to `noticeList`, never clears it.
-    int getMessage(NoticeList* noticeList, const char* sessionId);
-    int getSharemessages(NoticeList* noticeList, const char* sessionId, int limit);
-    // `showAlways` (its low byte): add the usage notice even below the threshold.
-    int getUsage(NoticeList* noticeList, const char* sessionId, int showAlways);
-    // The client version file at the https URL `url` (no session headers).
-    // A missing file gives 1113; a URL that is not https 9003.
-    int getUpdateNotice(NoticeList* noticeList, const char* url);
-    int getOfficeLicenseNotice(NoticeList* noticeList, LoginData* loginData, const char* sessionId);
-    int getOfficeUnassignedLicenseNotice(NoticeList* noticeList, LoginData* loginData, const char* sessionId);
-
-    // Security area. With an `errorInfo`, a failed status is recorded there
-    // instead of logged.
-    int getSecuritybackupFileList(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* folderId,
-                                  const char* orderBy, const char* sortBy, int limit, int64_t offset, const char* kind,
-                                  const char* fromDateTime, const char* toDateTime, const char* fileTypes,
-                                  int ownerNames, ErrorInfo* errorInfo, int timeoutSeconds);
-    // Without a file list only the total count is asked for.
-    int getSecuritybackupAllFileList(FileList* fileList, int64_t* totalCount, const char* sessionId,
-                                     const char* folderId, const char* orderBy, int limit, int64_t offset,
-                                     const char* kind, const char* fromDateTime, const char* toDateTime,
-                                     int secretDisable, int viewOnlyDisable, int filePlacementViewOnlyDisable);
-    int deleteSecuritybackupFile(const char* sessionId, const FileData* fileData, ErrorInfo* errorInfo = nullptr);
-    int deleteSecuritybackupFile(const char* sessionId, const FileList* fileList, ErrorInfo* errorInfo = nullptr);
-    // `filepartSize` bytes from `fileOffset` (or an image of `imageSize`) into `data`.
-    int downloadSecuritybackupFile(BinaryData* data, const char* sessionId, int64_t fileOffset, int64_t filepartSize,
-                                   const char* fileId, const char* imageSize, const char* targetDate,
-                                   ErrorInfo* errorInfo = nullptr);
-    int getSecuritybackupRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId);
-    // `localFolder` (optional): entries already present below it are marked.
-    int getSecuritybackupRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
-                                         const char* targetDate, int limit, int64_t offset, const char* localFolder,
-                                         ErrorInfo* errorInfo = nullptr);
-    // An item of the user's own automatic-backup folder without an account
-    // id in the reply gets the login's account id.
-    int getSecuritybackupFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId,
-                                    const char* fileId, ErrorInfo* errorInfo = nullptr);
-    int getSecuritybackupFileDetailInfo(FileData* fileData, BinaryData* image, const LoginData* loginData,
-                                        const char* sessionId, const char* fileId);
-
-    // Office documents, preview pages and the whole-tree listing.
-    // `extension`: '0' Word, '1' Excel, '2' PowerPoint.
-    int newOfficeFile(std::string* newFileId, const char* sessionId, const char* parentFolderId, const char* fileName,
-                      int extension);
-    // The outputs are also filled from the body of a refusal (the nickname
-    // of the user holding the document).
-    int editOfficeFile(std::string* editUrl, std::string* nickname, int* reEdit, const char* sessionId,
-                       const char* fileId, int editType);
-    // `limit`: 1 to 100 pages.
-    int getPreviewList(PageList* pageList, char* nextPage, const char* sessionId, const char* fileId,
-                       unsigned int limit, int offset);
-    // Without a file list only the total count is asked for.
-    int getAllFileList(FileList* fileList, int64_t* totalCount, const LoginData* loginData, const char* sessionId,
-                       const char* folderId, const char* orderBy, int limit, int64_t offset, const char* kind,
-                       const char* fromDateTime, const char* toDateTime, int secretDisable, int viewOnlyDisable,
-                       int filePlacementViewOnlyDisable);
-
-    // Auto-delete status list, its CSV, and additions to the address book.
-    // Without a file list only the total count is asked for.
-    int getAutoDeleteList(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* folderId,
-                          int limit, int64_t offset, int autoDeleteType, int yearsLimit);
-    // Without `requestId` a new CSV job starts and its file name and request
-    // id are returned; with one the job is confirmed and the outs stay.
-    int writeAutoDeleteListCsv(std::string* fileName, std::string* requestIdOut, const char* requestId,
-                               const char* sessionId, const char* folderId);
-    int downloadZIPForAuto_delete(BinaryData* data, const char* sessionId);
-    int csvUpdate(std::string* status, std::string* errorStatus, const char* sessionId, const char* requestId);
-    // An existing group of that name gives 3282 (no log line).
-    int addGroupName(std::string* groupId, const char* sessionId, const char* groupName);
-    // `xml`: an address entry as made by makeAddressXml, sent byte for byte.
-    int addAddressName(const char* sessionId, const char* xml);
-
-    // Auto-delete rules and mail notices; the address book.
-    // `formBody`: the request's form text, sent as it is.
-    int getAutoDeleteDetailList(AutoDeleteFileList* fileList, const char* sessionId, const char* formBody);
-    // More files than the contract allows give 3274 (no log line).
-    int setAutoDeleteData(const AutoDeleteSetData* setData, const char* sessionId);
-    int getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeList, const char* sessionId, const char* orderBy,
-                                    const char* sortBy, int limit, int64_t offset);
-    int setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeData, const char* sessionId);
-    int getAddressGroupList(AddressGroupList* groupList, const char* sessionId, const char* orderBy, const char* sortBy,
-                            int limit, int64_t offset);
-    // `filter` and `groupId` (optional) narrow the list; without them no pair is sent.
-    int getAddressList(AddressList* addressList, const char* sessionId, const char* orderBy, const char* sortBy,
-                       int limit, int64_t offset, const char* filter, const char* groupId);
-
-    // Sync folders.
-    int checkSyncFolderMemberId(std::string* accountId, const char* loginId, const char* email, const char* sessionId);
-    int getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberList, const char* sessionId, const char* orderBy,
-                                     const char* sortBy, int limit, int64_t offset);
-    int createSyncFolder(const SyncFolderSettingData* setting, const char* sessionId, std::string* newFolderId);
-    int getSyncFolderDetail(SyncFolderSettingData* setting, const char* sessionId, const char* fileId);
-    // The folder is named by the setting's file id.
-    int editSyncFolder(const SyncFolderSettingData* setting, const char* sessionId);
-    int deleteSyncFolder(const char* fileId, const char* sessionId);
-    int withdrawalFromSyncFolder(const char* fileId, const char* sessionId);
-    int getSyncFolderNotice(SyncFolderNoticeList* noticeList, const char* sessionId);
 
 private:
     void reportStatus(const EndpointRequest& request, int result, const ResponseHeaderInfo& header, const char* url);

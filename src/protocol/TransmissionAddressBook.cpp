@@ -1,11 +1,12 @@
 // The address-book endpoints: its groups and entries, and additions to both.
 #include <string>
 
-#include "scan/AutoDeleteAddressScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/AddressGroupList.h"
 #include "core/AddressList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
+#include "scan/AutoDeleteAddressScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {
@@ -29,8 +30,8 @@ int Transmission::addGroupName(std::string* groupId, const char* sessionId, cons
         std::string body = "&group_name=";
         const int rc = getSendEncodedData(&body, groupName);
         if (rc != kOk) return rc;
-        EndpointRequest request = sessionRequest("addGroupName", "POST", "/service/qvd/adrgroup",
-                                                 "/service/qvd/adrgroup", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("addGroupName", "POST", servicepaths::kAdrgroupPath,
+                                                 servicepaths::kAdrgroupPath, sessionId, ReportShape::B);
         request.body = &body;
         request.statusMap.parts = {kAddGroupRows, kCommonStatusRows};
         // An existing name is an answer for the user, not a failure to log.
@@ -45,8 +46,8 @@ int Transmission::addAddressName(const char* sessionId, const char* xml) {
     if (!present(sessionId) || xml == nullptr) return kErrBadArgument;
     return guarded([&] {
         const std::string body(xml);
-        EndpointRequest request =
-            sessionRequest("addAddressName", "POST", "/service/qvd/adr", "/service/qvd/adr", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("addAddressName", "POST", servicepaths::kAdrPath,
+                                                 servicepaths::kAdrPath, sessionId, ReportShape::B);
         request.contentType = "application/xml";
         request.body = &body;
         request.statusMap.parts = {kNotFoundRows, kAccountRows, kCommonStatusRows};
@@ -59,8 +60,9 @@ int Transmission::getAddressGroupList(AddressGroupList* groupList, const char* s
     if (groupList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
         EndpointRequest request = sessionRequest(
-            "getAddressGroupList", "GET", "/service/qvd/adrgroup",
-            "/service/qvd/adrgroup?" + pagedQuery(orderBy, sortBy, limit, offset).text(), sessionId, ReportShape::B);
+            "getAddressGroupList", "GET", servicepaths::kAdrgroupPath,
+            std::string(servicepaths::kAdrgroupPath) + "?" + pagedQuery(orderBy, sortBy, limit, offset).text(),
+            sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseAddressGroupListXml(groupList, reply.body.c_str());
@@ -76,8 +78,9 @@ int Transmission::getAddressList(AddressList* addressList, const char* sessionId
         FormText query = pagedQuery(orderBy, sortBy, limit, offset);
         if (present(filter)) query.add("filter", filter);
         if (present(groupId)) query.add("group", groupId);
-        EndpointRequest request = sessionRequest("getAddressList", "GET", "/service/qvd/adr",
-                                                 "/service/qvd/adr?" + query.text(), sessionId, ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("getAddressList", "GET", servicepaths::kAdrPath,
+                           std::string(servicepaths::kAdrPath) + "?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseAddressListXml(addressList, reply.body.c_str());

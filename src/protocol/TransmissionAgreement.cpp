@@ -2,11 +2,12 @@
 #include <new>
 #include <string>
 
-#include "scan/SessionScanners.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
+#include "scan/SessionScanners.h"
 
 namespace tenmori {
 namespace {
@@ -19,36 +20,31 @@ constexpr StatusRow kEmailRows[] = {{409, 31, 1005}, {409, 157, 3308}};
 
 int Transmission::setAgreement(LoginData* loginData, const char* sessionId) {
     if (loginData == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        EndpointRequest request = sessionRequest("setAgreement", "POST", "/service/qvd/agreement",
-                                                 "/service/qvd/agreement", sessionId, ReportShape::B);
+    return guarded([&] {
+        EndpointRequest request = sessionRequest("setAgreement", "POST", servicepaths::kAgreementPath,
+                                                 servicepaths::kAgreementPath, sessionId, ReportShape::B);
         request.statusMap.parts = {kAgreementRows, kCommonStatusRows};
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseSetAgreementXml(loginData, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseSetAgreementXml(loginData, reply.body.c_str());
+        });
+    });
 }
 
 int Transmission::setEmail(LoginData* loginData, const char* email, const char* sessionId) {
     if (loginData == nullptr || !present(email) || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText form;
         int rc = form.addText("email", email);
         if (rc != kOk) return rc;
-        EndpointRequest request =
-            sessionRequest("setEmail", "POST", "/service/qvd/email", "/service/qvd/email", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("setEmail", "POST", servicepaths::kEmailPath, servicepaths::kEmailPath,
+                                                 sessionId, ReportShape::B);
         request.statusMap.parts = {kEmailRows, kCommonStatusRows};
         request.body = &form.text();
         EndpointReply reply;
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseSetEmailXml(loginData, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 }  // namespace tenmori

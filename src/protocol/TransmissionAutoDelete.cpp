@@ -3,9 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "scan/AutoDeleteAddressScanners.h"
-#include "scan/RecursiveListScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/AutoDeleteFileList.h"
 #include "core/AutoDeleteMailNoticeList.h"
 #include "core/AutoDeleteNoticeSetData.h"
@@ -13,6 +10,10 @@
 #include "core/BinaryData.h"
 #include "core/FileList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
+#include "scan/AutoDeleteAddressScanners.h"
+#include "scan/RecursiveListScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {
@@ -58,8 +59,8 @@ int Transmission::getAutoDeleteList(FileList* fileList, int64_t* totalCount, con
             .add("years_limit", characterText(yearsLimit));
         EndpointRequest request = sessionRequest(
             "getAutoDeleteList", "GET",
-            present(folderId) ? "/service/qvd/auto_delete/%s/list" : "/service/qvd/auto_delete/list",
-            folderPath("/service/qvd/auto_delete", folderId, "/list?") + query.text(), sessionId, ReportShape::B);
+            present(folderId) ? servicepaths::kAutoDeleteIdListPath : servicepaths::kAutoDeleteListPath,
+            folderPath(servicepaths::kAutoDeletePath, folderId, "/list?") + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kStatusListRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return readCountedList(fileList, totalCount, reply, parseAutoDeleteListXml);
@@ -81,8 +82,8 @@ int Transmission::writeAutoDeleteListCsv(std::string* fileName, std::string* req
             body.add("save_file_name", "1");
         }
         EndpointRequest request =
-            sessionRequest("writeAutoDeleteListCsv", "POST", "/service/qvd/auto_delete/csv/%s",
-                           "/service/qvd/auto_delete/csv/" + encodeValue(folderId), sessionId, ReportShape::B);
+            sessionRequest("writeAutoDeleteListCsv", "POST", servicepaths::kAutoDeleteCsvIdPath,
+                           pathFor(servicepaths::kAutoDeleteCsvIdPath, {folderId}), sessionId, ReportShape::B);
         request.body = &body.text();
         request.statusMap.parts = {kCsvWriteRows, kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -96,8 +97,8 @@ int Transmission::downloadZIPForAuto_delete(BinaryData* data, const char* sessio
     if (data == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
         EndpointRequest request =
-            sessionRequest("downloadZIPForAuto_delete", "GET", "/service/qvd/auto_delete/csv/download",
-                           "/service/qvd/auto_delete/csv/download", sessionId, ReportShape::B);
+            sessionRequest("downloadZIPForAuto_delete", "GET", servicepaths::kAutoDeleteCsvDownloadPath,
+                           servicepaths::kAutoDeleteCsvDownloadPath, sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return storeDownloadedBody(data, reply, reply.header.getContentLength(), "downloadZIPForAuto_delete", true);
@@ -113,9 +114,9 @@ int Transmission::csvUpdate(std::string* status, std::string* errorStatus, const
     return guarded([&] {
         FormText query;
         query.add("request_id", requestId);
-        EndpointRequest request =
-            sessionRequest("csvUpdate", "GET", "/service/qvd/auto_delete/csv/update",
-                           "/service/qvd/auto_delete/csv/update?" + query.text(), sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest(
+            "csvUpdate", "GET", servicepaths::kAutoDeleteCsvUpdatePath,
+            std::string(servicepaths::kAutoDeleteCsvUpdatePath) + "?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kNotFoundRows, kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseCsvUpdateXml(status, errorStatus, reply.body.c_str());
@@ -127,8 +128,8 @@ int Transmission::getAutoDeleteDetailList(AutoDeleteFileList* fileList, const ch
     if (fileList == nullptr || !present(sessionId) || !present(formBody)) return kErrBadArgument;
     return guarded([&] {
         const std::string body(formBody);
-        EndpointRequest request = sessionRequest("getAutoDeleteDetailList", "POST", "/service/qvd/auto_delete/file",
-                                                 "/service/qvd/auto_delete/file", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("getAutoDeleteDetailList", "POST", servicepaths::kAutoDeleteFilePath,
+                                                 servicepaths::kAutoDeleteFilePath, sessionId, ReportShape::B);
         request.body = &body;
         request.statusMap.parts = {kDetailRows, kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -155,8 +156,8 @@ int Transmission::setAutoDeleteData(const AutoDeleteSetData* setData, const char
         if (rc != kOk) return rc;
         for (int i = 0; i < setData->getFileIdCount(); ++i) body.add("file_id[]", setData->getFileId(i));
 
-        EndpointRequest request = sessionRequest("setAutoDeleteData", "POST", "/service/qvd/auto_delete",
-                                                 "/service/qvd/auto_delete", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("setAutoDeleteData", "POST", servicepaths::kAutoDeletePath,
+                                                 servicepaths::kAutoDeletePath, sessionId, ReportShape::B);
         request.body = &body.text();
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kSetRows, kAccountRows, kCommonStatusRows};
@@ -169,10 +170,11 @@ int Transmission::getAutoDeleteMailNoticeList(AutoDeleteMailNoticeList* noticeLi
                                               const char* orderBy, const char* sortBy, int limit, int64_t offset) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        EndpointRequest request = sessionRequest(
-            "getAutoDeleteMailNoticeList", "GET", "/service/qvd/auto_delete/mail/user/list",
-            "/service/qvd/auto_delete/mail/user/list?" + pagedQuery(orderBy, sortBy, limit, offset).text(), sessionId,
-            ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("getAutoDeleteMailNoticeList", "GET", servicepaths::kAutoDeleteMailUserListPath,
+                           std::string(servicepaths::kAutoDeleteMailUserListPath) + "?" +
+                               pagedQuery(orderBy, sortBy, limit, offset).text(),
+                           sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseAutoDeleteMailNoticeListXml(noticeList, reply.body.c_str());
@@ -193,8 +195,8 @@ int Transmission::setAutoDeleteNoticeData(const AutoDeleteNoticeSetData* noticeD
             if (rc == kOk) rc = getSendEncodedData(&body, noticeData->getUserName(i));
             if (rc != kOk) return rc;
         }
-        EndpointRequest request = sessionRequest("setAutoDeleteNoticeData", "POST", "/service/qvd/auto_delete/mail",
-                                                 "/service/qvd/auto_delete/mail", sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("setAutoDeleteNoticeData", "POST", servicepaths::kAutoDeleteMailPath,
+                                                 servicepaths::kAutoDeleteMailPath, sessionId, ReportShape::B);
         request.body = &body;
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};

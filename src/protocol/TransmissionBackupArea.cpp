@@ -3,13 +3,14 @@
 #include <new>
 #include <string>
 
-#include "scan/RestoreScanners.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/RestorePointList.h"
 #include "core/ResultCodes.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
+#include "scan/RestoreScanners.h"
 
 namespace tenmori {
 namespace {
@@ -24,40 +25,34 @@ int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, in
     if (data == nullptr || !present(sessionId) || fileOffset < 0 || partSize < 0 || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
-        std::string path = "/service/qvd/autobackup/" + encodeValue(fileId) + "/download?target_date=";
+    return guarded([&] {
+        std::string path = pathFor(servicepaths::kAutobackupIdDownloadPath, {fileId}) + "?target_date=";
         path += encodeValue(orEmpty(targetDate));
-        EndpointRequest request = sessionRequest("autobackupDownload", "GET", "/service/qvd/autobackup/%s/download",
+        EndpointRequest request = sessionRequest("autobackupDownload", "GET", servicepaths::kAutobackupIdDownloadPath,
                                                  std::move(path), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kBackupDownloadRows, kStandardStatusRows, kCommonStatusRows};
         request.fileOffset = fileOffset;
         request.filepartSize = partSize;
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return storeDownloadedPart(data, reply, "autobackupDownload", false);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return storeDownloadedPart(data, reply, "autobackupDownload", false);
+        });
+    });
 }
 
 int Transmission::getRestorePointList(RestorePointList* pointList, const char* sessionId, const char* folderId) {
     if (pointList == nullptr || !present(sessionId) || !present(folderId)) return kErrBadArgument;
-    try {
-        EndpointRequest request = sessionRequest(
-            "getRestorePointList", "GET", "/service/qvd/autobackup/%s/restorepoint",
-            "/service/qvd/autobackup/" + encodeValue(folderId) + "/restorepoint", sessionId, ReportShape::A);
+    return guarded([&] {
+        EndpointRequest request =
+            sessionRequest("getRestorePointList", "GET", servicepaths::kAutobackupIdRestorepointPath,
+                           pathFor(servicepaths::kAutobackupIdRestorepointPath, {folderId}), sessionId, ReportShape::A);
         request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
         request.readTimeout = kTimeoutLongOperation;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseRestorePointListXml(pointList, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseRestorePointListXml(pointList, reply.body.c_str());
+        });
+    });
 }
 
 int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessionId, const char* folderId,
@@ -66,24 +61,21 @@ int Transmission::getRestoreFileList(BackupFileList* fileList, const char* sessi
     if (fileList == nullptr || !present(sessionId) || !present(folderId) || !present(targetDate)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText query;
         query.add("target_date", targetDate).add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
         EndpointRequest request =
-            sessionRequest("getRestoreFileList", "GET", "/service/qvd/autobackup/%s/restore",
-                           "/service/qvd/autobackup/" + encodeValue(folderId) + "/restore?" + query.text(), sessionId,
+            sessionRequest("getRestoreFileList", "GET", servicepaths::kAutobackupIdRestorePath,
+                           pathFor(servicepaths::kAutobackupIdRestorePath, {folderId}) + "?" + query.text(), sessionId,
                            ReportShape::PlainSteps);
         request.statusMap.parts = {kRestoreListRows, kStandardStatusRows, kCommonStatusRows};
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseRestoreFileListXml(fileList, reply.body.c_str(), destination);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseRestoreFileListXml(fileList, reply.body.c_str(), destination);
+        });
+    });
 }
 
 }  // namespace tenmori

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/BinaryData.h"
+#include "core/Common.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -17,11 +18,6 @@
 
 namespace tenmori {
 namespace {
-
-constexpr int kErrFileOpen = 1091;
-constexpr int kErrFileWrite = 1093;
-constexpr int kErrFileRemove = 1094;
-constexpr int kErrVersionFileMissing = 1113;
 
 constexpr StatusRow kBinaryStatusRows[] = {
     {404, kAnyErrorCode, 1106},
@@ -48,31 +44,33 @@ public:
         const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
         std::random_device random;
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        for (int nameTries = 0; nameTries < 100 && !file_; ++nameTries) {
             char suffix[16];
             std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
             temp_ = folder + "." + name + ".part-" + suffix;
-            // 0666 under the user's umask: a downloaded file gets the user's
-            // normal permissions.
-            fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST) break;
+            // A new file only ("x"), with openFile's tries; under the user's
+            // umask, so a downloaded file gets the user's normal permissions.
+            file_ = openFile(temp_.c_str(), "wbxe", FileAccess::User);
+            if (!file_ && errno != EEXIST) break;
         }
-        if (fd_ < 0) {
+        if (!file_) {
             const int err = errno;
             temp_.clear();
-            logFileFailure("getBinary", __LINE__, kErrFileOpen, target_, url_, err);
-            return kErrFileOpen;
+            logFileFailure("getBinary", __LINE__, kErrLogOpen, target_, url_, err);
+            return kErrLogOpen;
         }
         return kOk;
     }
 
     int write(const char* bytes, size_t length) override {
+        // Straight to the descriptor: nothing is ever buffered in the stream.
+        const int fd = ::fileno(file_.get());
         while (length > 0) {
-            const ssize_t n = ::write(fd_, bytes, length);
+            const ssize_t n = ::write(fd, bytes, length);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                logFileFailure("getBinary", __LINE__, kErrFileWrite, target_, url_, n < 0 ? errno : ENOSPC);
-                return kErrFileWrite;
+                logFileFailure("getBinary", __LINE__, kErrShortWrite, target_, url_, n < 0 ? errno : ENOSPC);
+                return kErrShortWrite;
             }
             bytes += n;
             length -= static_cast<size_t>(n);
@@ -82,16 +80,15 @@ public:
 
     // Closes the file and puts it in place of the target.
     int commit() {
-        if (fd_ < 0) return begin() == kOk ? commit() : kErrFileOpen;  // an empty body never began
-        const int closed = ::close(fd_);
-        fd_ = -1;
+        if (!file_) return begin() == kOk ? commit() : kErrLogOpen;  // an empty body never began
+        const int closed = std::fclose(file_.release());
         if (closed != 0) {
-            logFileFailure("getBinary", __LINE__, kErrFileWrite, target_, url_, errno);
-            return kErrFileWrite;
+            logFileFailure("getBinary", __LINE__, kErrShortWrite, target_, url_, errno);
+            return kErrShortWrite;
         }
         if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-            logFileFailure("getBinary", __LINE__, kErrFileRemove, target_, url_, errno);
-            return kErrFileRemove;
+            logFileFailure("getBinary", __LINE__, kErrFileDelete, target_, url_, errno);
+            return kErrFileDelete;
         }
         temp_.clear();
         return kOk;
@@ -99,8 +96,7 @@ public:
 
 private:
     void discard() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        file_.reset();
         if (!temp_.empty()) ::unlink(temp_.c_str());
         temp_.clear();
     }
@@ -108,7 +104,7 @@ private:
     std::string target_;
     const char* url_;
     std::string temp_;
-    int fd_ = -1;
+    FilePtr file_;
 };
 
 }  // namespace
@@ -117,16 +113,11 @@ int Transmission::getBinary(BinaryData* data, const char* path, const char* url)
     if ((data == nullptr && (path == nullptr || *path == '\0')) || url == nullptr || *url == '\0') {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         if (refusedAsNotHttps(url, "getBinary")) return kErrSystem;
 
-        EndpointRequest request;
-        request.name = "getBinary";
-        request.method = "GET";
-        request.absoluteUrl = url;
-        request.headers = HeaderShape::None;
+        EndpointRequest request = urlRequest("getBinary", url, ReportShape::Url);
         request.statusMap.parts = {kBinaryStatusRows};
-        request.report = ReportShape::Url;
         std::string versionUrl;
         makeUrl(&versionUrl, kUrlVersionFile, connectSettings_);
         if (versionUrl == url) request.notFoundResult = kErrVersionFileMissing;
@@ -143,9 +134,7 @@ int Transmission::getBinary(BinaryData* data, const char* path, const char* url)
         data->setBinary(reply.body.data(), reply.body.size());
         data->setSize(reply.body.size());
         return kOk;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 }  // namespace tenmori

@@ -1,25 +1,22 @@
 // Transmission::getFileList: the listing of one folder of the online storage.
 #include <string>
 
-#include "scan/FileListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
+#include "scan/FileListScanners.h"
 
 namespace tenmori {
 namespace {
 
+// Besides the sync-folder rows: the login id is suspended.
 constexpr StatusRow kFileListStatusRows[] = {
-    {409, 31, 1005},                                       // login id suspended
-    {409, 110, 1206},                                      // sync folder: not allowed by its creator
-    {409, 111, 1206}, {409, 116, 1206}, {409, 114, 1208},  // withdrawal in progress
-    {409, 115, 1209},                                      // not allowed by the plan
+    {409, 31, 1005},
 };
-
-bool present(const char* text) { return text != nullptr && *text != '\0'; }
-const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
@@ -30,27 +27,11 @@ int Transmission::getFileList(FileList* fileList, int64_t* totalCount, const Log
                               char ftpDisable, char syncRootDisable, char syncStopDisable, char syncWithdrawalDisable,
                               char syncPlanfreeDisable) {
     if (fileList == nullptr || loginData == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        EndpointRequest request;
-        request.name = "getFileList";
-        request.method = "GET";
-        request.sessionId = sessionId;
-        request.statusMap.parts = {kFileListStatusRows, kStandardStatusRows, kCommonStatusRows};
-        request.report = ReportShape::A;
-        if (present(folderId)) {
-            request.apiPath = "/service/qvd/folder/%s/list";
-            request.pathAndQuery = "/service/qvd/folder/" + encodeValue(folderId) + "/list";
-        } else {
-            request.apiPath = "/service/qvd/folder/list";
-            request.pathAndQuery = "/service/qvd/folder/list";
-        }
+    return guarded([&] {
+        const bool inFolder = present(folderId);
         // Every value is percent-encoded, so no value can add or change a pair.
-        FormText query;
-        query.add("order_by", orEmpty(orderBy))
-            .add("sort_by", orEmpty(sortBy))
-            .add("limit", std::to_string(limit < 0 ? 0 : limit))
-            .add("offset", offset >= 0 ? std::to_string(offset) : std::string())
-            .add("kind", orEmpty(kind))
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
+        query.add("kind", orEmpty(kind))
             .add("from_date_time", orEmpty(fromDateTime))
             .add("to_date_time", orEmpty(toDateTime));
         for (const char* type = fileTypes; type != nullptr && *type != '\0'; ++type) {
@@ -64,23 +45,21 @@ int Transmission::getFileList(FileList* fileList, int64_t* totalCount, const Log
             {"sync_withdrawal_disable", syncWithdrawalDisable},
             {"sync_planfree_disable", syncPlanfreeDisable},
         };
-        for (const auto& [key, value] : flags) {
-            query.add(key, value != '\0' ? std::string_view(&value, 1) : std::string_view());
-        }
-        request.pathAndQuery += "?" + query.text();
-
-        EndpointReply reply;
-        int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        rc = parseFileListXml(fileList, reply.body.c_str());
-        if (rc != kOk) return rc;
-        for (const auto& item : *fileList) item->setAccountId(loginData->getAccountId());
-        if (totalCount != nullptr) *totalCount = reply.header.getResultAllCount();
-        fileList->setResultAllCount(reply.header.getResultAllCount());
-        return kOk;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        for (const auto& [key, value] : flags) query.add(key, characterText(value));
+        const char* pathTemplate = inFolder ? servicepaths::kFolderIdListPath : servicepaths::kFolderListPath;
+        EndpointRequest request =
+            sessionRequest("getFileList", "GET", pathTemplate, pathFor(pathTemplate, {folderId}) + "?" + query.text(),
+                           sessionId, ReportShape::A);
+        request.statusMap.parts = {kFileListStatusRows, kSyncFolderRows, kStandardStatusRows, kCommonStatusRows};
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return readCountedList(fileList, totalCount, reply, [&](FileList* list, const char* body) {
+                const int rc = parseFileListXml(list, body);
+                if (rc != kOk) return rc;
+                for (const auto& item : *list) item->setAccountId(loginData->getAccountId());
+                return kOk;
+            });
+        });
+    });
 }
 
 }  // namespace tenmori

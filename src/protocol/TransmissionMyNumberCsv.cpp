@@ -4,9 +4,6 @@
 #include <new>
 #include <string>
 
-#include "scan/MyNumberEmployeeScanners.h"
-#include "scan/MyNumberRequestScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -22,6 +19,9 @@
 #include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
+#include "scan/MyNumberEmployeeScanners.h"
+#include "scan/MyNumberRequestScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {
@@ -34,29 +34,26 @@ enum Operation : unsigned {
 };
 constexpr unsigned kAll = 0xF;
 
-constexpr int kRowsRefused = 3257;
-constexpr int kTooManyRows = 3258;
-constexpr int kBadControlNumber = 3294;
 constexpr int kRowsRefusedCode = 133;
 constexpr int kBadControlNumberCode = 146;
 
 constexpr ConflictRow kConflicts[] = {
-    {7, 1001, kAll},                                              // login id or password wrong
-    {31, 1005, kAll},                                             // login id suspended
-    {32, 3259, kAll},                                             // contract being withdrawn
-    {86, 3260, kAll},                                             // free space 100 MB or less
-    {130, 3219, kAll},                                            // no authority for this function
-    {9, 1135, kColumnList | kPlainOutput | kTatsuzinOutput},      // security area restricted
-    {kRowsRefusedCode, kRowsRefused, kImport},                    // rows refused: the list is read
-    {137, kTooManyRows, kImport},                                 // more than 5,000 rows
-    {138, 3222, kImport},                                         // at most 10,000 employees
-    {65, 1009, kTatsuzinOutput},                                  // not allowed by the plan
-    {145, 3293, kTatsuzinOutput},                                 // output above 2 MB
-    {kBadControlNumberCode, kBadControlNumber, kTatsuzinOutput},  // a control number it cannot take
-    {148, 3295, kTatsuzinOutput},                                 // encryption failed
+    {7, 1001, kAll},                                                    // login id or password wrong
+    {31, 1005, kAll},                                                   // login id suspended
+    {32, 3259, kAll},                                                   // contract being withdrawn
+    {86, 3260, kAll},                                                   // free space 100 MB or less
+    {130, 3219, kAll},                                                  // no authority for this function
+    {9, 1135, kColumnList | kPlainOutput | kTatsuzinOutput},            // security area restricted
+    {kRowsRefusedCode, kErrCsvRowsRefused, kImport},                    // rows refused: the list is read
+    {137, kErrCsvTooManyRows, kImport},                                 // more than 5,000 rows
+    {138, 3222, kImport},                                               // at most 10,000 employees
+    {65, 1009, kTatsuzinOutput},                                        // not allowed by the plan
+    {145, 3293, kTatsuzinOutput},                                       // output above 2 MB
+    {kBadControlNumberCode, kErrCsvBadControlNumber, kTatsuzinOutput},  // a control number it cannot take
+    {148, 3295, kTatsuzinOutput},                                       // encryption failed
 };
 // The refused rows are the import's answer, not a failure to report.
-constexpr StatusRow kImportQuietRows[] = {{409, kRowsRefusedCode, kRowsRefused}};
+constexpr StatusRow kImportQuietRows[] = {{409, kRowsRefusedCode, kErrCsvRowsRefused}};
 
 using namespace mynumberpaths;
 
@@ -98,73 +95,72 @@ int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryDa
     }
     // Never sent cut: a file beyond what the service takes is refused whole.
     if (csv->getSize() > kImportLimit) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kTooManyRows), nullptr, "fileSize",
-                                 static_cast<int64_t>(csv->getSize()));
-        return kTooManyRows;
+        writeErrorLogWithInteger(__FILE__, "importMyNumberEmployeeCSV", __LINE__, getErrorMessage(kErrCsvTooManyRows),
+                                 nullptr, "fileSize", static_cast<int64_t>(csv->getSize()));
+        return kErrCsvTooManyRows;
     }
-    try {
-        int rc = kOk;
-        const size_t nameLength = std::strlen(fileName);
-        std::unique_ptr<char[]> normalized = mallocUnicodeToUtf8(&rc, fileName, nameLength);
-        if (!normalized) return rc != kOk ? rc : kErrNoMemory;
+    return guarded(
+        [&] {
+            int rc = kOk;
+            const size_t nameLength = std::strlen(fileName);
+            std::unique_ptr<char[]> normalized = mallocUnicodeToUtf8(&rc, fileName, nameLength);
+            if (!normalized) return rc != kOk ? rc : kErrNoMemory;
 
-        // The CSV bytes are sent from the caller's record, not copied.
-        MultipartStreamBody body;
-        rc = body.addBytes("upload_file", normalized.get(), csv->view());
-        if (rc == kOk) rc = body.addText("import_warning", "0");
-        if (rc == kOk) rc = body.finish();
-        if (rc != kOk) return rc;
+            // The CSV bytes are sent from the caller's record, not copied.
+            MultipartStreamBody body;
+            rc = body.addBytes("upload_file", normalized.get(), csv->view());
+            if (rc == kOk) rc = body.addText("import_warning", "0");
+            if (rc == kOk) rc = body.finish();
+            if (rc != kOk) return rc;
 
-        MyNumberCall call("importMyNumberEmployeeCSV", "POST", kImportPath, sessionId, kTimeoutLongOperation,
-                          kConflicts, kImport);
-        const std::string contentType = body.contentType();
-        call.request.contentType = contentType.c_str();
-        call.request.pathAndQuery = kImportPath;
-        call.request.bodySource = &body;
-        call.request.quietRows = kImportQuietRows;
-        EndpointReply reply;
-        rc = callEndpoint(call.request, &reply);
-        if (rc == kRowsRefused && conflictWith(reply, kRowsRefusedCode)) {
-            const int scanned = parseImportMyNumberEmployeeCSVXml(reply.body.c_str(), errorList);
-            return scanned == kOk ? kRowsRefused : scanned;
-        }
-        return rc;
-    } catch (const std::bad_alloc&) {
-        writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrNoMemory));
-        return kErrNoMemory;
-    }
+            MyNumberCall call("importMyNumberEmployeeCSV", "POST", kImportPath, sessionId, kTimeoutLongOperation,
+                              kConflicts, kImport);
+            const std::string contentType = body.contentType();
+            call.request.contentType = contentType.c_str();
+            call.request.pathAndQuery = kImportPath;
+            call.request.bodySource = &body;
+            call.request.quietRows = kImportQuietRows;
+            EndpointReply reply;
+            rc = callEndpoint(call.request, &reply);
+            if (rc == kErrCsvRowsRefused && conflictWith(reply, kRowsRefusedCode)) {
+                const int scanned = parseImportMyNumberEmployeeCSVXml(reply.body.c_str(), errorList);
+                return scanned == kOk ? kErrCsvRowsRefused : scanned;
+            }
+            return rc;
+        },
+        [&] { writeErrorLog(__FILE__, "importMyNumberEmployeeCSV", __LINE__, getErrorMessage(kErrNoMemory)); });
 }
 
 int Transmission::getMyNumberEmployeeCSVList(MyNumberEmployeeCsvList* csvList, const char* sessionId) {
     if (csvList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         MyNumberCall call("getMyNumberEmployeeCSVList", "GET", kColumnListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kColumnList);
         call.request.pathAndQuery = kColumnListPath;
         return call.send(*this, parseMyNumberEmployeeCSVListXml, csvList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::downloadMyNumberEmployeeCsv(BinaryData* received, const MyNumberEmployeeCSVDownloadData* output,
                                               const char* sessionId) {
     if (received == nullptr || output == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        MyNumberCall call("downloadMyNumberEmployeeCsv", "POST", kPlainOutputPath, sessionId, kTimeoutOrdinary,
-                          kConflicts, kPlainOutput);
-        call.request.pathAndQuery = kPlainOutputPath;
-        call.request.notFoundResult = kErrPathMissing;
-        call.setBody(plainOutputForm(*output));
-        EndpointReply reply;
-        int rc = callEndpoint(call.request, &reply);
-        if (rc == kOk) rc = storeOutputFile(received, reply, "downloadMyNumberEmployeeCsv");
-        wipeString(reply.body);  // individual numbers
-        return rc;
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] {
+            MyNumberCall call("downloadMyNumberEmployeeCsv", "POST", kPlainOutputPath, sessionId, kTimeoutOrdinary,
+                              kConflicts, kPlainOutput);
+            call.request.pathAndQuery = kPlainOutputPath;
+            call.request.notFoundResult = kErrPathMissing;
+            call.setBody(plainOutputForm(*output));
+            EndpointReply reply;
+            int rc = callEndpoint(call.request, &reply);
+            if (rc == kOk) rc = storeOutputFile(received, reply, "downloadMyNumberEmployeeCsv");
+            wipeString(reply.body);  // individual numbers
+            return rc;
+        },
+        [&] {
+            writeErrorLogWithInteger(__FILE__, "downloadMyNumberEmployeeCsv", __LINE__, getErrorMessage(kErrNoMemory),
+                                     nullptr, "errno", errno);
+        });
 }
 
 int Transmission::downloadMyNumberEmployeeCsvTatsuzinData(
@@ -175,49 +171,52 @@ int Transmission::downloadMyNumberEmployeeCsvTatsuzinData(
     if (check ? (checkResponse == nullptr || controlNumber == nullptr) : received == nullptr) return kErrBadArgument;
     std::string password;
     const WipeOnExit passwordWipe{password};
-    try {
-        std::string requestId;
-        int rc = getSendEncodedData(&requestId, output->getRequestId());
-        if (rc == kOk) rc = getSendEncodedData(&password, output->getPassword());
-        if (rc != kOk) return rc;
-        std::string body;
-        if (check) {
-            body = "export_warning=1";
-            for (int i = 0; i < output->getUserIdCount(); ++i) {
-                body += "&user[]=";
-                rc = getSendEncodedData(&body, output->getUserId(i));
-                if (rc != kOk) return rc;
+    return guarded(
+        [&] {
+            std::string requestId;
+            int rc = getSendEncodedData(&requestId, output->getRequestId());
+            if (rc == kOk) rc = getSendEncodedData(&password, output->getPassword());
+            if (rc != kOk) return rc;
+            std::string body;
+            if (check) {
+                body = "export_warning=1";
+                for (int i = 0; i < output->getUserIdCount(); ++i) {
+                    body += "&user[]=";
+                    rc = getSendEncodedData(&body, output->getUserId(i));
+                    if (rc != kOk) return rc;
+                }
+            } else {
+                // The password travels only in this body, never in a log; the
+                // body is sized first, so no copy of it is left behind.
+                const std::string_view head = "export_warning=0&request_id=";
+                body.reserve(head.size() + requestId.size() + 10 + password.size());
+                body.append(head).append(requestId).append("&password=").append(password);
             }
-        } else {
-            // The password travels only in this body, never in a log; the
-            // body is sized first, so no copy of it is left behind.
-            const std::string_view head = "export_warning=0&request_id=";
-            body.reserve(head.size() + requestId.size() + 10 + password.size());
-            body.append(head).append(requestId).append("&password=").append(password);
-        }
 
-        MyNumberCall call("downloadMyNumberEmployeeCsvTatsuzinData", "POST", kTatsuzinOutputPath, sessionId,
-                          kTimeoutOrdinary, kConflicts, kTatsuzinOutput);
-        call.request.pathAndQuery = kTatsuzinOutputPath;
-        call.request.notFoundResult = kErrPathMissing;
-        call.setBody(std::move(body));
-        EndpointReply reply;
-        rc = callEndpoint(call.request, &reply);
-        if (rc == kOk) {
-            rc = check ? parseMyNumberEmployeeCsvTatsuzinDataXml(checkResponse, reply.body.c_str())
-                       : storeOutputFile(received, reply, "downloadMyNumberEmployeeCsvTatsuzinData");
-        } else if (controlNumber != nullptr && rc == kBadControlNumber && conflictWith(reply, kBadControlNumberCode)) {
-            // The message names the control number the service refused (the
-            // export fills it too when it is given a place for it).
-            const int scanned = parseMyNumberEmployeeCsvTatsuzinDataErrorXml(controlNumber, reply.body.c_str());
-            if (scanned != kOk) rc = scanned;
-        }
-        wipeString(reply.body);
-        return rc;
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
-        return kErrNoMemory;
-    }
+            MyNumberCall call("downloadMyNumberEmployeeCsvTatsuzinData", "POST", kTatsuzinOutputPath, sessionId,
+                              kTimeoutOrdinary, kConflicts, kTatsuzinOutput);
+            call.request.pathAndQuery = kTatsuzinOutputPath;
+            call.request.notFoundResult = kErrPathMissing;
+            call.setBody(std::move(body));
+            EndpointReply reply;
+            rc = callEndpoint(call.request, &reply);
+            if (rc == kOk) {
+                rc = check ? parseMyNumberEmployeeCsvTatsuzinDataXml(checkResponse, reply.body.c_str())
+                           : storeOutputFile(received, reply, "downloadMyNumberEmployeeCsvTatsuzinData");
+            } else if (controlNumber != nullptr && rc == kErrCsvBadControlNumber &&
+                       conflictWith(reply, kBadControlNumberCode)) {
+                // The message names the control number the service refused (the
+                // export fills it too when it is given a place for it).
+                const int scanned = parseMyNumberEmployeeCsvTatsuzinDataErrorXml(controlNumber, reply.body.c_str());
+                if (scanned != kOk) rc = scanned;
+            }
+            wipeString(reply.body);
+            return rc;
+        },
+        [&] {
+            writeErrorLogWithInteger(__FILE__, "downloadMyNumberEmployeeCsvTatsuzinData", __LINE__,
+                                     getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
+        });
 }
 
 }  // namespace tenmori

@@ -4,9 +4,6 @@
 #include <new>
 #include <string>
 
-#include "scan/IdScanners.h"
-#include "scan/MyNumberEmployeeScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/BinaryData.h"
 #include "core/Log.h"
 #include "core/Messages.h"
@@ -21,6 +18,9 @@
 #include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
+#include "scan/IdScanners.h"
+#include "scan/MyNumberEmployeeScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {
@@ -181,13 +181,9 @@ int Transmission::getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, co
                                           const char* fromDate, const char* toDate, const char* mynumberDisable,
                                           const char* familyMynumberDisable, const char* listDisable) {
     if (employeeList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy))
-            .add("sort_by", orEmpty(sortBy))
-            .add("limit", limitText(limit))
-            .add("offset", nonNegativeText(offset))
-            .add("control_type", orEmpty(controlType));
+    return guarded([&] {
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
+        query.add("control_type", orEmpty(controlType));
         // The search texts the user typed.
         const std::pair<const char*, const char*> searchTexts[] = {
             {"control_number", controlNumber},
@@ -218,16 +214,14 @@ int Transmission::getMyNumberEmployeeList(MyNumberEmployeeList* employeeList, co
                           kEmployeeList);
         call.request.pathAndQuery = std::string(kEmployeeListPath) + "?" + query.text();
         return call.send(*this, parseMyNumberEmployeeListXml, employeeList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee, const char* sessionId,
                                             const char* employeeId, const char* mynumberDisable,
                                             const char* familyMynumberDisable, const char* requestId) {
     if (employee == nullptr || !present(sessionId) || !present(employeeId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText query;
         query.add("mynumber_disable", orEmpty(mynumberDisable))
             .add("family_mynumber_disable", orEmpty(familyMynumberDisable))
@@ -240,48 +234,50 @@ int Transmission::getMyNumberEmployeeDetail(MyNumberEmployeeDetailData* employee
         if (rc == kOk) rc = parseMyNumberEmployeeDetailXml(employee, reply.body.c_str());
         wipeString(reply.body);  // it may hold individual numbers
         return rc;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::addMyNumberEmployeeData(const MyNumberEmployeeDetailData* employee, const char* sessionId) {
     if (employee == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        FormText form;
-        const int rc = buildEmployeeRegistration(&form, *employee);
-        if (rc != kOk) return rc;
-        MyNumberCall call("addMyNumberEmployeeData", "POST", kEmployeePath, sessionId, kTimeoutLongOperation,
-                          kConflicts, kEmployeeAdd);
-        call.request.pathAndQuery = kEmployeePath;
-        call.setBody(form.text());
-        return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] {
+            FormText form;
+            const int rc = buildEmployeeRegistration(&form, *employee);
+            if (rc != kOk) return rc;
+            MyNumberCall call("addMyNumberEmployeeData", "POST", kEmployeePath, sessionId, kTimeoutLongOperation,
+                              kConflicts, kEmployeeAdd);
+            call.request.pathAndQuery = kEmployeePath;
+            call.setBody(form.text());
+            return call.send(*this);
+        },
+        [&] {
+            writeErrorLogWithInteger(__FILE__, "addMyNumberEmployeeData", __LINE__, getErrorMessage(kErrNoMemory),
+                                     nullptr, "errno", errno);
+        });
 }
 
 int Transmission::editMyNumberEmployee(const MyNumberEmployeeDetailData* employee, const char* sessionId) {
     // Without an employee id the path would be the registration's.
     if (employee == nullptr || !present(sessionId) || !present(employee->getEmployeeId())) return kErrBadArgument;
-    try {
-        // Every part is measured as it is added; new attachments are opened
-        // now and read from disk while the body is sent.
-        MultipartStreamBody body;
-        const int rc = buildEmployeeChange(&body, *employee);
-        if (rc != kOk) return rc;
-        MyNumberCall call("editMyNumberEmployee", "POST", kEmployeeIdPath, sessionId, kTimeoutLongOperation, kConflicts,
-                          kEmployeeEdit);
-        const std::string contentType = body.contentType();
-        call.request.contentType = contentType.c_str();
-        call.request.pathAndQuery = std::string(kEmployeePath) + "/" + encodeValue(employee->getEmployeeId());
-        call.request.bodySource = &body;
-        return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] {
+            // Every part is measured as it is added; new attachments are opened
+            // now and read from disk while the body is sent.
+            MultipartStreamBody body;
+            const int rc = buildEmployeeChange(&body, *employee);
+            if (rc != kOk) return rc;
+            MyNumberCall call("editMyNumberEmployee", "POST", kEmployeeIdPath, sessionId, kTimeoutLongOperation,
+                              kConflicts, kEmployeeEdit);
+            const std::string contentType = body.contentType();
+            call.request.contentType = contentType.c_str();
+            call.request.pathAndQuery = std::string(kEmployeePath) + "/" + encodeValue(employee->getEmployeeId());
+            call.request.bodySource = &body;
+            return call.send(*this);
+        },
+        [&] {
+            writeErrorLogWithInteger(__FILE__, "editMyNumberEmployee", __LINE__, getErrorMessage(kErrNoMemory), nullptr,
+                                     "errno", errno);
+        });
 }
 
 int Transmission::setMyNumberEmployeeApproveStatus(const char* sessionId, const char* decision,
@@ -289,7 +285,7 @@ int Transmission::setMyNumberEmployeeApproveStatus(const char* sessionId, const 
                                                    const char* employeeId) {
     if (!present(sessionId) || !present(decision) || !present(requestId) || !present(employeeId))
         return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText form;
         int rc = form.addText("authentication", decision);
         if (rc != kOk) return rc;
@@ -304,74 +300,63 @@ int Transmission::setMyNumberEmployeeApproveStatus(const char* sessionId, const 
             std::string(kEmployeePath) + "/" + encodeValue(requestId) + "/" + encodeValue(employeeId);
         call.setBody(std::move(body));
         return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::deleteMyNumberEmployee(const char* sessionId, const char* employeeId) {
     if (!present(sessionId) || !present(employeeId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         MyNumberCall call("deleteMyNumberEmployee", "DELETE", kEmployeeIdPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kEmployeeDelete);
         call.request.pathAndQuery = std::string(kEmployeePath) + "/" + encodeValue(employeeId);
         return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getMyNumber(std::string* myNumber, const char* id, const char* sessionId, const char* idType) {
     if (myNumber == nullptr || !present(id) || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         MyNumberCall call("getMyNumber", "GET", kMyNumberPath, sessionId, kTimeoutOrdinary, kConflicts, kMyNumber);
-        call.request.pathAndQuery = "/service/qvd/mynumber/" + encodeValue(id);
+        call.request.pathAndQuery = pathFor(kMyNumberPath, {id});
         if (idType != nullptr) call.request.pathAndQuery += "?id_type=" + encodeValue(idType);
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
         if (rc == kOk) rc = parseMyNumberXml(myNumber, reply.body.c_str());
         wipeString(reply.body);
         return rc;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::downloadMyNumberFile(BinaryData* data, const char* fileId, const char* sessionId) {
     if (data == nullptr || !present(fileId) || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         MyNumberCall call("downloadMyNumberFile", "GET", kFileDownloadPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kFileDownload);
-        call.request.pathAndQuery = "/service/qvd/mynumber/" + encodeValue(fileId) + "/download";
+        call.request.pathAndQuery = pathFor(kFileDownloadPath, {fileId});
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
         if (rc == kOk) rc = storeDownloadedPart(data, reply, "downloadMyNumberFile", true);
         wipeString(reply.body);  // an image of an individual-number card
         return rc;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getMyNumberPreviewList(PageList* pageList, char* nextPage, const char* sessionId, const char* fileId,
                                          uint32_t limit, int32_t offset) {
     if (limit == 0 || limit > kMaxPreviewPages) return kErrBadArgument;
     if (pageList == nullptr || nextPage == nullptr || !present(sessionId) || !present(fileId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText query;
         query.add("limit", std::to_string(limit)).add("offset", nonNegativeText(offset));
         MyNumberCall call("getMyNumberPreviewList", "GET", kPreviewPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kPreview);
-        call.request.pathAndQuery =
-            "/service/qvd/mynumber/preview/" + encodeValue(fileId) + "/download?" + query.text();
+        call.request.pathAndQuery = pathFor(kPreviewPath, {fileId}) + "?" + query.text();
         EndpointReply reply;
         int rc = callEndpoint(call.request, &reply);
         if (rc == kOk) rc = parsePreviewListXml(pageList, nextPage, reply.body.c_str());
         wipeString(reply.body);
         return rc;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 }  // namespace tenmori

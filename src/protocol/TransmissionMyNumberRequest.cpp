@@ -3,7 +3,6 @@
 #include <new>
 #include <string>
 
-#include "scan/MyNumberRequestScanners.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/MyNumberAuthData.h"
@@ -16,6 +15,7 @@
 #include "protocol/MyNumberPaths.h"
 #include "protocol/Transmission.h"
 #include "protocol/TransmissionMyNumberCommon.h"
+#include "scan/MyNumberRequestScanners.h"
 
 namespace tenmori {
 namespace {
@@ -73,165 +73,157 @@ void addTargets(FormText* form, const MyNumberRequestData& data) {
 
 int Transmission::getMyNumberAuthList(MyNumberAuthList* authList, const char* sessionId, int limit, int64_t offset) {
     if (authList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         MyNumberCall call("getMyNumberAuthList", "GET", kAuthListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kAuthList);
         FormText query;
         addPage(&query, limit, offset);
         call.request.pathAndQuery = std::string(kAuthListPath) + "?" + query.text();
         return call.send(*this, parseMyNumberAuthListXml, authList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::setMyNumberAuth(const MyNumberAuthList* authList, const char* sessionId) {
     if (authList == nullptr || authList->getCount() == 0 || !present(sessionId)) return kErrBadArgument;
-    try {
-        // One pair per changed user: who holds the authority loses it, who
-        // does not gains it.
-        std::string body;
-        for (int64_t i = 0; i < authList->getCount(); ++i) {
-            const MyNumberAuthData* user = authList->getMyNumberAuthData(i);
-            if (user == nullptr || !user->isChanged()) continue;
-            if (!body.empty()) body += '&';
-            body += "mynumber_auth[]=";
-            body += encodeValue(user->getAccountId());
-            body += user->getMynumberAuth() == '1' ? ",release" : ",allocation";
-        }
-        if (body.empty()) {
-            writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrBadArgument), nullptr, "errno", errno);
-            return kErrBadArgument;
-        }
-        MyNumberCall call("setMyNumberAuth", "POST", kAuthPath, sessionId, kTimeoutLongOperation, kConflicts, kAuthSet);
-        call.request.pathAndQuery = kAuthPath;
-        call.setBody(std::move(body));
-        return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] {
+            // One pair per changed user: who holds the authority loses it, who
+            // does not gains it.
+            std::string body;
+            for (int64_t i = 0; i < authList->getCount(); ++i) {
+                const MyNumberAuthData* user = authList->getMyNumberAuthData(i);
+                if (user == nullptr || !user->isChanged()) continue;
+                if (!body.empty()) body += '&';
+                body += "mynumber_auth[]=";
+                body += encodeValue(user->getAccountId());
+                body += user->getMynumberAuth() == '1' ? ",release" : ",allocation";
+            }
+            if (body.empty()) {
+                writeErrorLogWithInteger(__FILE__, "setMyNumberAuth", __LINE__, getErrorMessage(kErrBadArgument),
+                                         nullptr, "errno", errno);
+                return kErrBadArgument;
+            }
+            MyNumberCall call("setMyNumberAuth", "POST", kAuthPath, sessionId, kTimeoutLongOperation, kConflicts,
+                              kAuthSet);
+            call.request.pathAndQuery = kAuthPath;
+            call.setBody(std::move(body));
+            return call.send(*this);
+        },
+        [&] {
+            writeErrorLogWithInteger(__FILE__, "setMyNumberAuth", __LINE__, getErrorMessage(kErrNoMemory), nullptr,
+                                     "errno", errno);
+        });
 }
 
 int Transmission::getMyNumberRequestList(MyNumberRequestList* requestList, const char* sessionId, const char* orderBy,
                                          const char* sortBy, int limit, int64_t offset, const char* title) {
     if (requestList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         // The title is encoded before anything else; it goes last, and only
         // when there is one.
         std::string encodedTitle;
         int rc = getSendEncodedData(&encodedTitle, title);
         if (rc != kOk) return rc;
-        FormText query;
-        query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
-        addPage(&query, limit, offset);
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
         MyNumberCall call("getMyNumberRequestList", "GET", kRequestListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kRequestList);
         call.request.pathAndQuery = std::string(kRequestListPath) + "?" + query.text();
         if (!encodedTitle.empty()) call.request.pathAndQuery += "&title=" + encodedTitle;
         return call.send(*this, parseMyNumberRequestListXml, requestList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getMyNumberRequestDetailList(MyNumberRequestDetailList* detailList, const char* sessionId,
                                                const char* requestId, int limit, int64_t offset, const char* orderBy,
                                                const char* sortBy, const char* filter) {
     if (detailList == nullptr || !present(sessionId) || !present(requestId)) return kErrBadArgument;
-    try {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
-        addPage(&query, limit, offset);
+    return guarded([&] {
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
         query.add("filters[]", orEmpty(filter));
         MyNumberCall call("getMyNumberRequestDetailList", "GET", kRequestIdPath, sessionId, kTimeoutOrdinary,
                           kConflicts, kRequestDetail);
         call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId) + "?" + query.text();
         return call.send(*this, parseMyNumberRequestDetailListXml, detailList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::resetMyNumberRequestPassword(const char* sessionId, const char* requestId, const char* employeeId) {
     if (!present(sessionId) || !present(requestId) || !present(employeeId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         MyNumberCall call("resetMyNumberRequestPassword", "POST", kPasswordResetPath, sessionId, kTimeoutOrdinary,
                           kConflicts, kPasswordReset);
         call.request.pathAndQuery =
             std::string(kRequestPath) + "/reset/" + encodeValue(requestId) + "/" + encodeValue(employeeId);
         return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getMyNumberTargetList(MyNumberTargetList* targetList, const char* sessionId, int limit,
                                         int64_t offset) {
     if (targetList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText query;
         addPage(&query, limit, offset);
         MyNumberCall call("getMyNumberTargetList", "GET", kTargetListPath, sessionId, kTimeoutOrdinary, kConflicts,
                           kTargetList);
         call.request.pathAndQuery = std::string(kTargetListPath) + "?" + query.text();
         return call.send(*this, parseMyNumberTargetListXml, targetList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::addMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId) {
     if (requestData == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        FormText form;
-        int rc = form.addText("title", requestData->getTitle());
-        if (rc == kOk) rc = form.addText("purpose", requestData->getPurpose());
-        if (rc != kOk) return rc;
-        addTargets(&form, *requestData);
-        rc = addPeriodAndComment(&form, *requestData);
-        if (rc != kOk) return rc;
-        MyNumberCall call("addMyNumberRequestData", "POST", kRequestPath, sessionId, kTimeoutLongOperation, kConflicts,
-                          kRequestAdd);
-        call.request.pathAndQuery = kRequestPath;
-        call.setBody(form.text());
-        return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] {
+            FormText form;
+            int rc = form.addText("title", requestData->getTitle());
+            if (rc == kOk) rc = form.addText("purpose", requestData->getPurpose());
+            if (rc != kOk) return rc;
+            addTargets(&form, *requestData);
+            rc = addPeriodAndComment(&form, *requestData);
+            if (rc != kOk) return rc;
+            MyNumberCall call("addMyNumberRequestData", "POST", kRequestPath, sessionId, kTimeoutLongOperation,
+                              kConflicts, kRequestAdd);
+            call.request.pathAndQuery = kRequestPath;
+            call.setBody(form.text());
+            return call.send(*this);
+        },
+        [&] {
+            writeErrorLogWithInteger(__FILE__, "addMyNumberRequestData", __LINE__, getErrorMessage(kErrNoMemory),
+                                     nullptr, "errno", errno);
+        });
 }
 
 int Transmission::editMyNumberRequestData(const MyNumberRequestData* requestData, const char* sessionId,
                                           const char* requestId) {
     if (requestData == nullptr || !present(sessionId) || !present(requestId)) return kErrBadArgument;
-    try {
-        // A request keeps its title and purpose.
-        FormText form;
-        addTargets(&form, *requestData);
-        const int rc = addPeriodAndComment(&form, *requestData);
-        if (rc != kOk) return rc;
-        MyNumberCall call("editMyNumberRequestData", "PUT", kRequestIdPath, sessionId, kTimeoutLongOperation,
-                          kConflicts, kRequestEdit);
-        call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId);
-        call.setBody(form.text());
-        return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrNoMemory), nullptr, "errno", errno);
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] {
+            // A request keeps its title and purpose.
+            FormText form;
+            addTargets(&form, *requestData);
+            const int rc = addPeriodAndComment(&form, *requestData);
+            if (rc != kOk) return rc;
+            MyNumberCall call("editMyNumberRequestData", "PUT", kRequestIdPath, sessionId, kTimeoutLongOperation,
+                              kConflicts, kRequestEdit);
+            call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId);
+            call.setBody(form.text());
+            return call.send(*this);
+        },
+        [&] {
+            writeErrorLogWithInteger(__FILE__, "editMyNumberRequestData", __LINE__, getErrorMessage(kErrNoMemory),
+                                     nullptr, "errno", errno);
+        });
 }
 
 int Transmission::deleteMyNumberRequestData(const char* sessionId, const char* requestId) {
     if (!present(sessionId) || !present(requestId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         MyNumberCall call("deleteMyNumberRequestData", "DELETE", kRequestIdPath, sessionId, kTimeoutLongOperation,
                           kConflicts, kRequestDelete);
         call.request.pathAndQuery = std::string(kRequestPath) + "/" + encodeValue(requestId);
         return call.send(*this);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 }  // namespace tenmori

@@ -2,9 +2,10 @@
 // update and the Office licence notices.
 #include <string>
 
-#include "scan/NoticeScanners.h"
 #include "core/NoticeList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
+#include "scan/NoticeScanners.h"
 
 namespace tenmori {
 namespace {
@@ -41,9 +42,9 @@ EndpointRequest noticeRequest(const char* name, const char* apiPath, std::string
 int Transmission::getMessage(NoticeList* noticeList, const char* sessionId) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request =
-            noticeRequest("getMessage", "/service/qvd/messages", "/service/qvd/messages?device=2", sessionId,
-                          kNoticeRows, ReportShape::A);
+        const EndpointRequest request = noticeRequest("getMessage", servicepaths::kMessagesPath,
+                                                      std::string(servicepaths::kMessagesPath) + "?device=2", sessionId,
+                                                      kNoticeRows, ReportShape::A);
         return callAndRead(*this, request,
                            [&](const EndpointReply& reply) { return parseMessageXml(noticeList, reply.body.c_str()); });
     });
@@ -52,9 +53,10 @@ int Transmission::getMessage(NoticeList* noticeList, const char* sessionId) {
 int Transmission::getSharemessages(NoticeList* noticeList, const char* sessionId, int limit) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request = noticeRequest("getSharemessages", "/service/qvd/sharemessages",
-                                                      "/service/qvd/sharemessages?limit=" + limitText(limit), sessionId,
-                                                      kNoticeRows, ReportShape::A);
+        const EndpointRequest request =
+            noticeRequest("getSharemessages", servicepaths::kSharemessagesPath,
+                          std::string(servicepaths::kSharemessagesPath) + "?limit=" + limitText(limit), sessionId,
+                          kNoticeRows, ReportShape::A);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseSharemessagesXml(noticeList, reply.body.c_str());
         });
@@ -64,8 +66,8 @@ int Transmission::getSharemessages(NoticeList* noticeList, const char* sessionId
 int Transmission::getUsage(NoticeList* noticeList, const char* sessionId, int showAlways) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request = noticeRequest("getUsage", "/service/qvd/usage", "/service/qvd/usage", sessionId,
-                                                      kNoticeRows, ReportShape::A);
+        const EndpointRequest request = noticeRequest("getUsage", servicepaths::kUsagePath, servicepaths::kUsagePath,
+                                                      sessionId, kNoticeRows, ReportShape::A);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseUsageXml(noticeList, reply.body.c_str(), lowByteSet(showAlways));
         });
@@ -76,13 +78,8 @@ int Transmission::getUpdateNotice(NoticeList* noticeList, const char* url) {
     if (noticeList == nullptr || !present(url)) return kErrBadArgument;
     return guarded([&] {
         if (refusedAsNotHttps(url, "getUpdateNotice")) return kErrSystem;
-        EndpointRequest request;
-        request.name = "getUpdateNotice";
-        request.method = "GET";
-        request.absoluteUrl = url;
-        request.headers = HeaderShape::None;
+        EndpointRequest request = urlRequest("getUpdateNotice", url, ReportShape::A);
         request.statusMap.parts = {kUpdateRows};
-        request.report = ReportShape::A;
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseUpdateNoticeXml(noticeList, reply.body.c_str());
         });
@@ -93,7 +90,7 @@ int Transmission::getOfficeLicenseNotice(NoticeList* noticeList, LoginData* logi
     if (noticeList == nullptr || loginData == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
         const EndpointRequest request =
-            noticeRequest("getOfficeLicenseNotice", "/service/qvd/office/license", "/service/qvd/office/license",
+            noticeRequest("getOfficeLicenseNotice", servicepaths::kOfficeLicensePath, servicepaths::kOfficeLicensePath,
                           sessionId, kOfficeLicenseRows, ReportShape::B);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseOfficeLicenseNoticeXml(noticeList, loginData, reply.body.c_str());
@@ -106,8 +103,8 @@ int Transmission::getOfficeUnassignedLicenseNotice(NoticeList* noticeList, Login
     if (noticeList == nullptr || loginData == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
         const EndpointRequest request =
-            noticeRequest("getOfficeUnassignedLicenseNotice", "/service/qvd/office/unassigned_license",
-                          "/service/qvd/office/unassigned_license", sessionId, kOfficeCountsRows, ReportShape::B);
+            noticeRequest("getOfficeUnassignedLicenseNotice", servicepaths::kOfficeUnassignedLicensePath,
+                          servicepaths::kOfficeUnassignedLicensePath, sessionId, kOfficeCountsRows, ReportShape::B);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseOfficeUnassignedLicenseNoticeXml(noticeList, loginData, reply.body.c_str());
         });

@@ -2,13 +2,14 @@
 // of the online storage.
 #include <string>
 
-#include "scan/IdScanners.h"
-#include "scan/RecursiveListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/PageList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
+#include "scan/IdScanners.h"
+#include "scan/RecursiveListScanners.h"
 
 namespace tenmori {
 namespace {
@@ -65,8 +66,8 @@ int Transmission::newOfficeFile(std::string* newFileId, const char* sessionId, c
         if (rc != kOk) return rc;
         body.add("extension", characterText(extension));
         EndpointRequest request =
-            sessionRequest("newOfficeFile", "POST", "/service/qvd/office/new_edit/%s",
-                           "/service/qvd/office/new_edit/" + encodeValue(parentFolderId), sessionId, ReportShape::B);
+            sessionRequest("newOfficeFile", "POST", servicepaths::kOfficeNewEditIdPath,
+                           pathFor(servicepaths::kOfficeNewEditIdPath, {parentFolderId}), sessionId, ReportShape::B);
         request.body = &body.text();
         request.statusMap.parts = {kNewOfficeRows, kOfficeRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -84,9 +85,9 @@ int Transmission::editOfficeFile(std::string* editUrl, std::string* nickname, in
     return guarded([&] {
         FormText query;
         query.add("edit_type", characterText(editType));
-        EndpointRequest request = sessionRequest("editOfficeFile", "GET", "/service/qvd/office/edit/%s",
-                                                 "/service/qvd/office/edit/" + encodeValue(fileId) + "?" + query.text(),
-                                                 sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest(
+            "editOfficeFile", "GET", servicepaths::kOfficeEditIdPath,
+            pathFor(servicepaths::kOfficeEditIdPath, {fileId}) + "?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kEditOfficeRows, kOfficeRows, kCommonStatusRows};
         // A refusal's body names the user holding the document: it is read
         // whatever the status.
@@ -110,8 +111,8 @@ int Transmission::getPreviewList(PageList* pageList, char* nextPage, const char*
         FormText query;
         query.add("limit", std::to_string(limit)).add("offset", nonNegativeText(offset));
         EndpointRequest request = sessionRequest(
-            "getPreviewList", "GET", "/service/qvd/preview/%s/download",
-            "/service/qvd/preview/" + encodeValue(fileId) + "/download?" + query.text(), sessionId, ReportShape::B);
+            "getPreviewList", "GET", servicepaths::kPreviewIdDownloadPath,
+            pathFor(servicepaths::kPreviewIdDownloadPath, {fileId}) + "?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kPreviewRows, kSyncFolderRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parsePreviewListXml(pageList, nextPage, reply.body.c_str());
@@ -130,8 +131,8 @@ int Transmission::getAllFileList(FileList* fileList, int64_t* totalCount, const 
         query.add("sync_root_disable", "0");
         EndpointRequest request = sessionRequest(
             "getAllFileList", "GET",
-            present(folderId) ? "/service/qvd/folder/%s/all_list" : "/service/qvd/folder/all_list",
-            folderPath("/service/qvd/folder", folderId, "/all_list?") + query.text(), sessionId, ReportShape::B);
+            present(folderId) ? servicepaths::kFolderIdAllListPath : servicepaths::kFolderAllListPath,
+            folderPath(servicepaths::kFolderPath, folderId, "/all_list?") + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kWholeTreeRows, kSyncFolderRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return readCountedList(fileList, totalCount, reply, [&](FileList* list, const char* body) {

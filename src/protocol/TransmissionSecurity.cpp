@@ -3,9 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "scan/FileListScanners.h"
-#include "scan/RecursiveListScanners.h"
-#include "scan/SecurityScanners.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/FileData.h"
@@ -13,6 +10,10 @@
 #include "core/LoginData.h"
 #include "core/RestorePointList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
+#include "scan/FileListScanners.h"
+#include "scan/RecursiveListScanners.h"
+#include "scan/SecurityScanners.h"
 
 namespace tenmori {
 namespace {
@@ -45,8 +46,6 @@ constexpr StatusRow kDetailInfoRows[] = {
     {401, 10, 1009}, {404, kAnyErrorCode, 1106}, {409, 7, 1001}, {409, 9, 1135}, {409, 31, 1005}, {409, 65, 1009},
 };
 
-constexpr const char* kDeletePath = "/service/qvd/securitybackup/file/delete";
-
 // The endpoints that take an error record fill it only for a failed status;
 // their steps log for themselves.
 void recordStatusIn(EndpointRequest& request, ErrorInfo* errorInfo) {
@@ -57,7 +56,8 @@ void recordStatusIn(EndpointRequest& request, ErrorInfo* errorInfo) {
 int deleteWithBody(Transmission& transmission, const std::string& body, const char* sessionId, int timeout,
                    ReportShape report, ErrorInfo* errorInfo) {
     EndpointRequest request =
-        sessionRequest("deleteSecuritybackupFile", "POST", kDeletePath, kDeletePath, sessionId, report);
+        sessionRequest("deleteSecuritybackupFile", "POST", servicepaths::kSecuritybackupFileDeletePath,
+                       servicepaths::kSecuritybackupFileDeletePath, sessionId, report);
     request.body = &body;
     request.streamTimeout = request.readTimeout = timeout;
     request.statusMap.parts = {kDeleteRows, kStandardStatusRows, kCommonStatusRows};
@@ -74,12 +74,8 @@ int Transmission::getSecuritybackupFileList(FileList* fileList, int64_t* totalCo
                                             ErrorInfo* errorInfo, int timeoutSeconds) {
     if (fileList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy))
-            .add("sort_by", orEmpty(sortBy))
-            .add("limit", limitText(limit))
-            .add("offset", nonNegativeText(offset))
-            .add("kind", orEmpty(kind))
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
+        query.add("kind", orEmpty(kind))
             .add("from_date_time", orEmpty(fromDateTime))
             .add("to_date_time", orEmpty(toDateTime));
         for (const char* type = fileTypes; type != nullptr && *type != '\0'; ++type) {
@@ -87,9 +83,9 @@ int Transmission::getSecuritybackupFileList(FileList* fileList, int64_t* totalCo
         }
         EndpointRequest request =
             sessionRequest("getSecuritybackupFileList", "GET",
-                           present(folderId) ? "/service/qvd/securitybackup/folder/%s/list"
-                                             : "/service/qvd/securitybackup/folder/list",
-                           folderPath("/service/qvd/securitybackup/folder", folderId, "/list?") + query.text(),
+                           present(folderId) ? servicepaths::kSecuritybackupFolderIdListPath
+                                             : servicepaths::kSecuritybackupFolderListPath,
+                           folderPath(servicepaths::kSecuritybackupFolderPath, folderId, "/list?") + query.text(),
                            sessionId, ReportShape::PlainSteps);
         // The caller's limit serves both waits; a limit below one second is the ordinary one.
         request.streamTimeout = request.readTimeout = timeoutSeconds > 0 ? timeoutSeconds : kTimeoutOrdinary;
@@ -115,9 +111,9 @@ int Transmission::getSecuritybackupAllFileList(FileList* fileList, int64_t* tota
                                                   viewOnlyDisable, filePlacementViewOnlyDisable);
         EndpointRequest request =
             sessionRequest("getSecuritybackupAllFileList", "GET",
-                           present(folderId) ? "/service/qvd/securitybackup/folder/%s/all_list"
-                                             : "/service/qvd/securitybackup/folder/all_list",
-                           folderPath("/service/qvd/securitybackup/folder", folderId, "/all_list?") + query.text(),
+                           present(folderId) ? servicepaths::kSecuritybackupFolderIdAllListPath
+                                             : servicepaths::kSecuritybackupFolderAllListPath,
+                           folderPath(servicepaths::kSecuritybackupFolderPath, folderId, "/all_list?") + query.text(),
                            sessionId, ReportShape::B);
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kAllListRows, kCommonStatusRows};
@@ -155,8 +151,8 @@ int Transmission::downloadSecuritybackupFile(BinaryData* data, const char* sessi
         FormText query;
         query.add("image_size", orEmpty(imageSize)).add("target_date", orEmpty(targetDate));
         EndpointRequest request =
-            sessionRequest("downloadSecuritybackupFile", "GET", "/service/qvd/securitybackup/%s/download",
-                           "/service/qvd/securitybackup/" + encodeValue(fileId) + "/download?" + query.text(),
+            sessionRequest("downloadSecuritybackupFile", "GET", servicepaths::kSecuritybackupIdDownloadPath,
+                           pathFor(servicepaths::kSecuritybackupIdDownloadPath, {fileId}) + "?" + query.text(),
                            sessionId, ReportShape::PlainSteps);
         request.fileOffset = fileOffset;
         request.filepartSize = filepartSize;
@@ -173,8 +169,8 @@ int Transmission::getSecuritybackupRestorePointList(RestorePointList* pointList,
     if (pointList == nullptr || !present(sessionId) || !present(folderId)) return kErrBadArgument;
     return guarded([&] {
         EndpointRequest request = sessionRequest(
-            "getSecuritybackupRestorePointList", "GET", "/service/qvd/securitybackup/%s/restorepoint",
-            "/service/qvd/securitybackup/" + encodeValue(folderId) + "/restorepoint", sessionId, ReportShape::A);
+            "getSecuritybackupRestorePointList", "GET", servicepaths::kSecuritybackupIdRestorepointPath,
+            pathFor(servicepaths::kSecuritybackupIdRestorepointPath, {folderId}), sessionId, ReportShape::A);
         request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kRestoreRows, kStandardStatusRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -193,8 +189,8 @@ int Transmission::getSecuritybackupRestoreFileList(BackupFileList* fileList, con
         FormText query;
         query.add("target_date", targetDate).add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
         EndpointRequest request =
-            sessionRequest("getSecuritybackupRestoreFileList", "GET", "/service/qvd/securitybackup/%s/restore",
-                           "/service/qvd/securitybackup/" + encodeValue(folderId) + "/restore?" + query.text(),
+            sessionRequest("getSecuritybackupRestoreFileList", "GET", servicepaths::kSecuritybackupIdRestorePath,
+                           pathFor(servicepaths::kSecuritybackupIdRestorePath, {folderId}) + "?" + query.text(),
                            sessionId, ReportShape::PlainSteps);
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         request.statusMap.parts = {kRestoreRows, kStandardStatusRows, kCommonStatusRows};
@@ -212,8 +208,8 @@ int Transmission::getSecuritybackupFileDetail(FileData* fileData, const LoginDat
     }
     return guarded([&] {
         EndpointRequest request = sessionRequest(
-            "getSecuritybackupFileDetail", "GET", "/service/qvd/securitybackup/file/%s",
-            "/service/qvd/securitybackup/file/" + encodeValue(fileId), sessionId, ReportShape::PlainSteps);
+            "getSecuritybackupFileDetail", "GET", servicepaths::kSecuritybackupFileIdPath,
+            pathFor(servicepaths::kSecuritybackupFileIdPath, {fileId}), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kDetailRows, kStandardStatusRows, kCommonStatusRows};
         recordStatusIn(request, errorInfo);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
@@ -238,8 +234,8 @@ int Transmission::getSecuritybackupFileDetailInfo(FileData* fileData, BinaryData
     }
     return guarded([&] {
         EndpointRequest request =
-            sessionRequest("getSecuritybackupFileDetailInfo", "GET", "/service/qvd/securitybackup/file/info/%s",
-                           "/service/qvd/securitybackup/file/info/" + encodeValue(fileId), sessionId, ReportShape::B);
+            sessionRequest("getSecuritybackupFileDetailInfo", "GET", servicepaths::kSecuritybackupFileInfoIdPath,
+                           pathFor(servicepaths::kSecuritybackupFileInfoIdPath, {fileId}), sessionId, ReportShape::B);
         request.statusMap.parts = {kDetailInfoRows, kCommonStatusRows};
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             const int rc = parseSecuritybackupFileDetailXml(fileData, reply.body.c_str());

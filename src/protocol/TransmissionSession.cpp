@@ -4,8 +4,6 @@
 #include <new>
 #include <string>
 
-#include "scan/SessionScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "core/ImageAuthData.h"
 #include "core/Log.h"
 #include "core/LoginData.h"
@@ -14,15 +12,14 @@
 #include "core/ResultCodes.h"
 #include "core/TerminalList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
+#include "scan/SessionScanners.h"
+#include "scan/SingleValueScanners.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {
 namespace {
-
-constexpr int kLoginLocked = 1004;
-constexpr int kLineAuthPendingAdministrator = 1601;
-constexpr int kLineAuthPendingUser = 3302;
 
 // A refused login. 401 with error code 4 or 67 is a refused login here too,
 // and every status without a row is 1001.
@@ -31,11 +28,11 @@ constexpr StatusRow kLoginRows[] = {
     {401, 12, 1010},
     {401, 39, 1002},
     {401, 40, 1003},
-    {401, 41, kLoginLocked},
+    {401, 41, kErrLoginLocked},
     {401, 140, 3303},
     {401, 141, 3299},
     {401, 142, 3304},
-    {401, 156, kLineAuthPendingUser},
+    {401, 156, kErrLineAuthPendingUser},
     {407, kAnyErrorCode, 1068},
     {409, 30, 1005},
     {409, 31, 1005},
@@ -82,100 +79,94 @@ int Transmission::imageAuthLogin(LoginData* loginData, const char* loginId, cons
                                  const char* imageAnswer) {
     if (loginData == nullptr || loginId == nullptr || password == nullptr) return kErrBadArgument;
     std::string body;
-    try {
-        EndpointRequest request;
-        request.name = "imageAuthLogin";
-        request.method = "POST";
-        request.apiPath = "/service/qvd/image_auth/login";
-        request.pathAndQuery = request.apiPath;
-        request.headers = HeaderShape::None;
-        request.statusMap.parts = {kLoginRows};
-        request.statusMap.fallback = 1001;
-        request.quietRows = kLoginQuietRows;
-        request.report = ReportShape::A;
+    return guarded(
+        [&] {
+            EndpointRequest request;
+            request.name = "imageAuthLogin";
+            request.method = "POST";
+            request.apiPath = servicepaths::kImageAuthLoginPath;
+            request.pathAndQuery = request.apiPath;
+            request.headers = HeaderShape::None;
+            request.statusMap.parts = {kLoginRows};
+            request.statusMap.fallback = 1001;
+            request.quietRows = kLoginQuietRows;
+            request.report = ReportShape::A;
 
-        // Built by hand rather than with FormText so that the password can be wiped afterwards.
-        body = "login_id=";
-        int rc = getSendEncodedData(&body, loginId);
-        body += "&password=";
-        if (rc == kOk) rc = getSendEncodedData(&body, password);
-        if (rc != kOk) {
-            wipeString(body);
-            return rc;
-        }
-        if (imageId != nullptr) body += "&image_id=" + encodeValue(imageId);
-        if (imageAnswer != nullptr) body += "&image_authentication=" + encodeValue(imageAnswer);
-        request.body = &body;
-
-        EndpointReply reply;
-        rc = callEndpoint(request, &reply);
-        wipeString(body);
-        if (rc == kOk) {
-            loginData->setSessionId(reply.header.getSessionId());
-            rc = parseImageAuthLoginXml(loginData, reply.body.c_str());
-            if (rc == kOk && connectSettings_ != nullptr) connectSettings_->setAccountId(loginData->getAccountId());
-            return rc;
-        }
-        if (isStatus(reply, 401, 41)) {
-            loginData->setAccountReleaseTime(reply.header.getAccountReleaseTime());
-            loginData->setAccountRemainingTime(reply.header.getAccountRemainingTime());
-        } else if (isStatus(reply, 401, 156)) {
-            // Line authentication not permitted yet: an administrator is told
-            // how to permit it, anybody else to ask an administrator.
-            std::string authority;
-            parseImageAuthLoginErrorXml(&authority, reply.body.c_str());
-            if (authority == "0") {
-                writeInfoLogWithTwoIntegers(TM_LOG_HERE, getInfoMessage(kLineAuthPendingAdministrator), nullptr,
-                                            "statusCode", 401, "errorCode", 156);
-                return kLineAuthPendingAdministrator;
+            // Built by hand rather than with FormText so that the password can be wiped afterwards.
+            body = "login_id=";
+            int rc = getSendEncodedData(&body, loginId);
+            body += "&password=";
+            if (rc == kOk) rc = getSendEncodedData(&body, password);
+            if (rc != kOk) {
+                wipeString(body);
+                return rc;
             }
-            writeErrorLogWithTwoIntegers(TM_LOG_HERE, getErrorMessage(kLineAuthPendingUser), nullptr, "statusCode", 401,
-                                         "errorCode", 156);
-        }
-        return rc;
-    } catch (const std::bad_alloc&) {
-        wipeString(body);
-        return kErrNoMemory;
-    }
+            if (imageId != nullptr) body += "&image_id=" + encodeValue(imageId);
+            if (imageAnswer != nullptr) body += "&image_authentication=" + encodeValue(imageAnswer);
+            request.body = &body;
+
+            EndpointReply reply;
+            rc = callEndpoint(request, &reply);
+            wipeString(body);
+            if (rc == kOk) {
+                loginData->setSessionId(reply.header.getSessionId());
+                rc = parseImageAuthLoginXml(loginData, reply.body.c_str());
+                if (rc == kOk && connectSettings_ != nullptr) connectSettings_->setAccountId(loginData->getAccountId());
+                return rc;
+            }
+            if (isStatus(reply, 401, 41)) {
+                loginData->setAccountReleaseTime(reply.header.getAccountReleaseTime());
+                loginData->setAccountRemainingTime(reply.header.getAccountRemainingTime());
+            } else if (isStatus(reply, 401, 156)) {
+                // Line authentication not permitted yet: an administrator is told
+                // how to permit it, anybody else to ask an administrator.
+                std::string authority;
+                parseImageAuthLoginErrorXml(&authority, reply.body.c_str());
+                if (authority == "0") {
+                    writeInfoLogWithTwoIntegers(__FILE__, "imageAuthLogin", __LINE__,
+                                                getInfoMessage(kErrLineAuthPendingAdministrator), nullptr, "statusCode",
+                                                401, "errorCode", 156);
+                    return kErrLineAuthPendingAdministrator;
+                }
+                writeErrorLogWithTwoIntegers(__FILE__, "imageAuthLogin", __LINE__,
+                                             getErrorMessage(kErrLineAuthPendingUser), nullptr, "statusCode", 401,
+                                             "errorCode", 156);
+            }
+            return rc;
+        },
+        [&] { wipeString(body); });
 }
 
 int Transmission::imageAuthImageId(ImageAuthData* imageAuth) {
     if (imageAuth == nullptr) return kErrBadArgument;
-    try {
-        EndpointRequest request = sessionRequest("imageAuthImageId", "GET", "/service/qvd/image_auth/image_id",
-                                                 "/service/qvd/image_auth/image_id", nullptr, ReportShape::A);
+    return guarded([&] {
+        EndpointRequest request = sessionRequest("imageAuthImageId", "GET", servicepaths::kImageAuthImageIdPath,
+                                                 servicepaths::kImageAuthImageIdPath, nullptr, ReportShape::A);
         request.headers = HeaderShape::None;
         request.statusMap.parts = {kMaintenanceRows};
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseImageAuthImageIdXml(imageAuth, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseImageAuthImageIdXml(imageAuth, reply.body.c_str());
+        });
+    });
 }
 
 int Transmission::getUserInfo(LoginData* loginData, const char* sessionId) {
     if (loginData == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        EndpointRequest request =
-            sessionRequest("getUserInfo", "GET", "/service/qvd", "/service/qvd", sessionId, ReportShape::B);
+    return guarded([&] {
+        EndpointRequest request = sessionRequest("getUserInfo", "GET", servicepaths::kUserInfoPath,
+                                                 servicepaths::kUserInfoPath, sessionId, ReportShape::B);
         request.statusMap.parts = {kUserInfoRows, kCommonStatusRows};
         request.quietRows = kUserInfoQuietRows;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseUserInfoXml(loginData, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request,
+                           [&](const EndpointReply& reply) { return parseUserInfoXml(loginData, reply.body.c_str()); });
+    });
 }
 
 int Transmission::logout(const char* sessionId) {
     if (sessionId == nullptr) return kErrBadArgument;
-    try {
-        EndpointRequest request =
-            sessionRequest("logout", "DELETE", "/service/qvd/login", "/service/qvd/login", sessionId, ReportShape::A);
+    return guarded([&] {
+        EndpointRequest request = sessionRequest("logout", "DELETE", servicepaths::kLoginPath, servicepaths::kLoginPath,
+                                                 sessionId, ReportShape::A);
         request.statusMap.parts = {kLogoutRows, kCommonStatusRows};
         request.quietRows = kLogoutQuietRows;
         EndpointReply reply;
@@ -184,16 +175,14 @@ int Transmission::logout(const char* sessionId) {
         if (rc != kOk && (reply.header.getStatusCode() == 0 || rc == kErrMaintenance)) return rc;
         if (connectSettings_ != nullptr) connectSettings_->setAccountId("");
         return kOk;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::checkLogin(char* loggedIn, const char* sessionId) {
     if (loggedIn == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        EndpointRequest request = sessionRequest("checkLogin", "GET", "/service/qvd/login", "/service/qvd/login",
-                                                 sessionId, ReportShape::Plain);
+    return guarded([&] {
+        EndpointRequest request = sessionRequest("checkLogin", "GET", servicepaths::kLoginPath,
+                                                 servicepaths::kLoginPath, sessionId, ReportShape::Plain);
         request.statusMap.parts = {kCheckLoginRows, kCommonStatusRows};
         request.quietRows = kCheckLoginQuietRows;
         EndpointReply reply;
@@ -210,52 +199,48 @@ int Transmission::checkLogin(char* loggedIn, const char* sessionId) {
         }
         if (status == 0) return rc;  // no answer: nothing is known
         *loggedIn = 0;
-        if (status == 401 || status == 409) return kOk;  // the service no longer knows the session
-        return rc;  // the proxy, maintenance or a failure of the service: not logged in, and not a success
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        // The service no longer knows the session, or the proxy refused the
+        // check (its failure is in the log): not logged in, and nothing to retry.
+        if (status == 401 || status == 409 || status == 407) return kOk;
+        return rc;  // maintenance or a failure of the service: not logged in, and not a success
+    });
 }
 
 int Transmission::authTerminal(ConnectSettings* connectSettings, const char* sessionId, const char* terminalKey) {
     if (connectSettings == nullptr || !present(sessionId) || !present(terminalKey)) return kErrBadArgument;
     std::string body;
-    try {
-        EndpointRequest request = sessionRequest("authTerminal", "POST", "/service/qvd/terminal",
-                                                 "/service/qvd/terminal", sessionId, ReportShape::B);
-        request.headers = HeaderShape::SessionOnly;
-        request.statusMap.parts = {kAuthTerminalRows};
-        body = "terminal_key=" + encodeValue(terminalKey);
-        request.body = &body;
-        EndpointReply reply;
-        int rc = callEndpoint(request, &reply);
-        wipeString(body);
-        if (rc == kOk) rc = parseAuthTerminalXml(connectSettings, reply.body.c_str());
-        wipeString(reply.body);
-        return rc;
-    } catch (const std::bad_alloc&) {
-        wipeString(body);
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] {
+            EndpointRequest request = sessionRequest("authTerminal", "POST", servicepaths::kTerminalPath,
+                                                     servicepaths::kTerminalPath, sessionId, ReportShape::B);
+            request.headers = HeaderShape::SessionOnly;
+            request.statusMap.parts = {kAuthTerminalRows};
+            body = "terminal_key=" + encodeValue(terminalKey);
+            request.body = &body;
+            EndpointReply reply;
+            int rc = callEndpoint(request, &reply);
+            wipeString(body);
+            if (rc == kOk) rc = parseAuthTerminalXml(connectSettings, reply.body.c_str());
+            wipeString(reply.body);
+            return rc;
+        },
+        [&] { wipeString(body); });
 }
 
 int Transmission::getTerminalList(TerminalList* terminalList, const char* sessionId, int limit, int64_t offset) {
     if (terminalList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText query;
         query.add("limit", limitText(limit)).add("offset", nonNegativeText(offset));
-        EndpointRequest request =
-            sessionRequest("getTerminalList", "GET", "/service/qvd/terminal/list",
-                           "/service/qvd/terminal/list?" + query.text(), sessionId, ReportShape::B);
+        EndpointRequest request = sessionRequest("getTerminalList", "GET", servicepaths::kTerminalListPath,
+                                                 std::string(servicepaths::kTerminalListPath) + "?" + query.text(),
+                                                 sessionId, ReportShape::B);
         request.headers = HeaderShape::SessionOnly;
         request.statusMap.parts = {kTerminalListRows};
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseTerminalListXml(terminalList, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseTerminalListXml(terminalList, reply.body.c_str());
+        });
+    });
 }
 
 }  // namespace tenmori

@@ -3,8 +3,6 @@
 #include <new>
 #include <string>
 
-#include "scan/FileListScanners.h"
-#include "scan/IdScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
@@ -12,7 +10,10 @@
 #include "core/TagData.h"
 #include "core/TagList.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
+#include "scan/FileListScanners.h"
+#include "scan/IdScanners.h"
 
 namespace tenmori {
 namespace {
@@ -129,23 +130,21 @@ int Transmission::setUploadFolder(std::string* folderId, const char* sessionId, 
     if (folderId == nullptr || !present(sessionId) || !present(folderName) || !present(targetFolder)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText query;
         int rc = query.addText("model_number", folderName);
         if (rc != kOk) return rc;
         query.add("target_folder", targetFolder);
-        EndpointRequest request =
-            sessionRequest("setUploadFolder", "GET", "/service/qvd/defaultfolder",
-                           "/service/qvd/defaultfolder?" + query.text(), sessionId, ReportShape::PlainSteps);
+        EndpointRequest request = sessionRequest("setUploadFolder", "GET", servicepaths::kDefaultfolderPath,
+                                                 std::string(servicepaths::kDefaultfolderPath) + "?" + query.text(),
+                                                 sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kUploadFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         EndpointReply reply;
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseSetUploadFolderXml(folderId, reply.body.c_str(), errorInfo);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, const char* sessionId,
@@ -153,10 +152,10 @@ int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, 
     if (fileData == nullptr || loginData == nullptr || !present(sessionId) || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         EndpointRequest request =
-            sessionRequest("getFileDetail", "GET", "/service/qvd/file/%s", "/service/qvd/file/" + encodeValue(fileId),
-                           sessionId, ReportShape::PlainSteps);
+            sessionRequest("getFileDetail", "GET", servicepaths::kFileIdPath,
+                           pathFor(servicepaths::kFileIdPath, {fileId}), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kFileDetailRows, kSyncFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
@@ -166,9 +165,7 @@ int Transmission::getFileDetail(FileData* fileData, const LoginData* loginData, 
         rc = parseFileDetailXml(fileData, reply.body.c_str());
         if (rc == kOk) fileData->setAccountId(loginData->getAccountId());
         return rc;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const LoginData* loginData,
@@ -176,10 +173,10 @@ int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const
     if (fileData == nullptr || image == nullptr || loginData == nullptr || !present(sessionId) || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         EndpointRequest request =
-            sessionRequest("getFileDetailInfo", "GET", "/service/qvd/file/info/%s",
-                           "/service/qvd/file/info/" + encodeValue(fileId), sessionId, ReportShape::B);
+            sessionRequest("getFileDetailInfo", "GET", servicepaths::kFileInfoIdPath,
+                           pathFor(servicepaths::kFileInfoIdPath, {fileId}), sessionId, ReportShape::B);
         request.statusMap.parts = {kFileDetailInfoRows, kSyncFolderRows, kCommonStatusRows};
         EndpointReply reply;
         int rc = callEndpoint(request, &reply);
@@ -187,9 +184,7 @@ int Transmission::getFileDetailInfo(FileData* fileData, BinaryData* image, const
         rc = parseFileDetailXml(fileData, reply.body.c_str());
         if (rc != kOk) return rc;
         return parseFileImageXml(image, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char* sessionId, const char* orderBy,
@@ -199,13 +194,9 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
                              char viewOnlyFlag, char filePlacementViewOnlyFlag, const char* searchType,
                              char targetFolderFlag, char ftpFlag, char syncRootFlag) {
     if (fileList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
-        FormText query;
-        query.add("order_by", orEmpty(orderBy))
-            .add("sort_by", orEmpty(sortBy))
-            .add("limit", limitText(limit))
-            .add("offset", nonNegativeText(offset))
-            .add("kind", orEmpty(kind));
+    return guarded([&] {
+        FormText query = pagedQuery(orderBy, sortBy, limit, offset);
+        query.add("kind", orEmpty(kind));
         int rc = addTags(&query, tagList);
         if (rc == kOk) rc = query.addText("keyword", orEmpty(keyword));
         if (rc == kOk) rc = query.addText("from_date_time", orEmpty(fromDateTime));
@@ -223,8 +214,9 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
             .add("search_type", orEmpty(searchType))
             .add("target_folder_disable", flagText(targetFolderFlag));
 
-        EndpointRequest request = sessionRequest("searchFile", "GET", "/service/qvd/filesearch",
-                                                 "/service/qvd/filesearch?" + query.text(), sessionId, ReportShape::B);
+        EndpointRequest request =
+            sessionRequest("searchFile", "GET", servicepaths::kFilesearchPath,
+                           std::string(servicepaths::kFilesearchPath) + "?" + query.text(), sessionId, ReportShape::B);
         request.statusMap.parts = {kSearchRows, kCommonStatusRows};
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         EndpointReply reply;
@@ -235,39 +227,34 @@ int Transmission::searchFile(FileList* fileList, int64_t* totalCount, const char
         if (totalCount != nullptr) *totalCount = reply.header.getResultAllCount();
         fileList->setResultAllCount(reply.header.getResultAllCount());
         return kOk;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::deleteFile(const char* sessionId, const FileList* fileList) {
     if (!present(sessionId) || !hasItems(fileList)) return kErrBadArgument;
-    try {
-        EndpointRequest request = sessionRequest("deleteFile", "POST", "/service/qvd/file/delete",
-                                                 "/service/qvd/file/delete", sessionId, ReportShape::B);
+    return guarded([&] {
+        EndpointRequest request = sessionRequest("deleteFile", "POST", servicepaths::kFileDeletePath,
+                                                 servicepaths::kFileDeletePath, sessionId, ReportShape::B);
         request.statusMap.parts = {kDeleteRows, kSyncFolderRows, kCommonStatusRows};
         request.streamTimeout = request.readTimeout = kTimeoutLongOperation;
         FormText form;
         addFileIds(&form, *fileList);
         return postIds(*this, request, form);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::renameFile(const char* sessionId, const char* fileId, const char* newName) {
     if (!present(sessionId) || !present(fileId) || !present(newName)) return kErrBadArgument;
-    try {
-        EndpointRequest request = sessionRequest("renameFile", "PUT", "/service/qvd/file/%s",
-                                                 "/service/qvd/file/" + encodeValue(fileId), sessionId, ReportShape::B);
+    return guarded([&] {
+        EndpointRequest request =
+            sessionRequest("renameFile", "PUT", servicepaths::kFileIdPath, pathFor(servicepaths::kFileIdPath, {fileId}),
+                           sessionId, ReportShape::B);
         request.statusMap.parts = {kRenameRows, kSyncFolderRows, kCommonStatusRows};
         FormText form;
         const int rc = form.addText("file_name", newName);
         if (rc != kOk) return rc;
         return postIds(*this, request, form);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 namespace {
@@ -286,22 +273,18 @@ int changeTags(Transmission& t, const char* name, const char* apiPath, const std
 
 int Transmission::addTag(const char* sessionId, const char* fileId, const TagList* tagList) {
     if (!present(sessionId) || !present(fileId) || !hasItems(tagList)) return kErrBadArgument;
-    try {
-        return changeTags(*this, "addTag", "/service/qvd/tag/%s", "/service/qvd/tag/" + encodeValue(fileId), sessionId,
-                          tagList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded([&] {
+        return changeTags(*this, "addTag", servicepaths::kTagIdPath, pathFor(servicepaths::kTagIdPath, {fileId}),
+                          sessionId, tagList);
+    });
 }
 
 int Transmission::deleteTag(const char* sessionId, const char* fileId, const TagList* tagList) {
     if (!present(sessionId) || !present(fileId) || !hasItems(tagList)) return kErrBadArgument;
-    try {
-        return changeTags(*this, "deleteTag", "/service/qvd/tag/%s/remove",
-                          "/service/qvd/tag/" + encodeValue(fileId) + "/remove", sessionId, tagList);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded([&] {
+        return changeTags(*this, "deleteTag", servicepaths::kTagIdRemovePath,
+                          pathFor(servicepaths::kTagIdRemovePath, {fileId}), sessionId, tagList);
+    });
 }
 
 namespace {
@@ -310,9 +293,9 @@ namespace {
 int sendToFolder(Transmission& t, const char* name, const char* verb, const char* sessionId, const char* folderId,
                  const FileList* fileList, const FileData* fileData, char overwrite) {
     const bool copy = overwrite != '\0';
-    const std::string path = "/service/qvd/folder/" + encodeValue(folderId) + "/" + verb;
+    const std::string path = pathFor(servicepaths::kFolderIdPath, {folderId}) + "/" + verb;
     EndpointRequest request =
-        sessionRequest(name, "POST", copy ? "/service/qvd/folder/%s/copy" : "/service/qvd/folder/%s/move_to", path,
+        sessionRequest(name, "POST", copy ? servicepaths::kFolderIdCopyPath : servicepaths::kFolderIdMoveToPath, path,
                        sessionId, ReportShape::B);
     if (copy) {
         request.statusMap.parts = {
@@ -336,42 +319,30 @@ int sendToFolder(Transmission& t, const char* name, const char* verb, const char
 
 int Transmission::moveFile(const char* sessionId, const char* folderId, const FileList* fileList) {
     if (!present(sessionId) || !present(folderId) || !hasItems(fileList)) return kErrBadArgument;
-    try {
-        return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, fileList, nullptr, '\0');
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, fileList, nullptr, '\0'); });
 }
 
 int Transmission::moveFile(const char* sessionId, const char* folderId, const FileData* fileData) {
     if (!present(sessionId) || !present(folderId) || fileData == nullptr) return kErrBadArgument;
-    try {
-        return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, nullptr, fileData, '\0');
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "moveFile", "move_to", sessionId, folderId, nullptr, fileData, '\0'); });
 }
 
 int Transmission::copyFile(const char* sessionId, const char* folderId, const FileList* fileList, char overwrite) {
     if (!present(sessionId) || !present(folderId) || !hasItems(fileList) || overwrite == '\0') {
         return kErrBadArgument;
     }
-    try {
-        return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, fileList, nullptr, overwrite);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, fileList, nullptr, overwrite); });
 }
 
 int Transmission::copyFile(const char* sessionId, const char* folderId, const FileData* fileData, char overwrite) {
     if (!present(sessionId) || !present(folderId) || fileData == nullptr || overwrite == '\0') {
         return kErrBadArgument;
     }
-    try {
-        return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, nullptr, fileData, overwrite);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    return guarded(
+        [&] { return sendToFolder(*this, "copyFile", "copy", sessionId, folderId, nullptr, fileData, overwrite); });
 }
 
 int Transmission::createFolder(std::string* folderId, const char* sessionId, const char* parentId,
@@ -380,7 +351,7 @@ int Transmission::createFolder(std::string* folderId, const char* sessionId, con
     if (folderId == nullptr || !present(sessionId) || !present(parentId) || !present(folderName)) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText form;
         int rc = form.addText("folder_name", folderName);
         if (rc == kOk) {
@@ -393,8 +364,8 @@ int Transmission::createFolder(std::string* folderId, const char* sessionId, con
             .add("hidden_flg", flagText(hiddenFlag));
 
         EndpointRequest request =
-            sessionRequest("createFolder", "POST", "/service/qvd/folder/%s",
-                           "/service/qvd/folder/" + encodeValue(parentId), sessionId, ReportShape::PlainSteps);
+            sessionRequest("createFolder", "POST", servicepaths::kFolderIdPath,
+                           pathFor(servicepaths::kFolderIdPath, {parentId}), sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kCreateFolderRows, kSyncFolderRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.body = &form.text();
@@ -402,26 +373,21 @@ int Transmission::createFolder(std::string* folderId, const char* sessionId, con
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseFolderXml(folderId, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::getTagList(TagList* tagList, const char* sessionId, const char* orderBy, const char* sortBy) {
     if (tagList == nullptr || !present(sessionId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText query;
         query.add("order_by", orEmpty(orderBy)).add("sort_by", orEmpty(sortBy));
-        EndpointRequest request = sessionRequest("getTagList", "GET", "/service/qvd/tag",
-                                                 "/service/qvd/tag?" + query.text(), sessionId, ReportShape::A);
+        EndpointRequest request =
+            sessionRequest("getTagList", "GET", servicepaths::kTagPath,
+                           std::string(servicepaths::kTagPath) + "?" + query.text(), sessionId, ReportShape::A);
         request.statusMap.parts = {kTagListRows, kCommonStatusRows};
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseTagListXml(tagList, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request,
+                           [&](const EndpointReply& reply) { return parseTagListXml(tagList, reply.body.c_str()); });
+    });
 }
 
 }  // namespace tenmori

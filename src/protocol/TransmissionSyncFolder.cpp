@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "scan/SingleValueScanners.h"
-#include "scan/SyncFolderScanners.h"
 #include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
 #include "core/SyncFolderSettingData.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/ServicePaths.h"
+#include "scan/SingleValueScanners.h"
+#include "scan/SyncFolderScanners.h"
 
 namespace tenmori {
 namespace {
@@ -74,8 +75,8 @@ int Transmission::checkSyncFolderMemberId(std::string* accountId, const char* lo
         int rc = body.addText("login_id", loginId);
         if (rc == kOk) rc = body.addText("email", email);
         if (rc != kOk) return rc;
-        EndpointRequest request = syncRequest("checkSyncFolderMemberId", "POST", "/service/qvd/sync/id/check",
-                                              "/service/qvd/sync/id/check", sessionId, kMemberCheckRows);
+        EndpointRequest request = syncRequest("checkSyncFolderMemberId", "POST", servicepaths::kSyncIdCheckPath,
+                                              servicepaths::kSyncIdCheckPath, sessionId, kMemberCheckRows);
         request.body = &body.text();
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseCheckSyncFolderMemberIdXml(accountId, reply.body.c_str());
@@ -88,8 +89,9 @@ int Transmission::getSyncFolderMemberIdHistory(SyncFolderMemberIdList* memberLis
     if (memberList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
         const EndpointRequest request = syncRequest(
-            "getSyncFolderMemberIdHistory", "GET", "/service/qvd/sync/history/list",
-            "/service/qvd/sync/history/list?" + pagedQuery(orderBy, sortBy, limit, offset).text(), sessionId, {});
+            "getSyncFolderMemberIdHistory", "GET", servicepaths::kSyncHistoryListPath,
+            std::string(servicepaths::kSyncHistoryListPath) + "?" + pagedQuery(orderBy, sortBy, limit, offset).text(),
+            sessionId, {});
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseSyncFolderMemberIdHistoryXml(memberList, reply.body.c_str());
         });
@@ -105,8 +107,8 @@ int Transmission::createSyncFolder(const SyncFolderSettingData* setting, const c
         FormText body;
         const int rc = settingBody(&body, *setting);
         if (rc != kOk) return rc;
-        EndpointRequest request =
-            syncRequest("createSyncFolder", "POST", "/service/qvd/sync", "/service/qvd/sync", sessionId, kSettingRows);
+        EndpointRequest request = syncRequest("createSyncFolder", "POST", servicepaths::kSyncPath,
+                                              servicepaths::kSyncPath, sessionId, kSettingRows);
         request.body = &body.text();
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseCreateSyncFolderXml(newFolderId, reply.body.c_str());
@@ -118,8 +120,8 @@ int Transmission::getSyncFolderDetail(SyncFolderSettingData* setting, const char
     if (setting == nullptr || !present(sessionId) || !present(fileId)) return kErrBadArgument;
     return guarded([&] {
         const EndpointRequest request =
-            syncRequest("getSyncFolderDetail", "GET", "/service/qvd/sync/%s",
-                        "/service/qvd/sync/" + encodeValue(fileId), sessionId, kWithdrawalInProgressRow);
+            syncRequest("getSyncFolderDetail", "GET", servicepaths::kSyncIdPath,
+                        pathFor(servicepaths::kSyncIdPath, {fileId}), sessionId, kWithdrawalInProgressRow);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseSyncFolderDetailXml(setting, reply.body.c_str());
         });
@@ -134,8 +136,8 @@ int Transmission::editSyncFolder(const SyncFolderSettingData* setting, const cha
         const int rc = settingBody(&body, *setting);
         if (rc != kOk) return rc;
         EndpointRequest request =
-            syncRequest("editSyncFolder", "PUT", "/service/qvd/sync/%s",
-                        "/service/qvd/sync/" + encodeValue(setting->getFileId()), sessionId, kSettingRows);
+            syncRequest("editSyncFolder", "PUT", servicepaths::kSyncIdPath,
+                        pathFor(servicepaths::kSyncIdPath, {setting->getFileId()}), sessionId, kSettingRows);
         request.body = &body.text();
         return callAndRead(*this, request, [](const EndpointReply&) { return kOk; });
     });
@@ -144,14 +146,14 @@ int Transmission::editSyncFolder(const SyncFolderSettingData* setting, const cha
 int Transmission::deleteSyncFolder(const char* fileId, const char* sessionId) {
     if (!present(fileId) || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        return sendFileId(*this, "deleteSyncFolder", "/service/qvd/sync/delete", fileId, sessionId, kDeleteRows);
+        return sendFileId(*this, "deleteSyncFolder", servicepaths::kSyncDeletePath, fileId, sessionId, kDeleteRows);
     });
 }
 
 int Transmission::withdrawalFromSyncFolder(const char* fileId, const char* sessionId) {
     if (!present(fileId) || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        return sendFileId(*this, "withdrawalFromSyncFolder", "/service/qvd/sync/withdrawal", fileId, sessionId,
+        return sendFileId(*this, "withdrawalFromSyncFolder", servicepaths::kSyncWithdrawalPath, fileId, sessionId,
                           kWithdrawalInProgressRow);
     });
 }
@@ -159,8 +161,8 @@ int Transmission::withdrawalFromSyncFolder(const char* fileId, const char* sessi
 int Transmission::getSyncFolderNotice(SyncFolderNoticeList* noticeList, const char* sessionId) {
     if (noticeList == nullptr || !present(sessionId)) return kErrBadArgument;
     return guarded([&] {
-        const EndpointRequest request = syncRequest("getSyncFolderNotice", "GET", "/service/qvd/sync/update",
-                                                    "/service/qvd/sync/update", sessionId, kWithdrawalInProgressRow);
+        const EndpointRequest request = syncRequest("getSyncFolderNotice", "GET", servicepaths::kSyncUpdatePath,
+                                                    servicepaths::kSyncUpdatePath, sessionId, kWithdrawalInProgressRow);
         return callAndRead(*this, request, [&](const EndpointReply& reply) {
             return parseSyncFolderNoticeXml(noticeList, reply.body.c_str());
         });

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "scan/IdScanners.h"
 #include "core/BinaryData.h"
 #include "core/HistoryData.h"
 #include "core/ResultCodes.h"
@@ -12,7 +11,9 @@
 #include "core/TagList.h"
 #include "protocol/EndpointSupport.h"
 #include "protocol/MultipartBody.h"
+#include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
+#include "scan/IdScanners.h"
 
 namespace tenmori {
 namespace {
@@ -85,22 +86,19 @@ int Transmission::download(BinaryData* data, const char* sessionId, int64_t file
     if (data == nullptr || !present(sessionId) || fileOffset < 0 || partSize < 0 || !present(fileId)) {
         return kErrBadArgument;
     }
-    try {
-        std::string path = "/service/qvd/file/" + encodeValue(fileId) + "/download?";
+    return guarded([&] {
+        std::string path = pathFor(servicepaths::kFileIdDownloadPath, {fileId}) + "?";
         path += generationNumber > 0 ? "generation_number=" + std::to_string(generationNumber)
                                      : "image_size=" + encodeValue(orEmpty(imageSize));
-        EndpointRequest request = sessionRequest("download", "GET", "/service/qvd/file/%s/download", std::move(path),
+        EndpointRequest request = sessionRequest("download", "GET", servicepaths::kFileIdDownloadPath, std::move(path),
                                                  sessionId, ReportShape::B);
         request.statusMap.parts = {kDownloadRows, kSyncFolderRows, kCommonStatusRows};
         request.fileOffset = fileOffset;
         request.filepartSize = partSize;
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return storeDownloadedPart(data, reply, "download", true);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return storeDownloadedPart(data, reply, "download", true);
+        });
+    });
 }
 
 int Transmission::upload(std::string* fileId, const char* sessionId, const char* folderId, int64_t fileOffset,
@@ -109,7 +107,7 @@ int Transmission::upload(std::string* fileId, const char* sessionId, const char*
     if (fileId == nullptr || !present(sessionId) || !present(folderId) || !present(fileName) || chunk == nullptr) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         std::string name;
         int rc = normalizeText(&name, fileName, errorInfo);
         std::vector<std::string> tags;
@@ -126,14 +124,12 @@ int Transmission::upload(std::string* fileId, const char* sessionId, const char*
         for (const std::string& tag : tags) multipart.addText("tag[]", tag);
         multipart.addFile("upload_file", name, chunk->view());
         EndpointRequest request =
-            sessionRequest("upload", "POST", "/service/qvd/folder/%s/upload",
-                           "/service/qvd/folder/" + encodeValue(folderId) + "/upload", sessionId, ReportShape::A);
+            sessionRequest("upload", "POST", servicepaths::kFolderIdUploadPath,
+                           pathFor(servicepaths::kFolderIdUploadPath, {folderId}), sessionId, ReportShape::A);
         request.statusMap.parts = {kUploadRows, kSyncFolderRows, kCommonStatusRows};
         request.statusMap.fallback = 1038;
         return sendChunk(*this, request, multipart, fileOffset, fileSize, timeoutSeconds, errorInfo, fileId);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::autobackupStart(std::string* autobackupId, const char* sessionId, const char* clientAutobackupId,
@@ -143,7 +139,7 @@ int Transmission::autobackupStart(std::string* autobackupId, const char* session
         !present(toFolderId) || backupFileCount < 0 || backupFileSize < 0) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         FormText form;
         form.add("client_autobackup_id", clientAutobackupId);
         int rc = form.addText("from_folder", fromFolder);
@@ -151,8 +147,9 @@ int Transmission::autobackupStart(std::string* autobackupId, const char* session
         form.add("to_folder_id", toFolderId)
             .add("backup_file_count", std::to_string(backupFileCount))
             .add("backup_file_size", std::to_string(backupFileSize));
-        EndpointRequest request = sessionRequest("autobackupStart", "POST", "/service/qvd/autobackup/start",
-                                                 "/service/qvd/autobackup/start", sessionId, ReportShape::PlainSteps);
+        EndpointRequest request =
+            sessionRequest("autobackupStart", "POST", servicepaths::kAutobackupStartPath,
+                           servicepaths::kAutobackupStartPath, sessionId, ReportShape::PlainSteps);
         request.statusMap.parts = {kBackupStartRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
@@ -161,9 +158,7 @@ int Transmission::autobackupStart(std::string* autobackupId, const char* session
         rc = callEndpoint(request, &reply);
         if (rc != kOk) return rc;
         return parseAutobackupStartXml(autobackupId, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, const char* autobackupId,
@@ -174,7 +169,7 @@ int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, c
         !present(fileName) || !present(relativePath) || chunk == nullptr) {
         return kErrBadArgument;
     }
-    try {
+    return guarded([&] {
         std::string name;
         std::string relative;
         int rc = normalizeText(&name, fileName, errorInfo);
@@ -190,38 +185,33 @@ int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, c
         multipart.addText("mtime", mtimeText);
         multipart.addText("hidden_flg", std::string_view(&hidden, 1));
         multipart.addFile("upload_file", name, chunk->view());
-        EndpointRequest request = sessionRequest("autobackupUpload", "POST", "/service/qvd/autobackup/%s/upload",
-                                                 "/service/qvd/autobackup/" + encodeValue(folderId) + "/upload",
-                                                 sessionId, ReportShape::PlainSteps);
+        EndpointRequest request = sessionRequest("autobackupUpload", "POST", servicepaths::kAutobackupIdUploadPath,
+                                                 pathFor(servicepaths::kAutobackupIdUploadPath, {folderId}), sessionId,
+                                                 ReportShape::PlainSteps);
         request.autobackupId = autobackupId;
         request.statusMap.parts = {kBackupUploadRows, kCommonStatusRows};
         request.statusMap.fallback = 1023;
         return sendChunk(*this, request, multipart, fileOffset, fileSize, timeoutSeconds, errorInfo, fileId);
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    });
 }
 
 int Transmission::autobackupEnd(HistoryData* history, const char* sessionId, const char* autobackupId, char errorStatus,
                                 ErrorInfo* errorInfo) {
     if (history == nullptr || !present(sessionId) || !present(autobackupId)) return kErrBadArgument;
-    try {
+    return guarded([&] {
         FormText form;
         form.add("error_status", errorStatus != '\0' ? std::string_view(&errorStatus, 1) : std::string_view());
-        EndpointRequest request = sessionRequest("autobackupEnd", "POST", "/service/qvd/autobackup/end",
-                                                 "/service/qvd/autobackup/end", sessionId, ReportShape::PlainSteps);
+        EndpointRequest request = sessionRequest("autobackupEnd", "POST", servicepaths::kAutobackupEndPath,
+                                                 servicepaths::kAutobackupEndPath, sessionId, ReportShape::PlainSteps);
         request.autobackupId = autobackupId;
         request.statusMap.parts = {kBackupEndRows, kCommonStatusRows};
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
         request.body = &form.text();
-        EndpointReply reply;
-        const int rc = callEndpoint(request, &reply);
-        if (rc != kOk) return rc;
-        return parseAutobackupEndXml(history, reply.body.c_str());
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+            return parseAutobackupEndXml(history, reply.body.c_str());
+        });
+    });
 }
 
 }  // namespace tenmori

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "scan/ScanSupport.h"
-#include "scan/XmlScan.h"
 #include "core/AddressGroupList.h"
 #include "core/AddressGroupListData.h"
 #include "core/AddressList.h"
@@ -15,6 +13,8 @@
 #include "core/AutoDeleteMailNoticeList.h"
 #include "core/AutoDeleteUserData.h"
 #include "core/ResultCodes.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 
@@ -197,11 +197,13 @@ int parseAddressListXml(AddressList* addressList, const char* body) {
 
         const std::span<const Field<AddressListData>> fields(kEntryFields);
         const int entries = boundCount(scan, toNumber(count), fields);
+        EmptyItemBudget emptyEntries;
         scan.cursor = 0;
         for (int i = 0; i < entries; ++i) {
             AddressListData entry;
             const size_t entryFrom = scan.cursor;
             readFields(scan, fields, Lookup::Cursor, entry);
+            if (!emptyEntries.keep(scan.cursor == entryFrom)) break;
 
             // The entry's lists, from its "<furigana>" on, with a cursor of
             // their own; the entry cursor stays after "</furigana>".
@@ -214,10 +216,12 @@ int parseAddressListXml(AddressList* addressList, const char* body) {
             entry.setEmailCount(count.c_str());
             if (!count.empty()) {
                 const int emails = boundCount(scan, toNumber(count), std::span<const Field<User>>(kUserFields));
+                EmptyItemBudget emptyEmails;
                 std::string address;
                 for (int e = 0; e < emails; ++e) {
                     const XmlScan::Found found = scan.read(tag<"email">, FieldKind::Text, scan.cursor, &address);
                     if (found) scan.cursor = found.after;
+                    if (!emptyEmails.keep(!found)) break;
                     const int added = entry.setEmail(address.c_str());
                     if (added != kOk) return added;
                 }

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "scan/XmlScan.h"
 #include "core/BinaryData.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/GenerationData.h"
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

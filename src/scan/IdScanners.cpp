@@ -1,12 +1,12 @@
 #include "scan/IdScanners.h"
 
-#include "scan/XmlScan.h"
 #include "core/HistoryData.h"
 #include "core/PageData.h"
 #include "core/PageList.h"
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

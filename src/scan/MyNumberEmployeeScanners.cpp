@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "scan/ScanSupport.h"
-#include "scan/XmlScan.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "core/MyNumberEmployeeImportCSVErrorData.h"
@@ -16,6 +14,8 @@
 #include "core/MyNumberPersonBaseData.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

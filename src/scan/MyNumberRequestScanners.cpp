@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "scan/ScanSupport.h"
-#include "scan/XmlScan.h"
 #include "core/MyNumberAuthData.h"
 #include "core/MyNumberAuthList.h"
 #include "core/MyNumberEmployeeCsvItemData.h"
@@ -17,6 +15,8 @@
 #include "core/MyNumberTargetList.h"
 #include "core/MyNumberTargetListData.h"
 #include "core/ResultCodes.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 
@@ -160,9 +160,12 @@ int parseMyNumberRequestDetailListXml(MyNumberRequestDetailList* detailList, con
         scan.cursor = 0;
         const std::span<const Field<DetailEmployee>> fields(kDetailEmployeeFields);
         const int employees = boundCount(scan, count, fields);
+        EmptyItemBudget emptyEmployees;
         for (int i = 0; i < employees; ++i) {
             DetailEmployee employee;
+            const size_t before = scan.cursor;
             readFields(scan, fields, Lookup::Cursor, employee);
+            if (!emptyEmployees.keep(scan.cursor == before)) break;
             scan.read(tag<"email">, FieldKind::Text, scan.cursor, &value);
             employee.setEmail(value.c_str());
             const int result = detailList->addMyNumberRequestDetailData(&employee);
@@ -188,10 +191,12 @@ int parseMyNumberEmployeeCSVListXml(MyNumberEmployeeCsvList* csvList, const char
         readBodyValue(scan, tag<"data_id">, &ids);
         if (ids.empty()) return kOk;
         size_t start = 0;
+        EmptyItemBudget emptyItems;
         while (true) {
             const size_t comma = ids.find(',', start);
             const std::string_view piece =
                 std::string_view(ids).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            if (!emptyItems.keep(piece.empty())) return kOk;
             MyNumberEmployeeCsvItemData item;
             item.setDataId(std::string(piece).c_str());
             const int result = csvList->addMyNumberEmployeeCsvItemData(&item);
@@ -217,10 +222,12 @@ int parseMyNumberEmployeeCsvTatsuzinDataXml(MyNumberEmployeeTatsuzinDataCSVDownl
         if (value.empty()) return kOk;
         const std::span<const Field<Warning>> fields(kWarningFields);
         const int warnings = boundCount(scan, toNumber(value), fields);
+        EmptyItemBudget emptyWarnings;
         for (int i = 0; i < warnings; ++i) {
             // Each warning's values are looked up inside its own element only.
             const XmlScan::Found found = scan.findPair(tag<"warning">, scan.cursor);
             if (found) scan.cursor = found.after;
+            if (!emptyWarnings.keep(!found)) break;
             const std::string element(scan.raw(found, kCsvWidth));
             XmlScan inner(element.c_str(), kCsvWidth);
             Warning warning;

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "scan/ScanSupport.h"
-#include "scan/XmlScan.h"
 #include "core/ClientData.h"
 #include "core/Common.h"
 #include "core/LoginData.h"
@@ -11,6 +9,8 @@
 #include "core/NoticeList.h"
 #include "core/ResultCodes.h"
 #include "core/VersionData.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

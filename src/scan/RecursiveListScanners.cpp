@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "scan/ScanSupport.h"
-#include "scan/XmlScan.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

@@ -1,11 +1,8 @@
 #include "scan/RestoreScanners.h"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
 
-#include "scan/ScanSupport.h"
-#include "scan/SecurityScanners.h"
-#include "scan/XmlScan.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/RestorePointData.h"
@@ -13,6 +10,9 @@
 #include "core/ResultCodes.h"
 #include "core/SafePath.h"
 #include "core/TextHelpers.h"
+#include "scan/ScanSupport.h"
+#include "scan/SecurityScanners.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 
@@ -59,12 +59,22 @@ int readRestorePoints(const char* scanner, RestorePointList* pointList, const ch
 }
 
 // Whether the entry named by a service relative path (components separated
-// by ':') already exists below `destination`. A path that would lead outside
-// the folder is never looked up; an empty one names the folder itself.
+// by ':') already exists below `destination`. Empty components count for
+// nothing (":a:b" and "a::b" name a/b, as the file system would read them);
+// an absolute path or one that would lead outside the folder is never looked
+// up; an empty one names the folder itself.
 bool existsBelow(const char* destination, const char* relativePath) {
-    std::string relative = relativePath;
-    if (relative.empty()) return pathEntryExists(destination);
-    std::replace(relative.begin(), relative.end(), ':', '/');
+    const std::string_view given = relativePath;
+    if (!given.empty() && given.front() == '/') return false;
+    std::string relative;
+    relative.reserve(given.size());
+    for (char c : given) {
+        if (c == ':') c = '/';
+        if (c == '/' && (relative.empty() || relative.back() == '/')) continue;
+        relative.push_back(c);
+    }
+    if (!relative.empty() && relative.back() == '/') relative.pop_back();
+    if (relative.empty()) return given.empty() && pathEntryExists(destination);
     std::string local;
     if (joinUnderFolder(&local, destination, relative) != kOk) return false;
     return pathEntryExists(local);
@@ -94,7 +104,7 @@ int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* 
                                          if (added != kOk) return added;
                                          if (entry.getTargetFlg()) fileList->addTargetSize(entry.getFileSize());
                                          ++(entry.getFolderFlg() ? folders : files);
-                                         totalSize += entry.getFileSize();
+                                         totalSize = addSaturating(totalSize, entry.getFileSize());
                                          return kOk;
                                      });
         if (result != kOk) return result;

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "scan/ScanSupport.h"
-#include "scan/XmlScan.h"
 #include "core/Common.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "scan/XmlScan.h"
 #include "core/ImageAuthData.h"
 #include "core/LoginData.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
 #include "core/TerminalData.h"
 #include "core/TerminalList.h"
+#include "scan/XmlScan.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {

@@ -1,9 +1,9 @@
 #include "scan/SingleValueScanners.h"
 
-#include "scan/XmlScan.h"
 #include "core/MultiplicityData.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "scan/ScanSupport.h"
-#include "scan/XmlScan.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderData.h"
 #include "core/SyncFolderMemberIdData.h"
 #include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
 #include "core/SyncFolderSettingData.h"
+#include "scan/ScanSupport.h"
+#include "scan/XmlScan.h"
 
 namespace tenmori {
 

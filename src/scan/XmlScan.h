@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/ResultCodes.h"
+
 namespace tenmori {
 
 // Widths of the value buffers, terminating NUL included: a value keeps at
@@ -322,7 +324,7 @@ int runScanner(const char* scanner, Work&& work) noexcept {
         return work();
     } catch (const std::bad_alloc&) {
         logScanError(scanner, __LINE__, 9004);
-        return 9004;
+        return kErrNoMemory;
     }
 }
 
@@ -379,13 +381,49 @@ int readItems(XmlScan& scan, int count, const Field<Record> (&fields)[N], Prepar
     return readItems(scan, count, std::span<const Field<Record>>(fields), prepare, append);
 }
 
+// Empty items at the end of a list: a count announced beyond the items a
+// body holds gives empty records for the rest, but only a few, or as many as
+// take no more memory than the body itself, so that a hostile count cannot
+// make a small reply fill the memory.
+inline constexpr size_t kFewEmptyItems = 16;
+
+class EmptyItemBudget {
+public:
+    explicit EmptyItemBudget(size_t allowed = kFewEmptyItems) : left_(allowed) {}
+
+    // The budget of a list of `Record`s read from `scan`'s body.
+    template <class Record>
+    static EmptyItemBudget forBodyOf(const XmlScan& scan) {
+        return EmptyItemBudget(std::max(kFewEmptyItems, scan.body().size() / sizeof(Record)));
+    }
+
+    // Whether one more item may be kept; `empty`: the body held nothing of it.
+    bool keep(bool empty) {
+        if (!empty) return true;
+        if (left_ == 0) return false;
+        --left_;
+        return true;
+    }
+
+private:
+    size_t left_;
+};
+
 template <class Record, class Prepare, class Append>
 int readItems(XmlScan& scan, int count, std::span<const Field<Record>> fields, Prepare prepare, Append append) {
     const int items = boundCount(scan, count, fields);
+    EmptyItemBudget empties = EmptyItemBudget::forBodyOf<Record>(scan);
+    // Once an item finds nothing, every later one finds nothing either: they
+    // are read from an empty body instead of searching the rest again.
+    XmlScan blank("", scan.width());
+    bool exhausted = false;
     for (int i = 0; i < items; ++i) {
         Record record;
         prepare(record);
-        readFields(scan, fields, Lookup::Cursor, record);
+        const size_t before = scan.cursor;
+        readFields(exhausted ? blank : scan, fields, Lookup::Cursor, record);
+        exhausted = exhausted || scan.cursor == before;
+        if (!empties.keep(exhausted)) break;
         const int result = append(record);
         if (result != 0) return result;
     }

@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,9 @@ public:
         QString workingFolder;
         // The log's lock set-up (a start-up step that can fail).
         std::function<int()> initLogMutex;
+        // Deletes every cookie the client keeps (its web views'); logout
+        // calls it. Empty: the client keeps none.
+        std::function<void()> deleteCookies;
         // Makes the MyNumber CSV output screen (its controller implements
         // MyNumberCsvOutputScreen); none: the screen cannot open.
         FormFactory myNumberCsvOutputScreen;
@@ -269,7 +274,7 @@ public:
     virtual void tmrNotice_Tick() {}
     virtual void tmrSyncFolderNotice_Tick() {}
     virtual void tmrBackup_Tick() {}
-    virtual void tmrForceLogout_Tick() {}
+    virtual void tmrForceLogout_Tick();
     virtual void tmrCSVUpdate_Tick() {}
     virtual void willSleep() {}
     virtual void didWake() {}
@@ -279,6 +284,50 @@ public:
     const std::shared_ptr<WorkerTriple>& updateWorker() const { return m_update; }
     const std::shared_ptr<WorkerTriple>& outputFileWorker() const { return m_outputFile; }
     const std::shared_ptr<WorkerTriple>& syncFolderNoticeWorker() const { return m_syncFolderNotice; }
+
+    // ---- login and session end (AppDelegateSession.cpp) -------------------------------
+
+    // What the captcha login leaves for the ID and password window to show
+    // again; nullopt until set. The password is wiped when replaced.
+    std::optional<std::string> redispUsername() const { return m_redispUsername; }
+    void setRedispUsername(std::optional<std::string> value);
+    std::optional<std::string> redispPassword() const { return m_redispPassword; }
+    void setRedispPassword(std::optional<std::string> value);
+
+    // The terms of use and the e-mail registration windows, which call
+    // afterLogin when they end well. Until they are built the session waits
+    // (a log line says so).
+    virtual void openZARA0180Window();
+    virtual void openZARA0190Window();
+
+    // What a session start and end ask of the notice polling, the
+    // sync-folder notices, the automatic-backup schedule and the CSV status
+    // notices; the owners of those parts replace these bodies.
+    virtual void asyncLoadNotice() {}
+    virtual void asyncLoadSyncFolderNotice() {}
+    virtual void closeNoticeForm() {}
+    virtual void closeSyncFolderNoticeForm() {}
+    // History entries for runs missed or broken off while the client was
+    // not running; *changed tells whether the history changed. 0 or a failure.
+    virtual int adjustAutobackupHistory(bool* changed) {
+        *changed = false;
+        return 0;
+    }
+    virtual void closeZARG0280Windows() {}
+
+    // Cancels every running backup of `history` and waits for each (up to
+    // 20 checks, one wait apart); the backup timer stops and the scheduled
+    // chain of folder runs ends. Any thread (the cancel worker, the
+    // browser's logout worker).
+    void cancelAutobackup(QVDBackupManagement* management, const HistoryList* history);
+    // Cancels every running restore of the registry and waits for each, as above.
+    void cancelRestore(QVDRestoreManagement* management);
+    // Runs both on a worker of their own, keeping the registries and the
+    // session alive until it ends; nothing while one runs.
+    void asyncCancel();
+    bool isCancelBusy() const { return m_bCancelIsBusy->load(); }
+    // The wait between two checks of a cancelled run (1 s; tests shorten it).
+    static void setCancelWaitForTesting(std::chrono::milliseconds wait);
 
 protected:
     void openTopWindow(TopWindow window);
@@ -327,6 +376,12 @@ protected:
     // The output windows by key; null until the browser has made the list.
     using CsvDownloadingScreenList = std::map<QString, std::shared_ptr<QVDDownloadingWindowController>>;
     std::unique_ptr<CsvDownloadingScreenList> m_pa_htCsvDownloadingScreenList;
+
+    // ---- login and session end --------------------------------------------------------
+    std::optional<std::string> m_redispUsername;
+    std::optional<std::string> m_redispPassword;
+    // Timers stopped from inside their own tick go once the tick has returned.
+    std::vector<std::unique_ptr<ClockTimer>> retiredTimers_;
 
 private:
     // Stands for this object in the windows' closed events (not owning:

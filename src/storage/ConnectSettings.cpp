@@ -345,13 +345,13 @@ int ConnectSettings::load() {
     }
     if (!authModeValid) {
         saveLocked(false);
-        // The file that was read: the working folder's when one is there.
+        // The file that was read: the executable folder's when one is there.
         std::string path;
         bool found = false;
         locateStorageFile(&path, &found, nullptr, nullptr, kFileName, __FILE__, "load");
-        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrSettingsFileInvalid), nullptr, "filepath",
+        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrConnectSettingsReset), nullptr, "filepath",
                                 path.c_str());
-        return kErrSettingsFileInvalid;
+        return kErrConnectSettingsReset;
     }
     if (legacySecret && storeSecrets(takeSnapshot())) {
         // Out of the file as soon as the store holds them; without a store

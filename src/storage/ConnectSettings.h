@@ -80,7 +80,7 @@ public:
     // authentication ids; the process default unless one is given.
     void setSecretStore(std::shared_ptr<SecretStore> store);
 
-    // Reads "QVDConnectSettings.dat" (working folder first, then the data
+    // Reads "QVDConnectSettings.dat" (executable folder first, then the data
     // folder); no file leaves the defaults. The proxy mode byte is not
     // taken (the mode becomes '2'); the proxy password and the terminal ids
     // come from the secret store. A legacy file that still holds one of

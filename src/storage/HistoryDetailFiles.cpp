@@ -1,4 +1,5 @@
 #include "storage/HistoryDetailFiles.h"
+#include "core/ResultCodes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,9 +16,11 @@
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/Common.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
+#include "core/TextHelpers.h"
 #include "storage/RecordCodec.h"
 #include "storage/SettingsFile.h"
 
@@ -28,12 +31,9 @@ constexpr char kBackupDetailFile[] = "QVDBackupHistoryFileList.dat";
 constexpr char kRestoreDetailFile[] = "QVDRestoreHistoryFileList.dat";
 constexpr char kMergedListPrefix[] = "QVDBackupHistoryFileMergedList";
 constexpr char kRestoreMarker[4] = {'-', '-', '-', 'A'};
-constexpr int kErrMergedListDamaged = 10;
 constexpr size_t kFilterBytes = 7;
 
 enum class Layout { Backup, Restore };
-
-bool present(const char* text) { return text != nullptr && *text != '\0'; }
 
 // A status or error-reason filter, decided once for all 256 byte values.
 class Filter {
@@ -182,13 +182,15 @@ bool readPage(FILE* file, Layout layout, const Page& page, std::vector<std::uniq
     EntryFields fields;
     int64_t passed = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (page.maxCount >= 0 && static_cast<int64_t>(entries->size()) >= page.maxCount) break;
         if (!readEntry(in, layout, &fields)) return false;
         if (!page.status.accepts(fields.status) || !page.error.accepts(fields.errorReason)) {
             continue;
         }
         if (passed++ < page.startIndex) continue;
         entries->push_back(makeEntry(fields, layout));
+        // Any maximum but -1 counts, 0 and other negatives included: reading
+        // stops once the page holds that many entries or more.
+        if (page.maxCount != -1 && static_cast<int64_t>(entries->size()) >= page.maxCount) break;
     }
     return true;
 }
@@ -226,8 +228,7 @@ OpenedList openList(const char* accountId, const char* runId, const char* fileNa
     opened.loadable = getLoadablePath(opened.path);
     opened.file = openFile(opened.loadable.c_str(), "rb");
     if (!opened.file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", opened.loadable.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, opened.loadable.c_str(), errno, true);
         opened.code = kErrLogOpen;
     }
     return opened;
@@ -348,8 +349,7 @@ int updateRunList(Layout layout, const BackupFileList* list, const char* account
     if (entry == nullptr || entry->getDetailFilePos() < 0) return kErrBadArgument;
     FilePtr file = openFile(path.c_str(), "rb+");
     if (!file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", path.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, path.c_str(), errno, true);
         return kErrLogOpen;
     }
     struct stat st {};
@@ -361,8 +361,7 @@ int updateRunList(Layout layout, const BackupFileList* list, const char* account
     const char bytes[2] = {entry->getStatus(), entry->getErrorReason()};
     if (::fseeko(file.get(), static_cast<off_t>(position), SEEK_SET) != 0 ||
         std::fwrite(bytes, 1, sizeof bytes, file.get()) != sizeof bytes || std::fflush(file.get()) != 0) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr,
-                                          "filepath", path.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, path.c_str(), errno, true);
         return kErrShortWrite;
     }
     FILE* raw = file.release();
@@ -384,8 +383,7 @@ int rewriteWithAppended(const std::string& source, BackupFileList* list, const c
     opened.loadable = source;
     opened.file = openFile(source.c_str(), "rb");
     if (!opened.file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", source.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, source.c_str(), errno, true);
         return kErrLogOpen;
     }
     bool damaged = false;  // a damaged list is kept aside by the save below
@@ -492,8 +490,7 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
     }
     FilePtr file = openFile(path.c_str(), "rb+");
     if (!file) {
-        writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", path.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, path.c_str(), errno, true);
         return kErrLogOpen;
     }
     int32_t stored = 0;
@@ -541,12 +538,10 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
             const int error = errno;
             // No half-appended entries behind the count for a later append.
             if (::ftruncate(::fileno(file.get()), st.st_size) != 0) {
-                writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite),
-                                                  nullptr, "filepath", path.c_str(), "errno", errno);
+                detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, path.c_str(), errno, true);
             }
             errno = error;
-            writeErrorLogWithStringAndInteger(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr,
-                                              "filepath", path.c_str(), "errno", errno);
+            detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, path.c_str(), errno, true);
             return kErrShortWrite;
         }
         if (std::fclose(file.release()) != 0) return kErrShortWrite;
@@ -568,8 +563,10 @@ int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
     }
     const std::string fileName = std::string(kMergedListPrefix) + nameSuffix;
     OpenedList opened = openList(accountId, nullptr, fileName.c_str(), function);
+    // The caller saves the merged list under the path chosen here, also when
+    // the file there could not be read.
+    if (!opened.path.empty()) *path = opened.path;
     if (opened.code != kOk) return opened.code;
-    *path = opened.path;
     if (!opened.file) return kOk;
     Page page{Filter(statusFilter, true), Filter(errorFilter, false), maxCount, startIndex};
     bool damaged = false;
@@ -590,14 +587,12 @@ int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedP
         int code = keepAsideIfDamaged(path, Layout::Backup, function);
         if (code != kOk) return code;
         if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrFileDelete), nullptr, "filepath",
-                                    tmp.c_str());
+            detail::reportFileFailure(nullptr, kErrFileDelete, function, __LINE__, tmp.c_str(), 0, false);
             return kErrFileDelete;
         }
         FilePtr out = openFile(tmp.c_str(), "wb");
         if (!out) {
-            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrLogOpen), nullptr, "filepath",
-                                    tmp.c_str());
+            detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, tmp.c_str(), 0, false);
             return kErrLogOpen;
         }
         std::vector<std::pair<int64_t, int64_t>> positions;
@@ -606,8 +601,7 @@ int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedP
         written = std::fclose(out.release()) == 0 && written;
         if (!written) {
             ::unlink(tmp.c_str());
-            writeErrorLogWithString(__FILE__, function, __LINE__, getErrorMessage(kErrShortWrite), nullptr, "filepath",
-                                    tmp.c_str());
+            detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, tmp.c_str(), 0, false);
             return kErrShortWrite;
         }
         if (std::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Common.h"
+#include "core/FileWalk.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
 #include "core/Log.h"
@@ -119,14 +120,14 @@ ReadOutcome readRuns(FILE* file, const HistoryKind& kind, int64_t maxCount, int6
     if (!in.getInt32(&count)) return ReadOutcome::Damaged;
     HistoryData scratch;
     for (int32_t i = 0; i < count; ++i) {
-        if (runs != nullptr && maxCount >= 0 && static_cast<int64_t>(runs->size()) >= maxCount) {
-            break;
-        }
         auto run = runs != nullptr ? std::make_unique<HistoryData>() : nullptr;
         HistoryData* target = run ? run.get() : &scratch;
         if (!kind.read(in, target)) return ReadOutcome::Damaged;
         if (runs == nullptr || (startIndex > 0 && i < startIndex)) continue;
         runs->push_back(std::move(run));
+        // Any maximum but -1 counts, 0 and other negatives included: reading
+        // stops once the page holds that many runs or more.
+        if (maxCount != -1 && static_cast<int64_t>(runs->size()) >= maxCount) break;
     }
     return ReadOutcome::Whole;
 }
@@ -143,8 +144,7 @@ int readHistory(const HistoryKind& kind, HistoryList* list, const char* accountI
     const std::string loadable = getLoadablePath(path);
     FilePtr in = openFile(loadable.c_str(), "rb");
     if (!in) {
-        writeErrorLogWithString(__FILE__, kind.readFunction, __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                "filepath", loadable.c_str());
+        detail::reportFileFailure(nullptr, kErrLogOpen, kind.readFunction, __LINE__, loadable.c_str(), 0, false);
         return kErrLogOpen;
     }
     std::vector<std::unique_ptr<HistoryData>> runs;

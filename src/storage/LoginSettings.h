@@ -38,7 +38,7 @@ public:
     // The store for the password; the process default unless one is given.
     void setSecretStore(std::shared_ptr<SecretStore> store);
 
-    // Reads the file (working folder first, then the data folder) and the
+    // Reads the file (executable folder first, then the data folder) and the
     // password of its login id from the secret store. A file written by an
     // older client may hold the password, rotated, in its second field: it
     // is taken, put into the store and the file is rewritten without it (the

@@ -11,18 +11,19 @@
 namespace tenmori {
 namespace {
 
+// The most either side buffers, and the first size of the writer's buffer.
 constexpr size_t kBufferBytes = 256 * 1024;
+constexpr size_t kFirstWriteBytes = 4096;
 
 }  // namespace
 
-RecordWriter::RecordWriter(FILE* out, int64_t position)
-    : out_(out), buffer_(kBufferBytes), position_(position), ok_(out != nullptr) {}
+RecordWriter::RecordWriter(FILE* out, int64_t position) : out_(out), position_(position), ok_(out != nullptr) {}
 
 RecordWriter::~RecordWriter() = default;
 
 bool RecordWriter::flush() {
     if (!ok_) return false;
-    if (used_ > 0 && std::fwrite(buffer_.data(), 1, used_, out_) != used_) ok_ = false;
+    if (used_ > 0 && std::fwrite(buffer_.get(), 1, used_, out_) != used_) ok_ = false;
     used_ = 0;
     return ok_;
 }
@@ -32,9 +33,21 @@ void RecordWriter::putBytes(const void* data, size_t size) {
     const char* bytes = static_cast<const char*>(data);
     position_ += static_cast<int64_t>(size);
     while (size > 0) {
-        if (used_ == buffer_.size() && !flush()) return;
-        size_t n = std::min(size, buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, bytes, n);
+        if (used_ == capacity_) {
+            if (capacity_ < kBufferBytes) {
+                // Grown with what is written: a small file never pays for the
+                // whole buffer. The new part is not filled in advance.
+                const size_t grown = std::min(kBufferBytes, std::max({kFirstWriteBytes, 2 * capacity_, used_ + size}));
+                auto larger = std::make_unique_for_overwrite<char[]>(grown);
+                if (used_ > 0) std::memcpy(larger.get(), buffer_.get(), used_);
+                buffer_ = std::move(larger);
+                capacity_ = grown;
+            } else if (!flush()) {
+                return;
+            }
+        }
+        size_t n = std::min(size, capacity_ - used_);
+        std::memcpy(buffer_.get() + used_, bytes, n);
         used_ += n;
         bytes += n;
         size -= n;
@@ -66,7 +79,7 @@ void RecordWriter::putString(std::string_view text) {
     putBytes(text.data(), text.size());
 }
 
-RecordReader::RecordReader(FILE* in) : in_(in), buffer_(kBufferBytes) {
+RecordReader::RecordReader(FILE* in) : in_(in) {
     struct stat st {};
     if (in_ != nullptr && ::fstat(::fileno(in_), &st) == 0) {
         fileSize_ = static_cast<int64_t>(st.st_size);
@@ -78,8 +91,14 @@ RecordReader::RecordReader(FILE* in) : in_(in), buffer_(kBufferBytes) {
 bool RecordReader::fill() {
     if (in_ == nullptr) return false;
     if (begin_ < end_) return true;
+    if (capacity_ == 0) {
+        // No more than the file still holds: a small file gets a small buffer.
+        const int64_t left = std::max<int64_t>(remaining(), 1);
+        capacity_ = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kBufferBytes)));
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
     begin_ = 0;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+    end_ = std::fread(buffer_.get(), 1, capacity_, in_);
     return end_ > 0;
 }
 
@@ -91,7 +110,7 @@ bool RecordReader::getBytes(void* data, size_t size) {
     while (size > 0) {
         if (!fill()) return false;
         size_t n = std::min(size, end_ - begin_);
-        std::memcpy(out, buffer_.data() + begin_, n);
+        std::memcpy(out, buffer_.get() + begin_, n);
         begin_ += n;
         out += n;
         size -= n;

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tenmori {
 
@@ -36,10 +36,13 @@ public:
     int64_t position() const { return position_; }
     bool flush();
     bool ok() const { return ok_; }
+    // The buffer it holds: it grows with what is written, up to a limit.
+    size_t bufferBytes() const { return capacity_; }
 
 private:
     FILE* out_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
     size_t used_ = 0;
     int64_t position_;
     bool ok_ = true;
@@ -76,13 +79,17 @@ public:
     int64_t fileSize() const { return fileSize_; }
     // Bytes left in the file behind the current position.
     int64_t remaining() const { return fileSize_ - position_; }
+    // The buffer it holds: no more than the file still has to give, up to a
+    // limit; none before the first read.
+    size_t bufferBytes() const { return capacity_; }
 
 private:
     bool fill();
     bool readCount(uint32_t* count);
 
     FILE* in_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
     size_t begin_ = 0;
     size_t end_ = 0;
     int64_t position_ = 0;

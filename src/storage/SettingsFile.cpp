@@ -8,31 +8,12 @@
 
 #include "core/Common.h"
 #include "core/FileHelpers.h"
+#include "core/FileWalk.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
 
 namespace tenmori {
-namespace {
-
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Makes one folder of the storage tree when it is missing.
-bool makeFolder(const std::string& path) {
-    if (isFolder(path)) return true;
-    if (makeDirectory(path.c_str(), 0700) == 0) return true;
-    return errno == EEXIST && isFolder(path);
-}
-
-}  // namespace
 
 bool isSafePathComponent(std::string_view component) {
     return !component.empty() && component != "." && component != ".." &&
@@ -62,7 +43,9 @@ int buildStoragePath(std::string* buffer, int location, bool create, const char*
     for (const char* part : {accountId, runId}) {
         if (part == nullptr) continue;
         folder.append("/").append(part);
-        if (create && !makeFolder(folder)) {
+        // The data folder's account and run folders are private like the
+        // data folder itself; copies beside the executable are the installer's.
+        if (location == kLocationDataFolder && usePrivateFolder(folder, create) != 0) {
             writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrMakeDirectory),
                                               nullptr, "filepath", folder.c_str(), "errno", errno);
             buffer->clear();
@@ -77,7 +60,7 @@ int locateStorageFile(std::string* path, bool* exists, const char* accountId, co
                       const char* sourcePath, const char* functionName) {
     if (path == nullptr || exists == nullptr) return kErrBadArgument;
     int code =
-        buildStoragePath(path, kLocationWorkingFolder, false, accountId, runId, fileName, sourcePath, functionName);
+        buildStoragePath(path, kLocationExecutableFolder, false, accountId, runId, fileName, sourcePath, functionName);
     if (code != kOk) return code;
     if (savedFileExists(*path)) {
         *exists = true;
@@ -87,19 +70,6 @@ int locateStorageFile(std::string* path, bool* exists, const char* accountId, co
     if (code != kOk) return code;
     *exists = savedFileExists(*path);
     return kOk;
-}
-
-int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName) {
-    if (!exists(path)) return kOk;
-    const std::string base = path + ".damaged-" + getCurrentDatetimestr();
-    std::string aside = base;
-    for (int n = 1; exists(aside); ++n) aside = base + "-" + std::to_string(n);
-    if (::link(path.c_str(), aside.c_str()) == 0) return kOk;
-    if (copy(path.c_str(), aside.c_str()) == kOk) return kOk;
-    ::unlink(aside.c_str());
-    writeErrorLogWithStringAndInteger(sourcePath, functionName, __LINE__, getErrorMessage(kErrFileDelete), nullptr,
-                                      "filepath", path.c_str(), "errno", errno);
-    return kErrFileDelete;
 }
 
 void logDamagedFile(const char* sourcePath, const char* functionName, int line, const std::string& path) {
@@ -122,8 +92,7 @@ int loadSettingsFile(const SettingsFile& file, const std::function<bool(RecordRe
     const std::string loadable = getLoadablePath(path);
     FilePtr in = openFile(loadable.c_str(), "rb");
     if (!in) {
-        writeErrorLogWithStringAndInteger(file.sourcePath, "load", __LINE__, getErrorMessage(kErrLogOpen), nullptr,
-                                          "filepath", loadable.c_str(), "errno", errno);
+        detail::reportFileFailure(nullptr, kErrLogOpen, "load", __LINE__, loadable.c_str(), errno, true);
         return openFailureCode;
     }
     RecordReader reader(in.get());

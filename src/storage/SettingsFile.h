@@ -5,14 +5,12 @@
 #include <string_view>
 
 #include "core/ResultCodes.h"
+#include "core/SafeSave.h"
 #include "storage/RecordCodec.h"
 
 namespace tenmori {
 
 // Result codes of the settings and history files.
-inline constexpr int kErrHistoryFileDamaged = 3262;   // a history file is short or damaged
-inline constexpr int kErrSettingsFileOpen = 3316;     // connection settings cannot be read
-inline constexpr int kErrSettingsFileInvalid = 3317;  // connection settings hold a bad auth mode
 
 // Widths of the fixed fields, terminator excluded.
 inline constexpr size_t kAccountIdBytes = 32;
@@ -38,16 +36,11 @@ std::string cutAccountId(const char* accountId);
 int buildStoragePath(std::string* buffer, int location, bool create, const char* accountId, const char* runId,
                      const char* fileName, const char* sourcePath, const char* functionName);
 
-// Finds the file to read or write: the working folder's when a saved file
+// Finds the file to read or write: the executable folder's when a saved file
 // (or the ".old" of an interrupted save) is there, else the data folder's,
 // whose folders are then made. *exists tells whether a saved file was found.
 int locateStorageFile(std::string* path, bool* exists, const char* accountId, const char* runId, const char* fileName,
                       const char* sourcePath, const char* functionName);
-
-// Keeps a damaged file under "<path>.damaged-<YYYYMMDDhhmmss>" before a save
-// replaces it (a second name of the same file where possible, else a copy).
-// 0, or 1094 when it could not be kept (the file is then left alone).
-int keepDamagedFile(const std::string& path, const char* sourcePath, const char* functionName);
 
 // Logs 3262 with the path of a file that is short or damaged.
 void logDamagedFile(const char* sourcePath, const char* functionName, int line, const std::string& path);

@@ -67,11 +67,7 @@ protected:
         login_.setSessionId(sessionId_.c_str());
         login_.setAuthority('0');
         login_.setPlan('1');
-        client_.setClientVersion("4.0.3.0");
-        client_.setOsName("debian");
-        client_.setOsVersion("12");
-        client_.setScreenWidth(1440);
-        client_.setScreenHeight(900);
+        fillSampleClientData(&client_);
     }
 
     // A fault answer with a status and the service's error code (-1: none).
@@ -80,16 +76,6 @@ protected:
         fault.status = status;
         fault.errorCode = errorCode;
         return fault;
-    }
-
-    // Requests whose decoded path matches `pattern`.
-    static size_t requestsTo(const std::string& pattern) {
-        const std::regex re(pattern);
-        size_t n = 0;
-        for (const auto& request : svc().requests()) {
-            if (std::regex_match(request.path, re)) ++n;
-        }
-        return n;
     }
 
     PauseRecorder pauses_;

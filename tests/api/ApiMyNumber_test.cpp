@@ -238,12 +238,13 @@ TEST_F(ApiMyNumberTest, ImportSizeLimitAndUnreadableFiles) {
     // Nothing to read: 1107 for what cannot be opened, 1106 for what is missing.
     EXPECT_EQ(import(dir_.path(), &errors), 1107);
     EXPECT_EQ(import(dir_.file("missing.csv"), &errors), 1106);
-    if (::geteuid() != 0) {
-        const std::string locked = dir_.file("locked.csv");
+    test::runUnprivileged([&] {
+        test::TempDir own;
+        const std::string locked = own.file("locked.csv");
         test::writeWholeFile(locked, rows(1));
         ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
         EXPECT_EQ(import(locked, &errors), 1107);
-    }
+    });
     EXPECT_EQ(svc().requestCount(), 0u);
     EXPECT_EQ(pauses_.count(), 0u);
 }

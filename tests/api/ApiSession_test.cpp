@@ -7,6 +7,7 @@
 
 #include "api/ApiFixture.h"
 #include "core/ImageAuthData.h"
+#include "core/Messages.h"
 #include "core/TerminalList.h"
 
 namespace tenmori {
@@ -102,6 +103,17 @@ TEST_F(ApiSessionTest, RefusalsAreNotRetried) {
     EXPECT_EQ(api::checkLogin(&loggedIn, &settings_, &client_, sessionId_.c_str()), 9006);
     EXPECT_EQ(api::logout(&settings_, &client_, sessionId_.c_str()), 9006);
     EXPECT_EQ(svc().requestCount(), 5u);
+
+    // A proxy refusing the session check: not logged in, result 0 and the
+    // proxy's failure in the log, after one request.
+    svc().clearFaults();
+    test::removeTree(logPath());
+    svc().injectFault("/service/qvd/login", 3, statusFault(407));
+    loggedIn = 1;
+    EXPECT_EQ(api::checkLogin(&loggedIn, &settings_, &client_, sessionId_.c_str()), 0);
+    EXPECT_EQ(loggedIn, 0);
+    EXPECT_EQ(svc().requestCount(), 6u);
+    EXPECT_NE(logText().find(getErrorMessage(1068)), std::string::npos);
     EXPECT_EQ(pauses_.count(), 0u);
 }
 

@@ -217,14 +217,16 @@ TEST_F(ApiTransferTest, LocalItemsThatCannotBeSentAreSortedForTheCaller) {
 }
 
 TEST_F(ApiTransferTest, UnreadableFolderIsRefusedBeforeAnyRequest) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-    const std::string folder = local_.file("closed");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0000), 0);
-    std::string id;
-    EXPECT_EQ(uploadPath(folder, &id), 1061);
-    EXPECT_TRUE(noPermission_);
+    test::runUnprivileged([&] {
+        test::TempDir local;
+        const std::string folder = local.file("closed");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0000), 0);
+        std::string id;
+        EXPECT_EQ(uploadPath(folder, &id), 1061);
+        EXPECT_TRUE(noPermission_);
+        ::chmod(folder.c_str(), 0700);
+    });
     EXPECT_EQ(svc().requestCount(), 0u);
-    ::chmod(folder.c_str(), 0700);
 }
 
 TEST_F(ApiTransferTest, FolderIsCreatedWithItsNameTagsAndTimes) {
@@ -457,18 +459,24 @@ protected:
     bool badName_ = false;
 };
 
-TEST_F(ApiUploadHookTest, CancelledUploadIsReportedAsCancelled) {
+// A cancelled upload is no failure: 0, no failed item and no log line, so
+// a screen shows no error for the user's own cancel.
+TEST_F(ApiUploadHookTest, CancelledUploadStopsWithResultZero) {
     const std::string path = local_.file("big.bin");
     test::writeWholeFile(path, patternBytes(2 * kChunk + 1));
+    test::removeTree(logPath());
     std::atomic<bool> cancel{true};
-    EXPECT_EQ(upload(path, &cancel), kErrCancelled);
+    EXPECT_EQ(upload(path, &cancel), 0);
     EXPECT_EQ(svc().requestCount(), 0u);
     EXPECT_EQ(error_.getFilepath(), nullptr);  // not a failed item
+    EXPECT_FALSE(noPermission_);
 
     cancel = false;
     hook() = [&cancel] { cancel = true; };  // cancelled while the first chunk travels
-    EXPECT_EQ(upload(path, &cancel), kErrCancelled);
+    EXPECT_EQ(upload(path, &cancel), 0);
     EXPECT_EQ(svc().requestCount(), 1u);
+    EXPECT_EQ(error_.getFilepath(), nullptr);
+    EXPECT_EQ(logLines(), 0);
 }
 
 TEST_F(ApiUploadHookTest, FileThatShrinksWhileSentIsAFailure) {

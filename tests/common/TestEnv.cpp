@@ -1,15 +1,22 @@
 #include "common/TestEnv.h"
 
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "core/Common.h"
 
 namespace tenmori::test {
 
@@ -18,14 +25,12 @@ std::string& rootStorage() {
     static std::string root;
     return root;
 }
-}  // namespace
 
-void setUpTestRoot() {
-    char pattern[] = "/tmp/tenmori-test-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    std::string root = pattern;
+// Makes the folders of a test root at `root` and points the environment
+// and the working folder at them.
+void enterTestRoot(const std::string& root) {
     rootStorage() = root;
-    for (const char* sub : {"/home", "/run", "/tmp", "/work"}) {
+    for (const char* sub : {"/bin", "/home", "/run", "/tmp", "/work"}) {
         std::filesystem::create_directories(root + sub);
     }
     ::chmod((root + "/run").c_str(), 0700);
@@ -34,6 +39,59 @@ void setUpTestRoot() {
     ::setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
     ::setenv("TMPDIR", (root + "/tmp").c_str(), 1);
     if (::chdir((root + "/work").c_str()) != 0) throw std::runtime_error("chdir failed");
+    setExecutableFolder(root + "/bin");
+}
+
+std::string makeRootFolder() {
+    char pattern[] = "/tmp/tenmori-test-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+}  // namespace
+
+void setUpTestRoot() { enterTestRoot(makeRootFolder()); }
+
+void runUnprivileged(const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    const struct passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    const std::string root = makeRootFolder();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0) << "fork failed";
+    if (pid == 0) {
+        int code = 0;
+        try {
+            if (::chown(root.c_str(), uid, gid) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 ||
+                ::setuid(uid) != 0) {
+                std::fprintf(stderr, "could not drop to an unprivileged user\n");
+                code = 90;
+            } else {
+                enterTestRoot(root);
+                body();
+                code = ::testing::Test::HasFailure() ? 1 : 0;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "unprivileged part threw: %s\n", e.what());
+            code = 91;
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged part ended abnormally";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged part failed (its failures are printed above)";
 }
 
 void tearDownTestRoot() {
@@ -44,6 +102,8 @@ void tearDownTestRoot() {
 }
 
 const std::string& testRoot() { return rootStorage(); }
+
+std::string executableFolder() { return testRoot() + "/bin"; }
 
 std::string dataFolder() { return testRoot() + "/home/.local/share/OKT varn/KorviTenmoriZAR_Tool"; }
 

@@ -67,6 +67,8 @@ TEST(BackupFileData, SetFromFileData) {
         {"/Other", "/Users/a/Docs/x.txt"},
         {"/Users/a/Do", "/Users/a/Docs/x.txt"},  // not a whole folder name
         {"/a/Docs", "/Users/a/Docs/x.txt"},      // inside the path, not its start
+        {"/Users/a/", "Docs/x.txt"},             // the parent's own separator
+        {"/", "Users/a/Docs/x.txt"},             // a folder directly below the root
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix ? c.prefix : "(null)");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <regex>
 
 #include "common/TestEnv.h"
@@ -23,8 +26,88 @@ TEST(Common, DataFolderIsCreatedPrivate) {
     EXPECT_EQ(test::fileMode(test::testRoot() + "/home/.local/share/OKT varn"), 0700);
 
     EXPECT_EQ(getFileOutputDirpath(nullptr, kLocationDataFolder, true), 9005);
-    ASSERT_EQ(getFileOutputDirpath(&path, kLocationWorkingFolder, false), 0);
-    EXPECT_EQ(path, test::testRoot() + "/work");
+}
+
+// Installed copies are looked up beside the executable, never in the current
+// folder, where anyone who shares it could plant a settings file.
+TEST(Common, InstalledCopiesLieBesideTheExecutableNotInTheCurrentFolder) {
+    std::string path;
+    ASSERT_EQ(getFileOutputDirpath(&path, kLocationExecutableFolder, false), 0);
+    EXPECT_EQ(path, test::executableFolder());
+
+    setExecutableFolder("");
+    ASSERT_EQ(getFileOutputDirpath(&path, kLocationExecutableFolder, false), 0);
+    setExecutableFolder(test::executableFolder());
+    char program[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", program, sizeof program - 1), 0);
+    EXPECT_EQ(path + "/", std::string(program).substr(0, path.size() + 1));
+    EXPECT_NE(path, test::testRoot() + "/work");
+
+    // Without a home in the environment the user database names it.
+    test::ScopedEnv noXdg("XDG_DATA_HOME", nullptr);
+    test::ScopedEnv noHome("HOME", nullptr);
+    const std::string home = getUserDataHome();
+    ASSERT_FALSE(home.empty());
+    EXPECT_EQ(home.front(), '/');
+    EXPECT_EQ(home.find(test::testRoot() + "/work"), std::string::npos);
+}
+
+// The data folder and the folders below it are the user's alone: a link or
+// someone else's folder in their place is refused, our own is narrowed.
+TEST(Common, PrivateFoldersRefuseLinksAndForeignFolders) {
+    const std::string share = test::testRoot() + "/home/.local/share";
+    const std::string vendor = share + "/OKT varn";
+    test::TempDir elsewhere;
+    ::chmod(elsewhere.path().c_str(), 0755);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;  // puts something at the folder's place
+        int result;
+        int modeAfter;  // of the folder itself (lstat), -2: not checked
+    };
+    const Case cases[] = {
+        {"own folder, too open", [](const std::string& f) { ::mkdir(f.c_str(), 0755); }, 0, 0700},
+        {"link to a folder", [&](const std::string& f) { ::symlink(elsewhere.path().c_str(), f.c_str()); }, 1099, -2},
+        {"a file", [](const std::string& f) { test::writeWholeFile(f, "x"); }, 1099, -2},
+        {"someone else's folder",
+         [](const std::string& f) {
+             ::mkdir(f.c_str(), 0700);
+             if (::geteuid() == 0) ::chown(f.c_str(), 65534, 65534);
+         },
+         ::geteuid() == 0 ? 1099 : 0, 0700},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& folder : {vendor, test::dataFolder()}) {
+            for (bool create : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + " at " + folder + (create ? " (create)" : ""));
+                test::removeTree(vendor);
+                if (folder != vendor) {
+                    ASSERT_EQ(::mkdir(vendor.c_str(), 0700), 0);
+                }
+                c.plant(folder);
+                std::string path = "before";
+                EXPECT_EQ(getFileOutputDirpath(&path, kLocationDataFolder, create), c.result);
+                if (c.modeAfter != -2) {
+                    EXPECT_EQ(test::fileMode(folder), c.modeAfter);
+                }
+            }
+        }
+    }
+    test::removeTree(vendor);
+    EXPECT_EQ(test::fileMode(elsewhere.path()), 0755);  // a link's target is never narrowed
+    std::string path;
+    ASSERT_EQ(getFileOutputDirpath(&path, kLocationDataFolder, true), 0);
+
+    // The same for a folder below the data folder.
+    const std::string account = test::dataFolder() + "/acct";
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), account.c_str()), 0);
+    EXPECT_EQ(usePrivateFolder(account, true), -1);
+    EXPECT_EQ(usePrivateFolder(account, false), -1);
+    ::unlink(account.c_str());
+    EXPECT_EQ(usePrivateFolder(account, false), 0);  // missing, not made
+    EXPECT_EQ(test::fileMode(account), -1);
+    EXPECT_EQ(usePrivateFolder(account, true), 0);
+    EXPECT_EQ(test::fileMode(account), 0700);
 }
 
 TEST(Common, DataFolderFailure) {

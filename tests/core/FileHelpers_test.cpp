@@ -120,6 +120,28 @@ TEST(FileHelpers, RmRemovesTreesAndLinksButNeverLinkTargets) {
     EXPECT_EQ(rm(nullptr), 9005);
 }
 
+// A sub-folder that cannot be emptied ends the removal with the first
+// failure, logged with its path; what could not be removed stays.
+TEST(FileHelpers, RmStopsAtAReadOnlySubFolder) {
+    test::runUnprivileged([] {
+        test::TempDir dir;
+        const std::string tree = dir.file("tree");
+        makeFolder(tree);
+        makeFolder(tree + "/locked");
+        writeWholeFile(tree + "/locked/kept.txt", "x");
+        ASSERT_EQ(::chmod((tree + "/locked").c_str(), 0500), 0);
+        test::removeTree(test::dataFolder() + "/QVD.log");
+        EXPECT_EQ(rm(tree.c_str()), 1094);
+        EXPECT_TRUE(exists(tree + "/locked/kept.txt"));
+        const std::string log = readWholeFile(test::dataFolder() + "/QVD.log");
+        EXPECT_NE(log.find("\trm\t"), std::string::npos) << log;
+        EXPECT_NE(log.find("filepath:" + tree + "/locked/kept.txt"), std::string::npos) << log;
+        ::chmod((tree + "/locked").c_str(), 0700);
+        EXPECT_EQ(rm(tree.c_str()), 0);
+        EXPECT_FALSE(exists(tree));
+    });
+}
+
 TEST(FileHelpers, RmAndCountHandleDeepTrees) {
     test::TempDir dir;
     // Deep enough that one stack frame per level would be a risk with larger
@@ -426,46 +448,29 @@ TEST(FileScan, CancelStopsBeforeTheNextEntry) {
 // The scan as a user without the right to read one sub-folder: the folder is
 // listed with the no-authority flag and the scan goes on.
 TEST(FileScan, UnreadableSubFolderIsFlaggedAndSkipped) {
-    char pattern[] = "/tmp/tenmori-scan-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
-    ::chmod(root.c_str(), 0755);
-    ::mkdir((root + "/locked").c_str(), 0755);
-    writeWholeFile(root + "/locked/secret", "x");
-    ::chmod((root + "/locked").c_str(), 0);
-    ::mkdir((root + "/open").c_str(), 0755);
-    writeWholeFile(root + "/open/f", "x");
-    ::chmod((root + "/open/f").c_str(), 0644);
+    test::runUnprivileged([] {
+        test::TempDir dir;
+        const std::string root = dir.path();
+        ::mkdir((root + "/locked").c_str(), 0755);
+        writeWholeFile(root + "/locked/secret", "x");
+        ::chmod((root + "/locked").c_str(), 0);
+        ::mkdir((root + "/open").c_str(), 0755);
+        writeWholeFile(root + "/open/f", "x");
 
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // Root reads every folder: run the scan as nobody.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
         FileList folders, files;
         ErrorInfo info;
-        if (getFileList(&folders, &files, root.c_str(), false, true, &info) != 0) ::_exit(91);
-        std::string text = describe(folders, root) + describe(files, root);
-        if (lines(text) != std::multiset<std::string>{"1 /locked locked 0 noauth", "1 /open open 0", "2 /open/f f 1"}) {
-            ::_exit(92);
-        }
-        if (info.getCode() != 0) ::_exit(93);  // cleared after the skipped folder
+        ASSERT_EQ(getFileList(&folders, &files, root.c_str(), false, true, &info), 0);
+        const std::string text = describe(folders, root) + describe(files, root);
+        EXPECT_EQ(lines(text),
+                  (std::multiset<std::string>{"1 /locked locked 0 noauth", "1 /open open 0", "2 /open/f f 1"}));
+        EXPECT_EQ(info.getCode(), 0);  // cleared after the skipped folder
         ErrorInfo topInfo;
         FileList a, b;
-        if (getFileList(&a, &b, (root + "/locked").c_str(), false, true, &topInfo) != 1097) {
-            ::_exit(94);
-        }
-        if (topInfo.getCode() != 1097 || std::string(topInfo.getFilepath()) != root + "/locked") {
-            ::_exit(95);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::chmod((root + "/locked").c_str(), 0755);
-    test::removeTree(root);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(getFileList(&a, &b, (root + "/locked").c_str(), false, true, &topInfo), 1097);
+        EXPECT_EQ(topInfo.getCode(), 1097);
+        EXPECT_STREQ(topInfo.getFilepath(), (root + "/locked").c_str());
+        ::chmod((root + "/locked").c_str(), 0755);
+    });
 }
 
 TEST(FileHelpers, ReadFileInPieces) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -50,20 +51,24 @@ protected:
 
 TEST_F(LogTest, PlainWriterLayout) {
     struct Case {
+        const char* function;
         const char* message;
         const char* extra;
         const char* expected;
     };
+    // Only line breaks go; a TAB or another control byte stays as given.
     const Case cases[] = {
-        {"a\r\nb\rc\nd", nullptr, "fn\t12\tabcd"},
-        {nullptr, nullptr, "fn\t12"},
-        {"", "", "fn\t12"},
-        {"msg", "ex\ntra", "fn\t12\tmsg\textra"},
-        {"tab\there", nullptr, "fn\t12\ttab here"},
+        {"fn", "a\r\nb\rc\nd", nullptr, "fn\t12\tabcd"},
+        {"fn", nullptr, nullptr, "fn\t12"},
+        {"fn", "", "", "fn\t12"},
+        {"fn", "msg", "ex\ntra", "fn\t12\tmsg\textra"},
+        {"fn", "tab\there", "ex\ttra\x01", "fn\t12\ttab\there\tex\ttra\x01"},
+        {"f\r\nn\t", "m", nullptr, "fn\t\t12\tm"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
         SetUp();
-        ASSERT_EQ(writeLog(kLogLevelError, "src.cpp", "fn", 12, c.message, c.extra), 0);
+        ASSERT_EQ(writeLog(kLogLevelError, "src.cpp", c.function, 12, c.message, c.extra), 0);
         auto got = lines();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(body(got[0]), c.expected);
@@ -95,16 +100,37 @@ TEST_F(LogTest, RefusedLines) {
     EXPECT_EQ(body(lines().at(0)), "\t9");
 }
 
-TEST_F(LogTest, LogFileIsPrivateAndWorkingFolderWins) {
+TEST_F(LogTest, LogFileIsPrivateAndAnInstalledLogWins) {
     ASSERT_EQ(writeInfoLog("s", "f", 1, "one"), 0);
     EXPECT_EQ(test::fileMode(logPath()), 0600);
     EXPECT_EQ(test::fileMode(dataFolder()), 0700);
 
+    // A log in the current folder is not the client's.
     test::writeWholeFile("QVD.log", "");
     ASSERT_EQ(writeInfoLog("s", "f", 1, "two"), 0);
-    EXPECT_EQ(lines().size(), 1u);
-    EXPECT_NE(readWholeFile("QVD.log").find("\ttwo\n"), std::string::npos);
-    removeTree("QVD.log");
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_EQ(readWholeFile("QVD.log"), "");
+
+    // One beside the executable is.
+    const std::string installed = test::executableFolder() + "/QVD.log";
+    test::writeWholeFile(installed, "");
+    ASSERT_EQ(writeInfoLog("s", "f", 1, "three"), 0);
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_NE(readWholeFile(installed).find("\tthree\n"), std::string::npos);
+    removeTree(installed);
+}
+
+// A link in the log's place is refused; what it points at stays untouched.
+TEST_F(LogTest, LinkInPlaceOfTheLogIsRefused) {
+    test::TempDir dir;
+    const std::string target = dir.file("target");
+    test::writeWholeFile(target, "keep");
+    ASSERT_EQ(writeInfoLog("s", "f", 1, "one"), 0);  // makes the data folder
+    removeTree(logPath());
+    ASSERT_EQ(::symlink(target.c_str(), logPath().c_str()), 0);
+    EXPECT_EQ(writeErrorLog("s", "f", 1, "two"), 1091);
+    EXPECT_EQ(readWholeFile(target), "keep");
+    removeTree(logPath());
 }
 
 TEST_F(LogTest, ConcurrentWritersProduceWholeLines) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/TestEnv.h"
 #include "core/SafeSave.h"
@@ -134,7 +135,9 @@ TEST(NoticeList, DamagedFilesGiveAnErrorAndKeepWhatCameBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::create_directories(test::dataFolder() + "/acct-damaged");
+        const std::string folder = test::dataFolder() + "/acct-damaged";
+        test::removeTree(folder);
+        std::filesystem::create_directories(folder);
         writeWholeFile(accountFile("acct-damaged"), c.bytes);
         NoticeList list("acct-damaged");
         EXPECT_EQ(list.load(), c.result);
@@ -142,12 +145,24 @@ TEST(NoticeList, DamagedFilesGiveAnErrorAndKeepWhatCameBefore) {
         if (c.marks > 0) {
             EXPECT_NE(std::string(list.getReadNoticeData(0)->getNoticeId()), "");
         }
+
+        // The next save keeps a damaged file aside, byte for byte.
+        ASSERT_EQ(list.setReadNotice("later"), 0);
+        std::vector<std::string> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+                aside.push_back(entry.path().string());
+            }
+        }
+        ASSERT_EQ(aside.size(), c.result == 0 ? 0u : 1u);
+        if (!aside.empty()) {
+            EXPECT_EQ(readWholeFile(aside[0]), c.bytes);
+        }
     }
 }
 
-TEST(NoticeList, WorkingFolderFileAndOldFileAreUsed) {
-    // The working folder is the current folder of the test program.
-    const std::string work = test::testRoot() + "/work";
+TEST(NoticeList, InstalledFileAndOldFileAreUsed) {
+    const std::string work = test::executableFolder();
     ::mkdir((work + "/acct-work").c_str(), 0700);
     writeWholeFile(work + "/acct-work/QVDReadNotice.dat", be32(1) + record("w", "20240101000000"));
     NoticeList list("acct-work");
@@ -182,7 +197,7 @@ TEST(NoticeList, UserIdMustNameOneFolder) {
     NoticeList longId("0123456789abcdef0123456789abcdefEXTRA");
     EXPECT_STREQ(longId.getUserId(), "0123456789abcdef0123456789abcdef");
     ASSERT_EQ(longId.getFilepath(&path, 1, false), 0);
-    EXPECT_EQ(path, test::testRoot() + "/work/0123456789abcdef0123456789abcdef/QVDReadNotice.dat");
+    EXPECT_EQ(path, test::executableFolder() + "/0123456789abcdef0123456789abcdef/QVDReadNotice.dat");
     EXPECT_EQ(longId.getFilepath(nullptr, 1, false), 9005);
 }
 

@@ -158,11 +158,7 @@ protected:
         saved.setPassword(kPassword);
         ASSERT_EQ(saved.save(), 0);
 
-        client_.setClientVersion("4.0.3.0");
-        client_.setOsName("debian");
-        client_.setOsVersion("12");
-        client_.setScreenWidth(1440);
-        client_.setScreenHeight(900);
+        test::fillSampleClientData(&client_);
         makeLocalFiles();
     }
 
@@ -374,13 +370,6 @@ protected:
             {"backup", "/service/qvd/autobackup/start", [this] { return runBackup(); }, nullptr},
             {"log out", "/service/qvd/login", [this] { return logOut(); }, nullptr},
         };
-    }
-
-    static size_t requestsTo(const std::string& pattern) {
-        const std::regex re(pattern);
-        size_t n = 0;
-        for (const auto& request : svc().requests()) n += std::regex_match(request.path, re) ? 1 : 0;
-        return n;
     }
 
     // Runs a step under the test's fault and checks the outcome the fault calls for.

@@ -9,6 +9,9 @@
 namespace tenmori::fake {
 namespace {
 
+// Requests one kept-alive connection may carry before the stand-in closes it.
+constexpr size_t kKeepAliveRequests = 100000;
+
 constexpr size_t kWorkerThreads = 32;
 
 // A request's identifiers, checked on every call of the REST interface.
@@ -103,6 +106,10 @@ bool FakeService::start(std::string* error) {
     }
     server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_->set_keep_alive_timeout(2);
+    // Small answers leave at once (no Nagle delay), and a client keeps its
+    // connection for as many requests as it likes, as the service allows.
+    server_->set_tcp_nodelay(true);
+    server_->set_keep_alive_max_count(kKeepAliveRequests);
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         GaugeScope gauge(*this, request);
         dispatch(request, response);

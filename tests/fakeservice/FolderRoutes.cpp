@@ -3,74 +3,65 @@
 #include <string>
 
 #include "fakeservice/FakeService.h"
+#include "fakeservice/RouteSupport.h"
 #include "fakeservice/ServerFiles.h"
 
 namespace tenmori::fake {
 namespace {
-
-void element(std::string& xml, const char* tag, const std::string& value) {
-    xml += '<';
-    xml += tag;
-    xml += '>';
-    xml += xmlEscape(value);
-    xml += "</";
-    xml += tag;
-    xml += ">\n";
-}
 
 std::string flag(bool value) { return value ? "1" : "0"; }
 
 // Elements in the order the client's listing scanner reads them; folders
 // and files begin alike.
 void itemHead(std::string& xml, const ServiceState& state, const StorageNode& node) {
-    element(xml, "file_id", node.id);
-    element(xml, "file_path", state.pathOf(node));
-    element(xml, "file_id_path", state.idPathOf(node));
-    element(xml, "file_type", std::string(1, node.fileType));
-    element(xml, "parent_file_type", "1");
-    element(xml, "storage_sub_folder", std::string(1, node.storageSubFolder));
-    element(xml, "storage_folder", std::string(1, node.storageFolder));
+    appendElement(xml, "file_id", node.id);
+    appendElement(xml, "file_path", state.pathOf(node));
+    appendElement(xml, "file_id_path", state.idPathOf(node));
+    appendElement(xml, "file_type", std::string(1, node.fileType));
+    appendElement(xml, "parent_file_type", "1");
+    appendElement(xml, "storage_sub_folder", std::string(1, node.storageSubFolder));
+    appendElement(xml, "storage_folder", std::string(1, node.storageFolder));
 }
 
 void folderItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
     xml += "<folder>\n";
     itemHead(xml, state, node);
-    element(xml, "folder_name", node.name);
-    element(xml, "save_time", node.saveTime);
-    element(xml, "thumb_url", "");
-    element(xml, "share_status", "0");
-    element(xml, "view_only", flag(node.viewOnly));
-    element(xml, "auto_delete", "0");
-    element(xml, "file_placement_limit", "0");
-    element(xml, "auto_delete_propriety", "1");
-    element(xml, "auto_delete_date", "");
-    element(xml, "auto_delete_state", "");
-    element(xml, "sync_configuration", "");
+    appendElement(xml, "folder_name", node.name);
+    appendElement(xml, "save_time", node.saveTime);
+    appendElement(xml, "thumb_url", "");
+    appendElement(xml, "share_status", "0");
+    appendElement(xml, "view_only", flag(node.viewOnly));
+    appendElement(xml, "auto_delete", "0");
+    appendElement(xml, "file_placement_limit", "0");
+    appendElement(xml, "auto_delete_propriety", "1");
+    appendElement(xml, "auto_delete_date", "");
+    appendElement(xml, "auto_delete_state", "");
+    appendElement(xml, "sync_configuration", "");
     xml += "</folder>\n";
 }
 
 void fileItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
     xml += "<file>\n";
     itemHead(xml, state, node);
-    element(xml, "file_name", node.name);
-    element(xml, "save_time", node.saveTime);
-    element(xml, "modified_time", node.modifiedTime);
-    element(xml, "file_size", std::to_string(node.content.size()));
-    element(xml, "extension", node.extension);
-    element(xml, "thumb_url", "");
-    element(xml, "preview_url", "");
-    element(xml, "share_status", "0");
-    element(xml, "attachment", "0");
-    element(xml, "exclusion", "0");
-    element(xml, "view_only", flag(node.viewOnly));
-    element(xml, "auto_delete", "0");
-    element(xml, "file_placement_limit", "0");
-    element(xml, "office_support_file", "0");
-    element(xml, "preview_support_file", "0");
-    element(xml, "auto_delete_propriety", "1");
-    element(xml, "auto_delete_date", "");
-    element(xml, "auto_delete_state", "");
-    element(xml, "sync_configuration", "");
+    appendElement(xml, "file_name", node.name);
+    appendElement(xml, "save_time", node.saveTime);
+    appendElement(xml, "modified_time", node.modifiedTime);
+    appendElement(xml, "file_size", std::to_string(node.content.size()));
+    appendElement(xml, "extension", node.extension);
+    appendElement(xml, "thumb_url", "");
+    appendElement(xml, "preview_url", "");
+    appendElement(xml, "share_status", "0");
+    appendElement(xml, "attachment", "0");
+    appendElement(xml, "exclusion", "0");
+    appendElement(xml, "view_only", flag(node.viewOnly));
+    appendElement(xml, "auto_delete", "0");
+    appendElement(xml, "file_placement_limit", "0");
+    appendElement(xml, "office_support_file", "0");
+    appendElement(xml, "preview_support_file", "0");
+    appendElement(xml, "auto_delete_propriety", "1");
+    appendElement(xml, "auto_delete_date", "");
+    appendElement(xml, "auto_delete_state", "");
+    appendElement(xml, "sync_configuration", "");
     xml += "</file>\n";
 }
 
@@ -125,17 +116,17 @@ void listFolder(const httplib::Request& request, httplib::Response& response, Ro
         }
     }
 
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n";
+    std::string xml;
     const StorageNode* parent = folderId.empty() ? nullptr : state.findNode(folderId);
-    element(xml, "parent_view_only", flag(parent != nullptr && parent->viewOnly));
+    appendElement(xml, "parent_view_only", flag(parent != nullptr && parent->viewOnly));
     xml += "<folders count=\"" + std::to_string(pageFolders.size()) + "\">\n";
     for (const StorageNode* node : pageFolders) folderItem(xml, state, *node);
     xml += "</folders>\n<files count=\"" + std::to_string(pageFiles.size()) + "\">\n";
     for (const StorageNode* node : pageFiles) fileItem(xml, state, *node);
-    xml += "</files>\n</response>\n";
+    xml += "</files>\n";
     response.set_header("X-QVD-Result-Count", std::to_string(pageFolders.size() + pageFiles.size()));
     response.set_header("X-QVD-Result-All-Count", std::to_string(total));
-    response.set_content(xml, "text/xml; charset=UTF-8");
+    sendXml(response, xml);
 }
 
 }  // namespace
@@ -162,7 +153,10 @@ void registerFolderRoutes(FakeService& service) {
     service.route("GET", "/service/qvd/folder/([^/]+)/list", listFolder);
 }
 
-void appendElement(std::string& xml, const char* tag, const std::string& value) { element(xml, tag, value); }
+// The one writer of an XML element in the stand-in's answers.
+void appendElement(std::string& xml, const char* tag, const std::string& value) {
+    xml.append("<").append(tag).append(">").append(xmlEscape(value)).append("</").append(tag).append(">\n");
+}
 
 void appendListingItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
     if (node.folder) {

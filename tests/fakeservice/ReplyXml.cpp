@@ -5,7 +5,7 @@
 namespace tenmori::fake {
 
 ReplyXml& ReplyXml::element(const char* tag, const std::string& value) {
-    xml_.append("<").append(tag).append(">").append(xmlEscape(value)).append("</").append(tag).append(">\n");
+    appendElement(xml_, tag, value);
     return *this;
 }
 

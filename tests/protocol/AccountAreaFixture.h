@@ -74,19 +74,10 @@ protected:
         cases.insert(cases.end(), std::begin(kSessionCases), std::end(kSessionCases));
         removeTree(logPath());
         int lines = 0;
-        for (const StatusCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << pathPattern << " " << c.status << "/" << c.errorCode);
-            fake::Fault fault;
-            fault.status = c.status;
-            fault.errorCode = c.errorCode;
-            svc().injectFault(pathPattern, 1, fault);
-            const size_t before = svc().requestCount();
-            EXPECT_EQ(call(), c.expected);
-            EXPECT_EQ(svc().requestCount(), before + 1);
+        runStatusCases(pathPattern, cases, call, [&](const StatusCase& c) {
             if (std::find(quiet.begin(), quiet.end(), c.expected) == quiet.end()) ++lines;
             EXPECT_EQ(logLines(), lines);
-        }
-        svc().clearFaults();
+        });
     }
 
     std::unique_ptr<Transmission> transmission_;

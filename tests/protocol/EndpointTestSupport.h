@@ -24,32 +24,6 @@
 
 namespace tenmori::test {
 
-// Collects the bytes the client writes to the server.
-class EndpointWireTap {
-public:
-    EndpointWireTap() {
-        setWireTapForTesting([this](std::string_view bytes) {
-            std::lock_guard lock(mutex_);
-            bytes_.append(bytes);
-        });
-    }
-    ~EndpointWireTap() { setWireTapForTesting(nullptr); }
-    std::string bytes() {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-    // The bytes after the header block of the first request.
-    std::string body() {
-        const std::string all = bytes();
-        const size_t end = all.find("\r\n\r\n");
-        return end == std::string::npos ? std::string() : all.substr(end + 4);
-    }
-
-private:
-    std::mutex mutex_;
-    std::string bytes_;
-};
-
 using EndpointCall = std::function<int(Transmission&)>;
 
 // One request an endpoint must send. A header expected as nullopt must be absent.
@@ -60,13 +34,6 @@ struct RequestCase {
     std::string target;  // path and raw query
     std::string body;
     std::vector<std::pair<std::string, std::optional<std::string>>> headers;
-};
-
-// One status answer and the result it must give.
-struct StatusCase {
-    int status;
-    int errorCode;  // -1: no error header
-    int expected;
 };
 
 // The status rows of one endpoint: the path its requests take and its call.
@@ -104,11 +71,7 @@ protected:
         ASSERT_EQ(settings_.setTerminalAuthId(kTerminalAuthId), 0);
         login_.setAccountId(accountId_.c_str());
         login_.setSessionId(sessionId_.c_str());
-        client_.setClientVersion("4.0.3.0");
-        client_.setOsName("debian");
-        client_.setOsVersion("12");
-        client_.setScreenWidth(1440);
-        client_.setScreenHeight(900);
+        fillSampleClientData(&client_);
     }
 
     // A login id of its own for every test, so accounts never collide.
@@ -148,17 +111,7 @@ protected:
     // compares the result; the caller's records must be reset by `endpoint`.
     void expectStatusRows(const std::string& pathPattern, const EndpointCall& endpoint,
                           const std::vector<StatusCase>& rows) {
-        for (const StatusCase& row : rows) {
-            SCOPED_TRACE(::testing::Message() << row.status << "/" << row.errorCode);
-            fake::Fault fault;
-            fault.status = row.status;
-            fault.errorCode = row.errorCode;
-            svc().injectFault(pathPattern, 1, fault);
-            const size_t before = svc().requestCount();
-            EXPECT_EQ(call(endpoint), row.expected);
-            EXPECT_EQ(svc().requestCount(), before + 1);
-        }
-        svc().clearFaults();
+        runStatusCases(pathPattern, rows, [&] { return call(endpoint); });
     }
 
     void expectStatusRows(const std::vector<EndpointStatusRows>& endpoints) {

@@ -8,6 +8,7 @@
 
 #include "core/BinaryData.h"
 #include "core/ClientData.h"
+#include "core/Common.h"
 #include "core/ServiceUrl.h"
 #include "protocol/ServiceFixture.h"
 #include "protocol/Transmission.h"
@@ -96,6 +97,33 @@ TEST_F(GetBinaryTest, IntoAFile) {
     BinaryData data;
     ASSERT_EQ(fetch(&data, dir.file("unused"), url("/empty.bin")), 0);
     EXPECT_EQ(test::fileMode(dir.file("unused")), -1);
+}
+
+// The temporary file is opened with the usual ten tries: a folder that is
+// busy for nine tries still receives the file.
+TEST_F(GetBinaryTest, TemporaryFileOpenIsTriedTenTimes) {
+    test::TempDir dir;
+    const std::string target = dir.file("f.bin");
+    for (int failing : {9, 10}) {
+        SCOPED_TRACE(failing);
+        int attempts = 0;
+        setOpenAttemptHook([&](const char* path, int) {
+            if (std::string(path).find(".part-") == std::string::npos) return 0;
+            return ++attempts <= failing ? EBUSY : 0;
+        });
+        const int rc = fetch(nullptr, target, url("/big.bin"));
+        setOpenAttemptHook(nullptr);
+        if (failing < kOpenFileAttempts) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(test::readWholeFile(target).size(), 3u * 1024 * 1024 + 17);
+            EXPECT_EQ(attempts, failing + 1);
+        } else {
+            EXPECT_EQ(rc, 1091);
+            EXPECT_EQ(attempts, kOpenFileAttempts);
+            EXPECT_EQ(entries(dir.path()), std::vector<std::string>{});
+        }
+        test::removeTree(target);
+    }
 }
 
 TEST_F(GetBinaryTest, FailuresLeaveTheTargetAlone) {

@@ -75,7 +75,7 @@ TEST_F(MyNumberCsvTest, ImportBody) {
     // The name's "カ" and combining voiced sound mark go out composed ("ガ").
     const BinaryData csv = bytes("\xEF\xBB\xBF" + rows(2));
     MyNumberEmployeeImportCSVErrorList errors;
-    test::EndpointWireTap tap;
+    test::WireTap tap;
     ASSERT_EQ(import("社員\xE3\x82\xAB\xE3\x82\x99.csv", &csv, &errors), 0);
     const std::string expected = test::ExpectedMultipart()
                                      .file("upload_file", "社員\xE3\x82\xAC.csv", std::string(csv.view()))

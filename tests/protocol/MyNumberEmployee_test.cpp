@@ -239,7 +239,7 @@ TEST_F(MyNumberEmployeeTest, ChangeIsSentPartByPart) {
     second.addRelationFileData(&file);
     e.addFamilyData(&second);
 
-    test::EndpointWireTap tap;
+    test::WireTap tap;
     ASSERT_EQ(edit(e), 0);
     const std::string expected = test::ExpectedMultipart()
                                      .text("control_number", "C-1")

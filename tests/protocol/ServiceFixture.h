@@ -3,15 +3,66 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <regex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/TestEnv.h"
+#include "core/ClientData.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
+#include "protocol/HttpStream.h"
 #include "protocol/Timeouts.h"
 
 namespace tenmori::test {
+
+// One status answer and the result it must give.
+struct StatusCase {
+    int status;
+    int errorCode;  // -1: no error header
+    int expected;
+};
+
+// The client data of every test: a fixed version, system and screen.
+inline void fillSampleClientData(ClientData* client) {
+    client->setClientVersion("4.0.3.0");
+    client->setOsName("debian");
+    client->setOsVersion("12");
+    client->setScreenWidth(1440);
+    client->setScreenHeight(900);
+}
+
+// Collects the bytes the client writes to the server while it lives.
+class WireTap {
+public:
+    WireTap() {
+        setWireTapForTesting([this](std::string_view bytes) {
+            std::lock_guard lock(mutex_);
+            bytes_.append(bytes);
+        });
+    }
+    ~WireTap() { setWireTapForTesting(nullptr); }
+    WireTap(const WireTap&) = delete;
+    WireTap& operator=(const WireTap&) = delete;
+    std::string bytes() {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+    // The bytes after the header block of the first request.
+    std::string body() {
+        const std::string all = bytes();
+        const size_t end = all.find("\r\n\r\n");
+        return end == std::string::npos ? std::string() : all.substr(end + 4);
+    }
+
+private:
+    std::mutex mutex_;
+    std::string bytes_;
+};
 
 // One stand-in of the service for a whole test suite, with the client's
 // service configuration pointed at it (every service type) and trusting its
@@ -36,6 +87,9 @@ public:
     static void TearDownTestSuite() {
         setTimeoutUnit(std::chrono::milliseconds(1000));
         setServiceConfig(savedConfig());
+        // The client's kept connections go first: the stand-in would wait
+        // for each of them to time out before it stops.
+        dropKeptConnections();
         service().reset();
     }
 
@@ -54,6 +108,34 @@ public:
     }
 
     static fake::FakeService& svc() { return *service(); }
+
+    // Requests whose decoded path matches `pattern`.
+    static size_t requestsTo(const std::string& pattern) {
+        const std::regex re(pattern);
+        size_t n = 0;
+        for (const auto& request : svc().requests()) n += std::regex_match(request.path, re) ? 1 : 0;
+        return n;
+    }
+
+    // Answers the next request of `pathPattern` with each case's status in
+    // turn: `call` must give the case's result after exactly one request;
+    // `after` (when given) checks more after each case.
+    static void runStatusCases(const std::string& pathPattern, const std::vector<StatusCase>& cases,
+                               const std::function<int()>& call,
+                               const std::function<void(const StatusCase&)>& after = nullptr) {
+        for (const StatusCase& c : cases) {
+            SCOPED_TRACE(::testing::Message() << pathPattern << " " << c.status << "/" << c.errorCode);
+            fake::Fault fault;
+            fault.status = c.status;
+            fault.errorCode = c.errorCode;
+            svc().injectFault(pathPattern, 1, fault);
+            const size_t before = svc().requestCount();
+            EXPECT_EQ(call(), c.expected);
+            EXPECT_EQ(svc().requestCount(), before + 1);
+            if (after) after(c);
+        }
+        svc().clearFaults();
+    }
 
     // The client's log: cleared before each test, read whole.
     static std::string logPath() { return dataFolder() + "/QVD.log"; }

@@ -75,7 +75,7 @@ TEST_F(SessionTest, RequestShapes) {
 TEST_F(SessionTest, LoginOpensASession) {
     settings_.setAccountId("");
     LoginData login;
-    test::EndpointWireTap tap;
+    test::WireTap tap;
     ASSERT_EQ(call([&](Transmission& t) {
                   return t.imageAuthLogin(&login, loginName().c_str(), "pass word+1", nullptr, nullptr);
               }),
@@ -167,7 +167,7 @@ TEST_F(SessionTest, SessionCheck) {
     };
     const Case cases[] = {
         {0, -1, 0, 1, false},     {401, 4, 1132, 0, true},  {401, 67, 1133, 0, true}, {401, 3, 0, 0, true},
-        {401, -1, 0, 0, true},    {409, 7, 0, 1, false},    {409, 31, 0, 0, true},    {407, -1, 1068, 0, true},
+        {401, -1, 0, 0, true},    {409, 7, 0, 1, false},    {409, 31, 0, 0, true},    {407, -1, 0, 0, true},
         {503, -1, 9006, 0, true}, {500, -1, 9003, 0, true}, {200, -1, 0, 1, false},
     };
     for (const Case& c : cases) {
@@ -284,6 +284,28 @@ TEST_F(SessionTest, TerminalRegistration) {
     ASSERT_EQ(call([&](Transmission& t) { return t.getTerminalList(&terminals, sid(), 100, 0); }), 0);
     ASSERT_EQ(terminals.getCount(), 1);
     EXPECT_STREQ(terminals.getTerminalData(0)->getLoginId(), loginName().c_str());
+}
+
+// A success whose body is empty travels the whole pipeline to the scanner:
+// an empty list is 0; the account reply, which must name its account, is
+// 9003 with the record untouched.
+TEST_F(SessionTest, SuccessWithAnEmptyBody) {
+    fake::Fault empty;
+    empty.status = 200;
+    empty.body = "";
+    svc().injectFault("/service/qvd/terminal/list", 1, empty);
+    TerminalList terminals;
+    EXPECT_EQ(call([&](Transmission& t) { return t.getTerminalList(&terminals, sid(), 100, 0); }), 0);
+    EXPECT_EQ(terminals.getCount(), 0);
+    EXPECT_EQ(logLines(), 0);
+
+    svc().injectFault("/service/qvd", 1, empty);
+    LoginData login;
+    login.setLoginId("kept");
+    EXPECT_EQ(call([&](Transmission& t) { return t.getUserInfo(&login, sid()); }), 9003);
+    EXPECT_STREQ(login.getLoginId(), "kept");
+    EXPECT_EQ(svc().requestCount(), 2u);
+    EXPECT_NE(logText().find("\tparseUserInfoXml\t"), std::string::npos);
 }
 
 TEST_F(SessionTest, TerminalStatuses) {

@@ -187,7 +187,7 @@ TEST_F(TransferTest, RequestShapes) {
 
     // Uploads: the wire bytes of the body, the headers of the chunk.
     {
-        test::EndpointWireTap tap;
+        test::WireTap tap;
         call([&](Transmission& t) {
             return t.upload(&id, sid(), folder_.c_str(), 0, 5, "a.txt", &hello, &tags, kTimeoutLastUploadChunk);
         });
@@ -204,7 +204,7 @@ TEST_F(TransferTest, RequestShapes) {
         EXPECT_FALSE(r.hasHeader("X-QVD-Autobackup-id"));
     }
     {
-        test::EndpointWireTap tap;
+        test::WireTap tap;
         call([&](Transmission& t) {
             return t.autobackupUpload(&id, sid(), "RUN-1", folder_.c_str(), 2097152, 2097153, "n\xCC\x83.txt",
                                       "sub/n\xCC\x83.txt", -5, 1700000000, 1, &hello, kTimeoutUploadChunk);

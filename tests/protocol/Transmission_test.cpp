@@ -19,26 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Collects the bytes the client writes to the server.
-class WireTap {
-public:
-    WireTap() {
-        setWireTapForTesting([this](std::string_view bytes) {
-            std::lock_guard lock(mutex_);
-            bytes_.append(bytes);
-        });
-    }
-    ~WireTap() { setWireTapForTesting(nullptr); }
-    std::string bytes() {
-        std::lock_guard lock(mutex_);
-        return bytes_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string bytes_;
-};
-
 class TransmissionTest : public test::ServiceFixture {
 protected:
     void SetUp() override {
@@ -59,11 +39,7 @@ protected:
         ASSERT_EQ(settings_.setTerminalAuthId("TERM-1"), 0);
         login_.setAccountId(accountId_.c_str());
         login_.setSessionId(sessionId_.c_str());
-        client_.setClientVersion("4.0.3.0");
-        client_.setOsName("debian");
-        client_.setOsVersion("12");
-        client_.setScreenWidth(1440);
-        client_.setScreenHeight(900);
+        test::fillSampleClientData(&client_);
     }
 
     int list(FileList* files, int64_t* total, const char* folderId) {
@@ -82,7 +58,7 @@ protected:
 };
 
 TEST_F(TransmissionTest, ListingRequestBytesAndResult) {
-    WireTap tap;
+    test::WireTap tap;
     FileList files;
     int64_t total = -1;
     ASSERT_EQ(list(&files, &total, folderId_.c_str()), 0);
@@ -223,7 +199,7 @@ TEST_F(TransmissionTest, SessionEndClearsTheAccountId) {
     EXPECT_EQ(list(&files, nullptr, folderId_.c_str()), 9003);
     EXPECT_EQ(settings_.getAccountId(), "");
     // Without an account there is no terminal auth id to send.
-    WireTap tap;
+    test::WireTap tap;
     EXPECT_EQ(list(&files, nullptr, folderId_.c_str()), 0);
     EXPECT_EQ(tap.bytes().find("X-QVD-Terminal-auth-id"), std::string::npos);
 }
@@ -231,7 +207,7 @@ TEST_F(TransmissionTest, SessionEndClearsTheAccountId) {
 TEST_F(TransmissionTest, ServiceTypesWithoutTerminalHeader) {
     for (char mode : {'2', '5'}) {
         settings_.setAuthMode(mode);
-        WireTap tap;
+        test::WireTap tap;
         FileList files;
         EXPECT_EQ(list(&files, nullptr, folderId_.c_str()), 0);
         const std::string bytes = tap.bytes();
@@ -287,7 +263,7 @@ TEST_F(TransmissionTest, FormPostBytes) {
                     response.set_content("<ok/>", "text/xml");
                 });
     for (size_t padding : {size_t{0}, size_t{3} << 20}) {  // also one beyond the size that invites "Expect"
-        WireTap tap;
+        test::WireTap tap;
         FormText form;
         form.add("login_id", "user 1");
         ASSERT_EQ(form.addText("password", "か\xE3\x82\x99+&="), 0);  // decomposed: normalised first

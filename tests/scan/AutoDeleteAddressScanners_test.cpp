@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/AutoDeleteAddressScanners.h"
 #include "core/AddressGroupList.h"
 #include "core/AddressGroupListData.h"
 #include "core/AddressList.h"
@@ -15,6 +14,7 @@
 #include "core/AutoDeleteMailNoticeList.h"
 #include "core/AutoDeleteUserData.h"
 #include "core/RecordList.h"
+#include "scan/AutoDeleteAddressScanners.h"
 
 namespace tenmori {
 namespace {

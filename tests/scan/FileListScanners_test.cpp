@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "scan/FileListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/GenerationData.h"
 #include "core/TagData.h"
+#include "scan/FileListScanners.h"
 
 namespace tenmori {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "scan/FileListScanners.h"
-#include "scan/IdScanners.h"
 #include "core/BinaryData.h"
 #include "core/HistoryData.h"
 #include "core/PageData.h"
 #include "core/PageList.h"
+#include "scan/FileListScanners.h"
+#include "scan/IdScanners.h"
 
 namespace tenmori {
 namespace {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/MyNumberEmployeeScanners.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "core/MyNumberEmployeeImportCSVErrorData.h"
@@ -13,6 +12,7 @@
 #include "core/MyNumberEmployeeListData.h"
 #include "core/MyNumberFileData.h"
 #include "core/RecordList.h"
+#include "scan/MyNumberEmployeeScanners.h"
 
 namespace tenmori {
 namespace {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/MyNumberRequestScanners.h"
 #include "core/MyNumberAuthData.h"
 #include "core/MyNumberAuthList.h"
 #include "core/MyNumberEmployeeCsvItemData.h"
@@ -18,6 +17,7 @@
 #include "core/MyNumberTargetList.h"
 #include "core/MyNumberTargetListData.h"
 #include "core/RecordList.h"
+#include "scan/MyNumberRequestScanners.h"
 
 namespace tenmori {
 namespace {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/NoticeScanners.h"
 #include "core/Common.h"
 #include "core/LoginData.h"
 #include "core/NoticeData.h"
 #include "core/NoticeList.h"
 #include "core/RecordList.h"
 #include "core/VersionData.h"
+#include "scan/NoticeScanners.h"
 
 namespace tenmori {
 namespace {

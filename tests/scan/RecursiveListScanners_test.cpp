@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/RecursiveListScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/RecordList.h"
+#include "scan/RecursiveListScanners.h"
 
 namespace tenmori {
 namespace {

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/RestoreScanners.h"
-#include "scan/SecurityScanners.h"
 #include "common/TestEnv.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/RecordList.h"
+#include "scan/RestoreScanners.h"
+#include "scan/SecurityScanners.h"
 
 namespace tenmori {
 namespace {
@@ -79,9 +80,14 @@ TEST(RestoreFileListScan, TargetFlagOnlyForEntriesBelowTheDestination) {
         {"empty path names the folder itself", "", true},
         {"parent folder", "..:outside.txt", false},
         {"parent folder inside the path", "a:..:..:outside.txt", false},
-        {"absolute path", ":" + dest.dir.path().substr(1) + ":outside.txt", false},
-        {"absolute system path", ":etc:passwd", false},
-        {"empty component", "a::b.txt", false},
+        {"absolute path", dest.dir.path() + "/outside.txt", false},
+        {"a leading colon stays below the destination", ":" + dest.dir.path().substr(1) + ":outside.txt", false},
+        {"a system path stays below the destination", ":etc:passwd", false},
+        // Empty components count for nothing, as in the file system.
+        {"leading colon", ":a:b.txt", true},
+        {"empty component", "a::b.txt", true},
+        {"trailing colon", "a:", true},
+        {"only colons name no entry", "::", false},
     };
     for (const Variant& v : kVariants) {
         for (const auto& c : cases) {
@@ -138,6 +144,38 @@ TEST(RestoreFileListScan, FieldsStatusAndCounters) {
             EXPECT_EQ(list.getTotalSize(), 1048676);
             EXPECT_STREQ(list.getTotalSizeText(), "1.0MB");
             EXPECT_EQ(list.getTargetSize(), given ? 100 : 0);
+        }
+    }
+}
+
+// Sizes from a reply are added without overflow: the totals stop at the
+// largest (or smallest) value.
+TEST(RestoreFileListScan, SizeTotalsSaturate) {
+    Destination dest;
+    const std::string max = "9223372036854775807";
+    const std::string min = "-9223372036854775808";
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        struct Case {
+            std::string first;
+            std::string second;
+            int64_t total;
+        };
+        const Case cases[] = {
+            {max, max, INT64_MAX},
+            {max, "1", INT64_MAX},
+            {min, min, INT64_MIN},
+            {max, min, -1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.first + " + " + c.second);
+            const std::string body =
+                restoreList(2, entry(v, "top.txt", "top.txt", c.first, false) + entry(v, "a", "a", c.second, false));
+            BackupFileList list;
+            ASSERT_EQ(v.scan(&list, body.c_str(), dest.path.c_str()), 0);
+            ASSERT_EQ(list.getCount(), 2);
+            EXPECT_EQ(list.getTotalSize(), c.total);
+            EXPECT_EQ(list.getTargetSize(), c.total);
         }
     }
 }

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/RestoreScanners.h"
-#include "scan/SecurityScanners.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/RecordList.h"
 #include "core/RestorePointData.h"
 #include "core/RestorePointList.h"
 #include "core/TagData.h"
+#include "scan/RestoreScanners.h"
+#include "scan/SecurityScanners.h"
 
 namespace tenmori {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "scan/SessionScanners.h"
 #include "core/ImageAuthData.h"
 #include "core/LoginData.h"
 #include "core/TerminalData.h"
 #include "core/TerminalList.h"
+#include "scan/SessionScanners.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {

@@ -3,10 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "scan/FileListScanners.h"
-#include "scan/IdScanners.h"
-#include "scan/SessionScanners.h"
-#include "scan/SingleValueScanners.h"
 #include "common/TestEnv.h"
 #include "core/Common.h"
 #include "core/FileData.h"
@@ -17,6 +13,10 @@
 #include "core/TagData.h"
 #include "core/TagList.h"
 #include "core/TerminalList.h"
+#include "scan/FileListScanners.h"
+#include "scan/IdScanners.h"
+#include "scan/SessionScanners.h"
+#include "scan/SingleValueScanners.h"
 
 namespace tenmori {
 namespace {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "ScanBodies.h"
-#include "scan/SyncFolderScanners.h"
 #include "core/RecordList.h"
 #include "core/SyncFolderData.h"
 #include "core/SyncFolderMemberIdData.h"
 #include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
 #include "core/SyncFolderSettingData.h"
+#include "scan/SyncFolderScanners.h"
 
 namespace tenmori {
 namespace {

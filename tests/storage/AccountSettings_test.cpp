@@ -2,8 +2,10 @@
 
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "StorageTestSupport.h"
+#include "core/SafeSave.h"
 #include "storage/ActiveTime.h"
 #include "storage/MoveSettings.h"
 #include "storage/NoticeSettings.h"
@@ -148,6 +150,33 @@ TEST_F(AccountSettingsFiles, DefaultsWithoutAFile) {
     // The loads made the folders and no file.
     EXPECT_EQ(test::fileMode(test::dataFolder() + "/" + kAccount), 0700);
     EXPECT_EQ(test::fileMode(file("QVDWindowSettings.dat")), -1);
+}
+
+// While one thread saves the window settings, another cannot take their
+// lock: 1120 for its load and its save, and nothing read or written.
+TEST_F(AccountSettingsFiles, WindowSettingsBusyAre1120) {
+    WindowSettings window(kAccount);
+    window.setWindowWidth(1000);
+    int loadWhileSaving = -1;
+    int saveWhileSaving = -1;
+    setSafeSaveFailureHook([&](SafeSaveStep) {
+        if (loadWhileSaving == -1) {
+            std::thread([&] {
+                loadWhileSaving = window.load();
+                saveWhileSaving = window.save();
+            }).join();
+        }
+        return false;
+    });
+    ASSERT_EQ(window.save(), 0);
+    setSafeSaveFailureHook(nullptr);
+    EXPECT_EQ(loadWhileSaving, 1120);
+    EXPECT_EQ(saveWhileSaving, 1120);
+    EXPECT_EQ(window.getWindowWidth(), 1000);  // the busy load read nothing
+    EXPECT_NE(test::readWholeFile(test::dataFolder() + "/QVD.log").find("(RUREV223)"), std::string::npos);
+    WindowSettings loaded(kAccount);
+    ASSERT_EQ(loaded.load(), 0);
+    EXPECT_EQ(loaded.getWindowWidth(), 1000);
 }
 
 TEST_F(AccountSettingsFiles, WindowWidthRules) {

@@ -239,8 +239,10 @@ TEST_F(ConnectSettingsFile, UnreadSecretIsNotRemovedByALaterSave) {
     EXPECT_EQ(secret, "KEEP");
 }
 
-TEST_F(ConnectSettingsFile, WorkingFolderFileTakesPrecedence) {
-    const std::string local = test::testRoot() + "/work/QVDConnectSettings.dat";
+TEST_F(ConnectSettingsFile, InstalledFileTakesPrecedenceAndTheCurrentFolderIsNeverRead) {
+    // A file planted in the current folder is not the client's.
+    writeFile(test::testRoot() + "/work/QVDConnectSettings.dat", fileBytes('2', "planted", "", "", '4', {}));
+    const std::string local = test::executableFolder() + "/QVDConnectSettings.dat";
     writeFile(local, fileBytes('2', "local", "", "", '4', {}));
     writeFile(path(), fileBytes('2', "data", "", "", '5', {}));
     ConnectSettings settings;
@@ -258,10 +260,10 @@ TEST_F(ConnectSettingsFile, WorkingFolderFileTakesPrecedence) {
     EXPECT_EQ(buffer, path());
 }
 
-// A bad auth mode in the working folder's file: that file is rewritten and
+// A bad auth mode in the executable folder's file: that file is rewritten and
 // named in the log line, the data folder is left alone.
-TEST_F(ConnectSettingsFile, BadAuthModeInTheWorkingFolderIsLoggedWithItsPath) {
-    const std::string local = test::testRoot() + "/work/QVDConnectSettings.dat";
+TEST_F(ConnectSettingsFile, BadAuthModeInTheInstalledFileIsLoggedWithItsPath) {
+    const std::string local = test::executableFolder() + "/QVDConnectSettings.dat";
     writeFile(local, fileBytes('2', "local", "", "", '7', {"acc-1"}));
     ConnectSettings settings;
     EXPECT_EQ(settings.load(), 3317);
@@ -275,17 +277,17 @@ TEST_F(ConnectSettingsFile, BadAuthModeInTheWorkingFolderIsLoggedWithItsPath) {
 }
 
 TEST_F(ConnectSettingsFile, UnreadableFileIs3316AndLeavesTheRecord) {
-    writeFile(path(), fileBytes('2', "h", "", "", '4', {}));
-    ::chmod(path().c_str(), 0);
-    if (::access(path().c_str(), R_OK) == 0) {
+    test::runUnprivileged([&] {
+        std::filesystem::create_directories(test::dataFolder());
+        writeFile(path(), fileBytes('2', "h", "", "", '4', {}));
+        ::chmod(path().c_str(), 0);
+        ASSERT_NE(::access(path().c_str(), R_OK), 0);
+        ConnectSettings settings;
+        settings.setProxyHost("before");
+        EXPECT_EQ(settings.load(), 3316);
+        EXPECT_EQ(settings.getProxyHost(), "before");
         ::chmod(path().c_str(), 0600);
-        GTEST_SKIP() << "running with rights that read any file";
-    }
-    ConnectSettings settings;
-    settings.setProxyHost("before");
-    EXPECT_EQ(settings.load(), 3316);
-    EXPECT_EQ(settings.getProxyHost(), "before");
-    ::chmod(path().c_str(), 0600);
+    });
 }
 
 // A failure at any step of the save leaves a file that loads whole: the

@@ -8,6 +8,7 @@
 #include "StorageTestSupport.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
+#include "core/Common.h"
 
 namespace tenmori {
 namespace {
@@ -193,9 +194,19 @@ TEST_F(HistoryDetailFiles, PagingCountsPassingEntries) {
     ASSERT_EQ(getBackupHistoryDetailList(&all, kAccount, kRun, kAll, kAll, 100, 200), 0);
     ASSERT_EQ(all.getCount(), 50);
     EXPECT_STREQ(all.getBackupFileData(0)->getFileId(), "id200");
-    BackupFileList none;
-    ASSERT_EQ(getBackupHistoryDetailList(&none, kAccount, kRun, kAll, kAll, 0, -1), 0);
-    EXPECT_EQ(none.getCount(), 0);
+    // Reading stops once the page holds the maximum or more: 0 and negative
+    // maximums other than -1 still deliver the page's first entry.
+    const struct {
+        int64_t maxCount;
+        const char* firstId;
+    } smallest[] = {{0, "id7"}, {-2, "id7"}, {-100, "id7"}};
+    for (const auto& c : smallest) {
+        SCOPED_TRACE(c.maxCount);
+        BackupFileList one;
+        ASSERT_EQ(getBackupHistoryDetailList(&one, kAccount, kRun, kAll, kAll, c.maxCount, 7), 0);
+        ASSERT_EQ(one.getCount(), 1);
+        EXPECT_STREQ(one.getBackupFileData(0)->getFileId(), c.firstId);
+    }
 }
 
 TEST_F(HistoryDetailFiles, DamagedListsDeliverNothing) {
@@ -399,6 +410,16 @@ TEST_F(HistoryDetailFiles, MergedLists) {
     EXPECT_EQ(test::fileMode(path + "tmp"), -1);
     EXPECT_EQ(test::fileMode(path), 0600);
     EXPECT_EQ(list.getBackupFileData(4)->getDetailFilePos(), static_cast<int64_t>(backupFile(5).size()) - 2);
+
+    // A merged list that exists but cannot be opened: 1091, and the path is
+    // still handed back for the save that follows.
+    setOpenAttemptHook([&](const char* opened, int) { return opened == expectedPath ? EACCES : 0; });
+    std::string unreadable = "before";
+    BackupFileList nothing;
+    EXPECT_EQ(getBackupHistoryMergedList_New(&nothing, suffix, kAll, &unreadable, kAccount, kAll, -1, -1), 1091);
+    setOpenAttemptHook(nullptr);
+    EXPECT_EQ(unreadable, expectedPath);
+    EXPECT_EQ(nothing.getCount(), 0);
 
     const char done[7] = {'1', '0', '0', '0', '0', '0', '0'};
     BackupFileList page;

@@ -167,8 +167,18 @@ TEST_F(HistoryFiles, Paging) {
         int count;
     };
     const Case cases[] = {
-        {100, 100, 100, 100}, {-1, -1, 0, 250}, {-1, 0, 0, 250},  {10, 245, 245, 5},
-        {0, 0, 0, 0},         {5, 300, 0, 0},   {1, 249, 249, 1},
+        {100, 100, 100, 100},
+        {-1, -1, 0, 250},
+        {-1, 0, 0, 250},
+        {10, 245, 245, 5},
+        {5, 300, 0, 0},
+        {1, 249, 249, 1},
+        // Reading stops once the page holds the maximum or more: a maximum of
+        // 0 or below (but -1) still delivers the first run of the page.
+        {0, 0, 0, 1},
+        {0, 7, 7, 1},
+        {-2, 10, 10, 1},
+        {-5, 300, 0, 0},
     };
     for (const Case& c : cases) {
         HistoryList list;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "StorageTestSupport.h"
@@ -77,6 +79,38 @@ TEST(RecordCodec, ReadsWhatItWrites) {
         EXPECT_TRUE(in.atEnd());
         EXPECT_FALSE(in.getFlag(&flag));
     });
+}
+
+// Each side holds what the file needs, not a large buffer for every small
+// settings file.
+TEST(RecordCodec, BuffersFollowTheFileSize) {
+    struct Case {
+        size_t fileBytes;
+        size_t most;  // the largest buffer either side may hold
+    };
+    const Case cases[] = {{9, 4096}, {5000, 10000}, {600 * 1024, 256 * 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileBytes);
+        const std::string text(c.fileBytes - 4, 'x');
+        size_t written = 0;
+        const std::string bytes = writeWith([&](RecordWriter& out) {
+            EXPECT_EQ(out.bufferBytes(), 0u);
+            out.putString(text);
+            written = out.bufferBytes();
+        });
+        EXPECT_EQ(bytes.size(), c.fileBytes);
+        EXPECT_LE(written, c.most);
+        readFrom(bytes, [&](RecordReader& in) {
+            EXPECT_EQ(in.bufferBytes(), 0u);
+            int32_t count = 0;
+            ASSERT_TRUE(in.getInt32(&count));
+            EXPECT_LE(in.bufferBytes(), std::min(c.fileBytes, c.most));
+            std::string back(static_cast<size_t>(count), '\0');
+            ASSERT_TRUE(in.getBytes(back.data(), back.size()));
+            EXPECT_EQ(back, text);
+            EXPECT_TRUE(in.atEnd());
+        });
+    }
 }
 
 TEST(RecordCodec, FlagIsTrueOnlyForOne) {

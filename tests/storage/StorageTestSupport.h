@@ -58,8 +58,10 @@ class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         removeTree(testRoot() + "/home/.local/share/OKT varn");
-        for (const auto& entry : std::filesystem::directory_iterator(testRoot() + "/work")) {
-            removeTree(entry.path().string());
+        for (const char* folder : {"/work", "/bin"}) {
+            for (const auto& entry : std::filesystem::directory_iterator(testRoot() + folder)) {
+                removeTree(entry.path().string());
+            }
         }
         secrets_ = std::make_shared<MemorySecretStore>();
         setDefaultSecretStore(secrets_);
