@@ -62,7 +62,6 @@ inline constexpr int kErrConnectSettingsReset = 3317;
 // login's line check, and the texts of the login and logout log lines.
 inline constexpr int kErrLoginRefused = 1002;               // wrong login id or password: the captcha login follows
 inline constexpr int kErrLoginNeedsCaptcha = 1003;          // the captcha login follows, without a message
-inline constexpr int kErrAccountLocked = 1004;              // no text: the lock notice tells the remaining time
 inline constexpr int kErrProvisionalRegistration = 1006;    // the account is only provisionally registered
 inline constexpr int kErrIpv6LineInvalid = 1008;            // no IPv6 line, or its check file unreachable
 inline constexpr int kErrAutobackupHistoryAdjusted = 1110;  // runs were missed or broken off while not running
@@ -120,11 +119,9 @@ inline constexpr int kCommErrorLast = 1089;
 inline constexpr bool isCommunicationError(int code) { return code >= kCommErrorFirst && code <= kCommErrorLast; }
 
 // Uploads of local items.
-inline constexpr int kErrNameRefused = 1012;           // the service refuses a folder name
 inline constexpr int kErrUploadNameRefused = 1041;     // an upload met a folder name the service refuses
 inline constexpr int kErrUploadSomeUnreadable = 1042;  // some local items of an upload could not be read
 inline constexpr int kErrUploadNoneReadable = 1043;    // no local item of an upload could be read
-inline constexpr int kErrNoReadPermission = 1061;      // a local item may not be read
 inline constexpr int kErrTargetViewOnly = 1169;        // the target is view only
 inline constexpr int kErrSameNameEditing = 1178;       // a file of the same name is being edited at the target
 inline constexpr int kErrUploadTargetViewOnly = 1179;  // an upload met a view-only target

@@ -468,7 +468,7 @@ int QVDLoginWindowController::bwLogin_DoWork(const std::shared_ptr<LoginRun>& ru
     LoginData scratch;
     int rc = api::imageAuthLogin(&scratch, connectSettings, clientData, input.loginId.c_str(), input.password.c_str());
     if (rc != kOk) {
-        if (rc == kErrAccountLocked) {
+        if (rc == kErrLoginLocked) {
             run->accountReleaseTime = scratch.getAccountReleaseTime();
             run->accountRemainingTime = scratch.getAccountRemainingTime();
         }
@@ -584,7 +584,7 @@ void QVDLoginWindowController::bwLogin_RunWorkerCompleted() {
                 m_p_cConnectSettings->save();
             }
             break;
-        case kErrAccountLocked:
+        case kErrLoginLocked:
             // 1004 has no text: the notice tells the user.
             openLoginLockForm();
             hideSelf();
