@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -212,8 +214,37 @@ public:
     // ==== Rename, tags, new folder, restore points (...ItemWorkers.cpp) ======
 
     // ==== Context-menu commands, keys, thumbnails, loaders (...Commands.cpp) =
-    // Refreshes the one list item of that file id. 0 or a result code.
+    // Refreshes the one list item of that file id after 3 s (the file was
+    // edited online). 0, also while the loader is busy.
     virtual int asyncFileListItem(const char* fileId);
+    // Fills a virtual backup node of the security-area tree: kinds 1 and 3
+    // load the manual-backup folders, 2 and 4 the security-area folders;
+    // 1 and 2 then select the node, 3 and 4 list it. Kind 3 without a node
+    // lists the folder of the first breadcrumb link. Dropped while busy.
+    void asyncFolders(int kind, QVDTreeNode* node);
+    // Re-reads the four root folders and rebuilds the online-storage tree
+    // (F5 in that tree). Dropped while busy.
+    void asyncRootFolders();
+    // Keyword search inside the root of the sync folders shared between
+    // contracts (the file-list worker's thread): collects the member
+    // folders once per search (0, 9005, 1139 when they cannot be listed,
+    // or the listing's code), then fills one page of at most 100 results
+    // (0 or the failing search's code).
+    int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData);
+    int searchSyncFolder(FileList* fileList, const FileData* syncFolderData);
+    // Forgets the member folders and page starts (a new search begins).
+    void releaseSyncOwnerMemberFolderLists();
+    // The busy popup in the form the listing needs: searching (with its
+    // cancel button) for a search in the sync root, else retrieving.
+    void adjustRetrieving();
+    // The busy popup's cancel button: the sync-root search stops.
+    void cancelSearch();
+    // The item loader's wait before it reads the file (tests shorten it).
+    void setFileListItemDelayMs(int ms) { m_iFileListItemDelayMs = ms; }
+    ImageList* fileListImagesLarge() { return &m_pa_htImageListFileListLarge; }
+    ImageList* fileListImagesSmall() { return &m_pa_htImageListFileListSmall; }
+    const std::string& prevSelectedFileId() const { return m_pa_chPrevSelectedFileId; }
+    const std::vector<int64_t>& syncSearchPageStarts() const { return m_p_cSyncOwnerMemberFolderSearchIdxList; }
 
     // ==== Drag and drop, online editing (QVDFolderListWindowControllerDragDrop.cpp)
     // Opens the document for editing ("0") or a copy of it ("1").
@@ -309,6 +340,21 @@ protected:
     virtual void bwDispError_RunWorkerCompleted(const std::shared_ptr<const DispErrorArgs>& args);
     virtual void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& args);
     virtual void bwGetFileDetail_RunWorkerCompleted(const std::shared_ptr<const GetFileDetailArgs>& args);
+    virtual void bwFolders_DoWork(const std::shared_ptr<const FoldersArgs>& args);
+    virtual void bwFolders_RunWorkerCompleted(const std::shared_ptr<const FoldersArgs>& args);
+    virtual void bwRootFolders_DoWork(const std::shared_ptr<const RootFoldersArgs>& args);
+    virtual void bwRootFolders_RunWorkerCompleted(const std::shared_ptr<const RootFoldersArgs>& args);
+    virtual void bwFileListItem_DoWork(const std::shared_ptr<const FileListItemArgs>& args);
+    virtual void bwFileListItem_RunWorkerCompleted(const std::shared_ptr<const FileListItemArgs>& args);
+    // Thumbnail steps on the GUI thread (...Commands.cpp).
+    void startEachFileListThumb(std::shared_ptr<EachFileListThumbArgs> args);
+    void startEachThumb(std::shared_ptr<EachThumbArgs> args);
+    void fileListThumbArrived(const EachFileListThumbArgs& args, bool received, const QImage& image);
+    void treeThumbArrived(const EachThumbArgs& args, bool received, const QImage& image);
+    // Whether the file list still shows that page of that folder (always
+    // for page 0).
+    bool showsListing(const std::string& folderId, int64_t page) const;
+    std::atomic<int> m_iFileListItemDelayMs{3000};
     // Copy, move, delete, generation downloads (...CopyMoveDelete.cpp).
     virtual void bwCopy_DoWork(const std::shared_ptr<const CopyArgs>& args);
     virtual void bwCopy_RunWorkerCompleted(const std::shared_ptr<const CopyArgs>& args);

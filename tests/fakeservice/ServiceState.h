@@ -153,6 +153,9 @@ public:
 
     // Folder names the service refuses to create (409 with error code 16).
     std::unordered_set<std::string> refusedFolderNames;
+    // Picture bytes the "thumb" download of a file sends, by file id (files
+    // without an entry get a short text that is no picture).
+    std::unordered_map<std::string, std::string> thumbImages;
     // Account areas: notices, security area, office documents and previews,
     // auto-delete, address book, sync folders (ServiceAreas.h).
     NoticeArea notices;

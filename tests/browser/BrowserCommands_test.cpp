@@ -1,0 +1,359 @@
+// The browser's thumbnail batches, its loaders (backup folders, root
+// folders, one list item) and the keyword search inside the sync-folder root.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/ApiStorage.h"
+#include "browser/BrowserWindowFixture.h"
+#include "browser/SyncFolderSearch.h"
+#include "core/FileList.h"
+#include "core/ResultCodes.h"
+#include "ui/QVDArrayController.h"
+#include "ui/QVDTableView.h"
+#include "ui/QVDListViewItem.h"
+#include "ui/QVDTreeController.h"
+#include "ui/QVDTreeNode.h"
+
+namespace tenmori {
+namespace {
+
+// ---- sync-folder search paging ---------------------------------------------------
+
+// Member folders with a number of hits each; every request is counted.
+struct MemberHits {
+    std::vector<int> hits;
+    int requests = 0;
+
+    syncsearch::SearchMember search() {
+        return [this](const std::string& folderId, int limit, int64_t offset, FileList* found) {
+            ++requests;
+            const int total = hits[static_cast<size_t>(std::stoi(folderId))];
+            for (int64_t i = offset; i < total && i < offset + limit; ++i) {
+                FileData item;
+                item.setFileId((folderId + "-" + std::to_string(i)).c_str());
+                found->addFileData(&item);
+            }
+            return kOk;
+        };
+    }
+    syncsearch::Pages pages() const {
+        syncsearch::Pages p;
+        for (size_t i = 0; i < hits.size(); ++i) p.folderIds.push_back(std::to_string(i));
+        p.startIndex = {0};
+        p.startOffset = {0};
+        return p;
+    }
+};
+
+struct PagingCase {
+    const char* name;
+    std::vector<int> hits;
+    std::vector<int> pageSizes;            // items of page 1, 2, ... walked in order
+    std::vector<int64_t> startIndex;       // page starts known after the walk
+    std::vector<int64_t> startOffset;
+    std::vector<std::string> firstOfPage;  // the first item of each page
+};
+
+TEST(SyncFolderSearchTest, PagesFillAcrossMemberFoldersAndRememberWhereTheNextBegins) {
+    const PagingCase cases[] = {
+        {"no hits", {0, 0, 0}, {0}, {0}, {0}, {""}},
+        {"exactly 100", {40, 0, 60}, {100}, {0}, {0}, {"0-0"}},
+        {"101", {100, 1}, {100, 1}, {0, 1}, {0, 0}, {"0-0", "1-0"}},
+        {"250", {120, 0, 130}, {100, 100, 50}, {0, 0, 2}, {0, 100, 80}, {"0-0", "0-100", "2-80"}},
+        {"60, 0, 70", {60, 0, 70}, {100, 30}, {0, 2}, {0, 40}, {"0-0", "2-40"}},
+        {"no member folders", {}, {0}, {0}, {0}, {""}},
+    };
+    for (const PagingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemberHits members{c.hits};
+        syncsearch::Pages pages = members.pages();
+        const std::atomic<bool> cancel{false};
+        for (size_t page = 0; page < c.pageSizes.size(); ++page) {
+            FileList result;
+            ASSERT_EQ(syncsearch::searchPage(&pages, static_cast<int64_t>(page + 1), members.search(), cancel, &result),
+                      kOk);
+            EXPECT_EQ(result.getCount(), c.pageSizes[page]) << "page " << page + 1;
+            const bool more = page + 1 < c.pageSizes.size();
+            EXPECT_EQ(result.getResultAllCount() == syncsearch::kMorePagesCount, more) << "page " << page + 1;
+            EXPECT_EQ(result.getCount() > 0 ? std::string(result.getFileData(0)->getFileId()) : "",
+                      c.firstOfPage[page]);
+        }
+        EXPECT_EQ(pages.startIndex, c.startIndex);
+        EXPECT_EQ(pages.startOffset, c.startOffset);
+    }
+}
+
+TEST(SyncFolderSearchTest, PagingBackUsesTheKnownStartsWithoutLookingAheadAgain) {
+    MemberHits members{{120, 0, 130}};
+    syncsearch::Pages pages = members.pages();
+    const std::atomic<bool> cancel{false};
+    for (int64_t page : {1, 2, 3}) {
+        FileList result;
+        ASSERT_EQ(syncsearch::searchPage(&pages, page, members.search(), cancel, &result), kOk);
+    }
+    members.requests = 0;
+    FileList again;
+    ASSERT_EQ(syncsearch::searchPage(&pages, 2, members.search(), cancel, &again), kOk);
+    EXPECT_EQ(std::string(again.getFileData(0)->getFileId()), "0-100");
+    EXPECT_EQ(again.getResultAllCount(), syncsearch::kMorePagesCount);
+    // Folder 0 from 100 (20 hits), then folder 1 (empty), folder 2: no
+    // limit-1 look-ahead since page 3 is known.
+    EXPECT_EQ(members.requests, 4);
+    EXPECT_EQ(pages.startIndex.size(), 3u);
+}
+
+TEST(SyncFolderSearchTest, FailuresAndCancelsLeaveNoHalfBuiltState) {
+    const std::atomic<bool> cancelled{true};
+    const std::atomic<bool> running{false};
+    syncsearch::Pages pages;
+    int listings = 0;
+    // Cancelled before the listing: nothing built, nothing asked.
+    EXPECT_EQ(syncsearch::collectMembers(
+                  &pages, [&](int64_t, std::vector<std::string>*) { return ++listings, kOk; }, cancelled),
+              kOk);
+    EXPECT_FALSE(pages.built());
+    EXPECT_EQ(listings, 0);
+    // A listing that fails on its second page: nothing kept.
+    EXPECT_EQ(syncsearch::collectMembers(
+                  &pages,
+                  [&](int64_t offset, std::vector<std::string>* ids) {
+                      if (offset > 0) return kErrPathMissing;
+                      for (int i = 0; i < 100; ++i) ids->push_back(std::to_string(i));
+                      return kOk;
+                  },
+                  running),
+              kErrPathMissing);
+    EXPECT_FALSE(pages.built());
+    EXPECT_TRUE(pages.folderIds.empty());
+    // A search that fails clears what the page had gathered.
+    MemberHits members{{30, 30}};
+    pages = members.pages();
+    FileList result;
+    auto failingSecond = [&](const std::string& id, int limit, int64_t offset, FileList* found) {
+        return id == "1" ? kErrTerminalKeyInvalid : members.search()(id, limit, offset, found);
+    };
+    EXPECT_EQ(syncsearch::searchPage(&pages, 1, failingSecond, running, &result), kErrTerminalKeyInvalid);
+    EXPECT_EQ(result.getCount(), 0);
+}
+
+// ---- the browser window against the stand-in ----------------------------------------
+
+class BrowserCommandsTest : public test::ServiceFixture {};
+
+std::string pngBytes(QColor color) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+void showFolder(test::LoggedInClient& client, const std::string& folderId);
+
+// A folder "サムネイル" under my folder with `count` files, each with a
+// picture as its thumbnail; listed in the browser's file list (page 1).
+std::string listFolderWithPictures(test::LoggedInClient& client, int count) {
+    const std::string myId = client.app->records().myfolderData->getFileId();
+    std::string folderId;
+    test::ServiceFixture::svc().withState([&](fake::ServiceState& s) {
+        folderId = s.addFolder(myId, "サムネイル").id;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "写真_" + std::to_string(i) + ".jpg";
+            fake::StorageNode& file = s.addFile(folderId, name, "photo " + std::to_string(i));
+            file.fileType = '9';
+            s.thumbImages[file.id] = pngBytes(QColor::fromHsv((i * 37) % 360, 200, 230));
+        }
+        return 0;
+    });
+    showFolder(client, folderId);
+    return folderId;
+}
+
+// Lists the folder's first page in the browser as a new listing does.
+void showFolder(test::LoggedInClient& client, const std::string& folderId) {
+    const ClientRecords& r = client.app->records();
+    FileList list;
+    EXPECT_EQ(api::getFileList(&list, nullptr, r.connectSettings.get(), r.clientData.get(), r.loginData.get(),
+                               r.loginData->getSessionId(), folderId.c_str(), nullptr, nullptr, 100, 0, nullptr,
+                               nullptr, nullptr, nullptr, '0', '0', '0', '0', '0', '0'),
+              0);
+    test::TestBrowserWindow* browser = client.browser();
+    FileData folder;
+    folder.setFileId(folderId.c_str());
+    browser->fileListFileData()->copy(&folder);
+    const BrowserViews& v = browser->views;
+    EXPECT_EQ(browser->dispFileList(v.arrayController, v.lvIconFileList, v.lvListFileList, v.tableViewFileList,
+                                    v.btnDispIcon, v.btnDispList, &list, 0, browser->fileListImagesLarge()),
+              0);
+}
+
+BrowserItems allItems(const QVDArrayController& list) {
+    BrowserItems all;
+    for (int row = 0; row < list.count(); ++row) all.push_back(BrowserItem::fromListItem(*list.itemAt(row)));
+    return all;
+}
+
+std::vector<QString> imageKeys(const QVDArrayController& list) {
+    std::vector<QString> keys;
+    for (int row = 0; row < list.count(); ++row) keys.push_back(list.itemAt(row)->imageKey());
+    return keys;
+}
+
+TEST_F(BrowserCommandsTest, ThumbnailBatchKeepsToTheParallelCountAndSurvivesAPageChange) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const std::string folderId = listFolderWithPictures(client, 100);
+    QVDArrayController& list = *browser->views.arrayController;
+    ASSERT_EQ(list.count(), 100);
+    svc().setGauge("/service/qvd/file/.*/download");
+    auto batch = [&] {
+        browser->asyncFileListThumb(browser->fileListImagesLarge(), browser->fileListImagesSmall(), folderId, 1,
+                                    allItems(list));
+    };
+
+    // A first batch, cancelled by a new listing of another folder midway.
+    batch();
+    ASSERT_TRUE(test::spinUntil([&] {
+        int done = 0;
+        for (const QString& key : imageKeys(list)) done += key != "default";
+        return done >= 5;
+    }));
+    browser->workers()->fileListThumb.cancellationPending = true;
+    FileData other;
+    other.setFileId("another-folder");
+    browser->fileListFileData()->copy(&other);
+    const std::vector<QString> atChange = imageKeys(list);
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListThumb.busy; }));
+    // Late pictures of the old listing are dropped.
+    test::spinUntil([] { return false; }, 400);
+    EXPECT_EQ(imageKeys(list), atChange);
+
+    // The folder is listed again: a second batch completes though workers
+    // of the first may still be finishing.
+    showFolder(client, folderId);
+    batch();
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListThumb.busy; }, 30000));
+    for (int row = 0; row < list.count(); ++row) {
+        const QVDListViewItem* item = list.itemAt(row);
+        SCOPED_TRACE(item->fileName().toStdString());
+        EXPECT_EQ(item->imageKey(), QString::fromUtf8(item->getFileData()->getFileId()));
+        EXPECT_FALSE(item->thumb().isNull());
+        EXPECT_TRUE(browser->fileListImagesSmall()->contains(item->imageKey()));
+    }
+    EXPECT_LE(svc().gaugePeak(), 3);
+    EXPECT_GE(svc().gaugePeak(), 1);
+    EXPECT_TRUE(client.prompter.codes().empty());
+
+    // A PNG of the icon view with its thumbnails.
+    browser->changeFileListDispMode(browser->views.lvIconFileList, browser->views.lvListFileList,
+                                    browser->views.btnDispIcon, browser->views.btnDispList, 2);
+    browser->window()->resize(1000, 700);
+    QCoreApplication::processEvents();
+    const QPixmap shot = browser->window()->grab();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString(TENMORI_UI_SHOT_DIR) + "/browser_icon_thumbnails.png"));
+    browser->changeFileListDispMode(browser->views.lvIconFileList, browser->views.lvListFileList,
+                                    browser->views.btnDispIcon, browser->views.btnDispList, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(browser->window()->grab().save(QString(TENMORI_UI_SHOT_DIR) + "/browser_list_thumbnails.png"));
+}
+
+TEST_F(BrowserCommandsTest, FailedThumbnailsAreSilentAnd1132ForgetsTheTerminalId) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const std::string folderId = listFolderWithPictures(client, 4);
+    QVDArrayController& list = *browser->views.arrayController;
+    client.app->records().connectSettings->setTerminalAuthId("terminal-1");
+    fake::Fault refused;
+    refused.status = 401;
+    refused.errorCode = 4;
+    svc().injectFault("/service/qvd/file/.*/download", 100, refused);
+    browser->asyncFileListThumb(browser->fileListImagesLarge(), browser->fileListImagesSmall(), folderId, 1,
+                                allItems(list));
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListThumb.busy; }));
+    svc().clearFaults();
+    for (const QString& key : imageKeys(list)) EXPECT_EQ(key, "default");
+    EXPECT_TRUE(client.prompter.codes().empty());
+    EXPECT_EQ(client.app->records().connectSettings->getTerminalAuthId().value_or(""), "");
+}
+
+TEST_F(BrowserCommandsTest, RootReloadRebuildsTheTreeAndShowsItsFailures) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->asyncRootFolders();
+    browser->asyncRootFolders();  // dropped while busy
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->rootFolders.busy; }));
+    EXPECT_EQ(browser->prevSelectedFileId(), client.app->records().myfolderData->getFileId());
+    EXPECT_GT(browser->views.treeControllerOnlineStorage->rootNode(0)->childCount(), 0);
+    EXPECT_TRUE(client.prompter.codes().empty());
+
+    fake::Fault down;
+    down.status = 500;
+    svc().injectFault("/service/qvd/folder/.*", 10, down);
+    browser->asyncRootFolders();
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->rootFolders.busy; }, 60000));
+    svc().clearFaults();
+    EXPECT_EQ(client.prompter.codes().size(), 1u);
+    EXPECT_GT(browser->views.treeControllerOnlineStorage->rootNode(0)->childCount(), 0);
+}
+
+TEST_F(BrowserCommandsTest, BackupFolderLoaderFillsTheManualBackupNodeOnce) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    QVDTreeController* tree = browser->views.treeControllerSecuritySpace;
+    QVDTreeNode* manual = nullptr;
+    for (const auto& root : tree->rootNodes()) {
+        for (const auto& child : root->children()) {
+            if (child->title() == QStringLiteral("手動バックアップ")) manual = child.get();
+        }
+    }
+    ASSERT_NE(manual, nullptr);
+    browser->asyncFolders(1, manual);
+    browser->asyncFolders(1, manual);  // dropped while busy
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->folders.busy; }));
+    EXPECT_TRUE(client.prompter.codes().empty());
+    EXPECT_EQ(tree->selectedNode(), manual);
+    EXPECT_GT(manual->childCount(), 0);
+    EXPECT_GT(client.app->records().manualbackupfolderList->getCount(), 0);
+}
+
+TEST_F(BrowserCommandsTest, ItemLoaderRefreshesTheRowOfAFileStillListed) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    listFolderWithPictures(client, 3);
+    QVDArrayController& list = *browser->views.arrayController;
+    const std::string fileId = list.itemAt(1)->getFileData()->getFileId();
+    svc().withState([&](fake::ServiceState& s) {
+        s.findNode(fileId)->name = "編集後.jpg";
+        return 0;
+    });
+    browser->setFileListItemDelayMs(0);
+    EXPECT_EQ(browser->asyncFileListItem(fileId.c_str()), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListItem.busy; }));
+    EXPECT_EQ(list.itemAt(1)->fileName(), QStringLiteral("編集後.jpg"));
+    EXPECT_EQ(list.itemAt(0)->fileName(), QStringLiteral("写真_0.jpg"));
+    // The row's thumbnail is asked for again.
+    ASSERT_TRUE(test::spinUntil([&] { return list.itemAt(1)->imageKey() == QString::fromStdString(fileId); }));
+
+    // A file no longer listed changes no row.
+    EXPECT_EQ(browser->asyncFileListItem("not-listed"), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListItem.busy; }));
+    EXPECT_EQ(list.count(), 3);
+}
+
+}  // namespace
+}  // namespace tenmori
