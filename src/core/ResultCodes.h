@@ -13,6 +13,7 @@ inline constexpr int kErrMergedListDamaged = 10;
 // Answers of the service.
 inline constexpr int kErrLoginLocked = 1004;                   // too many refused logins: the login is locked
 inline constexpr int kErrNameRefused = 1012;                   // the service refuses a folder or file name
+inline constexpr int kErrNoRestorableGeneration = 1034;        // an item has no restore point to go back to
 inline constexpr int kErrNoReadPermission = 1061;              // a local item may not be read
 inline constexpr int kErrVersionFileMissing = 1113;            // the client-version file is not on the service
 inline constexpr int kErrLineAuthPendingAdministrator = 1601;  // line authentication waits for the administrator
