@@ -97,7 +97,6 @@ inline constexpr int kErrNameTooLong = 1014;        // a folder or file name of 
 inline constexpr int kErrTagTooLong = 1044;         // a tag of more than 16 characters
 inline constexpr int kErrTooManyTags = 1045;        // more than 10 tags for one item
 inline constexpr int kErrTagBlank = 3200;           // a tag of separators or spaces only
-// A download or output is under way; another one has to wait.
 
 // The storage browser.
 inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
