@@ -35,8 +35,8 @@ namespace {
 constexpr const char* kStamp = "20240115090000";  // the test clock's time
 
 bool samePicture(const QPixmap& a, const QPixmap& b) {
-    return !a.isNull() && a.toImage().convertToFormat(QImage::Format_ARGB32) ==
-                              b.toImage().convertToFormat(QImage::Format_ARGB32);
+    return !a.isNull() &&
+           a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // A version file with its own installer URL per connection mode.
@@ -140,8 +140,7 @@ TEST_F(AboutWindow, AVersionCheckTurnsTheButtonIntoTheUpdateButtonOnlyForANewerV
         bool newer;
     };
     const Case cases[] = {
-        {"4.0.3.0", false}, {"4.0.10.0", true}, {"4.0.2.99", false},
-        {"4.1", true},      {"3.9.9.9", false}, {"5", true},
+        {"4.0.3.0", false}, {"4.0.10.0", true}, {"4.0.2.99", false}, {"4.1", true}, {"3.9.9.9", false}, {"5", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.published);
@@ -172,8 +171,8 @@ TEST_F(AboutWindow, AVersionCheckTurnsTheButtonIntoTheUpdateButtonOnlyForANewerV
 
 TEST_F(AboutWindow, TheUpdateButtonOpensTheDownloadPageOfTheConnectionMode) {
     const std::pair<char, const char*> cases[] = {
-        {'1', "https://dl.example/line.pkg"},     {'2', "https://dl.example/ipv6.pkg"},
-        {'3', "https://dl.example/kxe.pkg"},      {'4', "https://dl.example/internet.pkg"},
+        {'1', "https://dl.example/line.pkg"}, {'2', "https://dl.example/ipv6.pkg"},
+        {'3', "https://dl.example/kxe.pkg"},  {'4', "https://dl.example/internet.pkg"},
         {'5', "https://dl.example/solk.pkg"},
     };
     publish(versionFileByMode("4.0.10.0"));
@@ -251,25 +250,44 @@ TEST(UpdatePage, OpensOnlyAnHttpsPageOfTheAnnouncedInstaller) {
     EXPECT_EQ(opener.count(), 0);
 }
 
+TEST_F(AboutWindow, MaintenanceDuringTheVersionCheckClosesTheChainBackToTheLogin) {
+    publish(fake::versionFile("4.0.10.0"));
+    for (const bool forcedLogout : {false, true}) {
+        SCOPED_TRACE(forcedLogout);
+        fake::Fault maintenance;
+        maintenance.status = 503;
+        svc().injectFault(".*pc_version_mac.xml", 1, maintenance);
+        forceLogout_ = forcedLogout;
+        prompter_.clear();
+        auto about = open();
+        check(*about);
+        // Whoever set the forced-logout flag has told the user already.
+        EXPECT_EQ(prompter_.codes(), forcedLogout ? std::vector<int>{} : std::vector<int>{kErrMaintenance});
+        EXPECT_TRUE(about->isClosed());
+        EXPECT_TRUE(about->getParentClose());
+        EXPECT_EQ(about->getOpenFormId(), 5);
+        EXPECT_FALSE(about->needUpdate());
+    }
+    forceLogout_ = false;
+}
+
 TEST_F(AboutWindow, ClosingDuringAVersionCheckLeavesTheButtonAndOpensNothing) {
     publish(fake::versionFile("4.0.10.0"));
     fake::Fault slow;
     slow.stallBeforeHeaders = std::chrono::milliseconds(300);
-    svc().injectFault("pc_version_mac", 1, slow);
+    svc().injectFault(".*pc_version_mac.xml", 1, slow);
     auto about = open();
     QTest::mouseClick(about->btnCheckVersion, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return versionRequests() == 1; }));
     about->closeSelf();
     EXPECT_TRUE(about->versionWorker()->cancellationPending.load());
-    std::weak_ptr<QVDAboutWindowController> gone = about;
-    QVDButton* button = about->btnCheckVersion;
-    const QPixmap before = button->shownImage();
-    about.reset();
-    // The worker keeps the window's controller until it has ended.
-    ASSERT_TRUE(waitFor([&] { return gone.expired(); }));
+    // The worker and its skipped completion keep the controller until they
+    // have ended.
+    ASSERT_TRUE(waitFor([&] { return about.use_count() == 1; }));
+    EXPECT_FALSE(about->needUpdate());
+    EXPECT_TRUE(samePicture(about->btnCheckVersion->shownImage(), imageNamed("imgButtonCheckVersion")));
     EXPECT_EQ(prompter_.count(), 0);
     EXPECT_EQ(opener_.count(), 0);
-    (void)before;
 }
 
 TEST_F(AboutWindow, ExportsToTheDesktopFolderWithEntriesUnderTheFolderName) {

@@ -37,7 +37,9 @@ struct ExportClient {
         app->menuItem(MenuCommand::FileOutput)->trigger();
         waitForEnd();
     }
-    void waitForEnd() { ASSERT_TRUE(waitFor([this] { return !app->isFileOutputting(); })); }
+    void waitForEnd() {
+        ASSERT_TRUE(waitFor([this] { return !app->isFileOutputting(); }));
+    }
     std::string archive() const { return destination.file(exportArchiveName(kStamp)); }
 };
 
@@ -47,7 +49,8 @@ TEST(MenuExport, PacksTheSettingsFolderUnderItsStampedNameWithoutTheLoginAndConn
     client.exportTo(client.destination.path());
 
     ASSERT_EQ(client.picker.count(), 1);
-    EXPECT_EQ(client.picker.requests()[0].title, QStringLiteral("ログ・設定ファイルの出力先フォルダを選択してください。"));
+    EXPECT_EQ(client.picker.requests()[0].title,
+              QStringLiteral("ログ・設定ファイルの出力先フォルダを選択してください。"));
     ASSERT_EQ(client.fixture.prompter.count(), 1);
     EXPECT_EQ(client.fixture.prompter.last().kind, PromptKind::Information);
     EXPECT_EQ(client.fixture.prompter.last().code, 1101);
@@ -139,10 +142,13 @@ TEST(MenuExport, NothingToExportIsToldInsteadOfACompleteExport) {
 
 TEST(ExportArchive, LeavesOutTheSecretSettingsAndNeverReplacesAFile) {
     const std::pair<const char*, bool> names[] = {
-        {"QVDLoginSettings.dat", true},    {"QVDConnectSettings.dat", true},
-        {"QVDConnectSettings.old", true},  {"QVDConnectSettings.tmp", true},
+        {"QVDLoginSettings.dat", true},
+        {"QVDConnectSettings.dat", true},
+        {"QVDConnectSettings.old", true},
+        {"QVDConnectSettings.tmp", true},
         {"QVDLoginSettings.dat.damaged-20240115", true},
-        {"QVDBackupSettings.dat", false},  {"xQVDLoginSettings.dat", false},
+        {"QVDBackupSettings.dat", false},
+        {"xQVDLoginSettings.dat", false},
         {"QVD.log", false},
     };
     for (const auto& [name, leftOut] : names) EXPECT_EQ(isLeftOutOfExport(name), leftOut) << name;
