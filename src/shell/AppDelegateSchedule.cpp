@@ -2,6 +2,7 @@
 // entries, the chain of scheduled folder runs, the history adjustment after
 // a login or a wake-up, and sleep and wake.
 #include <QPointer>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -122,13 +123,13 @@ bool earlier(const DatetimeRecord& a, const DatetimeRecord& b) {
 void QVDAppDelegate::tmrBackup_Tick() {
     if (session_ == nullptr || session_->activeTime() == nullptr || session_->backupSettings() == nullptr) return;
     ActiveTime* activeTime = session_->activeTime();
-    // The previous tick, before this one overwrites it.
-    const QDateTime previous = activeDateTime(*activeTime);
-    int rc = recordActiveTime(activeTime, Clock::current().now());
+    const QDateTime previous = lastTickTime_;
+    const QDateTime now = Clock::current().now();
+    lastTickTime_ = now;
+    int rc = recordActiveTime(activeTime, now);
     if (rc == kOk) {
         const BackupSchedule schedule = BackupSchedule::of(*session_->backupSettings());
         if (!schedule.on) return;
-        const QDateTime now = Clock::current().now();
         // Slots due until the last adjustment are recorded there already.
         QDateTime after = previous;
         if (lastAdjustTime_.isValid() && (!after.isValid() || lastAdjustTime_ > after)) after = lastAdjustTime_;
@@ -337,6 +338,15 @@ int QVDAppDelegate::adjustAutobackupHistory(bool* changed) {
         }
     }
     return *changed ? saveBackupHistoryList(history, session_->accountId().c_str()) : kOk;
+}
+
+void QVDAppDelegate::cancelAutobackupChain() {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { cancelAutobackupChain(); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    m_iExecBackupFolderIdx = -2;
 }
 
 void QVDAppDelegate::willSleep() {

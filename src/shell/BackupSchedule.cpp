@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"
 
 namespace tenmori {
@@ -59,14 +58,6 @@ std::optional<QDateTime> dueMinuteSince(const BackupSchedule& schedule, const QD
         if (schedule.dueAt(minute)) return minute;
     }
     return std::nullopt;
-}
-
-QDateTime activeDateTime(const ActiveTime& activeTime) {
-    if (activeTime.getYear() == 0) return QDateTime();
-    const QDate date(activeTime.getYear(), activeTime.getMonth(), activeTime.getDay());
-    const QTime time(activeTime.getHour(), activeTime.getMinute(), activeTime.getSecond());
-    if (!date.isValid() || !time.isValid()) return QDateTime();
-    return QDateTime(date, time);
 }
 
 std::string datetimeDigits(const QDateTime& time) {

@@ -6,7 +6,6 @@
 
 namespace tenmori {
 
-class ActiveTime;
 class BackupSettings;
 
 // The automatic backup schedule as the 60 s tick reads it: on or off, the
@@ -44,10 +43,6 @@ QDateTime minuteOf(const QDateTime& time);
 // as missed), only the minute of `now` counts.
 std::optional<QDateTime> dueMinuteSince(const BackupSchedule& schedule, const QDateTime& after, const QDateTime& now,
                                         int lateMinutes);
-
-// The local date and time an activity record holds; invalid while it holds
-// none (year 0).
-QDateTime activeDateTime(const ActiveTime& activeTime);
 
 // 14 digits YYYYMMDDhhmmss of a local date and time.
 std::string datetimeDigits(const QDateTime& time);

@@ -281,6 +281,10 @@ public:
     void backupRunEnded() override;
     // The folder of the chain being started: -1 no chain, -2 cancelled.
     int execBackupFolderIdx() const { return m_iExecBackupFolderIdx; }
+    // Ends the chain of scheduled runs (-2): the session's cancel of the
+    // running backups calls it, from any thread (the chain's state is the
+    // GUI thread's; another thread's call waits until it is done there).
+    void cancelAutobackupChain();
     // How late a tick may come and still start the slot it passed over.
     static constexpr int kLateTickMinutes = 5;
 
@@ -346,8 +350,10 @@ protected:
 
     // ---- schedule, update and export state ------------------------------------------
     void bwOutputFile_RunWorkerCompleted(int code, const std::string& settingsFolder);
-    // When adjustAutobackupHistory last ran: slots due until then are
-    // recorded, so a late tick does not start them.
+    // The previous tick of the schedule (others record the activity time
+    // too), and when adjustAutobackupHistory last ran: slots due until then
+    // are recorded, so a late tick does not start them.
+    QDateTime lastTickTime_;
     QDateTime lastAdjustTime_;
     std::string m_pa_chInstallerDownloadUrl;
 

@@ -140,6 +140,20 @@ TEST(MenuExport, NothingToExportIsToldInsteadOfACompleteExport) {
     }
 }
 
+TEST(MenuExport, AStagingFolderThatCannotBeMadeIs1233) {
+    ExportSettings settings;
+    // Something else stands where the private temporary folder belongs.
+    TempDir runtime;
+    writeWholeFile(runtime.file("TenmoriTemp"), "not a folder");
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.path().c_str());
+    ExportClient client;
+    client.exportTo(client.destination.path());
+    EXPECT_EQ(client.fixture.prompter.codes(), std::vector<int>{kErrExportMakeFolder});
+    EXPECT_EQ(client.fixture.opener().openedPaths(), std::vector<QString>{QString::fromStdString(settings.folder)});
+    EXPECT_TRUE(std::filesystem::is_empty(client.destination.path()));
+    EXPECT_EQ(readWholeFile(runtime.file("TenmoriTemp")), "not a folder");
+}
+
 TEST(ExportArchive, LeavesOutTheSecretSettingsAndNeverReplacesAFile) {
     const std::pair<const char*, bool> names[] = {
         {"QVDLoginSettings.dat", true},

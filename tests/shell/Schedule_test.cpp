@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <set>
+#include <thread>
 
 #include "ShellTestSupport.h"
 #include "core/BackupFolderData.h"
@@ -235,7 +236,10 @@ TEST(ScheduleTick, StartsTheFoldersOneAfterAnotherFromWaitingEntries) {
     ScheduleClient client('1', {{9, 0}}, {"/data/first", "/data/second"});
     client.tickAt(at(18, 8, 59, 30));
     EXPECT_TRUE(client.backups->runs.empty());
-    EXPECT_EQ(activeDateTime(client.activeTime()), at(18, 8, 59, 30));
+    const ActiveTime& active = client.activeTime();
+    EXPECT_EQ(QDateTime(QDate(active.getYear(), active.getMonth(), active.getDay()),
+                        QTime(active.getHour(), active.getMinute(), active.getSecond())),
+              at(18, 8, 59, 30));
 
     client.tickAt(at(18, 9, 0, 30));
     // One waiting entry per folder, the last folder first; the first folder's
@@ -288,6 +292,15 @@ TEST(ScheduleTick, TheRepeatingTimerStartsASlotOnceAndALateTickStillStartsIt) {
         EXPECT_EQ(client.backups->runs.size(), 1u);
         EXPECT_EQ(client.rows(), std::vector<std::string>{"1 20240118090105 /data/one"});
     }
+    // The activity time recorded by another part of the client within the
+    // slot's minute does not count as a tick.
+    {
+        ScheduleClient client('1', {{9, 0}}, {"/data/one"});
+        client.tickAt(at(18, 8, 59, 40));
+        client.activeAt(at(18, 9, 0, 10));
+        client.tickAt(at(18, 9, 0, 40));
+        EXPECT_EQ(client.runFolders(), std::vector<std::string>{"/data/one"});
+    }
 }
 
 TEST(ScheduleTick, ATimeThatComesWhileTheChainRunsIsSkippedForEveryFolder) {
@@ -338,6 +351,25 @@ TEST(ScheduleTick, TheChainStopsWhenTheSessionIsGone) {
     EXPECT_EQ(client.app->execBackupFolderIdx(), -1);
     EXPECT_EQ(client.fixture.prompter.codes(), std::vector<int>{kErrMaintenance});
     EXPECT_EQ(client.app->steps, (std::vector<std::string>{"afterLogout"}));
+}
+
+TEST(ScheduleTick, ACancelEndsTheChainAndTheNextTimeStartsANewOne) {
+    ScheduleClient client('1', {{9, 0}, {10, 0}}, {"/data/first", "/data/second"});
+    client.tickAt(at(18, 9, 0));
+    // The session's cancel runs on a worker thread.
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        client.app->cancelAutobackupChain();
+        done = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(client.app->execBackupFolderIdx(), -2);
+    client.finishRun();
+    EXPECT_EQ(client.runFolders(), std::vector<std::string>{"/data/first"});
+    EXPECT_EQ(client.app->execBackupFolderIdx(), -1);
+    client.tickAt(at(18, 10, 0));
+    EXPECT_EQ(client.runFolders(), (std::vector<std::string>{"/data/first", "/data/first"}));
 }
 
 // ---- history adjustment -------------------------------------------------------------------
