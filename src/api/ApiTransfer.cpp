@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char kSource[] = "Utils/Api";
 constexpr const char kCreateFolderPath[] = "/service/qvd/folder/%s";
-constexpr int kErrNoReadPermission = 1061;  // a local item may not be read
-constexpr int kErrNameRefused = 1012;       // the service refuses a folder name
 
 // The local item a failure concerns, for the caller's list of failed items.
 void recordItem(ErrorInfo* errorInfo, const char* path, int64_t size, const char* parentId) {

@@ -55,6 +55,11 @@ inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may no
 inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
+// The storage browser.
+inline constexpr int kErrPageNumber = 1142;           // the page typed is no page of the list
+inline constexpr int kAskMoveIntoAutoDelete = 1151;   // the target folder deletes its files automatically
+inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
 inline constexpr int kErrBadArgument = 9005;
@@ -67,5 +72,19 @@ inline constexpr int kErrCancelled = 9010;
 inline constexpr int kCommErrorFirst = 1066;
 inline constexpr int kCommErrorLast = 1089;
 inline constexpr bool isCommunicationError(int code) { return code >= kCommErrorFirst && code <= kCommErrorLast; }
+
+// Uploads of local items.
+inline constexpr int kErrNameRefused = 1012;           // the service refuses a folder name
+inline constexpr int kErrUploadNameRefused = 1041;     // an upload met a folder name the service refuses
+inline constexpr int kErrUploadSomeUnreadable = 1042;  // some local items of an upload could not be read
+inline constexpr int kErrUploadNoneReadable = 1043;    // no local item of an upload could be read
+inline constexpr int kErrNoReadPermission = 1061;      // a local item may not be read
+inline constexpr int kErrTargetViewOnly = 1169;        // the target is view only
+inline constexpr int kErrSameNameEditing = 1178;       // a file of the same name is being edited at the target
+inline constexpr int kErrUploadTargetViewOnly = 1179;  // an upload met a view-only target
+inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file being edited at the target
+// Downloads into local files.
+inline constexpr int kErrPartFileName = 1096;         // no free name for a part file
+inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a download is too long
 
 }  // namespace tenmori

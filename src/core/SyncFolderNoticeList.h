@@ -48,6 +48,8 @@ public:
     // 0, also when the id is not held (nothing is written then) and when the
     // save fails; 9005 for null.
     int removeSyncFolderUpdateNoticeId(const char* id);
+    // The ids held now, in the order they were added (no reload).
+    const std::vector<std::string>& getSyncFolderUpdateNoticeIds() const { return ids_; }
 
     // As NoticeList::getFilepath, with the file name above.
     int getFilepath(std::string* buffer, int location, bool create) const;

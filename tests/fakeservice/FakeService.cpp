@@ -103,12 +103,15 @@ bool FakeService::start(std::string* error) {
     }
     server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_->set_keep_alive_timeout(2);
-    server_->Get(".*",
-                 [this](const httplib::Request& request, httplib::Response& response) { dispatch(request, response); });
+    server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        GaugeScope gauge(*this, request);
+        dispatch(request, response);
+    });
     // Bodies are read here rather than by the library, which would refuse a
     // form body above 8 KiB; multipart parts land in `files` as usual.
     auto withBody = [this](const httplib::Request& request, httplib::Response& response,
                            const httplib::ContentReader& reader) {
+        GaugeScope gauge(*this, request);
         httplib::Request full = request;
         if (request.is_multipart_form_data()) {
             std::vector<httplib::MultipartFormData> parts;
@@ -214,6 +217,45 @@ void FakeService::injectFault(const std::string& pathPattern, int count, Fault f
 void FakeService::clearFaults() {
     std::lock_guard lock(faultMutex_);
     faults_.clear();
+}
+
+void FakeService::setGauge(const std::string& pathPattern) {
+    std::lock_guard lock(gaugeMutex_);
+    gaugeOn_ = !pathPattern.empty();
+    gaugePattern_ = std::regex(pathPattern.empty() ? std::string("$^") : pathPattern);
+    gaugeInFlight_ = 0;
+    gaugePeak_ = 0;
+    ++gaugeGeneration_;
+    gaugeEvents_.clear();
+}
+
+int FakeService::gaugePeak() const {
+    std::lock_guard lock(gaugeMutex_);
+    return gaugePeak_;
+}
+
+std::vector<GaugeEvent> FakeService::gaugeEvents() const {
+    std::lock_guard lock(gaugeMutex_);
+    return gaugeEvents_;
+}
+
+FakeService::GaugeScope::GaugeScope(FakeService& service, const httplib::Request& request)
+    : service_(service), request_(request) {
+    std::lock_guard lock(service_.gaugeMutex_);
+    if (!service_.gaugeOn_ || !std::regex_match(request_.path, service_.gaugePattern_)) return;
+    counted_ = true;
+    generation_ = service_.gaugeGeneration_;
+    const int inFlight = ++service_.gaugeInFlight_;
+    service_.gaugePeak_ = std::max(service_.gaugePeak_, inFlight);
+    service_.gaugeEvents_.push_back(GaugeEvent{true, request_.method, request_.path, inFlight});
+}
+
+FakeService::GaugeScope::~GaugeScope() {
+    if (!counted_) return;
+    std::lock_guard lock(service_.gaugeMutex_);
+    if (generation_ != service_.gaugeGeneration_) return;
+    const int inFlight = --service_.gaugeInFlight_;
+    service_.gaugeEvents_.push_back(GaugeEvent{false, request_.method, request_.path, inFlight});
 }
 
 bool FakeService::takeFault(const std::string& path, Fault* fault) {

@@ -43,6 +43,14 @@ struct RecordedRequest {
     bool hasHeader(const std::string& name) const;
 };
 
+// A request the concurrency gauge saw begin or end.
+struct GaugeEvent {
+    bool begin = false;
+    std::string method;
+    std::string path;  // percent-decoded
+    int inFlight = 0;  // gauged requests in flight after the event
+};
+
 // A fault for the next requests of a path.
 struct Fault {
     // Answer with this status instead of the route (0: let the route answer).
@@ -144,6 +152,16 @@ public:
     // Waits up to `limit` (or until the service stops); false when stopping.
     bool pause(std::chrono::milliseconds limit);
 
+    // The concurrency gauge: requests whose decoded path matches
+    // `pathPattern` are counted from the moment they arrive (before their
+    // body is read) until their handler has answered. Setting a pattern
+    // clears the record; "" stops gauging.
+    void setGauge(const std::string& pathPattern);
+    // The most gauged requests in flight at once, and every begin and end in
+    // the order they happened.
+    int gaugePeak() const;
+    std::vector<GaugeEvent> gaugeEvents() const;
+
 private:
     struct Route {
         std::string method;
@@ -182,6 +200,28 @@ private:
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
+
+    // Counts a gauged request for the life of the object.
+    class GaugeScope {
+    public:
+        GaugeScope(FakeService& service, const httplib::Request& request);
+        ~GaugeScope();
+        GaugeScope(const GaugeScope&) = delete;
+        GaugeScope& operator=(const GaugeScope&) = delete;
+
+    private:
+        FakeService& service_;
+        const httplib::Request& request_;
+        bool counted_ = false;
+        int generation_ = 0;
+    };
+    mutable std::mutex gaugeMutex_;
+    bool gaugeOn_ = false;
+    std::regex gaugePattern_;
+    int gaugeInFlight_ = 0;
+    int gaugePeak_ = 0;
+    int gaugeGeneration_ = 0;  // a new pattern forgets the requests counted before
+    std::vector<GaugeEvent> gaugeEvents_;
 };
 
 // Route sets. Each area of the service registers its routes from a source

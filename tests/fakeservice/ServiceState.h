@@ -150,6 +150,9 @@ public:
     std::unordered_map<std::string, PendingUpload> uploads;  // by account, folder and name
     std::unordered_map<std::string, BackupRun> backupRuns;   // by run id
     std::vector<RestorePoint> restorePoints;
+
+    // Folder names the service refuses to create (409 with error code 16).
+    std::unordered_set<std::string> refusedFolderNames;
     // Account areas: notices, security area, office documents and previews,
     // auto-delete, address book, sync folders (ServiceAreas.h).
     NoticeArea notices;

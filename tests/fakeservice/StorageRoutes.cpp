@@ -232,6 +232,10 @@ void createFolder(const httplib::Request& request, httplib::Response& response, 
     const httplib::Params form = formOf(request);
     const std::string name = valueOf(form, "folder_name");
     ServiceState& state = context.state();
+    if (state.refusedFolderNames.count(name) != 0) {
+        setServiceError(response, 409, 16);
+        return;
+    }
     StorageNode* folder = state.findChild(parent->id, name);
     if (name.empty() || (folder != nullptr && (valueOf(form, "exists_flg") != "1" || !folder->folder))) {
         setServiceError(response, 409, 21);

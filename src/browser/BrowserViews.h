@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QSize>
+#include <array>
+
+#include "browser/QVDFolderListInvoke.h"
+
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QWidget;
+
+namespace tenmori {
+
+class QVDArrayController;
+class QVDButton;
+class QVDCollectionView;
+class QVDImageView;
+class QVDLink;
+class QVDOutlineView;
+class QVDPanel;
+class QVDTableView;
+class QVDTreeController;
+
+// The controls of the storage browser's window, made in code. The browser
+// window builds them into its window and hands them to the drawing
+// operations of QVDFolderListInvoke; the models belong to the window too.
+struct BrowserViews {
+    // Header.
+    QVDPanel* pnlHeaderBackground = nullptr;
+    QVDButton* btnMenu = nullptr;
+    QVDButton* btnNaviBack = nullptr;
+    QVDButton* btnNaviForward = nullptr;
+    QVDButton* btnNaviTop = nullptr;
+    QVDButton* btnReload = nullptr;
+    QVDButton* btnSearch = nullptr;
+    QVDButton* btnDispIcon = nullptr;
+    QVDButton* btnDispList = nullptr;
+    QLineEdit* txtSearch = nullptr;
+
+    // Breadcrumb.
+    QLabel* lblBreadcrumbParent = nullptr;
+    QWidget* flpBreadcrumb = nullptr;
+    std::array<QVDImageView*, 6> picBreadcrumb{};
+    std::array<QVDLink*, 6> lblBreadcrumb{};
+
+    // Paging.
+    QVDButton* btnPagingFirst = nullptr;
+    QVDButton* btnPagingBack = nullptr;
+    QVDButton* btnPagingNext = nullptr;
+    QVDButton* btnPagingLast = nullptr;
+    QLineEdit* txtCurrentPage = nullptr;
+    QLabel* lblPageSeparator = nullptr;
+    QLabel* lblLastPage = nullptr;
+
+    // Status.
+    QLabel* lblNickname = nullptr;
+    QLabel* lblStatus = nullptr;
+    QLabel* lblMessage = nullptr;
+    QVDImageView* imgMessage = nullptr;
+
+    // File list: the holders of the icon view and of the list view, the
+    // views and their model.
+    QWidget* lvIconFileList = nullptr;
+    QWidget* lvListFileList = nullptr;
+    QVDTableView* tableViewFileList = nullptr;
+    QVDCollectionView* collectionViewFileList = nullptr;
+    QVDArrayController* arrayController = nullptr;
+
+    // Trees.
+    QVDTreeController* treeControllerOnlineStorage = nullptr;
+    QVDTreeController* treeControllerSecuritySpace = nullptr;
+    QVDOutlineView* outlineViewOnlineStorage = nullptr;
+    QVDOutlineView* outlineViewSecuritySpace = nullptr;
+    QSplitter* splitViewTree = nullptr;
+    QSplitter* svBodyFooter = nullptr;
+
+    // The breadcrumb's controls as the drawing operations take them.
+    BreadcrumbControls breadcrumb() const;
+};
+
+// The browser window's default size.
+inline constexpr QSize kBrowserDefaultSize{960, 600};
+
+// Makes the controls in `window` (models parented to it), wires the views
+// to their models, gives the buttons their images and lays them out for the
+// window's size.
+void buildBrowserViews(QWidget* window, BrowserViews* views);
+// Places the controls for a window of `size` (after a resize).
+void layoutBrowserViews(const BrowserViews& views, const QSize& size);
+
+}  // namespace tenmori

@@ -1,0 +1,427 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "browser/BrowserItem.h"
+#include "browser/BrowserWorkers.h"
+#include "browser/state/NavigationHistory.h"
+#include "browser/state/SyncUpdateMarks.h"
+#include "ui/QVDExWindowController.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTreeView;
+class QWidget;
+
+namespace tenmori {
+
+class BrowserList;
+class FileData;
+class FileList;
+class QVDArrayController;
+class QVDButton;
+class QVDImageView;
+class QVDLink;
+class QVDListViewItem;
+class QVDTreeController;
+class QVDTreeNode;
+
+// Image key -> picture: the small images of the trees, the large and small
+// images of the file list.
+using ImageList = QHash<QString, QPixmap>;
+
+// The breadcrumb's controls: the lead label in front of it, the panel
+// holding the levels and six picture and link pairs.
+struct BreadcrumbControls {
+    QLabel* leadLabel = nullptr;
+    QWidget* panel = nullptr;
+    std::array<QVDImageView*, 6> pictures{};
+    std::array<QVDLink*, 6> labels{};
+};
+
+// The storage browser's state and the operations that draw it.
+//
+// The browser window (QVDFolderListWindowController) derives from this class
+// and owns the controls; every drawing operation here takes the controls it
+// changes as arguments and returns 0, or 9005 when a control or record it
+// needs is missing. The rules behind the drawing (paging, breadcrumb,
+// navigation, history, image keys, badges, texts) live in browser/state/
+// without widgets.
+//
+// The launchers (async...) and busy tests (is...) are empty here and
+// overridden by the window. Everything runs on the GUI thread except
+// getFileCountSumAndFileSizeSum, which the copy and move workers call.
+//
+// Where the code lives (one file per area; a later area adds its own file
+// and declares its members in a section of its own below):
+//   QVDFolderListInvoke.cpp            life cycle, records, image lists, activation, forced displays
+//   QVDFolderListInvokeDisplay.cpp     trees, file list, paging bar, breadcrumb, header areas
+//   QVDFolderListInvokeNavigation.cpp  page jump, reload, select all, history, go to a folder
+//   QVDFolderListInvokeItems.cpp       making, adding, updating and removing list items
+//   QVDFolderListInvokeTree.cpp        adding and removing tree nodes, virtual roots, tree animation
+//   QVDFolderListInvokeOverlay.cpp     retrieving overlay, move questions, count and size sums
+//   QVDFolderListInvokeAsync.cpp       the empty launchers and busy tests
+//   QVDFolderListInvokeForms.cpp       form dispatch and the group screens (entry points so far)
+//   QVDFolderListInvokeClipboard.cpp   the clipboard (local files on it, so far)
+// Helpers: BrowserItem (items handed to operations), BrowserWorkers (worker
+// flags), BrowserViews (the window's controls), TreeNodes, CountAndSize,
+// BrowserImages; the rules without widgets in browser/state/.
+class QVDFolderListInvoke : public QVDExWindowController {
+    Q_OBJECT
+public:
+    explicit QVDFolderListInvoke(QObject* parent = nullptr);
+    ~QVDFolderListInvoke() override;
+
+    // ==== Life cycle (QVDFolderListInvoke.cpp) ================================
+    // The records the window makes when it loads, in this order; each 0 or
+    // 9004.
+    int makeVirtualManualbackupfolderData();
+    int makeVirtualAutobackupfolderData();
+    int makeFileListFileData();
+    int makePreviewScreenList();
+    int makePropertyScreenList();
+    int makeDownloadingScreenList();
+    int makeHistoryList();
+    int makeBrowserList();
+
+    // The built-in images by key: the trees' small images with the loading
+    // frames; the file list's large and small images. Each first empties
+    // the list; 9005 for a null list.
+    int initTreeImageList(ImageList* imageList);
+    int initFileListImageList(ImageList* imageListLarge, ImageList* imageListSmall);
+
+    // ==== Window activation and forced screens (QVDFolderListInvoke.cpp) ======
+    void activateScreen();
+    // The first open modal child comes to the front.
+    void activateModalWindow();
+    // Property, preview and detail windows, then the first visible of backup
+    // state, restore state, auto-delete list, backup settings and about.
+    void activateModelessWindow();
+    // A finished backup or restore run asked to be shown (ids of
+    // QVDExWindowController): opens its state screen. 0 or the first error.
+    int forceDisplayHistory();
+    int forceDisplayAutoDeleteList();
+    int forceDisplayAutoDeleteMailSettings();
+
+    // ==== Display operations (QVDFolderListInvokeDisplay.cpp) =================
+    // Both trees; the first error.
+    int dispFolderList(QVDTreeController* treeControllerOnlineStorage, QTreeView* outlineViewOnlineStorage,
+                       QVDTreeController* treeControllerSecuritySpace, QTreeView* outlineViewSecuritySpace);
+    // The online-storage tree: its root and the root folders, the first one
+    // selected.
+    int dispOnlineStorageFolderList(QVDTreeController* treeController, QTreeView* outlineView);
+    // The security-area tree: its root and, on plan '2', the two virtual
+    // backup roots; nothing selected.
+    int dispSecuritySpaceFolderList(QVDTreeController* treeController, QTreeView* outlineView);
+    // One page of the file list from `fileList` (at most 100 items); sets the
+    // last page. `newDispMode` other than 0 switches the view first.
+    int dispFileList(QVDArrayController* arrayController, QWidget* iconFileList, QWidget* listFileList,
+                     QTableView* tableView, QVDButton* dispIconButton, QVDButton* dispListButton,
+                     const FileList* fileList, int newDispMode, const ImageList* fileListLarge);
+    // `syncOwnerMemberFolderSearchIdxList`: the page starts of a keyword
+    // search in the sync-folder root; null when there is none.
+    int dispPaging(QVDButton* pagingFirstButton, QVDButton* pagingBackButton, QLineEdit* currentPageTextField,
+                   QLabel* pageSeparatorLabel, QLabel* lastPageLabel, QVDButton* pagingNextButton,
+                   QVDButton* pagingLastButton, const std::vector<int64_t>* syncOwnerMemberFolderSearchIdxList);
+    int initPankuzu(const BreadcrumbControls& breadcrumb);
+    int dispPankuzu(const BreadcrumbControls& breadcrumb);
+    int dispSearchArea(QLineEdit* searchField, QWidget* searchButton);
+    int dispNaviArea(QVDButton* naviBackButton, QVDButton* naviForwardButton, QVDButton* naviTopButton);
+    int dispNickname(QLabel* nicknameLabel);
+    // 1 list view, 2 icon view; the mode is stored in WindowSettings and
+    // saved (the save's result).
+    int changeFileListDispMode(QWidget* iconFileList, QWidget* listFileList, QVDButton* dispIconButton,
+                               QVDButton* dispListButton, int newDispMode);
+
+    // ==== Navigation (QVDFolderListInvokeNavigation.cpp) ======================
+    // The page typed into the field: 1142 (logged, the field reset) for
+    // anything but a page from 1 to the last; the same page loads nothing.
+    int pageJump(QLineEdit* currentPageTextField);
+    // Lists the current folder again (not the virtual roots).
+    void reloadFileList(bool sleepFlg);
+    void allSelectedFileList(QVDArrayController* arrayController);
+    // Adds the folder to the back/forward history.
+    void addHistory(const FileData* fileData);
+    // Lists the folder with that id from its first page.
+    int gotoFileId(const char* fileId, bool addHistoryFlg);
+
+    // ==== List items (QVDFolderListInvokeItems.cpp) ===========================
+    // Fills `item` for the record: image key, flags, sync-folder update
+    // mark, size and date texts, thumbnail, badge and row colour. 0, or the
+    // failure of the size or date text (the item keeps what was filled).
+    int makeListViewItem(QVDListViewItem* item, const FileData* fileData, const QString& defaultImageKey,
+                         const QColor& backgroundColor, const ImageList* fileListLarge);
+    // Adds an item for the record, or updates the listed item of the same
+    // file id. 9005 without controller or record.
+    int addListViewItem(QVDArrayController* arrayController, QWidget* iconFileList, QWidget* listFileList,
+                        const ImageList* fileListLarge, const FileData* fileData);
+    int addListViewItem(QVDArrayController* arrayController, QWidget* iconFileList, QWidget* listFileList,
+                        const ImageList* fileListLarge, const BrowserItems& items);
+    // Removes the last listed item with the record's file id.
+    void deleteListViewItem(QVDArrayController* arrayController, QWidget* iconFileList, QWidget* listFileList,
+                            const FileData* fileData);
+    // Removes the item of each (by its previous record with `oldFileData`),
+    // then colours the rows again.
+    void deleteListViewItem(QVDArrayController* arrayController, QWidget* iconFileList, QWidget* listFileList,
+                            const BrowserItems& items, bool oldFileData);
+
+    // ==== Tree nodes (QVDFolderListInvokeTree.cpp) ============================
+    // Adds a folder node under the parent's node, when the parent's children
+    // have been fetched and it has no node of that id yet.
+    void addTreeNode(QVDTreeController* treeController, QTreeView* outlineView, const FileData* parentFileData,
+                     const FileData* fileData);
+    // Each item goes to the security-area tree or the online-storage tree.
+    void addTreeNode(QVDTreeController* treeControllerOnlineStorage, QTreeView* outlineViewOnlineStorage,
+                     QVDTreeController* treeControllerSecuritySpace, QTreeView* outlineViewSecuritySpace,
+                     const FileData* parentFileData, const BrowserItems& items);
+    void deleteTreeNode(QVDTreeController* treeController, QTreeView* outlineView, const FileData* fileData);
+    void deleteTreeNode(QVDTreeController* treeControllerOnlineStorage, QTreeView* outlineViewOnlineStorage,
+                        QVDTreeController* treeControllerSecuritySpace, QTreeView* outlineViewSecuritySpace,
+                        const BrowserItems& items, bool oldFileData);
+    // The children of a virtual backup root node from the backup-folder
+    // lists. 0.
+    int dispSecuritySpaceFolderListDummy(QVDTreeNode* node);
+    // The node's loading animation: `tick` runs every 0.07 s until
+    // hideLoadingTreeIcon (the browser window steps the image key).
+    void dispLoadingTreeIcon(QVDTreeNode* node, std::function<void(QVDTreeNode*)> tick);
+    void hideLoadingTreeIcon(QVDTreeNode* node);
+
+    // ==== Overlay, move confirmation, sums (QVDFolderListInvokeOverlay.cpp) ===
+    // The loading window over the browser while a list loads; the browser
+    // cannot be resized meanwhile.
+    void dispRetrieving();
+    void hideRetrieving();
+    void closeLoadingScreen();
+    bool isRetrievingShown() const { return m_p_cLoadingScreen != nullptr; }
+    // Local files on the system clipboard (the clipboard part of the
+    // browser reads them).
+    bool filePathExists();
+    // Whether something can be pasted: local files on the clipboard or items
+    // of the browser's own copy or cut.
+    bool checkMoveCopyFiles();
+    // The move questions; true to go ahead.
+    bool showMoveConfirmDialog(bool autoDeleteWarning);
+    // The entries and bytes a copy or move of the items takes (worker
+    // thread). 0, 9005, or the listing's failure after the session-end steps.
+    int getFileCountSumAndFileSizeSum(int64_t* fileCountSum, int64_t* fileSizeSum, const BrowserItems& items);
+
+    // ==== Launchers and busy tests (QVDFolderListInvokeAsync.cpp) =============
+    // Empty here; the browser window starts its workers in its overrides.
+    // The short forms of asyncFileList and asyncFileListWithFileId call the
+    // full ones with display mode 0; a class overriding a full form adds
+    // `using QVDFolderListInvoke::asyncFileList;` (and ...WithFileId) so
+    // the short form stays visible.
+    virtual void asyncLogout();
+    virtual void asyncOnlineStorageFolderList(QVDTreeNode* node);
+    virtual void asyncSecuritySpaceFolderList(QVDTreeNode* node);
+    int asyncFileList(const FileData* fileData, bool addHistoryFlg, bool sleepFlg);
+    virtual int asyncFileList(const FileData* fileData, bool addHistoryFlg, int newDispMode, bool sleepFlg);
+    int asyncFileListWithFileId(const char* fileId, bool addHistoryFlg);
+    virtual int asyncFileListWithFileId(const char* fileId, bool addHistoryFlg, int newDispMode);
+    virtual int asyncUpload(const std::vector<std::string>& pathList, const FileData* toFileData,
+                            const std::vector<std::string>* tags, int toControl);
+    virtual int asyncCopy(const BrowserItems& items, const FileData* toFileData, int fromControl, int toControl);
+    virtual int asyncMove(const BrowserItems& items, const FileData* fromFileData, const FileData* toFileData,
+                          int fromControl, int toControl);
+    virtual int asyncDelete(const BrowserItems& items, const FileData* parentFileData, int fromControl);
+    virtual int asyncRename(const BrowserItem& item, const std::string& fileName, int fromControl);
+    virtual int asyncTagSettings(const BrowserItems& items, const std::vector<std::string>& tags);
+    virtual int asyncDownload(const FileData* fileData, const BrowserItems& items, const std::string& downloadPath,
+                              const std::string& targetDate);
+    virtual int asyncCreateFolder(const FileData* parentFileData, int fromControl, const std::string& fileName);
+    virtual int asyncLoadRestorePoint(const FileData* fileData, int procMode);
+    virtual int asyncSize(const BrowserItems& items);
+    virtual int asyncTag(const BrowserItems& items);
+    virtual void asyncFileListThumb(ImageList* imageListLarge, ImageList* imageListSmall, const std::string& fileId,
+                                    int64_t page, const BrowserItems& items);
+    virtual void asyncEachFileListThumb(ImageList* imageListLarge, ImageList* imageListSmall, const std::string& fileId,
+                                        int64_t page, const BrowserItem& item, bool retrieveAll);
+    virtual void asyncThumb(ImageList* imageList, const BrowserItems& items);
+    virtual void asyncEachThumb(ImageList* imageList, QVDTreeNode* node, bool retrieveAll);
+    virtual void asyncDispError(int resultCode);
+    virtual int asyncGetFileDetail(const FileData* fileData, int procMode);
+    virtual bool isCopying();
+    virtual bool isMoving();
+    virtual bool isDownloading();
+    virtual bool isUploading();
+    virtual bool isRestoring();
+    virtual bool isDeleting();
+
+    // ==== Form dispatch (QVDFolderListInvokeForms.cpp) ========================
+    int openFormA(int formId);
+    int openFormA(int formId, const char* forceDisplayClientAutobackupId, const char* forceDisplayClientRestoreId);
+    int closeAllFormA();
+
+    // ==== Clipboard and paste (QVDFolderListInvokeClipboard.cpp) ==============
+    // The browser's own copy and cut, paste and the move and copy rules.
+
+    // ==== Context-menu rules (QVDFolderListInvokeMenus.cpp) ===================
+    // The enable and visibility flags of the file-list and tree commands.
+
+    // ==== Dialogs and several-at-a-time screens (QVDFolderListInvokeScreens.cpp)
+    // Previews, details, properties, downloads, tag input, rename, new
+    // folder, delete confirmation, generation download, the auto-delete and
+    // sync-folder screens, online-editing sessions.
+
+    // ==== Properties =========================================================
+    bool fileListIsBusy() const { return m_workers->fileList.busy; }
+    void setFileListIsBusy(bool busy) { m_workers->fileList.busy = busy; }
+    // 1 folder listing, 2 keyword search results.
+    int fileListApiMode() const { return m_iFileListApiMode; }
+    void setFileListApiMode(int mode) { m_iFileListApiMode = mode; }
+    const std::string& searchKeyword() const { return m_sSearchKeyword; }
+    void setSearchKeyword(const std::string& keyword) { m_sSearchKeyword = keyword; }
+
+    // Read access for the window's parts and for tests.
+    const std::shared_ptr<BrowserWorkers>& workers() const { return m_workers; }
+    FileData* fileListFileData() const { return m_p_cFileListFileData.get(); }
+    FileData* virtualManualbackupfolderData() const { return m_p_cVirtualManualbackupfolderData.get(); }
+    FileData* virtualAutobackupfolderData() const { return m_p_cVirtualAutobackupfolderData.get(); }
+    int64_t currentPage() const { return m_lCurrentPage; }
+    int64_t lastPage() const { return m_lLastPage; }
+    const browser::NavigationHistory& history() const { return m_history; }
+
+protected:
+    // ==== Data model =========================================================
+    // Every field is zero, false, empty or null after construction unless a
+    // default is given. The shared records (login data, settings, root
+    // folders, backup-folder lists, forced-logout flag, location) come from
+    // QVDWindowController and QVDExWindowController.
+
+    // ---- Virtual backup roots: the records behind the "手動バックアップ" and
+    // "自動バックアップ" nodes of the security-area tree (plan '2').
+    std::unique_ptr<FileData> m_p_cVirtualManualbackupfolderData;
+    std::unique_ptr<FileData> m_p_cVirtualAutobackupfolderData;
+
+    // ---- Current folder: the folder (or search scope) the file list shows;
+    // refilled by each listing, never replaced.
+    std::unique_ptr<FileData> m_p_cFileListFileData;
+
+    // ---- Sort: "name" or "save_time", "asc" or "desc" (set when the window
+    // loads).
+    std::string m_sSort;
+    std::string m_sOrder;
+
+    // ---- Paging: the page shown and the last page, from 1.
+    int64_t m_lCurrentPage = 1;
+    int64_t m_lLastPage = 1;
+
+    // ---- History: the folders shown (file ids, at most 10) and the index of
+    // the one shown (m_pa_historyList, m_iDispHistoryIdx).
+    browser::NavigationHistory m_history;
+
+    // ---- Clipboard: what the browser's own copy or cut holds. Source
+    // control 1 online-storage tree, 2 security-area tree, 3 file list; type
+    // 1 cut (move), 2 copy, 0 nothing; a copy of the items' parent folder.
+    int m_iSourceControl = 0;
+    std::unique_ptr<FileData> m_p_cSourceParentFileData;
+    int m_iSourceType = 0;
+    BrowserItems m_a_oSourceFileList;
+
+    // ---- Drag and drop: the items dragged inside the browser, and whether
+    // the drag carries local files.
+    BrowserItems m_dropItems;
+    bool m_bDataFormatsFileDrop = false;
+
+    // ---- Worker state: one busy / cancel / result triple per worker
+    // (BrowserWorkers.h); shared with the workers so it outlives the window.
+    std::shared_ptr<BrowserWorkers> m_workers;
+
+    // ---- Child screens: the single open instance of each (null when
+    // closed), held by their common base; the comment names the screen's
+    // class (cast with std::static_pointer_cast where its own members are
+    // needed).
+    std::shared_ptr<QVDWindowController> m_p_cAboutScreen;             // QVDAboutWindowController
+    std::shared_ptr<QVDWindowController> m_p_cBackupSettingsScreen;    // QVDBackupSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cBackupStateScreen;       // QVDBackupStateWindowController
+    std::shared_ptr<QVDWindowController> m_p_cNoticeSettingsScreen;    // QVDNoticeSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cOtherSettingsScreen;     // QVDOtherSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cRestoreSettings2Screen;  // QVDRestoreSettings2WindowController
+    std::shared_ptr<QVDWindowController>
+        m_p_cGenerationDownloadSettingsScreen;                      // QVDGenerationDownloadSettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cRestoreStateScreen;   // QVDRestoreStateWindowController
+    std::shared_ptr<QVDWindowController> m_p_cTagInputScreen;       // QVDTagInputWindowController
+    std::shared_ptr<QVDWindowController> m_p_cRenameScreen;         // QVDRenameWindowController
+    std::shared_ptr<QVDWindowController> m_p_cCreateFolderScreen;   // QVDCreateFolderWindowController
+    std::shared_ptr<QVDWindowController> m_p_cDeleteConfirmScreen;  // QVDDeleteConfirmWindowController
+    std::shared_ptr<QVDWindowController> m_p_cOfficeNewScreen;      // QVDOfficeNewWindowController
+    std::shared_ptr<QVDWindowController>
+        m_p_cOfficeExclusiveControlScreen;                           // QVDOfficeExclusiveControlWindowController
+    std::shared_ptr<QVDWindowController> m_p_cAutoDeleteListScreen;  // QVDAutoDeleteListWindowController
+    std::shared_ptr<QVDWindowController> m_p_cCopySettingsWindow;    // QVDCopySettingsWindowController
+    std::shared_ptr<QVDWindowController> m_p_cLoadingScreen;         // QVDLoadingWindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0160Window;        // QVDZARN0160WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0161Window;        // QVDZARN0161WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0165Window;        // QVDZARN0165WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0166Window;        // QVDZARN0166WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARN0200Window;        // QVDZARN0200WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARP0010Window;        // QVDZARP0010WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARP0030Window;        // QVDZARP0030WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0100Window;        // QVDZARM0100WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0110Window;        // QVDZARM0110WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0120Window;        // QVDZARM0120WindowController
+    std::shared_ptr<QVDWindowController> m_p_cZARM0130Window;        // QVDZARM0130WindowController
+
+    // ---- Lists of screens several of which may be open: previews and file
+    // details by file id; property windows by file id (one item) or a unique
+    // text; downloading windows by the decimal text of a number drawn from
+    // m_lScreenKeyMax.
+    using ScreenList = std::unordered_map<std::string, std::shared_ptr<QVDWindowController>>;
+    std::unique_ptr<ScreenList> m_pa_htPreviewScreenList;
+    std::unique_ptr<ScreenList> m_pa_htPropertyScreenList;
+    std::unique_ptr<ScreenList> m_pa_htDownloadingScreenList;
+    int64_t m_lScreenKeyMax = 0;
+
+    // ---- Online editing: the web-browser sessions opened for editing.
+    std::unique_ptr<BrowserList> m_p_cBrowserList;
+
+    // ---- Auto-delete hand-off: the items selected when the settings
+    // started, the values entered so far, the mail-notice choice and the
+    // thumbnails carried between the settings and confirmation screens.
+    BrowserItems requestFiles;
+    QVariantMap autoSettingData;
+    char autoDeleteMailNotice = 0;
+    QVariantList imageList;
+
+    // ---- Tree state: a node is about to expand or collapse.
+    bool m_bIsExpanding = false;
+
+    // ---- Properties: how the list was obtained (1 folder listing, 2 search
+    // results) and the keyword of the last search. The file-list worker's
+    // busy flag is m_workers->fileList.busy.
+    int m_iFileListApiMode = 1;
+    std::string m_sSearchKeyword;
+
+    // ---- Sync-folder update marks of the listed page, read once per page.
+    browser::SyncUpdateMarks m_syncUpdateMarks;
+
+private:
+    // The browser window's size limits while the overlay keeps it from
+    // being resized.
+    bool m_bResizeLocked = false;
+    QSize m_sizeMinimumBeforeLock;
+    QSize m_sizeMaximumBeforeLock;
+
+    // The display path of an item as the client shows it.
+    QString clientDisplayPath(const FileData* fileData) const;
+    // The item colour at a position of the list.
+    static QColor rowColor(int position, bool listViewShown);
+    void recolorRows(QVDArrayController* arrayController, bool listViewShown);
+    // The file-list label and picture positions of the breadcrumb.
+    void layoutBreadcrumbLevels(const BreadcrumbControls& breadcrumb, int count);
+};
+
+}  // namespace tenmori
