@@ -10,7 +10,6 @@
 #include <cerrno>
 
 #include "api/ApiServerFiles.h"
-#include "api/ApiSession.h"
 #include "core/ClientData.h"
 #include "core/Log.h"
 #include "core/LoginData.h"
@@ -34,6 +33,7 @@
 #include "ui/QVDLabel.h"
 #include "ui/QVDLink.h"
 #include "ui/QVDWindow.h"
+#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -44,7 +44,6 @@ constexpr const char* kServiceName = "コルヴィ・てんもり";
 constexpr const char* kProcessing = "処理中";
 constexpr const char* kLicenseFileName = "license.txt";
 constexpr int kUpToDate = 1047;
-constexpr int kInfoLogout = 1002;
 // The most of the licence text read to tell whether it is usable text.
 constexpr qint64 kLicenseCheckBytes = 1 << 20;
 
@@ -52,26 +51,6 @@ QString& licenseFolderForTesting() {
     static QString folder;
     return folder;
 }
-
-// The session ends on the service's word: on 1132 the account's terminal
-// authentication id is forgotten; on 1132 and 1133 the session is logged
-// out on the service, the logout line written and the login data cleared.
-void endSession(int code, ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData,
-                const std::string& sessionId, const std::string& loginId, const std::string& accountId) {
-    if (code != kErrTerminalKeyInvalid && code != kErrAccountSuspended) return;
-    if (code == kErrTerminalKeyInvalid && connectSettings != nullptr && connectSettings->setTerminalAuthId("") == kOk) {
-        connectSettings->save();
-    }
-    if (connectSettings != nullptr && !sessionId.empty()) {
-        api::logout(connectSettings, clientData, sessionId.c_str());
-    }
-    writeInfoLogWithTwoStrings(TM_LOG_HERE, getInfoMessage(kInfoLogout), nullptr, "loginId",
-                               loginId.empty() ? nullptr : loginId.c_str(), "accountId",
-                               accountId.empty() ? nullptr : accountId.c_str());
-    if (loginData != nullptr) loginData->clear();
-}
-
-std::string textOf(const char* text) { return text == nullptr ? std::string() : std::string(text); }
 
 }  // namespace
 
@@ -224,14 +203,7 @@ void QVDAboutWindowController::asyncLoadVersion() {
     clientData->copy(m_p_cClientData);
     ConnectSettings* connectSettings = m_p_cConnectSettings;
     LoginData* loginData = m_p_cLoginData;
-    std::string sessionId;
-    std::string loginId;
-    std::string accountId;
-    if (loginData != nullptr) {
-        sessionId = textOf(loginData->getSessionId());
-        loginId = textOf(loginData->getLoginId());
-        accountId = textOf(loginData->getAccountId());
-    }
+    const SessionIds ids = loginData == nullptr ? SessionIds{} : sessionIdsOf(*loginData);
     startWorker(
         [=] {
             if (worker->cancellationPending.load()) {
@@ -239,7 +211,7 @@ void QVDAboutWindowController::asyncLoadVersion() {
                 return;
             }
             const int rc = api::getVersion(&result->version, connectSettings, clientData.get());
-            endSession(rc, connectSettings, clientData.get(), loginData, sessionId, loginId, accountId);
+            endSessionAfter(rc, connectSettings, clientData.get(), loginData, ids);
             result->cancelled = worker->cancellationPending.load();
             if (rc != kOk || result->cancelled) result->code = result->cancelled ? kOk : rc;
         },
