@@ -12,8 +12,16 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "core/FileData.h"
+#include "core/LoginData.h"
+#include "core/ResultCodes.h"
+#include "platform/ui/Ipv6Probe.h"
 #include "shell/QVDAppDelegate.h"
+#include "shell/QVDLoginWindowController.h"
 #include "shell/TrayMenuWindow.h"
+#include "storage/BackupSettings.h"
+#include "ui/QVDTextField.h"
+#include "ui/QVDWindow.h"
 
 namespace tenmori {
 
@@ -23,6 +31,10 @@ namespace {
 // changes it).
 constexpr int kSettleMs = 2500;
 constexpr int kMenuOpenMs = 500;
+// How often the demo looks at the login's progress, and for how long.
+constexpr int kWatchMs = 25;
+constexpr int kLoginLimitMs = 30000;
+constexpr int kLoginWindowUpMs = 3000;
 
 QString shotName(int number, const QString& what) {
     return QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(what);
@@ -44,9 +56,8 @@ QString widgetName(const QWidget* widget) {
     return name;
 }
 
-void takeShots(QPointer<QVDAppDelegate> delegate, const QDir& folder) {
+void takeShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number = 1) {
     if (delegate == nullptr) return;
-    int number = 1;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!widget->isVisible() || qobject_cast<QMenu*>(widget) != nullptr) continue;
         saveShot(widget->grab(), folder, number++, widgetName(widget));
@@ -72,7 +83,73 @@ void takeShots(QPointer<QVDAppDelegate> delegate, const QDir& folder) {
     });
 }
 
+std::shared_ptr<QVDLoginWindowController> loginWindow(QVDAppDelegate& delegate) {
+    return std::dynamic_pointer_cast<QVDLoginWindowController>(delegate.topWindow(TopWindow::Login));
+}
+
+QString rootNames(const ClientRecords& records) {
+    QStringList names;
+    for (const auto& folder :
+         {records.myfolderData, records.groupfolderData, records.syncfolderData, records.autobackupfolderData}) {
+        if (folder != nullptr && *folder->getFileId() != '\0') names << QString::fromUtf8(folder->getFileName());
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// Follows a login under way until the root folders are loaded, picturing
+// the Folders window on the way; then the pictures of what is open.
+void watchLogin(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number) {
+    auto* watch = new QTimer(delegate);
+    auto elapsed = std::make_shared<int>(0);
+    auto foldersShot = std::make_shared<bool>(false);
+    auto next = std::make_shared<int>(number);
+    QObject::connect(watch, &QTimer::timeout, watch, [delegate, folder, watch, elapsed, foldersShot, next] {
+        if (delegate == nullptr) return;
+        *elapsed += kWatchMs;
+        const std::shared_ptr<QVDExWindowController> folders = delegate->topWindow(TopWindow::Folders);
+        if (folders != nullptr && folders->isVisible() && !*foldersShot) {
+            *foldersShot = saveShot(folders->window()->grab(), folder, (*next)++, QStringLiteral("QVDFoldersWindow"));
+        }
+        const QString roots = rootNames(delegate->records());
+        const bool loaded = !roots.isEmpty() && folders == nullptr;
+        if (!loaded && *elapsed < kLoginLimitMs) return;
+        watch->stop();
+        watch->deleteLater();
+        if (loaded) {
+            const char* login = delegate->records().loginData->getLoginId();
+            std::printf("logged in: %s\nroot folders: %s\n", login == nullptr ? "" : login, roots.toUtf8().constData());
+        } else {
+            std::fprintf(stderr, "tenmori: the login did not reach the root folders\n");
+        }
+        std::fflush(stdout);
+        const int from = *next;
+        QTimer::singleShot(kSettleMs / 5, delegate, [delegate, folder, from] { takeShots(delegate, folder, from); });
+    });
+    watch->start(kWatchMs);
+}
+
 }  // namespace
+
+void prepareDemo() {
+    const QByteArray account = qgetenv("TENMORI_DEMO_SCHEDULED_ACCOUNT");
+    if (!account.isEmpty()) {
+        BackupSettings settings(account.constData());
+        if (settings.load() == kOk && !settings.isInitialized()) {
+            settings.setAutoBackupFlg(false);
+            settings.setBackupTimingFlg('1');
+            settings.setBackupTimingHour1(3);
+            settings.setBackupTimingMin1(0);
+            if (settings.save() != kOk) std::fprintf(stderr, "tenmori: cannot write the demo's backup settings\n");
+        }
+    }
+    const QByteArray line = qgetenv("TENMORI_DEMO_IPV6_LINE");
+    if (!line.isEmpty()) {
+        // Lives as long as the process.
+        static RecordingIpv6Probe probe;
+        probe.setLineAddress(line.toStdString());
+        Ipv6Probe::install(&probe);
+    }
+}
 
 void scheduleDemoShots(QVDAppDelegate& delegate) {
     const QString path = qEnvironmentVariable("TENMORI_DEMO_SHOTS");
@@ -85,8 +162,40 @@ void scheduleDemoShots(QVDAppDelegate& delegate) {
     bool given = false;
     const int settle = qEnvironmentVariableIntValue("TENMORI_DEMO_SETTLE_MS", &given);
     QPointer<QVDAppDelegate> watched(&delegate);
-    QTimer::singleShot(given && settle >= 0 ? settle : kSettleMs, &delegate,
-                       [watched, folder] { takeShots(watched, folder); });
+    const QString loginId = qEnvironmentVariable("TENMORI_DEMO_LOGIN");
+    const QString password = qEnvironmentVariable("TENMORI_DEMO_PASSWORD");
+    const int settleMs = given && settle >= 0 ? settle : kSettleMs;
+    // Waits for the login window: a remembered login starts as it shows.
+    auto* waiting = new QTimer(&delegate);
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(
+        waiting, &QTimer::timeout, waiting, [watched, folder, loginId, password, settleMs, waiting, elapsed] {
+            if (watched == nullptr) return;
+            *elapsed += kWatchMs;
+            const std::shared_ptr<QVDLoginWindowController> window = loginWindow(*watched);
+            const bool shown = window != nullptr && window->isVisible();
+            if (!shown && *elapsed < kLoginWindowUpMs) return;
+            waiting->stop();
+            waiting->deleteLater();
+            if (shown && (window->isVisibleDispProcessingScreen() || window->isLoginBusy())) {
+                const bool shot =
+                    saveShot(window->window()->grab(), folder, 1, QStringLiteral("QVDLoginWindow-automatic"));
+                watchLogin(watched, folder, shot ? 2 : 1);
+                return;
+            }
+            if (shown && !loginId.isEmpty() && !password.isEmpty()) {
+                // Typed as a user would, then the login button.
+                window->txtLoginId->setText(loginId);
+                window->txtLoginPass->setText(password);
+                const bool shot = saveShot(window->window()->grab(), folder, 1, QStringLiteral("QVDLoginWindow-typed"));
+                window->btnNext_Click();
+                watchLogin(watched, folder, shot ? 2 : 1);
+                return;
+            }
+            QTimer::singleShot(std::max(0, settleMs - *elapsed), watched,
+                               [watched, folder] { takeShots(watched, folder); });
+        });
+    waiting->start(kWatchMs);
 }
 
 }  // namespace tenmori

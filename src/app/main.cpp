@@ -1,5 +1,7 @@
 // tenmori: the desktop client of the online storage and backup service.
 #include <QApplication>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <memory>
 
 #include "app/DemoShots.h"
@@ -14,8 +16,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tenmori"));
 
+    tenmori::prepareDemo();
     tenmori::QVDAppDelegate::Services services;
     services.forms = std::make_shared<tenmori::FormFactories>();
+    // The cookies of the client's web views go at every logout.
+    services.deleteCookies = [] { QWebEngineProfile::defaultProfile()->cookieStore()->deleteAllCookies(); };
     tenmori::registerForms(*services.forms);
     return tenmori::runClient(app, std::move(services),
                               [](tenmori::QVDAppDelegate& delegate) { tenmori::scheduleDemoShots(delegate); });

@@ -28,6 +28,19 @@ inline constexpr int kErrAccountSuspended = 1133;
 // invalid and has been reset.
 inline constexpr int kErrAlreadyRunning = 1063;
 inline constexpr int kErrConnectSettingsReset = 3317;
+// Logging in: the refusals the login screens treat on their own, the
+// login's line check, and the texts of the login and logout log lines.
+inline constexpr int kErrLoginRefused = 1002;               // wrong login id or password: the captcha login follows
+inline constexpr int kErrLoginNeedsCaptcha = 1003;          // the captcha login follows, without a message
+inline constexpr int kErrAccountLocked = 1004;              // no text: the lock notice tells the remaining time
+inline constexpr int kErrProvisionalRegistration = 1006;    // the account is only provisionally registered
+inline constexpr int kErrIpv6LineInvalid = 1008;            // no IPv6 line, or its check file unreachable
+inline constexpr int kErrAutobackupHistoryAdjusted = 1110;  // runs were missed or broken off while not running
+inline constexpr int kErrAuthModeNotInContract = 3298;      // the mode does not fit the contract: mode switched
+inline constexpr int kErrAuthModeMismatch = 3299;           // the mode does not fit the login id and password
+inline constexpr int kInfoLineAuthPermission = 1601;        // line authentication must be permitted on the web
+inline constexpr int kInfoLoginLine = 1001;                 // "ログイン"
+inline constexpr int kInfoLogoutLine = 1002;                // "ログアウト"
 // Questions before the client ends while work is under way.
 inline constexpr int kAskExitDuringBackup = 1215;
 inline constexpr int kAskExitDuringRestore = 1216;

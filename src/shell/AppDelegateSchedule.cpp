@@ -2,7 +2,6 @@
 // entries, the chain of scheduled folder runs, the history adjustment after
 // a login or a wake-up, and sleep and wake.
 #include <QPointer>
-#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -338,15 +337,6 @@ int QVDAppDelegate::adjustAutobackupHistory(bool* changed) {
         }
     }
     return *changed ? saveBackupHistoryList(history, session_->accountId().c_str()) : kOk;
-}
-
-void QVDAppDelegate::cancelAutobackupChain() {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this] { cancelAutobackupChain(); }, Qt::BlockingQueuedConnection);
-        return;
-    }
-    m_iExecBackupFolderIdx = -2;
 }
 
 void QVDAppDelegate::willSleep() {

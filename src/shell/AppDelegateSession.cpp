@@ -1,21 +1,45 @@
 // The session as the application sees it: the session check, the login's
-// records, the start and end of a session, the session's timers.
+// records, the start and end of a session, the forced logout, the session's
+// timers and the cancelling of runs at logout.
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
+#include <atomic>
 #include <thread>
 
 #include "core/ClientData.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "core/HistoryData.h"
+#include "core/HistoryList.h"
+#include "core/Log.h"
 #include "core/LoginData.h"
+#include "core/NoticeList.h"
+#include "core/RecordText.h"
 #include "core/ResultCodes.h"
 #include "platform/ui/Clock.h"
 #include "shell/QVDAppDelegate.h"
+#include "storage/BackupSettings.h"
+#include "storage/ConnectSettings.h"
+#include "storage/LoginSettings.h"
 #include "ui/BrowserScreen.h"
 #include "ui/ErrorRule.h"
 #include "ui/QVDExWindowController.h"
 
 namespace tenmori {
+
+namespace {
+
+// How often a cancelled run is asked whether it has ended, and how long
+// the wait between two questions is.
+constexpr int kCancelChecks = 20;
+std::atomic<long long> cancelWaitMs{1000};
+
+void waitBetweenChecks() { std::this_thread::sleep_for(std::chrono::milliseconds(cancelWaitMs.load())); }
+
+bool isEmptyText(const char* text) { return text == nullptr || *text == '\0'; }
+
+}  // namespace
 
 void QVDAppDelegate::asyncCheckLogin(std::function<void(int result, bool loggedIn)> then) {
     ++pendingChecks_;
@@ -61,25 +85,114 @@ void QVDAppDelegate::loginCompletion() {
     }
 }
 
-void QVDAppDelegate::checkServiceAvailable() { afterLogin(); }
+void QVDAppDelegate::checkServiceAvailable() {
+    const LoginData* login = records_.loginData.get();
+    const char registration = login == nullptr ? 0 : login->getRegistration();
+    if (registration == '1' && login != nullptr && !isEmptyText(login->getEmail())) {
+        afterLogin();
+    } else if (registration == '1') {
+        openZARA0190Window();
+    } else {
+        openZARA0180Window();
+    }
+}
+
+void QVDAppDelegate::openZARA0180Window() {
+    writeErrorLogWithString(TM_LOG_HERE, "no window for the terms of use", nullptr, "window", "ZARA0180");
+}
+
+void QVDAppDelegate::openZARA0190Window() {
+    writeErrorLogWithString(TM_LOG_HERE, "no window for the e-mail registration", nullptr, "window", "ZARA0190");
+}
 
 int QVDAppDelegate::afterLogin() {
     makeTaskTrayMenu();
-    openForm(checkFoldersExists() ? kFormFolderList : kFormFolders);
+    const LoginData* login = records_.loginData.get();
+    const char plan = login == nullptr ? 0 : login->getPlan();
+    const char securityFolderAccess = login == nullptr ? 0 : login->getSecurityFolderAccess();
+    const char mode = records_.connectSettings == nullptr ? 0 : records_.connectSettings->getAuthMode();
+
+    // The first-run backup settings, unless done, or unless the account can
+    // only back up from the administrator's side (plan '2' on a terminal or
+    // internet connection without security-folder access).
+    const bool lineOrOffice = mode == '2' || mode == '3' || mode == '5';
+    const bool wizardNeeded =
+        !checkInitializeCompleted() && (lineOrOffice || securityFolderAccess == '1' || plan != '2');
+    if (wizardNeeded) {
+        openForm(kFormToFolderInput);
+    } else {
+        BackupSettings* backup = session_ == nullptr ? nullptr : session_->backupSettings();
+        if ((mode == '1' || mode == '4') && securityFolderAccess != '1' && plan == '2' && backup != nullptr) {
+            // Such an account never backs up on a schedule of its own: the
+            // schedule is reset at every login.
+            const QTime now = Clock::current().now().time();
+            backup->setAutoBackupFlg(false);
+            backup->setBackupTimingFlg('1');
+            backup->setBackupTimingHour1(now.hour());
+            backup->setBackupTimingMin1(now.minute());
+            backup->setBackupTimingHour2(BackupSettings::kNoTime);
+            backup->setBackupTimingMin2(BackupSettings::kNoTime);
+            backup->setBackupTimingHour3(BackupSettings::kNoTime);
+            backup->setBackupTimingMin3(BackupSettings::kNoTime);
+            const int rc = backup->save();
+            if (rc != kOk) return rc;
+        }
+        bool changed = false;
+        const int rc = adjustAutobackupHistory(&changed);
+        if (rc != kOk) return rc;
+        if (changed) displayError(kErrAutobackupHistoryAdjusted);
+        openForm(checkFoldersExists() ? kFormFolderList : kFormFolders);
+    }
+
+    asyncLoadNotice();
+    startSessionTimer(SessionTimer::Notice, kNoticeIntervalSeconds * 1000);
+    if (plan != '0') {
+        asyncLoadSyncFolderNotice();
+        startSessionTimer(SessionTimer::SyncFolderNotice, kSyncFolderNoticeIntervalSeconds * 1000);
+    }
+    startSessionTimer(SessionTimer::Backup, kBackupIntervalSeconds * 1000);
+    startSessionTimer(SessionTimer::ForceLogout, kForceLogoutIntervalSeconds * 1000);
     return kOk;
 }
 
 void QVDAppDelegate::afterLogout() {
-    if (records_.loginData != nullptr) records_.loginData->clear();
-    makeTaskTrayMenu();
-    for (SessionTimer timer :
-         {SessionTimer::Notice, SessionTimer::SyncFolderNotice, SessionTimer::Backup, SessionTimer::ForceLogout}) {
-        stopSessionTimer(timer);
+    // Runs twice in a row as well (the browser's closed handler calls it
+    // again): every step leaves the same state the second time.
+    if (LoginData* login = records_.loginData.get()) {
+        const char registration = login->getRegistration();
+        login->clear();
+        if (registration == '1') asyncCancel();
     }
+    makeTaskTrayMenu();
+    if (NoticeList* notices = session_ == nullptr ? nullptr : session_->noticeList()) {
+        // The read marks stay.
+        notices->clearNoticeData();
+        notices->setFirstFetch(true);
+    }
+    closeNoticeForm();
+    stopSessionTimer(SessionTimer::Notice);
+    closeSyncFolderNoticeForm();
+    stopSessionTimer(SessionTimer::SyncFolderNotice);
+    stopSessionTimer(SessionTimer::Backup);
+    stopSessionTimer(SessionTimer::ForceLogout);
     // The browser closes as if the user closed it: its closed handler runs.
     if (const std::shared_ptr<QVDExWindowController> open = topWindow(TopWindow::FolderList)) {
         if (BrowserScreen* screen = browser()) screen->stopTimer();
         open->closeSelf();
+    }
+    m_notice->cancelIfBusy();
+    m_update->cancelIfBusy();
+    if (LoginSettings* remembered = records_.loginSettings.get()) {
+        // The next start does not log in by itself. A failed save is not reported.
+        remembered->setLoginId("");
+        remembered->setPassword("");
+        remembered->save();
+    }
+    if (session_ != nullptr) {
+        if (QVDBackupManagement* backups = session_->backupManagement()) backups->closeAllErrorSkipDialogs();
+        session_->releaseBackupManagement();
+        if (QVDRestoreManagement* restores = session_->restoreManagement()) restores->closeAllErrorSkipDialogs();
+        session_->releaseRestoreManagement();
     }
     if (records_.forceLogout != nullptr) records_.forceLogout->store(false);
     for (const auto& folder : {records_.myfolderData, records_.groupfolderData, records_.syncfolderData,
@@ -88,6 +201,35 @@ void QVDAppDelegate::afterLogout() {
     }
     for (const auto& list : {records_.autobackupfolderList, records_.manualbackupfolderList}) {
         if (list != nullptr) list->clear();
+    }
+    closeZARG0280Windows();
+    m_p_buttonTagNo = 0;
+    stopSessionTimer(SessionTimer::CsvUpdate);
+    if (services_.deleteCookies) services_.deleteCookies();
+}
+
+void QVDAppDelegate::tmrForceLogout_Tick() {
+    if (records_.forceLogout != nullptr && records_.forceLogout->load()) {
+        // Whoever set the flag has shown its message.
+        afterLogout();
+        openForm(kFormLogin);
+        return;
+    }
+    if (session_ == nullptr) return;
+    if (QVDBackupManagement* backups = session_->backupManagement()) {
+        const std::optional<std::string> id = backups->getForceDisplayClientAutobackupId();
+        if (id.has_value() && !id->empty()) {
+            openForm(kFormFolderList, id->c_str(), nullptr, false, false);
+            backups->setForceDisplayClientAutobackupId(nullptr);
+            return;
+        }
+    }
+    if (QVDRestoreManagement* restores = session_ == nullptr ? nullptr : session_->restoreManagement()) {
+        const std::optional<std::string> id = restores->getForceDisplayClientRestoreId();
+        if (id.has_value() && !id->empty()) {
+            openForm(kFormFolderList, nullptr, id->c_str(), false, false);
+            restores->setForceDisplayClientRestoreId(nullptr);
+        }
     }
 }
 
@@ -100,6 +242,82 @@ void QVDAppDelegate::sessionEndHandling(int code, bool quietCommunication) {
         openForm(kFormLogin);
     }
 }
+
+// ---- cancelling runs at logout ------------------------------------------------------
+
+void QVDAppDelegate::setCancelWaitForTesting(std::chrono::milliseconds wait) { cancelWaitMs.store(wait.count()); }
+
+void QVDAppDelegate::cancelAutobackup(QVDBackupManagement* management, const HistoryList* history) {
+    // The backup timer and the schedule's chain belong to the GUI thread.
+    QPointer<QVDAppDelegate> self(this);
+    auto stopSchedule = [self] {
+        if (self == nullptr) return;
+        self->stopSessionTimer(SessionTimer::Backup);
+        self->m_iExecBackupFolderIdx = -2;
+    };
+    if (QThread::currentThread() == thread()) {
+        stopSchedule();
+    } else {
+        QMetaObject::invokeMethod(this, stopSchedule, Qt::QueuedConnection);
+    }
+    if (management == nullptr || history == nullptr) return;
+    for (int64_t i = 0; i < history->getCount(); ++i) {
+        const HistoryData* entry = history->getHistoryData(i);
+        const char* id = entry == nullptr ? nullptr : entry->getClientAutobackupId();
+        if (isEmptyText(id) || management->checkExecBackup(id) == '0') continue;
+        const std::string runId = id;
+        management->cancelBackup(runId.c_str());
+        for (int check = 0; check < kCancelChecks; ++check) {
+            if (management->checkExecBackup(runId.c_str()) == '0') break;
+            waitBetweenChecks();
+        }
+    }
+}
+
+void QVDAppDelegate::cancelRestore(QVDRestoreManagement* management) {
+    if (management == nullptr) return;
+    for (const std::shared_ptr<RestoreRunWindow>& run : management->getRestoreState2WindowControllerList()) {
+        if (run == nullptr || run->getMode() == '0') continue;
+        const std::string runId = run->getClientRestoreId();
+        management->cancelRestore(runId.c_str());
+        for (int check = 0; check < kCancelChecks; ++check) {
+            if (management->checkExecRestore(runId.c_str()) == '0') break;
+            waitBetweenChecks();
+        }
+    }
+}
+
+void QVDAppDelegate::asyncCancel() {
+    if (m_bCancelIsBusy->load()) return;
+    m_bCancelIsBusy->store(true);
+    // The worker keeps what it uses: logout lets the registries go at once.
+    std::shared_ptr<SessionContext> session = session_;
+    std::shared_ptr<QVDBackupManagement> backups = session == nullptr ? nullptr : session->sharedBackupManagement();
+    std::shared_ptr<QVDRestoreManagement> restores = session == nullptr ? nullptr : session->sharedRestoreManagement();
+    std::shared_ptr<std::atomic<bool>> busy = m_bCancelIsBusy;
+    QPointer<QVDAppDelegate> self(this);
+    std::thread([self, session, backups, restores, busy] {
+        // bwCancel_DoWork
+        if (self != nullptr) {
+            self->cancelAutobackup(backups.get(), session == nullptr ? nullptr : session->backupHistoryList());
+            self->cancelRestore(restores.get());
+        }
+        // bwCancel_RunWorkerCompleted, on the GUI thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [busy] { busy->store(false); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+// ---- the captcha login's hand-over --------------------------------------------------
+
+void QVDAppDelegate::setRedispUsername(std::optional<std::string> value) { m_redispUsername = std::move(value); }
+
+void QVDAppDelegate::setRedispPassword(std::optional<std::string> value) {
+    if (m_redispPassword.has_value()) wipeString(*m_redispPassword);
+    m_redispPassword = std::move(value);
+}
+
+// ---- the session's timers -----------------------------------------------------------
 
 void QVDAppDelegate::startSessionTimer(SessionTimer timer, int intervalMs) {
     stopSessionTimer(timer);
@@ -130,7 +348,18 @@ void QVDAppDelegate::stopSessionTimer(SessionTimer timer) {
     std::unique_ptr<ClockTimer>& field = m_timers[static_cast<int>(timer)];
     if (field == nullptr) return;
     field->stop();
-    field.reset();
+    // A tick may stop its own timer (the forced logout does): the timer
+    // goes once the tick has returned.
+    retiredTimers_.push_back(std::move(field));
+    if (retiredTimers_.size() == 1) {
+        QPointer<QVDAppDelegate> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self != nullptr) self->retiredTimers_.clear();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 }  // namespace tenmori

@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/FormFactories.h"
 #include "shell/ShellTables.h"
@@ -68,6 +71,9 @@ public:
         QString workingFolder;
         // The log's lock set-up (a start-up step that can fail).
         std::function<int()> initLogMutex;
+        // Deletes every cookie the client keeps (its web views'); logout
+        // calls it. Empty: the client keeps none.
+        std::function<void()> deleteCookies;
     };
 
     // Exit status of a client that could not start (another copy runs, a
@@ -242,7 +248,7 @@ public:
     // The timers' and the power events' handlers.
     virtual void tmrNotice_Tick() {}
     virtual void tmrSyncFolderNotice_Tick() {}
-    virtual void tmrForceLogout_Tick() {}
+    virtual void tmrForceLogout_Tick();
     virtual void tmrCSVUpdate_Tick() {}
 
     // The workers of the application.
@@ -250,6 +256,44 @@ public:
     const std::shared_ptr<WorkerTriple>& updateWorker() const { return m_update; }
     const std::shared_ptr<WorkerTriple>& outputFileWorker() const { return m_outputFile; }
     const std::shared_ptr<WorkerTriple>& syncFolderNoticeWorker() const { return m_syncFolderNotice; }
+
+    // ---- login and session end (AppDelegateSession.cpp) -------------------------------
+
+    // What the captcha login leaves for the ID and password window to show
+    // again; nullopt until set. The password is wiped when replaced.
+    std::optional<std::string> redispUsername() const { return m_redispUsername; }
+    void setRedispUsername(std::optional<std::string> value);
+    std::optional<std::string> redispPassword() const { return m_redispPassword; }
+    void setRedispPassword(std::optional<std::string> value);
+
+    // The terms of use and the e-mail registration windows, which call
+    // afterLogin when they end well. Until they are built the session waits
+    // (a log line says so).
+    virtual void openZARA0180Window();
+    virtual void openZARA0190Window();
+
+    // What a session start and end ask of the notice polling, the
+    // sync-folder notices, the automatic-backup schedule and the CSV status
+    // notices; the owners of those parts replace these bodies.
+    virtual void asyncLoadNotice() {}
+    virtual void asyncLoadSyncFolderNotice() {}
+    virtual void closeNoticeForm() {}
+    virtual void closeSyncFolderNoticeForm() {}
+    virtual void closeZARG0280Windows() {}
+
+    // Cancels every running backup of `history` and waits for each (up to
+    // 20 checks, one wait apart); the backup timer stops and the scheduled
+    // chain of folder runs ends. Any thread (the cancel worker, the
+    // browser's logout worker).
+    void cancelAutobackup(QVDBackupManagement* management, const HistoryList* history);
+    // Cancels every running restore of the registry and waits for each, as above.
+    void cancelRestore(QVDRestoreManagement* management);
+    // Runs both on a worker of their own, keeping the registries and the
+    // session alive until it ends; nothing while one runs.
+    void asyncCancel();
+    bool isCancelBusy() const { return m_bCancelIsBusy->load(); }
+    // The wait between two checks of a cancelled run (1 s; tests shorten it).
+    static void setCancelWaitForTesting(std::chrono::milliseconds wait);
 
     // ---- automatic backup schedule (AppDelegateSchedule.cpp) ---------------------
 
@@ -270,7 +314,7 @@ public:
     // completed; scheduled times missed since the last activity get '3'
     // entries. *changed tells whether the history changed. afterLogin
     // calls it (and shows 1110 when it changed the history).
-    int adjustAutobackupHistory(bool* changed);
+    virtual int adjustAutobackupHistory(bool* changed);
     // The computer going to sleep and waking up (the power events).
     virtual void willSleep();
     virtual void didWake();
@@ -281,10 +325,6 @@ public:
     void backupRunEnded() override;
     // The folder of the chain being started: -1 no chain, -2 cancelled.
     int execBackupFolderIdx() const { return m_iExecBackupFolderIdx; }
-    // Ends the chain of scheduled runs (-2): the session's cancel of the
-    // running backups calls it, from any thread (the chain's state is the
-    // GUI thread's; another thread's call waits until it is done there).
-    void cancelAutobackupChain();
     // How late a tick may come and still start the slot it passed over.
     static constexpr int kLateTickMinutes = 5;
 
@@ -347,6 +387,12 @@ protected:
     bool m_bSleepAdjustAutobackupHistory = false;
     int64_t m_lScreenKeyMax = 0;
     int64_t m_p_buttonTagNo = 0;
+
+    // ---- login and session end --------------------------------------------------------
+    std::optional<std::string> m_redispUsername;
+    std::optional<std::string> m_redispPassword;
+    // Timers stopped from inside their own tick go once the tick has returned.
+    std::vector<std::unique_ptr<ClockTimer>> retiredTimers_;
 
     // ---- schedule, update and export state ------------------------------------------
     void bwOutputFile_RunWorkerCompleted(int code, const std::string& settingsFolder);

@@ -36,17 +36,20 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << err.toStdString();
     EXPECT_EQ(client.exitCode(), 0) << err.toStdString();
 
-    // It printed and wrote the picture of its menu window and of its menu.
-    for (const char* name : {"01-trayMenuWindow.png", "02-menu.png"}) {
+    // It printed and wrote the pictures of its open windows: the menu window
+    // and the login window (nobody is logged in), then of its menu.
+    const QStringList shots = QDir(root + "/shots").entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(shots.size(), 3) << shots.join(' ').toStdString();
+    for (const char* name : {"trayMenuWindow.png", "QVDLoginWindow.png", "03-menu.png"}) {
         SCOPED_TRACE(name);
-        const QString path = root + "/shots/" + name;
+        const QStringList matching = shots.filter(QString::fromLatin1(name));
+        ASSERT_EQ(matching.size(), 1);
+        const QString path = root + "/shots/" + matching.front();
         EXPECT_TRUE(out.contains(path)) << out.toStdString();
         const QImage shot(path);
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(shot.width(), 100);
     }
-    // Nothing but the menu window was open: no form is registered yet.
-    EXPECT_EQ(QDir(root + "/shots").entryList(QDir::Files).size(), 2);
 }
 
 }  // namespace

@@ -348,7 +348,9 @@ TEST(ScheduleTick, TheChainStopsWhenTheSessionIsGone) {
     client.tickAt(at(19, 9, 0));
     client.fixture.check.result = kErrMaintenance;
     client.finishRun();
-    EXPECT_EQ(client.app->execBackupFolderIdx(), -1);
+    // The session's end cancels what runs and ends the chain.
+    EXPECT_LT(client.app->execBackupFolderIdx(), 0);
+    EXPECT_EQ(client.runFolders(), (std::vector<std::string>{"/data/first", "/data/first"}));
     EXPECT_EQ(client.fixture.prompter.codes(), std::vector<int>{kErrMaintenance});
     EXPECT_EQ(client.app->steps, (std::vector<std::string>{"afterLogout"}));
 }
@@ -356,14 +358,8 @@ TEST(ScheduleTick, TheChainStopsWhenTheSessionIsGone) {
 TEST(ScheduleTick, ACancelEndsTheChainAndTheNextTimeStartsANewOne) {
     ScheduleClient client('1', {{9, 0}, {10, 0}}, {"/data/first", "/data/second"});
     client.tickAt(at(18, 9, 0));
-    // The session's cancel runs on a worker thread.
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        client.app->cancelAutobackupChain();
-        done = true;
-    });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
-    worker.join();
+    // The session's cancel of the running backups ends the chain.
+    client.app->cancelAutobackup(nullptr, nullptr);
     EXPECT_EQ(client.app->execBackupFolderIdx(), -2);
     client.finishRun();
     EXPECT_EQ(client.runFolders(), std::vector<std::string>{"/data/first"});

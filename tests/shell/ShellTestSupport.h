@@ -261,6 +261,7 @@ public:
         login->setPlan(plan);
         login->setAuthority(authority);
         login->setRegistration('1');
+        login->setEmail("tester@example.jp");
         check.loggedIn = true;
     }
 

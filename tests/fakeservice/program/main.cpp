@@ -7,7 +7,8 @@
 // address and the CA file, and serves until SIGINT or SIGTERM. Point the
 // client at it with TENMORI_SERVICE_HOST=127.0.0.1:N and
 // TENMORI_CA_FILE=DIR/ca.pem. --sample-account adds the demo's sample account
-// (login "yamada", password "tenmori-demo").
+// (login "yamada", password "tenmori-demo") and prints its account id as
+// "sample-account=<id>".
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -54,10 +55,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
 
     tenmori::fake::FakeService service(options);
+    std::string sampleAccountId;
     if (sampleAccount) {
-        service.withState([](tenmori::fake::ServiceState& state) {
+        sampleAccountId = service.withState([](tenmori::fake::ServiceState& state) {
             tenmori::fake::addSampleAccount(state);
-            return 0;
+            const tenmori::fake::Account* account = state.findAccountByLoginId(tenmori::fake::kSampleLoginId);
+            return account == nullptr ? std::string() : account->accountId;
         });
     }
     std::string error;
@@ -66,6 +69,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("host=%s\nca=%s\n", service.hostPort().c_str(), service.ca().caFile.c_str());
+    if (!sampleAccountId.empty()) std::printf("sample-account=%s\n", sampleAccountId.c_str());
     std::fflush(stdout);
     while (stopRequested == 0) service.pause(std::chrono::milliseconds(200));
     service.stop();
