@@ -81,6 +81,14 @@ inline constexpr int kAskExitDuringCopy = 1220;
 inline constexpr int kAskExitDuringMove = 1221;
 inline constexpr int kAskExitDuringFileOutput = 1225;
 
+// The log and settings export.
+inline constexpr int kErrExportBusy = 1223;        // an export runs already
+inline constexpr int kErrExportNothing = 1224;     // no file to export
+inline constexpr int kErrExportZip = 1226;         // the archive could not be made
+inline constexpr int kErrExportCopy = 1230;        // the settings could not be copied
+inline constexpr int kErrExportMove = 1231;        // the archive could not be moved into place
+inline constexpr int kErrExportMakeFolder = 1233;  // the staging folder could not be made
+
 // Backup source folder checks and the MyNumber authority.
 inline constexpr int kErrBackupFolderNotAllowed = 1015;       // a system folder, or a reserved name
 inline constexpr int kWarnBackupFolderPartlyReadable = 1016;  // others' folders: only readable parts go
