@@ -116,13 +116,7 @@ QVDTreeNode* findNodeByTitle(const QVDTreeNode::Nodes& nodes, const QString& tit
 
 }  // namespace
 
-// ==== Tags, error display, file details (not built yet) ============================
-
-void QVDFolderListWindowController::bwTag_DoWork(const std::shared_ptr<const TagArgs>&) {}
-
-void QVDFolderListWindowController::bwTag_RunWorkerCompleted(const std::shared_ptr<const TagArgs>&) {
-    m_workers->tag.clear();
-}
+// ==== Error display, file details (not built yet) ==================================
 
 void QVDFolderListWindowController::bwDispError_DoWork(const std::shared_ptr<const DispErrorArgs>&) {}
 
