@@ -268,6 +268,23 @@ public:
     void adjustRetrieving();
     // The busy popup's cancel button: the sync-root search stops.
     void cancelSearch();
+    // The settings menu opens: the administrator settings item is enabled
+    // and the two auto-delete items shown for an administrator (the latter
+    // not on plan '0').
+    void cmsSettingsMenu_Opening();
+    // The tree menu opens for the tree in m_treeRightClickMenuSender: the
+    // folder under the mouse is selected for the menu without listing it
+    // (the old selection is kept to put back), then the menu is made.
+    void cmsTreeRightClickMenu_Opening();
+    // The tree menu closed: each tree that had a right-clicked node gets its
+    // old selection back, again without listing it.
+    void cmsTreeRightClickMenu_Closed();
+    // The tree whose context menu is asked for (its view sends itself).
+    void setOutlineViewMenuSender(QWidget* view);
+    // What every menu command does with its operation's result: nothing for
+    // 0; otherwise the error box (not for 9006 during a forced logout), and
+    // 9006, 1132 and 1133 close the browser with open-form id 5.
+    void commandResult(int code);
     // The item loader's wait before it reads the file (tests shorten it).
     void setFileListItemDelayMs(int ms) { m_iFileListItemDelayMs = ms; }
     ImageList* fileListImagesLarge() { return &m_pa_htImageListFileListLarge; }
@@ -376,6 +393,13 @@ protected:
     virtual void bwRootFolders_RunWorkerCompleted(const std::shared_ptr<const RootFoldersArgs>& args);
     virtual void bwFileListItem_DoWork(const std::shared_ptr<const FileListItemArgs>& args);
     virtual void bwFileListItem_RunWorkerCompleted(const std::shared_ptr<const FileListItemArgs>& args);
+    // Connects the menus' opening and closing and the page field (called
+    // when the window is built).
+    void connectCommands();
+    // Makes the tree menu's items for the right-clicked node (none: all
+    // disabled). Here every item is shown and disabled unless a node is
+    // given; the context-menu rules replace it.
+    virtual void makeTreeMenu(QVDTreeController* tree, QVDTreeNode* node);
     // Thumbnail steps on the GUI thread (...Commands.cpp).
     void startEachFileListThumb(std::shared_ptr<EachFileListThumbArgs> args);
     void startEachThumb(std::shared_ptr<EachThumbArgs> args);

@@ -2,7 +2,10 @@
 // file details, error display, one list item, backup folders, root folders,
 // and the keyword search inside the sync-folder root.
 
+#include <QAction>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -416,8 +419,7 @@ void QVDFolderListWindowController::bwFolders_RunWorkerCompleted(const std::shar
         }
     }
     if (result != kOk) {
-        const bool quiet = result == kErrMaintenance && m_p_bForceLogout != nullptr && *m_p_bForceLogout;
-        if (!quiet && errorRule(result)) {
+        if (errorRule(result)) {
             m_workers->folders.clear();
             return;
         }
@@ -469,8 +471,7 @@ void QVDFolderListWindowController::bwRootFolders_RunWorkerCompleted(const std::
         if (first != nullptr) trvOnlineStorage_AfterSelect(first);
     } else if (rc != kOk) {
         // Every failure is shown (the tree stays as it was).
-        const bool quiet = rc == kErrMaintenance && m_p_bForceLogout != nullptr && *m_p_bForceLogout;
-        if (!quiet && errorRule(rc)) {
+        if (errorRule(rc)) {
             m_workers->rootFolders.clear();
             return;
         }
@@ -536,13 +537,91 @@ void QVDFolderListWindowController::bwFileListItem_RunWorkerCompleted(
         }
     }
     if (rc != kOk) {
-        const bool quiet = rc == kErrMaintenance && m_p_bForceLogout != nullptr && *m_p_bForceLogout;
-        if (!quiet && errorRule(rc)) {
+        if (errorRule(rc)) {
             m_workers->fileListItem.clear();
             return;
         }
     }
     m_workers->fileListItem.clear();
+}
+
+// ==== Menus ==========================================================================
+
+void QVDFolderListWindowController::connectCommands() {
+    QObject::connect(menus.cmsSettingsMenu, &QMenu::aboutToShow, this, [this] { cmsSettingsMenu_Opening(); });
+    QObject::connect(menus.cmsTreeRightClickMenu, &QMenu::aboutToShow, this,
+                     [this] { cmsTreeRightClickMenu_Opening(); });
+    QObject::connect(menus.cmsTreeRightClickMenu, &QMenu::aboutToHide, this,
+                     [this] { cmsTreeRightClickMenu_Closed(); });
+    for (QVDOutlineView* tree : {views.outlineViewOnlineStorage, views.outlineViewSecuritySpace}) {
+        QObject::connect(tree, &QVDOutlineView::setOutlineViewMenuSender, this,
+                         [this](QVDOutlineView* view) { setOutlineViewMenuSender(view); });
+        tree->setMenu(menus.cmsTreeRightClickMenu);
+    }
+    // The page field takes at most four characters.
+    views.txtCurrentPage->setMaxLength(4);
+}
+
+void QVDFolderListWindowController::setOutlineViewMenuSender(QWidget* view) { m_treeRightClickMenuSender = view; }
+
+void QVDFolderListWindowController::commandResult(int code) {
+    if (code != kOk) errorRule(code);
+}
+
+void QVDFolderListWindowController::cmsSettingsMenu_Opening() {
+    const bool administrator = m_p_cLoginData != nullptr && m_p_cLoginData->getAuthority() == '0';
+    const bool autoDelete = administrator && m_p_cLoginData->getPlan() != '0';
+    menus.tmiAdminSettings->setEnabled(administrator);
+    menus.tmiAutoDeleteList->setVisible(autoDelete);
+    menus.tmiAutoDeleteMailNotice->setVisible(autoDelete);
+}
+
+void QVDFolderListWindowController::cmsTreeRightClickMenu_Opening() {
+    views.treeControllerOnlineStorage->setRightClickNode(nullptr);
+    views.treeControllerSecuritySpace->setRightClickNode(nullptr);
+    QVDOutlineView* view = nullptr;
+    bool* noProcessing = nullptr;
+    if (m_treeRightClickMenuSender == views.outlineViewOnlineStorage) {
+        view = views.outlineViewOnlineStorage;
+        noProcessing = &m_bOnlineStorageTreeNoProcessing;
+    } else if (m_treeRightClickMenuSender == views.outlineViewSecuritySpace) {
+        view = views.outlineViewSecuritySpace;
+        noProcessing = &m_bSecuritySpaceTreeNoProcessing;
+    } else {
+        return;
+    }
+    QVDTreeController* tree = view->treeController();
+    if (tree == nullptr) return;
+    QVDTreeNode* node = nullptr;
+    if (view->mousePointRow() >= 0) node = QVDTreeController::nodeFromIndex(view->itemAtRow(view->mousePointRow()));
+    if (node != nullptr) {
+        // The folder is selected for the menu only: its tree does not list
+        // it, and the old selection comes back when the menu closes.
+        tree->setEvacuationNode(tree->selectedNode());
+        *noProcessing = true;
+        tree->selectNode(node);
+        tree->setRightClickNode(node);
+    }
+    makeTreeMenu(tree, node);
+}
+
+void QVDFolderListWindowController::cmsTreeRightClickMenu_Closed() {
+    const std::pair<QVDTreeController*, bool*> trees[] = {
+        {views.treeControllerOnlineStorage, &m_bOnlineStorageTreeNoProcessing},
+        {views.treeControllerSecuritySpace, &m_bSecuritySpaceTreeNoProcessing}};
+    for (const auto& [tree, noProcessing] : trees) {
+        if (tree == nullptr || tree->rightClickNode() == nullptr) continue;
+        tree->selectNode(tree->evacuationNode());
+        *noProcessing = false;
+    }
+}
+
+void QVDFolderListWindowController::makeTreeMenu(QVDTreeController*, QVDTreeNode* node) {
+    for (QAction* action : menus.cmsTreeRightClickMenu->actions()) action->setVisible(false);
+    for (QAction* action : {menus.tmiTreeCopy, menus.tmiTreeCut, menus.tmiTreePaste}) {
+        action->setVisible(true);
+        action->setEnabled(node != nullptr);
+    }
 }
 
 // ==== Keyword search inside the sync-folder root ====================================

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QAction>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <atomic>
 #include <map>
 #include <string>
@@ -14,10 +17,12 @@
 #include "browser/BrowserWindowFixture.h"
 #include "browser/SyncFolderSearch.h"
 #include "core/FileList.h"
+#include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDTableView.h"
 #include "ui/QVDListViewItem.h"
+#include "ui/QVDOutlineView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 
@@ -353,6 +358,90 @@ TEST_F(BrowserCommandsTest, ItemLoaderRefreshesTheRowOfAFileStillListed) {
     EXPECT_EQ(browser->asyncFileListItem("not-listed"), 0);
     ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListItem.busy; }));
     EXPECT_EQ(list.count(), 3);
+}
+
+TEST_F(BrowserCommandsTest, SettingsMenuFollowsAuthorityAndPlan) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    struct Case {
+        char authority;
+        char plan;
+        bool adminEnabled;
+        bool autoDeleteShown;
+    };
+    const Case cases[] = {
+        {'0', '1', true, true},
+        {'0', '2', true, true},
+        {'0', '0', true, false},
+        {'1', '1', false, false},
+        {'1', '0', false, false},
+    };
+    LoginData* login = client.app->records().loginData.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("authority ") + c.authority + " plan " + c.plan);
+        login->setAuthority(c.authority);
+        login->setPlan(c.plan);
+        browser->cmsSettingsMenu_Opening();
+        EXPECT_EQ(browser->menus.tmiAdminSettings->isEnabled(), c.adminEnabled);
+        EXPECT_EQ(browser->menus.tmiAutoDeleteList->isVisible(), c.autoDeleteShown);
+        EXPECT_EQ(browser->menus.tmiAutoDeleteMailNotice->isVisible(), c.autoDeleteShown);
+    }
+}
+
+TEST_F(BrowserCommandsTest, TreeMenuSelectsTheClickedFolderForTheMenuOnlyAndPutsTheOldOneBack) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    QVDOutlineView* view = browser->views.outlineViewOnlineStorage;
+    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+    view->expandAll();
+    QVDTreeNode* root = tree->rootNode(0);
+    ASSERT_GE(root->childCount(), 2);
+    QVDTreeNode* listed = root->childAt(0);
+    QVDTreeNode* clicked = root->childAt(1);
+    tree->selectNode(listed);
+
+    struct Case {
+        const char* name;
+        int64_t row;  // the row under the mouse
+        QVDTreeNode* menuNode;
+    };
+    const Case cases[] = {
+        {"a folder", view->rowForItem(tree->indexForNode(clicked)), clicked},
+        {"below the last row", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setMousePointRow(c.row);
+        browser->setOutlineViewMenuSender(view);
+        browser->cmsTreeRightClickMenu_Opening();
+        EXPECT_EQ(tree->rightClickNode(), c.menuNode);
+        EXPECT_EQ(tree->selectedNode(), c.menuNode != nullptr ? c.menuNode : listed);
+        for (QAction* item : {browser->menus.tmiTreeCopy, browser->menus.tmiTreeCut, browser->menus.tmiTreePaste}) {
+            EXPECT_TRUE(item->isVisible());
+            EXPECT_EQ(item->isEnabled(), c.menuNode != nullptr);
+        }
+        browser->cmsTreeRightClickMenu_Closed();
+        EXPECT_EQ(tree->selectedNode(), listed);
+        // The node stays recorded for an action chosen from the menu.
+        EXPECT_EQ(tree->rightClickNode(), c.menuNode);
+    }
+    // The file list went on showing the listed folder.
+    for (const std::string& started : browser->gate->startedNow()) {
+        EXPECT_EQ(started.find(clicked->title().toStdString()), std::string::npos) << started;
+    }
+}
+
+TEST_F(BrowserCommandsTest, PageFieldKeepsFourCharacters) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    QLineEdit* field = browser->views.txtCurrentPage;
+    field->clear();
+    field->setFocus();
+    QTest::keyClicks(field, "12345");
+    EXPECT_EQ(field->text(), QStringLiteral("1234"));
 }
 
 }  // namespace
