@@ -287,6 +287,7 @@ public:
     void commandResult(int code);
     // The item loader's wait before it reads the file (tests shorten it).
     void setFileListItemDelayMs(int ms) { m_iFileListItemDelayMs = ms; }
+    ImageList* treeImages() { return &m_pa_htImageListTreeSmall; }
     ImageList* fileListImagesLarge() { return &m_pa_htImageListFileListLarge; }
     ImageList* fileListImagesSmall() { return &m_pa_htImageListFileListSmall; }
     const std::string& prevSelectedFileId() const { return m_pa_chPrevSelectedFileId; }

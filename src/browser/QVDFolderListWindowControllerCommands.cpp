@@ -36,10 +36,10 @@
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDItemView.h"
-#include "ui/QVDListViewItem.h"
-#include "ui/QVDOutlineView.h"
 #include "ui/QVDLink.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDLoadingWindowController.h"
+#include "ui/QVDOutlineView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 #include "ui/SessionEnd.h"
@@ -74,8 +74,8 @@ int fetchThumbnail(BinaryData* data, const FileData& file, ConnectSettings* conn
         return api::downloadSecuritybackupFile(data, connectSettings, clientData, session.sessionId.c_str(), 0, 0,
                                                file.getFileId(), "thumb", "");
     }
-    return api::download(data, connectSettings, clientData, session.sessionId.c_str(), 0, 0, file.getFileId(),
-                         "thumb", 0);
+    return api::download(data, connectSettings, clientData, session.sessionId.c_str(), 0, 0, file.getFileId(), "thumb",
+                         0);
 }
 
 // The key an item's picture goes under once fetched (empty when the bytes
@@ -138,8 +138,7 @@ void QVDFolderListWindowController::bwGetFileDetail_RunWorkerCompleted(
 
 bool QVDFolderListWindowController::showsListing(const std::string& folderId, int64_t page) const {
     if (page < 1) return true;
-    return m_p_cFileListFileData != nullptr && folderId == m_p_cFileListFileData->getFileId() &&
-           page == m_lCurrentPage;
+    return m_p_cFileListFileData != nullptr && folderId == m_p_cFileListFileData->getFileId() && page == m_lCurrentPage;
 }
 
 void QVDFolderListWindowController::bwFileListThumb_DoWork(const std::shared_ptr<const FileListThumbArgs>& args) {
@@ -180,8 +179,9 @@ void QVDFolderListWindowController::bwFileListThumb_RunWorkerCompleted(
 // still shows the placeholder on the page the batch was made for.
 void QVDFolderListWindowController::startEachFileListThumb(std::shared_ptr<EachFileListThumbArgs> args) {
     const FileData* file = args->item.getFileData();
-    QVDListViewItem* row =
-        file != nullptr && views.arrayController != nullptr ? views.arrayController->findItem(file->getFileId()) : nullptr;
+    QVDListViewItem* row = file != nullptr && views.arrayController != nullptr
+                               ? views.arrayController->findItem(file->getFileId())
+                               : nullptr;
     const bool wanted = row != nullptr && row->imageKey() == QLatin1String(kPlaceholderKey) &&
                         showsListing(args->fileId, args->page) && !m_workers->fileListThumb.cancellationPending;
     if (!wanted) {
@@ -193,7 +193,8 @@ void QVDFolderListWindowController::startEachFileListThumb(std::shared_ptr<EachF
               &QVDFolderListWindowController::bwEachFileListThumb_RunWorkerCompleted);
 }
 
-void QVDFolderListWindowController::bwEachFileListThumb_DoWork(const std::shared_ptr<const EachFileListThumbArgs>& args) {
+void QVDFolderListWindowController::bwEachFileListThumb_DoWork(
+    const std::shared_ptr<const EachFileListThumbArgs>& args) {
     const FileData* file = args->item.getFileData();
     if (!m_workers->fileListThumb.cancellationPending && file != nullptr) {
         BinaryData data;
@@ -232,8 +233,8 @@ void QVDFolderListWindowController::fileListThumbArrived(const EachFileListThumb
         key = QString::fromUtf8(file->getFileId());
         const QPixmap large = QPixmap::fromImage(image);
         args.imageListLarge->insert(key, large);
-        args.imageListSmall->insert(key, large.scaled(kSmallIconSize, kSmallIconSize, Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation));
+        args.imageListSmall->insert(
+            key, large.scaled(kSmallIconSize, kSmallIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         if (args.imageListSmall == &m_pa_htImageListFileListSmall) {
             views.arrayController->setImageList(m_pa_htImageListFileListSmall);
         }
@@ -275,7 +276,8 @@ void QVDFolderListWindowController::startEachThumb(std::shared_ptr<EachThumbArgs
     const FileData* file = args->node.getFileData();
     QVDTreeNode* node = nullptr;
     for (QVDTreeController* tree : {views.treeControllerOnlineStorage, views.treeControllerSecuritySpace}) {
-        if (node == nullptr && tree != nullptr && file != nullptr) node = findNodeById(tree->rootNodes(), file->getFileId());
+        if (node == nullptr && tree != nullptr && file != nullptr)
+            node = findNodeById(tree->rootNodes(), file->getFileId());
     }
     if (node == nullptr || node->imageKey() != QLatin1String(kPlaceholderKey) || m_workers->thumb.cancellationPending) {
         if (args->counters != nullptr) ++args->counters->completed;
@@ -313,9 +315,9 @@ void QVDFolderListWindowController::treeThumbArrived(const EachThumbArgs& args, 
     QString iconKey = QString::fromUtf8(file->getThumbUrl() != nullptr ? file->getThumbUrl() : "");
     iconKey.remove(QStringLiteral("/img/icon/")).remove(QStringLiteral(".png"));
     if (key.isEmpty()) {
-        args.imageList->insert(iconKey, QPixmap::fromImage(image).scaled(kSmallIconSize, kSmallIconSize,
-                                                                         Qt::KeepAspectRatio,
-                                                                         Qt::SmoothTransformation));
+        args.imageList->insert(iconKey,
+                               QPixmap::fromImage(image).scaled(kSmallIconSize, kSmallIconSize, Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation));
         key = iconKey;
     } else if (received && !isPicture && (key == QLatin1String("dir") || key == QLatin1String("file"))) {
         args.imageList->remove(iconKey);
@@ -387,10 +389,12 @@ void QVDFolderListWindowController::bwFolders_RunWorkerCompleted(const std::shar
                 app->setManualBackupData(args->manualRoot.get());
                 app->setManualBackupList(args->list.get());
             }
-            if (m_p_cManualbackupfolderData != nullptr && (app == nullptr || m_p_cManualbackupfolderData != app->getManualBackupData())) {
+            if (m_p_cManualbackupfolderData != nullptr &&
+                (app == nullptr || m_p_cManualbackupfolderData != app->getManualBackupData())) {
                 m_p_cManualbackupfolderData->copy(args->manualRoot.get());
             }
-            if (m_p_cManualbackupfolderList != nullptr && (app == nullptr || m_p_cManualbackupfolderList != app->getManualBackupList())) {
+            if (m_p_cManualbackupfolderList != nullptr &&
+                (app == nullptr || m_p_cManualbackupfolderList != app->getManualBackupList())) {
                 m_p_cManualbackupfolderList->copy(args->list.get());
             }
         } else if (args->kind == 2 || args->kind == 4) {
@@ -403,8 +407,9 @@ void QVDFolderListWindowController::bwFolders_RunWorkerCompleted(const std::shar
     QVDTreeNode* node = nullptr;
     if (views.treeControllerSecuritySpace != nullptr) {
         const bool manual = args->kind == 1 || args->kind == 3;
-        node = findNodeByTitle(views.treeControllerSecuritySpace->rootNodes(),
-                               QString::fromUtf8(manual ? browser::kManualbackupRootName : browser::kAutobackupRootName));
+        node =
+            findNodeByTitle(views.treeControllerSecuritySpace->rootNodes(),
+                            QString::fromUtf8(manual ? browser::kManualbackupRootName : browser::kAutobackupRootName));
     }
     int result = rc;
     if (result == kOk && node != nullptr) result = dispSecuritySpaceFolderListDummy(node);
@@ -443,22 +448,24 @@ void QVDFolderListWindowController::asyncRootFolders() {
 
 void QVDFolderListWindowController::bwRootFolders_DoWork(const std::shared_ptr<const RootFoldersArgs>& args) {
     if (m_workers->rootFolders.cancellationPending || m_p_cLoginData == nullptr) return;
-    const int rc = api::getRootFolders(args->myFolder.get(), args->groupFolder.get(), args->syncFolder.get(),
-                                       args->autobackupFolder.get(), m_p_cConnectSettings, m_p_cClientData,
-                                       m_p_cLoginData);
+    const int rc =
+        api::getRootFolders(args->myFolder.get(), args->groupFolder.get(), args->syncFolder.get(),
+                            args->autobackupFolder.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData);
     if (isSessionEndCode(rc)) endSessionIfRefused(rc, *this, args->session);
     m_workers->rootFolders.errorCode = rc;
 }
 
-void QVDFolderListWindowController::bwRootFolders_RunWorkerCompleted(const std::shared_ptr<const RootFoldersArgs>& args) {
+void QVDFolderListWindowController::bwRootFolders_RunWorkerCompleted(
+    const std::shared_ptr<const RootFoldersArgs>& args) {
     const int rc = m_workers->rootFolders.errorCode;
     if (rc == kOk && !m_workers->rootFolders.cancellationPending) {
         // The shared records are replaced on the GUI thread, where every
         // window reads them.
-        const std::pair<FileData*, const FileData*> roles[] = {{m_p_cMyfolderData, args->myFolder.get()},
-                                                               {m_p_cGroupfolderData, args->groupFolder.get()},
-                                                               {m_p_cSyncfolderData, args->syncFolder.get()},
-                                                               {m_p_cAutobackupfolderData, args->autobackupFolder.get()}};
+        const std::pair<FileData*, const FileData*> roles[] = {
+            {m_p_cMyfolderData, args->myFolder.get()},
+            {m_p_cGroupfolderData, args->groupFolder.get()},
+            {m_p_cSyncfolderData, args->syncFolder.get()},
+            {m_p_cAutobackupfolderData, args->autobackupFolder.get()}};
         for (const auto& [shared, fresh] : roles) {
             if (shared != nullptr) shared->copy(fresh);
         }
@@ -497,9 +504,9 @@ void QVDFolderListWindowController::bwFileListItem_DoWork(const std::shared_ptr<
     std::this_thread::sleep_for(std::chrono::milliseconds(m_iFileListItemDelayMs));
     if (m_workers->fileList.cancellationPending || m_p_cLoginData == nullptr) return;
     args->fresh->setFileId(args->fileId.c_str());
-    const int rc = api::getFileOrSecuritybackupFileDetail(args->fresh.get(), m_p_cConnectSettings, m_p_cClientData,
-                                                          m_p_cLoginData, args->session.sessionId.c_str(),
-                                                          args->fileId.c_str());
+    const int rc =
+        api::getFileOrSecuritybackupFileDetail(args->fresh.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                                               args->session.sessionId.c_str(), args->fileId.c_str());
     if (isSessionEndCode(rc)) endSessionIfRefused(rc, *this, args->session);
     m_workers->fileListItem.errorCode = rc;
 }
@@ -628,8 +635,7 @@ void QVDFolderListWindowController::makeTreeMenu(QVDTreeController*, QVDTreeNode
 
 namespace {
 // The window's three lists as one walk state, and back.
-syncsearch::Pages takePages(std::vector<std::string>& ids, std::vector<int64_t>& index,
-                            std::vector<int64_t>& offset) {
+syncsearch::Pages takePages(std::vector<std::string>& ids, std::vector<int64_t>& index, std::vector<int64_t>& offset) {
     syncsearch::Pages pages;
     pages.folderIds = std::move(ids);
     pages.startIndex = std::move(index);
@@ -648,10 +654,10 @@ int QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList(const FileDat
         &pages,
         [&](int64_t offset, std::vector<std::string>* ids) {
             FileList page;
-            const int code = api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
-                                              session.sessionId.c_str(), rootId.c_str(), nullptr, nullptr,
-                                              syncsearch::kPageSize, offset, nullptr, nullptr, nullptr, nullptr, '0',
-                                              '0', '0', '1', '1', '1');
+            const int code =
+                api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                                 session.sessionId.c_str(), rootId.c_str(), nullptr, nullptr, syncsearch::kPageSize,
+                                 offset, nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '1', '1', '1');
             if (code != kOk) return code;
             for (int64_t i = 0; i < page.getCount(); ++i) ids->emplace_back(page.getFileData(i)->getFileId());
             return kOk;
@@ -678,10 +684,10 @@ int QVDFolderListWindowController::searchSyncFolder(FileList* fileList, const Fi
     const int rc = syncsearch::searchPage(
         &pages, m_lCurrentPage,
         [&](const std::string& folderId, int limit, int64_t offset, FileList* found) {
-            const int code = api::searchFile(found, nullptr, m_p_cConnectSettings, m_p_cClientData,
-                                             session.sessionId.c_str(), nullptr, nullptr, limit, offset, nullptr,
-                                             nullptr, keyword.c_str(), nullptr, nullptr, nullptr, folderId.c_str(), 0,
-                                             0, 0, "partial_match", 0, 0, 0);
+            const int code =
+                api::searchFile(found, nullptr, m_p_cConnectSettings, m_p_cClientData, session.sessionId.c_str(),
+                                nullptr, nullptr, limit, offset, nullptr, nullptr, keyword.c_str(), nullptr, nullptr,
+                                nullptr, folderId.c_str(), 0, 0, 0, "partial_match", 0, 0, 0);
             // A member folder without hits is no failure of the whole
             // search: the walk goes on with the next one.
             if (code == kErrSearchNothingFound) {

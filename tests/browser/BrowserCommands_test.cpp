@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QAction>
+#include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -20,9 +21,9 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "ui/QVDArrayController.h"
-#include "ui/QVDTableView.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
+#include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 
@@ -60,8 +61,8 @@ struct MemberHits {
 struct PagingCase {
     const char* name;
     std::vector<int> hits;
-    std::vector<int> pageSizes;            // items of page 1, 2, ... walked in order
-    std::vector<int64_t> startIndex;       // page starts known after the walk
+    std::vector<int> pageSizes;       // items of page 1, 2, ... walked in order
+    std::vector<int64_t> startIndex;  // page starts known after the walk
     std::vector<int64_t> startOffset;
     std::vector<std::string> firstOfPage;  // the first item of each page
 };
@@ -273,6 +274,58 @@ TEST_F(BrowserCommandsTest, ThumbnailBatchKeepsToTheParallelCountAndSurvivesAPag
     EXPECT_TRUE(browser->window()->grab().save(QString(TENMORI_UI_SHOT_DIR) + "/browser_list_thumbnails.png"));
 }
 
+TEST_F(BrowserCommandsTest, TreeIconsNamedByTheServiceAreStoredOnceUnderTheirName) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const std::string myId = client.app->records().myfolderData->getFileId();
+    std::vector<std::string> ids;
+    svc().withState([&](fake::ServiceState& s) {
+        s.putWebFile("/img/icon/dir_blue.png", pngBytes(Qt::blue));
+        for (const char* name : {"青1", "青2", "欠け"}) {
+            fake::StorageNode& folder = s.addFolder(myId, name);
+            folder.fileType = '9';
+            folder.thumbUrl = std::string(name) == "欠け" ? "/img/icon/missing.png" : "/img/icon/dir_blue.png";
+            ids.push_back(folder.id);
+        }
+        return 0;
+    });
+    const ClientRecords& r = client.app->records();
+    FileList children;
+    ASSERT_EQ(api::getFileList(&children, nullptr, r.connectSettings.get(), r.clientData.get(), r.loginData.get(),
+                               r.loginData->getSessionId(), myId.c_str(), nullptr, nullptr, 100, 0, nullptr, nullptr,
+                               nullptr, nullptr, '0', '0', '0', '0', '0', '0'),
+              0);
+    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+    QVDTreeNode* parent = tree->rootNode(0)->childAt(0);
+    BrowserItems nodes;
+    for (int64_t i = 0; i < children.getCount(); ++i) {
+        const FileData* file = children.getFileData(i);
+        if (std::find(ids.begin(), ids.end(), file->getFileId()) == ids.end()) continue;
+        auto node = std::make_unique<QVDTreeNode>();
+        node->setFileData(file);
+        node->setTitle(QString::fromUtf8(file->getFileName()));
+        node->setImageKey(QStringLiteral("default"));
+        nodes.push_back(BrowserItem::fromTreeNode(*tree->appendChild(parent, std::move(node))));
+    }
+    ASSERT_EQ(nodes.size(), 3u);
+    browser->asyncThumb(browser->treeImages(), nodes);
+    auto keyOf = [&](const std::string& id) {
+        for (int row = 0; row < parent->childCount(); ++row) {
+            QVDTreeNode* node = parent->childAt(row);
+            if (node->getFileData() != nullptr && id == node->getFileData()->getFileId()) return node->imageKey();
+        }
+        return QString();
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return keyOf(ids[0]) == "dir_blue" && keyOf(ids[1]) == "dir_blue"; }));
+    EXPECT_TRUE(browser->treeImages()->contains(QStringLiteral("dir_blue")));
+    EXPECT_TRUE(tree->imageList().contains(QStringLiteral("dir_blue")));
+    // The icon the service does not serve leaves the placeholder, silently.
+    test::spinUntil([] { return false; }, 300);
+    EXPECT_EQ(keyOf(ids[2]), QStringLiteral("default"));
+    EXPECT_TRUE(client.prompter.codes().empty());
+}
+
 TEST_F(BrowserCommandsTest, FailedThumbnailsAreSilentAnd1132ForgetsTheTerminalId) {
     test::LoggedInClient client;
     test::TestBrowserWindow* browser = client.browser();
@@ -360,6 +413,38 @@ TEST_F(BrowserCommandsTest, ItemLoaderRefreshesTheRowOfAFileStillListed) {
     EXPECT_EQ(list.count(), 3);
 }
 
+TEST_F(BrowserCommandsTest, SyncRootSearchWalksTheMemberFoldersOfTheService) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const FileData* syncRoot = client.app->records().syncfolderData.get();
+    ASSERT_NE(*syncRoot->getFileId(), '\0');
+    // Three member folders: 70 hits, none, 45 hits.
+    svc().withState([&](fake::ServiceState& s) {
+        for (int hits : {70, 0, 45}) {
+            const std::string member = s.addFolder(syncRoot->getFileId(), "メンバー" + std::to_string(hits)).id;
+            s.addFile(member, "無関係.txt", "x");
+            for (int i = 0; i < hits; ++i) s.addFile(member, "議題_" + std::to_string(i) + ".txt", "x");
+        }
+        return 0;
+    });
+    ASSERT_EQ(browser->makeSyncOwnerMemberFolderIdList(syncRoot), 0);
+    browser->setSearchKeyword("議題_");
+    FileList page1;
+    // A member folder without hits (the service answers "nothing found")
+    // does not end the search.
+    ASSERT_EQ(browser->searchSyncFolder(&page1, syncRoot), 0);
+    EXPECT_EQ(page1.getCount(), 100);
+    EXPECT_EQ(page1.getResultAllCount(), syncsearch::kMorePagesCount);
+    EXPECT_EQ(browser->syncSearchPageStarts().size(), 2u);
+
+    // Cancelled from the busy popup: nothing more is asked.
+    browser->cancelSearch();
+    FileList cancelled;
+    EXPECT_EQ(browser->searchSyncFolder(&cancelled, syncRoot), 0);
+    EXPECT_EQ(cancelled.getCount(), 0);
+}
+
 TEST_F(BrowserCommandsTest, SettingsMenuFollowsAuthorityAndPlan) {
     test::LoggedInClient client;
     test::TestBrowserWindow* browser = client.browser();
@@ -371,11 +456,8 @@ TEST_F(BrowserCommandsTest, SettingsMenuFollowsAuthorityAndPlan) {
         bool autoDeleteShown;
     };
     const Case cases[] = {
-        {'0', '1', true, true},
-        {'0', '2', true, true},
-        {'0', '0', true, false},
-        {'1', '1', false, false},
-        {'1', '0', false, false},
+        {'0', '1', true, true},   {'0', '2', true, true},   {'0', '0', true, false},
+        {'1', '1', false, false}, {'1', '0', false, false},
     };
     LoginData* login = client.app->records().loginData.get();
     for (const Case& c : cases) {

@@ -82,6 +82,7 @@ struct StorageNode {
     std::string saveTime = "20240102030405";
     std::string modifiedTime = "20240102030405";
     std::string extension;
+    std::string thumbUrl;  // a folder's icon path on the service host ("" for none)
     char fileType = '1';
     char storageFolder = '1';
     char storageSubFolder = '1';
