@@ -285,6 +285,13 @@ public:
     // 0; otherwise the error box (not for 9006 during a forced logout), and
     // 9006, 1132 and 1133 close the browser with open-form id 5.
     void commandResult(int code);
+    // Tells the user (information 1301) when the computer goes to sleep by
+    // itself when idle: backups do not run while it sleeps.
+    void checkIdleSleep();
+    // The MyNumber items of the settings menu: the handling-authority
+    // screen (40) and the MyNumber menu screen (44).
+    void tmiMyNumberAuth_Click();
+    void tmiMyNumberInfo_Click();
     // The item loader's wait before it reads the file (tests shorten it).
     void setFileListItemDelayMs(int ms) { m_iFileListItemDelayMs = ms; }
     ImageList* treeImages() { return &m_pa_htImageListTreeSmall; }

@@ -19,6 +19,7 @@
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/SyncFolderSearch.h"
 #include "browser/state/BrowserConstants.h"
+#include "browser/state/FormTable.h"
 #include "core/BinaryData.h"
 #include "core/ClientData.h"
 #include "core/FileData.h"
@@ -30,6 +31,7 @@
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
 #include "core/TextHelpers.h"
+#include "platform/ui/PowerEvents.h"
 #include "storage/ConnectSettings.h"
 #include "ui/ApplicationDelegate.h"
 #include "ui/QVDArrayController.h"
@@ -565,8 +567,32 @@ void QVDFolderListWindowController::connectCommands() {
                          [this](QVDOutlineView* view) { setOutlineViewMenuSender(view); });
         tree->setMenu(menus.cmsTreeRightClickMenu);
     }
+    QObject::connect(menus.tmiMyNumberAuth, &QAction::triggered, this, [this] { tmiMyNumberAuth_Click(); });
+    QObject::connect(menus.tmiMyNumberInfo, &QAction::triggered, this, [this] { tmiMyNumberInfo_Click(); });
     // The page field takes at most four characters.
     views.txtCurrentPage->setMaxLength(4);
+}
+
+void QVDFolderListWindowController::checkIdleSleep() {
+    std::weak_ptr<QVDWindowController> alive = weak_from_this();
+    PowerEvents::current().readIdleAction([alive](const QString& action) {
+        if (alive.expired()) return;
+        static const QStringList kSleeping = {QStringLiteral("suspend"), QStringLiteral("hibernate"),
+                                              QStringLiteral("hybrid-sleep"), QStringLiteral("suspend-then-hibernate")};
+        if (!kSleeping.contains(action)) return;
+        writeInfoLog(__FILE__, "checkIdleSleep", __LINE__, getInfoMessage(kInfoIdleSleepOn));
+        QVDCommon::displayInformation(kInfoIdleSleepOn);
+    });
+}
+
+void QVDFolderListWindowController::tmiMyNumberAuth_Click() {
+    m_pointLocation = QPointF();
+    commandResult(openFormA(browser::kFormZARP0010));
+}
+
+void QVDFolderListWindowController::tmiMyNumberInfo_Click() {
+    m_pointLocation = QPointF();
+    commandResult(openFormA(browser::kFormZARP0030));
 }
 
 void QVDFolderListWindowController::setOutlineViewMenuSender(QWidget* view) { m_treeRightClickMenuSender = view; }

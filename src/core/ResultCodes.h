@@ -73,6 +73,7 @@ inline constexpr int kErrAuthModeMismatch = 3299;           // the mode does not
 inline constexpr int kInfoLineAuthPermission = 1601;        // line authentication must be permitted on the web
 inline constexpr int kInfoLoginLine = 1001;                 // "ログイン"
 inline constexpr int kInfoLogoutLine = 1002;                // "ログアウト"
+inline constexpr int kInfoIdleSleepOn = 1301;  // the computer sleeps when idle: automatic backups do not run then
 // Questions before the client ends while work is under way.
 inline constexpr int kAskExitDuringBackup = 1215;
 inline constexpr int kAskExitDuringRestore = 1216;

@@ -515,6 +515,40 @@ TEST_F(BrowserCommandsTest, TreeMenuSelectsTheClickedFolderForTheMenuOnlyAndPuts
     }
 }
 
+TEST_F(BrowserCommandsTest, IdleSleepIsReportedOnlyWhenTheSystemSleepsByItself) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    struct Case {
+        const char* idleAction;
+        bool told;
+    };
+    const Case cases[] = {{"suspend", true}, {"hibernate", true}, {"hybrid-sleep", true},
+                          {"ignore", false}, {"lock", false},     {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.idleAction);
+        client.prompter.clear();
+        client.power->idleAction = QString::fromUtf8(c.idleAction);
+        browser->checkIdleSleep();
+        EXPECT_EQ(client.prompter.codes(), c.told ? std::vector<int>{kInfoIdleSleepOn} : std::vector<int>{});
+    }
+}
+
+TEST_F(BrowserCommandsTest, MyNumberItemsOpenTheirScreens) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const std::pair<QAction*, int> items[] = {{browser->menus.tmiMyNumberAuth, 40},
+                                              {browser->menus.tmiMyNumberInfo, 44}};
+    for (const auto& [item, form] : items) {
+        SCOPED_TRACE(form);
+        item->trigger();
+        test::spinUntil([] { return true; });
+        EXPECT_NE(std::find(client.children.log.begin(), client.children.log.end(), "open:" + std::to_string(form)),
+                  client.children.log.end());
+    }
+}
+
 TEST_F(BrowserCommandsTest, PageFieldKeepsFourCharacters) {
     test::LoggedInClient client;
     test::TestBrowserWindow* browser = client.browser();
