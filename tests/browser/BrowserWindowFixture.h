@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,11 +202,16 @@ inline std::string namesOf(const BrowserItems& items) {
 class TestBrowserWindow : public QVDFolderListWindowController {
 public:
     std::shared_ptr<WorkerGate> gate = std::make_shared<WorkerGate>();
+    // The workers named here ("copy", "move", "delete", "download",
+    // "generationDownload", "getFileDetail") run the window's own body once
+    // they have passed the gate. Set before the worker starts.
+    std::set<std::string> realWorkers;
 
     using QVDFolderListWindowController::sessionIds;
 
 protected:
     void pass(const std::string& what) { gate->pass(what); }
+    bool real(const char* worker) const { return realWorkers.count(worker) != 0; }
     void done(const std::string& name) {
         std::lock_guard lock(gate->mutex);
         gate->completed.push_back(name);
@@ -226,12 +232,15 @@ protected:
     }
     void bwCopy_DoWork(const std::shared_ptr<const CopyArgs>& a) override {
         pass("copy: " + namesOf(a->items) + " -> " + nameOf(a->toFileData));
+        if (real("copy")) QVDFolderListWindowController::bwCopy_DoWork(a);
     }
     void bwMove_DoWork(const std::shared_ptr<const MoveArgs>& a) override {
         pass("move: " + namesOf(a->items) + " " + nameOf(a->fromFileData) + " -> " + nameOf(a->toFileData));
+        if (real("move")) QVDFolderListWindowController::bwMove_DoWork(a);
     }
     void bwDelete_DoWork(const std::shared_ptr<const DeleteArgs>& a) override {
         pass("delete: " + namesOf(a->items) + " in " + nameOf(a->parentFileData));
+        if (real("delete")) QVDFolderListWindowController::bwDelete_DoWork(a);
     }
     void bwRename_DoWork(const std::shared_ptr<const RenameArgs>& a) override {
         pass("rename: " + namesOf({a->item}) + " -> " + a->fileName);
@@ -241,6 +250,7 @@ protected:
     }
     void bwDownload_DoWork(const std::shared_ptr<const DownloadArgs>& a) override {
         pass("download: " + nameOf(a->fileData) + " to " + a->downloadPath);
+        if (real("download")) QVDFolderListWindowController::bwDownload_DoWork(a);
     }
     void bwCreateFolder_DoWork(const std::shared_ptr<const CreateFolderArgs>& a) override {
         pass("createFolder: " + nameOf(a->parentFileData) + "/" + a->fileName);
@@ -251,11 +261,13 @@ protected:
     void bwTag_DoWork(const std::shared_ptr<const TagArgs>& a) override { pass("tag: " + namesOf(a->items)); }
     void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& a) override {
         pass("getFileDetail: " + nameOf(a->fileData));
+        if (real("getFileDetail")) QVDFolderListWindowController::bwGetFileDetail_DoWork(a);
     }
     void bwGenerationDownload_DoWork(const std::shared_ptr<const GenerationDownloadArgs>& a) override {
         pass("generationDownload: " + namesOf(a->items) + " size=" +
              std::to_string(a->items.empty() || !a->items[0].getFileData() ? -1
                                                                            : a->items[0].getFileData()->getFileSize()));
+        if (real("generationDownload")) QVDFolderListWindowController::bwGenerationDownload_DoWork(a);
     }
 };
 

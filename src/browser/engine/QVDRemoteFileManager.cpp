@@ -545,17 +545,29 @@ int renameToFreeName(const std::string& from, const std::string& wanted, bool fo
 
 }  // namespace
 
-int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel) {
+int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel,
+                        int64_t* notPlaced) {
+    int firstFailure = kOk;
+    // With `notPlaced` a failed item is counted and the next one goes.
+    const auto skipped = [&](int rc) {
+        if (notPlaced == nullptr) return false;
+        ++*notPlaced;
+        if (firstFailure == kOk) firstFailure = rc;
+        return true;
+    };
     try {
         for (const auto& item : items) {
-            if (cancel != nullptr && cancel->load()) return kOk;
+            if (cancel != nullptr && cancel->load()) return firstFailure;
             const std::string staged = textOf(item->getSaveFilePath());
             if (staged.empty() || !pathEntryExists(staged)) continue;
             std::string name;
             getNameFromPath(nullptr, &name, staged.c_str(), "/");
             std::string wanted;
             int rc = joinUnderFolder(&wanted, folder, name);
-            if (rc != kOk) return rc;
+            if (rc != kOk) {
+                if (skipped(rc)) continue;
+                return rc;
+            }
             struct stat st {};
             const bool isDirectory = ::lstat(staged.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
             const int err = renameNoReplace(staged, wanted);
@@ -568,6 +580,7 @@ int moveDownloadedItems(const FileList& items, const std::string& folder, const 
                 if (rc == kOk) rc = renameToFreeName(temporary, wanted, isDirectory);
                 if (rc != kOk) {
                     if (pathEntryExists(temporary)) tenmori::rm(temporary.c_str());
+                    if (skipped(rc)) continue;
                     return rc;
                 }
                 tenmori::rm(staged.c_str());
@@ -575,13 +588,14 @@ int moveDownloadedItems(const FileList& items, const std::string& folder, const 
             }
             if (err != EEXIST && err != ENOTEMPTY) {
                 logCodeWithPath(kErrRename, "moveDownloadedItems", __LINE__, wanted, err);
+                if (skipped(kErrRename)) continue;
                 return kErrRename;
             }
             rc = renameToFreeName(staged, wanted, isDirectory);
-            if (rc == kOk) continue;
+            if (rc == kOk || skipped(rc)) continue;
             return rc;
         }
-        return kOk;
+        return firstFailure;
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

@@ -155,7 +155,10 @@ private:
 // systems copies and then removes. Items without a save path or whose staged
 // path is missing are passed over. 0, or the first failure (9005 for a name
 // the checked join refuses, 1099, 1091, 1092, 1093, 1108); a set `cancel`
-// (optional) stops before the next item with 0.
-int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel);
+// (optional) stops before the next item with 0. With `notPlaced` an item
+// that cannot be moved is counted there and the later items still go (the
+// first failure is still returned); without it the first failure stops.
+int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel,
+                        int64_t* notPlaced = nullptr);
 
 }  // namespace tenmori
