@@ -5,9 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "browser/BrowserDialogOutcomes.h"
+
 namespace tenmori {
 
+class FileData;
 class QVDExWindowController;
+class RestorePointList;
 
 // What the browser hands a screen it opens by form id, besides the shared
 // records and the location.
@@ -19,6 +23,12 @@ struct ChildScreenParams {
     std::string fileId;
     // The exclusive control screen: the user editing the document.
     std::string nickname;
+    // The restore wizard and the generation-download settings opened for
+    // the restore points of an item: the item, its path as the screen shows
+    // it, and the points.
+    std::shared_ptr<const FileData> fileData;
+    std::string filePath;
+    std::shared_ptr<const RestorePointList> restorePointList;
 };
 
 // What a screen reports when it closed, besides its open-form id: the

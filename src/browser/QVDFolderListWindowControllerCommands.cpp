@@ -1,5 +1,5 @@
-// The context-menu commands and keys, thumbnails and the loaders: tags,
-// error display, one list item, backup folders, root folders. (The file
+// The context-menu commands and keys, thumbnails and the loaders: error
+// display, one list item, backup folders, root folders. (The file
 // detail's worker, which leads to the generation download, is in
 // ...CopyMoveDelete.cpp.)
 //
@@ -10,12 +10,6 @@
 #include "core/ResultCodes.h"
 
 namespace tenmori {
-
-void QVDFolderListWindowController::bwTag_DoWork(const std::shared_ptr<const TagArgs>&) {}
-
-void QVDFolderListWindowController::bwTag_RunWorkerCompleted(const std::shared_ptr<const TagArgs>&) {
-    m_workers->tag.clear();
-}
 
 void QVDFolderListWindowController::bwFileListThumb_DoWork(const std::shared_ptr<const FileListThumbArgs>&) {}
 

@@ -24,15 +24,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <new>
 
 #include "api/ApiSecurity.h"
 #include "api/ApiStorage.h"
 #include "browser/QVDFolderListWindowController.h"
-#include "browser/dialogs/DialogCommon.h"
 #include "browser/dialogs/QVDCopySettingsWindowController.h"
 #include "browser/dialogs/QVDGenerationDownloadSettingsWindowController.h"
-#include "browser/engine/QVDRemoteFileManager.h"
 #include "browser/state/BrowserConstants.h"
 #include "core/BackupFileList.h"
 #include "core/ErrorInfo.h"
@@ -93,13 +90,6 @@ bool sameFileId(const FileData* a, const FileData* b) {
 }
 
 std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
-
-// A shared record the application owns, for an engine that wants shared
-// ownership: it outlives every window and worker.
-template <class T>
-std::shared_ptr<T> unowned(T* record) {
-    return std::shared_ptr<T>(std::shared_ptr<void>(), record);
-}
 
 // The first list item with the given size (what a download of an earlier
 // state transfers); other items as they are.
@@ -176,9 +166,7 @@ void QVDFolderListWindowController::bwCopy_DoWork(const std::shared_ptr<const Co
     }
 
     if (run.isNeedUpdateScreen) {
-        dialogs::runOnGuiAndWait(this, [this, &target] {
-            if (!isClosed()) bwCopy_ProgressChanged(target);
-        });
+        progressStep([this, &target] { bwCopy_ProgressChanged(target); });
     }
     state.errorCode = skipResult(m_p_cCopySkipErrorList, kErrCopyFailedList);
 }
@@ -190,8 +178,8 @@ int QVDFolderListWindowController::copyLevel(CopyRun& run, const FileData& targe
     for (const FileData* entry : entries) {
         if (m_workers->copy.cancellationPending) return kOk;
         const bool needConfirmItem = confirmEach && !*levelChecked;
-        const int rc = bwCopyEachFile_DoWork(run, target, *entry, confirmFileList, needConfirmItem, levelFlg,
-                                             levelChecked);
+        const int rc =
+            bwCopyEachFile_DoWork(run, target, *entry, confirmFileList, needConfirmItem, levelFlg, levelChecked);
         // Apply-to-all reaches the levels around; otherwise each item of this
         // level is asked about afresh.
         if (*levelChecked) {
@@ -231,10 +219,9 @@ int QVDFolderListWindowController::bwCopyEachFile_DoWork(CopyRun& run, const Fil
         }
     } else {
         CopyAnswer answer;
-        dialogs::runOnGuiAndWait(this, [this, &answer, &item, &target] {
-            const QString path = QVDCommon::convertFilePathToClientPath(&target, m_p_cLoginData,
-                                                                         m_p_cAutobackupfolderList,
-                                                                         m_p_cManualbackupfolderList)
+        progressStep([this, &answer, &item, &target] {
+            const QString path = QVDCommon::convertFilePathToClientPath(
+                                     &target, m_p_cLoginData, m_p_cAutobackupfolderList, m_p_cManualbackupfolderList)
                                      .path;
             answer = showCopyConfirmScreen(QString::fromUtf8(textOf(item.getFileName()).c_str()), path);
         });
@@ -412,9 +399,7 @@ void QVDFolderListWindowController::bwMove_DoWork(const std::shared_ptr<const Mo
     }
 
     const bool failed = !m_p_cMoveSkipErrorList.empty();
-    dialogs::runOnGuiAndWait(this, [&] {
-        if (!isClosed()) bwMove_ProgressChanged(failed, items, args->fromFileData.get(), &destination);
-    });
+    progressStep([&] { bwMove_ProgressChanged(failed, items, args->fromFileData.get(), &destination); });
     state.errorCode = skipResult(m_p_cMoveSkipErrorList, kErrMoveFailedList);
 }
 
@@ -440,8 +425,8 @@ void QVDFolderListWindowController::bwMove_ProgressChanged(bool failed, const Br
         for (const BrowserItem& item : items) {
             if (item.getFileData() == nullptr) continue;
             if (const QVDListViewItem* listed = views.arrayController->findItem(item.getFileData()->getFileId())) {
-                asyncEachFileListThumb(&m_pa_htImageListFileListLarge, &m_pa_htImageListFileListSmall, std::string(),
-                                       0, BrowserItem::fromListItem(*listed), false);
+                asyncEachFileListThumb(&m_pa_htImageListFileListLarge, &m_pa_htImageListFileListSmall, std::string(), 0,
+                                       BrowserItem::fromListItem(*listed), false);
             }
         }
     }
@@ -484,13 +469,12 @@ void QVDFolderListWindowController::bwDelete_DoWork(const std::shared_ptr<const 
     };
     // The folder's entries: all of them with limit 0 (only the count is
     // read), else one pass of them newest first.
-    const auto listEntries = [&](const FileData& folder, bool security, int limit, FileList* entries,
-                                 int64_t* total) {
+    const auto listEntries = [&](const FileData& folder, bool security, int limit, FileList* entries, int64_t* total) {
         const char* order = limit == 0 ? nullptr : browser::kOrderDesc;
         if (security) {
             return api::getSecuritybackupAllFileList(entries, total, m_p_cConnectSettings, m_p_cClientData, session,
-                                                     folder.getFileId(), order, limit, 0, nullptr, nullptr, nullptr,
-                                                     0, 0, 0);
+                                                     folder.getFileId(), order, limit, 0, nullptr, nullptr, nullptr, 0,
+                                                     0, 0);
         }
         return api::getAllFileList(entries, total, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session,
                                    folder.getFileId(), order, limit, 0, nullptr, nullptr, nullptr, 0, 0, 0);
@@ -520,17 +504,15 @@ void QVDFolderListWindowController::bwDelete_DoWork(const std::shared_ptr<const 
                 work.addFileData(record);
             }
             for (const auto& entry : work) {
-                const int rc = security ? api::deleteSecuritybackupFile(m_p_cConnectSettings, m_p_cClientData,
-                                                                        session, entry.get())
+                const int rc = security ? api::deleteSecuritybackupFile(m_p_cConnectSettings, m_p_cClientData, session,
+                                                                        entry.get())
                                         : api::deleteFile(m_p_cConnectSettings, m_p_cClientData, session, entry.get());
                 if (rc != kOk) return fail(rc);
                 if (state.cancellationPending) return;
             }
         }
     }
-    dialogs::runOnGuiAndWait(this, [&] {
-        if (!isClosed()) bwDelete_ProgressChanged(args->items, args->parentFileData.get());
-    });
+    progressStep([&] { bwDelete_ProgressChanged(args->items, args->parentFileData.get()); });
 }
 
 void QVDFolderListWindowController::bwDelete_ProgressChanged(const BrowserItems& items,
@@ -589,9 +571,7 @@ void QVDFolderListWindowController::bwGetFileDetail_DoWork(const std::shared_ptr
         return;
     }
     if (state.cancellationPending) return;
-    dialogs::runOnGuiAndWait(this, [this, &detail, &args] {
-        if (!isClosed()) bwGetFileDetail_ProgressChanged(detail, args->procMode);
-    });
+    progressStep([this, &detail, &args] { bwGetFileDetail_ProgressChanged(detail, args->procMode); });
 }
 
 void QVDFolderListWindowController::bwGetFileDetail_ProgressChanged(const FileData& fileData, int) {
@@ -676,72 +656,20 @@ int QVDFolderListWindowController::openGenerationDownloadSettingsScreen(const Fi
 
 void QVDFolderListWindowController::bwGenerationDownload_DoWork(
     const std::shared_ptr<const GenerationDownloadArgs>& args) {
-    const std::shared_ptr<BrowserWorkers> workers = m_workers;
-    WorkerState& state = workers->download;
+    WorkerState& state = m_workers->download;
     if (state.cancellationPending) return;
-
-    const auto report = [this](bool started, int64_t succeeded, int64_t failed) {
-        dialogs::runOnGuiAndWait(this, [this, started, succeeded, failed] {
-            if (isClosed()) return;
-            if (started) {
-                downloadStarted();
-            } else {
-                downloadCompleted(static_cast<int>(succeeded), static_cast<int>(failed));
-            }
-        });
-    };
-    report(true, 0, 0);
-
     int generationNumber = 0;
     const std::string& number = args->generationNumber;
     const auto parsed = std::from_chars(number.data(), number.data() + number.size(), generationNumber);
-    if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size() || m_p_cClientData == nullptr) {
-        report(false, 0, 1);
+    if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size() || generationNumber < 1) {
         state.errorCode = kErrBadArgument;
         return;
     }
-
-    int rc = kOk;
-    try {
-        QVDRemoteFileManager engine(unowned(m_p_cConnectSettings), *m_p_cClientData, unowned(m_p_cLoginData),
-                                    m_p_cAutobackupfolderList, m_p_cManualbackupfolderList, nullptr, generationNumber,
-                                    &state.cancellationPending);
-        // The engine's records: copies of the items', each with its folder.
-        FileList items;
-        for (const BrowserItem& item : args->items) {
-            if (item.getFileData() == nullptr) continue;
-            FileData record;
-            record.copy(item.getFileData());
-            if (item.isTreeNode() && item.getParentNodeFileData() != nullptr) {
-                record.setParentFileData(item.getParentNodeFileData());
-            } else if (record.getParentFileData() == nullptr && args->fileData != nullptr) {
-                record.setParentFileData(args->fileData.get());
-            }
-            items.addFileData(&record);
-        }
-        rc = engine.downloadRemoteFile(&items);
-        int64_t succeeded = engine.getDownloadSucceededCount();
-        int64_t failed = engine.getDownloadFailedCount();
-        if (rc == kOk) {
-            // Into the chosen folder, never over what is there; an item that
-            // cannot be placed counts as failed.
-            int64_t notPlaced = 0;
-            moveDownloadedItems(items, args->downloadPath, &state.cancellationPending, &notPlaced);
-            succeeded -= std::min(succeeded, notPlaced);
-            failed += notPlaced;
-        } else {
-            failed = std::max<int64_t>(failed, 1);
-        }
-        report(false, succeeded, failed);
-        const int removed = engine.deleteRemoteFile();
-        if (rc == kOk) rc = removed;
-    } catch (const std::bad_alloc&) {
-        writeErrorLogWithInteger(__FILE__, __func__, __LINE__, getErrorMessage(kErrNoMemory), nullptr, "errno",
-                                 errno);
-        report(false, 0, 1);
-        rc = kErrNoMemory;
-    }
-    state.errorCode = rc;
+    // The chosen generation of each item, into the folder without replacing
+    // anything there; the items keep the names and sizes they were listed with.
+    const int rc = downloadItems(args->session, args->fileData.get(), args->items, args->downloadPath, std::string(),
+                                 generationNumber, false, state);
+    if (rc != kOk) state.errorCode = rc;
 }
 
 void QVDFolderListWindowController::bwGenerationDownload_RunWorkerCompleted(
@@ -794,20 +722,16 @@ void QVDFolderListWindowController::bwGetRestoreFileList_DoWork(
         errorInfo.writeLog();
         state.errorCode = endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
         // A downloading window tells of the one failed download.
-        dialogs::runOnGuiAndWait(this, [this] {
-            if (isClosed()) return;
-            downloadStarted();
-            downloadCompleted(0, 1);
+        progressStep([this] {
+            openDownloadingScreen();
+            changeDownloadingScreen(0, 1);
         });
         return;
     }
     const BrowserItems sized = withFirstListItemSize(args->items, restoreFiles.getTotalSize());
     int handedOver = kOk;
-    dialogs::runOnGuiAndWait(this, [&] {
-        if (!isClosed()) {
-            handedOver = asyncDownload(args->fileData.get(), sized, args->downloadPath, args->targetDate);
-        }
-    });
+    progressStep(
+        [&] { handedOver = asyncDownload(args->fileData.get(), sized, args->downloadPath, args->targetDate); });
     state.errorCode = handedOver;
 }
 

@@ -202,16 +202,24 @@ inline std::string namesOf(const BrowserItems& items) {
 class TestBrowserWindow : public QVDFolderListWindowController {
 public:
     std::shared_ptr<WorkerGate> gate = std::make_shared<WorkerGate>();
-    // The workers named here ("copy", "move", "delete", "download",
-    // "generationDownload", "getFileDetail") run the window's own body once
-    // they have passed the gate. Set before the worker starts.
-    std::set<std::string> realWorkers;
 
     using QVDFolderListWindowController::sessionIds;
 
+    // Lets the worker of that name ("upload", "download", "rename",
+    // "tagSettings", "createFolder", "restorePoint", "tag", "copy", "move",
+    // "delete", "getFileDetail", "generationDownload") run its real
+    // body after it was recorded and passed the gate.
+    void runReal(const std::string& name) {
+        std::lock_guard lock(gate->mutex);
+        real_.insert(name);
+    }
+
 protected:
     void pass(const std::string& what) { gate->pass(what); }
-    bool real(const char* worker) const { return realWorkers.count(worker) != 0; }
+    bool isReal(const std::string& name) {
+        std::lock_guard lock(gate->mutex);
+        return real_.count(name) != 0;
+    }
     void done(const std::string& name) {
         std::lock_guard lock(gate->mutex);
         gate->completed.push_back(name);
@@ -229,46 +237,57 @@ protected:
         std::string tags;
         for (const std::string& tag : a->tags) tags += tag + ";";
         pass("upload: " + nameOf(a->toFileData) + " paths=" + std::to_string(a->pathList.size()) + " tags=" + tags);
+        if (isReal("upload")) QVDFolderListWindowController::bwUpload_DoWork(a);
     }
     void bwCopy_DoWork(const std::shared_ptr<const CopyArgs>& a) override {
         pass("copy: " + namesOf(a->items) + " -> " + nameOf(a->toFileData));
-        if (real("copy")) QVDFolderListWindowController::bwCopy_DoWork(a);
+        if (isReal("copy")) QVDFolderListWindowController::bwCopy_DoWork(a);
     }
     void bwMove_DoWork(const std::shared_ptr<const MoveArgs>& a) override {
         pass("move: " + namesOf(a->items) + " " + nameOf(a->fromFileData) + " -> " + nameOf(a->toFileData));
-        if (real("move")) QVDFolderListWindowController::bwMove_DoWork(a);
+        if (isReal("move")) QVDFolderListWindowController::bwMove_DoWork(a);
     }
     void bwDelete_DoWork(const std::shared_ptr<const DeleteArgs>& a) override {
         pass("delete: " + namesOf(a->items) + " in " + nameOf(a->parentFileData));
-        if (real("delete")) QVDFolderListWindowController::bwDelete_DoWork(a);
+        if (isReal("delete")) QVDFolderListWindowController::bwDelete_DoWork(a);
     }
     void bwRename_DoWork(const std::shared_ptr<const RenameArgs>& a) override {
         pass("rename: " + namesOf({a->item}) + " -> " + a->fileName);
+        if (isReal("rename")) QVDFolderListWindowController::bwRename_DoWork(a);
     }
     void bwTagSettings_DoWork(const std::shared_ptr<const TagSettingsArgs>& a) override {
         pass("tagSettings: " + namesOf(a->items));
+        if (isReal("tagSettings")) QVDFolderListWindowController::bwTagSettings_DoWork(a);
     }
     void bwDownload_DoWork(const std::shared_ptr<const DownloadArgs>& a) override {
         pass("download: " + nameOf(a->fileData) + " to " + a->downloadPath);
-        if (real("download")) QVDFolderListWindowController::bwDownload_DoWork(a);
+        if (isReal("download")) QVDFolderListWindowController::bwDownload_DoWork(a);
     }
     void bwCreateFolder_DoWork(const std::shared_ptr<const CreateFolderArgs>& a) override {
         pass("createFolder: " + nameOf(a->parentFileData) + "/" + a->fileName);
+        if (isReal("createFolder")) QVDFolderListWindowController::bwCreateFolder_DoWork(a);
     }
     void bwRestorePoint_DoWork(const std::shared_ptr<const RestorePointArgs>& a) override {
         pass("restorePoint: " + nameOf(a->fileData));
+        if (isReal("restorePoint")) QVDFolderListWindowController::bwRestorePoint_DoWork(a);
     }
-    void bwTag_DoWork(const std::shared_ptr<const TagArgs>& a) override { pass("tag: " + namesOf(a->items)); }
+    void bwTag_DoWork(const std::shared_ptr<const TagArgs>& a) override {
+        pass("tag: " + namesOf(a->items));
+        if (isReal("tag")) QVDFolderListWindowController::bwTag_DoWork(a);
+    }
     void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& a) override {
         pass("getFileDetail: " + nameOf(a->fileData));
-        if (real("getFileDetail")) QVDFolderListWindowController::bwGetFileDetail_DoWork(a);
+        if (isReal("getFileDetail")) QVDFolderListWindowController::bwGetFileDetail_DoWork(a);
     }
     void bwGenerationDownload_DoWork(const std::shared_ptr<const GenerationDownloadArgs>& a) override {
         pass("generationDownload: " + namesOf(a->items) + " size=" +
              std::to_string(a->items.empty() || !a->items[0].getFileData() ? -1
                                                                            : a->items[0].getFileData()->getFileSize()));
-        if (real("generationDownload")) QVDFolderListWindowController::bwGenerationDownload_DoWork(a);
+        if (isReal("generationDownload")) QVDFolderListWindowController::bwGenerationDownload_DoWork(a);
     }
+
+private:
+    std::set<std::string> real_;  // under gate->mutex
 };
 
 // The whole client logged in to the stand-in's sample account, with the

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
 #include "browser/StoredItemsSupport.h"
 #include "browser/dialogs/QVDCopySettingsWindowController.h"
@@ -56,6 +57,8 @@ public:
         timer_.start();
     }
     std::vector<std::string> asked;
+    // The first question is rendered under this name once answered.
+    const char* shot = nullptr;
 
 private:
     void answer() {
@@ -75,8 +78,11 @@ private:
         QRadioButton* radio = choice.flag == '2'   ? dialog->rdoOverwrite
                               : choice.flag == '1' ? dialog->rdoRenameCopy
                                                    : dialog->rdoNoCopy;
+        EXPECT_FALSE(dialog->btnCopy->isEnabled());
         radio->setChecked(true);
         dialog->btnCheckbox->setChecked(choice.applyToAll);
+        EXPECT_TRUE(dialog->btnCopy->isEnabled());
+        if (shot != nullptr && asked.size() == 1) test::renderShot(dialog->window(), shot);
         dialog->btnCopy->click();
     }
 
@@ -96,7 +102,7 @@ protected:
         browser_ = client_->lastBrowser();
         ASSERT_NE(client_->browser(), nullptr);
         ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
-        browser_->realWorkers = {"copy", "move", "delete"};
+        for (const char* worker : {"copy", "move", "delete"}) browser_->runReal(worker);
         myFolder_ = client_->app->records().myfolderData->getFileId();
     }
     void TearDown() override {
@@ -142,12 +148,15 @@ protected:
         startRun();
         EXPECT_EQ(browser_->asyncCopy(storedListItems(ids), storedRecord(targetId).get(), 3, 3), 0);
         ASSERT_TRUE(test::spinUntil([&] { return !browser_->workers()->copy.busy; }, 30000));
+        // A reload the copy started has been recorded.
+        ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
     }
     void move(const std::vector<std::string>& ids, const std::string& fromId, const std::string& toId) {
         startRun();
         EXPECT_EQ(browser_->asyncMove(storedListItems(ids), storedRecord(fromId).get(), storedRecord(toId).get(), 3, 1),
                   0);
         ASSERT_TRUE(test::spinUntil([&] { return !browser_->workers()->move.busy; }, 30000));
+        ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
     }
     void remove(const std::vector<std::string>& ids, const std::string& parentId) {
         startRun();
@@ -199,6 +208,7 @@ TEST_F(CopyMoveDeleteTest, CopyOntoASameNamedFileFollowsTheAnswer) {
         storedFile(target, "a.txt", "old");
         showInList(target);
         CopyQuestions questions(browser_.get(), {c.choice});
+        if (run == 1) questions.shot = "copy_settings_question";
         const size_t listingsBefore = listingsStarted();
         copy({file}, target);
         EXPECT_EQ(questions.asked, std::vector<std::string>{"a.txt"});
@@ -228,7 +238,9 @@ TEST_F(CopyMoveDeleteTest, ApplyToAllAndCancelSettleTheRemainingClashes) {
          {{'1'}, {'2', true}},
          {"a.txt", "b.txt"},
          {"a.txt:3", "b.txt:3", "c.txt:3", "d.txt:3", "a.txt:1", "b.txt:2", "c.txt:2"}},
-        {"cancel at the second", {{'1'}, {'2', false, true}}, {"a.txt", "b.txt"},
+        {"cancel at the second",
+         {{'1'}, {'2', false, true}},
+         {"a.txt", "b.txt"},
          {"a.txt:3", "b.txt:3", "c.txt:3", "d.txt:3", "a.txt:1"}},
     };
     int run = 0;
@@ -280,8 +292,7 @@ TEST_F(CopyMoveDeleteTest, OverwritingAFolderMergesItLevelByLevel) {
     EXPECT_EQ(storedChildren(existingSub), (Tree{{"y.txt", "old y"}, {"y (1).txt", "new y"}, {"w.txt", "new w"}}));
     // Nothing was sent with flag 2 for a folder: both were merged.
     for (const auto& request : requestsWith("POST", "/service/qvd/folder/[^/]+/copy")) {
-        EXPECT_FALSE(formValue(request.body, "overwrite") == "2" &&
-                     formValue(request.body, "file_id[]") == folder);
+        EXPECT_FALSE(formValue(request.body, "overwrite") == "2" && formValue(request.body, "file_id[]") == folder);
     }
     EXPECT_TRUE(client_->prompter.codes().empty());
 }
@@ -349,6 +360,7 @@ TEST_F(CopyMoveDeleteTest, ItemFailuresAreReportedOnceAtTheEnd) {
         for (int code : c.listed) {
             QString message = QString::fromUtf8(getErrorMessage(code));
             message.remove(QRegularExpression(QStringLiteral("[(（][A-Z]+[0-9]+[)）]$")));
+            message.remove(QLatin1Char('\n'));
             EXPECT_TRUE(text.contains(message)) << text.toStdString();
         }
         EXPECT_EQ(copiesSent({{a, "a.txt"}, {b, "b.txt"}}), (std::vector<std::string>{"a.txt:3", "b.txt:3"}));
@@ -369,10 +381,8 @@ TEST_F(CopyMoveDeleteTest, CopyLimitsAreCheckedOnTheWholeCount) {
         size_t copies;
     };
     const Case cases[] = {
-        {"10,000 files", 9998, 0, false, {}, 1},
-        {"10,001 files", 9999, 0, false, {1164}, 0},
-        {"10 GiB", 0, 10737418240LL - 1, false, {}, 1},
-        {"10 GiB and a byte", 0, 10737418240LL, false, {1165}, 0},
+        {"10,000 files", 9998, 0, false, {}, 1},        {"10,001 files", 9999, 0, false, {1164}, 0},
+        {"10 GiB", 0, 10737418240LL - 1, false, {}, 1}, {"10 GiB and a byte", 0, 10737418240LL, false, {1165}, 0},
         {"the count fails", 0, 0, true, {1106}, 0},
     };
     int run = 0;

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "browser/BrowserImages.h"
 #include "browser/dialogs/DialogCommon.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
-#include "browser/BrowserImages.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
 

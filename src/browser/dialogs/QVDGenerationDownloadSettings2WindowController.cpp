@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
+#include "browser/BrowserImages.h"
 #include "browser/dialogs/DialogCommon.h"
 #include "platform/ui/FolderPicker.h"
 #include "ui/Frames.h"
-#include "browser/BrowserImages.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "api/ApiSession.h"
+#include "browser/BrowserImages.h"
 #include "browser/dialogs/DialogCommon.h"
 #include "browser/dialogs/QVDGenerationDownloadSettings2WindowController.h"
 #include "core/GenerationList.h"
@@ -16,9 +17,8 @@
 #include "storage/ConnectSettings.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
-#include "ui/ObjectLifetime.h"
 #include "ui/Frames.h"
-#include "browser/BrowserImages.h"
+#include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDWindow.h"
@@ -64,8 +64,8 @@ void QVDGenerationDownloadSettingsWindowController::buildWindow(QVDWindow* windo
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 
-    dialogs::makeLabel(window, QRectF(24, 190, 432, 24),
-                       QStringLiteral("ダウンロードする時点を選択してください。"), 13, true);
+    dialogs::makeLabel(window, QRectF(24, 190, 432, 24), QStringLiteral("ダウンロードする時点を選択してください。"), 13,
+                       true);
     dialogs::makeLabel(window, QRectF(24, 158, 80, 22), QStringLiteral("対象"));
     lblRestorePath = dialogs::makeLabel(window, QRectF(104, 158, 352, 22), QString());
     dialogs::makeLabel(window, QRectF(24, 120, 80, 24), QStringLiteral("時点"));
@@ -141,8 +141,8 @@ int QVDGenerationDownloadSettingsWindowController::loadProcess() {
 
 int QVDGenerationDownloadSettingsWindowController::dispRestorePoint() {
     const auto addChoice = [this](const char* date) {
-        const QString text = QVDCommon::convDatetimeToDatetimestr(textOf(date), QStringLiteral("22"),
-                                                                  QStringLiteral(" 時点"));
+        const QString text =
+            QVDCommon::convDatetimeToDatetimestr(textOf(date), QStringLiteral("22"), QStringLiteral(" 時点"));
         if (text.isNull()) return kErrNoMemory;
         cmbRestorePoint->addItem(text);
         return kOk;
