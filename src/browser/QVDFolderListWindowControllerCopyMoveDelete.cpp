@@ -739,7 +739,8 @@ void QVDFolderListWindowController::bwGetRestoreFileList_RunWorkerCompleted(
     const std::shared_ptr<const GetRestoreFileListArgs>&) {
     const int code = m_workers->getRestoreFileList.errorCode;
     if (endsSession(code)) {
-        errorRule(code);
+        // The downloading window has told of the failure already.
+        closeSelf(true, kOpenFormIdLogin);
     } else if (isTransferRefusal(code)) {
         // No download starts: the user is told, and the next download is an
         // ordinary one again.

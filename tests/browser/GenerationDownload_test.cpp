@@ -296,18 +296,22 @@ TEST_F(GenerationDownloadTest, ARestorePointIsSavedAsItWasThen) {
 }
 
 // A restore-point download that cannot start: a restore list the service
-// refuses shows a downloading window with one failed download; a hand-over
-// refused because an upload runs is shown. Nothing is fetched either way.
+// refuses shows a downloading window with one failed download (and when the
+// session has ended the browser closes without a further message); a
+// hand-over refused because an upload runs is shown. Nothing is fetched.
 TEST_F(GenerationDownloadTest, ARestorePointDownloadThatCannotStartIsShown) {
     struct Case {
         const char* what;
-        bool listRefused;
+        int listStatus;  // 0: the list is given
+        int listError;
         std::vector<int> shown;
         size_t downloadingWindows;
+        bool closes;
     };
     const Case cases[] = {
-        {"the list is refused", true, {}, 1},
-        {"an upload runs", false, {kErrUploadInProgress}, 0},
+        {"the list is refused", 404, -1, {}, 1, false},
+        {"an upload runs", 0, -1, {kErrUploadInProgress}, 0, false},
+        {"the session has ended", 401, 67, {}, 1, true},  // last: the browser closes
     };
     client_->app->records().loginData->setPlan('2');
     const std::string id = backedUpFile("plan.txt", "then", "now");
@@ -317,10 +321,11 @@ TEST_F(GenerationDownloadTest, ARestorePointDownloadThatCannotStartIsShown) {
         client_->prompter.clear();
         svc().clearRequests();
         const size_t windowsBefore = browser_->downloadingScreenList()->size();
-        if (c.listRefused) {
-            fake::Fault missing;
-            missing.status = 404;
-            svc().injectFault("/service/qvd/securitybackup/" + id + "/restore", 1, missing);
+        if (c.listStatus != 0) {
+            fake::Fault refused;
+            refused.status = c.listStatus;
+            refused.errorCode = c.listError;
+            svc().injectFault("/service/qvd/securitybackup/" + id + "/restore", 1, refused);
         } else {
             browser_->workers()->upload.busy = true;
         }
@@ -332,9 +337,13 @@ TEST_F(GenerationDownloadTest, ARestorePointDownloadThatCannotStartIsShown) {
         browser_->workers()->upload.busy = false;
         svc().clearFaults();
         EXPECT_EQ(client_->prompter.codes(), c.shown);
-        EXPECT_EQ(browser_->downloadingScreenList()->size() - windowsBefore, c.downloadingWindows);
         EXPECT_TRUE(requestsWith("GET", ".*/download").empty());
-        EXPECT_FALSE(browser_->isClosed());
+        if (c.closes) {
+            EXPECT_TRUE(test::spinUntil([&] { return browser_->isClosed(); }));
+        } else {
+            EXPECT_FALSE(browser_->isClosed());
+            EXPECT_EQ(browser_->downloadingScreenList()->size() - windowsBefore, c.downloadingWindows);
+        }
     }
 }
 
