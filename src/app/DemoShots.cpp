@@ -122,8 +122,8 @@ void transfersThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, i
         const bool late = *elapsed > kLoginLimitMs;
         if (*step == 0 && (!browser->isUploading() || late)) {
             QVDListViewItem* row = nullptr;
-            for (QVDListViewItem* item : browser->views.arrayController->items()) {
-                if (item->fileName() == name) row = item;
+            for (const auto& item : browser->views.arrayController->items()) {
+                if (item->fileName() == name) row = item.get();
             }
             const int downloaded =
                 row != nullptr
