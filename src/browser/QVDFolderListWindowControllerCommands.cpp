@@ -1,6 +1,6 @@
-// The context-menu commands and keys, thumbnails and the loaders: tags,
-// file details, error display, one list item, backup folders, root folders,
-// and the keyword search inside the sync-folder root.
+// The context-menu commands and keys, thumbnails and the loaders: error
+// display, one list item, backup folders, root folders, and the keyword
+// search inside the sync-folder root.
 
 #include <QAction>
 #include <QImage>
@@ -121,19 +121,12 @@ QVDTreeNode* findNodeByTitle(const QVDTreeNode::Nodes& nodes, const QString& tit
 
 }  // namespace
 
-// ==== Error display, file details (not built yet) ==================================
+// ==== Error display (not built yet) ==================================================
 
 void QVDFolderListWindowController::bwDispError_DoWork(const std::shared_ptr<const DispErrorArgs>&) {}
 
 void QVDFolderListWindowController::bwDispError_RunWorkerCompleted(const std::shared_ptr<const DispErrorArgs>&) {
     m_workers->dispError.clear();
-}
-
-void QVDFolderListWindowController::bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>&) {}
-
-void QVDFolderListWindowController::bwGetFileDetail_RunWorkerCompleted(
-    const std::shared_ptr<const GetFileDetailArgs>&) {
-    m_workers->getFileDetail.clear();
 }
 
 // ==== Thumbnails =====================================================================
