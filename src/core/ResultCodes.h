@@ -13,7 +13,7 @@ inline constexpr int kErrMergedListDamaged = 10;
 // Answers of the service.
 inline constexpr int kErrLoginLocked = 1004;                   // too many refused logins: the login is locked
 inline constexpr int kErrNameRefused = 1012;                   // the service refuses a folder or file name
-inline constexpr int kErrNoRestorableGeneration = 1034;        // an item has no restore point to go back to
+inline constexpr int kErrNoRestorableGeneration = 1034;        // an item has no earlier generation or restore point
 inline constexpr int kErrNoReadPermission = 1061;              // a local item may not be read
 inline constexpr int kErrVersionFileMissing = 1113;            // the client-version file is not on the service
 inline constexpr int kErrLineAuthPendingAdministrator = 1601;  // line authentication waits for the administrator
@@ -123,13 +123,12 @@ inline constexpr int kErrRestoreInProgress = 1150;
 // The root folders of the storage are missing: log in again later.
 inline constexpr int kErrFolderTreeMissing = 1222;
 // Copy, move and generation downloads of the browser.
-inline constexpr int kErrSameNameExists = 3286;       // the target holds an item of that name: ask the user
-inline constexpr int kErrCopyTooManyFiles = 1164;     // a copy of more than 10,000 files
-inline constexpr int kErrCopyTooLarge = 1165;         // a copy of more than 10 GiB
-inline constexpr int kErrMoveTooManyFiles = 1166;     // a move of more than 10,000 files
-inline constexpr int kErrCopyFailedList = 1213;       // several kinds of copy failure, listed
-inline constexpr int kErrMoveFailedList = 1214;       // several kinds of move failure, listed
-inline constexpr int kErrNoGeneration = 1034;         // the file has no earlier generation
+inline constexpr int kErrSameNameExists = 3286;    // the target holds an item of that name: ask the user
+inline constexpr int kErrCopyTooManyFiles = 1164;  // a copy of more than 10,000 files
+inline constexpr int kErrCopyTooLarge = 1165;      // a copy of more than 10 GiB
+inline constexpr int kErrMoveTooManyFiles = 1166;  // a move of more than 10,000 files
+inline constexpr int kErrCopyFailedList = 1213;    // several kinds of copy failure, listed
+inline constexpr int kErrMoveFailedList = 1214;    // several kinds of move failure, listed
 // Questions before a logout from the browser while work is under way.
 inline constexpr int kAskLogoutDuringBackup = 1057;
 inline constexpr int kAskLogoutDuringRestore = 1062;
