@@ -42,8 +42,9 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
         return result;
     }
     // The data folder's account folders are private like the data folder
-    // itself; copies beside the executable are the installer's.
-    if (location == kLocationDataFolder && usePrivateFolder(folder, create) != 0) {
+    // itself; copies beside the executable are the installer's. Every other
+    // location names the data folder, as in getFileOutputDirpath.
+    if (location != kLocationExecutableFolder && usePrivateFolder(folder, create) != 0) {
         detail::reportFileFailure(nullptr, kErrMakeDirectory, functionName, __LINE__, folder.c_str(), errno, true);
         buffer->clear();
         return kErrMakeDirectory;

@@ -12,6 +12,7 @@
 
 #include "browser/BrowserTestSupport.h"
 #include "browser/state/ImageTables.h"
+#include "core/Common.h"
 #include "core/SyncFolderNoticeList.h"
 #include "platform/ui/Prompter.h"
 #include "ui/QVDArrayController.h"
@@ -186,7 +187,7 @@ TEST_F(BrowserItemsTest, AddingSeveralStopsAtTheFirstFailure) {
 TEST_F(BrowserItemsTest, UnseenSyncFolderUpdatesAreBadgedAndOpenedOnesForgotten) {
     SyncFolderNoticeList notices(BrowserRecords::kAccount);
     std::string path;
-    ASSERT_EQ(notices.getFilepath(&path, 0, true), 0);
+    ASSERT_EQ(notices.getFilepath(&path, kLocationDataFolder, true), 0);
     test::writeWholeFile(path, idOf("syncA") + "\n" + idOf("syncB") + "\n");
 
     FileList page;

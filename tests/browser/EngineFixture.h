@@ -2,13 +2,13 @@
 
 // What the transfer engine tests share: a logged-in account on the stand-in,
 // the shared records an engine is given, trees on the stand-in and on disk,
-// and a child process that runs as an unprivileged user.
+// and a thread that runs as an unprivileged user.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -173,11 +173,16 @@ private:
 
 inline constexpr uid_t kUnprivilegedId = 65534;  // nobody / nogroup
 
-// Runs `body` in a child process, as the unprivileged user when the tests
-// run as root (root may read every folder), and gives back what it returned.
-// The child writes its log below `shared`/data and trusts the stand-in's CA
-// through a copy there. Kept connections are dropped first: a child must
-// not share a connection with its parent.
+// Runs `body` with the rights of the unprivileged user when the tests run as
+// root (root may read every folder), and gives back what it returned. The
+// body runs on a thread of its own whose ids alone are changed, with the
+// plain system calls: on Linux they apply to the calling thread only (the C
+// library's wrappers would change every thread), and the threads the body
+// starts inherit them. No child process is forked: a fork of this
+// multi-threaded process (the stand-in's threads, the sanitizers' own locks)
+// could leave the child waiting forever on a lock another thread held.
+// Meanwhile the client's log goes below `shared`/data and the stand-in's CA is
+// trusted through a copy there, both readable by that user.
 inline std::string runUnprivileged(const SharedTempDir& shared, const fake::FakeService& service,
                                    const std::function<std::string()>& body) {
     const std::string data = shared.path() + "/data";
@@ -185,42 +190,30 @@ inline std::string runUnprivileged(const SharedTempDir& shared, const fake::Fake
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(service.ca().caFile, ca, std::filesystem::copy_options::overwrite_existing);
     ::chmod(ca.c_str(), 0644);
-    if (::geteuid() == 0 && ::chown(data.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) return "chown failed";
+    const bool root = ::geteuid() == 0;
+    if (root && ::chown(data.c_str(), kUnprivilegedId, kUnprivilegedId) != 0) return "chown failed";
+    // Connections kept so far were opened with the other CA setting.
     dropKeptConnections();
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid < 0) return "no fork";
-    if (pid == 0) {
-        ::close(pipeEnds[0]);
-        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        if (::chdir(shared.path().c_str()) != 0) ::_exit(3);
-        ServiceConfig config = getServiceConfig();
-        config.caFile = ca;
-        setServiceConfig(config);
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0)) {
-            ::_exit(4);
-        }
-        const std::string out = body();
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(pipeEnds[1], out.data() + done, out.size() - done);
-            if (n <= 0) ::_exit(5);
-            done += static_cast<size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
+    const ServiceConfig saved = getServiceConfig();
+    ServiceConfig config = saved;
+    config.caFile = ca;
+    setServiceConfig(config);
     std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<size_t>(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "child failed (" + std::to_string(status) + ")";
+    {
+        ScopedEnv dataHome("XDG_DATA_HOME", data.c_str());
+        std::thread worker([&] {
+            const long id = kUnprivilegedId;
+            if (root && (::syscall(SYS_setgroups, 0, nullptr) != 0 || ::syscall(SYS_setresgid, id, id, id) != 0 ||
+                         ::syscall(SYS_setresuid, id, id, id) != 0)) {
+                out = "could not drop to the unprivileged user";
+                return;
+            }
+            out = body();
+        });
+        worker.join();
     }
+    setServiceConfig(saved);
+    dropKeptConnections();
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "browser/state/ItemRules.h"
 #include "browser/state/SyncUpdateMarks.h"
 #include "common/TestEnv.h"
+#include "core/Common.h"
 #include "core/SyncFolderNoticeList.h"
 
 namespace tenmori::browser {
@@ -179,7 +180,7 @@ class SyncUpdateMarksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SyncFolderNoticeList list(kAccount);
-        ASSERT_EQ(list.getFilepath(&path_, 0, true), 0);
+        ASSERT_EQ(list.getFilepath(&path_, kLocationDataFolder, true), 0);
         test::writeWholeFile(path_, idOf("syncA") + "\n" + idOf("syncB") + "\n");
     }
     void TearDown() override { test::removeTree(path_); }

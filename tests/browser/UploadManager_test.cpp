@@ -259,16 +259,21 @@ TEST_F(UploadManagerTest, CancelStopsStartingAndStopsRunningFiles) {
     makeTree(local.path(), tree);
     std::vector<std::string> paths;
     for (const auto& [path, content] : tree) paths.push_back(local.path() + path);
-    fake::Fault slow;
-    slow.stallBeforeHeaders = std::chrono::milliseconds(150);
-    svc().injectFault(kUploadPath, 100, slow);
-
+    // The first chunks are answered only once the cancel is set: every
+    // file then still has chunks to go.
     std::atomic<bool> cancel{false};
+    fake::Fault held;
+    held.holdUntil = &cancel;
+    svc().injectFault(kUploadPath, 3, held);
+    svc().setGauge(kUploadPath);
+
     Outcome out;
     std::thread run([&] { out = upload(paths, "", &cancel); });
-    ASSERT_TRUE(test::waitFor([] { return requestsMatching(kUploadPath).size() >= 3; }));
+    const bool threeRunning = test::waitFor([] { return svc().gaugePeak() >= 3; });
     cancel = true;
     run.join();
+    svc().clearFaults();  // the fault points at this test's flag
+    ASSERT_TRUE(threeRunning);
     EXPECT_EQ(out.rc, 0);
     EXPECT_EQ(out.counts.started, 3);
     EXPECT_EQ(out.counts.cancelled, 3);

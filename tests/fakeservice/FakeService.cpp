@@ -303,6 +303,9 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
         return;
     }
     if (faulty && fault.stallBeforeHeaders.count() > 0 && !pause(fault.stallBeforeHeaders)) return;
+    while (faulty && fault.holdUntil != nullptr && !fault.holdUntil->load()) {
+        if (!pause(std::chrono::milliseconds(2))) return;
+    }
 
     if (faulty && fault.status != 0) {
         response.status = fault.status;

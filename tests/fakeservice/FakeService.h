@@ -69,6 +69,9 @@ struct Fault {
     bool dropDuringBody = false;                      // send half the body, then close
     size_t slowChunkBytes = 0;                        // send the body in chunks of this size ...
     std::chrono::milliseconds slowChunkDelay{0};      // ... with this pause before each
+    // After stallBeforeHeaders, hold the answer until the flag is set (or the
+    // service stops): the client acts while the request surely is in flight.
+    const std::atomic<bool>* holdUntil = nullptr;
 };
 
 class FakeService;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <atomic>
 
 #include "LoginTestSupport.h"
 #include "core/LoginData.h"
@@ -235,11 +236,26 @@ TEST_F(Login, RememberedCredentialsLogInOnlyWithASecretStore) {
             ASSERT_EQ(remembered.save(), 0);
         }
         secrets->setAvailable(storeAnswers);
+        // The service answers the login only once the test has seen the
+        // window: else the login may be over before start() returns.
+        static std::atomic<bool> seen;
+        seen = false;
+        fake::Fault held;
+        held.holdUntil = &seen;
+        svc().injectFault("^/service/qvd/image_auth/login$", 1, held);
+        struct Release {
+            ~Release() {
+                seen = true;
+                svc().clearFaults();
+            }
+        } release;
         start();
         const auto window = loginWindow();
+        seen = true;
         ASSERT_NE(window, nullptr);
         if (storeAnswers) {
             // No click: the IPv6 check of mode '2' and the login run by themselves.
+            EXPECT_TRUE(window->isLoginBusy() || window->isCheckIpv6SettingsBusy());
             EXPECT_TRUE(waitForBrowser());
             EXPECT_EQ(requestCount("POST", "/service/qvd/image_auth/login"), 1);
             EXPECT_EQ(probe.calls(), 1);
@@ -375,15 +391,26 @@ TEST_F(Login, StoredTerminalIdIsCheckedWithTheService) {
 
 TEST_F(Login, ClosingTheWindowLogsOutTheSessionTheLoginOpened) {
     start('1');
-    fake::Fault slow;
-    slow.stallBeforeHeaders = std::chrono::milliseconds(100);
-    svc().injectFault("^/service/qvd/image_auth/login$", 1, slow);
+    // The service answers the login only once the window is closed. The flag
+    // outlives the test: a held request may still look at it.
+    static std::atomic<bool> closed;
+    closed = false;
+    fake::Fault held;
+    held.holdUntil = &closed;
+    svc().injectFault("^/service/qvd/image_auth/login$", 1, held);
+    struct Release {
+        ~Release() {
+            closed = true;
+            svc().clearFaults();
+        }
+    } release;
     const auto window = loginWindow();
     typeAndLogIn();
     ASSERT_TRUE(window->isLoginBusy());
     // Closed while the service is answering the login.
     ASSERT_TRUE(waitFor([] { return requestCount("POST", "/service/qvd/image_auth/login") == 1; }));
     window->closeSelf();
+    closed = true;
     ASSERT_TRUE(waitFor([&] { return requestCount("DELETE", "/service/qvd/login") == 1; })) << [] {
         std::string all;
         for (const auto& r : svc().requests()) all += r.method + " " + r.path + "\n";

@@ -223,9 +223,12 @@ UploadManager::Outcome UploadManager::uploadItem(Run& run, const BackupFileData&
         return Outcome::Failed;
     }
     if (cancelled()) {
-        // Made, but what it holds will not follow.
+        // uploadPath stops a file before its next chunk with 0 when the
+        // cancel is set, so a file may be incomplete here: whatever ended
+        // under a pending cancel counts as cancelled. A folder was made, but
+        // what it holds will not follow.
         if (folder) rememberFolder(path, newId);
-        return Outcome::Succeeded;
+        return Outcome::Cancelled;
     }
     if (folder) rememberFolder(path, newId);
 

@@ -59,6 +59,7 @@ public:
         int64_t completed = 0;  // items whose worker has finished
         int64_t succeeded = 0;
         int64_t failed = 0;  // refused, failed, or below a folder that could not be made
+        // Ended while the cancel was pending (a file perhaps cut short).
         int64_t cancelled = 0;
         // The failure counters the result is made of.
         int64_t noAuthority = 0;           // not readable (1061)
