@@ -56,6 +56,7 @@ void QVDFolderListWindowController::buildWindow(QVDWindow* window) {
     buildBrowserMenus(window, &menus);
     window->installEventFilter(this);
     QObject::connect(menus.tmiLogout, &QAction::triggered, this, [this] { tmiLogout_Click(); });
+    connectBrowserEvents();
 }
 
 // ---- first display -------------------------------------------------------------
