@@ -21,6 +21,7 @@
 #include "core/TextHelpers.h"
 #include "storage/WidgetSettings.h"
 #include "storage/WindowSettings.h"
+#include "ui/ModalDriver.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDItemView.h"
@@ -77,9 +78,12 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
         const char* listed;
     };
     const Visit visits[] = {
-        {"訪問01", "訪問01"}, {"奥", "奥"},          {nullptr, "訪問01"}, {nullptr, "マイフォルダ"},
-        {"訪問02", "訪問02"}, {nullptr, "マイフォルダ"}, {"訪問03", "訪問03"}, {nullptr, "マイフォルダ"},
-        {"訪問04", "訪問04"}, {nullptr, "マイフォルダ"}, {"訪問05", "訪問05"},
+        {"訪問01", "訪問01"}, {"奥", "奥"},
+        {nullptr, "訪問01"},  {nullptr, "マイフォルダ"},
+        {"訪問02", "訪問02"}, {nullptr, "マイフォルダ"},
+        {"訪問03", "訪問03"}, {nullptr, "マイフォルダ"},
+        {"訪問04", "訪問04"}, {nullptr, "マイフォルダ"},
+        {"訪問05", "訪問05"},
     };
     for (const Visit& visit : visits) {
         SCOPED_TRACE(visit.listed);
@@ -95,8 +99,8 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
     ASSERT_EQ(browser->history().index(), 9);
     EXPECT_FALSE(browser->views.btnNaviForward->isEnabled());
 
-    const char* const backwards[] = {"マイフォルダ", "訪問04", "マイフォルダ", "訪問03", "マイフォルダ",
-                                     "訪問02",       "マイフォルダ", "訪問01", "奥"};
+    const char* const backwards[] = {"マイフォルダ", "訪問04",       "マイフォルダ", "訪問03", "マイフォルダ",
+                                     "訪問02",       "マイフォルダ", "訪問01",       "奥"};
     for (const char* expected : backwards) {
         SCOPED_TRACE(std::string("back to ") + expected);
         press(browser, &Window::btnNaviBack_Click);
@@ -110,8 +114,8 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
     EXPECT_EQ(svc().requestCount(), 0u);
     EXPECT_EQ(listedFolderName(browser), "奥");
 
-    const char* const forwards[] = {"訪問01", "マイフォルダ", "訪問02", "マイフォルダ", "訪問03",
-                                    "マイフォルダ", "訪問04", "マイフォルダ", "訪問05"};
+    const char* const forwards[] = {"訪問01",       "マイフォルダ", "訪問02",       "マイフォルダ", "訪問03",
+                                    "マイフォルダ", "訪問04",       "マイフォルダ", "訪問05"};
     for (const char* expected : forwards) {
         SCOPED_TRACE(std::string("forward to ") + expected);
         press(browser, &Window::btnNaviForward_Click);
@@ -220,8 +224,8 @@ TEST_F(BrowserEventsTest, KeysAndClicksOfTheList) {
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->recordCommands = true;
+    browser->widgetSettings()->setUploadSetting('0');
     QVDTableView* table = browser->views.tableViewFileList;
-    const std::string my = myFolderId();
 
     enum class Act { Key, DoubleClick, Click };
     struct Case {
@@ -241,31 +245,186 @@ TEST_F(BrowserEventsTest, KeysAndClicksOfTheList) {
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Case cases[] = {
-        {"F5 lists the folder again", {}, 0, 0, 0, 0, false, Act::Key, Qt::Key_F5, none, nullptr, {},
-         "fileList: マイフォルダ", "マイフォルダ", {}},
-        {"Ctrl-A selects everything", {}, 0, 0, 0, 0, false, Act::Key, Qt::Key_A, ctrl, nullptr, {}, "",
-         "マイフォルダ", {"*"}},
-        {"Ctrl-C copies and empties the system clipboard", {"メモ.txt"}, 1, 0, 0, 0, false, Act::Key, Qt::Key_C,
-         ctrl, nullptr, {"rules:1:マイフォルダ:メモ.txt", "copy:3", "clearPasteboard"}, "", "マイフォルダ",
+        {"F5 lists the folder again",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_F5,
+         none,
+         nullptr,
+         {},
+         "fileList: マイフォルダ",
+         "マイフォルダ",
+         {}},
+        {"Ctrl-A selects everything",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_A,
+         ctrl,
+         nullptr,
+         {},
+         "",
+         "マイフォルダ",
+         {"*"}},
+        {"Ctrl-C copies and empties the system clipboard",
+         {"メモ.txt"},
+         1,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_C,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:メモ.txt", "copy:3", "clearPasteboard"},
+         "",
+         "マイフォルダ",
          {"メモ.txt"}},
-        {"Ctrl-C the rules refuse", {"メモ.txt"}, 0, 0, 0, 0, false, Act::Key, Qt::Key_C, ctrl, nullptr,
-         {"rules:1:マイフォルダ:メモ.txt"}, "", "マイフォルダ", {"メモ.txt"}},
-        {"Ctrl-X cuts", {"メモ.txt"}, 0, 1, 0, 0, false, Act::Key, Qt::Key_X, ctrl, nullptr,
-         {"rules:1:マイフォルダ:メモ.txt", "cut:3", "clearPasteboard"}, "", "マイフォルダ", {"メモ.txt"}},
-        {"Ctrl-V pastes into the selected folder", {"書類"}, 0, 0, 1, 0, false, Act::Key, Qt::Key_V, ctrl, nullptr,
-         {"rules:1:マイフォルダ:書類", "paste:3:書類"}, "", "マイフォルダ", {"書類"}},
-        {"Ctrl-V uploads local files into the folder listed", {}, 0, 0, 1, 0, true, Act::Key, Qt::Key_V, ctrl,
-         nullptr, {"rules:1:マイフォルダ:"}, "upload: マイフォルダ paths=2 tags=", "マイフォルダ", {}},
-        {"double click on a file previews it", {}, 0, 0, 0, 1, false, Act::DoubleClick, Qt::Key_unknown, none,
-         "メモ.txt", {"rules:1:マイフォルダ:メモ.txt", "preview:メモ.txt"}, "", "マイフォルダ", {"メモ.txt"}},
-        {"double click on a file the rules refuse to preview", {}, 0, 0, 0, 0, false, Act::DoubleClick,
-         Qt::Key_unknown, none, "メモ.txt", {"rules:1:マイフォルダ:メモ.txt"}, "", "マイフォルダ", {"メモ.txt"}},
-        {"a click selects the row alone", {"書類", "メモ.txt"}, 0, 0, 0, 0, false, Act::Click, Qt::Key_unknown,
-         none, "写真", {}, "", "マイフォルダ", {"写真"}},
-        {"a click with Ctrl keeps the selection", {"書類", "メモ.txt"}, 0, 0, 0, 0, false, Act::Click,
-         Qt::Key_unknown, ctrl, "写真", {}, "", "マイフォルダ", {"書類", "メモ.txt"}},
-        {"double click on a folder opens it", {}, 0, 0, 0, 0, false, Act::DoubleClick, Qt::Key_unknown, none, "書類",
-         {}, "fileList: 書類", "書類", {}},
+        {"Ctrl-C the rules refuse",
+         {"メモ.txt"},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_C,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:メモ.txt"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"Ctrl-X cuts",
+         {"メモ.txt"},
+         0,
+         1,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_X,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:メモ.txt", "cut:3", "clearPasteboard"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"Ctrl-V pastes into the selected folder",
+         {"書類"},
+         0,
+         0,
+         1,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_V,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:書類", "paste:3:書類"},
+         "",
+         "マイフォルダ",
+         {"書類"}},
+        {"Ctrl-V uploads local files into the folder listed",
+         {},
+         0,
+         0,
+         1,
+         0,
+         true,
+         Act::Key,
+         Qt::Key_V,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:"},
+         "upload: マイフォルダ paths=2 tags=",
+         "マイフォルダ",
+         {}},
+        {"double click on a file previews it",
+         {},
+         0,
+         0,
+         0,
+         1,
+         false,
+         Act::DoubleClick,
+         Qt::Key_unknown,
+         none,
+         "メモ.txt",
+         {"rules:1:マイフォルダ:メモ.txt", "preview:メモ.txt"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"double click on a file the rules refuse to preview",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::DoubleClick,
+         Qt::Key_unknown,
+         none,
+         "メモ.txt",
+         {"rules:1:マイフォルダ:メモ.txt"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"a click selects the row alone",
+         {"書類", "メモ.txt"},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Click,
+         Qt::Key_unknown,
+         none,
+         "写真",
+         {},
+         "",
+         "マイフォルダ",
+         {"写真"}},
+        {"a click with Ctrl keeps the selection",
+         {"書類", "メモ.txt"},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Click,
+         Qt::Key_unknown,
+         ctrl,
+         "写真",
+         {},
+         "",
+         "マイフォルダ",
+         {"書類", "メモ.txt"}},
+        {"double click on a folder opens it",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::DoubleClick,
+         Qt::Key_unknown,
+         none,
+         "書類",
+         {},
+         "fileList: 書類",
+         "書類",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,11 +545,13 @@ TEST_F(BrowserEventsTest, TheSelectionStatusShowsCountAndSize) {
         std::string text;
     } cases[] = {
         {{}, ""},
-        {{"一.txt"}, "1項目を選択　サイズ：" + [] {
-             std::string one;
-             getSizeText(&one, 1024);
-             return one;
-         }()},
+        {{"一.txt"},
+         "1項目を選択　サイズ：" +
+             [] {
+                 std::string one;
+                 getSizeText(&one, 1024);
+                 return one;
+             }()},
         {{"一.txt", "二.txt"}, "2項目を選択　サイズ：" + twoKb},
         {{"中のフォルダ", "一.txt"}, "2項目を選択"},
     };
@@ -416,19 +577,36 @@ TEST_F(BrowserEventsTest, SettingsMenuItemsAndTheirVisibility) {
     const struct {
         QAction* item;
         int form;
+        bool modal;
     } forms[] = {
-        {browser->menus.tmiHistory, 2},        {browser->menus.tmiSettings, 1},
-        {browser->menus.tmiAutoDeleteList, 33}, {browser->menus.tmiAutoDeleteMailNotice, 91},
-        {browser->menus.tmiAbout, 7},
+        {browser->menus.tmiHistory, 2, false},         {browser->menus.tmiSettings, 1, false},
+        {browser->menus.tmiAutoDeleteList, 33, false}, {browser->menus.tmiAutoDeleteMailNotice, 91, true},
+        {browser->menus.tmiAbout, 7, false},
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.form);
         browser->setLocation(QPointF(40, 40));
         client->children.log.clear();
+        QPointF placeWhenOpened(-1, -1);
+        // The mail-notice settings run modally: they are answered from inside.
+        bool ranModally = false;
+        if (f.modal) {
+            test::answerNextModal([&](QWidget*) {
+                placeWhenOpened = browser->childLocation();
+                auto screen = client->children.screen(f.form);
+                ranModally = screen != nullptr;
+                if (screen != nullptr) screen->finish(false, 0);
+            });
+        }
         f.item->trigger();
         client->settle();
-        EXPECT_EQ(client->children.log, std::vector<std::string>{"open:" + std::to_string(f.form)});
-        EXPECT_EQ(browser->childLocation(), QPointF(0, 0));
+        if (f.modal) {
+            EXPECT_TRUE(ranModally);
+        } else {
+            EXPECT_EQ(client->children.log, std::vector<std::string>{"open:" + std::to_string(f.form)});
+            placeWhenOpened = browser->childLocation();
+        }
+        EXPECT_EQ(placeWhenOpened, QPointF(0, 0));
         if (auto screen = client->children.screen(f.form)) screen->finish(false, 0);
         client->settle();
     }
@@ -446,7 +624,7 @@ TEST_F(BrowserEventsTest, SettingsMenuItemsAndTheirVisibility) {
         char myNumberAuth;
         bool myNumber, auth, info;
     } cases[] = {
-        {'2', '0', '0', true, true, false}, {'2', '1', '1', true, false, true}, {'2', '0', '1', true, true, true},
+        {'2', '0', '0', true, true, false},   {'2', '1', '1', true, false, true},   {'2', '0', '1', true, true, true},
         {'2', '1', '0', false, false, false}, {'1', '0', '1', false, false, false},
     };
     for (const auto& c : cases) {
@@ -469,6 +647,8 @@ TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     const std::string my = myFolderId();
+    // The view stored by an earlier window does not matter: the list first.
+    press(browser, &Window::btnDispList_Click);
     emit browser->views.tableViewFileList->horizontalHeader()->sectionClicked(3);
     ASSERT_TRUE(waitIdle(browser));
     const struct {
@@ -481,7 +661,9 @@ TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
         {&Window::btnDispIcon_Click, 0, true},
         {&Window::btnDispList_Click, 1, false},
     };
-    for (const auto& step : steps) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(i);
         svc().clearRequests();
         press(browser, step.button);
         const auto listings = requestsMatching("/service/qvd/folder/" + my + "/list");
@@ -495,6 +677,9 @@ TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
         EXPECT_EQ(browser->windowSettings()->getFileListDispMode(), step.iconShown ? 2 : 1);
     }
 
+    // Widths change with the window while it is being resized; the resize
+    // ends a moment after the window's last size change.
+    client->clock.advance(1000);
     browser->views.tableViewFileList->setColumnWidth(2, 91);
     EXPECT_EQ(browser->windowSettings()->getFileSizeWidth(), 91);
     WindowSettings saved(browser->loginData()->getAccountId());

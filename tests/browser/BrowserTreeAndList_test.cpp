@@ -90,8 +90,8 @@ TEST_F(BrowserTreeAndListTest, HeadersSortByNameAndSavedTimeInBothOrders) {
     // The later the name, the older the file.
     addFiles(folder, "文書", 150, [](int n) {
         const int t = 10000 - n;
-        char stamp[16];
-        std::snprintf(stamp, sizeof stamp, "20240101%02d%02d%02d", t / 3600, t / 60 % 60, t % 60);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "20240101%02d%02d%02d", t / 3600 % 24, t / 60 % 60, t % 60);
         return std::string(stamp);
     });
     auto client = startClient();
@@ -264,7 +264,7 @@ TEST_F(BrowserTreeAndListTest, TreeNodesLoadTheirSubFoldersOnceWhenTheyOpen) {
     for (const auto& c : cases) {
         ids.push_back(addFolder(my, c.name));
         for (int n = 1; n <= c.subFolders; ++n) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "サブ_%03d", n);
             addFolder(ids.back(), name);
         }
@@ -343,12 +343,15 @@ TEST_F(BrowserTreeAndListTest, ABreadcrumbEightLevelsDeep) {
 
     const BrowserViews& v = browser->views;
     EXPECT_EQ(v.lblBreadcrumbParent->text(), QString::fromUtf8("…"));
-    EXPECT_EQ(v.lblBreadcrumbParent->toolTip().toStdString(), "//マイフォルダ/階層1/階層2/階層3/階層4/階層5/階層6/階層7");
+    EXPECT_EQ(v.lblBreadcrumbParent->toolTip().toStdString(),
+              "//マイフォルダ/階層1/階層2/階層3/階層4/階層5/階層6/階層7");
     for (int n = 0; n < 6; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(v.lblBreadcrumb[static_cast<size_t>(n)]->text().toStdString(), "階層" + std::to_string(n + 2));
         EXPECT_EQ(v.lblBreadcrumb[static_cast<size_t>(n)]->getLinkEnabled(), n < 5);
-        if (n < 5) EXPECT_EQ(std::string(v.lblBreadcrumb[static_cast<size_t>(n)]->getFileId()), ids[n + 1]);
+        if (n < 5) {
+            EXPECT_EQ(std::string(v.lblBreadcrumb[static_cast<size_t>(n)]->getFileId()), ids[n + 1]);
+        }
     }
     test::renderShot(browser->window(), "browser_deep_breadcrumb");
 
@@ -410,7 +413,9 @@ TEST_F(BrowserTreeAndListTest, FailuresOfAListingFollowTheErrorRule) {
         EXPECT_EQ(client->loginWindowOpen(), c.closes);
         size_t logouts = 0;
         for (const auto& request : requestsMatching("/service/qvd/login")) logouts += request.method == "DELETE";
-        if (c.shown == 1132 || c.shown == 1133) EXPECT_GE(logouts, 1u);
+        if (c.shown == 1132 || c.shown == 1133) {
+            EXPECT_GE(logouts, 1u);
+        }
         if (c.closes) {
             EXPECT_EQ(browser->getOpenFormId(), 5);
         } else {

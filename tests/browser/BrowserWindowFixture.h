@@ -326,16 +326,19 @@ protected:
 // real browser as form 13 and recording windows for the other top-level
 // forms and for the browser's child screens. Use inside a
 // ServiceFixture test (the stand-in of the suite); the account is made
-// anew for each client.
+// anew for each client unless `freshAccount` is false (the test made it,
+// and added to its storage, before).
 class LoggedInClient {
 public:
-    explicit LoggedInClient(bool openBrowser = true)
+    explicit LoggedInClient(bool openBrowser = true, bool freshAccount = true)
         : prompts_(prompter), clock_(clock), powerSeam_(*power), opener_(openerStandIn_) {
-        ServiceFixture::svc().withState([](fake::ServiceState& s) {
-            s = fake::ServiceState();
-            fake::addSampleAccount(s);
-            return 0;
-        });
+        if (freshAccount) {
+            ServiceFixture::svc().withState([](fake::ServiceState& s) {
+                s = fake::ServiceState();
+                fake::addSampleAccount(s);
+                return 0;
+            });
+        }
         services.tray = std::make_shared<RecordingTrayHost>();
         services.instanceLock = std::make_shared<RecordingInstanceLock>();
         services.powerEvents = power;

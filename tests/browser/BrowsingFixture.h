@@ -27,10 +27,22 @@ namespace tenmori::test {
 
 class BrowsingFixture : public ServiceFixture {
 protected:
+    // The sample account is made anew before each test, so that a test can
+    // add folders and files before its client logs in.
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        svc().withState([](fake::ServiceState& s) {
+            s = fake::ServiceState();
+            fake::addSampleAccount(s);
+            return 0;
+        });
+    }
+
     // A client whose browser lists folders itself (the folder-tree workers
-    // always do), with the first listing (my folder) done.
+    // always do), with the first listing (my folder) done. The storage is
+    // the one the test prepared.
     static std::unique_ptr<LoggedInClient> startClient() {
-        auto client = std::make_unique<LoggedInClient>(false);
+        auto client = std::make_unique<LoggedInClient>(false, false);
         client->realWorkers = {"fileList"};
         client->logIn();
         EXPECT_NE(client->browser(), nullptr);
@@ -84,7 +96,7 @@ protected:
                          const std::function<std::string(int)>& saveTime = nullptr) {
         svc().withState([&](fake::ServiceState& s) {
             for (int n = 1; n <= count; ++n) {
-                char number[8];
+                char number[16];
                 std::snprintf(number, sizeof number, "%03d", n);
                 fake::StorageNode& file = s.addFile(parentId, stem + "_" + number + ".txt", "x");
                 file.fileType = '9';
