@@ -234,8 +234,6 @@ public:
     void trvSecuritySpace_KeyDown(int keyCode);
     // Breadcrumb link 1 to 5 (the sixth shows the folder listed).
     void lblBreadcrumb_LinkClicked(int number);
-    // One frame of a node's loading animation: "Running_1" to "Running_6".
-    void tmrDispLoadingTreeIcon_Tick(QVDTreeNode* node);
     // The trees' view events: a node opens; the selection changed (lists
     // the selected node's folder unless it was the node selected last).
     void outlineViewItemWillExpand(QVDOutlineView* view, QVDTreeNode* node);
@@ -299,6 +297,11 @@ public:
     // Connects the controls to the handlers of these two areas.
     void connectBrowserEvents();
 
+    // What the context-menu rules are asked for: the start of a drag, a
+    // command of the keyboard or a double click, a drop target.
+    static constexpr int kRulesForDragStart = 0;
+    static constexpr int kRulesForCommand = 1;
+    static constexpr int kRulesForDropTarget = 2;
     // The entries of the context-menu rules the events read.
     struct CommandFlags {
         bool copy = false;
@@ -405,7 +408,7 @@ protected:
     // start. Each does nothing here (0, or an empty answer) until its area
     // fills it in; tests record them.
     // The context-menu rules for `selection` in `folder` (null: search
-    // results) asked with an item type (kItemType...). None allowed here.
+    // results) asked for kRulesFor.... None allowed here.
     virtual CommandFlags commandFlags(const FileData* folder, const BrowserItems& selection, int itemType);
     // The browser's own copy, cut and paste of the control's selection
     // (kControl...), paste into `toFileData`, and the preview of the
@@ -600,7 +603,6 @@ private:
     bool closeForChild(const QVDWindowController& child);
     // Closes every key of a list with the close operation of its kind.
     void closeScreenList(ScreenList* list);
-<<<<<<< HEAD
 
     // ---- Folder trees and file list (...TreeAndList.cpp).
     struct ListRequest;
@@ -643,11 +645,9 @@ private:
     // Opens a settings-menu form at its default place.
     void openSettingsForm(int formId, bool groupB = false);
     void switchDispMode(int newDispMode);
-=======
     // The generation-download settings opened with restore points closed:
     // its outcome goes to closedGenerationDownloadSettingsScreen.
     void closedGenerationScreenOfRestorePoints();
->>>>>>> main
 };
 
 }  // namespace tenmori

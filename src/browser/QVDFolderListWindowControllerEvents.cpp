@@ -333,7 +333,7 @@ int QVDFolderListWindowController::lvFileList_DragOver(const QMimeData* data, QV
     }
     BrowserItems target;
     if (item != nullptr) target.push_back(BrowserItem::fromListItem(*item));
-    const int answer = listCommandFlags(target, browser::kItemTypeDropTarget).paste ? browser::kDragOperationMove
+    const int answer = listCommandFlags(target, kRulesForDropTarget).paste ? browser::kDragOperationMove
                                                                                      : browser::kDragOperationNone;
     if (item != nullptr && answer == browser::kDragOperationMove) {
         views.arrayController->selectItem(item);
@@ -361,7 +361,7 @@ void QVDFolderListWindowController::lvFileList_DragDrop(const QMimeData* data) {
 
 bool QVDFolderListWindowController::lvFileList_ItemDrag() {
     const BrowserItems selection = selectedItems();
-    const CommandFlags flags = listCommandFlags(selection, browser::kItemTypeDragStart);
+    const CommandFlags flags = listCommandFlags(selection, kRulesForDragStart);
     if (!flags.cut && !flags.download && !flags.generationDownload) return false;
     m_dropItems = selection;
     m_iSourceControl = browser::kControlFileList;
@@ -384,7 +384,7 @@ void QVDFolderListWindowController::lvFileList_KeyDown(int command) {
             return;
         case browser::kKeyCopy:
         case browser::kKeyCut: {
-            const CommandFlags flags = listCommandFlags(selectedItems(), browser::kItemTypeCommand);
+            const CommandFlags flags = listCommandFlags(selectedItems(), kRulesForCommand);
             const bool copy = command == browser::kKeyCopy;
             if (!(copy ? flags.copy : flags.cut)) return;
             rc = copy ? copyItems(browser::kControlFileList) : cutItems(browser::kControlFileList);
@@ -393,7 +393,7 @@ void QVDFolderListWindowController::lvFileList_KeyDown(int command) {
             break;
         }
         case browser::kKeyPaste: {
-            if (!listCommandFlags(selectedItems(), browser::kItemTypeCommand).paste) return;
+            if (!listCommandFlags(selectedItems(), kRulesForCommand).paste) return;
             const FileData* destination = listDestination();
             if (filePathExists()) {
                 rc = uploadOrAskTags(pasteboardFilePaths(), destination, browser::kControlFileList);
@@ -429,7 +429,7 @@ void QVDFolderListWindowController::lvFileList_MouseDoubleClick(QObject* sender)
         m_lCurrentPage = 1;
         m_sSearchKeyword.clear();
         rc = asyncFileList(record, true, false);
-    } else if (listCommandFlags({BrowserItem::fromListItem(*item)}, browser::kItemTypeCommand).preview) {
+    } else if (listCommandFlags({BrowserItem::fromListItem(*item)}, kRulesForCommand).preview) {
         rc = previewItems();
     }
     errorRule(rc);

@@ -571,20 +571,6 @@ void QVDFolderListWindowController::trvSecuritySpace_BeforeExpand(QVDTreeNode* n
     beforeExpand(node, true);
 }
 
-void QVDFolderListWindowController::tmrDispLoadingTreeIcon_Tick(QVDTreeNode* node) {
-    if (node == nullptr) return;
-    static const QString kFrames[] = {QStringLiteral("Running_1"), QStringLiteral("Running_2"),
-                                      QStringLiteral("Running_3"), QStringLiteral("Running_4"),
-                                      QStringLiteral("Running_5"), QStringLiteral("Running_6")};
-    constexpr int kFrameCount = static_cast<int>(std::size(kFrames));
-    int next = 0;
-    for (int i = 0; i < kFrameCount; ++i) {
-        if (node->imageKey() == kFrames[i]) next = (i + 1) % kFrameCount;
-    }
-    node->setImageKey(kFrames[next]);
-    node->rebuildName();
-}
-
 // The view's part: an opening node loads its sub-folders; a new selection
 // lists its folder, unless it is the folder the tree listed last.
 void QVDFolderListWindowController::outlineViewItemWillExpand(QVDOutlineView* view, QVDTreeNode* node) {
@@ -646,7 +632,7 @@ int QVDFolderListWindowController::treeDragOver(QVDTreeNode* node, const QMimeDa
         return browser::kDragOperationNone;
     }
     tree->selectNode(node);
-    const CommandFlags flags = commandFlags(node->getFileData(), {}, browser::kItemTypeDropTarget);
+    const CommandFlags flags = commandFlags(node->getFileData(), {}, kRulesForDropTarget);
     return flags.paste ? browser::kDragOperationMove : browser::kDragOperationNone;
 }
 
@@ -688,7 +674,7 @@ bool QVDFolderListWindowController::treeItemDrag(QVDTreeNode* node, bool securit
     if (node == nullptr) return false;
     const FileData* parent = node->parent() != nullptr ? node->parent()->getFileData() : nullptr;
     const CommandFlags flags =
-        commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, browser::kItemTypeDragStart);
+        commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, kRulesForDragStart);
     if (!flags.cut && !flags.download && !flags.generationDownload) return false;
     m_dropItems = {BrowserItem::fromTreeNode(*node)};
     m_iSourceControl = securitySpace ? browser::kControlSecuritySpaceTree : browser::kControlOnlineStorageTree;
@@ -723,7 +709,7 @@ void QVDFolderListWindowController::treeKeyDown(int keyCode, bool securitySpace)
         case browser::kKeyCopy:
         case browser::kKeyCut: {
             const CommandFlags flags =
-                commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, browser::kItemTypeCommand);
+                commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, kRulesForCommand);
             const bool copy = keyCode == browser::kKeyCopy;
             if (!(copy ? flags.copy : flags.cut)) return;
             rc = copy ? copyItems(control) : cutItems(control);
@@ -732,7 +718,7 @@ void QVDFolderListWindowController::treeKeyDown(int keyCode, bool securitySpace)
         }
         case browser::kKeyPaste: {
             const FileData* target = node->getFileData();
-            if (!commandFlags(target, {}, browser::kItemTypeCommand).paste) return;
+            if (!commandFlags(target, {}, kRulesForCommand).paste) return;
             if (filePathExists()) {
                 rc = uploadOrAskTags(pasteboardFilePaths(), target, control);
             } else {

@@ -29,12 +29,6 @@ inline constexpr int kKeyCopy = 4;
 inline constexpr int kKeyPaste = 6;
 inline constexpr int kKeyCut = 7;
 
-// What the context-menu rules are asked for: the start of a drag, a
-// command of the keyboard or a double click, a drop target.
-inline constexpr int kItemTypeDragStart = 0;
-inline constexpr int kItemTypeCommand = 1;
-inline constexpr int kItemTypeDropTarget = 2;
-
 // The answers of a drag over a view: nothing to drop here, or a move.
 inline constexpr int kDragOperationNone = 0;
 inline constexpr int kDragOperationMove = 16;
