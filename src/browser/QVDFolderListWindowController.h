@@ -405,8 +405,8 @@ protected:
     SessionIds sessionIds() const;
 
     // ---- Operations of other areas that the tree, list and toolbar events
-    // start. Each does nothing here (0, or an empty answer) until its area
-    // fills it in; tests record them.
+    // start. Most do nothing here (0, or an empty answer) until their area
+    // fills them in; tests record them.
     // The context-menu rules for `selection` in `folder` (null: search
     // results) asked for kRulesFor.... None allowed here.
     virtual CommandFlags commandFlags(const FileData* folder, const BrowserItems& selection, int itemType);
@@ -436,7 +436,8 @@ protected:
     // member folders, then one page of results. 0 or a result code.
     virtual int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData);
     virtual int searchSyncFolder(FileList* fileList, const FileData* syncFolderData);
-    // The application's log and settings export. 0 or a result code.
+    // The application's log and settings export (it asks for the folder
+    // and reports its own end). 0 or a result code.
     virtual int startFileOutput();
 
     // ---- The workers: each area fills its own (see the file map above). -----

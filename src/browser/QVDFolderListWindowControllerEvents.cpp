@@ -30,6 +30,7 @@
 #include "platform/ui/DesktopOpener.h"
 #include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
+#include "ui/ApplicationDelegate.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
@@ -333,8 +334,8 @@ int QVDFolderListWindowController::lvFileList_DragOver(const QMimeData* data, QV
     }
     BrowserItems target;
     if (item != nullptr) target.push_back(BrowserItem::fromListItem(*item));
-    const int answer = listCommandFlags(target, kRulesForDropTarget).paste ? browser::kDragOperationMove
-                                                                                     : browser::kDragOperationNone;
+    const int answer =
+        listCommandFlags(target, kRulesForDropTarget).paste ? browser::kDragOperationMove : browser::kDragOperationNone;
     if (item != nullptr && answer == browser::kDragOperationMove) {
         views.arrayController->selectItem(item);
     } else {
@@ -503,16 +504,20 @@ void QVDFolderListWindowController::connectBrowserEvents() {
                      [this](int column, int, int) { lvFileList_ColumnWidthChanged(column); });
     QObject::connect(v.arrayController->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this] { lvFileList_ItemSelectionChanged(); });
-    QObject::connect(table, &QVDTableView::tableViewClick, this, [this](QVDTableView* view) { lvFileList_Click(view); });
+    QObject::connect(table, &QVDTableView::tableViewClick, this,
+                     [this](QVDTableView* view) { lvFileList_Click(view); });
     QObject::connect(table, &QAbstractItemView::doubleClicked, this,
                      [this, table] { lvFileList_MouseDoubleClick(table); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownF5, this, [this] { lvFileList_KeyDown(browser::kKeyReload); });
+    QObject::connect(table, &QVDTableView::tableViewKeyDownF5, this,
+                     [this] { lvFileList_KeyDown(browser::kKeyReload); });
     QObject::connect(table, &QVDTableView::tableViewKeyDownCmndA, this,
                      [this] { lvFileList_KeyDown(browser::kKeySelectAll); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndC, this, [this] { lvFileList_KeyDown(browser::kKeyCopy); });
+    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndC, this,
+                     [this] { lvFileList_KeyDown(browser::kKeyCopy); });
     QObject::connect(table, &QVDTableView::tableViewKeyDownCmndV, this,
                      [this] { lvFileList_KeyDown(browser::kKeyPaste); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndX, this, [this] { lvFileList_KeyDown(browser::kKeyCut); });
+    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndX, this,
+                     [this] { lvFileList_KeyDown(browser::kKeyCut); });
     QVDCollectionView* grid = v.collectionViewFileList;
     QObject::connect(grid, &QVDCollectionView::collectionViewKeyDownF5, this,
                      [this] { lvFileList_KeyDown(browser::kKeyReload); });
@@ -547,10 +552,9 @@ void QVDFolderListWindowController::connectBrowserEvents() {
     };
     QObject::connect(table, &QVDTableView::tableViewDraggingEntered, this,
                      [this](QVDTableView* view, QDragEnterEvent*) { lvFileList_DragEnter(view); });
-    QObject::connect(table, &QVDTableView::dragMoved, this,
-                     [dragMoved](QVDTableView*, QDragMoveEvent* event, const QModelIndex& target) {
-                         dragMoved(event, target);
-                     });
+    QObject::connect(
+        table, &QVDTableView::dragMoved, this,
+        [dragMoved](QVDTableView*, QDragMoveEvent* event, const QModelIndex& target) { dragMoved(event, target); });
     QObject::connect(table, &QVDTableView::dropped, this,
                      [dropped](QVDTableView*, QDropEvent* event, const QModelIndex&) { dropped(event); });
     QObject::connect(table, &QVDTableView::dragStarting, this,
@@ -563,10 +567,9 @@ void QVDFolderListWindowController::connectBrowserEvents() {
                      });
     QObject::connect(grid, &QVDCollectionView::dropped, this,
                      [dropped](QVDCollectionView*, QDropEvent* event, const QModelIndex&) { dropped(event); });
-    QObject::connect(grid, &QVDCollectionView::dragStarting, this,
-                     [this](QVDCollectionView*, const std::vector<int>&, bool* allow) {
-                         *allow = lvFileList_ItemDrag();
-                     });
+    QObject::connect(
+        grid, &QVDCollectionView::dragStarting, this,
+        [this](QVDCollectionView*, const std::vector<int>&, bool* allow) { *allow = lvFileList_ItemDrag(); });
 
     // The trees.
     for (QVDOutlineView* outline : {v.outlineViewOnlineStorage, v.outlineViewSecuritySpace}) {
@@ -605,19 +608,18 @@ void QVDFolderListWindowController::connectBrowserEvents() {
                 trvOnlineStorage_DragLeave();
             }
         });
-        QObject::connect(
-            outline, &QVDOutlineView::dragMoved, this,
-            [this, securitySpace](QVDOutlineView*, QDragMoveEvent* event, const QModelIndex& target) {
-                QVDTreeNode* node = QVDTreeController::nodeFromIndex(target);
-                const int answer = securitySpace ? trvSecuritySpace_DragOver(node, event->mimeData())
-                                                 : trvOnlineStorage_DragOver(node, event->mimeData());
-                if (answer == browser::kDragOperationMove) {
-                    event->setDropAction(Qt::MoveAction);
-                    event->accept();
-                } else {
-                    event->ignore();
-                }
-            });
+        QObject::connect(outline, &QVDOutlineView::dragMoved, this,
+                         [this, securitySpace](QVDOutlineView*, QDragMoveEvent* event, const QModelIndex& target) {
+                             QVDTreeNode* node = QVDTreeController::nodeFromIndex(target);
+                             const int answer = securitySpace ? trvSecuritySpace_DragOver(node, event->mimeData())
+                                                              : trvOnlineStorage_DragOver(node, event->mimeData());
+                             if (answer == browser::kDragOperationMove) {
+                                 event->setDropAction(Qt::MoveAction);
+                                 event->accept();
+                             } else {
+                                 event->ignore();
+                             }
+                         });
         QObject::connect(outline, &QVDOutlineView::dropped, this,
                          [this, securitySpace](QVDOutlineView*, QDropEvent* event, const QModelIndex&) {
                              if (securitySpace) {
@@ -644,7 +646,7 @@ void QVDFolderListWindowController::connectBrowserEvents() {
 // ---- what other areas fill in ---------------------------------------------------------
 
 QVDFolderListWindowController::CommandFlags QVDFolderListWindowController::commandFlags(const FileData*,
-                                                                                         const BrowserItems&, int) {
+                                                                                        const BrowserItems&, int) {
     return CommandFlags{};
 }
 
@@ -662,6 +664,9 @@ std::vector<std::string> QVDFolderListWindowController::pasteboardFilePaths() {
 
 void QVDFolderListWindowController::clearPasteboard() {}
 
-int QVDFolderListWindowController::startFileOutput() { return kOk; }
+int QVDFolderListWindowController::startFileOutput() {
+    ApplicationDelegate* application = applicationDelegate();
+    return application != nullptr ? application->asyncOutputFile() : kOk;
+}
 
 }  // namespace tenmori

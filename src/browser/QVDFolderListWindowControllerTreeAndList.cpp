@@ -63,7 +63,8 @@ constexpr auto kSleepStep = std::chrono::milliseconds(100);
 
 // Runs `step` on the GUI thread (the window's thread) and waits for it.
 void onGuiAndWait(QObject* window, const std::function<void()>& step) {
-    QMetaObject::invokeMethod(window, [&step] { step(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        window, [&step] { step(); }, Qt::BlockingQueuedConnection);
 }
 
 bool hasText(const char* text) { return text != nullptr && *text != '\0'; }
@@ -114,7 +115,8 @@ QVDTreeController* QVDFolderListWindowController::treeController(bool securitySp
 
 // ---- folder-tree workers ------------------------------------------------------------
 
-void QVDFolderListWindowController::bwOnlineStorageFolderList_DoWork(const std::shared_ptr<const FolderListArgs>& args) {
+void QVDFolderListWindowController::bwOnlineStorageFolderList_DoWork(
+    const std::shared_ptr<const FolderListArgs>& args) {
     runFolderListWorker(*args, false);
 }
 
@@ -123,7 +125,8 @@ void QVDFolderListWindowController::bwOnlineStorageFolderList_RunWorkerCompleted
     folderListCompleted(false);
 }
 
-void QVDFolderListWindowController::bwSecuritySpaceFolderList_DoWork(const std::shared_ptr<const FolderListArgs>& args) {
+void QVDFolderListWindowController::bwSecuritySpaceFolderList_DoWork(
+    const std::shared_ptr<const FolderListArgs>& args) {
     runFolderListWorker(*args, true);
 }
 
@@ -279,9 +282,9 @@ void QVDFolderListWindowController::bwFileList_DoWork(const std::shared_ptr<cons
                                                                         : m_p_cVirtualAutobackupfolderData.get());
         });
     } else {
-        const int rc = api::getFileOrSecuritybackupFileDetail(&folder, m_p_cConnectSettings, m_p_cClientData,
-                                                              m_p_cLoginData, args->session.sessionId.c_str(),
-                                                              fileId.c_str());
+        const int rc =
+            api::getFileOrSecuritybackupFileDetail(&folder, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                                                   args->session.sessionId.c_str(), fileId.c_str());
         if (rc != kOk) {
             fail(endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, args->session));
             return;
@@ -600,8 +603,8 @@ void QVDFolderListWindowController::outlineViewSelectionDidChange(QVDOutlineView
 
 // ---- tree drag and drop -------------------------------------------------------------
 
-int QVDFolderListWindowController::uploadOrAskTags(const std::vector<std::string>& pathList,
-                                                   const FileData* toFileData, int toControl) {
+int QVDFolderListWindowController::uploadOrAskTags(const std::vector<std::string>& pathList, const FileData* toFileData,
+                                                   int toControl) {
     if (checkOpenTagInputScreen(toFileData)) {
         openTagInputScreen(pathList, toFileData, toControl);
         return kOk;
@@ -673,8 +676,7 @@ void QVDFolderListWindowController::trvSecuritySpace_DragDrop(const QMimeData* d
 bool QVDFolderListWindowController::treeItemDrag(QVDTreeNode* node, bool securitySpace) {
     if (node == nullptr) return false;
     const FileData* parent = node->parent() != nullptr ? node->parent()->getFileData() : nullptr;
-    const CommandFlags flags =
-        commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, kRulesForDragStart);
+    const CommandFlags flags = commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, kRulesForDragStart);
     if (!flags.cut && !flags.download && !flags.generationDownload) return false;
     m_dropItems = {BrowserItem::fromTreeNode(*node)};
     m_iSourceControl = securitySpace ? browser::kControlSecuritySpaceTree : browser::kControlOnlineStorageTree;
@@ -708,8 +710,7 @@ void QVDFolderListWindowController::treeKeyDown(int keyCode, bool securitySpace)
     switch (keyCode) {
         case browser::kKeyCopy:
         case browser::kKeyCut: {
-            const CommandFlags flags =
-                commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, kRulesForCommand);
+            const CommandFlags flags = commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, kRulesForCommand);
             const bool copy = keyCode == browser::kKeyCopy;
             if (!(copy ? flags.copy : flags.cut)) return;
             rc = copy ? copyItems(control) : cutItems(control);
