@@ -57,6 +57,7 @@ void QVDFolderListWindowController::buildWindow(QVDWindow* window) {
     window->installEventFilter(this);
     QObject::connect(menus.tmiLogout, &QAction::triggered, this, [this] { tmiLogout_Click(); });
     connectCommands();
+    connectBrowserEvents();
 }
 
 // ---- first display -------------------------------------------------------------

@@ -17,10 +17,15 @@
 #include "browser/QVDFolderListInvoke.h"
 #include "ui/BrowserScreen.h"
 
+class QMimeData;
+
 namespace tenmori {
 
 class BrowserData;
 class ClockTimer;
+class QVDListViewItem;
+class QVDOutlineView;
+class QVDTableView;
 class GenerationList;
 class RestorePointList;
 class SleepInhibitor;
@@ -202,12 +207,113 @@ public:
     void tmiLogout_Click();
 
     // ==== Folder trees and file list (QVDFolderListWindowControllerTreeAndList.cpp)
-    // A folder of the online-storage tree was selected (also the first root
-    // folder when the window loads).
+    // A node of a tree was selected (also the first root folder when the
+    // window loads): its folder is listed from page 1 with a history entry.
+    // The virtual backup roots load their folder lists first.
     virtual void trvOnlineStorage_AfterSelect(QVDTreeNode* node);
+    virtual void trvSecuritySpace_AfterSelect(QVDTreeNode* node);
+    // A node is about to open: its sub-folders are fetched, once, while the
+    // node shows the loading animation. One node per tree at a time.
+    void trvOnlineStorage_BeforeExpand(QVDTreeNode* node);
+    void trvSecuritySpace_BeforeExpand(QVDTreeNode* node);
+    // Dragging over a tree. Enter keeps a selection from listing meanwhile;
+    // over answers kDragOperationMove when the node under the pointer takes
+    // what is dragged (the paste rule), else kDragOperationNone; a drop on
+    // the selected node uploads local files (or asks for tags first) or
+    // moves the browser's own dragged items after the move questions; a
+    // drag of a node may start when it may be cut or downloaded.
+    void trvOnlineStorage_DragEnter();
+    void trvSecuritySpace_DragEnter();
+    void trvOnlineStorage_DragLeave();
+    void trvSecuritySpace_DragLeave();
+    int trvOnlineStorage_DragOver(QVDTreeNode* node, const QMimeData* data);
+    int trvSecuritySpace_DragOver(QVDTreeNode* node, const QMimeData* data);
+    void trvOnlineStorage_DragDrop(const QMimeData* data);
+    void trvSecuritySpace_DragDrop(const QMimeData* data);
+    bool trvOnlineStorage_ItemDrag(QVDTreeNode* node);
+    bool trvSecuritySpace_ItemDrag(QVDTreeNode* node);
+    // The keys of a tree: kKeyReload, kKeyCopy, kKeyPaste, kKeyCut.
+    void trvOnlineStorage_KeyDown(int keyCode);
+    void trvSecuritySpace_KeyDown(int keyCode);
+    // Breadcrumb link 1 to 5 (the sixth shows the folder listed).
+    void lblBreadcrumb_LinkClicked(int number);
+    // The trees' view events: a node opens; the selection changed (lists
+    // the selected node's folder unless it was the node selected last).
+    void outlineViewItemWillExpand(QVDOutlineView* view, QVDTreeNode* node);
+    void outlineViewSelectionDidChange(QVDOutlineView* view);
+    const std::string& prevSelectedFileId() const { return m_pa_chPrevSelectedFileId; }
 
     // ==== Toolbar, settings menu and file-list events (...Events.cpp) ========
+    // The header's buttons. Buttons that list something do nothing while a
+    // listing runs, so the page, sort and mode stay those of the list shown.
+    void btnNaviBack_Click();
+    void btnNaviForward_Click();
+    void btnNaviTop_Click();
+    void btnReload_Click();
+    void btnSearch_Click();
+    void btnDispIcon_Click();
+    void btnDispList_Click();
+    void btnMenu_Click();
+    // Which MyNumber items the settings menu shows.
     void updateMenu() override;
+    // The paging bar.
+    void btnPagingFirst_Click();
+    void btnPagingBack_Click();
+    void btnPagingNext_Click();
+    void btnPagingLast_Click();
+    void txtCurrentPage_Enter();
+    // The settings menu's items (logout above).
+    void tmiHistory_Click();
+    void tmiSettings_Click();
+    void tmiAutoDeleteList_Click();
+    void tmiAutoDeleteMailNotice_Click();
+    void tmiAdvancedSearch_Click();
+    void tmiAbout_Click();
+    void tmiAdminSettings_Click();
+    void tmiFileOutput_Click();
+    // The file list: a header click sorts by name or saved time; a column
+    // resize stores the widths; a selection change shows the count (and
+    // size) of what is selected.
+    void lvFileList_ColumnClick(int column);
+    void lvFileList_ColumnWidthChanged(int column);
+    void lvFileList_ItemSelectionChanged();
+    // Dragging into the list: over answers kDragOperationMove when the item
+    // under the pointer (null: the folder listed) takes what is dragged; a
+    // drop uploads local files (or asks for tags first) or moves the
+    // browser's own dragged items. A drag out of the list starts (true) when
+    // the selection may be cut or downloaded; it is kept for the drop.
+    void lvFileList_DragEnter(QWidget* view);
+    int lvFileList_DragOver(const QMimeData* data, QVDListViewItem* item);
+    void lvFileList_DragDrop(const QMimeData* data);
+    bool lvFileList_ItemDrag();
+    // The keys of either view: kKeyReload, kKeySelectAll, kKeyCopy,
+    // kKeyPaste, kKeyCut.
+    void lvFileList_KeyDown(int command);
+    // A double click in the table (its mouse-down row) or on an icon
+    // (QVDItemView): opens a folder, previews a file.
+    void lvFileList_MouseDoubleClick(QObject* sender);
+    // A click in the table selects the row alone (not with Ctrl or Shift).
+    void lvFileList_Click(QVDTableView* view);
+    // A right click on the icon view or on an icon: the selection, then the
+    // context menu.
+    void lvFileList_RightClick(QObject* sender);
+    // Connects the controls to the handlers of these two areas.
+    void connectBrowserEvents();
+
+    // What the context-menu rules are asked for: the start of a drag, a
+    // command of the keyboard or a double click, a drop target.
+    static constexpr int kRulesForDragStart = 0;
+    static constexpr int kRulesForCommand = 1;
+    static constexpr int kRulesForDropTarget = 2;
+    // The entries of the context-menu rules the events read.
+    struct CommandFlags {
+        bool copy = false;
+        bool cut = false;
+        bool paste = false;
+        bool preview = false;
+        bool download = false;
+        bool generationDownload = false;
+    };
 
     // ==== Upload and download (QVDFolderListWindowControllerTransfers.cpp) ====
     // The download worker's start and completion notices: a new downloading
@@ -361,6 +467,42 @@ protected:
     }
     // The ids of the session the window runs in, for a worker's arguments.
     SessionIds sessionIds() const;
+
+    // ---- Operations of other areas that the tree, list and toolbar events
+    // start. Most do nothing here (0, or an empty answer) until their area
+    // fills them in; tests record them.
+    // The context-menu rules for `selection` in `folder` (null: search
+    // results) asked for kRulesFor.... None allowed here.
+    virtual CommandFlags commandFlags(const FileData* folder, const BrowserItems& selection, int itemType);
+    // The browser's own copy, cut and paste of the control's selection
+    // (kControl...), paste into `toFileData`, and the preview of the
+    // list's selection. 0 or a result code.
+    virtual int copyItems(int control);
+    virtual int cutItems(int control);
+    virtual int pasteItems(int control, const FileData* toFileData);
+    virtual int previewItems();
+    // The local files on the system clipboard (decoded paths), and
+    // emptying it after the browser's own copy or cut.
+    virtual std::vector<std::string> pasteboardFilePaths();
+    virtual void clearPasteboard();
+    // Whether an upload into `toFileData` asks for tags first, and the tag
+    // input screen that then uploads.
+    virtual bool checkOpenTagInputScreen(const FileData* toFileData);
+    virtual void openTagInputScreen(const std::vector<std::string>& pathList, const FileData* toFileData,
+                                    int toControl);
+    // The folders of the virtual backup roots (modes 1 to 4); the root
+    // folders again (F5 in the online-storage tree). 0 or a result code.
+    virtual int asyncFolders(int mode, QVDTreeNode* node);
+    virtual void asyncRootFolders();
+    // The retrieving overlay's form for a search in the sync-folder root.
+    virtual void adjustRetrieving();
+    // Keyword search inside the sync-folder root (worker thread): the
+    // member folders, then one page of results. 0 or a result code.
+    virtual int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData);
+    virtual int searchSyncFolder(FileList* fileList, const FileData* syncFolderData);
+    // The application's log and settings export (it asks for the folder
+    // and reports its own end). 0 or a result code.
+    virtual int startFileOutput();
 
     // ---- The workers: each area fills its own (see the file map above). -----
     // Logout (...Logout.cpp).
@@ -551,6 +693,48 @@ private:
     bool closeForChild(const QVDWindowController& child);
     // Closes every key of a list with the close operation of its kind.
     void closeScreenList(ScreenList* list);
+
+    // ---- Folder trees and file list (...TreeAndList.cpp).
+    struct ListRequest;
+    // A folder-tree worker's body and completion for either tree.
+    void runFolderListWorker(const FolderListArgs& args, bool securitySpace);
+    void folderListCompleted(bool securitySpace);
+    // A folder-tree worker's progress step on the GUI thread (waited for).
+    void folderListProgress(bool securitySpace, int step, const std::string& folderId, const FileList* page);
+    // The file-list worker's steps: what it lists, the listing itself,
+    // the parents of search results, its progress and display steps.
+    int listFolder(const ListRequest& request, const FileData& folder, FileList* page, const SessionIds& session);
+    int searchInFolder(const ListRequest& request, const FileData& folder, FileList* page, const SessionIds& session);
+    int attachSearchParents(FileList* page, const SessionIds& session);
+    void fileListProgress(int step, const FileList* page, int newDispMode, int* result);
+    int displayFileListPage(const FileList* page, int newDispMode);
+    // Both trees share these.
+    QVDTreeController* treeController(bool securitySpace) const;
+    void beforeExpand(QVDTreeNode* node, bool securitySpace);
+    void listTreeNode(QVDTreeNode* node);
+    int treeDragOver(QVDTreeNode* node, const QMimeData* data, bool securitySpace);
+    void treeDragDrop(const QMimeData* data, bool securitySpace);
+    bool treeItemDrag(QVDTreeNode* node, bool securitySpace);
+    void treeKeyDown(int keyCode, bool securitySpace);
+    // Uploads local files into a folder, or opens the tag input first. 0 or
+    // the launcher's result.
+    int uploadOrAskTags(const std::vector<std::string>& pathList, const FileData* toFileData, int toControl);
+
+    // ---- Toolbar and list events (...Events.cpp).
+    // The local files a drag or the clipboard carries (their paths).
+    static std::vector<std::string> localFilesOf(const QMimeData* data);
+    // The list's selection as items, and the rules' answer for it.
+    BrowserItems selectedItems() const;
+    CommandFlags listCommandFlags(const BrowserItems& selection, int itemType);
+    // Where a paste or drop into the list goes: the first selected item's
+    // folder record, else the folder listed.
+    const FileData* listDestination() const;
+    // Lists the folder shown again from the page now set. 0 or the result.
+    int listCurrentFolder(int newDispMode = 0);
+    bool syncFolderSearchMode() const;
+    // Opens a settings-menu form at its default place.
+    void openSettingsForm(int formId, bool groupB = false);
+    void switchDispMode(int newDispMode);
 
     // ---- Copy, move, delete, generation downloads (...CopyMoveDelete.cpp).
     // The state of one copy run, shared by its levels.

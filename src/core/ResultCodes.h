@@ -111,6 +111,9 @@ inline constexpr int kErrTagBlank = 3200;           // a tag of separators or sp
 
 // The storage browser.
 inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
+inline constexpr int kErrFolderListUnavailable = 1139;  // a folder's listing could not be had (it is gone)
+inline constexpr int kErrSearchNothingFound = 1141;     // a keyword search in the browser found nothing
+inline constexpr int kErrSearchNoResult = 3239;         // the service's answer to a search that found nothing
 inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
 // An operation of the browser refused while another one runs.

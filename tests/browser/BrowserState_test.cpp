@@ -5,6 +5,7 @@
 
 #include "browser/BrowserFixtures.h"
 #include "browser/state/Breadcrumb.h"
+#include "browser/state/BrowserConstants.h"
 #include "browser/state/DisplayText.h"
 #include "browser/state/IdPath.h"
 #include "browser/state/NavigationHistory.h"
@@ -220,6 +221,47 @@ TEST(BrowserNavigation, UpButtonByFolderKindAndPlan) {
             << "type " << c.fileType << " plan " << c.plan << " virtual " << c.virtualRoot;
     }
     EXPECT_FALSE(naviButtonsFor(0, 0, nullptr, '2').up);
+}
+
+// The folder the up button lists: the parent (the second id from the end)
+// in the storage's areas, the virtual backup roots for the tops of the
+// backup areas, nothing for an id path without a parent's id.
+TEST(BrowserNavigation, UpTargetByPathKindAndAuthority) {
+    const std::string parent = idOf("parent");
+    const std::string self = idOf("self");
+    const std::string twoLevels = "//" + parent + "/" + self;
+    const struct {
+        const char* what;
+        std::string path;
+        std::string idPath;
+        char fileType;
+        char parentType;
+        char plan;
+        char authority;
+        std::string target;
+    } cases[] = {
+        {"below my folder", "//マイフォルダ/a", twoLevels, '9', '1', '2', '0', parent},
+        {"below a group folder", "//グループフォルダ/a/b", "//" + idOf("top") + "/" + parent + "/" + self, '9', '9',
+         '1', '1', parent},
+        {"off plan 2 the automatic-backup folder keeps its parent", "//自動バックアップフォルダ/pc", twoLevels, '3',
+         '3', '1', '0', parent},
+        {"a manual-backup folder under the backup area", "//セキュリティフォルダ/【手動バックアップ】/管理者フォルダ",
+         twoLevels, '8', '8', '2', '1', kVirtualManualbackupfolderId},
+        {"an administrator's automatic-backup user folder", "//セキュリティフォルダ/pc", twoLevels, '3', '3', '2',
+         '0', kVirtualAutobackupfolderId},
+        {"a user's automatic-backup user folder", "//セキュリティフォルダ/pc", twoLevels, '3', '3', '2', '1', parent},
+        {"an id path with the item's id alone", "//マイフォルダ", "//" + self, '1', '0', '2', '0', ""},
+        {"an id path of short ids", "//マイフォルダ/a", "//p/s", '9', '1', '2', '0', ""},
+        {"no id path", "//マイフォルダ/a", "", '9', '1', '2', '0', ""},
+    };
+    for (const auto& c : cases) {
+        FileData folder;
+        folder.setFilePath(c.path.c_str());
+        folder.setFileIdPath(c.idPath.c_str());
+        folder.setFileType(c.fileType);
+        folder.setParentFileType(c.parentType);
+        EXPECT_EQ(upTargetFor(folder, c.plan, c.authority), c.target) << c.what;
+    }
 }
 
 TEST(BrowserNavigation, BackAndForwardFollowTheHistoryIndex) {

@@ -45,6 +45,8 @@
 #include "shell/QVDAppDelegate.h"
 #include "storage/ConnectSettings.h"
 #include "ui/ObjectLifetime.h"
+#include "ui/QVDArrayController.h"
+#include "ui/QVDTreeNode.h"
 #include "ui/QVDWindow.h"
 
 namespace tenmori::test {
@@ -202,6 +204,15 @@ inline std::string namesOf(const BrowserItems& items) {
 class TestBrowserWindow : public QVDFolderListWindowController {
 public:
     std::shared_ptr<WorkerGate> gate = std::make_shared<WorkerGate>();
+    // Workers that go on with their real body after the gate: "fileList".
+    std::set<std::string> realWorkers;
+
+    // The operations of other areas that the events start, recorded in
+    // `commands` ("copy:<control>", "paste:<control>:<folder name>", ...)
+    // while `recordCommands` is set; `flags` is then the rules' answer.
+    bool recordCommands = false;
+    CommandFlags flags;
+    std::vector<std::string> commands;
 
     using QVDFolderListWindowController::sessionIds;
 
@@ -224,10 +235,61 @@ protected:
         std::lock_guard lock(gate->mutex);
         gate->completed.push_back(name);
     }
+    void record(const std::string& what) { commands.push_back(what); }
 
     void bwFileList_DoWork(const std::shared_ptr<const FileListArgs>& a) override {
         pass("fileList: " + nameOf(a->fileData) + " id=" + (a->fileData ? a->fileData->getFileId() : "") +
              " history=" + std::to_string(a->addHistoryFlg) + " mode=" + std::to_string(a->newDispMode));
+        if (realWorkers.count("fileList") != 0) QVDFolderListWindowController::bwFileList_DoWork(a);
+    }
+    CommandFlags commandFlags(const FileData* folder, const BrowserItems& selection, int itemType) override {
+        if (!recordCommands) return QVDFolderListWindowController::commandFlags(folder, selection, itemType);
+        record("rules:" + std::to_string(itemType) + ":" + (folder ? folder->getFileName() : "search") + ":" +
+               namesOf(selection));
+        return flags;
+    }
+    int copyItems(int control) override {
+        if (!recordCommands) return QVDFolderListWindowController::copyItems(control);
+        record("copy:" + std::to_string(control));
+        return 0;
+    }
+    int cutItems(int control) override {
+        if (!recordCommands) return QVDFolderListWindowController::cutItems(control);
+        record("cut:" + std::to_string(control));
+        return 0;
+    }
+    int pasteItems(int control, const FileData* to) override {
+        if (!recordCommands) return QVDFolderListWindowController::pasteItems(control, to);
+        record("paste:" + std::to_string(control) + ":" + (to ? to->getFileName() : "null"));
+        return 0;
+    }
+    int previewItems() override {
+        if (!recordCommands) return QVDFolderListWindowController::previewItems();
+        record("preview:" + namesOf(selectedListItems(*views.arrayController)));
+        return 0;
+    }
+    void clearPasteboard() override {
+        if (recordCommands) record("clearPasteboard");
+        QVDFolderListWindowController::clearPasteboard();
+    }
+    void openTagInputScreen(const std::vector<std::string>& paths, const FileData* to, int control) override {
+        if (!recordCommands) return QVDFolderListWindowController::openTagInputScreen(paths, to, control);
+        record("tagInput:" + std::to_string(paths.size()) + ":" + (to ? to->getFileName() : "null") + ":" +
+               std::to_string(control));
+    }
+    int asyncFolders(int mode, QVDTreeNode* node) override {
+        if (!recordCommands) return QVDFolderListWindowController::asyncFolders(mode, node);
+        record("folders:" + std::to_string(mode) + ":" + (node ? node->title().toStdString() : "none"));
+        return 0;
+    }
+    void asyncRootFolders() override {
+        if (recordCommands) record("rootFolders");
+        QVDFolderListWindowController::asyncRootFolders();
+    }
+    int startFileOutput() override {
+        if (!recordCommands) return QVDFolderListWindowController::startFileOutput();
+        record("fileOutput");
+        return 0;
     }
     void bwFileList_RunWorkerCompleted(const std::shared_ptr<const FileListArgs>& a) override {
         done("fileList");
@@ -294,16 +356,19 @@ private:
 // real browser as form 13 and recording windows for the other top-level
 // forms and for the browser's child screens. Use inside a
 // ServiceFixture test (the stand-in of the suite); the account is made
-// anew for each client.
+// anew for each client unless `freshAccount` is false (the test made it,
+// and added to its storage, before).
 class LoggedInClient {
 public:
-    explicit LoggedInClient(bool openBrowser = true)
+    explicit LoggedInClient(bool openBrowser = true, bool freshAccount = true)
         : prompts_(prompter), clock_(clock), powerSeam_(*power), opener_(openerStandIn_) {
-        ServiceFixture::svc().withState([](fake::ServiceState& s) {
-            s = fake::ServiceState();
-            fake::addSampleAccount(s);
-            return 0;
-        });
+        if (freshAccount) {
+            ServiceFixture::svc().withState([](fake::ServiceState& s) {
+                s = fake::ServiceState();
+                fake::addSampleAccount(s);
+                return 0;
+            });
+        }
         services.tray = std::make_shared<RecordingTrayHost>();
         services.instanceLock = std::make_shared<RecordingInstanceLock>();
         services.powerEvents = power;
@@ -319,6 +384,7 @@ public:
         }
         services.forms->set(kFormFolderList, [this] {
             auto window = makeShared<TestBrowserWindow>();
+            window->realWorkers = realWorkers;
             browser_ = window;
             return window;
         });
@@ -385,7 +451,11 @@ public:
     // The browser last made (also after it closed).
     std::shared_ptr<TestBrowserWindow> lastBrowser() const { return browser_.lock(); }
     bool loginWindowOpen() const { return app->topWindow(TopWindow::Login) != nullptr; }
+    // The web pages the client opened.
+    const RecordingDesktopOpener& opener() const { return openerStandIn_; }
 
+    // Workers of the browsers made from now on that run their real body.
+    std::set<std::string> realWorkers;
     RecordingPrompter prompter;
     RecordingClock clock;
     std::shared_ptr<FakePowerEvents> power = std::make_shared<FakePowerEvents>();

@@ -492,7 +492,7 @@ TEST_F(CopyMoveDeleteTest, MovedItemsLeaveTheSourceListAndJoinTheDestinationList
     ASSERT_TRUE(client_->prompter.codes().empty());
     const QVDListViewItem* listed = browser_->views.arrayController->findItem(a.c_str());
     ASSERT_NE(listed, nullptr);
-    EXPECT_EQ(std::string(listed->getFileData()->getFilePath()), "/マイフォルダ/先/a.txt");
+    EXPECT_EQ(std::string(listed->getFileData()->getFilePath()), "//マイフォルダ/先/a.txt");
     EXPECT_NE(browser_->views.arrayController->findItem(b.c_str()), nullptr);
 
     const std::string back = storedFolder(myFolder_, "戻り先");

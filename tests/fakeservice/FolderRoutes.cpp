@@ -93,13 +93,17 @@ void listFolder(const httplib::Request& request, httplib::Response& response, Ro
         (node->folder ? folders : files).push_back(node);
     }
     if (request.get_param_value("kind") == "folder") files.clear();
-    if (request.get_param_value("sort_by") == "name") {
+    const std::string sortBy = request.get_param_value("sort_by");
+    if (sortBy == "name" || sortBy == "save_time") {
         const bool descending = request.get_param_value("order_by") == "desc";
-        auto byName = [descending](const StorageNode* a, const StorageNode* b) {
-            return descending ? a->name > b->name : a->name < b->name;
+        const bool byTime = sortBy == "save_time";
+        auto order = [descending, byTime](const StorageNode* a, const StorageNode* b) {
+            const std::string& left = byTime ? a->saveTime : a->name;
+            const std::string& right = byTime ? b->saveTime : b->name;
+            return descending ? left > right : left < right;
         };
-        std::stable_sort(folders.begin(), folders.end(), byName);
-        std::stable_sort(files.begin(), files.end(), byName);
+        std::stable_sort(folders.begin(), folders.end(), order);
+        std::stable_sort(files.begin(), files.end(), order);
     }
     // One page over folders then files; a limit of 0 means no limit.
     const size_t total = folders.size() + files.size();

@@ -188,6 +188,8 @@ void addNotices(ServiceState& state) {
 }  // namespace
 
 void addSampleAccount(ServiceState& state) {
+    // Ids and paths as the service writes them, for the browser's paths.
+    state.serviceShapedPaths = true;
     Account& created = state.addAccount(kSampleLoginId, kSamplePassword, "山田 太郎");
     created.email = "yamada@example.jp";
     created.plan = '2';

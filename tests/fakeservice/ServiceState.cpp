@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace tenmori::fake {
 
@@ -9,6 +10,13 @@ std::string ServiceState::nextId(const char* prefix) {
     char text[32];
     std::snprintf(text, sizeof text, "%s%08llu", prefix, static_cast<unsigned long long>(++counter_));
     return text;
+}
+
+std::string ServiceState::nodeId(const char* prefix) {
+    std::string id = nextId(prefix);
+    // The service's ids are 32 characters: the number padded after the prefix.
+    if (serviceShapedPaths && id.size() < 32) id.insert(std::strlen(prefix), 32 - id.size(), '0');
+    return id;
 }
 
 Account& ServiceState::addAccount(const std::string& loginId, const std::string& password,
@@ -49,7 +57,7 @@ Account* ServiceState::accountOfSession(const std::string& sessionId) {
 
 StorageNode& ServiceState::addFolder(const std::string& parentId, const std::string& name) {
     StorageNode node;
-    node.id = nextId("D");
+    node.id = nodeId("D");
     node.parentId = parentId;
     node.name = name;
     node.folder = true;
@@ -61,7 +69,7 @@ StorageNode& ServiceState::addFolder(const std::string& parentId, const std::str
 
 StorageNode& ServiceState::addFile(const std::string& parentId, const std::string& name, const std::string& content) {
     StorageNode node;
-    node.id = nextId("F");
+    node.id = nodeId("F");
     node.parentId = parentId;
     node.name = name;
     node.content = content;
@@ -92,7 +100,7 @@ std::string ServiceState::pathOf(const StorageNode& node) const {
     for (auto it = nodes_.find(node.parentId); it != nodes_.end(); it = nodes_.find(it->second.parentId)) {
         path = "/" + it->second.name + path;
     }
-    return path;
+    return serviceShapedPaths ? "/" + path : path;
 }
 
 std::string ServiceState::idPathOf(const StorageNode& node) const {
@@ -100,7 +108,7 @@ std::string ServiceState::idPathOf(const StorageNode& node) const {
     for (auto it = nodes_.find(node.parentId); it != nodes_.end(); it = nodes_.find(it->second.parentId)) {
         path = "/" + it->second.id + path;
     }
-    return path;
+    return serviceShapedPaths ? "/" + path : path;
 }
 
 std::string ServiceState::nextStamp() {

@@ -104,6 +104,11 @@ class ServiceState {
 public:
     MyNumberState myNumber;  // employees, requests, authorities, CSV
 
+    // Ids and paths of the storage as the service writes them: item ids of
+    // 32 characters, display and id paths beginning with "//". Set it before
+    // the first item is added. Off: short ids and paths beginning with "/".
+    bool serviceShapedPaths = false;
+
     Account& addAccount(const std::string& loginId, const std::string& password, const std::string& nickname = "");
     Account* findAccountByLoginId(const std::string& loginId);
     Account* findAccount(const std::string& accountId);
@@ -176,6 +181,7 @@ public:
 
 private:
     std::string nextId(const char* prefix);
+    std::string nodeId(const char* prefix);
     uint64_t clock_ = 0;
 
     uint64_t counter_ = 0;

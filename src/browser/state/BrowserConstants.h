@@ -21,6 +21,18 @@ inline constexpr int kDispModeKeep = 0;
 inline constexpr int kDispModeList = 1;
 inline constexpr int kDispModeIcon = 2;
 
+// The command numbers the views' keys send (F5, Ctrl-A, -C, -V, -X); the
+// trees know all but select-all.
+inline constexpr int kKeyReload = 2;
+inline constexpr int kKeySelectAll = 3;
+inline constexpr int kKeyCopy = 4;
+inline constexpr int kKeyPaste = 6;
+inline constexpr int kKeyCut = 7;
+
+// The answers of a drag over a view: nothing to drop here, or a move.
+inline constexpr int kDragOperationNone = 0;
+inline constexpr int kDragOperationMove = 16;
+
 // One page of the file list.
 inline constexpr int64_t kPageSize = 100;
 // Entries the back/forward history keeps.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "browser/state/BrowserConstants.h"
+#include "browser/state/IdPath.h"
 #include "core/FileData.h"
 
 namespace tenmori::browser {
@@ -20,6 +21,20 @@ NaviButtons naviButtonsFor(int historyIndex, int historyCount, const FileData* c
         buttons.up = !currentFolder->isVirtualAutobackupfolder();
     }
     return buttons;
+}
+
+std::string upTargetFor(const FileData& folder, char plan, char authority) {
+    const std::string_view path = folder.getFilePath();
+    auto beginsWith = [path](const char* root) { return path.substr(0, 2) == "//" && path.substr(2).rfind(root, 0) == 0; };
+    std::string parent;
+    idFromEnd(folder.getFileIdPath(), 1, &parent);
+    if (beginsWith(kMyFolderTitle) || beginsWith(kGroupFolderTitle) ||
+        (plan != '2' && beginsWith(kAutobackupFolderTitle))) {
+        return parent;
+    }
+    if (folder.isInManualbackupfolder() && folder.getParentFileType() == '8') return kVirtualManualbackupfolderId;
+    if (authority == '0' && folder.getFileType() == '3') return kVirtualAutobackupfolderId;
+    return parent;
 }
 
 bool searchAreaEnabled(const FileData* currentFolder, const char* loginAccountId) {

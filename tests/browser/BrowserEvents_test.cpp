@@ -1,0 +1,691 @@
+// The browser's toolbar, settings menu and file-list events through the
+// real window against the stand-in: back, forward and up over a history of
+// visits, drops of local files and of the browser's own items, the keys and
+// clicks of the list, the selection status, the settings menu and the view
+// buttons.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "browser/BrowsingFixture.h"
+#include "browser/state/BrowserConstants.h"
+#include "common/TestEnv.h"
+#include "core/TextHelpers.h"
+#include "storage/WidgetSettings.h"
+#include "storage/WindowSettings.h"
+#include "ui/ModalDriver.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDCollectionView.h"
+#include "ui/QVDItemView.h"
+#include "ui/QVDTableView.h"
+
+namespace tenmori {
+namespace {
+
+using test::BrowsingFixture;
+using Window = QVDFolderListWindowController;
+
+class BrowserEventsTest : public BrowsingFixture {
+protected:
+    static void press(test::TestBrowserWindow* browser, void (Window::*button)()) {
+        (browser->*button)();
+        ASSERT_TRUE(waitIdle(browser));
+    }
+    // Two local files to drop or paste.
+    static QList<QUrl> localFiles() {
+        const std::string folder = test::testRoot() + "/local";
+        test::writeWholeFile(folder + "/a.txt", "a");
+        test::writeWholeFile(folder + "/b.txt", "b");
+        return {QUrl::fromLocalFile(QString::fromStdString(folder + "/a.txt")),
+                QUrl::fromLocalFile(QString::fromStdString(folder + "/b.txt"))};
+    }
+    // Waits for the upload the test window holds at its gate to finish.
+    static bool uploadDone(test::TestBrowserWindow* browser) {
+        const std::shared_ptr<BrowserWorkers> workers = browser->workers();
+        return test::spinUntil([&] { return !workers->upload.busy && !workers->move.busy; });
+    }
+};
+
+// Twelve visits (folders opened from the list, and up): the history keeps
+// the last ten; back walks them to the oldest and stops there, forward
+// walks them back to the newest and stops there; a new visit after going
+// back drops the entries ahead. Up lists the parent folder.
+TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
+    const std::string my = myFolderId();
+    std::vector<std::string> visited;
+    for (int n = 1; n <= 5; ++n) visited.push_back(addFolder(my, "訪問0" + std::to_string(n)));
+    addFolder(visited[0], "奥");
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+
+    // Visit 1 is my folder itself; up does nothing there.
+    EXPECT_FALSE(browser->views.btnNaviTop->isEnabled());
+    svc().clearRequests();
+    press(browser, &Window::btnNaviTop_Click);
+    EXPECT_EQ(svc().requestCount(), 0u);
+
+    struct Visit {
+        const char* open;  // null: up
+        const char* listed;
+    };
+    const Visit visits[] = {
+        {"訪問01", "訪問01"}, {"奥", "奥"},
+        {nullptr, "訪問01"},  {nullptr, "マイフォルダ"},
+        {"訪問02", "訪問02"}, {nullptr, "マイフォルダ"},
+        {"訪問03", "訪問03"}, {nullptr, "マイフォルダ"},
+        {"訪問04", "訪問04"}, {nullptr, "マイフォルダ"},
+        {"訪問05", "訪問05"},
+    };
+    for (const Visit& visit : visits) {
+        SCOPED_TRACE(visit.listed);
+        if (visit.open != nullptr) {
+            openListed(browser, visit.open);
+        } else {
+            ASSERT_TRUE(browser->views.btnNaviTop->isEnabled());
+            press(browser, &Window::btnNaviTop_Click);
+        }
+        EXPECT_EQ(listedFolderName(browser), visit.listed);
+    }
+    ASSERT_EQ(browser->history().count(), 10);
+    ASSERT_EQ(browser->history().index(), 9);
+    EXPECT_FALSE(browser->views.btnNaviForward->isEnabled());
+
+    const char* const backwards[] = {"マイフォルダ", "訪問04",       "マイフォルダ", "訪問03", "マイフォルダ",
+                                     "訪問02",       "マイフォルダ", "訪問01",       "奥"};
+    for (const char* expected : backwards) {
+        SCOPED_TRACE(std::string("back to ") + expected);
+        press(browser, &Window::btnNaviBack_Click);
+        EXPECT_EQ(listedFolderName(browser), expected);
+        EXPECT_EQ(browser->history().count(), 10);
+    }
+    EXPECT_EQ(browser->history().index(), 0);
+    EXPECT_FALSE(browser->views.btnNaviBack->isEnabled());
+    svc().clearRequests();
+    press(browser, &Window::btnNaviBack_Click);
+    EXPECT_EQ(svc().requestCount(), 0u);
+    EXPECT_EQ(listedFolderName(browser), "奥");
+
+    const char* const forwards[] = {"訪問01",       "マイフォルダ", "訪問02",       "マイフォルダ", "訪問03",
+                                    "マイフォルダ", "訪問04",       "マイフォルダ", "訪問05"};
+    for (const char* expected : forwards) {
+        SCOPED_TRACE(std::string("forward to ") + expected);
+        press(browser, &Window::btnNaviForward_Click);
+        EXPECT_EQ(listedFolderName(browser), expected);
+    }
+    svc().clearRequests();
+    press(browser, &Window::btnNaviForward_Click);
+    EXPECT_EQ(svc().requestCount(), 0u);
+
+    // Two back, then up: a new visit that drops the two entries ahead.
+    press(browser, &Window::btnNaviBack_Click);
+    press(browser, &Window::btnNaviBack_Click);
+    EXPECT_EQ(listedFolderName(browser), "訪問04");
+    press(browser, &Window::btnNaviTop_Click);
+    EXPECT_EQ(listedFolderName(browser), "マイフォルダ");
+    EXPECT_EQ(browser->history().count(), 9);
+    EXPECT_FALSE(browser->views.btnNaviForward->isEnabled());
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// Local files dropped on the list start an upload into the item under the
+// pointer or, over empty space, into the folder listed; the tag input
+// comes first when the upload setting asks for tags; the paste rule and
+// search results refuse. The browser's own items dragged out of the list
+// move onto a folder after the move question.
+TEST_F(BrowserEventsTest, DropsOnTheListUploadOrMove) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->recordCommands = true;
+    QMimeData files;
+    files.setUrls(localFiles());
+
+    struct Case {
+        const char* what;
+        const char* over;  // the item under the pointer; null: empty space
+        bool pasteAllowed;
+        char uploadSetting;
+        int answer;
+        std::string started;  // what the upload launcher got; "" none
+        std::string command;  // the tag input; "" none
+    };
+    const Case cases[] = {
+        {"over empty space", nullptr, true, '0', 16, "upload: マイフォルダ paths=2 tags=", ""},
+        {"over a folder", "書類", true, '0', 16, "upload: 書類 paths=2 tags=", ""},
+        {"tags asked first", nullptr, true, '1', 16, "", "tagInput:2:マイフォルダ:3"},
+        {"the paste rule refuses", "書類", false, '0', 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser->commands.clear();
+        browser->flags = {};
+        browser->flags.paste = c.pasteAllowed;
+        browser->widgetSettings()->setUploadSetting(c.uploadSetting);
+        const size_t startedBefore = browser->gate->startedCount();
+        QVDListViewItem* item = c.over != nullptr ? listItemNamed(browser, c.over) : nullptr;
+        browser->lvFileList_DragEnter(browser->views.tableViewFileList);
+        EXPECT_EQ(browser->lvFileList_DragOver(&files, item), c.answer);
+        const std::vector<QVDListViewItem*> selected = browser->views.arrayController->selectedItems();
+        EXPECT_EQ(selected.size(), c.answer == 16 && item != nullptr ? 1u : 0u);
+        if (c.answer != 16) continue;  // the view then drops nothing
+        browser->lvFileList_DragDrop(&files);
+        ASSERT_TRUE(uploadDone(browser));
+        const std::vector<std::string> started = browser->gate->startedNow();
+        if (c.started.empty()) {
+            EXPECT_EQ(started.size(), startedBefore);
+        } else {
+            ASSERT_EQ(started.size(), startedBefore + 1);
+            EXPECT_EQ(started.back(), c.started);
+        }
+        EXPECT_EQ(!browser->commands.empty() && browser->commands.back() == c.command, !c.command.empty());
+    }
+    browser->widgetSettings()->setUploadSetting('0');
+
+    // The browser's own items: a drag starts when they may be cut, then
+    // move onto the folder dropped on.
+    browser->views.arrayController->clearSelection();
+    browser->views.arrayController->selectItem(listItemNamed(browser, "メモ.txt"));
+    browser->flags = {};
+    EXPECT_FALSE(browser->lvFileList_ItemDrag());
+    browser->flags.cut = true;
+    ASSERT_TRUE(browser->lvFileList_ItemDrag());
+    browser->flags.paste = true;
+    QMimeData rows;
+    rows.setData(QStringLiteral("AppListTableViewDataType"), "0");
+    EXPECT_EQ(browser->lvFileList_DragOver(&rows, listItemNamed(browser, "書類")), 16);
+    client->prompter.answerNext(true);
+    const size_t startedBefore = browser->gate->startedCount();
+    browser->lvFileList_DragDrop(&rows);
+    ASSERT_TRUE(uploadDone(browser));
+    ASSERT_EQ(browser->gate->startedCount(), startedBefore + 1);
+    EXPECT_EQ(browser->gate->startedNow().back(), "move: メモ.txt マイフォルダ -> 書類");
+
+    // Search results take no drop on their empty space.
+    browser->setFileListApiMode(browser::kApiModeSearch);
+    browser->commands.clear();
+    EXPECT_EQ(browser->lvFileList_DragOver(&files, nullptr), 0);
+    EXPECT_TRUE(browser->commands.empty());
+    browser->setFileListApiMode(browser::kApiModeFolderListing);
+}
+
+// The keys and clicks of the list, each with what the rules allow: what
+// it starts, and what it leaves selected.
+TEST_F(BrowserEventsTest, KeysAndClicksOfTheList) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->recordCommands = true;
+    browser->widgetSettings()->setUploadSetting('0');
+    QVDTableView* table = browser->views.tableViewFileList;
+
+    enum class Act { Key, DoubleClick, Click };
+    struct Case {
+        const char* what;
+        std::vector<const char*> selected;  // before
+        bool copy, cut, paste, preview;
+        bool localFilesOnClipboard;
+        Act act;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* row;  // double click or click: the row
+        std::vector<std::string> commands;
+        std::string started;  // a worker started (gate), "" none
+        std::string listed;   // the folder listed after it
+        std::vector<std::string> selectedAfter;
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Case cases[] = {
+        {"F5 lists the folder again",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_F5,
+         none,
+         nullptr,
+         {},
+         "fileList: マイフォルダ",
+         "マイフォルダ",
+         {}},
+        {"Ctrl-A selects everything",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_A,
+         ctrl,
+         nullptr,
+         {},
+         "",
+         "マイフォルダ",
+         {"*"}},
+        {"Ctrl-C copies and empties the system clipboard",
+         {"メモ.txt"},
+         1,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_C,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:メモ.txt", "copy:3", "clearPasteboard"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"Ctrl-C the rules refuse",
+         {"メモ.txt"},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_C,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:メモ.txt"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"Ctrl-X cuts",
+         {"メモ.txt"},
+         0,
+         1,
+         0,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_X,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:メモ.txt", "cut:3", "clearPasteboard"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"Ctrl-V pastes into the selected folder",
+         {"書類"},
+         0,
+         0,
+         1,
+         0,
+         false,
+         Act::Key,
+         Qt::Key_V,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:書類", "paste:3:書類"},
+         "",
+         "マイフォルダ",
+         {"書類"}},
+        {"Ctrl-V uploads local files into the folder listed",
+         {},
+         0,
+         0,
+         1,
+         0,
+         true,
+         Act::Key,
+         Qt::Key_V,
+         ctrl,
+         nullptr,
+         {"rules:1:マイフォルダ:"},
+         "upload: マイフォルダ paths=2 tags=",
+         "マイフォルダ",
+         {}},
+        {"double click on a file previews it",
+         {},
+         0,
+         0,
+         0,
+         1,
+         false,
+         Act::DoubleClick,
+         Qt::Key_unknown,
+         none,
+         "メモ.txt",
+         {"rules:1:マイフォルダ:メモ.txt", "preview:メモ.txt"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"double click on a file the rules refuse to preview",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::DoubleClick,
+         Qt::Key_unknown,
+         none,
+         "メモ.txt",
+         {"rules:1:マイフォルダ:メモ.txt"},
+         "",
+         "マイフォルダ",
+         {"メモ.txt"}},
+        {"a click selects the row alone",
+         {"書類", "メモ.txt"},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Click,
+         Qt::Key_unknown,
+         none,
+         "写真",
+         {},
+         "",
+         "マイフォルダ",
+         {"写真"}},
+        {"a click with Ctrl keeps the selection",
+         {"書類", "メモ.txt"},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::Click,
+         Qt::Key_unknown,
+         ctrl,
+         "写真",
+         {},
+         "",
+         "マイフォルダ",
+         {"書類", "メモ.txt"}},
+        {"double click on a folder opens it",
+         {},
+         0,
+         0,
+         0,
+         0,
+         false,
+         Act::DoubleClick,
+         Qt::Key_unknown,
+         none,
+         "書類",
+         {},
+         "fileList: 書類",
+         "書類",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::clipboard()->clear();
+        if (c.localFilesOnClipboard) {
+            auto* data = new QMimeData;
+            data->setUrls(localFiles());
+            QApplication::clipboard()->setMimeData(data);
+        }
+        browser->flags = {};
+        browser->flags.copy = c.copy;
+        browser->flags.cut = c.cut;
+        browser->flags.paste = c.paste;
+        browser->flags.preview = c.preview;
+        std::vector<int> rows;
+        for (const char* name : c.selected) rows.push_back(rowOf(browser, name));
+        browser->views.arrayController->setSelectionIndexes(rows);
+        browser->commands.clear();
+        const size_t startedBefore = browser->gate->startedCount();
+
+        switch (c.act) {
+            case Act::Key:
+                QTest::keyClick(table, c.key, c.modifiers);
+                break;
+            case Act::DoubleClick:
+                table->setMouseDownRow(rowOf(browser, c.row));
+                browser->lvFileList_MouseDoubleClick(table);
+                break;
+            case Act::Click:
+                table->setMouseDownRow(rowOf(browser, c.row));
+                table->setMouseDownCmnd(c.modifiers.testFlag(Qt::ControlModifier));
+                browser->lvFileList_Click(table);
+                table->setMouseDownCmnd(false);
+                break;
+        }
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_TRUE(uploadDone(browser));
+        EXPECT_EQ(browser->commands, c.commands);
+        const std::vector<std::string> started = browser->gate->startedNow();
+        if (c.started.empty()) {
+            EXPECT_EQ(started.size(), startedBefore);
+        } else {
+            ASSERT_EQ(started.size(), startedBefore + 1);
+            EXPECT_EQ(started.back().rfind(c.started, 0), 0u) << started.back();
+        }
+        EXPECT_EQ(listedFolderName(browser), c.listed);
+        std::vector<std::string> selectedAfter;
+        for (const QVDListViewItem* item : browser->views.arrayController->selectedItems()) {
+            selectedAfter.push_back(item->getFileData()->getFileName());
+        }
+        if (c.selectedAfter == std::vector<std::string>{"*"}) {
+            EXPECT_EQ(selectedAfter.size(), listedNames(browser).size());
+        } else {
+            EXPECT_EQ(selectedAfter, c.selectedAfter);
+        }
+    }
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// A right click in the icon view: on an icon it selects the icon (alone,
+// unless it was selected) and opens the context menu; on the empty area it
+// clears the selection and opens the menu.
+TEST_F(BrowserEventsTest, RightClicksInTheIconView) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->btnDispIcon_Click();
+    ASSERT_TRUE(waitIdle(browser));
+    QVDCollectionView* grid = browser->views.collectionViewFileList;
+    ASSERT_FALSE(browser->views.lvIconFileList->isHidden());
+    ASSERT_GT(grid->count(), 2);
+    QMenu* menu = browser->menus.cmsRightClickMenu;
+
+    browser->views.arrayController->setSelectionIndexes({0, 1});
+    browser->lvFileList_RightClick(grid->itemViews()[1]);
+    EXPECT_EQ(browser->views.arrayController->selectionIndexes(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
+    browser->lvFileList_RightClick(grid->itemViews()[2]);
+    EXPECT_EQ(browser->views.arrayController->selectionIndexes(), std::vector<int>{2});
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
+    browser->lvFileList_RightClick(grid);
+    EXPECT_TRUE(browser->views.arrayController->selectionIndexes().empty());
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+
+    // A double click on an icon of a folder opens it.
+    const int folderRow = rowOf(browser, "書類");
+    ASSERT_GE(folderRow, 0);
+    browser->lvFileList_MouseDoubleClick(grid->itemViews()[static_cast<size_t>(folderRow)]);
+    ASSERT_TRUE(waitIdle(browser));
+    EXPECT_EQ(listedFolderName(browser), "書類");
+    test::renderShot(browser->window(), "browser_icon_view");
+}
+
+// The status line: nothing selected shows nothing; files show their count
+// and total size; with a folder among them only the count.
+TEST_F(BrowserEventsTest, TheSelectionStatusShowsCountAndSize) {
+    const std::string folder = addFolder(myFolderId(), "状態");
+    addFolder(folder, "中のフォルダ");
+    svc().withState([&](fake::ServiceState& s) {
+        s.addFile(folder, "一.txt", std::string(1024, 'a')).fileType = '9';
+        s.addFile(folder, "二.txt", std::string(1024, 'b')).fileType = '9';
+        return 0;
+    });
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    openListed(browser, "状態");
+    std::string twoKb;
+    ASSERT_EQ(getSizeText(&twoKb, 2048), 0);
+    const struct {
+        std::vector<const char*> selected;
+        std::string text;
+    } cases[] = {
+        {{}, ""},
+        {{"一.txt"},
+         "1項目を選択　サイズ：" +
+             [] {
+                 std::string one;
+                 getSizeText(&one, 1024);
+                 return one;
+             }()},
+        {{"一.txt", "二.txt"}, "2項目を選択　サイズ：" + twoKb},
+        {{"中のフォルダ", "一.txt"}, "2項目を選択"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int> rows;
+        for (const char* name : c.selected) rows.push_back(rowOf(browser, name));
+        // Through the model's selection, as the views change it.
+        browser->views.arrayController->setSelectionIndexes(rows);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(browser->views.lblStatus->text().toStdString(), c.text);
+    }
+}
+
+// The settings menu: each item opens its screen at the default place, the
+// administrator page opens in the web browser, the export starts; the
+// MyNumber items show by plan and authority.
+TEST_F(BrowserEventsTest, SettingsMenuItemsAndTheirVisibility) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->recordCommands = true;
+    const struct {
+        QAction* item;
+        int form;
+        bool modal;
+    } forms[] = {
+        {browser->menus.tmiHistory, 2, false},         {browser->menus.tmiSettings, 1, false},
+        {browser->menus.tmiAutoDeleteList, 33, false}, {browser->menus.tmiAutoDeleteMailNotice, 91, true},
+        {browser->menus.tmiAbout, 7, false},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        browser->setLocation(QPointF(40, 40));
+        client->children.log.clear();
+        QPointF placeWhenOpened(-1, -1);
+        // The mail-notice settings run modally: they are answered from inside.
+        bool ranModally = false;
+        if (f.modal) {
+            test::answerNextModal([&](QWidget*) {
+                placeWhenOpened = browser->childLocation();
+                auto screen = client->children.screen(f.form);
+                ranModally = screen != nullptr;
+                if (screen != nullptr) screen->finish(false, 0);
+            });
+        }
+        f.item->trigger();
+        client->settle();
+        if (f.modal) {
+            EXPECT_TRUE(ranModally);
+        } else {
+            EXPECT_EQ(client->children.log, std::vector<std::string>{"open:" + std::to_string(f.form)});
+            placeWhenOpened = browser->childLocation();
+        }
+        EXPECT_EQ(placeWhenOpened, QPointF(0, 0));
+        if (auto screen = client->children.screen(f.form)) screen->finish(false, 0);
+        client->settle();
+    }
+    browser->menus.tmiAdminSettings->trigger();
+    ASSERT_EQ(client->opener().count(), 1);
+    EXPECT_EQ(client->opener().opened()[0].scheme(), "https");
+    EXPECT_TRUE(client->opener().opened()[0].path().endsWith("login.php"));
+    browser->menus.tmiFileOutput->trigger();
+    EXPECT_EQ(browser->commands, std::vector<std::string>{"fileOutput"});
+
+    LoginData* login = browser->loginData();
+    const struct {
+        char plan;
+        char authority;
+        char myNumberAuth;
+        bool myNumber, auth, info;
+    } cases[] = {
+        {'2', '0', '0', true, true, false},   {'2', '1', '1', true, false, true},   {'2', '0', '1', true, true, true},
+        {'2', '1', '0', false, false, false}, {'1', '0', '1', false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((std::string{c.plan, c.authority, c.myNumberAuth}));
+        login->setPlan(c.plan);
+        login->setAuthority(c.authority);
+        login->setMynumberAuth(c.myNumberAuth);
+        browser->updateMenu();
+        EXPECT_EQ(browser->menus.tmiMyNumber->isVisible(), c.myNumber);
+        EXPECT_EQ(browser->menus.tmiMyNumberAuth->isVisible(), c.auth);
+        EXPECT_EQ(browser->menus.tmiMyNumberInfo->isVisible(), c.info);
+    }
+}
+
+// The view buttons list the folder again from page 1 sorted by name in the
+// other view; the button of the view shown does nothing. A column resized
+// by the user is stored.
+TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    const std::string my = myFolderId();
+    // The view stored by an earlier window does not matter: the list first.
+    press(browser, &Window::btnDispList_Click);
+    emit browser->views.tableViewFileList->horizontalHeader()->sectionClicked(3);
+    ASSERT_TRUE(waitIdle(browser));
+    const struct {
+        void (Window::*button)();
+        size_t listings;
+        bool iconShown;
+    } steps[] = {
+        {&Window::btnDispList_Click, 0, false},
+        {&Window::btnDispIcon_Click, 1, true},
+        {&Window::btnDispIcon_Click, 0, true},
+        {&Window::btnDispList_Click, 1, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(i);
+        svc().clearRequests();
+        press(browser, step.button);
+        const auto listings = requestsMatching("/service/qvd/folder/" + my + "/list");
+        ASSERT_EQ(listings.size(), step.listings);
+        if (step.listings > 0) {
+            EXPECT_EQ(param(listings[0], "sort_by"), "name");
+            EXPECT_EQ(param(listings[0], "order_by"), "asc");
+            EXPECT_EQ(param(listings[0], "offset"), "0");
+        }
+        EXPECT_EQ(browser->views.lvIconFileList->isHidden(), !step.iconShown);
+        EXPECT_EQ(browser->windowSettings()->getFileListDispMode(), step.iconShown ? 2 : 1);
+    }
+
+    // Widths change with the window while it is being resized; the resize
+    // ends a moment after the window's last size change.
+    client->clock.advance(1000);
+    browser->views.tableViewFileList->setColumnWidth(2, 91);
+    EXPECT_EQ(browser->windowSettings()->getFileSizeWidth(), 91);
+    WindowSettings saved(browser->loginData()->getAccountId());
+    ASSERT_EQ(saved.load(), 0);
+    EXPECT_EQ(saved.getFileSizeWidth(), 91);
+}
+
+}  // namespace
+}  // namespace tenmori
