@@ -89,6 +89,14 @@ inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may no
 inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
+// Names typed for a new folder or a new name (a forbidden character gives
+// kErrNameRefused), and tags typed for items.
+inline constexpr int kErrNameLeadingPeriod = 1013;  // a folder or file name beginning with "."
+inline constexpr int kErrNameTooLong = 1014;        // a folder or file name of more than 255 characters
+inline constexpr int kErrTagTooLong = 1044;         // a tag of more than 16 characters
+inline constexpr int kErrTooManyTags = 1045;        // more than 10 tags for one item
+inline constexpr int kErrTagBlank = 3200;           // a tag of separators or spaces only
+
 // The storage browser.
 inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
 inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ class BrowserScreen;
 class ClockTimer;
 class InstanceLock;
 class PowerEvents;
+class QVDDownloadingWindowController;
 class QVDExWindowController;
 class QVDNoticeWindowController;
 class QVDZARG0270WindowController;
@@ -79,6 +81,9 @@ public:
         // Deletes every cookie the client keeps (its web views'); logout
         // calls it. Empty: the client keeps none.
         std::function<void()> deleteCookies;
+        // Makes the MyNumber CSV output screen (its controller implements
+        // MyNumberCsvOutputScreen); none: the screen cannot open.
+        FormFactory myNumberCsvOutputScreen;
     };
 
     // Exit status of a client that could not start (another copy runs, a
@@ -219,6 +224,27 @@ public:
     std::shared_ptr<SessionContext> session() const { return session_; }
     QPointF location() const { return m_pointLocation; }
     void setLocation(const QPointF& location) { m_pointLocation = location; }
+
+    // ---- output progress windows and the MyNumber CSV output --------------------------
+    // (AppDelegateOutputScreens.cpp)
+
+    int makeCsvDownloadingScreenList() override;
+    void openCsvDownloadingScreen() override;
+    void changeCsvDownloadingScreen(int state) override;
+    int closeCsvDownloadingScreen(const QString& key) override;
+    void closeCsvDownloadingScreen() override;
+    // The closed event of an output window.
+    void closedCsvDownloadingScreen(QVDDownloadingWindowController* window);
+    // The output window of a key (null when none); whether the list exists
+    // and how many windows it holds.
+    std::shared_ptr<QVDDownloadingWindowController> csvDownloadingScreen(const QString& key) const;
+    bool hasCsvDownloadingScreenList() const { return m_pa_htCsvDownloadingScreenList != nullptr; }
+    int csvDownloadingScreenCount() const;
+    int64_t screenKeyMax() const { return m_lScreenKeyMax; }
+
+    void openZARP0240Window(const std::vector<std::string>& userIdList, int allTargetCnt,
+                            const QPointF& pointLocation) override;
+    void closedZARP0240Window();
 
     // ---- session -------------------------------------------------------------------
 
@@ -389,6 +415,9 @@ protected:
     bool m_bSleepAdjustAutobackupHistory = false;
     int64_t m_lScreenKeyMax = 0;
     int64_t m_p_buttonTagNo = 0;
+    // The output windows by key; null until the browser has made the list.
+    using CsvDownloadingScreenList = std::map<QString, std::shared_ptr<QVDDownloadingWindowController>>;
+    std::unique_ptr<CsvDownloadingScreenList> m_pa_htCsvDownloadingScreenList;
 
     // ---- login and session end --------------------------------------------------------
     std::optional<std::string> m_redispUsername;

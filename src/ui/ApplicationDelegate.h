@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointF>
+#include <QString>
 #include <string>
+#include <vector>
 
 #include "ui/QVDCommon.h"
 
@@ -66,6 +69,25 @@ public:
         (void)backupHistory;
         (void)restores;
     }
+
+    // The progress windows of the CSV and ZIP outputs (downloading windows
+    // titled for an output), kept by the application under the keys "1",
+    // "2", ...: the storage browser makes the list while it loads and closes
+    // every window when it goes; an output screen opens one when its output
+    // starts (state 1) and switches the latest one to its result (4 failed,
+    // 5 saved). makeCsvDownloadingScreenList gives 0 or 9004.
+    virtual int makeCsvDownloadingScreenList() = 0;
+    virtual void openCsvDownloadingScreen() = 0;
+    virtual void changeCsvDownloadingScreen(int state) = 0;
+    virtual int closeCsvDownloadingScreen(const QString& key) = 0;
+    virtual void closeCsvDownloadingScreen() = 0;
+
+    // Runs the MyNumber CSV output screen modally for the id entries
+    // ("<id>,1" an employee, "<id>,2" a family member), the number of
+    // targets and a window origin (bottom-left based); returns when it has
+    // closed. While one is open a second one is refused with 1148.
+    virtual void openZARP0240Window(const std::vector<std::string>& userIdList, int allTargetCnt,
+                                    const QPointF& pointLocation) = 0;
 };
 
 // The application, once it registered itself; null before and after.
