@@ -14,25 +14,25 @@ namespace browser {
 // The twenty commands of the file list's context menu, in this order. The
 // keys, the tree menu and drag and drop ask the same rules.
 enum MenuCommand : int {
-    kCmdCopy,                 // C
-    kCmdCut,                  // X
-    kCmdPaste,                // V
-    kCmdPreview,              // Pv
-    kCmdRename,               // Rn
-    kCmdTagSettings,          // Tg
-    kCmdDelete,               // Dl
-    kCmdDownload,             // Dw
-    kCmdGenerationDownload,   // Gd
-    kCmdAutoDeleteSetting,    // Ad
-    kCmdProperty,             // Pr
-    kCmdCreateFolder,         // Nf
-    kCmdRestore,              // Rs
-    kCmdOffice,               // Of (the submenu)
-    kCmdOfficeNew,            // On
-    kCmdOfficeEdit,           // Oe
-    kCmdAddSyncFolder,        // Sa
-    kCmdEditSyncFolder,       // Se
-    kCmdDeleteSyncFolder,     // Sd
+    kCmdCopy,                    // C
+    kCmdCut,                     // X
+    kCmdPaste,                   // V
+    kCmdPreview,                 // Pv
+    kCmdRename,                  // Rn
+    kCmdTagSettings,             // Tg
+    kCmdDelete,                  // Dl
+    kCmdDownload,                // Dw
+    kCmdGenerationDownload,      // Gd
+    kCmdAutoDeleteSetting,       // Ad
+    kCmdProperty,                // Pr
+    kCmdCreateFolder,            // Nf
+    kCmdRestore,                 // Rs
+    kCmdOffice,                  // Of (the submenu)
+    kCmdOfficeNew,               // On
+    kCmdOfficeEdit,              // Oe
+    kCmdAddSyncFolder,           // Sa
+    kCmdEditSyncFolder,          // Se
+    kCmdDeleteSyncFolder,        // Sd
     kCmdShowDetailOfSyncFolder,  // Si
     kMenuCommandCount
 };
@@ -86,13 +86,42 @@ struct MenuRuleInput {
 // The folder rules (the first matching row of the folder table decides the
 // enabled and visible flags), then the adjustment for the item types of the
 // selection and the one for the Office licence. Paste comes out as the rows
-// give it: the clipboard's adjustment is the browser's (it reads the
-// clipboards).
+// give it: the browser then applies applyPasteRule with what it finds on
+// the clipboards.
 S_RIGHT_CLICK_MENU_INFO evaluateMenuRules(const MenuRuleInput& input);
 
 // The row of the folder table that decides for the input (1 to 20), for
 // tests and the log.
 int matchFolderRow(const MenuRuleInput& input);
+
+// What the clipboard and a drag mean for paste, found by the browser.
+struct PasteFacts {
+    // kItemTypeMenu, kItemTypeDropTarget or kItemTypeDragStart.
+    int itemType = kItemTypeMenu;
+    // The system clipboard holds local files or the browser's clipboard
+    // holds items.
+    bool moveCopyFiles = false;
+    // The system clipboard holds local files.
+    bool clipboardHasLocalFiles = false;
+    // The browser's clipboard: 1 cut, 2 copy, 0 nothing.
+    int clipboardType = 0;
+    // The move rule (for a cut) or the copy rule (for a copy) lets the
+    // clipboard's items go to the destination.
+    bool clipboardItemsFit = false;
+    // A drag carries local files.
+    bool dragCarriesLocalFiles = false;
+    // A drag carries items of the browser and the move rule lets them go to
+    // the destination.
+    bool dragItemsMovable = false;
+    // The storage sub-folder of the current folder.
+    char folderStorageSubFolder = 0;
+};
+
+// The paste adjustment: keeps paste enabled only when what would be pasted
+// or dropped may go where it is asked to go. Local files never go into the
+// storage sub-folders '1' and '2'. For a drop, paste enabled means the drop
+// is accepted (as a move).
+void applyPasteRule(S_RIGHT_CLICK_MENU_INFO* info, const PasteFacts& facts);
 
 // Keyword-search results: each selected item was judged alone, as the only
 // selected item of its own folder (`perItem`, in selection order). Copy,
