@@ -101,6 +101,8 @@ inline constexpr int kErrTagBlank = 3200;           // a tag of separators or sp
 inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
 inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+inline constexpr int kAskCopyIntoAutoDelete = 1152;     // the target folder deletes its files automatically
+inline constexpr int kErrTooManyPreviews = 1144;        // at most 10 preview and detail windows at a time
 // An operation of the browser refused while another one runs.
 inline constexpr int kErrCopyInProgress = 1145;
 inline constexpr int kErrMoveInProgress = 1146;
