@@ -16,8 +16,8 @@
 
 #include "browser/BrowserDialogOutcomes.h"
 #include "browser/BrowserItem.h"
-#include "browser/BrowserWorkers.h"
 #include "browser/BrowserMenus.h"
+#include "browser/BrowserWorkers.h"
 #include "browser/ChildScreenFactories.h"
 #include "browser/state/FormTable.h"
 #include "browser/state/MenuRules.h"
@@ -399,8 +399,8 @@ public:
     // ...DropTarget, ...DragStart): the folder rules, the item types, paste
     // (the clipboards, or the drag) and the Office licence. Nothing without
     // folder or record. A drag check resets m_bDataFormatsFileDrop.
-    void checkRightClickMenuEnabled(const FileData* folder, const BrowserItems& selected,
-                                    S_RIGHT_CLICK_MENU_INFO* info, int itemType);
+    void checkRightClickMenuEnabled(const FileData* folder, const BrowserItems& selected, S_RIGHT_CLICK_MENU_INFO* info,
+                                    int itemType);
     // The same for keyword-search results: each item judged alone in its
     // own folder, then combined.
     void checkRightClickMenuEnabled(const BrowserItems& selected, S_RIGHT_CLICK_MENU_INFO* info, int itemType);

@@ -159,20 +159,20 @@ int QVDFolderListInvoke::pasteClipboard(int toControl, QVDTreeNode* node, const 
                                                                     : nullptr;
     if (folder == nullptr) return kOk;
     if (QVDPasteboard::filePathExists()) {
-        const std::vector<std::string> paths = QVDPasteboard::getFilePathListWithDecodeFlg(true).value_or(
-            std::vector<std::string>());
+        const std::vector<std::string> paths =
+            QVDPasteboard::getFilePathListWithDecodeFlg(true).value_or(std::vector<std::string>());
         if (checkOpenTagInputScreen(folder)) return openTagInputScreen(paths, folder, toControl);
         return asyncUpload(paths, folder, nullptr, toControl);
     }
     switch (toControl) {
-    case browser::kControlOnlineStorageTree:
-        return pasteInOnlineStorage(node);
-    case browser::kControlSecuritySpaceTree:
-        return pasteInSecuritySpace(node);
-    case browser::kControlFileList:
-        return pasteInFileList(destination);
-    default:
-        return kOk;
+        case browser::kControlOnlineStorageTree:
+            return pasteInOnlineStorage(node);
+        case browser::kControlSecuritySpaceTree:
+            return pasteInSecuritySpace(node);
+        case browser::kControlFileList:
+            return pasteInFileList(destination);
+        default:
+            return kOk;
     }
 }
 
@@ -183,8 +183,7 @@ bool QVDFolderListInvoke::checkMovable(const BrowserItems& items, const FileData
     return browser::checkMovable(recordsOf(items), destination, checkMode, plan);
 }
 
-bool QVDFolderListInvoke::checkCopyable(const BrowserItems& items, const FileData* destination,
-                                        int checkMode) const {
+bool QVDFolderListInvoke::checkCopyable(const BrowserItems& items, const FileData* destination, int checkMode) const {
     return browser::checkCopyable(recordsOf(items), destination, checkMode);
 }
 

@@ -66,12 +66,12 @@ std::vector<std::string> splitTags(const QString& text) {
 
 std::shared_ptr<QVDExWindowController> QVDFolderListInvoke::makeListedScreen(ListedScreen kind) {
     switch (kind) {
-    case ListedScreen::Preview:
-        return makeShared<QVDPreviewWindowController>();
-    case ListedScreen::FileDetail:
-        return makeShared<QVDFileDetailWindowController>();
-    case ListedScreen::Property:
-        return makeShared<QVDPropertyWindowController>();
+        case ListedScreen::Preview:
+            return makeShared<QVDPreviewWindowController>();
+        case ListedScreen::FileDetail:
+            return makeShared<QVDFileDetailWindowController>();
+        case ListedScreen::Property:
+            return makeShared<QVDPropertyWindowController>();
     }
     return nullptr;
 }
@@ -102,7 +102,8 @@ int QVDFolderListInvoke::openPreviewScreen(const BrowserItems& items) {
         const std::weak_ptr<QVDWindowController> self = weak_from_this();
         QVDWindowController* sender = screen.get();
         screen->setClosedEvent(childEventTarget(), [self, sender, key](const QVariant&) {
-            if (auto browser = self.lock()) static_cast<QVDFolderListInvoke*>(browser.get())->closedPreviewScreen(sender, key);
+            if (auto browser = self.lock())
+                static_cast<QVDFolderListInvoke*>(browser.get())->closedPreviewScreen(sender, key);
         });
         setSettingsToWindowController(screen.get());
         if (auto* window = dynamic_cast<QVDPreviewWindowController*>(screen.get())) {
@@ -127,8 +128,7 @@ void QVDFolderListInvoke::closedPreviewScreen(QVDWindowController* /*sender*/, c
 int QVDFolderListInvoke::openPropertyScreen(const BrowserItems& items) {
     if (m_pa_htPropertyScreenList == nullptr) return kErrBadArgument;
     if (items.empty()) return kOk;
-    const std::string key =
-        items.size() == 1 ? fileIdOf(items.front()) : QVDCommon::getUniqString().toStdString();
+    const std::string key = items.size() == 1 ? fileIdOf(items.front()) : QVDCommon::getUniqString().toStdString();
     auto open = m_pa_htPropertyScreenList->find(key);
     if (open != m_pa_htPropertyScreenList->end() && open->second != nullptr) {
         open->second->activateSelf();
@@ -139,7 +139,8 @@ int QVDFolderListInvoke::openPropertyScreen(const BrowserItems& items) {
     const std::weak_ptr<QVDWindowController> self = weak_from_this();
     QVDWindowController* sender = screen.get();
     screen->setClosedEvent(childEventTarget(), [self, sender, key](const QVariant&) {
-        if (auto browser = self.lock()) static_cast<QVDFolderListInvoke*>(browser.get())->closedPropertyScreen(sender, key);
+        if (auto browser = self.lock())
+            static_cast<QVDFolderListInvoke*>(browser.get())->closedPropertyScreen(sender, key);
     });
     setSettingsToWindowController(screen.get());
     if (auto* window = dynamic_cast<QVDPropertyWindowController*>(screen.get())) {
