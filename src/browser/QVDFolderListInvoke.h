@@ -440,13 +440,8 @@ public:
     // A property window keyed by the file id for one item, else by a unique
     // text: an open one comes to the front. No limit.
     int openPropertyScreen(const BrowserItems& items);
-    // A downloading window keyed by the next number ("1", "2", ...; back to
-    // "1" once none is open).
-    int openDownloadingScreen();
-    // The newest downloading window shows the end of its download: state 3
-    // with successes and failures, 4 with failures only, else 2. Nothing
-    // without a downloading window.
-    void changeDownloadingScreen(int64_t downloadSucceededCount, int64_t downloadFailedCount);
+    // (The downloading windows are the browser window's: openDownloadingScreen,
+    // changeDownloadingScreen.)
     // The tag input, modal 0.1 s after the call: mode 1 uploads the local
     // paths into the folder, mode 2 sets the tags of the items. An open one
     // is reused.

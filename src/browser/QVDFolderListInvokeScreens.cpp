@@ -23,7 +23,6 @@
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDDeleteConfirmWindowController.h"
-#include "ui/QVDDownloadingWindowController.h"
 #include "ui/QVDWindow.h"
 #include "ui/web/QVDBrowserWindow.h"
 
@@ -158,47 +157,10 @@ void QVDFolderListInvoke::closedPropertyScreen(QVDWindowController* /*sender*/, 
 
 // ---- downloading windows -----------------------------------------------------------------------
 
-int QVDFolderListInvoke::openDownloadingScreen() {
-    if (m_pa_htDownloadingScreenList == nullptr) return kErrBadArgument;
-    ++m_lScreenKeyMax;
-    const std::string key = std::to_string(m_lScreenKeyMax);
-    auto screen = makeShared<QVDDownloadingWindowController>();
-    const std::weak_ptr<QVDWindowController> self = weak_from_this();
-    QVDWindowController* sender = screen.get();
-    screen->setClosedEvent(childEventTarget(), [self, sender, key](const QVariant&) {
-        if (auto browser = self.lock()) {
-            static_cast<QVDFolderListInvoke*>(browser.get())->closedDownloadingScreen(sender, key);
-        }
-    });
-    setSettingsToWindowController(screen.get());
-    screen->setScreenKey(QString::fromStdString(key));
-    (*m_pa_htDownloadingScreenList)[key] = screen;
-    screen->showSelf();
-    return kOk;
-}
-
 void QVDFolderListInvoke::closedDownloadingScreen(QVDWindowController* /*sender*/, const std::string& screenKey) {
     if (m_pa_htDownloadingScreenList == nullptr) return;
     m_pa_htDownloadingScreenList->erase(screenKey);
     if (m_pa_htDownloadingScreenList->empty()) m_lScreenKeyMax = 0;
-}
-
-void QVDFolderListInvoke::changeDownloadingScreen(int64_t downloadSucceededCount, int64_t downloadFailedCount) {
-    if (m_pa_htDownloadingScreenList == nullptr || m_pa_htDownloadingScreenList->empty()) return;
-    auto it = m_pa_htDownloadingScreenList->find(std::to_string(m_lScreenKeyMax));
-    if (it == m_pa_htDownloadingScreenList->end()) return;
-    auto* screen = dynamic_cast<QVDDownloadingWindowController*>(it->second.get());
-    if (screen == nullptr) return;
-    int state = 2;
-    if (downloadSucceededCount >= 1 && downloadFailedCount >= 1) {
-        state = 3;
-    } else if (downloadSucceededCount <= 0 && downloadFailedCount >= 1) {
-        state = 4;
-    }
-    QVDWindow* window = screen->window();
-    if (window->isMinimized()) window->showNormal();
-    screen->activateSelf();
-    screen->changeScreen(state);
 }
 
 // ---- tag input ---------------------------------------------------------------------------------
