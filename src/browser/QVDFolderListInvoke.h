@@ -454,6 +454,21 @@ public:
     int openRenameScreen(const BrowserItem& item, const std::string& fileName, int fromControl);
     int openCreateFolderScreen(const FileData* parentFileData, int fromControl);
     int openDeleteConfirmScreen(const BrowserItems& items, const FileData* parentFileData, int fromControl);
+    // The auto-delete settings of the selected items: a folder first
+    // selected opens the folder screens (ZARN0160, confirmed in ZARN0161),
+    // a file the file screens (ZARN0165, ZARN0166); each runs modal, and
+    // the values entered go back and forth between a screen and its
+    // confirmation. A confirmed setting reloads the list. 0 (nothing
+    // without a selection).
+    int autoDeleteFolderPath(QVDArrayController* arrayController);
+    int openZARN0160Window();
+    int openZARN0161Window();
+    int openZARN0165Window();
+    int openZARN0166Window();
+    void closedZARN0160Window();
+    void closedZARN0161Window();
+    void closedZARN0165Window();
+    void closedZARN0166Window();
     // An online-editing session: opens the service's https address in the
     // client's own web window and records it (listUpdateType '1' reloads
     // the list when it ends, '2' refreshes the edited item). 9005 without

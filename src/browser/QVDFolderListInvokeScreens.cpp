@@ -319,6 +319,148 @@ void QVDFolderListInvoke::closedDeleteConfirmScreen(const DeleteConfirmOutcome& 
     m_p_cDeleteConfirmScreen.reset();
 }
 
+// ---- the auto-delete settings -------------------------------------------------------------
+
+int QVDFolderListInvoke::autoDeleteFolderPath(QVDArrayController* arrayController) {
+    requestFiles = arrayController != nullptr ? selectedListItems(*arrayController) : BrowserItems();
+    autoSettingData.clear();
+    autoDeleteMailNotice = 0;
+    imageList.clear();
+    if (requestFiles.empty()) return kOk;
+    m_pointLocation = QPointF(0, 0);
+    const FileData* first = requestFiles.front().getFileData();
+    const char kind = first != nullptr ? first->getFileKind() : 0;
+    if (kind == '1') return openZARN0160Window();
+    if (kind == '2') return openZARN0165Window();
+    return kOk;
+}
+
+namespace {
+
+// Makes the screen of the chain (nothing while one is open), shows it and
+// runs it modal.
+template <class Make>
+int openAutoDeleteScreen(const std::shared_ptr<QVDWindowController>& field, Make make) {
+    if (field != nullptr) return kOk;
+    const std::shared_ptr<QVDExWindowController> screen = make();
+    if (screen == nullptr) return kOk;
+    screen->showSelf();
+    screen->beginModal();
+    return kOk;
+}
+
+// What every screen of the chain does first when it has closed: the
+// browser lets it go and takes its location; the session's end closes the
+// browser. False when nothing more is to be done.
+bool autoDeleteScreenClosed(QVDFolderListInvoke& browser, std::shared_ptr<QVDWindowController>& field,
+                            std::shared_ptr<QVDWindowController>* child, QPointF* location) {
+    *child = std::move(field);
+    field.reset();
+    if (*child == nullptr || browser.isClosed()) return false;
+    *location = (*child)->getLocation();
+    if ((*child)->getOpenFormId() == QVDWindowController::kOpenFormIdLogin) {
+        browser.closeSelf(true, QVDWindowController::kOpenFormIdLogin);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int QVDFolderListInvoke::openZARN0160Window() {
+    return openAutoDeleteScreen(m_p_cZARN0160Window, [this] {
+        ChildScreenParams params;
+        if (!requestFiles.empty()) params.items = {requestFiles.front()};
+        if (!autoSettingData.isEmpty()) {
+            params.autoDeleteSetData = autoSettingData;
+            params.autoDeleteMailNotice = autoDeleteMailNotice;
+        }
+        return makeChildScreen(browser::kFormZARN0160, m_p_cZARN0160Window, &QVDFolderListInvoke::closedZARN0160Window,
+                               params);
+    });
+}
+
+int QVDFolderListInvoke::openZARN0161Window() {
+    return openAutoDeleteScreen(m_p_cZARN0161Window, [this] {
+        ChildScreenParams params;
+        params.autoDeleteSetData = autoSettingData;
+        params.autoDeleteMailNotice = autoDeleteMailNotice;
+        return makeChildScreen(browser::kFormZARN0161, m_p_cZARN0161Window, &QVDFolderListInvoke::closedZARN0161Window,
+                               params);
+    });
+}
+
+int QVDFolderListInvoke::openZARN0165Window() {
+    return openAutoDeleteScreen(m_p_cZARN0165Window, [this] {
+        ChildScreenParams params;
+        params.items = requestFiles;
+        if (!autoSettingData.isEmpty()) {
+            params.autoDeleteSetData = autoSettingData;
+            params.autoDeleteMailNotice = autoDeleteMailNotice;
+        }
+        if (!imageList.isEmpty()) params.imageList = imageList;
+        return makeChildScreen(browser::kFormZARN0165, m_p_cZARN0165Window, &QVDFolderListInvoke::closedZARN0165Window,
+                               params);
+    });
+}
+
+int QVDFolderListInvoke::openZARN0166Window() {
+    return openAutoDeleteScreen(m_p_cZARN0166Window, [this] {
+        ChildScreenParams params;
+        params.items = requestFiles;
+        params.autoDeleteSetData = autoSettingData;
+        params.autoDeleteMailNotice = autoDeleteMailNotice;
+        params.imageList = imageList;
+        return makeChildScreen(browser::kFormZARN0166, m_p_cZARN0166Window, &QVDFolderListInvoke::closedZARN0166Window,
+                               params);
+    });
+}
+
+void QVDFolderListInvoke::closedZARN0160Window() {
+    std::shared_ptr<QVDWindowController> child;
+    if (!autoDeleteScreenClosed(*this, m_p_cZARN0160Window, &child, &m_pointLocation)) return;
+    if (child->getOpenFormId() != browser::kFormZARN0161) return;
+    const ChildScreenOutcome outcome = childOutcome(browser::kFormZARN0160, child.get());
+    autoSettingData = outcome.autoDeleteSetData;
+    autoDeleteMailNotice = outcome.autoDeleteMailNotice;
+    child.reset();
+    openZARN0161Window();
+}
+
+void QVDFolderListInvoke::closedZARN0161Window() {
+    std::shared_ptr<QVDWindowController> child;
+    if (!autoDeleteScreenClosed(*this, m_p_cZARN0161Window, &child, &m_pointLocation)) return;
+    if (child->getOpenFormId() == browser::kFormZARN0160) {
+        child.reset();
+        openZARN0160Window();
+        return;
+    }
+    if (childOutcome(browser::kFormZARN0161, child.get()).isAutoDeleteSet) reloadFileList(false);
+}
+
+void QVDFolderListInvoke::closedZARN0165Window() {
+    std::shared_ptr<QVDWindowController> child;
+    if (!autoDeleteScreenClosed(*this, m_p_cZARN0165Window, &child, &m_pointLocation)) return;
+    if (child->getOpenFormId() != browser::kFormZARN0166) return;
+    const ChildScreenOutcome outcome = childOutcome(browser::kFormZARN0165, child.get());
+    autoSettingData = outcome.autoDeleteSetData;
+    autoDeleteMailNotice = outcome.autoDeleteMailNotice;
+    imageList = outcome.imageList;
+    child.reset();
+    openZARN0166Window();
+}
+
+void QVDFolderListInvoke::closedZARN0166Window() {
+    std::shared_ptr<QVDWindowController> child;
+    if (!autoDeleteScreenClosed(*this, m_p_cZARN0166Window, &child, &m_pointLocation)) return;
+    if (child->getOpenFormId() == browser::kFormZARN0165) {
+        child.reset();
+        openZARN0165Window();
+        return;
+    }
+    if (childOutcome(browser::kFormZARN0166, child.get()).isAutoDeleteSet) reloadFileList(false);
+}
+
 // ---- online editing ----------------------------------------------------------------------------
 
 int QVDFolderListInvoke::openBrowser(const char* url, const char* fileId, char listUpdateType) {

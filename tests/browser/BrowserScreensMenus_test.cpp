@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "browser/dialogs/QVDTagInputWindowController.h"
 #include "core/Messages.h"
 #include "storage/WidgetSettings.h"
+#include "ui/ModalDriver.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDDownloadingWindowController.h"
 #include "ui/QVDListViewItem.h"
@@ -472,6 +475,117 @@ TEST_F(BrowserScreensMenusTest, TreeMenuOfARootFolder) {
     EXPECT_NE(browser_->clipboardSourceParent(), nullptr);
     browser_->makeTreeRightClickMenu(child, m);
     EXPECT_FALSE(m.tmiTreePaste->isEnabled());
+}
+
+// ---- the auto-delete settings chain ------------------------------------------------------------
+
+TEST_F(BrowserScreensMenusTest, AutoDeleteScreensCarryTheValuesBackAndForth) {
+    test::ScreenLog log;
+    std::map<int, std::weak_ptr<RecordingChild>> made;
+    for (int form : {87, 88, 89, 90}) {
+        ChildScreenFactory factory;
+        factory.make = [&, form] {
+            auto screen = makeShared<RecordingChild>(form, 0, &log);
+            made[form] = screen;
+            return screen;
+        };
+        factory.prepare = [](QVDExWindowController& screen, const ChildScreenParams& params) {
+            static_cast<RecordingChild&>(screen).params = params;
+        };
+        factory.outcome = [](const QVDExWindowController& screen) {
+            return static_cast<const RecordingChild&>(screen).outcome;
+        };
+        ChildScreenFactories::shared().set(form, factory);
+    }
+    // Answers the modal screens in turn: each step sees the screen of its
+    // form and closes it.
+    using Step = std::pair<int, std::function<void(RecordingChild&)>>;
+    std::vector<Step> steps;
+    size_t done = 0;
+    std::function<void(size_t)> answer = [&](size_t index) {
+        test::answerNextModal([&, index](QWidget* modal) {
+            auto screen = made[steps[index].first].lock();
+            ASSERT_NE(screen, nullptr) << steps[index].first;
+            EXPECT_EQ(screen->window(), modal);
+            if (index + 1 < steps.size()) answer(index + 1);
+            steps[index].second(*screen);
+            ++done;
+        });
+    };
+    auto run = [&](std::vector<Step> chain, QVDArrayController* list) {
+        steps = std::move(chain);
+        done = 0;
+        answer(0);
+        EXPECT_EQ(browser_->autoDeleteFolderPath(list), 0);
+        EXPECT_TRUE(test::spinUntil([&] { return done == steps.size(); }, 5000));
+    };
+
+    // Nothing selected: nothing opens.
+    listMyFolder({{"a", false}, {"b", true}}, {});
+    EXPECT_EQ(browser_->autoDeleteFolderPath(browser_->views.arrayController), 0);
+    EXPECT_TRUE(made.empty());
+
+    // A folder: settings, confirmation, back to the settings with the
+    // values entered, confirmation again, set: the list reloads.
+    listMyFolder({{"b", true}, {"a", false}}, {0, 1});
+    const QVariantMap values{{QStringLiteral("days"), 30}};
+    run({{87,
+          [&](RecordingChild& s) {
+              EXPECT_EQ(test::namesOf(s.params.items), "b");
+              EXPECT_TRUE(s.params.autoDeleteSetData.isEmpty());
+              s.outcome.autoDeleteSetData = values;
+              s.outcome.autoDeleteMailNotice = '1';
+              s.finish(false, 88);
+          }},
+         {88,
+          [&](RecordingChild& s) {
+              EXPECT_EQ(s.params.autoDeleteSetData, values);
+              EXPECT_EQ(s.params.autoDeleteMailNotice, '1');
+              s.finish(false, 87);
+          }},
+         {87,
+          [&](RecordingChild& s) {
+              EXPECT_EQ(s.params.autoDeleteSetData, values);
+              EXPECT_EQ(s.params.autoDeleteMailNotice, '1');
+              s.outcome.autoDeleteSetData = values;
+              s.outcome.autoDeleteMailNotice = '1';
+              s.finish(false, 88);
+          }},
+         {88,
+          [&](RecordingChild& s) {
+              s.outcome.isAutoDeleteSet = true;
+              s.finish(false, 0);
+          }}},
+        browser_->views.arrayController);
+    EXPECT_EQ(log, (test::ScreenLog{"open:87", "close:87", "open:88", "close:88", "open:87", "close:87", "open:88",
+                                    "close:88"}));
+    ASSERT_TRUE(test::spinUntil([&] { return browser_->gate->startedCount() == 1; }));
+    EXPECT_EQ(started().front().rfind("fileList: ", 0), 0u);
+    ASSERT_TRUE(test::spinUntil([&] { return !browser_->workers()->fileList.busy; }));
+
+    // Files: their settings with the thumbnails, then the confirmation,
+    // where the session ends: the browser closes with form 5.
+    log.clear();
+    listMyFolder({{"a", false}, {"c", false}}, {0, 1});
+    const QVariantList pictures{QStringLiteral("thumb-a")};
+    run({{89,
+          [&](RecordingChild& s) {
+              EXPECT_EQ(test::namesOf(s.params.items), "a,c");
+              s.outcome.autoDeleteSetData = values;
+              s.outcome.imageList = pictures;
+              s.finish(false, 90);
+          }},
+         {90,
+          [&](RecordingChild& s) {
+              EXPECT_EQ(s.params.imageList, pictures);
+              EXPECT_EQ(test::namesOf(s.params.items), "a,c");
+              s.finish(true, 5);
+          }}},
+        browser_->views.arrayController);
+    EXPECT_TRUE(test::spinUntil([&] { return browser_->isClosed(); }, 2000));
+    EXPECT_EQ(log, (test::ScreenLog{"open:89", "close:89", "open:90", "close:90"}));
+    EXPECT_EQ(browser_->getOpenFormId(), 5);
+    ChildScreenFactories::shared().clear();
 }
 
 }  // namespace
