@@ -18,6 +18,7 @@
 #include "browser/BrowserWindowFixture.h"
 #include "browser/QVDPasteboard.h"
 #include "browser/dialogs/QVDTagInputWindowController.h"
+#include "core/BrowserList.h"
 #include "core/Messages.h"
 #include "storage/WidgetSettings.h"
 #include "ui/ModalDriver.h"
@@ -475,6 +476,27 @@ TEST_F(BrowserScreensMenusTest, TreeMenuOfARootFolder) {
     EXPECT_NE(browser_->clipboardSourceParent(), nullptr);
     browser_->makeTreeRightClickMenu(child, m);
     EXPECT_FALSE(m.tmiTreePaste->isEnabled());
+}
+
+TEST_F(BrowserScreensMenusTest, OnlineEditingOpensOnlyServiceHttpsAddresses) {
+    const std::string id = idOf("doc");
+    const struct {
+        const char* url;
+        const char* fileId;
+        int result;
+    } cases[] = {
+        {nullptr, id.c_str(), 9005},
+        {"https://edit.example.com/doc", nullptr, 9005},
+        {"http://edit.example.com/doc", id.c_str(), 1202},
+        {"file:///etc/passwd", id.c_str(), 1202},
+        {"https:///no-host", id.c_str(), 1202},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url != nullptr ? c.url : "(none)");
+        EXPECT_EQ(browser_->openBrowser(c.url, c.fileId, '1'), c.result);
+        EXPECT_EQ(browser_->browserList()->getCount(), 0);
+    }
+    EXPECT_EQ(browser_->closeBrowser(), 0);
 }
 
 // ---- the auto-delete settings chain ------------------------------------------------------------
