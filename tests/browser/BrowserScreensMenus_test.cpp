@@ -279,13 +279,16 @@ TEST_F(BrowserScreensMenusTest, PasteCopiesOrMovesAfterTheAutoDeleteQuestions) {
             EXPECT_EQ(started().front(), c.startedWork);
             ASSERT_TRUE(test::spinUntil([&] { return !browser_->isCopying() && !browser_->isMoving(); }));
         }
-        // A paste leaves the clipboard as it was.
-        EXPECT_EQ(browser_->clipboardItems().size(), 2u);
+        // A copy stays on the clipboard; a finished move clears it.
+        const bool moved = c.cut && *c.startedWork != '\0';
+        EXPECT_EQ(browser_->clipboardItems().size(), moved ? 0u : 2u);
     }
     // Nothing selected: copy and cut keep the clipboard as it is.
+    listMyFolder({{"a", false}}, {0});
+    ASSERT_EQ(browser_->copyInFileList(browser_->views.arrayController), 0);
     listMyFolder({{"x", false}}, {});
     EXPECT_EQ(browser_->copyInFileList(browser_->views.arrayController), 0);
-    EXPECT_EQ(browser_->clipboardItems().size(), 2u);
+    EXPECT_EQ(browser_->clipboardItems().size(), 1u);
     browser_->clearClipboard();
     EXPECT_EQ(browser_->clipboardSourceType(), 0);
     EXPECT_TRUE(browser_->clipboardItems().empty());
