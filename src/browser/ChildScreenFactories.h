@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "browser/BrowserDialogOutcomes.h"
+#include "browser/BrowserItem.h"
 
 namespace tenmori {
 
@@ -29,6 +31,13 @@ struct ChildScreenParams {
     std::shared_ptr<const FileData> fileData;
     std::string filePath;
     std::shared_ptr<const RestorePointList> restorePointList;
+    // The auto-delete settings and confirmation screens (forms 87 to 90):
+    // the items, the values entered so far (empty at first), the mail-notice
+    // choice and the thumbnails carried between the file screens.
+    BrowserItems items{};
+    QVariantMap autoDeleteSetData{};
+    char autoDeleteMailNotice = 0;
+    QVariantList imageList{};
 };
 
 // What a screen reports when it closed, besides its open-form id: the
@@ -37,6 +46,12 @@ struct ChildScreenParams {
 struct ChildScreenOutcome {
     bool proceed = false;
     std::string fileId;
+    // The auto-delete screens: the values entered, the mail-notice choice,
+    // the thumbnails; the confirmation screens: the setting was made.
+    QVariantMap autoDeleteSetData{};
+    char autoDeleteMailNotice = 0;
+    QVariantList imageList{};
+    bool isAutoDeleteSet = false;
 };
 
 // How the browser makes and talks to one screen of another library. Only

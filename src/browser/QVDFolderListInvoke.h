@@ -14,12 +14,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "browser/BrowserDialogOutcomes.h"
 #include "browser/BrowserItem.h"
+#include "browser/BrowserMenus.h"
 #include "browser/BrowserWorkers.h"
 #include "browser/ChildScreenFactories.h"
 #include "browser/state/FormTable.h"
+#include "browser/state/MenuRules.h"
 #include "browser/state/NavigationHistory.h"
 #include "browser/state/SyncUpdateMarks.h"
+#include "platform/ui/Clock.h"
 #include "ui/QVDExWindowController.h"
 
 class QLabel;
@@ -34,6 +38,7 @@ class BrowserList;
 class FileData;
 class FileList;
 class QVDArrayController;
+class QVDBrowserWindow;
 class QVDButton;
 class QVDImageView;
 class QVDLink;
@@ -77,7 +82,9 @@ struct BreadcrumbControls {
 //   QVDFolderListInvokeOverlay.cpp     retrieving overlay, move questions, count and size sums
 //   QVDFolderListInvokeAsync.cpp       the empty launchers and busy tests
 //   QVDFolderListInvokeForms.cpp       form dispatch and the group screens
-//   QVDFolderListInvokeClipboard.cpp   the clipboard (local files on it, so far)
+//   QVDFolderListInvokeClipboard.cpp   the clipboard: copy, cut, paste, the move and copy rules
+//   QVDFolderListInvokeMenus.cpp       the context menus, their enable rules and commands
+//   QVDFolderListInvokeScreens.cpp     dialogs and several-at-a-time screens
 // Helpers: BrowserItem (items handed to operations), BrowserWorkers (worker
 // flags), BrowserViews (the window's controls), TreeNodes, CountAndSize,
 // BrowserImages; the rules without widgets in browser/state/.
@@ -339,14 +346,148 @@ public:
 
     // ==== Clipboard and paste (QVDFolderListInvokeClipboard.cpp) ==============
     // The browser's own copy and cut, paste and the move and copy rules.
+    // Every operation returns 0 or a result code; a missing argument or an
+    // empty selection returns 0 and changes nothing. A copy or cut replaces
+    // the clipboard; a paste of a copy leaves it, a finished move clears it
+    // (clearClipboard). Local files on the system clipboard: QVDPasteboard.
+
+    // A folder node of the online-storage tree (control 1) or of the
+    // security-area tree (control 2); the node's parent folder is kept.
+    int copyInOnlineStorage(QVDTreeNode* node);
+    int cutInOnlineStorage(QVDTreeNode* node);
+    int copyInSecuritySpace(QVDTreeNode* node);
+    int cutInSecuritySpace(QVDTreeNode* node);
+    // The selected items of the file list (control 3); the listed folder is
+    // kept as their parent.
+    int copyInFileList(QVDArrayController* arrayController);
+    int cutInFileList(QVDArrayController* arrayController);
+    // Pastes the clipboard into the node's folder or the given folder: a
+    // copy asks first when the folder deletes automatically (1152) and
+    // starts asyncCopy; a cut asks the move questions (1151, 1401) and
+    // starts asyncMove towards control 1, 2 or 3. The tree forms do nothing
+    // unless checkMoveCopyFiles. The launcher's result.
+    int pasteInOnlineStorage(QVDTreeNode* node);
+    int pasteInSecuritySpace(QVDTreeNode* node);
+    int pasteInFileList(const FileData* destination);
+    // What a paste command does: local files on the system clipboard are
+    // uploaded into the destination (through the tag input when
+    // checkOpenTagInputScreen asks for it); otherwise the matching paste
+    // above. `toControl` 1 or 2 with the tree's node, 3 with the folder.
+    int pasteClipboard(int toControl, QVDTreeNode* node, const FileData* destination);
+    // Uploads open the tag input first: the upload setting is '1' and the
+    // destination is not inside a sync folder.
+    bool checkOpenTagInputScreen(const FileData* destination) const;
+    // The move and copy rules (browser/state/MoveCopyRules.h) for the
+    // items' records and the login's plan.
+    bool checkMovable(const BrowserItems& items, const FileData* destination, int checkMode) const;
+    bool checkCopyable(const BrowserItems& items, const FileData* destination, int checkMode) const;
+    // The clipboard: 1, 2 or 3 where the items came from (0 after a move);
+    // 1 cut, 2 copy, 0 nothing; the items; a copy of their parent folder.
+    int clipboardSourceControl() const { return m_iSourceControl; }
+    int clipboardSourceType() const { return m_iSourceType; }
+    const BrowserItems& clipboardItems() const { return m_a_oSourceFileList; }
+    const FileData* clipboardSourceParent() const { return m_p_cSourceParentFileData.get(); }
+    // Empties the clipboard (a finished move).
+    void clearClipboard();
 
     // ==== Context-menu rules (QVDFolderListInvokeMenus.cpp) ===================
-    // The enable and visibility flags of the file-list and tree commands.
+    // The enable and visibility flags of the file-list and tree commands
+    // (browser/state/MenuRules.h); the keys and drag and drop ask the same.
+    //
+    // Fills `info` for the current folder and the selected items (tree
+    // nodes or list items), asked as `itemType` (browser::kItemTypeMenu,
+    // ...DropTarget, ...DragStart): the folder rules, the item types, paste
+    // (the clipboards, or the drag) and the Office licence. Nothing without
+    // folder or record. A drag check resets m_bDataFormatsFileDrop.
+    void checkRightClickMenuEnabled(const FileData* folder, const BrowserItems& selected, S_RIGHT_CLICK_MENU_INFO* info,
+                                    int itemType);
+    // The same for keyword-search results: each item judged alone in its
+    // own folder, then combined.
+    void checkRightClickMenuEnabled(const BrowserItems& selected, S_RIGHT_CLICK_MENU_INFO* info, int itemType);
+    // The flags of the file list's selection as the menu, keys and drags
+    // see them: search results or the listed folder.
+    S_RIGHT_CLICK_MENU_INFO fileListMenuInfo(QVDArrayController* arrayController, int itemType);
+    // Builds the file list's menu before it opens: every item hidden, then
+    // enabled and shown by the flags, and the separators that go with the
+    // shown items. 9005 without controller.
+    int makeRightClickMenu(QVDArrayController* arrayController, const BrowserMenus& menus);
+    // Builds a tree's menu for the clicked node: copy and cut as for the
+    // node selected in its parent folder, paste as for the node's folder
+    // with nothing selected.
+    int makeTreeRightClickMenu(QVDTreeNode* node, const BrowserMenus& menus);
+    // The file-list commands: nothing (0) without a selection, else the
+    // result of what they start.
+    int previewInFileList(QVDArrayController* arrayController);
+    int renameInFileList(QVDArrayController* arrayController);
+    int tagSettingsInFileList(QVDArrayController* arrayController);
+    int deleteInFileList(QVDArrayController* arrayController);
+    // Asks for a local folder, then downloads the items into it.
+    int downloadInFileList(QVDArrayController* arrayController, const FileData* baseFileData);
+    int propertyInFileList(QVDArrayController* arrayController);
+    int restoreInFileList(QVDArrayController* arrayController);
+    int generationDownloadInFileList(QVDArrayController* arrayController);
+    int createFolderInFileList(const FileData* folder);
 
     // ==== Dialogs and several-at-a-time screens (QVDFolderListInvokeScreens.cpp)
     // Previews, details, properties, downloads, tag input, rename, new
     // folder, delete confirmation, generation download, the auto-delete and
     // sync-folder screens, online-editing sessions.
+    //
+    // Previews (or file details, for files without a preview), one per file
+    // id: an open one comes to the front; 1144 (logged) when the new ones
+    // would make more than 10, and nothing opens then.
+    int openPreviewScreen(const BrowserItems& items);
+    // A property window keyed by the file id for one item, else by a unique
+    // text: an open one comes to the front. No limit.
+    int openPropertyScreen(const BrowserItems& items);
+    // (The downloading windows are the browser window's: openDownloadingScreen,
+    // changeDownloadingScreen.)
+    // The tag input, modal 0.1 s after the call: mode 1 uploads the local
+    // paths into the folder, mode 2 sets the tags of the items. An open one
+    // is reused.
+    int openTagInputScreen(const std::vector<std::string>& pathList, const FileData* toFileData, int toControl);
+    int openTagInputScreen(const BrowserItems& items, const std::string& tags, int toControl);
+    int openTagInputScreen(const std::vector<std::string>& pathList, const FileData* toFileData,
+                           const BrowserItems& items, const std::string& tags, int toControl);
+    // The modal dialogs; each returns when its dialog has closed, after the
+    // closed reaction (closedXxx with what the dialog reported).
+    int openRenameScreen(const BrowserItem& item, const std::string& fileName, int fromControl);
+    int openCreateFolderScreen(const FileData* parentFileData, int fromControl);
+    int openDeleteConfirmScreen(const BrowserItems& items, const FileData* parentFileData, int fromControl);
+    // The auto-delete settings of the selected items: a folder first
+    // selected opens the folder screens (ZARN0160, confirmed in ZARN0161),
+    // a file the file screens (ZARN0165, ZARN0166); each runs modal, and
+    // the values entered go back and forth between a screen and its
+    // confirmation. A confirmed setting reloads the list. 0 (nothing
+    // without a selection).
+    int autoDeleteFolderPath(QVDArrayController* arrayController);
+    int openZARN0160Window();
+    int openZARN0161Window();
+    int openZARN0165Window();
+    int openZARN0166Window();
+    void closedZARN0160Window();
+    void closedZARN0161Window();
+    void closedZARN0165Window();
+    void closedZARN0166Window();
+    // An online-editing session: opens the service's https address in the
+    // client's own web window and records it (listUpdateType '1' reloads
+    // the list when it ends, '2' refreshes the edited item). 9005 without
+    // an address or file id; the launch's failure (nothing recorded).
+    int openBrowser(const char* url, const char* fileId, char listUpdateType);
+    int closeBrowser() { return 0; }
+    // The web window of a session (by its BrowserData process id); null
+    // when none. releaseEditorWindow lets it go once the session ended.
+    std::shared_ptr<QVDBrowserWindow> editorWindow(int processId) const;
+    void releaseEditorWindow(int processId);
+    // The closed reactions, which the browser window implements; here they
+    // only let the screen go.
+    virtual void closedPreviewScreen(QVDWindowController* sender, const std::string& screenKey);
+    virtual void closedPropertyScreen(QVDWindowController* sender, const std::string& screenKey);
+    virtual void closedDownloadingScreen(QVDWindowController* sender, const std::string& screenKey);
+    virtual void closedTagInputScreen(const TagInputOutcome& outcome);
+    virtual void closedRenameScreen(const RenameOutcome& outcome);
+    virtual void closedCreateFolderScreen(const CreateFolderOutcome& outcome);
+    virtual void closedDeleteConfirmScreen(const DeleteConfirmOutcome& outcome);
     // The close operations: each clears the screen's closed event, closes it
     // and lets it go; 0 (also when it is not open).
     int closePreviewScreen(const std::string& screenKey);
@@ -480,6 +621,11 @@ protected:
     char autoDeleteMailNotice = 0;
     QVariantList imageList;
 
+    // ---- Online editing: the web windows of the sessions, by process id;
+    // the timer that starts the tag input's modal run.
+    std::unordered_map<int, std::shared_ptr<QVDBrowserWindow>> m_editorWindows;
+    std::unique_ptr<ClockTimer> m_p_tmrTagInputModal;
+
     // ---- Tree state: a node is about to expand or collapse.
     bool m_bIsExpanding = false;
 
@@ -515,6 +661,14 @@ protected:
     // Stands for the browser in its children's closed events without
     // keeping it alive (the children live inside its life).
     std::shared_ptr<void> childEventTarget() { return std::shared_ptr<void>(std::shared_ptr<void>(), this); }
+
+    // The windows several of which may be open, made for the openers; tests
+    // make their own. The openers hand the real windows their values.
+    enum class ListedScreen { Preview, FileDetail, Property };
+    virtual std::shared_ptr<QVDExWindowController> makeListedScreen(ListedScreen kind);
+
+    // Paste into the folder: copy or move the clipboard's items.
+    int pasteInto(const FileData* destination, int moveToControl);
 
 private:
     // The browser window's size limits while the overlay keeps it from

@@ -190,15 +190,15 @@ public:
     // Pattern M: the modal dialogs, with what they reported (their openers
     // read it from the dialog kept in the base's field).
     void closedRestoreSettings2Screen();
-    void closedTagInputScreen(const TagInputOutcome& outcome);
-    void closedRenameScreen(const RenameOutcome& outcome);
-    void closedCreateFolderScreen(const CreateFolderOutcome& outcome);
-    void closedDeleteConfirmScreen(const DeleteConfirmOutcome& outcome);
+    void closedTagInputScreen(const TagInputOutcome& outcome) override;
+    void closedRenameScreen(const RenameOutcome& outcome) override;
+    void closedCreateFolderScreen(const CreateFolderOutcome& outcome) override;
+    void closedDeleteConfirmScreen(const DeleteConfirmOutcome& outcome) override;
     void closedGenerationDownloadSettingsScreen(const GenerationDownloadOutcome& outcome);
     // The screens several of which may be open, by their key.
-    void closedPreviewScreen(QVDWindowController* sender, const std::string& screenKey);
-    void closedPropertyScreen(QVDWindowController* sender, const std::string& screenKey);
-    void closedDownloadingScreen(QVDWindowController* sender, const std::string& screenKey);
+    void closedPreviewScreen(QVDWindowController* sender, const std::string& screenKey) override;
+    void closedPropertyScreen(QVDWindowController* sender, const std::string& screenKey) override;
+    void closedDownloadingScreen(QVDWindowController* sender, const std::string& screenKey) override;
     // An online-editing session whose editor window has closed.
     void closedBrowser(BrowserData* browserData);
 

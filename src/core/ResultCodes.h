@@ -116,6 +116,8 @@ inline constexpr int kErrSearchNothingFound = 1141;     // a keyword search in t
 inline constexpr int kErrSearchNoResult = 3239;         // the service's answer to a search that found nothing
 inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+inline constexpr int kAskCopyIntoAutoDelete = 1152;     // the target folder deletes its files automatically
+inline constexpr int kErrTooManyPreviews = 1144;        // at most 10 preview and detail windows at a time
 // An operation of the browser refused while another one runs.
 inline constexpr int kErrCopyInProgress = 1145;
 inline constexpr int kErrMoveInProgress = 1146;

@@ -27,6 +27,12 @@ inline constexpr int kFormAutoDeleteList = 33;
 inline constexpr int kFormZARP0010 = 40;  // MyNumber handling authority
 inline constexpr int kFormZARP0030 = 44;  // MyNumber menu
 inline constexpr int kFormZARN0200 = 91;  // auto-delete mail notice settings (modal)
+// The auto-delete settings of a folder (87, its confirmation 88) and of
+// files (89, its confirmation 90), opened from the context menu.
+inline constexpr int kFormZARN0160 = 87;
+inline constexpr int kFormZARN0161 = 88;
+inline constexpr int kFormZARN0165 = 89;
+inline constexpr int kFormZARN0166 = 90;
 
 // Screens of other libraries the browser opens without a form id, by these
 // keys of the child-screen factories.

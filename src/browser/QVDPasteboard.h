@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tenmori {
+
+// Local files on the system clipboard, as a file manager's copy puts them
+// there: file URLs as "text/uri-list", or GNOME's copied-files form
+// ("copy" or "cut", then one URL per line). Only file URLs count. No state
+// of its own; GUI thread only.
+class QVDPasteboard {
+public:
+    // The MIME type of GNOME's copied files.
+    static constexpr const char* kGnomeCopiedFilesType = "x-special/gnome-copied-files";
+
+    // The file URLs on the clipboard; nothing when it holds none.
+    static std::optional<QList<QUrl>> getFileUrlList();
+    // The clipboard holds at least one file URL.
+    static bool filePathExists();
+    // The paths of the file URLs: each URL's encoded text, its percent
+    // escapes decoded as UTF-8 when `decode` is set, without the leading
+    // "file://" and without a trailing "/" (a folder loses it). Nothing
+    // when the clipboard holds no file URL.
+    static std::optional<std::vector<std::string>> getFilePathListWithDecodeFlg(bool decode);
+    // Empties the clipboard.
+    static void clear();
+};
+
+}  // namespace tenmori
