@@ -683,7 +683,7 @@ int QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList(const FileDat
         },
         cancel);
     if (rc == kErrPathMissing) {
-        rc = kErrSyncMembersMissing;
+        rc = kErrFolderListUnavailable;
         writeErrorLogWithInteger(__FILE__, __func__, __LINE__, getErrorMessage(rc), nullptr, "errno", rc);
     }
     if (isSessionEndCode(rc)) endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session);
@@ -709,7 +709,7 @@ int QVDFolderListWindowController::searchSyncFolder(FileList* fileList, const Fi
                                 nullptr, folderId.c_str(), 0, 0, 0, "partial_match", 0, 0, 0);
             // A member folder without hits is no failure of the whole
             // search: the walk goes on with the next one.
-            if (code == kErrSearchNothingFound) {
+            if (code == kErrSearchNoResult) {
                 found->clear();
                 return kOk;
             }
