@@ -353,26 +353,8 @@ public:
     // Refreshes the one list item of that file id after 3 s (the file was
     // edited online). 0, also while the loader is busy.
     virtual int asyncFileListItem(const char* fileId);
-    // Fills a virtual backup node of the security-area tree: kinds 1 and 3
-    // load the manual-backup folders, 2 and 4 the security-area folders;
-    // 1 and 2 then select the node, 3 and 4 list it. Kind 3 without a node
-    // lists the folder of the first breadcrumb link. Dropped while busy.
-    void asyncFolders(int kind, QVDTreeNode* node);
-    // Re-reads the four root folders and rebuilds the online-storage tree
-    // (F5 in that tree). Dropped while busy.
-    void asyncRootFolders();
-    // Keyword search inside the root of the sync folders shared between
-    // contracts (the file-list worker's thread): collects the member
-    // folders once per search (0, 9005, 1139 when they cannot be listed,
-    // or the listing's code), then fills one page of at most 100 results
-    // (0 or the failing search's code).
-    int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData);
-    int searchSyncFolder(FileList* fileList, const FileData* syncFolderData);
     // Forgets the member folders and page starts (a new search begins).
     void releaseSyncOwnerMemberFolderLists();
-    // The busy popup in the form the listing needs: searching (with its
-    // cancel button) for a search in the sync root, else retrieving.
-    void adjustRetrieving();
     // The busy popup's cancel button: the sync-root search stops.
     void cancelSearch();
     // The settings menu opens: the administrator settings item is enabled
@@ -404,7 +386,6 @@ public:
     ImageList* treeImages() { return &m_pa_htImageListTreeSmall; }
     ImageList* fileListImagesLarge() { return &m_pa_htImageListFileListLarge; }
     ImageList* fileListImagesSmall() { return &m_pa_htImageListFileListSmall; }
-    const std::string& prevSelectedFileId() const { return m_pa_chPrevSelectedFileId; }
     const std::vector<int64_t>& syncSearchPageStarts() const { return m_p_cSyncOwnerMemberFolderSearchIdxList; }
 
     // ==== Drag and drop, online editing (QVDFolderListWindowControllerDragDrop.cpp)
@@ -490,14 +471,23 @@ protected:
     virtual bool checkOpenTagInputScreen(const FileData* toFileData);
     virtual void openTagInputScreen(const std::vector<std::string>& pathList, const FileData* toFileData,
                                     int toControl);
-    // The folders of the virtual backup roots (modes 1 to 4); the root
-    // folders again (F5 in the online-storage tree). 0 or a result code.
+    // Fills a virtual backup node of the security-area tree: modes 1 and 3
+    // load the manual-backup folders, 2 and 4 the security-area folders;
+    // 1 and 2 then select the node, 3 and 4 list it. Mode 3 without a node
+    // lists the folder of the first breadcrumb link. Dropped while busy;
+    // the worker shows its own failures, so this gives 0.
     virtual int asyncFolders(int mode, QVDTreeNode* node);
+    // Re-reads the four root folders and rebuilds the online-storage tree
+    // (F5 in that tree). Dropped while busy.
     virtual void asyncRootFolders();
-    // The retrieving overlay's form for a search in the sync-folder root.
+    // The busy popup in the form the listing needs: searching (with its
+    // cancel button) for a search in the sync root, else retrieving.
     virtual void adjustRetrieving();
-    // Keyword search inside the sync-folder root (worker thread): the
-    // member folders, then one page of results. 0 or a result code.
+    // Keyword search inside the root of the sync folders shared between
+    // contracts (the file-list worker's thread): collects the member
+    // folders once per search (0, 9005, 1139 when they cannot be listed,
+    // or the listing's code), then fills one page of at most 100 results
+    // (0 or the failing search's code).
     virtual int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData);
     virtual int searchSyncFolder(FileList* fileList, const FileData* syncFolderData);
     // The application's log and settings export (it asks for the folder

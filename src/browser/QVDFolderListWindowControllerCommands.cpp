@@ -340,9 +340,9 @@ void endSessionIfRefused(int code, QVDWindowController& window, const SessionIds
 }
 }  // namespace
 
-void QVDFolderListWindowController::asyncFolders(int kind, QVDTreeNode* node) {
+int QVDFolderListWindowController::asyncFolders(int kind, QVDTreeNode* node) {
     bool expected = false;
-    if (!m_workers->folders.busy.compare_exchange_strong(expected, true)) return;
+    if (!m_workers->folders.busy.compare_exchange_strong(expected, true)) return kOk;
     auto args = std::make_shared<FoldersArgs>();
     args->session = sessionIds();
     args->kind = kind;
@@ -356,6 +356,7 @@ void QVDFolderListWindowController::asyncFolders(int kind, QVDTreeNode* node) {
     }
     runWorker(std::shared_ptr<const FoldersArgs>(args), &QVDFolderListWindowController::bwFolders_DoWork,
               &QVDFolderListWindowController::bwFolders_RunWorkerCompleted);
+    return kOk;
 }
 
 void QVDFolderListWindowController::bwFolders_DoWork(const std::shared_ptr<const FoldersArgs>& args) {

@@ -757,16 +757,6 @@ void QVDFolderListWindowController::lblBreadcrumb_LinkClicked(int number) {
 
 // ---- what other areas fill in -------------------------------------------------------
 
-int QVDFolderListWindowController::asyncFolders(int, QVDTreeNode*) { return kOk; }
-
-void QVDFolderListWindowController::asyncRootFolders() {}
-
-void QVDFolderListWindowController::adjustRetrieving() {}
-
-int QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList(const FileData*) { return kOk; }
-
-int QVDFolderListWindowController::searchSyncFolder(FileList*, const FileData*) { return kOk; }
-
 bool QVDFolderListWindowController::checkOpenTagInputScreen(const FileData* toFileData) {
     // Tags are asked for when the upload setting says so, except in sync folders.
     return m_p_cWidgetSettings != nullptr && m_p_cWidgetSettings->getUploadSetting() == '1' && toFileData != nullptr &&

@@ -203,9 +203,10 @@ inline std::string namesOf(const BrowserItems& items) {
 // outlives the window). Completions run the window's own.
 class TestBrowserWindow : public QVDFolderListWindowController {
 public:
+    // The loaders tests start directly.
+    using QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList;
+    using QVDFolderListWindowController::searchSyncFolder;
     std::shared_ptr<WorkerGate> gate = std::make_shared<WorkerGate>();
-    // Workers that go on with their real body after the gate: "fileList".
-    std::set<std::string> realWorkers;
 
     // The operations of other areas that the events start, recorded in
     // `commands` ("copy:<control>", "paste:<control>:<folder name>", ...)
@@ -240,7 +241,7 @@ protected:
     void bwFileList_DoWork(const std::shared_ptr<const FileListArgs>& a) override {
         pass("fileList: " + nameOf(a->fileData) + " id=" + (a->fileData ? a->fileData->getFileId() : "") +
              " history=" + std::to_string(a->addHistoryFlg) + " mode=" + std::to_string(a->newDispMode));
-        if (realWorkers.count("fileList") != 0) QVDFolderListWindowController::bwFileList_DoWork(a);
+        if (isReal("fileList")) QVDFolderListWindowController::bwFileList_DoWork(a);
     }
     CommandFlags commandFlags(const FileData* folder, const BrowserItems& selection, int itemType) override {
         if (!recordCommands) return QVDFolderListWindowController::commandFlags(folder, selection, itemType);
@@ -277,6 +278,8 @@ protected:
         record("tagInput:" + std::to_string(paths.size()) + ":" + (to ? to->getFileName() : "null") + ":" +
                std::to_string(control));
     }
+
+public:
     int asyncFolders(int mode, QVDTreeNode* node) override {
         if (!recordCommands) return QVDFolderListWindowController::asyncFolders(mode, node);
         record("folders:" + std::to_string(mode) + ":" + (node ? node->title().toStdString() : "none"));
@@ -286,6 +289,8 @@ protected:
         if (recordCommands) record("rootFolders");
         QVDFolderListWindowController::asyncRootFolders();
     }
+
+protected:
     int startFileOutput() override {
         if (!recordCommands) return QVDFolderListWindowController::startFileOutput();
         record("fileOutput");
@@ -384,7 +389,7 @@ public:
         }
         services.forms->set(kFormFolderList, [this] {
             auto window = makeShared<TestBrowserWindow>();
-            window->realWorkers = realWorkers;
+            for (const std::string& name : realWorkers) window->runReal(name);
             browser_ = window;
             return window;
         });
