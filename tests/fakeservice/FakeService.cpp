@@ -269,6 +269,11 @@ bool FakeService::takeFault(const std::string& path, Fault* fault) {
     std::lock_guard lock(faultMutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->remaining > 0 && std::regex_match(path, it->pattern)) {
+            if (it->passing > 0) {
+                --it->passing;
+                continue;
+            }
+            it->passing = it->fault.passBetween;
             *fault = it->fault;
             if (--it->remaining == 0) faults_.erase(it);
             return true;

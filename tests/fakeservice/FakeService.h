@@ -69,6 +69,10 @@ struct Fault {
     bool dropDuringBody = false;                      // send half the body, then close
     size_t slowChunkBytes = 0;                        // send the body in chunks of this size ...
     std::chrono::milliseconds slowChunkDelay{0};      // ... with this pause before each
+
+    // After each request it hits, this many matching requests pass untouched
+    // (1 with a large count: every request's first try fails, its retry passes).
+    int passBetween = 0;
 };
 
 class FakeService;
@@ -172,6 +176,7 @@ private:
         std::regex pattern;
         int remaining;
         Fault fault;
+        int passing = 0;  // requests still to let through before the next hit
     };
 
     void dispatch(const httplib::Request& request, httplib::Response& response);
