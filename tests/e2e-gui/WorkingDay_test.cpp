@@ -46,6 +46,7 @@
 #include "shell/QVDAppDelegate.h"
 #include "shell/QVDLoginWindowController.h"
 #include "shell/QVDNoticeWindowController.h"
+#include "shell/ShellTables.h"
 #include "storage/BackupSettings.h"
 #include "storage/ConnectSettings.h"
 #include "storage/LoginSettings.h"
@@ -344,7 +345,7 @@ void WorkingDay::runDay(bool drops) {
         // Every request's first try loses its connection; its retry passes.
         fake::Fault drop;
         drop.dropBeforeResponse = true;
-        drop.passBetween = 1;
+        drop.retryPasses = true;
         svc().injectFault(".*", 1 << 30, drop);
     }
     const std::string my = "/service/qvd/folder/[^/]+";
@@ -395,6 +396,84 @@ void WorkingDay::runDay(bool drops) {
         ASSERT_TRUE(waitFor([&] { return requestsTo("GET", "/service/qvd/messages") > fetched; }));
         EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
         EXPECT_NE(client->browser(), nullptr);
+    }
+
+    // ---- a local tree with Japanese names goes up into my folder -----------------------
+    const ClientRecords& r = client->app->records();
+    const std::string myId = r.myfolderData->getFileId();
+    const std::string local = work() + "/手元";
+    fs::create_directories(local + "/報告書/2024年度");
+    test::writeWholeFile(local + "/報告書/2024年度/議事録.txt", "第1回 定例会議の議事録\n");
+    test::writeWholeFile(local + "/報告書/見積書.csv", "品名,数量\nノート,3\n");
+    // Larger than one transfer chunk of the tests' stand-in answers.
+    test::writeWholeFile(local + "/写真.jpg", binaryBytes(300 * 1024, drops ? 7 : 3));
+    std::string photoId;
+    {
+        SCOPED_TRACE("upload");
+        QVDFolderListWindowController* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        // The list shows my folder: finished uploads appear in it.
+        browser->fileListFileData()->copy(r.myfolderData.get());
+        ASSERT_EQ(browser->asyncUpload({local + "/報告書", local + "/写真.jpg"}, r.myfolderData.get(), nullptr, 3),
+                  kOk);
+        ASSERT_TRUE(waitFor([&] { return !browser->workers()->upload.busy; }));
+        EXPECT_EQ(prompter.count(), 0) << prompter.codes().front();
+        const std::string reports = childId(myId, "報告書");
+        const std::string year = childId(reports, "2024年度");
+        photoId = childId(myId, "写真.jpg");
+        ASSERT_FALSE(reports.empty());
+        ASSERT_FALSE(year.empty());
+        ASSERT_FALSE(photoId.empty());
+        EXPECT_EQ(storedContent(childId(year, "議事録.txt")), "第1回 定例会議の議事録\n");
+        EXPECT_EQ(storedContent(childId(reports, "見積書.csv")), "品名,数量\nノート,3\n");
+        EXPECT_EQ(storedContent(photoId), test::readWholeFile(local + "/写真.jpg"));
+        EXPECT_GE(requestsTo("POST", my + "/upload"), 3);
+        // The chosen items are listed.
+        std::vector<QString> rows;
+        for (const auto& item : browser->views.arrayController->items()) rows.push_back(item->fileName());
+        EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("報告書")), rows.end());
+        EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("写真.jpg")), rows.end());
+    }
+
+    // ---- and comes down again into a new folder, byte for byte; exit is asked about ----
+    {
+        SCOPED_TRACE("download");
+        QVDFolderListWindowController* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        const std::string chosen = work() + "/ダウンロード先";
+        fs::create_directories(chosen);
+        // The service holds the picture back until the user has tried to quit.
+        fake::Fault stall;
+        stall.stallBeforeHeaders = std::chrono::milliseconds(1500);
+        svc().injectFault("/service/qvd/file/" + photoId + "/download", 1, stall);
+        BrowserItems rows;
+        for (const auto& item : browser->views.arrayController->items()) {
+            if (item->fileName() == QStringLiteral("報告書") || item->fileName() == QStringLiteral("写真.jpg")) {
+                rows.push_back(BrowserItem::fromListItem(*item));
+            }
+        }
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(browser->asyncDownload(r.myfolderData.get(), rows, chosen, "NO_PARAM"), kOk);
+        ASSERT_TRUE(waitFor([&] { return requestsTo("GET", "/service/qvd/file/" + photoId + "/download") > 0; }))
+            << requestLog() << prompter.count();
+        ASSERT_TRUE(browser->workers()->download.busy);
+        // Exit from the menu while the download runs: the question, "いいえ".
+        prompter.answerNext(false);
+        client->app->menuItem(MenuCommand::Exit)->trigger();
+        ASSERT_EQ(prompter.count(), 1);
+        EXPECT_EQ(prompter.prompts()[0].kind, PromptKind::WarningConfirmDialog);
+        EXPECT_EQ(prompter.prompts()[0].text, QString::fromUtf8(getErrorMessage(kAskExitDuringDownload)));
+        EXPECT_FALSE(client->app->hasTerminated());
+        EXPECT_TRUE(client->terminations.empty());
+        prompter.clear();
+
+        ASSERT_TRUE(waitFor([&] { return !browser->workers()->download.busy; }));
+        EXPECT_EQ(prompter.count(), 0);
+        EXPECT_FALSE(browser->isDownloading());
+        // The folder was listed whole, then every file fetched.
+        EXPECT_GE(requestsTo("GET", my + "/all_list"), 1);
+        EXPECT_EQ(treeOf(chosen), treeOf(local));
+        EXPECT_EQ(treeOf(chosen).size(), 5u);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -70,9 +71,10 @@ struct Fault {
     size_t slowChunkBytes = 0;                        // send the body in chunks of this size ...
     std::chrono::milliseconds slowChunkDelay{0};      // ... with this pause before each
 
-    // After each request it hits, this many matching requests pass untouched
-    // (1 with a large count: every request's first try fails, its retry passes).
-    int passBetween = 0;
+    // The next request identical to one this fault hit (method, target and
+    // body) passes untouched, once: with a large count every request's first
+    // try fails and its retry passes, however requests interleave.
+    bool retryPasses = false;
 };
 
 class FakeService;
@@ -176,12 +178,12 @@ private:
         std::regex pattern;
         int remaining;
         Fault fault;
-        int passing = 0;  // requests still to let through before the next hit
+        std::set<std::string> hit;  // requests whose retry passes (`retryPasses`)
     };
 
     void dispatch(const httplib::Request& request, httplib::Response& response);
     bool waitUntilRunning();
-    bool takeFault(const std::string& path, Fault* fault);
+    bool takeFault(const httplib::Request& request, Fault* fault);
     void applyBodyFault(const Fault& fault, httplib::Response& response);
 
     Options options_;
