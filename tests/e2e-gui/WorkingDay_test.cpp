@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "api/ApiCall.h"
+#include "api/ApiStorage.h"
 #include "app/Forms.h"
 #include "browser/BrowserItem.h"
 #include "browser/QVDFolderListWindowController.h"
@@ -474,6 +475,90 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_GE(requestsTo("GET", my + "/all_list"), 1);
         EXPECT_EQ(treeOf(chosen), treeOf(local));
         EXPECT_EQ(treeOf(chosen).size(), 5u);
+    }
+
+    // ---- logout from the browser's menu; the login is typed once more -----------------
+    {
+        SCOPED_TRACE("logout");
+        std::shared_ptr<QVDExWindowController> browser = client->app->topWindow(TopWindow::FolderList);
+        ASSERT_NE(browser, nullptr);
+        const int logouts = requestsTo("DELETE", "/service/qvd/login");
+        prompter.answerNext(true);
+        client->browser()->menus.tmiLogout->trigger();
+        ASSERT_TRUE(waitFor([&] { return browser->isClosed() && client->login() != nullptr; }));
+        client->settle();
+        EXPECT_EQ(prompter.count(), 1);
+        prompter.clear();
+        EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::Login});
+        EXPECT_GE(requestsTo("DELETE", "/service/qvd/login"), logouts + 1);
+        EXPECT_EQ(client->app->records().loginData->getSessionId(), nullptr);
+        // A logout forgets the remembered login: nothing starts by itself.
+        EXPECT_EQ(rememberedLoginId(), "");
+        EXPECT_FALSE(secrets->contains(SecretKind::LoginPassword, fake::kSampleLoginId));
+        EXPECT_FALSE(client->login()->isLoginBusy());
+        EXPECT_GE(client->cookieDeletions, 1);
+
+        client->typeAndLogIn();
+        ASSERT_TRUE(client->waitForBrowser()) << requestLog();
+        EXPECT_EQ(rememberedLoginId(), fake::kSampleLoginId);
+        // The confirmed and the read messages stay away.
+        EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
+    }
+
+    // ---- the evening: exit from the menu with nothing running --------------------------
+    {
+        SCOPED_TRACE("exit");
+        client->app->menuItem(MenuCommand::Exit)->trigger();
+        EXPECT_EQ(prompter.count(), 0);
+        EXPECT_TRUE(client->app->hasTerminated());
+        EXPECT_EQ(client->terminations, std::vector<int>{0});
+        client.reset();
+    }
+
+    // ---- the next start logs in by itself; the confirmed notice stays read -------------
+    client = std::make_unique<Client>();
+    {
+        SCOPED_TRACE("automatic login");
+        const int logins = requestsTo("POST", "/service/qvd/image_auth/login");
+        ASSERT_TRUE(client->waitForBrowser()) << requestLog();
+        // One login; on the bad line its first try was lost and retried.
+        EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), logins + (drops ? 2 : 1));
+        EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::FolderList});
+        EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
+        EXPECT_EQ(storedTerminalId(), kTerminalId);
+    }
+
+    // ---- the service ends the session (401/4 on a listing): back to the login ---------
+    {
+        SCOPED_TRACE("session ended by the service");
+        QVDFolderListWindowController* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        std::shared_ptr<QVDExWindowController> open = client->app->topWindow(TopWindow::FolderList);
+        fake::Fault ended;
+        ended.status = 401;
+        ended.errorCode = 4;
+        svc().injectFault(my + "/all_list", 1, ended);
+        const std::string chosen = work() + "/二回目";
+        fs::create_directories(chosen);
+        const ClientRecords& records = client->app->records();
+        // The uploaded folder, as the service describes it now (the list of
+        // this start has not been loaded).
+        FileData reports;
+        ASSERT_EQ(api::getFileDetail(&reports, records.connectSettings.get(), records.clientData.get(),
+                                     records.loginData.get(), records.loginData->getSessionId(),
+                                     childId(myId, "報告書").c_str()),
+                  kOk);
+        ASSERT_EQ(browser->asyncDownload(records.myfolderData.get(), {BrowserItem::fromFileData(reports)}, chosen,
+                                         "NO_PARAM"),
+                  kOk);
+        ASSERT_TRUE(waitFor([&] { return open->isClosed() && client->login() != nullptr; })) << requestLog();
+        client->settle();
+        EXPECT_EQ(prompter.codes(), std::vector<int>{kErrTerminalKeyInvalid});
+        EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::Login});
+        EXPECT_EQ(records.loginData->getSessionId(), nullptr);
+        // The terminal id is forgotten, on disk too.
+        EXPECT_EQ(storedTerminalId(), "");
+        EXPECT_TRUE(fs::is_empty(chosen));
     }
 }
 
