@@ -350,6 +350,8 @@ void WorkingDay::runDay(bool drops) {
         svc().injectFault(".*", 1 << 30, drop);
     }
     const std::string my = "/service/qvd/folder/[^/]+";
+    // How often the stand-in sees one request: twice on the bad line.
+    const int tries = drops ? 2 : 1;
     auto client = std::make_unique<Client>();
 
     // ---- the morning: the typed login, the roots, the browser -------------------------
@@ -428,7 +430,8 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(storedContent(childId(year, "議事録.txt")), "第1回 定例会議の議事録\n");
         EXPECT_EQ(storedContent(childId(reports, "見積書.csv")), "品名,数量\nノート,3\n");
         EXPECT_EQ(storedContent(photoId), test::readWholeFile(local + "/写真.jpg"));
-        EXPECT_GE(requestsTo("POST", my + "/upload"), 3);
+        // One upload request per file.
+        EXPECT_EQ(requestsTo("POST", my + "/upload"), 3 * tries);
         // The chosen items are listed.
         std::vector<QString> rows;
         for (const auto& item : browser->views.arrayController->items()) rows.push_back(item->fileName());
@@ -458,6 +461,7 @@ void WorkingDay::runDay(bool drops) {
         ASSERT_TRUE(waitFor([&] { return requestsTo("GET", "/service/qvd/file/" + photoId + "/download") > 0; }))
             << requestLog() << prompter.count();
         ASSERT_TRUE(browser->workers()->download.busy);
+        EXPECT_TRUE(browser->isDownloading());
         // Exit from the menu while the download runs: the question, "いいえ".
         prompter.answerNext(false);
         client->app->menuItem(MenuCommand::Exit)->trigger();
@@ -490,7 +494,7 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(prompter.count(), 1);
         prompter.clear();
         EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::Login});
-        EXPECT_GE(requestsTo("DELETE", "/service/qvd/login"), logouts + 1);
+        EXPECT_EQ(requestsTo("DELETE", "/service/qvd/login"), logouts + tries);
         EXPECT_EQ(client->app->records().loginData->getSessionId(), nullptr);
         // A logout forgets the remembered login: nothing starts by itself.
         EXPECT_EQ(rememberedLoginId(), "");
@@ -522,7 +526,7 @@ void WorkingDay::runDay(bool drops) {
         const int logins = requestsTo("POST", "/service/qvd/image_auth/login");
         ASSERT_TRUE(client->waitForBrowser()) << requestLog();
         // One login; on the bad line its first try was lost and retried.
-        EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), logins + (drops ? 2 : 1));
+        EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), logins + tries);
         EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::FolderList});
         EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
         EXPECT_EQ(storedTerminalId(), kTerminalId);
