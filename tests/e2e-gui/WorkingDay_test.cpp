@@ -364,7 +364,7 @@ void WorkingDay::runDay(bool drops) {
         client->typeAndLogIn();
         ASSERT_TRUE(client->waitForBrowser()) << requestLog() << " prompts " << prompter.count();
         EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::FolderList});
-        EXPECT_GE(requestsTo("POST", "/service/qvd/image_auth/login"), 1);
+        EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), tries);
         // The line connection of a new client: its line was checked first.
         EXPECT_GE(requestsTo("GET", "//etc/WYD_ZAR_tool/ngn_check.xml"), 1) << requestLog();
         EXPECT_GE(requestsTo("GET", "/service/qvd/folder/list"), 1);
@@ -408,8 +408,8 @@ void WorkingDay::runDay(bool drops) {
     fs::create_directories(local + "/報告書/2024年度");
     test::writeWholeFile(local + "/報告書/2024年度/議事録.txt", "第1回 定例会議の議事録\n");
     test::writeWholeFile(local + "/報告書/見積書.csv", "品名,数量\nノート,3\n");
-    // Larger than one transfer chunk of the tests' stand-in answers.
-    test::writeWholeFile(local + "/写真.jpg", binaryBytes(300 * 1024, drops ? 7 : 3));
+    // Larger than one transfer chunk (2 MiB) each way.
+    test::writeWholeFile(local + "/写真.jpg", binaryBytes(2 * 1024 * 1024 + 300 * 1024, drops ? 7 : 3));
     std::string photoId;
     {
         SCOPED_TRACE("upload");
@@ -430,8 +430,8 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(storedContent(childId(year, "議事録.txt")), "第1回 定例会議の議事録\n");
         EXPECT_EQ(storedContent(childId(reports, "見積書.csv")), "品名,数量\nノート,3\n");
         EXPECT_EQ(storedContent(photoId), test::readWholeFile(local + "/写真.jpg"));
-        // One upload request per file.
-        EXPECT_EQ(requestsTo("POST", my + "/upload"), 3 * tries);
+        // One upload request per chunk: one for each small file, two for the picture.
+        EXPECT_EQ(requestsTo("POST", my + "/upload"), 4 * tries) << requestLog();
         // The chosen items are listed.
         std::vector<QString> rows;
         for (const auto& item : browser->views.arrayController->items()) rows.push_back(item->fileName());
@@ -520,10 +520,10 @@ void WorkingDay::runDay(bool drops) {
     }
 
     // ---- the next start logs in by itself; the confirmed notice stays read -------------
+    const int logins = requestsTo("POST", "/service/qvd/image_auth/login");
     client = std::make_unique<Client>();
     {
         SCOPED_TRACE("automatic login");
-        const int logins = requestsTo("POST", "/service/qvd/image_auth/login");
         ASSERT_TRUE(client->waitForBrowser()) << requestLog();
         // One login; on the bad line its first try was lost and retried.
         EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), logins + tries);
