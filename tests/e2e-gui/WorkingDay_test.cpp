@@ -462,6 +462,9 @@ void WorkingDay::runDay(bool drops) {
             << requestLog() << prompter.count();
         ASSERT_TRUE(browser->workers()->download.busy);
         EXPECT_TRUE(browser->isDownloading());
+        // The downloading window is up beside the browser.
+        ASSERT_NE(browser->downloadingScreenList(), nullptr);
+        EXPECT_EQ(browser->downloadingScreenList()->size(), 1u);
         // Exit from the menu while the download runs: the question, "いいえ".
         prompter.answerNext(false);
         client->app->menuItem(MenuCommand::Exit)->trigger();
