@@ -265,10 +265,29 @@ FakeService::GaugeScope::~GaugeScope() {
     service_.gaugeEvents_.push_back(GaugeEvent{false, request_.method, request_.path, inFlight});
 }
 
-bool FakeService::takeFault(const std::string& path, Fault* fault) {
+namespace {
+
+// What tells a request from another for `Fault::retryPasses`.
+std::string requestKey(const httplib::Request& request) {
+    std::string key =
+        request.method + " " + request.target + " " + std::to_string(std::hash<std::string>{}(request.body));
+    for (const auto& [name, part] : request.files) {
+        key += " " + name + ":" + std::to_string(std::hash<std::string>{}(part.content));
+    }
+    return key;
+}
+
+}  // namespace
+
+bool FakeService::takeFault(const httplib::Request& request, Fault* fault) {
     std::lock_guard lock(faultMutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->remaining > 0 && std::regex_match(path, it->pattern)) {
+        if (it->remaining > 0 && std::regex_match(request.path, it->pattern)) {
+            if (it->fault.retryPasses) {
+                const std::string key = requestKey(request);
+                if (it->hit.erase(key) != 0) continue;
+                it->hit.insert(key);
+            }
             *fault = it->fault;
             if (--it->remaining == 0) faults_.erase(it);
             return true;
@@ -296,7 +315,7 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
     }
 
     Fault fault;
-    const bool faulty = takeFault(request.path, &fault);
+    const bool faulty = takeFault(request, &fault);
     if (faulty && fault.dropBeforeResponse) {
         if (request.ssl != nullptr) ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
         response.status = 500;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -72,6 +73,11 @@ struct Fault {
     // After stallBeforeHeaders, hold the answer until the flag is set (or the
     // service stops): the client acts while the request surely is in flight.
     const std::atomic<bool>* holdUntil = nullptr;
+
+    // The next request identical to one this fault hit (method, target and
+    // body) passes untouched, once: with a large count every request's first
+    // try fails and its retry passes, however requests interleave.
+    bool retryPasses = false;
 };
 
 class FakeService;
@@ -175,11 +181,12 @@ private:
         std::regex pattern;
         int remaining;
         Fault fault;
+        std::set<std::string> hit;  // requests whose retry passes (`retryPasses`)
     };
 
     void dispatch(const httplib::Request& request, httplib::Response& response);
     bool waitUntilRunning();
-    bool takeFault(const std::string& path, Fault* fault);
+    bool takeFault(const httplib::Request& request, Fault* fault);
     void applyBodyFault(const Fault& fault, httplib::Response& response);
 
     Options options_;

@@ -254,7 +254,10 @@ void createFolder(const httplib::Request& request, httplib::Response& response, 
         setServiceError(response, 409, 21);
         return;
     }
-    if (folder == nullptr) folder = &state.addFolder(parent->id, name);
+    if (folder == nullptr) {
+        folder = &state.addFolder(parent->id, name);
+        folder->fileType = '9';  // an ordinary stored item
+    }
     folder->storageFolder = parent->storageFolder;
     for (const std::string& tag : valuesOf(form, "tag[]")) {
         if (std::find(folder->tags.begin(), folder->tags.end(), tag) == folder->tags.end()) folder->tags.push_back(tag);

@@ -44,6 +44,8 @@ StorageNode& storeFile(ServiceState& state, const std::string& folderId, const s
         return *file;
     }
     StorageNode& added = state.addFile(folderId, name, content);
+    // What a user stores is an ordinary stored item, as the sample account's files are.
+    added.fileType = '9';
     added.storageFolder = state.findNode(folderId) != nullptr ? state.findNode(folderId)->storageFolder : '1';
     return added;
 }
