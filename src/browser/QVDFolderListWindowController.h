@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@ namespace tenmori {
 
 class BrowserData;
 class ClockTimer;
+class QVDBrowserWindow;
 class SleepInhibitor;
 
 // The storage browser window: the application opens it as form 13 after
@@ -216,8 +218,24 @@ public:
     virtual int asyncFileListItem(const char* fileId);
 
     // ==== Drag and drop, online editing (QVDFolderListWindowControllerDragDrop.cpp)
-    // Opens the document for editing ("0") or a copy of it ("1").
+    // Opens the document for editing ("0") or a copy of it ("1"): asks the
+    // service for the edit address and opens it in an editor window. Does
+    // nothing while an edit request runs. 0.
     virtual int asyncOfficeFileEdit(const char* fileId, const char* editType);
+    // The office menu: a new document in the listed folder (form 29), the
+    // first selected file edited in place.
+    void tmiOfficeNew_Click();
+    void tmiOfficeEdit_Click();
+    // Opens `url` in an editor window of the client's own and records it in
+    // the browser list with the file id, the listed folder and the list
+    // update type ('1' reload the list, '2' refresh the item). Only https
+    // addresses on the service's hosts are opened. 0, or 1202 (logged)
+    // when no window opened.
+    int openBrowser(const std::string& url, const std::string& fileId, char listUpdateType);
+    // The editor window of a browser-list entry (null when none).
+    QVDBrowserWindow* editorWindow(const BrowserData* entry) const;
+    // Closes every editor window (the browser is closing).
+    void closeEditorWindows();
 
     // ==== Copy, move, delete, generation downloads (...CopyMoveDelete.cpp) ===
     // Fetches the item's record at the target date, then downloads the
@@ -318,6 +336,14 @@ protected:
     virtual void bwDelete_RunWorkerCompleted(const std::shared_ptr<const DeleteArgs>& args);
     virtual void bwGenerationDownload_DoWork(const std::shared_ptr<const GenerationDownloadArgs>& args);
     virtual void bwGenerationDownload_RunWorkerCompleted(const std::shared_ptr<const GenerationDownloadArgs>& args);
+    // Online editing (...DragDrop.cpp).
+    virtual void bwOfficeFileEdit_DoWork(const std::shared_ptr<const OfficeFileEditArgs>& args);
+    virtual void bwOfficeFileEdit_RunWorkerCompleted(const std::shared_ptr<const OfficeFileEditArgs>& args);
+    // The edit worker's steps on the GUI thread: -3 open the editor (url,
+    // file id, list update type), -2 the document is being edited by
+    // another user (file id, nickname). The worker's result code.
+    virtual int bwOfficeFileEdit_ProgressChanged(int step, const std::string& text1, const std::string& text2,
+                                                 char listUpdateType, const OfficeFileEditArgs& args);
 
     // ==== Data model =========================================================
     // Besides the base's state (QVDFolderListInvoke.h). Everything is zero,
@@ -369,8 +395,10 @@ protected:
     QPointer<QWidget> m_treeRightClickMenuSender;
     std::string m_pa_chPrevSelectedFileId;
 
-    // ---- Online editing: re-entry guard of the monitoring tick.
+    // ---- Online editing: re-entry guard of the monitoring tick; the editor
+    // windows, by the handle their browser-list entry keeps.
     bool m_bBrowserMonitoringIsBusy = false;
+    std::map<const void*, std::shared_ptr<QVDBrowserWindow>> m_editorWindows;
 
     // ---- Keyword search inside the sync-folder root: every member folder's
     // id, and per page the folder index and offset it starts at (the page
