@@ -310,5 +310,55 @@ TEST_F(OfficeEditTest, RefusalsAndAddressesThatAreNotOpened) {
     }
 }
 
+// The office menu: "new" opens the new-document screen for the listed
+// folder and edits the document it made; "edit" edits the selected file.
+TEST_F(OfficeEditTest, TheOfficeMenuCreatesAndEdits) {
+    logIn();
+    const std::string made = storeAndShow("New.docx", "0ee1");
+    ChildScreenParams newWith;
+    test::answerNextModal([&](QWidget*) {
+        auto screen = client_->children.screen(29);
+        if (screen == nullptr) return;
+        newWith = screen->params;
+        screen->outcome.proceed = true;
+        screen->outcome.fileId = made;
+        screen->finish(false, 0);
+    });
+    browser_->menus.tmiOfficeNew->trigger();
+    EXPECT_EQ(newWith.fileId, myFolder_.getFileId());
+    ASSERT_TRUE(test::spinUntil([&] { return editRequests(made) == 1; }));
+    ASSERT_TRUE(editDone());
+    ASSERT_TRUE(test::spinUntil([&] { return browser_->browserList()->getCount() == 1; }));
+    EXPECT_EQ(std::string(browser_->browserList()->getBrowserData(0)->getFileId()), made);
+
+    const std::string selected = storeAndShow("Plan.xlsx", "0ee2");
+    browser_->menus.tmiOfficeEdit->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return editRequests(selected) == 1; }));
+    ASSERT_TRUE(editDone());
+    ASSERT_EQ(browser_->browserList()->getCount(), 2);
+    EXPECT_EQ(browser_->browserList()->getBrowserData(1)->getListUpdateType(), '2');
+    EXPECT_TRUE(client_->prompter.codes().empty());
+}
+
+// A refusal that ends the session: the session is logged out on the
+// service, the code shown and the browser closed.
+TEST_F(OfficeEditTest, ASessionEndingRefusalClosesTheBrowser) {
+    logIn();
+    const std::string id = storeAndShow("Memo.docx", "5e55");
+    fake::Fault refusal;
+    refusal.status = 401;
+    refusal.errorCode = 67;
+    svc().injectFault("/service/qvd/office/edit/.*", 1, refusal);
+    ASSERT_EQ(browser_->asyncOfficeFileEdit(id.c_str(), "0"), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return client_->browser() == nullptr; }));
+    EXPECT_EQ(client_->prompter.codes(), std::vector<int>{kErrAccountSuspended});
+    size_t logouts = 0;
+    for (const auto& request : svc().requests()) {
+        if (request.method == "DELETE" && request.path == "/service/qvd/login") ++logouts;
+    }
+    EXPECT_EQ(logouts, 1u);
+    browser_ = nullptr;  // gone with the window
+}
+
 }  // namespace
 }  // namespace tenmori
