@@ -5,9 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "browser/BrowserDialogOutcomes.h"
+
 namespace tenmori {
 
+class FileData;
 class QVDExWindowController;
+class RestorePointList;
 
 // What the browser hands a screen it opens by form id, besides the shared
 // records and the location.
@@ -19,6 +23,12 @@ struct ChildScreenParams {
     std::string fileId;
     // The exclusive control screen: the user editing the document.
     std::string nickname;
+    // The restore wizard and the generation-download settings opened for
+    // the restore points of an item: the item, its path as the screen shows
+    // it, and the points.
+    std::shared_ptr<const FileData> fileData;
+    std::string filePath;
+    std::shared_ptr<const RestorePointList> restorePointList;
 };
 
 // What a screen reports when it closed, besides its open-form id: the
@@ -42,6 +52,8 @@ struct ChildScreenFactory {
     // Whether the screen is busy with work that must not be cut off (the
     // about window exporting the log): it is then only hidden.
     std::function<bool(const QVDExWindowController& screen)> isBusy;
+    // The generation-download settings: what the user chose.
+    std::function<GenerationDownloadOutcome(const QVDExWindowController& screen)> generationOutcome;
 };
 
 // The screens the browser opens by form id that other libraries build

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace tenmori {
 class BrowserData;
 class ClockTimer;
 class QVDBrowserWindow;
+class RestorePointList;
 class SleepInhibitor;
 
 // The storage browser window: the application opens it as form 13 after
@@ -207,11 +209,38 @@ public:
     void updateMenu() override;
 
     // ==== Upload and download (QVDFolderListWindowControllerTransfers.cpp) ====
-    // The download worker's start and completion notices.
+    // The download worker's start and completion notices: a new downloading
+    // window opens; the latest one shows the outcome of the counts.
     void downloadStarted();
-    void downloadCompleted(int downloadSucceededCount, int downloadFailedCount);
+    void downloadCompleted(int64_t downloadSucceededCount, int64_t downloadFailedCount);
+    // Items a download could not move into the chosen folder stayed where
+    // they were staged: the latest downloading window shows the corrected
+    // counts and the user is told where the items are.
+    void downloadItemsKept(int64_t downloadSucceededCount, int64_t downloadFailedCount,
+                           const std::vector<std::string>& keptPaths);
+    // The downloading windows, keyed "1", "2", ... (m_lScreenKeyMax): a new
+    // one, and the state of the latest one for the counts (3 some failed, 2
+    // saved when something succeeded or nothing failed, else 4 failed).
+    int openDownloadingScreen();
+    void changeDownloadingScreen(int64_t downloadSucceededCount, int64_t downloadFailedCount);
+    // A finished top-level item of an upload (its parent is the target):
+    // a folder into its tree, and into the list when the list shows the
+    // target (not search results), with its thumbnail.
+    void bwEachUpload_ProgressChanged(const FileData& record, int toControl);
+    // Every 0.07 s while a tree node loads: the next frame of its picture
+    // ("Running_1" ... "Running_6", then "Running_1" again).
+    void tmrDispLoadingTreeIcon_Tick(QVDTreeNode* node);
 
     // ==== Rename, tags, new folder, restore points (...ItemWorkers.cpp) ======
+    // The GUI-thread steps of these workers.
+    void bwRename_ProgressChanged(const BrowserItem& item, const std::string& fileName, int fromControl);
+    void bwCreateFolder_ProgressChanged(const FileData& parentFileData, int fromControl, const FileData& fileData);
+    // Mode 1 opens the restore wizard, mode 2 the generation-download
+    // settings, with the item's restore points; both run modally.
+    void bwRestorePoint_ProgressChanged(int procMode, const FileData& fileData,
+                                        const RestorePointList& restorePointList);
+    // Opens the tag input with the tags of the selection (control 0).
+    void bwTag_ProgressChanged(const BrowserItems& items, const std::string& tags);
 
     // ==== Context-menu commands, keys, thumbnails, loaders (...Commands.cpp) =
     // Refreshes the one list item of that file id. 0 or a result code.
@@ -312,9 +341,10 @@ protected:
     virtual void bwCreateFolder_RunWorkerCompleted(const std::shared_ptr<const CreateFolderArgs>& args);
     virtual void bwRestorePoint_DoWork(const std::shared_ptr<const RestorePointArgs>& args);
     virtual void bwRestorePoint_RunWorkerCompleted(const std::shared_ptr<const RestorePointArgs>& args);
-    // Commands, thumbnails, loaders (...Commands.cpp).
+    // The tags of the selection (...ItemWorkers.cpp).
     virtual void bwTag_DoWork(const std::shared_ptr<const TagArgs>& args);
     virtual void bwTag_RunWorkerCompleted(const std::shared_ptr<const TagArgs>& args);
+    // Commands, thumbnails, loaders (...Commands.cpp).
     virtual void bwFileListThumb_DoWork(const std::shared_ptr<const FileListThumbArgs>& args);
     virtual void bwFileListThumb_RunWorkerCompleted(const std::shared_ptr<const FileListThumbArgs>& args);
     virtual void bwEachFileListThumb_DoWork(const std::shared_ptr<const EachFileListThumbArgs>& args);
@@ -344,6 +374,22 @@ protected:
     // another user (file id, nickname). The worker's result code.
     virtual int bwOfficeFileEdit_ProgressChanged(int step, const std::string& text1, const std::string& text2,
                                                  char listUpdateType, const OfficeFileEditArgs& args);
+
+    // ---- What the workers share (...Transfers.cpp). --------------------------
+    // Runs `step` on the GUI thread while the calling worker waits (a
+    // worker's progress step); nothing when the window has closed. Whether
+    // it ran.
+    bool progressStep(const std::function<void()>& step);
+    // A download on the worker's thread: the start notice, the items'
+    // current names and sizes unless `refresh` is off, the engine (with the
+    // target date, "" or "NO_PARAM" for none, and the generation, 0 for the
+    // current file) into staging, the end notice, then each staged item
+    // moved into `folder` without replacing anything. Items are copied, each
+    // with its parent (a node's parent node, else the record's parent, else
+    // `base`). Returns the run's result code.
+    int downloadItems(const SessionIds& sessionIds, const FileData* base, const BrowserItems& items,
+                      const std::string& folder, const std::string& targetDate, int generationNumber, bool refresh,
+                      WorkerState& state);
 
     // ==== Data model =========================================================
     // Besides the base's state (QVDFolderListInvoke.h). Everything is zero,
@@ -444,6 +490,9 @@ private:
     bool closeForChild(const QVDWindowController& child);
     // Closes every key of a list with the close operation of its kind.
     void closeScreenList(ScreenList* list);
+    // The generation-download settings opened with restore points closed:
+    // its outcome goes to closedGenerationDownloadSettingsScreen.
+    void closedGenerationScreenOfRestorePoints();
 };
 
 }  // namespace tenmori

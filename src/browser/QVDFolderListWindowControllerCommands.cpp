@@ -1,5 +1,5 @@
-// The context-menu commands and keys, thumbnails and the loaders: tags,
-// file details, error display, one list item, backup folders, root folders.
+// The context-menu commands and keys, thumbnails and the loaders: file
+// details, error display, one list item, backup folders, root folders.
 //
 // The worker bodies here are still empty: each completion only clears its
 // worker's state.
@@ -8,12 +8,6 @@
 #include "core/ResultCodes.h"
 
 namespace tenmori {
-
-void QVDFolderListWindowController::bwTag_DoWork(const std::shared_ptr<const TagArgs>&) {}
-
-void QVDFolderListWindowController::bwTag_RunWorkerCompleted(const std::shared_ptr<const TagArgs>&) {
-    m_workers->tag.clear();
-}
 
 void QVDFolderListWindowController::bwFileListThumb_DoWork(const std::shared_ptr<const FileListThumbArgs>&) {}
 

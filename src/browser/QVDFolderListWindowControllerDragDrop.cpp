@@ -15,7 +15,6 @@
 
 #include "api/ApiStorage.h"
 #include "browser/QVDFolderListWindowController.h"
-#include "browser/dialogs/DialogCommon.h"
 #include "browser/state/FormTable.h"
 #include "core/BrowserList.h"
 #include "core/FileData.h"
@@ -139,8 +138,7 @@ void QVDFolderListWindowController::bwOfficeFileEdit_DoWork(const std::shared_pt
         const char type =
             isInPlaceDocument(args->selectedName) && args->editType != "1" ? kUpdateItem : kUpdateWholeList;
         int opened = kOk;
-        dialogs::runOnGuiAndWait(
-            this, [&] { opened = bwOfficeFileEdit_ProgressChanged(kStepOpenEditor, url, fileId, type, *args); });
+        progressStep([&] { opened = bwOfficeFileEdit_ProgressChanged(kStepOpenEditor, url, fileId, type, *args); });
         state.errorCode = opened;
         return;
     }
@@ -156,8 +154,7 @@ void QVDFolderListWindowController::bwOfficeFileEdit_DoWork(const std::shared_pt
         }
         // From here the state belongs to the exclusive-control screen and
         // to the edit it may start: this worker writes nothing more.
-        dialogs::runOnGuiAndWait(
-            this, [&] { bwOfficeFileEdit_ProgressChanged(kStepEditedByOther, args->fileId, nickname, 0, *args); });
+        progressStep([&] { bwOfficeFileEdit_ProgressChanged(kStepEditedByOther, args->fileId, nickname, 0, *args); });
         return;
     }
     state.errorCode = rc;

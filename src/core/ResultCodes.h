@@ -13,6 +13,7 @@ inline constexpr int kErrMergedListDamaged = 10;
 // Answers of the service.
 inline constexpr int kErrLoginLocked = 1004;                   // too many refused logins: the login is locked
 inline constexpr int kErrNameRefused = 1012;                   // the service refuses a folder or file name
+inline constexpr int kErrNoRestorableGeneration = 1034;        // an item has no restore point to go back to
 inline constexpr int kErrNoReadPermission = 1061;              // a local item may not be read
 inline constexpr int kErrVersionFileMissing = 1113;            // the client-version file is not on the service
 inline constexpr int kErrLineAuthPendingAdministrator = 1601;  // line authentication waits for the administrator
@@ -79,6 +80,14 @@ inline constexpr int kAskExitDuringDownload = 1219;
 inline constexpr int kAskExitDuringCopy = 1220;
 inline constexpr int kAskExitDuringMove = 1221;
 inline constexpr int kAskExitDuringFileOutput = 1225;
+
+// The log and settings export.
+inline constexpr int kErrExportBusy = 1223;        // an export runs already
+inline constexpr int kErrExportNothing = 1224;     // no file to export
+inline constexpr int kErrExportZip = 1226;         // the archive could not be made
+inline constexpr int kErrExportCopy = 1230;        // the settings could not be copied
+inline constexpr int kErrExportMove = 1231;        // the archive could not be moved into place
+inline constexpr int kErrExportMakeFolder = 1233;  // the staging folder could not be made
 
 // Backup source folder checks and the MyNumber authority.
 inline constexpr int kErrBackupFolderNotAllowed = 1015;       // a system folder, or a reserved name

@@ -15,7 +15,6 @@
 #include "core/NoticeList.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderNoticeList.h"
-#include "platform/ui/DesktopOpener.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/QVDNoticeWindowController.h"
 #include "shell/QVDZARG0270WindowController.h"
@@ -256,7 +255,7 @@ void QVDAppDelegate::closedNoticeForm() {
                 displayError(kErrNoMemory);
                 return;
             }
-            startUpdateFromNotice();
+            asyncUpdate();
             return;
         }
         ++m_iDisplayNoticeIdx;
@@ -266,14 +265,6 @@ void QVDAppDelegate::closedNoticeForm() {
             m_iDisplayNoticeIdx = -1;
         }
     });
-}
-
-void QVDAppDelegate::startUpdateFromNotice() {
-    // The client does not run downloaded installers: the installer's page
-    // opens in the browser (https only).
-    if (!m_pa_chInstallerDownloadUrl.empty()) {
-        DesktopOpener::current().openUrl(QString::fromStdString(m_pa_chInstallerDownloadUrl));
-    }
 }
 
 // ---- sync-folder updates -----------------------------------------------------------

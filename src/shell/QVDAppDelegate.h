@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -279,11 +280,8 @@ public:
     // The timers' and the power events' handlers.
     virtual void tmrNotice_Tick();
     virtual void tmrSyncFolderNotice_Tick();
-    virtual void tmrBackup_Tick() {}
     virtual void tmrForceLogout_Tick();
     virtual void tmrCSVUpdate_Tick();
-    virtual void willSleep() {}
-    virtual void didWake() {}
 
     // The workers of the application.
     const std::shared_ptr<WorkerTriple>& noticeWorker() const { return m_notice; }
@@ -310,18 +308,11 @@ public:
     // sync-folder notices, the automatic-backup schedule and the CSV status
     // notices. The notice parts are in AppDelegateNotices.cpp and
     // AppDelegateCsvNotices.cpp (each fetch after a session check; the
-    // popups closed without their closed events); the schedule's owner
-    // replaces the body of adjustAutobackupHistory.
+    // popups closed without their closed events).
     virtual void asyncLoadNotice();
     virtual void asyncLoadSyncFolderNotice();
     virtual void closeNoticeForm();
     virtual void closeSyncFolderNoticeForm();
-    // History entries for runs missed or broken off while the client was
-    // not running; *changed tells whether the history changed. 0 or a failure.
-    virtual int adjustAutobackupHistory(bool* changed) {
-        *changed = false;
-        return 0;
-    }
     // Every CSV notice closed and every status check dropped.
     virtual void closeZARG0280Windows();
 
@@ -370,6 +361,52 @@ public:
     void csvStatusCompleted(const std::string& requestId);
     const std::vector<CsvNoticeEntry>& csvNoticeEntries() const { return m_p_cZARG0280Windows.entries(); }
     int64_t csvButtonTagNo() const { return m_p_buttonTagNo; }
+    // ---- automatic backup schedule (AppDelegateSchedule.cpp) ---------------------
+
+    // The 60 s tick of a session: records the activity time and, at a
+    // scheduled minute, makes the waiting entries and starts the chain of
+    // folder runs. A tick that comes late still starts a slot that fell
+    // since the previous tick (within kLateTickMinutes), once.
+    virtual void tmrBackup_Tick();
+    // One entry per configured folder at `time`: waiting ('4', for folders
+    // not running; each gets a new client autobackup id) or skipped ('3').
+    int makeWaitingHistory(const QDateTime& time);
+    int makeSkipHistory(const QDateTime& time);
+    // Starts the run of the folder at the chain's index; the run's end
+    // calls completedBackup, which goes on with the next folder.
+    void searchBackupFolderData();
+    void completedBackup();
+    // Entries left running or waiting by an ended process become not
+    // completed; scheduled times missed since the last activity get '3'
+    // entries. *changed tells whether the history changed. afterLogin
+    // calls it (and shows 1110 when it changed the history).
+    virtual int adjustAutobackupHistory(bool* changed);
+    // The computer going to sleep and waking up (the power events).
+    virtual void willSleep();
+    virtual void didWake();
+    void setSleepAdjustAutobackupHistory(bool value) { m_bSleepAdjustAutobackupHistory = value; }
+    bool isSleepAdjustAutobackupHistory() const { return m_bSleepAdjustAutobackupHistory; }
+    void sleepAdjustAutobackupHistory();
+    void nolinkBackupFolderDataDelete();
+    void backupRunEnded() override;
+    // The folder of the chain being started: -1 no chain, -2 cancelled.
+    int execBackupFolderIdx() const { return m_iExecBackupFolderIdx; }
+    // How late a tick may come and still start the slot it passed over.
+    static constexpr int kLateTickMinutes = 5;
+
+    // ---- update (AppDelegateUpdate.cpp) ------------------------------------------
+
+    // The installer URL the notice flow stores before asyncUpdate.
+    void setInstallerDownloadUrl(const char* url);
+    // Opens the service's download page of the stored installer URL in the
+    // browser; nothing while an update runs. A failure is shown.
+    void asyncUpdate();
+
+    // ---- log and settings export (AppDelegateExport.cpp) --------------------------
+
+    // Asks for a destination folder and packs the settings folder there on
+    // a worker; 1223 (logged) while an export runs, else 0.
+    int asyncOutputFile() override;
 
 protected:
     void openTopWindow(TopWindow window);
@@ -434,12 +471,18 @@ protected:
     void csvStatusChecked(int64_t tag, const CsvStatusCheck::Result& result);
     void startCsvStatusCheck(CsvNoticeEntry& entry);
     void showCsvOutcome(CsvNoticeEntry& entry, int mode, const CsvStatusCheck::Result& result);
-    void startUpdateFromNotice();
     void afterCsvListChanged();
 
     std::string m_pa_chInstallerDownloadUrl;
     std::shared_ptr<SyncFolderNoticeList> m_p_chSyncFolderNoticeList;
     CsvNoticeList m_p_cZARG0280Windows;
+    // ---- schedule, update and export state ------------------------------------------
+    void bwOutputFile_RunWorkerCompleted(int code, const std::string& settingsFolder);
+    // The previous tick of the schedule (others record the activity time
+    // too), and when adjustAutobackupHistory last ran: slots due until then
+    // are recorded, so a late tick does not start them.
+    QDateTime lastTickTime_;
+    QDateTime lastAdjustTime_;
 
 private:
     // Stands for this object in the windows' closed events (not owning:

@@ -88,6 +88,15 @@ public:
     // closed. While one is open a second one is refused with 1148.
     virtual void openZARP0240Window(const std::vector<std::string>& userIdList, int allTargetCnt,
                                     const QPointF& pointLocation) = 0;
+    // What the end of a backup run asks of the application: the tray icon
+    // back to normal and, once no run is left, the history adjustment put
+    // off by a wake-up and the removal of the local histories of folders no
+    // longer configured.
+    virtual void backupRunEnded() = 0;
+    // The log and settings export of the menus: asks for a destination
+    // folder and packs the settings folder there. 1223 while an export
+    // runs, else 0 (the export reports its own end).
+    virtual int asyncOutputFile() = 0;
 };
 
 // The application, once it registered itself; null before and after.

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,8 +205,20 @@ public:
 
     using QVDFolderListWindowController::sessionIds;
 
+    // Lets the worker of that name ("upload", "download", "rename",
+    // "tagSettings", "createFolder", "restorePoint", "tag") run its real
+    // body after it was recorded and passed the gate.
+    void runReal(const std::string& name) {
+        std::lock_guard lock(gate->mutex);
+        real_.insert(name);
+    }
+
 protected:
     void pass(const std::string& what) { gate->pass(what); }
+    bool isReal(const std::string& name) {
+        std::lock_guard lock(gate->mutex);
+        return real_.count(name) != 0;
+    }
     void done(const std::string& name) {
         std::lock_guard lock(gate->mutex);
         gate->completed.push_back(name);
@@ -223,6 +236,7 @@ protected:
         std::string tags;
         for (const std::string& tag : a->tags) tags += tag + ";";
         pass("upload: " + nameOf(a->toFileData) + " paths=" + std::to_string(a->pathList.size()) + " tags=" + tags);
+        if (isReal("upload")) QVDFolderListWindowController::bwUpload_DoWork(a);
     }
     void bwCopy_DoWork(const std::shared_ptr<const CopyArgs>& a) override {
         pass("copy: " + namesOf(a->items) + " -> " + nameOf(a->toFileData));
@@ -235,20 +249,28 @@ protected:
     }
     void bwRename_DoWork(const std::shared_ptr<const RenameArgs>& a) override {
         pass("rename: " + namesOf({a->item}) + " -> " + a->fileName);
+        if (isReal("rename")) QVDFolderListWindowController::bwRename_DoWork(a);
     }
     void bwTagSettings_DoWork(const std::shared_ptr<const TagSettingsArgs>& a) override {
         pass("tagSettings: " + namesOf(a->items));
+        if (isReal("tagSettings")) QVDFolderListWindowController::bwTagSettings_DoWork(a);
     }
     void bwDownload_DoWork(const std::shared_ptr<const DownloadArgs>& a) override {
         pass("download: " + nameOf(a->fileData) + " to " + a->downloadPath);
+        if (isReal("download")) QVDFolderListWindowController::bwDownload_DoWork(a);
     }
     void bwCreateFolder_DoWork(const std::shared_ptr<const CreateFolderArgs>& a) override {
         pass("createFolder: " + nameOf(a->parentFileData) + "/" + a->fileName);
+        if (isReal("createFolder")) QVDFolderListWindowController::bwCreateFolder_DoWork(a);
     }
     void bwRestorePoint_DoWork(const std::shared_ptr<const RestorePointArgs>& a) override {
         pass("restorePoint: " + nameOf(a->fileData));
+        if (isReal("restorePoint")) QVDFolderListWindowController::bwRestorePoint_DoWork(a);
     }
-    void bwTag_DoWork(const std::shared_ptr<const TagArgs>& a) override { pass("tag: " + namesOf(a->items)); }
+    void bwTag_DoWork(const std::shared_ptr<const TagArgs>& a) override {
+        pass("tag: " + namesOf(a->items));
+        if (isReal("tag")) QVDFolderListWindowController::bwTag_DoWork(a);
+    }
     void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& a) override {
         pass("getFileDetail: " + nameOf(a->fileData));
     }
@@ -257,6 +279,9 @@ protected:
              std::to_string(a->items.empty() || !a->items[0].getFileData() ? -1
                                                                            : a->items[0].getFileData()->getFileSize()));
     }
+
+private:
+    std::set<std::string> real_;  // under gate->mutex
 };
 
 // The whole client logged in to the stand-in's sample account, with the

@@ -174,8 +174,14 @@ public:
         steps.push_back("afterLogin");
         return 0;
     }
-    void willSleep() override { ++sleeps; }
-    void didWake() override { ++wakes; }
+    void willSleep() override {
+        ++sleeps;
+        QVDAppDelegate::willSleep();
+    }
+    void didWake() override {
+        ++wakes;
+        QVDAppDelegate::didWake();
+    }
 };
 
 // The session check the tests script: its answer and how often it was asked.

@@ -28,6 +28,11 @@ inline constexpr int kFormZARP0010 = 40;  // MyNumber handling authority
 inline constexpr int kFormZARP0030 = 44;  // MyNumber menu
 inline constexpr int kFormZARN0200 = 91;  // auto-delete mail notice settings (modal)
 
+// Screens of other libraries the browser opens without a form id, by these
+// keys of the child-screen factories.
+inline constexpr int kScreenRestoreSettings2 = 1001;            // the restore wizard's first step (modal)
+inline constexpr int kScreenGenerationDownloadSettings = 1002;  // generation or restore-point download (modal)
+
 // The screens of group A.
 enum class GroupAScreen {
     About,
