@@ -4,6 +4,7 @@
 // that refreshes the list once the editor closes, and the refusals.
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -179,10 +180,13 @@ TEST_F(OfficeEditTest, TheEditorOpensItsPageAndClosingItRefreshes) {
         EXPECT_EQ(list->getCount(), 1);
         const size_t listingsBefore = browser_->gate->startedCount();
         if (c.leaveFolder) browser_->listAnotherFolder();
+        const QPointer<QWebEngineView> view = editor->view();
         editor->terminate();
         tick();
         EXPECT_EQ(list->getCount(), 0);
-        EXPECT_EQ(browser_->editorWindow(entry), nullptr);
+        // The closed editor is let go, its view with it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
         // A reload starts the listing worker, which reports from its thread.
         const bool reloaded = test::spinUntil([&] { return browser_->gate->startedCount() > listingsBefore; },
                                               std::string(c.refreshed) == "list" ? 10000 : 300);
