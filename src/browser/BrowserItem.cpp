@@ -43,6 +43,13 @@ BrowserItem BrowserItem::fromFileData(const FileData& file, Kind kind) {
     return item;
 }
 
+BrowserItem BrowserItem::replacedBy(const FileData& record) const {
+    BrowserItem item = *this;
+    item.oldFileData_ = fileData_;
+    item.fileData_ = copyOf(&record);
+    return item;
+}
+
 BrowserItems selectedListItems(const QVDArrayController& list) {
     BrowserItems items;
     for (const QVDListViewItem* selected : list.selectedItems()) items.push_back(BrowserItem::fromListItem(*selected));

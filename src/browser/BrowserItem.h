@@ -37,6 +37,10 @@ public:
     // The record of the node above a tree node; null for list items.
     const FileData* getParentNodeFileData() const { return parentNodeFileData_.get(); }
 
+    // The same node or item after a file operation replaced its record: a
+    // copy of `record` becomes its record, the one it held its previous one.
+    BrowserItem replacedBy(const FileData& record) const;
+
 private:
     Kind kind_ = Kind::ListItem;
     std::shared_ptr<const FileData> fileData_;

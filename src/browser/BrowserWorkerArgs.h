@@ -70,13 +70,16 @@ struct CopyArgs : WorkerArgs {
     int toControl = 0;
 };
 
-// asyncMove: the whole item array (also items already in the destination).
+// asyncMove: the whole item array (also items already in the destination),
+// and how the list was obtained when the move was asked for (search
+// results move one by one).
 struct MoveArgs : WorkerArgs {
     BrowserItems items;
     std::shared_ptr<const FileData> fromFileData;
     std::shared_ptr<const FileData> toFileData;
     int fromControl = 0;
     int toControl = 0;
+    int fileListApiMode = 1;
 };
 
 // asyncDelete.
@@ -189,6 +192,17 @@ struct OfficeFileEditArgs : WorkerArgs {
     std::string editType;
     std::string selectedName;
     mutable std::atomic<bool> handedOver{false};
+};
+
+// asyncGetRestoreFileList: the current folder, the selected items, the
+// local folder, the item whose restore point is downloaded and the point's
+// date.
+struct GetRestoreFileListArgs : WorkerArgs {
+    std::shared_ptr<const FileData> fileData;
+    BrowserItems items;
+    std::string downloadPath;
+    std::string fromFileId;
+    std::string targetDate;
 };
 
 }  // namespace tenmori

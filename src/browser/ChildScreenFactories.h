@@ -52,8 +52,6 @@ struct ChildScreenFactory {
     // Whether the screen is busy with work that must not be cut off (the
     // about window exporting the log): it is then only hidden.
     std::function<bool(const QVDExWindowController& screen)> isBusy;
-    // The generation-download settings: what the user chose.
-    std::function<GenerationDownloadOutcome(const QVDExWindowController& screen)> generationOutcome;
 };
 
 // The screens the browser opens by form id that other libraries build

@@ -20,6 +20,7 @@ namespace tenmori {
 
 class BrowserData;
 class ClockTimer;
+class GenerationList;
 class QVDBrowserWindow;
 class RestorePointList;
 class SleepInhibitor;
@@ -267,11 +268,18 @@ public:
     void closeEditorWindows();
 
     // ==== Copy, move, delete, generation downloads (...CopyMoveDelete.cpp) ===
-    // Fetches the item's record at the target date, then downloads the
-    // items at that date. 0.
+    // Fetches the restore file list of the item at the target date (its total
+    // size becomes the first list item's size), then downloads the items at
+    // that date. 0 (also when it is busy already).
     virtual int asyncGetRestoreFileList(const FileData* fileData, const BrowserItems& items,
                                         const std::string& downloadPath, const std::string& fromFileId,
                                         const std::string& targetDate);
+    // The generation-download screen for an item with its stored generations
+    // or its restore points, run modally: returns once it has closed (its
+    // closed reaction, closedGenerationDownloadSettingsScreen, follows). An
+    // open one only comes forward. 0.
+    int openGenerationDownloadSettingsScreen(const FileData* fileData, const GenerationList& generationList);
+    int openGenerationDownloadSettingsScreen(const FileData* fileData, const RestorePointList& restorePointList);
 
     // ==== Read access for the window's parts and for tests ====================
     bool windowLoaded() const { return m_bWindowLoaded; }
@@ -355,8 +363,6 @@ protected:
     virtual void bwEachThumb_RunWorkerCompleted(const std::shared_ptr<const EachThumbArgs>& args);
     virtual void bwDispError_DoWork(const std::shared_ptr<const DispErrorArgs>& args);
     virtual void bwDispError_RunWorkerCompleted(const std::shared_ptr<const DispErrorArgs>& args);
-    virtual void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& args);
-    virtual void bwGetFileDetail_RunWorkerCompleted(const std::shared_ptr<const GetFileDetailArgs>& args);
     // Copy, move, delete, generation downloads (...CopyMoveDelete.cpp).
     virtual void bwCopy_DoWork(const std::shared_ptr<const CopyArgs>& args);
     virtual void bwCopy_RunWorkerCompleted(const std::shared_ptr<const CopyArgs>& args);
@@ -374,6 +380,11 @@ protected:
     // another user (file id, nickname). The worker's result code.
     virtual int bwOfficeFileEdit_ProgressChanged(int step, const std::string& text1, const std::string& text2,
                                                  char listUpdateType, const OfficeFileEditArgs& args);
+    // The file detail leads to the generation download.
+    virtual void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& args);
+    virtual void bwGetFileDetail_RunWorkerCompleted(const std::shared_ptr<const GetFileDetailArgs>& args);
+    virtual void bwGetRestoreFileList_DoWork(const std::shared_ptr<const GetRestoreFileListArgs>& args);
+    virtual void bwGetRestoreFileList_RunWorkerCompleted(const std::shared_ptr<const GetRestoreFileListArgs>& args);
 
     // ---- What the workers share (...Transfers.cpp). --------------------------
     // Runs `step` on the GUI thread while the calling worker waits (a
@@ -490,9 +501,41 @@ private:
     bool closeForChild(const QVDWindowController& child);
     // Closes every key of a list with the close operation of its kind.
     void closeScreenList(ScreenList* list);
-    // The generation-download settings opened with restore points closed:
-    // its outcome goes to closedGenerationDownloadSettingsScreen.
-    void closedGenerationScreenOfRestorePoints();
+
+    // ---- Copy, move, delete, generation downloads (...CopyMoveDelete.cpp).
+    // The state of one copy run, shared by its levels.
+    struct CopyRun;
+    // What the same-name dialog answered.
+    struct CopyAnswer {
+        bool result = false;
+        bool isChecked = false;
+        char overwriteFlg = 0;
+    };
+    // Copies one item into `target` (worker thread); see the .cpp.
+    int bwCopyEachFile_DoWork(CopyRun& run, const FileData& target, const FileData& item, FileList* confirmFileList,
+                              bool needConfirmItem, char* overwriteFlg, bool* isCheckedForAll);
+    // Merges the source folder into the target's folder of the same name.
+    int bwCopyOverwriteSameNameFolder_DoWork(CopyRun& run, const FileData& target, const FileData& source,
+                                             char* overwriteFlg, bool* isCheckedForAll);
+    // Copies each entry of `entries` into `target` as a level of a merge does.
+    int copyLevel(CopyRun& run, const FileData& target, const std::vector<const FileData*>& entries,
+                  FileList* confirmFileList, bool confirmEach, char* levelFlg, bool* levelChecked, char* overwriteFlg,
+                  bool* isCheckedForAll);
+    // The same-name dialog for one item (GUI thread).
+    CopyAnswer showCopyConfirmScreen(const QString& fileName, const QString& folderPath);
+    // The GUI-thread steps the copy, move and delete workers wait for.
+    void bwCopy_ProgressChanged(const FileData& target);
+    void bwMove_ProgressChanged(bool failed, const BrowserItems& items, const FileData* fromFileData,
+                                const FileData* toFileData);
+    void bwDelete_ProgressChanged(const BrowserItems& items, const FileData* parentFileData);
+    void bwGetFileDetail_ProgressChanged(const FileData& fileData, int procMode);
+    // Reloads a folder's node of the trees: its children go and are fetched
+    // again when it expands.
+    void refreshFolderNode(const FileData* folder);
+    // Whether the list shows the folder.
+    bool listShows(const FileData* folder) const;
+    int openGenerationDownloadSettingsScreen(const FileData* fileData, std::unique_ptr<GenerationList> generationList,
+                                             const RestorePointList* restorePointList);
 };
 
 }  // namespace tenmori

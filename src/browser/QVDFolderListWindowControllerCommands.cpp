@@ -1,5 +1,7 @@
-// The context-menu commands and keys, thumbnails and the loaders: file
-// details, error display, one list item, backup folders, root folders.
+// The context-menu commands and keys, thumbnails and the loaders: error
+// display, one list item, backup folders, root folders. (The file
+// detail's worker, which leads to the generation download, is in
+// ...CopyMoveDelete.cpp.)
 //
 // The worker bodies here are still empty: each completion only clears its
 // worker's state.
@@ -20,13 +22,6 @@ void QVDFolderListWindowController::bwDispError_DoWork(const std::shared_ptr<con
 
 void QVDFolderListWindowController::bwDispError_RunWorkerCompleted(const std::shared_ptr<const DispErrorArgs>&) {
     m_workers->dispError.clear();
-}
-
-void QVDFolderListWindowController::bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>&) {}
-
-void QVDFolderListWindowController::bwGetFileDetail_RunWorkerCompleted(
-    const std::shared_ptr<const GetFileDetailArgs>&) {
-    m_workers->getFileDetail.clear();
 }
 
 // The per-item thumbnail workers have no state of their own.

@@ -280,27 +280,8 @@ void QVDFolderListWindowController::bwRestorePoint_ProgressChanged(int procMode,
             screen->beginModal();
         }
     } else if (procMode == 2) {
-        if (m_p_cGenerationDownloadSettingsScreen == nullptr) {
-            makeChildScreen(browser::kScreenGenerationDownloadSettings, m_p_cGenerationDownloadSettingsScreen,
-                            static_cast<void (QVDFolderListInvoke::*)()>(
-                                &QVDFolderListWindowController::closedGenerationScreenOfRestorePoints),
-                            params);
-        }
-        if (const std::shared_ptr<QVDWindowController> screen = m_p_cGenerationDownloadSettingsScreen) {
-            screen->setLocation(m_pointLocation);
-            screen->beginModal();
-        }
+        openGenerationDownloadSettingsScreen(&fileData, restorePointList);
     }
-}
-
-void QVDFolderListWindowController::closedGenerationScreenOfRestorePoints() {
-    GenerationDownloadOutcome outcome;
-    const ChildScreenFactory* factory = ChildScreenFactories::shared().find(browser::kScreenGenerationDownloadSettings);
-    const auto* screen = dynamic_cast<const QVDExWindowController*>(m_p_cGenerationDownloadSettingsScreen.get());
-    if (factory != nullptr && factory->generationOutcome && screen != nullptr) {
-        outcome = factory->generationOutcome(*screen);
-    }
-    closedGenerationDownloadSettingsScreen(outcome);
 }
 
 void QVDFolderListWindowController::bwRestorePoint_RunWorkerCompleted(const std::shared_ptr<const RestorePointArgs>&) {

@@ -268,6 +268,7 @@ int QVDFolderListWindowController::asyncMove(const BrowserItems& items, const Fi
     args->toFileData = copyFileData(toFileData);
     args->fromControl = fromControl;
     args->toControl = toControl;
+    args->fileListApiMode = fileListApiMode();
     runWorker(std::shared_ptr<const MoveArgs>(args), &QVDFolderListWindowController::bwMove_DoWork,
               &QVDFolderListWindowController::bwMove_RunWorkerCompleted);
     return kOk;

@@ -119,6 +119,14 @@ inline constexpr int kErrUploadInProgress = 1149;
 inline constexpr int kErrRestoreInProgress = 1150;
 // The root folders of the storage are missing: log in again later.
 inline constexpr int kErrFolderTreeMissing = 1222;
+// Copy, move and generation downloads of the browser.
+inline constexpr int kErrSameNameExists = 3286;       // the target holds an item of that name: ask the user
+inline constexpr int kErrCopyTooManyFiles = 1164;     // a copy of more than 10,000 files
+inline constexpr int kErrCopyTooLarge = 1165;         // a copy of more than 10 GiB
+inline constexpr int kErrMoveTooManyFiles = 1166;     // a move of more than 10,000 files
+inline constexpr int kErrCopyFailedList = 1213;       // several kinds of copy failure, listed
+inline constexpr int kErrMoveFailedList = 1214;       // several kinds of move failure, listed
+inline constexpr int kErrNoGeneration = 1034;         // the file has no earlier generation
 // Questions before a logout from the browser while work is under way.
 inline constexpr int kAskLogoutDuringBackup = 1057;
 inline constexpr int kAskLogoutDuringRestore = 1062;

@@ -206,7 +206,8 @@ public:
     using QVDFolderListWindowController::sessionIds;
 
     // Lets the worker of that name ("upload", "download", "rename",
-    // "tagSettings", "createFolder", "restorePoint", "tag") run its real
+    // "tagSettings", "createFolder", "restorePoint", "tag", "copy", "move",
+    // "delete", "getFileDetail", "generationDownload") run its real
     // body after it was recorded and passed the gate.
     void runReal(const std::string& name) {
         std::lock_guard lock(gate->mutex);
@@ -240,12 +241,15 @@ protected:
     }
     void bwCopy_DoWork(const std::shared_ptr<const CopyArgs>& a) override {
         pass("copy: " + namesOf(a->items) + " -> " + nameOf(a->toFileData));
+        if (isReal("copy")) QVDFolderListWindowController::bwCopy_DoWork(a);
     }
     void bwMove_DoWork(const std::shared_ptr<const MoveArgs>& a) override {
         pass("move: " + namesOf(a->items) + " " + nameOf(a->fromFileData) + " -> " + nameOf(a->toFileData));
+        if (isReal("move")) QVDFolderListWindowController::bwMove_DoWork(a);
     }
     void bwDelete_DoWork(const std::shared_ptr<const DeleteArgs>& a) override {
         pass("delete: " + namesOf(a->items) + " in " + nameOf(a->parentFileData));
+        if (isReal("delete")) QVDFolderListWindowController::bwDelete_DoWork(a);
     }
     void bwRename_DoWork(const std::shared_ptr<const RenameArgs>& a) override {
         pass("rename: " + namesOf({a->item}) + " -> " + a->fileName);
@@ -273,11 +277,13 @@ protected:
     }
     void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& a) override {
         pass("getFileDetail: " + nameOf(a->fileData));
+        if (isReal("getFileDetail")) QVDFolderListWindowController::bwGetFileDetail_DoWork(a);
     }
     void bwGenerationDownload_DoWork(const std::shared_ptr<const GenerationDownloadArgs>& a) override {
         pass("generationDownload: " + namesOf(a->items) + " size=" +
              std::to_string(a->items.empty() || !a->items[0].getFileData() ? -1
                                                                            : a->items[0].getFileData()->getFileSize()));
+        if (isReal("generationDownload")) QVDFolderListWindowController::bwGenerationDownload_DoWork(a);
     }
 
 private:

@@ -137,6 +137,8 @@ void wholeTree(const httplib::Request& request, httplib::Response& response, Rou
             return;
         }
     }
+    const auto extra = state.extraTrees.find(folderId);
+    const ServiceState::ExtraTree counted = extra != state.extraTrees.end() ? extra->second : ServiceState::ExtraTree{};
     sendWholeTree(request, response, state.descendants(folderId), [&](ReplyXml& xml, const StorageNode& node) {
         xml.raw("<file>\n")
             .elements({{"file_id", node.id},
@@ -163,7 +165,7 @@ void wholeTree(const httplib::Request& request, httplib::Response& response, Rou
                        {"office_support_file", "0"},
                        {"preview_support_file", "0"}})
             .close("file");
-    });
+    }, counted.entries, counted.bytes);
 }
 
 }  // namespace

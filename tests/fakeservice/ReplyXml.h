@@ -56,23 +56,28 @@ size_t cutToPage(const httplib::Request& request, std::vector<const Node*>* fold
 }
 
 // Answers a whole-tree listing of `items` (each with `folder` and
-// `content`): files only when the request's kind is "file", the total size
-// of the items, one page of them written by `writeItem(xml, item)`, and the
-// count of all in "X-QVD-Result-All-Count".
+// `content`): files only when the request's kind is "file", order_by "desc"
+// the reverse order (every entry then comes before the folder holding it),
+// the total size of the items, one page of them written by
+// `writeItem(xml, item)`, and the count of all in "X-QVD-Result-All-Count".
+// `extraEntries` and `extraBytes` are counted and summed as well without
+// being listed (a large tree the stand-in does not hold).
 template <class Node, class WriteItem>
 void sendWholeTree(const httplib::Request& request, httplib::Response& response, std::vector<const Node*> items,
-                   WriteItem writeItem) {
+                   WriteItem writeItem, int64_t extraEntries = 0, int64_t extraBytes = 0) {
     if (request.get_param_value("kind") == "file") {
         std::erase_if(items, [](const Node* n) { return n->folder; });
     }
-    size_t totalSize = 0;
-    for (const Node* node : items) totalSize += node->content.size();
+    if (request.get_param_value("order_by") == "desc") std::reverse(items.begin(), items.end());
+    int64_t totalSize = extraBytes;
+    for (const Node* node : items) totalSize += static_cast<int64_t>(node->content.size());
+    const int64_t allCount = static_cast<int64_t>(items.size()) + extraEntries;
     const auto [begin, end] = pageOf(request, items.size());
     ReplyXml xml;
-    xml.element("total_files_size", std::to_string(totalSize)).open("files", end - begin, items.size());
+    xml.element("total_files_size", std::to_string(totalSize)).open("files", end - begin, allCount);
     for (size_t i = begin; i < end; ++i) writeItem(xml, *items[i]);
     xml.close("files");
-    response.set_header("X-QVD-Result-All-Count", std::to_string(items.size()));
+    response.set_header("X-QVD-Result-All-Count", std::to_string(allCount));
     xml.send(response);
 }
 

@@ -162,6 +162,17 @@ void download(const httplib::Request& request, httplib::Response& response, Rout
     }
     const std::string imageSize = request.get_param_value("image_size");
     if (imageSize.empty()) {
+        // At a restore point's date the item as that point holds it.
+        const std::string date = digitsOf(request.get_param_value("target_date"));
+        for (const RestorePoint& point : context.state().restorePoints) {
+            if (date.empty() || digitsOf(point.targetDate) != date) continue;
+            for (const RestoreEntry& entry : point.entries) {
+                if (entry.fileId == node->id && !entry.folder) {
+                    sendRange(request, response, entry.content);
+                    return;
+                }
+            }
+        }
         sendRange(request, response, node->content);
         return;
     }

@@ -81,8 +81,15 @@ void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, 
     point.folderId = folderId;
     point.targetDate = targetDate;
     const SecurityNode* root = state.security.find(folderId);
-    const std::string rootPath = root != nullptr ? area.pathOf(*root) + "/" : "/";
-    for (const SecurityNode* node : area.below(folderId)) {
+    // A file's restore point holds the file itself.
+    const bool single = root != nullptr && !root->folder;
+    std::string rootPath = "/";
+    if (root != nullptr) {
+        const std::string path = area.pathOf(*root);
+        rootPath = single ? path.substr(0, path.size() - root->name.size()) : path + "/";
+    }
+    const std::vector<const SecurityNode*> held = single ? std::vector<const SecurityNode*>{root} : area.below(folderId);
+    for (const SecurityNode* node : held) {
         RestoreEntry entry;
         entry.fileId = node->id;
         entry.path = area.pathOf(*node);

@@ -104,8 +104,8 @@ private:
 };
 
 class ServiceState;
-// Records the security-area folder's tree as it stands now as a restore point
-// (in ServiceState::restorePoints, under the folder's id).
+// Records the security-area folder's tree (or a file) as it stands now as a
+// restore point (in ServiceState::restorePoints, under the item's id).
 void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, const std::string& targetDate);
 // The same for a folder of the storage (an automatic-backup folder).
 void takeStorageRestorePoint(ServiceState& state, const std::string& folderId, const std::string& targetDate);

@@ -24,6 +24,7 @@ struct Account {
     // Session, tag and agreement state.
     char registration = '1';                         // '1' terms accepted
     bool terminalRequired = false;                   // requests need a registered terminal auth id
+    char securityFolderAccess = '1';                 // '1': the security folder may be used
     std::map<std::string, std::string> tagUseTimes;  // tag name -> last use ("YYYY/MM/DD hh:mm:ss")
 };
 
@@ -87,7 +88,7 @@ struct StorageNode {
     char storageSubFolder = '1';
     bool viewOnly = false;
 
-    // Tags, former contents (generation 1 is the oldest) and the times a backup sent.
+    // Tags, former contents (generation 1 is the oldest, listed first) and the times a backup sent.
     std::vector<std::string> tags;
     std::vector<std::string> generations;
     int64_t atime = -1;
@@ -156,6 +157,13 @@ public:
 
     // Folder names the service refuses to create (409 with error code 16).
     std::unordered_set<std::string> refusedFolderNames;
+    // Folders whose whole-tree listing counts more than the stand-in holds:
+    // by folder id, the entries and bytes added to its count and size.
+    struct ExtraTree {
+        int64_t entries = 0;
+        int64_t bytes = 0;
+    };
+    std::unordered_map<std::string, ExtraTree> extraTrees;
     // Account areas: notices, security area, office documents and previews,
     // auto-delete, address book, sync folders (ServiceAreas.h).
     NoticeArea notices;

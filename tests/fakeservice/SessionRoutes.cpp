@@ -23,7 +23,7 @@ std::string userXml(const Account& account) {
     appendElement(xml, "ZAR_type", "1");
     appendElement(xml, "function_group", "1");
     appendElement(xml, "office_license", "0");
-    appendElement(xml, "security_folder_access", "1");
+    appendElement(xml, "security_folder_access", std::string(1, account.securityFolderAccess));
     appendElement(xml, "oem_enterprise_code", "");
     appendElement(xml, "service_identifier", "tenmori");
     appendElement(xml, "mynumber_auth", "0");

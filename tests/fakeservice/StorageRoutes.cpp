@@ -49,7 +49,7 @@ std::string detailXml(const ServiceState& state, const StorageNode& node) {
         xml += "</tag>\n";
     }
     xml += "</tags>\n" + countOpen("generations", node.generations.size());
-    for (size_t i = node.generations.size(); i-- > 0;) {
+    for (size_t i = 0; i < node.generations.size(); ++i) {
         xml += "<generation>\n";
         appendElement(xml, "target_date", node.saveTime);
         appendElement(xml, "generation_number", std::to_string(i + 1));
@@ -177,6 +177,12 @@ void deleteFiles(const httplib::Request& request, httplib::Response& response, R
     if (requireAccount(request, response, context) == nullptr) return;
     std::vector<std::string> ids;
     if (!requireItems(formOf(request), response, context, &ids)) return;
+    for (const std::string& id : ids) {
+        if (context.state().office.editingBy.count(id) != 0) {
+            setServiceError(response, 409, 83);  // being edited
+            return;
+        }
+    }
     for (const std::string& id : ids) context.state().removeNode(id);
     sendXml(response, "");
 }

@@ -14,6 +14,7 @@
 #include "core/TextHelpers.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
+#include "browser/BrowserImages.h"
 
 namespace tenmori::dialogs {
 
@@ -81,6 +82,15 @@ DeletionDate deletionDateOf(const FileData& item) {
 void setBackground(QWidget* widget, const QColor& colour) {
     QPalette colours = widget->palette();
     colours.setColor(QPalette::Window, colour);
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
+void setPatternBackground(QWidget* widget, const char* imageName) {
+    const QPixmap pattern = browserImageNamed(imageName);
+    if (widget == nullptr || pattern.isNull()) return;
+    QPalette colours = widget->palette();
+    colours.setBrush(QPalette::Window, QBrush(pattern));
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
 }

@@ -50,6 +50,9 @@ inline QColor deletionRunningColour() { return QColor(255, 0, 0); }
 
 // Fills a window or panel with a plain colour.
 void setBackground(QWidget* widget, const QColor& colour);
+// Fills a window or panel with a picture of the resources, repeated (nothing
+// when the picture is missing).
+void setPatternBackground(QWidget* widget, const char* imageName);
 // Text colour of a label (all states).
 void setTextColour(QLabel* label, const QColor& colour);
 // A plain label at a bottom-left based frame of `parent`: text as it is
