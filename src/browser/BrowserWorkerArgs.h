@@ -9,6 +9,7 @@
 #include "browser/BrowserItem.h"
 #include "browser/QVDFolderListInvoke.h"
 #include "core/FileData.h"
+#include "core/FileList.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -129,6 +130,14 @@ struct TagArgs : WorkerArgs {
     BrowserItems items;
 };
 
+// The counters of one thumbnail batch: its per-item workers started and
+// finished. Each batch has its own, so the late workers of a cancelled batch
+// never hold up or overfill the next one.
+struct ThumbBatchCounters {
+    std::atomic<int> started{0};
+    std::atomic<int> completed{0};
+};
+
 // The thumbnail launchers. The picture lists are the window's own: read
 // and written on the GUI thread only (the worker hands its pictures to a
 // progress or completion step, which puts them in).
@@ -147,6 +156,7 @@ struct EachFileListThumbArgs : WorkerArgs {
     int64_t page = 0;
     BrowserItem item;
     bool retrieveAll = false;
+    std::shared_ptr<ThumbBatchCounters> counters;  // the batch's (retrieveAll)
 };
 
 struct ThumbArgs : WorkerArgs {
@@ -158,6 +168,7 @@ struct EachThumbArgs : WorkerArgs {
     ImageList* imageList = nullptr;
     BrowserItem node;
     bool retrieveAll = false;
+    std::shared_ptr<ThumbBatchCounters> counters;  // the batch's (retrieveAll)
 };
 
 // asyncDispError.
@@ -169,6 +180,32 @@ struct DispErrorArgs : WorkerArgs {
 struct GetFileDetailArgs : WorkerArgs {
     std::shared_ptr<const FileData> fileData;
     int procMode = 0;
+};
+
+// asyncFolders: the loader's kind (1 and 3 manual-backup folders, 2 and 4
+// security-area folders) and the node it fills (none for kind 3 from the
+// navigation bar).
+struct FoldersArgs : WorkerArgs {
+    int kind = 0;
+    bool withNode = false;
+    BrowserItem node;
+    // What the worker loaded, handed to the completion.
+    std::shared_ptr<FileData> manualRoot = std::make_shared<FileData>();
+    std::shared_ptr<FileList> list = std::make_shared<FileList>();
+};
+
+// asyncRootFolders: the four root folders as the worker read them.
+struct RootFoldersArgs : WorkerArgs {
+    std::shared_ptr<FileData> myFolder = std::make_shared<FileData>();
+    std::shared_ptr<FileData> groupFolder = std::make_shared<FileData>();
+    std::shared_ptr<FileData> syncFolder = std::make_shared<FileData>();
+    std::shared_ptr<FileData> autobackupFolder = std::make_shared<FileData>();
+};
+
+// asyncFileListItem: the file id and, after the worker, its fresh record.
+struct FileListItemArgs : WorkerArgs {
+    std::string fileId;
+    std::shared_ptr<FileData> fresh = std::make_shared<FileData>();
 };
 
 // asyncGenerationDownload: the current folder, the selected items, the

@@ -58,6 +58,7 @@ void QVDFolderListWindowController::buildWindow(QVDWindow* window) {
     QObject::connect(menus.tmiLogout, &QAction::triggered, this, [this] { tmiLogout_Click(); });
     QObject::connect(menus.tmiOfficeNew, &QAction::triggered, this, [this] { tmiOfficeNew_Click(); });
     QObject::connect(menus.tmiOfficeEdit, &QAction::triggered, this, [this] { tmiOfficeEdit_Click(); });
+    connectCommands();
 }
 
 // ---- first display -------------------------------------------------------------

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -244,8 +246,62 @@ public:
     void bwTag_ProgressChanged(const BrowserItems& items, const std::string& tags);
 
     // ==== Context-menu commands, keys, thumbnails, loaders (...Commands.cpp) =
-    // Refreshes the one list item of that file id. 0 or a result code.
+    // Refreshes the one list item of that file id after 3 s (the file was
+    // edited online). 0, also while the loader is busy.
     virtual int asyncFileListItem(const char* fileId);
+    // Fills a virtual backup node of the security-area tree: kinds 1 and 3
+    // load the manual-backup folders, 2 and 4 the security-area folders;
+    // 1 and 2 then select the node, 3 and 4 list it. Kind 3 without a node
+    // lists the folder of the first breadcrumb link. Dropped while busy.
+    void asyncFolders(int kind, QVDTreeNode* node);
+    // Re-reads the four root folders and rebuilds the online-storage tree
+    // (F5 in that tree). Dropped while busy.
+    void asyncRootFolders();
+    // Keyword search inside the root of the sync folders shared between
+    // contracts (the file-list worker's thread): collects the member
+    // folders once per search (0, 9005, 1139 when they cannot be listed,
+    // or the listing's code), then fills one page of at most 100 results
+    // (0 or the failing search's code).
+    int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData);
+    int searchSyncFolder(FileList* fileList, const FileData* syncFolderData);
+    // Forgets the member folders and page starts (a new search begins).
+    void releaseSyncOwnerMemberFolderLists();
+    // The busy popup in the form the listing needs: searching (with its
+    // cancel button) for a search in the sync root, else retrieving.
+    void adjustRetrieving();
+    // The busy popup's cancel button: the sync-root search stops.
+    void cancelSearch();
+    // The settings menu opens: the administrator settings item is enabled
+    // and the two auto-delete items shown for an administrator (the latter
+    // not on plan '0').
+    void cmsSettingsMenu_Opening();
+    // The tree menu opens for the tree in m_treeRightClickMenuSender: the
+    // folder under the mouse is selected for the menu without listing it
+    // (the old selection is kept to put back), then the menu is made.
+    void cmsTreeRightClickMenu_Opening();
+    // The tree menu closed: each tree that had a right-clicked node gets its
+    // old selection back, again without listing it.
+    void cmsTreeRightClickMenu_Closed();
+    // The tree whose context menu is asked for (its view sends itself).
+    void setOutlineViewMenuSender(QWidget* view);
+    // What every menu command does with its operation's result: nothing for
+    // 0; otherwise the error box (not for 9006 during a forced logout), and
+    // 9006, 1132 and 1133 close the browser with open-form id 5.
+    void commandResult(int code);
+    // Tells the user (information 1301) when the computer goes to sleep by
+    // itself when idle: backups do not run while it sleeps.
+    void checkIdleSleep();
+    // The MyNumber items of the settings menu: the handling-authority
+    // screen (40) and the MyNumber menu screen (44).
+    void tmiMyNumberAuth_Click();
+    void tmiMyNumberInfo_Click();
+    // The item loader's wait before it reads the file (tests shorten it).
+    void setFileListItemDelayMs(int ms) { m_iFileListItemDelayMs = ms; }
+    ImageList* treeImages() { return &m_pa_htImageListTreeSmall; }
+    ImageList* fileListImagesLarge() { return &m_pa_htImageListFileListLarge; }
+    ImageList* fileListImagesSmall() { return &m_pa_htImageListFileListSmall; }
+    const std::string& prevSelectedFileId() const { return m_pa_chPrevSelectedFileId; }
+    const std::vector<int64_t>& syncSearchPageStarts() const { return m_p_cSyncOwnerMemberFolderSearchIdxList; }
 
     // ==== Drag and drop, online editing (QVDFolderListWindowControllerDragDrop.cpp)
     // Opens the document for editing ("0") or a copy of it ("1"): asks the
@@ -363,6 +419,28 @@ protected:
     virtual void bwEachThumb_RunWorkerCompleted(const std::shared_ptr<const EachThumbArgs>& args);
     virtual void bwDispError_DoWork(const std::shared_ptr<const DispErrorArgs>& args);
     virtual void bwDispError_RunWorkerCompleted(const std::shared_ptr<const DispErrorArgs>& args);
+    virtual void bwFolders_DoWork(const std::shared_ptr<const FoldersArgs>& args);
+    virtual void bwFolders_RunWorkerCompleted(const std::shared_ptr<const FoldersArgs>& args);
+    virtual void bwRootFolders_DoWork(const std::shared_ptr<const RootFoldersArgs>& args);
+    virtual void bwRootFolders_RunWorkerCompleted(const std::shared_ptr<const RootFoldersArgs>& args);
+    virtual void bwFileListItem_DoWork(const std::shared_ptr<const FileListItemArgs>& args);
+    virtual void bwFileListItem_RunWorkerCompleted(const std::shared_ptr<const FileListItemArgs>& args);
+    // Connects the menus' opening and closing and the page field (called
+    // when the window is built).
+    void connectCommands();
+    // Makes the tree menu's items for the right-clicked node (none: all
+    // disabled). Here every item is shown and disabled unless a node is
+    // given; the context-menu rules replace it.
+    virtual void makeTreeMenu(QVDTreeController* tree, QVDTreeNode* node);
+    // Thumbnail steps on the GUI thread (...Commands.cpp).
+    void startEachFileListThumb(std::shared_ptr<EachFileListThumbArgs> args);
+    void startEachThumb(std::shared_ptr<EachThumbArgs> args);
+    void fileListThumbArrived(const EachFileListThumbArgs& args, bool received, const QImage& image);
+    void treeThumbArrived(const EachThumbArgs& args, bool received, const QImage& image);
+    // Whether the file list still shows that page of that folder (always
+    // for page 0).
+    bool showsListing(const std::string& folderId, int64_t page) const;
+    std::atomic<int> m_iFileListItemDelayMs{3000};
     // Copy, move, delete, generation downloads (...CopyMoveDelete.cpp).
     virtual void bwCopy_DoWork(const std::shared_ptr<const CopyArgs>& args);
     virtual void bwCopy_RunWorkerCompleted(const std::shared_ptr<const CopyArgs>& args);

@@ -580,7 +580,7 @@ void QVDFolderListWindowController::bwGetFileDetail_ProgressChanged(const FileDa
         generations->addGenerationData(fileData.getGenerationData(i));
     }
     if (generations->getCount() == 0) {
-        QVDCommon::displayError(kErrNoGeneration);
+        QVDCommon::displayError(kErrNoRestorableGeneration);
         return;
     }
     openGenerationDownloadSettingsScreen(&fileData, std::move(generations), nullptr);

@@ -82,6 +82,7 @@ void QVDFolderListWindowController::tmrBrowserMonitoring_Tick() {
 
 void QVDFolderListWindowController::chkSleepSetting() {
     m_bSleepCheckDone = true;
+    checkIdleSleep();
     updateSleepInhibitor();
 }
 

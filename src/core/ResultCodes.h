@@ -13,7 +13,7 @@ inline constexpr int kErrMergedListDamaged = 10;
 // Answers of the service.
 inline constexpr int kErrLoginLocked = 1004;                   // too many refused logins: the login is locked
 inline constexpr int kErrNameRefused = 1012;                   // the service refuses a folder or file name
-inline constexpr int kErrNoRestorableGeneration = 1034;        // an item has no restore point to go back to
+inline constexpr int kErrNoRestorableGeneration = 1034;        // an item has no earlier generation or restore point
 inline constexpr int kErrNoReadPermission = 1061;              // a local item may not be read
 inline constexpr int kErrVersionFileMissing = 1113;            // the client-version file is not on the service
 inline constexpr int kErrLineAuthPendingAdministrator = 1601;  // line authentication waits for the administrator
@@ -21,6 +21,8 @@ inline constexpr int kErrLineAuthPendingUser = 3302;           // line authentic
 inline constexpr int kErrOfficeNetworkLogin = 3307;   // the office network's line cannot reach the login service
 inline constexpr int kErrCsvRowsRefused = 3257;       // the service refused rows of an imported CSV
 inline constexpr int kErrCsvTooManyRows = 3258;       // an imported CSV holds more rows than allowed
+inline constexpr int kErrSearchNothingFound = 3239;   // a search found nothing
+inline constexpr int kErrSyncMembersMissing = 1139;   // the member folders of a sync root cannot be listed
 inline constexpr int kErrCsvBadControlNumber = 3294;  // the control number of a CSV output is refused
 
 // The request pipeline (communication errors, retried by the API frame).
@@ -71,6 +73,7 @@ inline constexpr int kErrAuthModeMismatch = 3299;           // the mode does not
 inline constexpr int kInfoLineAuthPermission = 1601;        // line authentication must be permitted on the web
 inline constexpr int kInfoLoginLine = 1001;                 // "ログイン"
 inline constexpr int kInfoLogoutLine = 1002;                // "ログアウト"
+inline constexpr int kInfoIdleSleepOn = 1301;  // the computer sleeps when idle: automatic backups do not run then
 // Questions before the client ends while work is under way.
 inline constexpr int kAskExitDuringBackup = 1215;
 inline constexpr int kAskExitDuringRestore = 1216;
@@ -120,13 +123,12 @@ inline constexpr int kErrRestoreInProgress = 1150;
 // The root folders of the storage are missing: log in again later.
 inline constexpr int kErrFolderTreeMissing = 1222;
 // Copy, move and generation downloads of the browser.
-inline constexpr int kErrSameNameExists = 3286;       // the target holds an item of that name: ask the user
-inline constexpr int kErrCopyTooManyFiles = 1164;     // a copy of more than 10,000 files
-inline constexpr int kErrCopyTooLarge = 1165;         // a copy of more than 10 GiB
-inline constexpr int kErrMoveTooManyFiles = 1166;     // a move of more than 10,000 files
-inline constexpr int kErrCopyFailedList = 1213;       // several kinds of copy failure, listed
-inline constexpr int kErrMoveFailedList = 1214;       // several kinds of move failure, listed
-inline constexpr int kErrNoGeneration = 1034;         // the file has no earlier generation
+inline constexpr int kErrSameNameExists = 3286;    // the target holds an item of that name: ask the user
+inline constexpr int kErrCopyTooManyFiles = 1164;  // a copy of more than 10,000 files
+inline constexpr int kErrCopyTooLarge = 1165;      // a copy of more than 10 GiB
+inline constexpr int kErrMoveTooManyFiles = 1166;  // a move of more than 10,000 files
+inline constexpr int kErrCopyFailedList = 1213;    // several kinds of copy failure, listed
+inline constexpr int kErrMoveFailedList = 1214;    // several kinds of move failure, listed
 // Questions before a logout from the browser while work is under way.
 inline constexpr int kAskLogoutDuringBackup = 1057;
 inline constexpr int kAskLogoutDuringRestore = 1062;

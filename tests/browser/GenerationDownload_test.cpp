@@ -194,7 +194,7 @@ TEST_F(GenerationDownloadTest, AFileWithoutGenerationsIsTold) {
     const auto record = storedRecord(storedFile(myFolder_, "new.txt", "only now"));
     ASSERT_EQ(browser_->asyncGetFileDetail(record.get(), 3), 0);
     ASSERT_TRUE(downloadFinished());
-    EXPECT_EQ(client_->prompter.codes(), std::vector<int>{kErrNoGeneration});
+    EXPECT_EQ(client_->prompter.codes(), std::vector<int>{kErrNoRestorableGeneration});
     EXPECT_EQ(browser_->generationDownloadSettingsScreen(), nullptr);
     EXPECT_TRUE(requestsWith("GET", "/service/qvd/file/[^/]+/download").empty());
 }

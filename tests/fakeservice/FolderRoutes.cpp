@@ -28,7 +28,7 @@ void folderItem(std::string& xml, const ServiceState& state, const StorageNode& 
     itemHead(xml, state, node);
     appendElement(xml, "folder_name", node.name);
     appendElement(xml, "save_time", node.saveTime);
-    appendElement(xml, "thumb_url", "");
+    appendElement(xml, "thumb_url", node.thumbUrl);
     appendElement(xml, "share_status", "0");
     appendElement(xml, "view_only", flag(node.viewOnly));
     appendElement(xml, "auto_delete", "0");

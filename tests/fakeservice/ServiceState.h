@@ -83,6 +83,7 @@ struct StorageNode {
     std::string saveTime = "20240102030405";
     std::string modifiedTime = "20240102030405";
     std::string extension;
+    std::string thumbUrl;  // a folder's icon path on the service host ("" for none)
     char fileType = '1';
     char storageFolder = '1';
     char storageSubFolder = '1';
@@ -157,6 +158,9 @@ public:
 
     // Folder names the service refuses to create (409 with error code 16).
     std::unordered_set<std::string> refusedFolderNames;
+    // Picture bytes the "thumb" download of a file sends, by file id (files
+    // without an entry get a short text that is no picture).
+    std::unordered_map<std::string, std::string> thumbImages;
     // Folders whose whole-tree listing counts more than the stand-in holds:
     // by folder id, the entries and bytes added to its count and size.
     struct ExtraTree {

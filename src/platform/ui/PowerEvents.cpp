@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
 #include <atomic>
 
 #include "core/Log.h"
@@ -90,6 +91,25 @@ std::unique_ptr<SleepInhibitor> LogindPowerEvents::inhibitSleep(const QString& w
         if (!lock->released) lock->descriptor = reply.value();
     });
     return std::make_unique<LogindSleepInhibitor>(lock);
+}
+
+void LogindPowerEvents::readIdleAction(std::function<void(const QString&)> done) {
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        done(QString());
+        return;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QLatin1String(kLogindService), QLatin1String(kLogindPath),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QLatin1String(kLogindManager) << QStringLiteral("IdleAction");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [done = std::move(done)](QDBusPendingCallWatcher* answered) {
+                answered->deleteLater();
+                const QDBusPendingReply<QDBusVariant> reply = *answered;
+                done(reply.isError() ? QString() : reply.value().variant().toString());
+            });
 }
 
 }  // namespace tenmori

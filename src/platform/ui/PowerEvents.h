@@ -39,6 +39,10 @@ public:
         (void)why;
         return nullptr;
     }
+    // What the system does when the user is idle ("suspend", "hibernate",
+    // "ignore", ...; empty when unknown), handed to `done` on the GUI thread,
+    // possibly later.
+    virtual void readIdleAction(std::function<void(const QString&)> done) { done(QString()); }
 };
 
 using ScopedPowerEvents = ScopedSeam<PowerEvents>;
@@ -57,6 +61,8 @@ public:
     // request does not block the GUI thread; without a system bus nothing
     // is held.
     std::unique_ptr<SleepInhibitor> inhibitSleep(const QString& why) override;
+    // logind's IdleAction property, asked without blocking.
+    void readIdleAction(std::function<void(const QString&)> done) override;
     // Whether the signal is subscribed.
     bool isConnected() const { return connected_; }
 
@@ -77,6 +83,9 @@ public:
         didWake_ = std::move(didWake);
         ++registrations;
     }
+    // The idle action readIdleAction answers.
+    QString idleAction;
+    void readIdleAction(std::function<void(const QString&)> done) override { done(idleAction); }
     void sleep() const {
         if (willSleep_) willSleep_();
     }
