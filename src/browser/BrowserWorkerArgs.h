@@ -218,6 +218,19 @@ struct GenerationDownloadArgs : WorkerArgs {
     int64_t generationFileSize = 0;
 };
 
+// asyncOfficeFileEdit: the document, the edit type ("0" in place, "1" a
+// copy) and the name of the first item selected in the list when the edit
+// was asked for (empty for none), which decides how the list is refreshed
+// once the editor closes. `handedOver` is set when the worker has given its
+// busy state to the exclusive-control screen: its completion then leaves
+// the state to the edit that screen may have started.
+struct OfficeFileEditArgs : WorkerArgs {
+    std::string fileId;
+    std::string editType;
+    std::string selectedName;
+    mutable std::atomic<bool> handedOver{false};
+};
+
 // asyncGetRestoreFileList: the current folder, the selected items, the
 // local folder, the item whose restore point is downloaded and the point's
 // date.

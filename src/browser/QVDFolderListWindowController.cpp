@@ -56,6 +56,8 @@ void QVDFolderListWindowController::buildWindow(QVDWindow* window) {
     buildBrowserMenus(window, &menus);
     window->installEventFilter(this);
     QObject::connect(menus.tmiLogout, &QAction::triggered, this, [this] { tmiLogout_Click(); });
+    QObject::connect(menus.tmiOfficeNew, &QAction::triggered, this, [this] { tmiOfficeNew_Click(); });
+    QObject::connect(menus.tmiOfficeEdit, &QAction::triggered, this, [this] { tmiOfficeEdit_Click(); });
     connectCommands();
     connectBrowserEvents();
 }
@@ -270,6 +272,8 @@ void QVDFolderListWindowController::windowWillClose() {
     closeGenerationDownloadSettingsScreen();
     closeOfficeNewScreen();
     closeOfficeExclusiveControlScreen();
+    // The editors belong to the session that ends here.
+    closeEditorWindows();
 
     QVDFolderListInvoke::windowWillClose();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,7 @@ class QVDListViewItem;
 class QVDOutlineView;
 class QVDTableView;
 class GenerationList;
+class QVDBrowserWindow;
 class RestorePointList;
 class SleepInhibitor;
 
@@ -389,8 +391,24 @@ public:
     const std::vector<int64_t>& syncSearchPageStarts() const { return m_p_cSyncOwnerMemberFolderSearchIdxList; }
 
     // ==== Drag and drop, online editing (QVDFolderListWindowControllerDragDrop.cpp)
-    // Opens the document for editing ("0") or a copy of it ("1").
+    // Opens the document for editing ("0") or a copy of it ("1"): asks the
+    // service for the edit address and opens it in an editor window. Does
+    // nothing while an edit request runs. 0.
     virtual int asyncOfficeFileEdit(const char* fileId, const char* editType);
+    // The office menu: a new document in the listed folder (form 29), the
+    // first selected file edited in place.
+    void tmiOfficeNew_Click();
+    void tmiOfficeEdit_Click();
+    // Opens `url` in an editor window of the client's own and records it in
+    // the browser list with the file id, the listed folder and the list
+    // update type ('1' reload the list, '2' refresh the item). Only https
+    // addresses on the service's hosts are opened. 0, or 1202 (logged)
+    // when no window opened.
+    int openBrowser(const std::string& url, const std::string& fileId, char listUpdateType);
+    // The editor window of a browser-list entry (null when none).
+    QVDBrowserWindow* editorWindow(const BrowserData* entry) const;
+    // Closes every editor window (the browser is closing).
+    void closeEditorWindows();
 
     // ==== Copy, move, delete, generation downloads (...CopyMoveDelete.cpp) ===
     // Fetches the restore file list of the item at the target date (its total
@@ -564,6 +582,14 @@ protected:
     virtual void bwDelete_RunWorkerCompleted(const std::shared_ptr<const DeleteArgs>& args);
     virtual void bwGenerationDownload_DoWork(const std::shared_ptr<const GenerationDownloadArgs>& args);
     virtual void bwGenerationDownload_RunWorkerCompleted(const std::shared_ptr<const GenerationDownloadArgs>& args);
+    // Online editing (...DragDrop.cpp).
+    virtual void bwOfficeFileEdit_DoWork(const std::shared_ptr<const OfficeFileEditArgs>& args);
+    virtual void bwOfficeFileEdit_RunWorkerCompleted(const std::shared_ptr<const OfficeFileEditArgs>& args);
+    // The edit worker's steps on the GUI thread: -3 open the editor (url,
+    // file id, list update type), -2 the document is being edited by
+    // another user (file id, nickname). The worker's result code.
+    virtual int bwOfficeFileEdit_ProgressChanged(int step, const std::string& text1, const std::string& text2,
+                                                 char listUpdateType, const OfficeFileEditArgs& args);
     // The file detail leads to the generation download.
     virtual void bwGetFileDetail_DoWork(const std::shared_ptr<const GetFileDetailArgs>& args);
     virtual void bwGetFileDetail_RunWorkerCompleted(const std::shared_ptr<const GetFileDetailArgs>& args);
@@ -636,8 +662,10 @@ protected:
     QPointer<QWidget> m_treeRightClickMenuSender;
     std::string m_pa_chPrevSelectedFileId;
 
-    // ---- Online editing: re-entry guard of the monitoring tick.
+    // ---- Online editing: re-entry guard of the monitoring tick; the editor
+    // windows, by the handle their browser-list entry keeps.
     bool m_bBrowserMonitoringIsBusy = false;
+    std::map<const void*, std::shared_ptr<QVDBrowserWindow>> m_editorWindows;
 
     // ---- Keyword search inside the sync-folder root: every member folder's
     // id, and per page the folder index and offset it starts at (the page

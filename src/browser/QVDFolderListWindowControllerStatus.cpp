@@ -4,9 +4,12 @@
 #include <QLabel>
 
 #include "browser/QVDFolderListWindowController.h"
+#include "core/BrowserList.h"
+#include "core/ResultCodes.h"
 #include "platform/ui/PowerEvents.h"
 #include "ui/ApplicationDelegate.h"
 #include "ui/QVDImageView.h"
+#include "ui/web/QVDBrowserWindow.h"
 
 namespace tenmori {
 
@@ -46,10 +49,34 @@ void QVDFolderListWindowController::tmrMessage_Tick() {
 }
 
 void QVDFolderListWindowController::tmrBrowserMonitoring_Tick() {
-    if (m_bBrowserMonitoringIsBusy) return;
+    if (m_p_cBrowserList == nullptr || m_bBrowserMonitoringIsBusy) return;
     m_bBrowserMonitoringIsBusy = true;
-    // The online-editing sessions are looked at here once online editing
-    // keeps its editor windows (QVDFolderListWindowControllerDragDrop.cpp).
+    // Entries whose editor window has closed end their session; the count
+    // is read anew each time, as the event loop may run meanwhile (an error
+    // box, an edit opening another editor).
+    for (int i = 0; !isClosed() && i < m_p_cBrowserList->getCount(); ++i) {
+        BrowserData* entry = m_p_cBrowserList->getBrowserData(i);
+        if (entry == nullptr || entry->isClosed()) continue;
+        const QVDBrowserWindow* window = editorWindow(entry);
+        if (window != nullptr && window->windowCount() > 0) continue;
+        // The window is let go before the refresh, which may run the event loop.
+        std::shared_ptr<QVDBrowserWindow> closing;
+        if (auto it = m_editorWindows.find(entry->getBrowserApplication()); it != m_editorWindows.end()) {
+            closing = std::move(it->second);
+            m_editorWindows.erase(it);
+        }
+        closing.reset();
+        closedBrowser(entry);
+    }
+    // Then the ended entries leave the list, last first.
+    for (int i = isClosed() || m_p_cBrowserList == nullptr ? -1 : m_p_cBrowserList->getCount() - 1; i >= 0; --i) {
+        const BrowserData* entry = m_p_cBrowserList->getBrowserData(i);
+        if (entry == nullptr || entry->getBrowserApplication() != nullptr) continue;
+        if (const int rc = m_p_cBrowserList->removeBrowserData(i); rc != kOk) {
+            errorRule(rc);
+            break;
+        }
+    }
     m_bBrowserMonitoringIsBusy = false;
 }
 

@@ -177,5 +177,8 @@ inline constexpr int kErrNoPreview = 1143;               // the file has no prev
 inline constexpr int kErrOfficeNameTooLong = 1186;       // a new document's name is longer than 250
 inline constexpr int kErrOfficeNameCharacter = 1187;     // a new document's name has a forbidden character
 inline constexpr int kErrOfficeNameLeading = 1188;       // a new document's name begins with "." or "~"
+// Online editing of office documents.
+inline constexpr int kErrOfficeEditedByOther = 1196;  // another user is editing the document
+inline constexpr int kErrBrowserLaunch = 1202;        // the editor window could not be opened
 
 }  // namespace tenmori

@@ -57,16 +57,42 @@ void editDocument(const httplib::Request& request, httplib::Response& response, 
     auto it = editing.find(fileId);
     if (it != editing.end() && it->second != account->nickname) {
         setServiceError(response, 409, 83);
-        ReplyXml().elements({{"nickname", it->second}, {"re_edit_propriety", "1"}}).send(response);
+        ReplyXml()
+            .elements({{"nickname", it->second}, {"re_edit_propriety", context.state().office.refusalReEdit}})
+            .send(response);
         return;
     }
     editing[fileId] = account->nickname;
     ReplyXml()
-        .elements({{"edit_url", context.service().baseUrl() + "/office/open?file_id=" + fileId +
-                                    "&edit_type=" + request.get_param_value("edit_type")},
+        .elements({{"edit_url", context.service().baseUrl() + "/office/open?edit_type=" +
+                                    request.get_param_value("edit_type") + "&file_id=" + fileId},
                    {"nickname", account->nickname},
                    {"re_edit_propriety", "0"}})
         .send(response);
+}
+
+// The editor's page of a document, as a browser asks for it (no session
+// header): its title names the document.
+void editorPage(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    const StorageNode* node = context.state().findNode(request.get_param_value("file_id"));
+    if (node == nullptr || node->folder) {
+        response.status = 404;
+        return;
+    }
+    std::string title;
+    for (char c : node->name) {
+        if (c == '<')
+            title += "&lt;";
+        else if (c == '>')
+            title += "&gt;";
+        else if (c == '&')
+            title += "&amp;";
+        else
+            title += c;
+    }
+    response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                             "</title></head><body>editing</body></html>",
+                         "text/html; charset=utf-8");
 }
 
 void previewPages(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -147,6 +173,7 @@ void wholeTree(const httplib::Request& request, httplib::Response& response, Rou
 void registerOfficeRoutes(FakeService& service) {
     service.route("POST", "/service/qvd/office/new_edit/([^/]+)", newDocument);
     service.route("GET", "/service/qvd/office/edit/([^/]+)", editDocument);
+    service.route("GET", "/office/open", editorPage);
     service.route("GET", "/service/qvd/preview/([^/]+)/download", previewPages);
     service.route("GET", "/service/qvd/folder/all_list", wholeTree);
     service.route("GET", "/service/qvd/folder/([^/]+)/all_list", wholeTree);

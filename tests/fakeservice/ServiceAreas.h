@@ -115,6 +115,8 @@ void takeStorageRestorePoint(ServiceState& state, const std::string& folderId, c
 struct OfficeArea {
     // Documents being edited: file id -> the nickname of the user editing.
     std::unordered_map<std::string, std::string> editingBy;
+    // The "re_edit_propriety" of a refusal because another user edits.
+    std::string refusalReEdit = "1";
     // Preview pages of a stored file (files without an entry have one page).
     std::unordered_map<std::string, int> previewPages;
     // The page images of a stored file, page 1 first: where given, the file

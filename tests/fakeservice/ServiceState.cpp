@@ -68,8 +68,13 @@ StorageNode& ServiceState::addFolder(const std::string& parentId, const std::str
 }
 
 StorageNode& ServiceState::addFile(const std::string& parentId, const std::string& name, const std::string& content) {
+    return addFileWithId(parentId, nodeId("F"), name, content);
+}
+
+StorageNode& ServiceState::addFileWithId(const std::string& parentId, const std::string& id, const std::string& name,
+                                         const std::string& content) {
     StorageNode node;
-    node.id = nodeId("F");
+    node.id = id;
     node.parentId = parentId;
     node.name = name;
     node.content = content;

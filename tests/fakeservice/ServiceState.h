@@ -121,6 +121,9 @@ public:
 
     StorageNode& addFolder(const std::string& parentId, const std::string& name);
     StorageNode& addFile(const std::string& parentId, const std::string& name, const std::string& content);
+    // The same with the id given (lower-case hex ids as the service's own).
+    StorageNode& addFileWithId(const std::string& parentId, const std::string& id, const std::string& name,
+                               const std::string& content);
     StorageNode* findNode(const std::string& id);
     // The items directly inside a folder ("" for the root), in the order they were added.
     std::vector<const StorageNode*> children(const std::string& parentId) const;

@@ -241,7 +241,7 @@ TEST_F(OfficeEndpointTest, NewDocumentEditedPreviewedAndListed) {
     std::string url, nickname;
     int reEdit = -1;
     ASSERT_EQ(t().editOfficeFile(&url, &nickname, &reEdit, session(), id.c_str(), '1'), 0);
-    EXPECT_EQ(url, svc().baseUrl() + "/office/open?file_id=" + id + "&edit_type=1");
+    EXPECT_EQ(url, svc().baseUrl() + "/office/open?edit_type=1&file_id=" + id);
     EXPECT_EQ(nickname, "Nick");
     EXPECT_EQ(reEdit, 0);
 
