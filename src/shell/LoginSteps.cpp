@@ -42,6 +42,17 @@ ClientRecords applicationRecordsOf(const QVDWindowController* window) {
     return held;
 }
 
+SessionRequest sessionRequestOf(const QVDWindowController* window) {
+    SessionRequest request;
+    request.connectSettings = window->connectSettings();
+    request.clientData = std::make_shared<ClientData>();
+    request.clientData->copy(window->clientData());
+    request.loginData = window->loginData();
+    if (request.loginData != nullptr) request.session = sessionIdsOf(*request.loginData);
+    request.keep = applicationRecordsOf(window);
+    return request;
+}
+
 const AuthModeInfo& authModeInfo(char mode) {
     for (const AuthModeInfo& info : kAuthModes) {
         if (info.mode == mode) return info;

@@ -25,6 +25,18 @@ class QVDWindowController;
 // application's. GUI thread.
 ClientRecords applicationRecordsOf(const QVDWindowController* window);
 
+// What a worker of a screen of the logged-in account (terminal key, terms,
+// e-mail) sends with: copies taken on the GUI thread, the session's ids
+// among them, and the application's records held while it runs.
+struct SessionRequest {
+    ConnectSettings* connectSettings = nullptr;
+    std::shared_ptr<ClientData> clientData;
+    LoginData* loginData = nullptr;
+    SessionIds session;
+    ClientRecords keep;
+};
+SessionRequest sessionRequestOf(const QVDWindowController* window);
+
 // The layouts of the login screens' mode area.
 enum class LoginLayout {
     Default,        // terminal authentication and IPv6 line authentication ('1', '2', any other)
