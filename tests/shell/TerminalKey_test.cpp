@@ -136,6 +136,60 @@ TEST_F(TerminalKey, AccountWithoutTerminalsGetsOnlyCancelWhichLogsOut) {
     EXPECT_EQ(requestCount("POST", kTerminalPath), 0);
 }
 
+TEST_F(TerminalKey, FailedListsLeaveOnlyCancelAndSessionEndingOnesCloseTheWindow) {
+    struct Case {
+        const char* what;
+        int status;
+        int errorCode;
+        bool forcedLogout;
+        std::vector<int> shown;
+        bool closes;  // with 5
+    };
+    const Case cases[] = {
+        {"service failure", 500, -1, false, {kErrSystem}, false},
+        {"login id stopped", 409, 31, false, {kErrLoginStopped}, false},
+        {"maintenance", 503, -1, false, {kErrMaintenance}, true},
+        // Whoever set the forced-logout flag told the user already.
+        {"maintenance while logged out by force", 503, -1, true, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        registeredElsewhere(1);
+        fake::Fault fault;
+        fault.status = c.status;
+        fault.errorCode = c.errorCode;
+        // Slow enough for the window to be seen before it closes.
+        fault.stallBeforeHeaders = std::chrono::milliseconds(100);
+        svc().injectFault("^" + kTerminalListPath + "$", 1, fault);
+        start('1');
+        app->records().forceLogout->store(c.forcedLogout);
+        typeAndLogIn();
+        std::shared_ptr<QVDTerminalAuthKeyInputWindowController> window;
+        ASSERT_TRUE(waitFor([&] {
+            // The router lets go of a closed window: keep the one that opened.
+            if (window == nullptr) window = terminalWindow();
+            return window != nullptr && (window->isClosed() || !window->isTerminalListBusy());
+        }));
+        processEvents();
+        EXPECT_EQ(prompter.codes(), c.shown);
+        EXPECT_FALSE(window->hasTerminalList());
+        EXPECT_EQ(window->isClosed(), c.closes);
+        if (c.closes) {
+            EXPECT_EQ(window->getOpenFormId(), kFormSessionEnded);
+            EXPECT_TRUE(window->getParentClose());
+        } else {
+            typeKey(window, kIssuedKey);
+            EXPECT_FALSE(window->btnNext->isEnabled());
+            EXPECT_TRUE(window->btnCancel->isEnabled());
+            EXPECT_FALSE(window->isVisibleDispProcessingScreen());
+        }
+        EXPECT_EQ(requestCount("POST", kTerminalPath), 0);
+        app->records().forceLogout->store(false);
+        TearDown();
+    }
+}
+
 // ---- registering -------------------------------------------------------------------------
 
 TEST_F(TerminalKey, RegistrationStoresTheTerminalIdWhichLaterRequestsCarry) {
@@ -246,8 +300,12 @@ TEST_F(TerminalKey, RefusedRegistrationsKeepTheWindowOrEndTheSession) {
             EXPECT_TRUE(window->btnNext->isEnabled());
             EXPECT_FALSE(window->isVisibleDispProcessingScreen());
         }
-        if (sessionEnded) EXPECT_EQ(app->records().loginData->getSessionId(), nullptr);
-        if (c.idForgotten) EXPECT_EQ(savedTerminalId(), "");
+        if (sessionEnded) {
+            EXPECT_EQ(app->records().loginData->getSessionId(), nullptr);
+        }
+        if (c.idForgotten) {
+            EXPECT_EQ(savedTerminalId(), "");
+        }
         EXPECT_EQ(storedTerminalId(), "");
         TearDown();
     }
@@ -278,12 +336,8 @@ TEST_F(TerminalKey, RegisterButtonNeedsTheListAndAKeyThatIsNotBlank) {
     };
     const Case cases[] = {
         // Changed, the key counts now.
-        {"KEY-2024", true},
-        {"   ", false},
-        {"\t\x01\x7f", false},
-        {"", false},
-        {" K ", true},
-        {"\xe3\x80\x80", true},  // the ideographic space counts
+        {"KEY-2024", true}, {"   ", false}, {"\t\x01\x7f", false},
+        {"", false},        {" K ", true},  {"\xe3\x80\x80", true},  // the ideographic space counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
