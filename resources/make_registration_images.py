@@ -2,11 +2,12 @@
 """Draws the images of the captcha login, the terminal key registration and
 the terms and e-mail screens into resources/images/.
 
-The captcha reload button, the cancel and next buttons of the key entry
+The captcha reload button, the next button of the key entry
 (the next button also in its disabled look), the close button and the
 register button (also disabled). The windows draw their titles over them.
 Uses the drawing helpers of make_images.py; run it again after changing a
-shape. The PNG files are committed."""
+shape. The PNG files are committed. The cancel button is drawn by
+make_name_tag_images.py."""
 
 import os
 import sys
@@ -18,8 +19,6 @@ BLUE = ("5b9be6", "2e6fc0", "245a9e")
 BLUE_OVER = ("7db2ee", "3f82d4", "2a66b0")
 GREEN = ("62c07a", "36924f", "2b7a41")
 GREEN_OVER = ("82d197", "44a45f", "33874b")
-GREY = ("f4f5f7", "dfe2e7", "a9afb8")
-GREY_OVER = ("ffffff", "e9ecf0", "8e95a0")
 DISABLED = ("d9dce1", "c4c8cf", "b0b5bd")
 
 
@@ -31,8 +30,6 @@ def main():
     save("imgButtonReloadOver", w, h, button(w, h, *GREEN_OVER))
 
     w, h = 120, 32
-    save("imgButtonCancel", w, h, button(w, h, *GREY))
-    save("imgButtonCancelOver", w, h, button(w, h, *GREY_OVER))
     save("imgButtonNext", w, h, button(w, h, *BLUE))
     save("imgButtonNextOver", w, h, button(w, h, *BLUE_OVER))
     save("imgButtonNext2", w, h, button(w, h, *DISABLED))

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "browser/QVDFolderListWindowController.h"
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
@@ -20,6 +21,8 @@
 #include "shell/QVDLoginWindowController.h"
 #include "shell/TrayMenuWindow.h"
 #include "storage/BackupSettings.h"
+#include "ui/QVDArrayController.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
 
@@ -83,6 +86,70 @@ void takeShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number
     });
 }
 
+// With TENMORI_DEMO_TRANSFERS=1: one upload of a small local file into the
+// user's own folder and one download of it into a local folder, both
+// through the storage browser, pictured while the download runs; then the
+// pictures of what is open.
+void transfersThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number) {
+    auto* browser = delegate != nullptr
+                        ? dynamic_cast<QVDFolderListWindowController*>(delegate->topWindow(TopWindow::FolderList).get())
+                        : nullptr;
+    const std::shared_ptr<FileData> target = delegate != nullptr ? delegate->records().myfolderData : nullptr;
+    if (browser == nullptr || target == nullptr || qEnvironmentVariable("TENMORI_DEMO_TRANSFERS") != "1") {
+        takeShots(delegate, folder, number);
+        return;
+    }
+    const QDir work(folder.filePath(QStringLiteral("transfers")));
+    work.mkpath(QStringLiteral("upload"));
+    work.mkpath(QStringLiteral("download"));
+    const QString name = QStringLiteral("デモ資料.txt");
+    const QString local = work.filePath(QStringLiteral("upload/") + name);
+    if (FILE* file = std::fopen(local.toUtf8().constData(), "wb")) {
+        std::fputs("コルヴィ・てんもり デモのアップロード\n", file);
+        std::fclose(file);
+    }
+    // The list shows the user's folder, so the finished upload appears in it.
+    browser->fileListFileData()->copy(target.get());
+    const int uploaded = browser->asyncUpload({local.toStdString()}, target.get(), nullptr, 3);
+    std::printf("upload: %s -> %s (%d)\n", local.toUtf8().constData(), target->getFileName(), uploaded);
+    auto* watch = new QTimer(delegate);
+    auto step = std::make_shared<int>(0);
+    auto elapsed = std::make_shared<int>(0);
+    auto next = std::make_shared<int>(number);
+    QObject::connect(watch, &QTimer::timeout, watch, [=] {
+        if (delegate == nullptr) return;
+        *elapsed += kWatchMs;
+        const bool late = *elapsed > kLoginLimitMs;
+        if (*step == 0 && (!browser->isUploading() || late)) {
+            QVDListViewItem* row = nullptr;
+            for (const auto& item : browser->views.arrayController->items()) {
+                if (item->fileName() == name) row = item.get();
+            }
+            const int downloaded =
+                row != nullptr
+                    ? browser->asyncDownload(target.get(), {BrowserItem::fromListItem(*row)},
+                                             work.filePath(QStringLiteral("download")).toStdString(), "NO_PARAM")
+                    : kErrPathMissing;
+            std::printf("download: %s -> %s (%d)\n", name.toUtf8().constData(),
+                        work.filePath(QStringLiteral("download")).toUtf8().constData(), downloaded);
+            *step = downloaded == kOk ? 1 : 3;
+        } else if (*step == 1 && (browser->isDownloading() || browser->workers()->download.busy == false || late)) {
+            browser->tmrMessage_Tick();
+            saveShot(browser->window()->grab(), folder, (*next)++, QStringLiteral("browser-downloading"));
+            *step = 2;
+        } else if (*step == 2 && (!browser->workers()->download.busy || late)) {
+            *step = 3;
+        }
+        if (*step != 3) return;
+        std::fflush(stdout);
+        watch->stop();
+        watch->deleteLater();
+        browser->tmrMessage_Tick();
+        takeShots(delegate, folder, *next);
+    });
+    watch->start(kWatchMs);
+}
+
 std::shared_ptr<QVDLoginWindowController> loginWindow(QVDAppDelegate& delegate) {
     return std::dynamic_pointer_cast<QVDLoginWindowController>(delegate.topWindow(TopWindow::Login));
 }
@@ -123,7 +190,8 @@ void watchLogin(QPointer<QVDAppDelegate> delegate, const QDir& folder, int numbe
         }
         std::fflush(stdout);
         const int from = *next;
-        QTimer::singleShot(kSettleMs / 5, delegate, [delegate, folder, from] { takeShots(delegate, folder, from); });
+        QTimer::singleShot(kSettleMs / 5, delegate,
+                           [delegate, folder, from] { transfersThenShots(delegate, folder, from); });
     });
     watch->start(kWatchMs);
 }

@@ -1,5 +1,6 @@
 #include "app/Forms.h"
 
+#include "browser/QVDFolderListWindowController.h"
 #include "shell/FormFactories.h"
 #include "shell/FormIds.h"
 #include "shell/QVDFoldersWindowController.h"
@@ -18,6 +19,12 @@ void registerForms(FormFactories& forms) {
     forms.set(kFormImageAuthLogin, [] { return makeShared<QVDImageAuthLoginWindowController>(); });
     forms.set(kFormTerminalAuthKeyInput, [] { return makeShared<QVDTerminalAuthKeyInputWindowController>(); });
     forms.set(kScreenTermsAgreement, [] { return makeShared<QVDZARA0180WindowController>(); });
+    forms.set(kFormFolderList, [] { return makeShared<QVDFolderListWindowController>(); });
+
+    // The screens the browser opens by form id (browser/state/FormTable.h)
+    // are registered with its own table as they are built, for example
+    //   ChildScreenFactories& browserForms = ChildScreenFactories::shared();
+    //   browserForms.set(browser::kFormAbout, {[] { return makeShared<QVDAboutWindowController>(); }});
 }
 
 }  // namespace tenmori

@@ -2,11 +2,11 @@
 
 #include "api/ApiSecurity.h"
 #include "api/ApiStorage.h"
-#include "browser/SessionEndSteps.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "ui/SessionEnd.h"
 
 namespace tenmori::browser {
 
@@ -41,6 +41,8 @@ int sumFileCountAndSize(int64_t* fileCountSum, int64_t* fileSizeSum, const std::
     }
     *fileCountSum = 0;
     *fileSizeSum = 0;
+    // The session this sum runs in, should it end meanwhile.
+    const SessionIds ids = sessionIdsOf(*session.loginData);
     for (const FileData* item : items) {
         if (item == nullptr) continue;
         if (item->getFolderFlg() != '1') {
@@ -52,8 +54,7 @@ int sumFileCountAndSize(int64_t* fileCountSum, int64_t* fileSizeSum, const std::
         int64_t size = 0;
         const int rc = listFolderTree(*item, session, &count, &size);
         if (rc != kOk) {
-            runSessionEndSteps(rc, session.connectSettings, session.clientData, session.loginData);
-            return rc;
+            return endSessionAfter(rc, session.connectSettings, session.clientData, session.loginData, ids);
         }
         *fileCountSum += count + 1;
         *fileSizeSum += size;

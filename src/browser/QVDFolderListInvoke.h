@@ -16,6 +16,8 @@
 
 #include "browser/BrowserItem.h"
 #include "browser/BrowserWorkers.h"
+#include "browser/ChildScreenFactories.h"
+#include "browser/state/FormTable.h"
 #include "browser/state/NavigationHistory.h"
 #include "browser/state/SyncUpdateMarks.h"
 #include "ui/QVDExWindowController.h"
@@ -74,7 +76,7 @@ struct BreadcrumbControls {
 //   QVDFolderListInvokeTree.cpp        adding and removing tree nodes, virtual roots, tree animation
 //   QVDFolderListInvokeOverlay.cpp     retrieving overlay, move questions, count and size sums
 //   QVDFolderListInvokeAsync.cpp       the empty launchers and busy tests
-//   QVDFolderListInvokeForms.cpp       form dispatch and the group screens (entry points so far)
+//   QVDFolderListInvokeForms.cpp       form dispatch and the group screens
 //   QVDFolderListInvokeClipboard.cpp   the clipboard (local files on it, so far)
 // Helpers: BrowserItem (items handed to operations), BrowserWorkers (worker
 // flags), BrowserViews (the window's controls), TreeNodes, CountAndSize,
@@ -82,6 +84,9 @@ struct BreadcrumbControls {
 class QVDFolderListInvoke : public QVDExWindowController {
     Q_OBJECT
 public:
+    // Screens several of which may be open, by key.
+    using ScreenList = std::unordered_map<std::string, std::shared_ptr<QVDWindowController>>;
+
     explicit QVDFolderListInvoke(QObject* parent = nullptr);
     ~QVDFolderListInvoke() override;
 
@@ -253,17 +258,84 @@ public:
     virtual void asyncEachThumb(ImageList* imageList, QVDTreeNode* node, bool retrieveAll);
     virtual void asyncDispError(int resultCode);
     virtual int asyncGetFileDetail(const FileData* fileData, int procMode);
-    virtual bool isCopying();
-    virtual bool isMoving();
-    virtual bool isDownloading();
-    virtual bool isUploading();
-    virtual bool isRestoring();
-    virtual bool isDeleting();
+    virtual bool isCopying() const;
+    virtual bool isMoving() const;
+    virtual bool isDownloading() const;
+    virtual bool isUploading() const;
+    virtual bool isRestoring() const;
+    virtual bool isDeleting() const;
 
     // ==== Form dispatch (QVDFolderListInvokeForms.cpp) ========================
+    // The screens opened by form id (browser/state/FormTable.h), made by the
+    // factories other libraries register (ChildScreenFactories.h). Every
+    // operation returns 0 or the first non-zero result of a step.
+    int openForm(int formGroup, int formId);
     int openFormA(int formId);
+    // Closes every other group-A screen (kGroupARule), then opens the form;
+    // the run ids are those of the backup or restore run to show (forms 2, 4).
     int openFormA(int formId, const char* forceDisplayClientAutobackupId, const char* forceDisplayClientRestoreId);
+    int openFormB(int formId);
+    int openFormC(int formId);
+    int openFormZ(int formId);
+    // 29: param1 the listed folder's id; 30: param1 the document, param2
+    // the nickname of the user editing it.
+    int openFormD(int formId, const char* param1 = nullptr, const char* param2 = nullptr, const char* param3 = nullptr);
     int closeAllFormA();
+    int closeAllFormB() { return 0; }
+    int closeAllFormC() { return 0; }
+    int closeAllFormZ() { return 0; }
+    int closeAllFormD() { return 0; }
+    // Rebuilds the window's menu; nothing here.
+    virtual void updateMenu() {}
+
+    // Each screen: open (make it, or bring the open one forward), close
+    // (its closed event cleared first, so no closed reaction runs) and the
+    // closed reaction, which the browser window implements; here it only
+    // lets the screen go.
+    int openAboutScreen();
+    int closeAboutScreen();  // only hides the about window while it exports the log
+    virtual void closedAboutScreen();
+    int openBackupSettingsScreen();
+    int closeBackupSettingsScreen();
+    virtual void closedBackupSettingsScreen();
+    int openBackupStateScreen() { return openBackupStateScreen(nullptr); }
+    int openBackupStateScreen(const char* forceDisplayClientAutobackupId);
+    int closeBackupStateScreen();
+    virtual void closedBackupStateScreen();
+    int openNoticeSettingsScreen();
+    int closeNoticeSettingsScreen();
+    virtual void closedNoticeSettingsScreen();
+    int openOtherSettingsScreen();
+    int closeOtherSettingsScreen();
+    virtual void closedOtherSettingsScreen();
+    int openRestoreStateScreen() { return openRestoreStateScreen(nullptr); }
+    int openRestoreStateScreen(const char* forceDisplayClientRestoreId);
+    int closeRestoreStateScreen();
+    virtual void closedRestoreStateScreen();
+    int openAutoDeleteListScreen();
+    int closeAutoDeleteListScreen();
+    virtual void closedAutoDeleteListScreen();
+    // Modal: returns when the screen has closed. Closed by the group-A rule.
+    int openZARN0200Window();
+    virtual void closedZARN0200Window();
+    int openZARP0010Window();
+    int closeZARP0010Window();
+    virtual void closedZARP0010Window();
+    int openZARP0030Window();
+    int closeZARP0030Window();
+    virtual void closedZARP0030Window();
+    // Modal: return when the screen has closed.
+    int openOfficeNewScreen(const char* parentFileId);
+    int closeOfficeNewScreen();
+    virtual void closedOfficeNewScreen();
+    int openOfficeExclusiveControlScreen(const char* fileId, const char* nickname);
+    int closeOfficeExclusiveControlScreen();
+    virtual void closedOfficeExclusiveControlScreen();
+    // Form 20 has no screen.
+    int openAdvancedSearchScreen() { return 0; }
+    int closeAdvancedSearchScreen() { return 0; }
+    // The origin the next child screen gets.
+    QPointF childLocation() const { return m_pointLocation; }
 
     // ==== Clipboard and paste (QVDFolderListInvokeClipboard.cpp) ==============
     // The browser's own copy and cut, paste and the move and copy rules.
@@ -275,6 +347,19 @@ public:
     // Previews, details, properties, downloads, tag input, rename, new
     // folder, delete confirmation, generation download, the auto-delete and
     // sync-folder screens, online-editing sessions.
+    // The close operations: each clears the screen's closed event, closes it
+    // and lets it go; 0 (also when it is not open).
+    int closePreviewScreen(const std::string& screenKey);
+    int closePropertyScreen(const std::string& screenKey);
+    int closeDownloadingScreen(const std::string& screenKey);
+    int closeRestoreSettings2Screen();
+    int closeTagInputScreen();
+    int closeRenameScreen();
+    int closeCreateFolderScreen();
+    int closeDeleteConfirmScreen();
+    int closeGenerationDownloadSettingsScreen();
+    // The copy-settings window closes without asking anything.
+    int closeCopySettingsWindow();
 
     // ==== Properties =========================================================
     bool fileListIsBusy() const { return m_workers->fileList.busy; }
@@ -379,7 +464,6 @@ protected:
     // details by file id; property windows by file id (one item) or a unique
     // text; downloading windows by the decimal text of a number drawn from
     // m_lScreenKeyMax.
-    using ScreenList = std::unordered_map<std::string, std::shared_ptr<QVDWindowController>>;
     std::unique_ptr<ScreenList> m_pa_htPreviewScreenList;
     std::unique_ptr<ScreenList> m_pa_htPropertyScreenList;
     std::unique_ptr<ScreenList> m_pa_htDownloadingScreenList;
@@ -407,6 +491,30 @@ protected:
 
     // ---- Sync-folder update marks of the listed page, read once per page.
     browser::SyncUpdateMarks m_syncUpdateMarks;
+
+    // ---- Form dispatch helpers (QVDFolderListInvokeForms.cpp).
+    // The field of a group-A screen.
+    std::shared_ptr<QVDWindowController>& groupAField(browser::GroupAScreen screen);
+    // Closes one group-A screen with its close operation.
+    int closeGroupAScreen(browser::GroupAScreen screen);
+    // Closes the screen in `field`: its closed event cleared, told to close,
+    // let go. 0 (also without a screen).
+    int closeChildScreen(std::shared_ptr<QVDWindowController>& field);
+    // Makes the screen of `formId` with its factory, hands it the shared
+    // records (`records` adds the screen's own), registers `closed` as its
+    // closed reaction and keeps it in `field`. Null when no factory makes it
+    // (logged).
+    std::shared_ptr<QVDExWindowController> makeChildScreen(int formId, std::shared_ptr<QVDWindowController>& field,
+                                                           void (QVDFolderListInvoke::*closed)(),
+                                                           const ChildScreenParams& params);
+    // Brings the open screen forward, or makes and shows one.
+    int openModelessScreen(int formId, std::shared_ptr<QVDWindowController>& field,
+                           void (QVDFolderListInvoke::*closed)());
+    // What the screen of that form reports (empty without an outcome hook).
+    ChildScreenOutcome childOutcome(int formId, const QVDWindowController* screen) const;
+    // Stands for the browser in its children's closed events without
+    // keeping it alive (the children live inside its life).
+    std::shared_ptr<void> childEventTarget() { return std::shared_ptr<void>(std::shared_ptr<void>(), this); }
 
 private:
     // The browser window's size limits while the overlay keeps it from

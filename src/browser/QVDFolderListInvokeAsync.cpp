@@ -48,11 +48,11 @@ void QVDFolderListInvoke::asyncEachThumb(ImageList*, QVDTreeNode*, bool) {}
 void QVDFolderListInvoke::asyncDispError(int) {}
 int QVDFolderListInvoke::asyncGetFileDetail(const FileData*, int) { return kOk; }
 
-bool QVDFolderListInvoke::isCopying() { return false; }
-bool QVDFolderListInvoke::isMoving() { return false; }
-bool QVDFolderListInvoke::isDownloading() { return false; }
-bool QVDFolderListInvoke::isUploading() { return false; }
-bool QVDFolderListInvoke::isRestoring() { return false; }
-bool QVDFolderListInvoke::isDeleting() { return false; }
+bool QVDFolderListInvoke::isCopying() const { return false; }
+bool QVDFolderListInvoke::isMoving() const { return false; }
+bool QVDFolderListInvoke::isDownloading() const { return false; }
+bool QVDFolderListInvoke::isUploading() const { return false; }
+bool QVDFolderListInvoke::isRestoring() const { return false; }
+bool QVDFolderListInvoke::isDeleting() const { return false; }
 
 }  // namespace tenmori

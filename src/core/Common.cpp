@@ -229,8 +229,17 @@ int getFileOutputDirpath(std::string* destination, int location, bool create, bo
     return kOk;
 }
 
+namespace {
+std::atomic<CurrentTimeSource> currentTimeSource{nullptr};
+}  // namespace
+
+CurrentTimeSource setCurrentTimeSourceForTesting(CurrentTimeSource source) {
+    return currentTimeSource.exchange(source);
+}
+
 std::string getCurrentDatetimestr() {
-    std::time_t now = std::time(nullptr);
+    const CurrentTimeSource source = currentTimeSource.load();
+    std::time_t now = source != nullptr ? source() : std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     char buffer[32];

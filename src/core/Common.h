@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +82,12 @@ std::string getUserDataHome();
 
 // The current local time as 14 digits YYYYMMDDhhmmss.
 std::string getCurrentDatetimestr();
+
+// Where getCurrentDatetimestr takes the time from: the system clock unless
+// a test put another source in place (null: the system clock again).
+// Returns the source it replaced.
+using CurrentTimeSource = std::time_t (*)();
+CurrentTimeSource setCurrentTimeSourceForTesting(CurrentTimeSource source);
 
 // Cuts `text` to at most `maxBytes` bytes without splitting a UTF-8 character.
 std::string_view cutUtf8(std::string_view text, size_t maxBytes);

@@ -13,6 +13,7 @@ inline constexpr int kErrMergedListDamaged = 10;
 // Answers of the service.
 inline constexpr int kErrLoginLocked = 1004;                   // too many refused logins: the login is locked
 inline constexpr int kErrNameRefused = 1012;                   // the service refuses a folder or file name
+inline constexpr int kErrNoRestorableGeneration = 1034;        // an item has no restore point to go back to
 inline constexpr int kErrNoReadPermission = 1061;              // a local item may not be read
 inline constexpr int kErrVersionFileMissing = 1113;            // the client-version file is not on the service
 inline constexpr int kErrLineAuthPendingAdministrator = 1601;  // line authentication waits for the administrator
@@ -91,6 +92,14 @@ inline constexpr int kAskExitDuringCopy = 1220;
 inline constexpr int kAskExitDuringMove = 1221;
 inline constexpr int kAskExitDuringFileOutput = 1225;
 
+// The log and settings export.
+inline constexpr int kErrExportBusy = 1223;        // an export runs already
+inline constexpr int kErrExportNothing = 1224;     // no file to export
+inline constexpr int kErrExportZip = 1226;         // the archive could not be made
+inline constexpr int kErrExportCopy = 1230;        // the settings could not be copied
+inline constexpr int kErrExportMove = 1231;        // the archive could not be moved into place
+inline constexpr int kErrExportMakeFolder = 1233;  // the staging folder could not be made
+
 // Backup source folder checks and the MyNumber authority.
 inline constexpr int kErrBackupFolderNotAllowed = 1015;       // a system folder, or a reserved name
 inline constexpr int kWarnBackupFolderPartlyReadable = 1016;  // others' folders: only readable parts go
@@ -100,10 +109,38 @@ inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may no
 inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
 
+// Names typed for a new folder or a new name (a forbidden character gives
+// kErrNameRefused), and tags typed for items.
+inline constexpr int kErrNameLeadingPeriod = 1013;  // a folder or file name beginning with "."
+inline constexpr int kErrNameTooLong = 1014;        // a folder or file name of more than 255 characters
+inline constexpr int kErrTagTooLong = 1044;         // a tag of more than 16 characters
+inline constexpr int kErrTooManyTags = 1045;        // more than 10 tags for one item
+inline constexpr int kErrTagBlank = 3200;           // a tag of separators or spaces only
+
 // The storage browser.
 inline constexpr int kErrPageNumber = 1142;             // the page typed is no page of the list
 inline constexpr int kAskMoveIntoAutoDelete = 1151;     // the target folder deletes its files automatically
 inline constexpr int kInfoMoveNumbersSameNames = 1401;  // information: same names get a number
+// An operation of the browser refused while another one runs.
+inline constexpr int kErrCopyInProgress = 1145;
+inline constexpr int kErrMoveInProgress = 1146;
+inline constexpr int kErrDeleteInProgress = 1147;
+inline constexpr int kErrDownloadInProgress = 1148;
+inline constexpr int kErrUploadInProgress = 1149;
+inline constexpr int kErrRestoreInProgress = 1150;
+// The root folders of the storage are missing: log in again later.
+inline constexpr int kErrFolderTreeMissing = 1222;
+// Questions before a logout from the browser while work is under way.
+inline constexpr int kAskLogoutDuringBackup = 1057;
+inline constexpr int kAskLogoutDuringRestore = 1062;
+inline constexpr int kAskLogoutDuringDelete = 1130;
+inline constexpr int kAskLogoutDuringDownload = 1154;
+inline constexpr int kAskLogoutDuringUpload = 1155;
+inline constexpr int kAskLogoutDuringCopy = 1227;
+inline constexpr int kAskLogoutDuringMove = 1228;
+
+// Notices: the question before an update.
+inline constexpr int kAskUpdate = 1046;
 
 inline constexpr int kErrSystem = 9003;
 inline constexpr int kErrNoMemory = 9004;
@@ -130,5 +167,13 @@ inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file b
 // Downloads into local files.
 inline constexpr int kErrPartFileName = 1096;         // no free name for a part file
 inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a download is too long
+
+// Preview, file detail and property windows; new office documents.
+inline constexpr int kErrLoginIdStopped = 1005;          // the login id may not be used now
+inline constexpr int kErrSecurityAreaRestricted = 1135;  // the security area may not be used now
+inline constexpr int kErrNoPreview = 1143;               // the file has no preview page to show
+inline constexpr int kErrOfficeNameTooLong = 1186;       // a new document's name is longer than 250
+inline constexpr int kErrOfficeNameCharacter = 1187;     // a new document's name has a forbidden character
+inline constexpr int kErrOfficeNameLeading = 1188;       // a new document's name begins with "." or "~"
 
 }  // namespace tenmori

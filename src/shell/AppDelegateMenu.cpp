@@ -179,9 +179,7 @@ void QVDAppDelegate::tsmWeb_Click() { openPage(kUrlWebSite); }
 
 void QVDAppDelegate::tsmAdminSettings_Click() { openPage(kUrlAdminPageFromMenu); }
 
-void QVDAppDelegate::tsmFileOutput_Click() {
-    // The log and settings export comes with its own screens.
-}
+void QVDAppDelegate::tsmFileOutput_Click() { sessionEndHandling(asyncOutputFile()); }
 
 void QVDAppDelegate::setStatusImage(const char* trayImage, const char* applicationImage) {
     if (trayImage != nullptr) {

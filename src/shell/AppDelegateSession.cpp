@@ -300,6 +300,12 @@ void QVDAppDelegate::asyncCancel() {
     }).detach();
 }
 
+void QVDAppDelegate::cancelRunsBeforeLogout(QVDBackupManagement* backups, const HistoryList* backupHistory,
+                                            QVDRestoreManagement* restores) {
+    cancelAutobackup(backups, backupHistory);
+    cancelRestore(restores);
+}
+
 // ---- the captcha login's hand-over --------------------------------------------------
 
 void QVDAppDelegate::setRedispUsername(std::optional<std::string> value) { m_redispUsername = std::move(value); }

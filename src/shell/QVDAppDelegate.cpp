@@ -81,6 +81,7 @@ QVDAppDelegate::~QVDAppDelegate() {
     for (int i = 0; i < kSessionTimerCount; ++i) stopSessionTimer(static_cast<SessionTimer>(i));
     for (const auto& worker : {m_notice, m_update, m_outputFile, m_syncFolderNotice}) worker->cancelIfBusy();
     // The windows go without telling this object, which is going too.
+    closeCsvDownloadingScreen();
     for (auto& window : m_sideWindows) {
         if (window == nullptr) continue;
         const std::shared_ptr<QVDExWindowController> closing = std::move(window);

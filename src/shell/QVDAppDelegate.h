@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -7,11 +8,13 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/CsvStatusNotice.h"
 #include "shell/FormFactories.h"
 #include "shell/ShellTables.h"
 #include "shell/TrayMenuWindow.h"
@@ -30,7 +33,13 @@ class BrowserScreen;
 class ClockTimer;
 class InstanceLock;
 class PowerEvents;
+class QVDDownloadingWindowController;
 class QVDExWindowController;
+class QVDNoticeWindowController;
+class QVDZARG0270WindowController;
+class SyncFolderNoticeList;
+// One fetch of the notices (AppDelegateNotices.cpp).
+struct NoticeFetch;
 class TrayHost;
 
 // What the session check works with: copies taken on the GUI thread.
@@ -73,6 +82,9 @@ public:
         // Deletes every cookie the client keeps (its web views'); logout
         // calls it. Empty: the client keeps none.
         std::function<void()> deleteCookies;
+        // Makes the MyNumber CSV output screen (its controller implements
+        // MyNumberCsvOutputScreen); none: the screen cannot open.
+        FormFactory myNumberCsvOutputScreen;
     };
 
     // Exit status of a client that could not start (another copy runs, a
@@ -214,6 +226,27 @@ public:
     QPointF location() const { return m_pointLocation; }
     void setLocation(const QPointF& location) { m_pointLocation = location; }
 
+    // ---- output progress windows and the MyNumber CSV output --------------------------
+    // (AppDelegateOutputScreens.cpp)
+
+    int makeCsvDownloadingScreenList() override;
+    void openCsvDownloadingScreen() override;
+    void changeCsvDownloadingScreen(int state) override;
+    int closeCsvDownloadingScreen(const QString& key) override;
+    void closeCsvDownloadingScreen() override;
+    // The closed event of an output window.
+    void closedCsvDownloadingScreen(QVDDownloadingWindowController* window);
+    // The output window of a key (null when none); whether the list exists
+    // and how many windows it holds.
+    std::shared_ptr<QVDDownloadingWindowController> csvDownloadingScreen(const QString& key) const;
+    bool hasCsvDownloadingScreenList() const { return m_pa_htCsvDownloadingScreenList != nullptr; }
+    int csvDownloadingScreenCount() const;
+    int64_t screenKeyMax() const { return m_lScreenKeyMax; }
+
+    void openZARP0240Window(const std::vector<std::string>& userIdList, int allTargetCnt,
+                            const QPointF& pointLocation) override;
+    void closedZARP0240Window();
+
     // ---- session -------------------------------------------------------------------
 
     // Asks the service on a worker whether the session is valid and runs
@@ -245,13 +278,10 @@ public:
     ClockTimer* sessionTimer(SessionTimer timer) const { return m_timers[static_cast<int>(timer)].get(); }
 
     // The timers' and the power events' handlers.
-    virtual void tmrNotice_Tick() {}
-    virtual void tmrSyncFolderNotice_Tick() {}
-    virtual void tmrBackup_Tick() {}
+    virtual void tmrNotice_Tick();
+    virtual void tmrSyncFolderNotice_Tick();
     virtual void tmrForceLogout_Tick();
-    virtual void tmrCSVUpdate_Tick() {}
-    virtual void willSleep() {}
-    virtual void didWake() {}
+    virtual void tmrCSVUpdate_Tick();
 
     // The workers of the application.
     const std::shared_ptr<WorkerTriple>& noticeWorker() const { return m_notice; }
@@ -276,18 +306,15 @@ public:
 
     // What a session start and end ask of the notice polling, the
     // sync-folder notices, the automatic-backup schedule and the CSV status
-    // notices; the owners of those parts replace these bodies.
-    virtual void asyncLoadNotice() {}
-    virtual void asyncLoadSyncFolderNotice() {}
-    virtual void closeNoticeForm() {}
-    virtual void closeSyncFolderNoticeForm() {}
-    // History entries for runs missed or broken off while the client was
-    // not running; *changed tells whether the history changed. 0 or a failure.
-    virtual int adjustAutobackupHistory(bool* changed) {
-        *changed = false;
-        return 0;
-    }
-    virtual void closeZARG0280Windows() {}
+    // notices. The notice parts are in AppDelegateNotices.cpp and
+    // AppDelegateCsvNotices.cpp (each fetch after a session check; the
+    // popups closed without their closed events).
+    virtual void asyncLoadNotice();
+    virtual void asyncLoadSyncFolderNotice();
+    virtual void closeNoticeForm();
+    virtual void closeSyncFolderNoticeForm();
+    // Every CSV notice closed and every status check dropped.
+    virtual void closeZARG0280Windows();
 
     // Cancels every running backup of `history` and waits for each (up to
     // 20 checks, one wait apart); the backup timer stops and the scheduled
@@ -296,6 +323,9 @@ public:
     void cancelAutobackup(QVDBackupManagement* management, const HistoryList* history);
     // Cancels every running restore of the registry and waits for each, as above.
     void cancelRestore(QVDRestoreManagement* management);
+    // Both of the above, for the browser's logout worker.
+    void cancelRunsBeforeLogout(QVDBackupManagement* backups, const HistoryList* backupHistory,
+                                QVDRestoreManagement* restores) override;
     // Runs both on a worker of their own, keeping the registries and the
     // session alive until it ends; nothing while one runs.
     void asyncCancel();
@@ -313,6 +343,81 @@ public:
     // Ends the session on the service (on a worker), clears the login,
     // runs afterLogout and then asks the client to end.
     void logOutAndQuit();
+
+    // ---- notices (AppDelegateNotices.cpp, AppDelegateCsvNotices.cpp) ---------------
+
+    // The notices of the service, shown one after another.
+    void searchDispNoticeForm();
+    void openNoticeForm(int index);
+    void closedNoticeForm();
+    std::shared_ptr<QVDNoticeWindowController> noticeWindow() const;
+    // The notice on screen; -1 while no notice chain runs.
+    int displayNoticeIndex() const { return m_iDisplayNoticeIdx; }
+    // The installer URL of the update notice the user chose.
+    const std::string& installerDownloadUrl() const { return m_pa_chInstallerDownloadUrl; }
+
+    // The sync folders updated since the last fetch.
+    void openSyncFolderNoticeForm();
+    void closedSyncFolderNoticeForm() {}
+    std::shared_ptr<QVDZARG0270WindowController> syncFolderNoticeWindow() const;
+    // The result of the last fetch (null before the first).
+    SyncFolderNoticeList* syncFolderNoticeList() const { return m_p_chSyncFolderNoticeList.get(); }
+
+    // The auto-delete status CSV jobs and their notices.
+    void openZARG0280NoticeForm(const CsvSaveInfo& info) override;
+    void closeROG0280NoticeForm() {}
+    void close_ClikROG0280NoticeForm(int64_t tag);
+    void xlmStatusRetryPOG0280(const std::string& requestId);
+    void breakedTimer();
+    void csvStatusCompleted(const std::string& requestId);
+    const std::vector<CsvNoticeEntry>& csvNoticeEntries() const { return m_p_cZARG0280Windows.entries(); }
+    int64_t csvButtonTagNo() const { return m_p_buttonTagNo; }
+    // ---- automatic backup schedule (AppDelegateSchedule.cpp) ---------------------
+
+    // The 60 s tick of a session: records the activity time and, at a
+    // scheduled minute, makes the waiting entries and starts the chain of
+    // folder runs. A tick that comes late still starts a slot that fell
+    // since the previous tick (within kLateTickMinutes), once.
+    virtual void tmrBackup_Tick();
+    // One entry per configured folder at `time`: waiting ('4', for folders
+    // not running; each gets a new client autobackup id) or skipped ('3').
+    int makeWaitingHistory(const QDateTime& time);
+    int makeSkipHistory(const QDateTime& time);
+    // Starts the run of the folder at the chain's index; the run's end
+    // calls completedBackup, which goes on with the next folder.
+    void searchBackupFolderData();
+    void completedBackup();
+    // Entries left running or waiting by an ended process become not
+    // completed; scheduled times missed since the last activity get '3'
+    // entries. *changed tells whether the history changed. afterLogin
+    // calls it (and shows 1110 when it changed the history).
+    virtual int adjustAutobackupHistory(bool* changed);
+    // The computer going to sleep and waking up (the power events).
+    virtual void willSleep();
+    virtual void didWake();
+    void setSleepAdjustAutobackupHistory(bool value) { m_bSleepAdjustAutobackupHistory = value; }
+    bool isSleepAdjustAutobackupHistory() const { return m_bSleepAdjustAutobackupHistory; }
+    void sleepAdjustAutobackupHistory();
+    void nolinkBackupFolderDataDelete();
+    void backupRunEnded() override;
+    // The folder of the chain being started: -1 no chain, -2 cancelled.
+    int execBackupFolderIdx() const { return m_iExecBackupFolderIdx; }
+    // How late a tick may come and still start the slot it passed over.
+    static constexpr int kLateTickMinutes = 5;
+
+    // ---- update (AppDelegateUpdate.cpp) ------------------------------------------
+
+    // The installer URL the notice flow stores before asyncUpdate.
+    void setInstallerDownloadUrl(const char* url);
+    // Opens the service's download page of the stored installer URL in the
+    // browser; nothing while an update runs. A failure is shown.
+    void asyncUpdate();
+
+    // ---- log and settings export (AppDelegateExport.cpp) --------------------------
+
+    // Asks for a destination folder and packs the settings folder there on
+    // a worker; 1223 (logged) while an export runs, else 0.
+    int asyncOutputFile() override;
 
 protected:
     // Opens a terms or e-mail screen as the side window `side` and runs it modally.
@@ -361,12 +466,37 @@ protected:
     bool m_bSleepAdjustAutobackupHistory = false;
     int64_t m_lScreenKeyMax = 0;
     int64_t m_p_buttonTagNo = 0;
+    // The output windows by key; null until the browser has made the list.
+    using CsvDownloadingScreenList = std::map<QString, std::shared_ptr<QVDDownloadingWindowController>>;
+    std::unique_ptr<CsvDownloadingScreenList> m_pa_htCsvDownloadingScreenList;
 
     // ---- login and session end --------------------------------------------------------
     std::optional<std::string> m_redispUsername;
     std::optional<std::string> m_redispPassword;
     // Timers stopped from inside their own tick go once the tick has returned.
     std::vector<std::unique_ptr<ClockTimer>> retiredTimers_;
+
+    // ---- notices ---------------------------------------------------------------------
+    void bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFetch>& fetch);
+    void bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list,
+                                               const std::shared_ptr<SessionContext>& ranFor);
+    // Whether somebody is logged in (the login data holds a session id).
+    bool sessionOpen() const;
+    void csvStatusChecked(int64_t tag, const CsvStatusCheck::Result& result);
+    void startCsvStatusCheck(CsvNoticeEntry& entry);
+    void showCsvOutcome(CsvNoticeEntry& entry, int mode, const CsvStatusCheck::Result& result);
+    void afterCsvListChanged();
+
+    std::string m_pa_chInstallerDownloadUrl;
+    std::shared_ptr<SyncFolderNoticeList> m_p_chSyncFolderNoticeList;
+    CsvNoticeList m_p_cZARG0280Windows;
+    // ---- schedule, update and export state ------------------------------------------
+    void bwOutputFile_RunWorkerCompleted(int code, const std::string& settingsFolder);
+    // The previous tick of the schedule (others record the activity time
+    // too), and when adjustAutobackupHistory last ran: slots due until then
+    // are recorded, so a late tick does not start them.
+    QDateTime lastTickTime_;
+    QDateTime lastAdjustTime_;
 
 private:
     // Stands for this object in the windows' closed events (not owning:

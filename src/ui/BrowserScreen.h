@@ -32,6 +32,10 @@ public:
     virtual void forceDisplayHistory() = 0;
     virtual void forceDisplayAutoDeleteList() = 0;
     virtual void forceDisplayAutoDeleteMailSettings() = 0;
+
+    // Closes the MyNumber menu screen (after the MyNumber authority was
+    // withdrawn).
+    virtual void closeZARP0030Window() = 0;
 };
 
 }  // namespace tenmori

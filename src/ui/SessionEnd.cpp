@@ -13,8 +13,6 @@
 namespace tenmori {
 namespace {
 
-constexpr int kInfoLogout = 1002;  // "ログアウト"
-
 const char* textOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
@@ -61,8 +59,8 @@ int endSessionAfter(int code, ConnectSettings* connectSettings, ClientData* clie
     if (connectSettings != nullptr && clientData != nullptr && !ids.sessionId.empty()) {
         api::logout(connectSettings, clientData, ids.sessionId.c_str());
     }
-    writeInfoLogWithTwoStrings(TM_LOG_HERE, getInfoMessage(kInfoLogout), nullptr, "loginId", textOrNull(ids.loginId),
-                               "accountId", textOrNull(ids.accountId));
+    writeInfoLogWithTwoStrings(TM_LOG_HERE, getInfoMessage(kInfoLogoutLine), nullptr, "loginId",
+                               textOrNull(ids.loginId), "accountId", textOrNull(ids.accountId));
     if (loginData != nullptr) loginData->clear();
     return code;
 }

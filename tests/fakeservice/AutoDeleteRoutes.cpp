@@ -303,6 +303,13 @@ void csvStatus(const httplib::Request& request, httplib::Response& response, Rou
         response.status = 404;
         return;
     }
+    auto& scripted = it->second.scriptedStatuses;
+    if (!scripted.empty()) {
+        const auto answer = scripted.front();
+        scripted.erase(scripted.begin());
+        ReplyXml().elements({{"status", answer.first}, {"error_status", answer.second}}).send(response);
+        return;
+    }
     const bool done = ++it->second.polls > 1;
     ReplyXml().elements({{"status", done ? "2" : "1"}, {"error_status", "0"}}).send(response);
 }

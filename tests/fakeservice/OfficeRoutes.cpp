@@ -79,18 +79,25 @@ void previewPages(const httplib::Request& request, httplib::Response& response, 
     }
     const auto& counts = context.state().office.previewPages;
     const auto known = counts.find(fileId);
-    const size_t pages = known == counts.end() ? 1 : static_cast<size_t>(known->second);
-    const auto [begin, end] = pageOf(request, pages);
+    const auto& images = context.state().office.previewImages;
+    const auto drawn = images.find(fileId);
+    size_t pages = known == counts.end() ? 1 : static_cast<size_t>(known->second);
+    if (drawn != images.end()) pages = drawn->second.size();
+    const auto [begin, announcedEnd] = pageOf(request, pages);
+    size_t end = announcedEnd;
+    const auto cut = context.state().office.previewCutAfter.find(fileId);
+    if (cut != context.state().office.previewCutAfter.end()) end = std::max(begin, std::min(end, cut->second));
     ReplyXml xml;
     xml.open("pages", end - begin);
     for (size_t i = begin; i < end; ++i) {
         const std::string number = std::to_string(i + 1);
+        const std::string image = drawn != images.end() ? drawn->second[i] : "page " + number + " of " + node->name;
         xml.raw("<page>\n")
             .element("page_no", number)
-            .raw("<preview base64=\"true\">" + base64Of("page " + number + " of " + node->name) + "</preview>\n")
+            .raw("<preview base64=\"true\">" + base64Of(image) + "</preview>\n")
             .close("page");
     }
-    xml.close("pages").element("next_page", end < pages ? "1" : "0").send(response);
+    xml.close("pages").element("next_page", announcedEnd < pages ? "1" : "0").send(response);
 }
 
 void wholeTree(const httplib::Request& request, httplib::Response& response, RouteContext& context) {

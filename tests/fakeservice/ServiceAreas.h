@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tenmori::fake {
@@ -116,6 +117,17 @@ struct OfficeArea {
     std::unordered_map<std::string, std::string> editingBy;
     // Preview pages of a stored file (files without an entry have one page).
     std::unordered_map<std::string, int> previewPages;
+    // The page images of a stored file, page 1 first: where given, the file
+    // has these pages (in place of made-up ones and of its count above).
+    std::unordered_map<std::string, std::vector<std::string>> previewImages;
+    // The preview image of a file's detail: where given, the detail with its
+    // image embeds it and the "preview" download sends it.
+    std::unordered_map<std::string, std::string> detailImages;
+    // Files whose detail comes without any image.
+    std::unordered_set<std::string> detailWithoutImage;
+    // Files whose later preview batches come back empty: pages past this
+    // many are announced as following but never sent.
+    std::unordered_map<std::string, size_t> previewCutAfter;
 };
 
 // --- auto-delete ------------------------------------------------------------------
@@ -133,6 +145,8 @@ struct CsvJob {
     std::string fileName;
     bool saved = false;
     int polls = 0;  // the job reports done from the second poll on
+    // Answers the status requests give first, in order: (status, error status).
+    std::vector<std::pair<std::string, std::string>> scriptedStatuses;
 };
 
 struct AutoDeleteArea {

@@ -115,8 +115,15 @@ void fileInfo(const httplib::Request& request, httplib::Response& response, Rout
     if (requireAccount(request, response, context) == nullptr) return;
     const StorageNode* node = requireNode(response, context);
     if (node == nullptr) return;
+    const OfficeArea& previews = context.state().office;
+    if (previews.detailWithoutImage.count(node->id) != 0) {
+        sendXml(response, detailXml(context.state(), *node));
+        return;
+    }
+    const auto image = previews.detailImages.find(node->id);
     sendXml(response, detailXml(context.state(), *node) + "<preview base64=\"true\">" +
-                          base64Of("PREVIEW:" + node->name) + "</preview>\n");
+                          base64Of(image != previews.detailImages.end() ? image->second : "PREVIEW:" + node->name) +
+                          "</preview>\n");
 }
 
 void search(const httplib::Request& request, httplib::Response& response, RouteContext& context) {

@@ -69,6 +69,8 @@ void download(const httplib::Request& request, httplib::Response& response, Rout
             return;
         }
         sendRange(request, response, node->generations[static_cast<size_t>(generation - 1)]);
+    } else if (imageSize == "preview" && context.state().office.detailImages.count(node->id) != 0) {
+        sendRange(request, response, context.state().office.detailImages.at(node->id));
     } else if (imageSize == "thumb" || imageSize == "preview") {
         sendRange(request, response, imageSize + ":" + node->name);
     } else {

@@ -121,6 +121,9 @@ TEST_F(Session, AfterLoginChoosesTheFirstWindowAndResetsTheSchedule) {
         BackupSettings& backup = *app->session()->backupSettings();
         backup.setAutoBackupFlg(true);
         backup.setBackupTimingFlg(c.initialized ? '2' : 0);
+        // A weekly schedule has a weekday (the history adjustment of the
+        // login refuses one without).
+        backup.setBackupTimingWeekFriday(true);
         backup.setBackupTimingHour1(3);
         backup.setBackupTimingMin1(15);
         backup.setBackupTimingHour2(4);

@@ -110,6 +110,7 @@ public:
     void forceDisplayHistory() override { calls.push_back("forceDisplayHistory"); }
     void forceDisplayAutoDeleteList() override { calls.push_back("forceDisplayAutoDeleteList"); }
     void forceDisplayAutoDeleteMailSettings() override { calls.push_back("forceDisplayAutoDeleteMailSettings"); }
+    void closeZARP0030Window() override { calls.push_back("closeZARP0030Window"); }
 
 private:
     bool state(const char* name) const {
@@ -173,8 +174,14 @@ public:
         steps.push_back("afterLogin");
         return 0;
     }
-    void willSleep() override { ++sleeps; }
-    void didWake() override { ++wakes; }
+    void willSleep() override {
+        ++sleeps;
+        QVDAppDelegate::willSleep();
+    }
+    void didWake() override {
+        ++wakes;
+        QVDAppDelegate::didWake();
+    }
 };
 
 // The session check the tests script: its answer and how often it was asked.

@@ -530,58 +530,90 @@ int renameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// Gives `from` the first free name of `wanted`, "-1", "-2" ...
-int renameToFreeName(const std::string& from, const std::string& wanted, bool folder) {
+// The n-th other name for `wanted` in its folder: "<stem>-<n>.<ext>" when
+// the name has an extension (folders too: "album.old" -> "album-1.old"),
+// else "<name>-<n>". A leading dot does not start an extension.
+std::string numberedDestination(const std::string& wanted, int number) {
+    const size_t slash = wanted.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = wanted.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) return wanted + "-" + std::to_string(number);
+    return wanted.substr(0, dot) + "-" + std::to_string(number) + wanted.substr(dot);
+}
+
+// Gives `from` the first free name of `wanted`, "-1", "-2" ...; the name it
+// got in *chosen. 0, or errno of the first failure that is not a taken name.
+int renameToFreeName(const std::string& from, const std::string& wanted, std::string* chosen) {
     for (int number = 0;; ++number) {
-        const std::string candidate = number == 0 ? wanted : numberedPath(wanted, folder, number);
+        const std::string candidate = number == 0 ? wanted : numberedDestination(wanted, number);
         const int err = renameNoReplace(from, candidate);
-        if (err == 0) return kOk;
-        if (err != EEXIST && err != ENOTEMPTY) {
-            logCodeWithPath(kErrRename, "moveDownloadedItems", __LINE__, candidate, err);
-            return kErrRename;
+        if (err == 0) {
+            *chosen = candidate;
+            return 0;
         }
+        if (err != EEXIST && err != ENOTEMPTY) return err;
     }
+}
+
+// Moves one staged item to `wanted` or its first free other name. 0 (the
+// place in *chosen), or errno of the failure; the staged item then stays.
+int moveStagedItem(const std::string& staged, const std::string& folder, const std::string& wanted,
+                   std::string* chosen) {
+    const int err = renameToFreeName(staged, wanted, chosen);
+    if (err != EXDEV) return err;
+    // Another file system: copy beside the final name, then give the copy
+    // its name, so no half-copied item ever bears it.
+    const std::string temporary = folder + "/.tenmori-move." + QVDCommon::getUniqString().toStdString();
+    int failure = 0;
+    if (copyTree(staged, temporary) != kOk) {
+        failure = errno != 0 ? errno : EIO;
+    } else {
+        failure = renameToFreeName(temporary, wanted, chosen);
+    }
+    if (failure != 0) {
+        if (pathEntryExists(temporary)) tenmori::rm(temporary.c_str());
+        return failure;
+    }
+    tenmori::rm(staged.c_str());
+    return 0;
 }
 
 }  // namespace
 
-int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel) {
+int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel,
+                        std::vector<MovedItem>* moved) {
     try {
+        int first = kOk;
         for (const auto& item : items) {
-            if (cancel != nullptr && cancel->load()) return kOk;
+            if (cancel != nullptr && cancel->load()) return first;
             const std::string staged = textOf(item->getSaveFilePath());
             if (staged.empty() || !pathEntryExists(staged)) continue;
-            std::string name;
-            getNameFromPath(nullptr, &name, staged.c_str(), "/");
+            MovedItem entry;
+            entry.stagedPath = staged;
+            // The item's own name (the service's, refreshed before the
+            // download); a name that is no plain name never leaves staging.
+            std::string name = textOf(item->getFileName());
+            if (name.empty()) getNameFromPath(nullptr, &name, staged.c_str(), "/");
             std::string wanted;
-            int rc = joinUnderFolder(&wanted, folder, name);
-            if (rc != kOk) return rc;
-            struct stat st {};
-            const bool isDirectory = ::lstat(staged.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-            const int err = renameNoReplace(staged, wanted);
-            if (err == 0) continue;
-            if (err == EXDEV) {
-                // Another file system: copy beside the final name, then give
-                // the copy its name, so no half-copied item ever bears it.
-                const std::string temporary = folder + "/.tenmori-move." + QVDCommon::getUniqString().toStdString();
-                rc = copyTree(staged, temporary);
-                if (rc == kOk) rc = renameToFreeName(temporary, wanted, isDirectory);
-                if (rc != kOk) {
-                    if (pathEntryExists(temporary)) tenmori::rm(temporary.c_str());
-                    return rc;
-                }
-                tenmori::rm(staged.c_str());
-                continue;
+            int err = 0;
+            if (!isPlainName(name) || joinUnderFolder(&wanted, folder, name) != kOk) {
+                wanted = folder + "/" + name;
+                entry.result = kErrBadArgument;
+                err = EINVAL;
+            } else {
+                err = moveStagedItem(staged, folder, wanted, &entry.destination);
+                if (err != 0) entry.result = kErrRename;
             }
-            if (err != EEXIST && err != ENOTEMPTY) {
-                logCodeWithPath(kErrRename, "moveDownloadedItems", __LINE__, wanted, err);
-                return kErrRename;
+            if (entry.result != kOk) {
+                entry.destination.clear();
+                writeErrorLogWithStringAndInteger(__FILE__, "moveDownloadedItems", __LINE__,
+                                                  getErrorMessage(kErrRename), nullptr, "filepath", wanted.c_str(),
+                                                  "errorCode", err);
+                if (first == kOk) first = entry.result;
             }
-            rc = renameToFreeName(staged, wanted, isDirectory);
-            if (rc == kOk) continue;
-            return rc;
+            if (moved != nullptr) moved->push_back(std::move(entry));
         }
-        return kOk;
+        return first;
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     }

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "core/ClientData.h"
 #include "core/FileList.h"
@@ -149,13 +150,26 @@ private:
     std::mutex progressMutex_;
 };
 
+// What became of one staged item when it was moved into the chosen folder.
+struct MovedItem {
+    std::string stagedPath;   // where the engine staged it
+    std::string destination;  // where it is now; "" when it stayed staged
+    int result = 0;           // 0 moved; 9005 a name that is no plain name; 1108 the move failed
+};
+
 // Moves each item's staged result (its save path) into `folder`, under the
-// item's staged name or, when that is taken there, the first free
-// "name-1.ext", "name-2.ext" ... (a folder: "name-1" ...). A move across file
-// systems copies and then removes. Items without a save path or whose staged
-// path is missing are passed over. 0, or the first failure (9005 for a name
-// the checked join refuses, 1099, 1091, 1092, 1093, 1108); a set `cancel`
-// (optional) stops before the next item with 0.
-int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel);
+// item's name or, when that is taken there, the first free "name-1.ext",
+// "name-2.ext" ... ("name-1" without an extension; a folder "album.old"
+// becomes "album-1.old"). Nothing is ever replaced: a name taken meanwhile
+// (also by another program) makes the next number. A move across file
+// systems copies beside the final name, renames the copy into place and then
+// removes the staged item. Items without a save path or whose staged path is
+// missing are passed over. An item that cannot be moved is logged (1108 with
+// "filepath" and "errorCode") and stays staged; the others go on. `moved`
+// (optional) gets one entry per staged item looked at. 0 when every item
+// moved, else the first item's failure; a set `cancel` (optional) stops
+// before the next item.
+int moveDownloadedItems(const FileList& items, const std::string& folder, const std::atomic<bool>* cancel,
+                        std::vector<MovedItem>* moved = nullptr);
 
 }  // namespace tenmori

@@ -29,9 +29,19 @@ public:
     // The same for a URL text (UTF-8 or QString), parsed strictly.
     bool openUrl(const QString& url);
 
+    // Shows one of the client's own local places: a folder in the file
+    // manager (the settings folder after a failed export), or a file with
+    // the desktop's default application (the licence text). Only an
+    // absolute path to an existing folder or regular file is opened;
+    // anything else is refused with a log line.
+    bool openLocalPath(const QString& path);
+
 protected:
     // Opens an https URL that passed the check.
     virtual bool openHttpsUrl(const QUrl& url) = 0;
+    // Opens a local path that passed the check (a file URL); the base
+    // opens nothing.
+    virtual bool openLocalUrl(const QUrl& url);
 };
 
 using ScopedDesktopOpener = ScopedSeam<DesktopOpener>;
@@ -40,6 +50,7 @@ using ScopedDesktopOpener = ScopedSeam<DesktopOpener>;
 class SystemDesktopOpener : public DesktopOpener {
 protected:
     bool openHttpsUrl(const QUrl& url) override;
+    bool openLocalUrl(const QUrl& url) override;
 };
 
 // The fake for tests: records the URLs that would have opened (refused ones
@@ -48,14 +59,18 @@ class RecordingDesktopOpener : public DesktopOpener {
 public:
     const std::vector<QUrl>& opened() const { return opened_; }
     int count() const { return static_cast<int>(opened_.size()); }
+    // The local paths that would have opened, in order.
+    const std::vector<QString>& openedPaths() const { return openedPaths_; }
     // What opening answers, true unless set.
     void setResult(bool result) { result_ = result; }
 
 protected:
     bool openHttpsUrl(const QUrl& url) override;
+    bool openLocalUrl(const QUrl& url) override;
 
 private:
     std::vector<QUrl> opened_;
+    std::vector<QString> openedPaths_;
     bool result_ = true;
 };
 

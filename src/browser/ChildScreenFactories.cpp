@@ -1,0 +1,10 @@
+#include "browser/ChildScreenFactories.h"
+
+namespace tenmori {
+
+ChildScreenFactories& ChildScreenFactories::shared() {
+    static ChildScreenFactories factories;
+    return factories;
+}
+
+}  // namespace tenmori

@@ -1,0 +1,32 @@
+#include "browser/dialogs/QVDRenameWindowController.h"
+
+#include "ui/QVDTextField.h"
+
+namespace tenmori {
+
+QVDRenameWindowController::QVDRenameWindowController(QObject* parent) : QVDNameInputWindowController(parent) {}
+
+QVDRenameWindowController::~QVDRenameWindowController() = default;
+
+QVDNameInputWindowController::Look QVDRenameWindowController::look() const {
+    return {"新しい名前を入力してください。", "変更", "btnChange2"};
+}
+
+void QVDRenameWindowController::buildWindow(QVDWindow* window) {
+    QVDNameInputWindowController::buildWindow(window);
+    btnChange = acceptButton();
+}
+
+void QVDRenameWindowController::windowDidLoad() {
+    QVDNameInputWindowController::windowDidLoad();
+    if (!m_sFileName.isEmpty()) {
+        txtFileName->setText(m_sFileName);
+        txtFileName->selectAll();
+    }
+}
+
+bool QVDRenameWindowController::acceptsName(const QString& name) const { return name != m_sFileName; }
+
+void QVDRenameWindowController::nameAccepted(const QString& name) { m_sFileName = name; }
+
+}  // namespace tenmori

@@ -1,0 +1,27 @@
+// The update the notice flow starts: the download page of the installer the
+// service announced opens in the user's browser.
+#include "core/ResultCodes.h"
+#include "shell/QVDAppDelegate.h"
+#include "shell/UpdatePage.h"
+
+namespace tenmori {
+
+void QVDAppDelegate::setInstallerDownloadUrl(const char* url) {
+    m_pa_chInstallerDownloadUrl = url == nullptr ? "" : url;
+}
+
+void QVDAppDelegate::asyncUpdate() {
+    // Nothing here waits for the network: the page opens at once, and the
+    // busy flag only keeps a second request out while it does.
+    if (m_update->isBusy.exchange(true)) return;
+    int rc = kOk;
+    if (!m_update->cancellationPending.load()) {
+        rc = openInstallerPage(records_.connectSettings.get(), m_pa_chInstallerDownloadUrl);
+    }
+    if (rc != kOk) displayError(rc);
+    m_update->errorCode = 0;
+    m_update->cancellationPending = false;
+    m_update->isBusy = false;
+}
+
+}  // namespace tenmori

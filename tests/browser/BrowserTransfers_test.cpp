@@ -1,0 +1,529 @@
+// The browser window's transfers and item workers against the stand-in:
+// uploads that show their finished items, downloads that never replace a
+// file in the chosen folder, the status line, rename, new folders, tags and
+// restore points.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "api/ApiStorage.h"
+#include "browser/BrowserTestSupport.h"
+#include "browser/BrowserWindowFixture.h"
+#include "browser/dialogs/QVDCreateFolderWindowController.h"
+#include "browser/dialogs/QVDRenameWindowController.h"
+#include "browser/dialogs/QVDTagInputWindowController.h"
+#include "browser/state/FormTable.h"
+#include "core/Messages.h"
+#include "core/RestorePointList.h"
+#include "core/ResultCodes.h"
+#include "ui/ModalDriver.h"
+#include "ui/QVDArrayController.h"
+#include "ui/QVDDownloadingWindowController.h"
+#include "ui/QVDImageView.h"
+#include "ui/QVDListViewItem.h"
+#include "ui/QVDOutlineView.h"
+#include "ui/QVDTextField.h"
+#include "ui/QVDTreeController.h"
+#include "ui/QVDTreeNode.h"
+
+namespace tenmori {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BrowserTransfersTest : public test::ServiceFixture {
+protected:
+    static std::string myFolderId(test::LoggedInClient& client) {
+        return client.app->records().myfolderData->getFileId();
+    }
+    static std::string addStored(const std::string& parentId, const std::string& name, const std::string& content,
+                                 bool folder = false) {
+        return svc().withState([&](fake::ServiceState& s) {
+            fake::StorageNode& node = folder ? s.addFolder(parentId, name) : s.addFile(parentId, name, content);
+            node.fileType = '9';
+            return node.id;
+        });
+    }
+    static std::vector<std::string> storedTags(const std::string& id) {
+        return svc().withState([&](fake::ServiceState& s) { return s.findNode(id)->tags; });
+    }
+    static std::string storedName(const std::string& id) {
+        return svc().withState([&](fake::ServiceState& s) { return s.findNode(id)->name; });
+    }
+    static std::string childId(const std::string& parentId, const std::string& name) {
+        return svc().withState([&](fake::ServiceState& s) {
+            const fake::StorageNode* node = s.findChild(parentId, name);
+            return node != nullptr ? node->id : std::string();
+        });
+    }
+    // The record of a stored item as the browser has it.
+    static std::shared_ptr<FileData> detail(test::LoggedInClient& client, const std::string& id) {
+        const ClientRecords& r = client.app->records();
+        auto record = std::make_shared<FileData>();
+        EXPECT_EQ(api::getFileDetail(record.get(), r.connectSettings.get(), r.clientData.get(), r.loginData.get(),
+                                     r.loginData->getSessionId(), id.c_str()),
+                  0);
+        return record;
+    }
+    static BrowserItems itemsOf(test::LoggedInClient& client, const std::vector<std::string>& ids) {
+        BrowserItems items;
+        for (const std::string& id : ids) items.push_back(BrowserItem::fromFileData(*detail(client, id)));
+        return items;
+    }
+    static bool finished(const WorkerState& state) {
+        return test::spinUntil([&] { return !state.busy; }, 20000);
+    }
+    // The state the latest downloading window shows (0 without one).
+    static int downloadingState(test::TestBrowserWindow* browser) {
+        auto* list = browser->downloadingScreenList();
+        if (list == nullptr) return 0;
+        auto it = list->find(std::to_string(browser->screenKeyMax()));
+        if (it == list->end()) return 0;
+        auto* window = dynamic_cast<QVDDownloadingWindowController*>(it->second.get());
+        return window != nullptr ? window->getScreenMode() : 0;
+    }
+    // Lets the list show `folder` and the tree list its children.
+    static QVDTreeNode* showFolder(test::TestBrowserWindow* browser, const FileData& folder) {
+        browser->fileListFileData()->copy(&folder);
+        browser->setFileListApiMode(1);
+        QVDTreeNode* node = nullptr;
+        for (const auto& child : browser->views.treeControllerOnlineStorage->rootNode(0)->children()) {
+            if (child->getFileData() != nullptr &&
+                std::string(child->getFileData()->getFileId()) == folder.getFileId()) {
+                node = child.get();
+            }
+        }
+        if (node == nullptr) return nullptr;
+        node->setChildDummyFlg(false);
+        // The stand-in writes service paths with one leading "/" where the
+        // service writes two ("//マイフォルダ"): the node takes the stand-in's
+        // form, so that records of the stand-in find it.
+        node->setFullPath(QStringLiteral("オンラインストレージ") + QString::fromUtf8(folder.getFilePath()).mid(1));
+        return node;
+    }
+    static QVDTreeNode* childTitled(QVDTreeNode* parent, const QString& title) {
+        for (const auto& child : parent->children()) {
+            if (child->title() == title) return child.get();
+        }
+        return nullptr;
+    }
+};
+
+// An upload of a local tree: folders and files reach the service with the
+// tags, and only the chosen items appear in the tree (folders) and the list
+// as each finishes.
+TEST_F(BrowserTransfersTest, UploadAddsTheFinishedChosenItemsToTreeAndList) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const FileData& my = *client.app->records().myfolderData;
+    QVDTreeNode* myNode = showFolder(browser, my);
+    ASSERT_NE(myNode, nullptr);
+
+    test::TempDir local;
+    fs::create_directories(local.file("写真/旅行"));
+    test::writeWholeFile(local.file("写真/旅行/海.jpg"), "sea");
+    test::writeWholeFile(local.file("写真/b.txt"), "bee");
+    test::writeWholeFile(local.file("メモ.txt"), "memo");
+    browser->runReal("upload");
+    const std::vector<std::string> tags = {"旅行", "2024"};
+    ASSERT_EQ(browser->asyncUpload({local.file("写真"), local.file("メモ.txt")}, &my, &tags, 3), 0);
+    ASSERT_TRUE(finished(browser->workers()->upload));
+
+    const std::string photos = childId(my.getFileId(), "写真");
+    const std::string memo = childId(my.getFileId(), "メモ.txt");
+    const std::string trip = childId(photos, "旅行");
+    ASSERT_FALSE(photos.empty());
+    ASSERT_FALSE(memo.empty());
+    ASSERT_FALSE(trip.empty());
+    EXPECT_FALSE(childId(trip, "海.jpg").empty());
+    EXPECT_EQ(storedTags(memo), tags);
+    // The chosen folder and file are listed; what lies below them is not.
+    EXPECT_NE(browser->views.arrayController->findItem(photos.c_str()), nullptr);
+    EXPECT_NE(browser->views.arrayController->findItem(memo.c_str()), nullptr);
+    EXPECT_EQ(browser->views.arrayController->findItem(trip.c_str()), nullptr);
+    QVDTreeNode* photosNode = childTitled(myNode, QStringLiteral("写真"));
+    ASSERT_NE(photosNode, nullptr);
+    EXPECT_EQ(childTitled(photosNode, QStringLiteral("旅行")), nullptr);
+    EXPECT_EQ(childTitled(myNode, QStringLiteral("メモ.txt")), nullptr);
+    EXPECT_TRUE(client.prompter.codes().empty());
+    EXPECT_FALSE(browser->isUploading());
+}
+
+// A download never replaces anything in the chosen folder: names taken
+// there get "-1", "-2" ... (before the last dot, folders too), also a name
+// that another program takes while the download runs.
+TEST_F(BrowserTransfersTest, DownloadNumbersNamesTakenInTheDestination) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const std::string my = myFolderId(client);
+    const std::string a = addStored(my, "a.txt", "new a");
+    const std::string readme = addStored(my, "README", "new readme");
+    const std::string album = addStored(my, "album.old", "", true);
+    addStored(album, "p.jpg", "picture");
+    const std::string late = addStored(my, "late.txt", "downloaded late");
+
+    test::TempDir chosen;
+    test::writeWholeFile(chosen.file("a.txt"), "old a");
+    test::writeWholeFile(chosen.file("a-1.txt"), "old a1");
+    test::writeWholeFile(chosen.file("README"), "old readme");
+    fs::create_directories(chosen.file("album.old"));
+    // The last file is held back by the service until another program has
+    // taken its name in the chosen folder.
+    fake::Fault stall;
+    stall.stallBeforeHeaders = std::chrono::milliseconds(400);
+    svc().injectFault("/service/qvd/file/" + late + "/download", 1, stall);
+
+    browser->runReal("download");
+    const BrowserItems items = itemsOf(client, {a, readme, album, late});
+    const size_t detailsBefore = requestsTo("/service/qvd/file/" + a);
+    ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), items, chosen.path(), "NO_PARAM"), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return requestsTo(".*/file/" + late + "/download") > 0; }));
+    test::writeWholeFile(chosen.file("late.txt"), "another program's");
+    ASSERT_TRUE(finished(browser->workers()->download));
+
+    const std::pair<const char*, const char*> expected[] = {
+        {"a.txt", "old a"},
+        {"a-1.txt", "old a1"},
+        {"a-2.txt", "new a"},
+        {"README", "old readme"},
+        {"README-1", "new readme"},
+        {"album-1.old/p.jpg", "picture"},
+        {"late.txt", "another program's"},
+        {"late-1.txt", "downloaded late"},
+    };
+    for (const auto& [name, content] : expected) EXPECT_EQ(test::readWholeFile(chosen.file(name)), content) << name;
+    EXPECT_TRUE(fs::is_empty(chosen.file("album.old")));
+    EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateSaving);
+    EXPECT_FALSE(browser->isDownloading());
+    EXPECT_TRUE(client.prompter.codes().empty());
+    // Each item's current record was asked for once before the transfer.
+    EXPECT_EQ(requestsTo("/service/qvd/file/" + a), detailsBefore + 1);
+}
+
+// Items that cannot reach the chosen folder: a service name that would
+// climb out of it is refused; an item that cannot be moved there counts as
+// failed and its staged copy is kept where the user is told.
+TEST_F(BrowserTransfersTest, DownloadRefusesClimbingNamesAndKeepsItemsThatCannotBeMoved) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->runReal("download");
+    const std::string my = myFolderId(client);
+    const std::string climbing = addStored(my, "../evil.txt", "evil");
+    const std::string plain = addStored(my, "plain.txt", "kept content");
+
+    {  // The climbing name: nothing written anywhere, the window shows failure.
+        test::TempDir outer;
+        const std::string chosen = outer.file("chosen");
+        fs::create_directories(chosen);
+        ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, {climbing}), chosen,
+                                         "NO_PARAM"),
+                  0);
+        ASSERT_TRUE(finished(browser->workers()->download));
+        EXPECT_TRUE(fs::is_empty(chosen));
+        EXPECT_FALSE(fs::exists(outer.file("evil.txt")));
+        EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateFailed);
+        EXPECT_EQ(requestsTo(".*/file/" + climbing + "/download"), 0u);
+    }
+    {  // The chosen folder is no folder: the item fails and stays staged.
+        test::TempDir outer;
+        const std::string notAFolder = outer.file("a-file");
+        test::writeWholeFile(notAFolder, "in the way");
+        ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, {plain}), notAFolder,
+                                         "NO_PARAM"),
+                  0);
+        ASSERT_TRUE(finished(browser->workers()->download));
+        EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateFailed);
+        ASSERT_GE(client.prompter.count(), 1);
+        const std::string told = client.prompter.last().text.toStdString();
+        EXPECT_NE(told.find(getErrorMessage(kErrRename)), std::string::npos) << told;
+        const std::string kept = told.substr(told.rfind('\n') + 1);
+        EXPECT_EQ(kept.substr(kept.rfind('/') + 1), "plain.txt");
+        EXPECT_EQ(test::readWholeFile(kept), "kept content");
+        EXPECT_EQ(test::readWholeFile(notAFolder), "in the way");
+        test::removeTree(fs::path(kept).parent_path().string());
+    }
+}
+
+// A chosen folder on another file system: the item is copied there and
+// then takes its name, without replacing anything.
+TEST_F(BrowserTransfersTest, DownloadIntoAnotherFileSystem) {
+    test::TempDir mountPoint;
+    if (::mount("tenmori-test", mountPoint.path().c_str(), "tmpfs", 0, "size=8m") != 0) {
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (" << std::strerror(errno)
+                     << "): the move across file systems is not run";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path()};
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->runReal("download");
+    const std::string my = myFolderId(client);
+    const std::string doc = addStored(my, "doc.txt", "across");
+    const std::string folder = addStored(my, "folder", "", true);
+    addStored(folder, "inner.txt", "inside");
+    test::writeWholeFile(mountPoint.file("doc.txt"), "already there");
+
+    ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, {doc, folder}),
+                                     mountPoint.path(), "NO_PARAM"),
+              0);
+    ASSERT_TRUE(finished(browser->workers()->download));
+    EXPECT_EQ(test::readWholeFile(mountPoint.file("doc.txt")), "already there");
+    EXPECT_EQ(test::readWholeFile(mountPoint.file("doc-1.txt")), "across");
+    EXPECT_EQ(test::readWholeFile(mountPoint.file("folder/inner.txt")), "inside");
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(mountPoint.path())) entries += entry.exists() ? 1 : 0;
+    EXPECT_EQ(entries, 3u);  // no copy left under a working name
+    EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateSaving);
+}
+
+// The status line names the first running operation in a fixed order.
+TEST_F(BrowserTransfersTest, StatusLineShowsTheFirstRunningOperation) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    struct Case {
+        bool copy, move, download, upload, remove;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, ""},
+        {true, true, true, true, true, "コピー中です。"},
+        {false, true, true, true, true, "移動中です。"},
+        {false, false, true, true, true, "ダウンロード中です。"},
+        {false, false, false, true, true, "アップロード中です。"},
+        {false, false, false, false, true, "削除中です。"},
+        {true, false, false, false, true, "コピー中です。"},
+        {false, false, true, false, false, "ダウンロード中です。"},
+    };
+    BrowserWorkers& w = *browser->workers();
+    for (const Case& c : cases) {
+        w.copy.busy = c.copy;
+        w.move.busy = c.move;
+        w.upload.busy = c.upload;
+        w.delete_.busy = c.remove;
+        if (c.download) {
+            browser->downloadStarted();
+        } else if (browser->isDownloading()) {
+            browser->downloadCompleted(1, 0);
+        }
+        browser->tmrMessage_Tick();
+        EXPECT_EQ(browser->views.lblMessage->text(), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(browser->views.imgMessage->isHidden(), *c.text == '\0') << c.text;
+    }
+    if (browser->isDownloading()) browser->downloadCompleted(0, 0);
+    w.copy.busy = w.move.busy = w.upload.busy = w.delete_.busy = false;
+}
+
+// The name dialogs refuse a name with each of their check codes and send
+// nothing; an accepted rename reaches the service and the row and node of
+// the item, and a new folder appears in tree and list.
+TEST_F(BrowserTransfersTest, RenameAndNewFolderChecksThenTheirWorkers) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const FileData& my = *client.app->records().myfolderData;
+    QVDTreeNode* myNode = showFolder(browser, my);
+    ASSERT_NE(myNode, nullptr);
+    const std::string file = addStored(my.getFileId(), "old.txt", "x");
+    const std::string folder = addStored(my.getFileId(), "古いフォルダ", "", true);
+    const auto fileRecord = detail(client, file);
+    const auto folderRecord = detail(client, folder);
+    fileRecord->setParentFileData(&my);
+    folderRecord->setParentFileData(&my);
+    browser->addListViewItem(browser->views.arrayController, browser->views.lvIconFileList,
+                             browser->views.lvListFileList, nullptr, fileRecord.get());
+    browser->addListViewItem(browser->views.arrayController, browser->views.lvIconFileList,
+                             browser->views.lvListFileList, nullptr, folderRecord.get());
+    browser->addTreeNode(browser->views.treeControllerOnlineStorage, browser->views.outlineViewOnlineStorage, &my,
+                         folderRecord.get());
+
+    struct Case {
+        QString name;
+        int code;
+    };
+    const Case refused[] = {
+        {QStringLiteral("a:b.txt"), kErrNameRefused},
+        {QStringLiteral(".hidden"), 1013},
+        {QString(256, QLatin1Char('n')), 1014},
+    };
+    const size_t before = svc().requestCount();
+    for (const Case& c : refused) {
+        auto rename = makeShared<QVDRenameWindowController>();
+        rename->setItem(BrowserItem::fromFileData(*fileRecord));
+        rename->setFileName(QStringLiteral("old.txt"));
+        rename->setFromControl(3);
+        rename->window();
+        rename->txtFileName->setText(c.name);
+        EXPECT_EQ(rename->exec(), c.code) << c.name.left(20).toStdString();
+        EXPECT_FALSE(rename->getExecFlg());
+        rename->closeSelf();
+        auto create = makeShared<QVDCreateFolderWindowController>();
+        create->setParentFileData(&my);
+        create->setFromControl(3);
+        create->window();
+        create->txtFileName->setText(c.name);
+        EXPECT_EQ(create->exec(), c.code) << c.name.left(20).toStdString();
+        create->closeSelf();
+    }
+    EXPECT_EQ(svc().requestCount(), before);
+
+    browser->runReal("rename");
+    browser->runReal("createFolder");
+    const std::string fileName = "新しい$名前.txt";
+    ASSERT_EQ(browser->asyncRename(BrowserItem::fromFileData(*fileRecord), fileName, 3), 0);
+    ASSERT_TRUE(finished(browser->workers()->rename));
+    EXPECT_EQ(storedName(file), fileName);
+    QVDListViewItem* row = browser->views.arrayController->findItem(file.c_str());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->fileName().toStdString(), fileName);
+    EXPECT_EQ(std::string(row->getFileData()->getFilePath()).substr(std::string(my.getFilePath()).size()),
+              "/" + fileName);
+
+    ASSERT_EQ(browser->asyncRename(BrowserItem::fromFileData(*folderRecord), "新しいフォルダ名", 3), 0);
+    ASSERT_TRUE(finished(browser->workers()->rename));
+    QVDTreeNode* renamedNode = childTitled(myNode, QStringLiteral("新しいフォルダ名"));
+    ASSERT_NE(renamedNode, nullptr);
+    EXPECT_TRUE(renamedNode->fullPath().endsWith(QStringLiteral("/新しいフォルダ名")));
+    EXPECT_EQ(childTitled(myNode, QStringLiteral("古いフォルダ")), nullptr);
+
+    // A name the service refuses (taken in the folder) is shown; nothing changes.
+    ASSERT_EQ(browser->asyncRename(BrowserItem::fromFileData(*detail(client, file)), "新しいフォルダ名", 3), 0);
+    ASSERT_TRUE(finished(browser->workers()->rename));
+    ASSERT_EQ(client.prompter.count(), 1);
+    EXPECT_NE(client.prompter.last().code, 0);
+    EXPECT_EQ(storedName(file), fileName);
+
+    ASSERT_EQ(browser->asyncCreateFolder(&my, 3, "作ったフォルダ"), 0);
+    ASSERT_TRUE(finished(browser->workers()->createFolder));
+    const std::string created = childId(my.getFileId(), "作ったフォルダ");
+    ASSERT_FALSE(created.empty());
+    EXPECT_NE(browser->views.arrayController->findItem(created.c_str()), nullptr);
+    EXPECT_NE(childTitled(myNode, QStringLiteral("作ったフォルダ")), nullptr);
+    EXPECT_EQ(client.prompter.count(), 1);
+}
+
+// Tag settings replace every tag of the items with exactly the new ones;
+// the tags of a selection are gathered item by item for the tag input.
+TEST_F(BrowserTransfersTest, TagSettingsReplaceTheServiceTags) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const std::string my = myFolderId(client);
+    const std::string one = addStored(my, "one.txt", "1");
+    const std::string two = addStored(my, "two.txt", "2");
+    svc().withState([&](fake::ServiceState& s) {
+        s.findNode(one)->tags = {"A"};
+        s.findNode(two)->tags = {"A", "B"};
+        return 0;
+    });
+    browser->runReal("tag");
+    ASSERT_EQ(browser->asyncTag(itemsOf(client, {one, two})), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return browser->tagInputScreen() != nullptr; }));
+    auto* input = dynamic_cast<QVDTagInputWindowController*>(browser->tagInputScreen().get());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->getTags(), QStringLiteral("A,A,B"));
+    EXPECT_EQ(input->getMode(), QVDTagInputWindowController::kModeTagSettings);
+    browser->closeTagInputScreen();
+    ASSERT_TRUE(finished(browser->workers()->tag));
+
+    browser->runReal("tagSettings");
+    struct Case {
+        std::vector<std::string> typed;
+        std::vector<std::string> stored;
+    };
+    const Case cases[] = {
+        {{"", "x", "", "y", ""}, {"x", "y"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(browser->asyncTagSettings(itemsOf(client, {one, two}), c.typed), 0);
+        ASSERT_TRUE(finished(browser->workers()->tagSettings));
+        EXPECT_EQ(storedTags(one), c.stored);
+        EXPECT_EQ(storedTags(two), c.stored);
+    }
+    EXPECT_TRUE(client.prompter.codes().empty());
+}
+
+// Restore points: none gives 1034 and opens nothing; with points the
+// restore wizard opens modally with them.
+TEST_F(BrowserTransfersTest, RestorePointLookup) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    client.app->records().loginData->setPlan('1');
+    browser->runReal("restorePoint");
+    const std::string folder = addStored(myFolderId(client), "backup", "", true);
+    const auto record = detail(client, folder);
+    ChildScreenParams seen;
+    bool opened = false;
+    ChildScreenFactory factory;
+    static test::ScreenLog log;
+    factory.make = [] { return makeShared<test::RecordingChild>(browser::kScreenRestoreSettings2, 0, &log); };
+    factory.prepare = [&](QVDExWindowController&, const ChildScreenParams& params) { seen = params; };
+    ChildScreenFactories::shared().set(browser::kScreenRestoreSettings2, factory);
+
+    ASSERT_EQ(browser->asyncLoadRestorePoint(record.get(), 1), 0);
+    ASSERT_TRUE(finished(browser->workers()->restorePoint));
+    EXPECT_EQ(client.prompter.codes(), std::vector<int>{kErrNoRestorableGeneration});
+    EXPECT_EQ(browser->restoreSettings2Screen(), nullptr);
+
+    svc().withState([&](fake::ServiceState& s) {
+        s.restorePoints.push_back({folder, "2024/05/06 07:08:09", {}});
+        return 0;
+    });
+    test::answerNextModal([&](QWidget*) {
+        opened = true;
+        browser->restoreSettings2Screen()->closeSelf();
+    });
+    ASSERT_EQ(browser->asyncLoadRestorePoint(record.get(), 1), 0);
+    ASSERT_TRUE(finished(browser->workers()->restorePoint));
+    EXPECT_TRUE(opened);
+    ASSERT_NE(seen.restorePointList, nullptr);
+    EXPECT_EQ(seen.restorePointList->getCount(), 1);
+    EXPECT_EQ(std::string(seen.fileData->getFileId()), folder);
+    EXPECT_EQ(client.prompter.count(), 1);
+}
+
+// The browser while a download runs: the status line and the downloading
+// window, rendered for a person to look at.
+TEST_F(BrowserTransfersTest, RendersTheBrowserDuringADownload) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const std::string big = addStored(myFolderId(client), "大きな資料.pdf", std::string(4096, 'p'));
+    fake::Fault stall;
+    stall.stallBeforeHeaders = std::chrono::milliseconds(600);
+    svc().injectFault("/service/qvd/file/" + big + "/download", 1, stall);
+    test::TempDir chosen;
+    browser->runReal("download");
+    ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, {big}), chosen.path(),
+                                     "NO_PARAM"),
+              0);
+    ASSERT_TRUE(test::spinUntil([&] { return browser->isDownloading(); }));
+    browser->tmrMessage_Tick();
+    EXPECT_EQ(browser->views.lblMessage->text(), QStringLiteral("ダウンロード中です。"));
+    test::renderShot(browser->window(), "browser_downloading");
+    auto* list = browser->downloadingScreenList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 1u);
+    test::renderShot(list->begin()->second->window(), "browser_downloading_window");
+    ASSERT_TRUE(finished(browser->workers()->download));
+    test::renderShot(list->begin()->second->window(), "browser_downloaded_window");
+    EXPECT_EQ(test::readWholeFile(chosen.file("大きな資料.pdf")), std::string(4096, 'p'));
+}
+
+}  // namespace
+}  // namespace tenmori
