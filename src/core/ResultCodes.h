@@ -72,6 +72,16 @@ inline constexpr int kInfoLineAuthPermission = 1601;        // line authenticati
 inline constexpr int kInfoLoginLine = 1001;                 // "ログイン"
 inline constexpr int kInfoLogoutLine = 1002;                // "ログアウト"
 inline constexpr int kInfoIdleSleepOn = 1301;  // the computer sleeps when idle: automatic backups do not run then
+// The captcha login, the terminal key registration, the terms of use and the
+// e-mail registration.
+inline constexpr int kErrPlanRefusesAuthMode = 1009;  // the plan does not allow this way of connecting
+inline constexpr int kErrNoTerminalKeyIssued = 1134;  // the account has no registered terminal
+inline constexpr int kErrTerminalKeyWrong = 3306;     // the terminal key typed is not right
+inline constexpr int kErrEmailTooLong = 3209;         // an e-mail address longer than 256 characters
+inline constexpr int kErrEmailFormat = 3210;          // not the form of an e-mail address
+inline constexpr int kErrEmailRetypePasted = 3211;    // the retyped address may not be pasted
+inline constexpr int kErrEmailMismatch = 3212;        // the retyped address differs
+inline constexpr int kErrEmailTaken = 3308;           // another account has registered the address
 // Questions before the client ends while work is under way.
 inline constexpr int kAskExitDuringBackup = 1215;
 inline constexpr int kAskExitDuringRestore = 1216;

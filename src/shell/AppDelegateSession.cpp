@@ -97,14 +97,6 @@ void QVDAppDelegate::checkServiceAvailable() {
     }
 }
 
-void QVDAppDelegate::openZARA0180Window() {
-    writeErrorLogWithString(TM_LOG_HERE, "no window for the terms of use", nullptr, "window", "ZARA0180");
-}
-
-void QVDAppDelegate::openZARA0190Window() {
-    writeErrorLogWithString(TM_LOG_HERE, "no window for the e-mail registration", nullptr, "window", "ZARA0190");
-}
-
 int QVDAppDelegate::afterLogin() {
     makeTaskTrayMenu();
     const LoginData* login = records_.loginData.get();

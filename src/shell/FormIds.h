@@ -24,4 +24,9 @@ inline constexpr int kClosedOpenTerminalKey = 16;   // a login window asks for t
 inline constexpr int kClosedOpenFolders = 18;
 inline constexpr int kClosedWizardDone = 19;
 
+// Windows the application opens by its own code rather than through the
+// router, made by the factories the executable registers under these keys
+// (numbers no router form uses).
+inline constexpr int kScreenTermsAgreement = 180;  // the terms of use (its library needs the web engine)
+
 }  // namespace tenmori

@@ -3,8 +3,11 @@
 // Steps the login screens and the Folders window share when they end a
 // session on the service themselves, and the words of the connection modes.
 
+#include <memory>
+#include <mutex>
 #include <string>
 
+#include "shell/WorkerTriple.h"
 #include "ui/SessionContext.h"
 #include "ui/SessionEnd.h"
 
@@ -13,6 +16,7 @@ namespace tenmori {
 class ClientData;
 class ConnectSettings;
 class LoginData;
+class LoginSettings;
 class QVDWindowController;
 
 // The application's records that `window` was handed (those it holds as
@@ -20,6 +24,18 @@ class QVDWindowController;
 // empty fields for records the window was not handed or that are not the
 // application's. GUI thread.
 ClientRecords applicationRecordsOf(const QVDWindowController* window);
+
+// What a worker of a screen of the logged-in account (terminal key, terms,
+// e-mail) sends with: copies taken on the GUI thread, the session's ids
+// among them, and the application's records held while it runs.
+struct SessionRequest {
+    ConnectSettings* connectSettings = nullptr;
+    std::shared_ptr<ClientData> clientData;
+    LoginData* loginData = nullptr;
+    SessionIds session;
+    ClientRecords keep;
+};
+SessionRequest sessionRequestOf(const QVDWindowController* window);
 
 // The layouts of the login screens' mode area.
 enum class LoginLayout {
@@ -63,5 +79,53 @@ void writeLogoutLine(const SessionIds& session);
 // 1132 and 1133 are ui/SessionEnd.h's endSessionAfter.)
 int logOutOnService(ConnectSettings* connectSettings, ClientData* clientData, const SessionIds& session,
                     bool quietInMaintenance = false);
+
+// ---- the login workers of the two login windows ------------------------------------
+
+// A login worker's state, shared with its thread: the triple, the lock under
+// which the worker hands the session over (and the closing window cancels
+// it), and the lock times of a locked account.
+struct LoginRun : WorkerTriple {
+    std::mutex handOver;
+    int accountReleaseTime = 0;
+    int accountRemainingTime = 0;
+};
+
+// What a login worker works with, taken on the GUI thread.
+struct LoginInput {
+    std::string loginId;
+    std::string password;
+    // The captcha's image id and the text typed for it (the captcha login only).
+    std::string imageId;
+    std::string imageAnswer;
+    ConnectSettings* connectSettings = nullptr;
+    std::shared_ptr<ClientData> clientData;
+    LoginData* loginData = nullptr;
+    LoginSettings* loginSettings = nullptr;
+    // The application's records, held while the worker runs when they are
+    // the ones above (the worker may outlive the window and the application).
+    ClientRecords keep;
+};
+
+// The information line "ログイン" with the pairs of the login.
+void writeLoginLine(const LoginData& login, char mode, const ConnectSettings* connectSettings);
+
+// The IPv6 line check before a login in the line-authentication modes: 0
+// when the line was confirmed, else 1008. Worker thread.
+int checkIpv6LineForLogin(ConnectSettings* connectSettings, const ClientData* clientData);
+
+// Clears the shared login data unless the window stopped waiting for the
+// worker (a closed window's login changes nothing of it).
+void clearSharedLogin(LoginRun& run, LoginData* loginData);
+
+// What follows once the service accepted a login into `scratch`, on the
+// worker thread: the login line; a login the window no longer waits for is
+// logged out again (0); the mode must fit the contract's edition (else the
+// session ends, the mode is switched and saved: 3298); the credentials are
+// remembered; a stored terminal authentication id is checked where the mode
+// and plan need one; then the session is handed over to the shared login
+// data. Returns the worker's code (0, 1006 or a failure; the shared login
+// data is cleared on a failure).
+int finishLogin(LoginRun& run, LoginInput& input, LoginData& scratch);
 
 }  // namespace tenmori

@@ -298,9 +298,9 @@ public:
     std::optional<std::string> redispPassword() const { return m_redispPassword; }
     void setRedispPassword(std::optional<std::string> value);
 
-    // The terms of use and the e-mail registration windows, which call
-    // afterLogin when they end well. Until they are built the session waits
-    // (a log line says so).
+    // The terms of use and the e-mail registration windows
+    // (AppDelegateAgreement.cpp), run modally; afterLogin follows when they
+    // end well.
     virtual void openZARA0180Window();
     virtual void openZARA0190Window();
 
@@ -332,6 +332,17 @@ public:
     bool isCancelBusy() const { return m_bCancelIsBusy->load(); }
     // The wait between two checks of a cancelled run (1 s; tests shorten it).
     static void setCancelWaitForTesting(std::chrono::milliseconds wait);
+
+    // ---- the terms of use and the e-mail registration (AppDelegateAgreement.cpp) ----
+
+    // What follows when the terms or the e-mail screen closed: a screen that
+    // ended well goes on with the e-mail screen or afterLogin; any other end
+    // logs out and ends the client (logOutAndQuit).
+    void closedZARA0180Window(const std::shared_ptr<QVDExWindowController>& screen);
+    void closedZARA0190Window(const std::shared_ptr<QVDExWindowController>& screen);
+    // Ends the session on the service (on a worker), clears the login,
+    // runs afterLogout and then asks the client to end.
+    void logOutAndQuit();
 
     // ---- notices (AppDelegateNotices.cpp, AppDelegateCsvNotices.cpp) ---------------
 
@@ -409,6 +420,9 @@ public:
     int asyncOutputFile() override;
 
 protected:
+    // Opens a terms or e-mail screen as the side window `side` and runs it modally.
+    void runAgreementScreen(SideWindow side, std::shared_ptr<QVDExWindowController> screen);
+
     void openTopWindow(TopWindow window);
     void closeTopWindow(TopWindow window);
     // A top-level window closed: the closed handler of its table.

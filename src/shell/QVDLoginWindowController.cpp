@@ -1,20 +1,12 @@
 #include "shell/QVDLoginWindowController.h"
 
-#include <QBrush>
-#include <QLabel>
-#include <QPalette>
-
-#include "api/ApiServerFiles.h"
 #include "api/ApiSession.h"
 #include "core/ClientData.h"
-#include "core/Log.h"
 #include "core/LoginData.h"
-#include "core/Messages.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
 #include "platform/ui/DesktopOpener.h"
-#include "platform/ui/Ipv6Probe.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/QVDLoginLockWindowController.h"
@@ -35,75 +27,6 @@
 
 namespace tenmori {
 
-namespace {
-
-const char* const kFontFamily = "Lucida Grande";
-
-// Texts of the window's own labels and switches.
-const char* const kTitleText = "ログイン";
-const char* const kLoginIdCaption = "ログインID";
-const char* const kPasswordCaption = "パスワード";
-const char* const kForgotText = "パスワードをお忘れの方はこちら";
-const char* const kRegistText = "新規お申し込みはこちら";
-const char* const kCommentText =
-    "ログインIDとパスワードは、ご契約時にお送りした通知書または管理者からのご案内をご確認ください。";
-const char* const kTerminalModeTitle = "端末認証（IPv4）モード";
-const char* const kOfficeInternetTitle = "ケルヴォオフィス（インターネット）";
-const char* const kOfficeDedicatedTitle = "ケルヴォオフィス（専用ネットワーク）";
-const char* const kIpv6Title = "回線認証（IPv6）モード";
-const char* const kIpv6Message =
-    "回線認証（IPv6）モードでログインします。\nご契約いただいた回線に IPv6 で接続した状態でご利用ください。";
-const char* const kSiblingMessage =
-    "回線認証（IPv6）モード（ソルク回線）でログインします。\nソルク回線に IPv6 で接続した状態でご利用ください。";
-const char* const kToSiblingLine = "ソルク回線をご利用の方はこちら";
-const char* const kToVarnLine = "回線認証（IPv6）モードに戻る";
-const char* const kToDedicatedNetwork = "専用ネットワークで接続する";
-const char* const kToInternet = "インターネットで接続する";
-const char* const kToLineAuth = "ケルヴォオフィス以外をご利用の方はこちら";
-
-// The frames of the mode area that are fixed (bottom-left based).
-const QRectF kIpv6MessageFrame(149, 174, 440, 48);
-const QRectF kModeSolkFrame(210, 90, 260, 39);
-
-const char* textOrNull(const char* text) { return text != nullptr && *text != '\0' ? text : nullptr; }
-
-QVDLabel* makeLabel(QWidget* parent, const char* text, double size, bool bold = false) {
-    auto* label = new QVDLabel(parent);
-    label->setScrollable(false);
-    label->setFont(layoutFont(QString::fromLatin1(kFontFamily), size, bold));
-    label->setText(QString::fromUtf8(text));
-    return label;
-}
-
-void setButtonImages(QVDButton* button, const char* normal, const char* hover) {
-    button->setNormalImage(imageNamed(normal));
-    button->setImage(imageNamed(normal));
-    button->setHoverImage(imageNamed(hover));
-    button->setHoverChanged(true);
-}
-
-// The information line "ログイン" with the pairs of the login.
-void writeLoginLine(const LoginData& login, char mode, const ConnectSettings* connectSettings) {
-    const char* word = authModeInfo(mode).word;
-    const char* message = getInfoMessage(kInfoLoginLine);
-    const char* loginId = textOrNull(login.getLoginId());
-    const char* accountId = textOrNull(login.getAccountId());
-    if (mode == '2' || mode == '5') {
-        writeInfoLogWithFiveStrings(TM_LOG_HERE, message, nullptr, "loginId", loginId, "accountId", accountId,
-                                    "version", kClientVersion, "authMode", word, "appMode", "zar");
-        return;
-    }
-    const std::optional<std::string> terminalId =
-        connectSettings == nullptr ? std::nullopt : connectSettings->getTerminalAuthId();
-    const bool terminalIdSet = terminalId.has_value() && !terminalId->empty();
-    writeInfoLogWithSevenStrings(TM_LOG_HERE, message, nullptr, "loginId", loginId, "accountId", accountId, "version",
-                                 kClientVersion, "authMode", word, "securityFolderAccess",
-                                 login.getSecurityFolderAccess() == '1' ? "allow" : "deny", "terminalAuthId",
-                                 terminalIdSet ? "set" : "unset", "appMode", "zar");
-}
-
-}  // namespace
-
 const char* const QVDLoginWindowController::kLoggingInMessage = "ログイン中";
 
 QVDLoginWindowController::QVDLoginWindowController(QObject* parent)
@@ -119,39 +42,40 @@ void QVDLoginWindowController::buildWindow(QVDWindow* window) {
     window->setObjectName(QStringLiteral("QVDLoginWindow"));
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    const QString family = QString::fromLatin1(kLoginFontFamily);
 
     picAttentionBackGround = new QVDImageView(window);
     setWidgetFrame(picAttentionBackGround, QRectF(110, 80, 460, 146));
     picAttention = new QVDImageView(window);
     setWidgetFrame(picAttention, QRectF(122, 188, 22, 22));
 
-    QVDLabel* title = makeLabel(window, kTitleText, 20, true);
+    QVDLabel* title = makeLoginLabel(window, kLoginTitleText, 20, true);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     setWidgetFrame(title, QRectF(40, 360, 600, 32));
 
-    QVDLabel* idCaption = makeLabel(window, kLoginIdCaption, 13, true);
+    QVDLabel* idCaption = makeLoginLabel(window, kLoginIdCaption, 13, true);
     idCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWidgetFrame(idCaption, QRectF(140, 316, 100, 24));
     txtLoginId = new QVDTextField(window);
-    txtLoginId->setFont(layoutFont(QString::fromLatin1(kFontFamily), 13));
+    txtLoginId->setFont(layoutFont(family, 13));
     setWidgetFrame(txtLoginId, QRectF(250, 316, 290, 24));
 
-    QVDLabel* passwordCaption = makeLabel(window, kPasswordCaption, 13, true);
+    QVDLabel* passwordCaption = makeLoginLabel(window, kPasswordCaption, 13, true);
     passwordCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setWidgetFrame(passwordCaption, QRectF(140, 280, 100, 24));
     txtLoginPass = new QVDTextField(window);
-    txtLoginPass->setFont(layoutFont(QString::fromLatin1(kFontFamily), 13));
+    txtLoginPass->setFont(layoutFont(family, 13));
     // Masked; a masked field copies nothing to the clipboard.
     txtLoginPass->setEchoMode(QLineEdit::Password);
     setWidgetFrame(txtLoginPass, QRectF(250, 280, 290, 24));
 
     lnkForgot = new QVDLink(window);
-    lnkForgot->setFont(layoutFont(QString::fromLatin1(kFontFamily), 12));
+    lnkForgot->setFont(layoutFont(family, 12));
     lnkForgot->setText(QString::fromUtf8(kForgotText));
     setWidgetFrame(lnkForgot, QRectF(250, 258, 290, 18));
 
     btnNext = new QVDButton(window);
-    btnNext->setText(QString::fromUtf8(kTitleText));
+    btnNext->setText(QString::fromUtf8(kLoginTitleText));
     btnNext->setDefault(true);
     btnNext->setTitleColor(Qt::white);
     setWidgetFrame(btnNext, QRectF(290, 228, 100, 28));
@@ -160,41 +84,24 @@ void QVDLoginWindowController::buildWindow(QVDWindow* window) {
     QObject::connect(txtLoginId, &QLineEdit::returnPressed, this, [this] { btnNext_Click(); });
     QObject::connect(txtLoginPass, &QLineEdit::returnPressed, this, [this] { btnNext_Click(); });
 
-    lnkRegist = new QVDLink(window);
-    lnkRegist->setText(QString::fromUtf8(kRegistText));
-    setWidgetFrame(lnkRegist, QRectF(450, 60, 180, 18));
-    picRegist = new QVDImageView(window);
-    setWidgetFrame(picRegist, QRectF(428, 60, 18, 18));
+    modeArea_.build(window, 0);
+    lnkRegist = modeArea_.lnkRegist;
+    picRegist = modeArea_.picRegist;
+    lblAuthModeTitle = modeArea_.lblAuthModeTitle;
+    lblIpv6Title = modeArea_.lblIpv6Title;
+    lblIpv6Message = modeArea_.lblIpv6Message;
+    btnModeSolk = modeArea_.btnModeSolk;
+    btnModeVarn = modeArea_.btnModeVarn;
+    btnSwitchKxE = modeArea_.btnSwitchKxE;
+    btnModeNotKxE = modeArea_.btnModeNotKxE;
+    btnSwitch = modeArea_.btnSwitch;
+    btnModeKxE = modeArea_.btnModeKxE;
+    QObject::connect(btnModeSolk, &QPushButton::clicked, this, [this] { btnModeSolk_Click(); });
+    QObject::connect(btnModeVarn, &QPushButton::clicked, this, [this] { btnModeVarn_Click(); });
+    QObject::connect(btnSwitchKxE, &QPushButton::clicked, this, [this] { btnSwitchKxE_Click(); });
+    QObject::connect(btnModeNotKxE, &QPushButton::clicked, this, [this] { btnModeNotKxE_Click(); });
 
-    lblAuthModeTitle = makeLabel(window, "", 14, true);
-    setWidgetFrame(lblAuthModeTitle, QRectF(149, 186, 420, 24));
-    lblIpv6Title = makeLabel(window, kIpv6Title, 14, true);
-    setWidgetFrame(lblIpv6Title, QRectF(149, 200, 420, 22));
-    lblIpv6Message = makeLabel(window, kIpv6Message, 12);
-    lblIpv6Message->setWordWrap(true);
-    lblIpv6Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setWidgetFrame(lblIpv6Message, kIpv6MessageFrame);
-
-    auto modeButton = [this, window](const QRectF& frame, void (QVDLoginWindowController::*handler)()) {
-        auto* button = new QVDButton(window);
-        button->setFont(layoutFont(QString::fromLatin1(kFontFamily), 12, true));
-        setWidgetFrame(button, frame);
-        QObject::connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return button;
-    };
-    btnModeSolk = modeButton(kModeSolkFrame, &QVDLoginWindowController::btnModeSolk_Click);
-    btnModeSolk->setText(QString::fromUtf8(kToSiblingLine));
-    btnModeVarn = modeButton(kModeSolkFrame, &QVDLoginWindowController::btnModeVarn_Click);
-    btnModeVarn->setText(QString::fromUtf8(kToVarnLine));
-    btnSwitchKxE = modeButton(QRectF(210, 134, 260, 39), &QVDLoginWindowController::btnSwitchKxE_Click);
-    btnModeNotKxE = modeButton(QRectF(210, 90, 260, 39), &QVDLoginWindowController::btnModeNotKxE_Click);
-    btnModeNotKxE->setText(QString::fromUtf8(kToLineAuth));
-    btnSwitch = new QVDButton(window);
-    setWidgetFrame(btnSwitch, QRectF(20, 90, 100, 39));
-    btnModeKxE = new QVDButton(window);
-    setWidgetFrame(btnModeKxE, QRectF(560, 90, 100, 39));
-
-    lblComment = makeLabel(window, kCommentText, 11);
+    lblComment = makeLoginLabel(window, kLoginCommentText, 11);
     lblComment->setWordWrap(true);
     lblComment->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     setWidgetFrame(lblComment, QRectF(40, 18, 600, 36));
@@ -202,17 +109,8 @@ void QVDLoginWindowController::buildWindow(QVDWindow* window) {
 
 void QVDLoginWindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    QVDWindow* shown = window();
-    QPalette colours = shown->palette();
-    const QPixmap pattern = imageNamed("bgForm");
-    if (!pattern.isNull()) colours.setBrush(QPalette::Window, QBrush(pattern));
-    shown->setPalette(colours);
-    shown->setAutoFillBackground(true);
-
-    btnNext->setNormalImage(imageNamed("imgButtonLogin"));
-    btnNext->setImage(imageNamed("imgButtonLogin"));
-    btnNext->setHoverImage(imageNamed("imgButtonLoginOver"));
-    btnNext->setHoverChanged(true);
+    setFormBackground(window());
+    setLoginButtonImages(btnNext, "imgButtonLogin", "imgButtonLoginOver");
     picAttention->setImage(imageNamed("imgAttention"));
     picAttentionBackGround->setImage(imageNamed("imgAttentionBackGround"));
     lnkForgot->setClickedEvent(this, [this](const QVariant&) { lnkForgot_LinkClicked(); });
@@ -265,14 +163,6 @@ void QVDLoginWindowController::windowWillClose() {
 
 // ---- the mode area ---------------------------------------------------------------
 
-void QVDLoginWindowController::hideModeControls() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{lblAuthModeTitle, lblIpv6Message, lblIpv6Title, btnModeSolk, btnModeVarn,
-                                         btnSwitchKxE, btnModeNotKxE, btnSwitch, btnModeKxE, lnkRegist, picRegist}) {
-        control->hide();
-    }
-}
-
 void QVDLoginWindowController::changeDisplayBottomArea() {
     if (isClosed() || !isWindowLoaded()) return;
     lblComment->show();
@@ -290,59 +180,14 @@ void QVDLoginWindowController::changeDisplayBottomArea() {
     }
 }
 
-void QVDLoginWindowController::_createDefaultBottomArea(char mode) {
-    hideModeControls();
-    shownLayout_ = LoginLayout::Default;
-    if (mode == '1') {
-        lblAuthModeTitle->setText(QString::fromUtf8(kTerminalModeTitle));
-        lblAuthModeTitle->show();
-        return;
-    }
-    if (mode != '2') return;
-    lblIpv6Message->setText(QString::fromUtf8(kIpv6Message));
-    setWidgetFrame(lblIpv6Message, kIpv6MessageFrame);
-    lblIpv6Message->show();
-    setWidgetFrame(btnModeSolk, kModeSolkFrame);
-    setButtonImages(btnModeSolk, "imgBtnAuthChngSolk_vpn", "imgBtnAuthChngSolkOv_vpn");
-    btnModeSolk->show();
-}
+void QVDLoginWindowController::_createDefaultBottomArea(char mode) { modeArea_.drawDefault(mode); }
 
-void QVDLoginWindowController::_createKXEBottomArea(char mode) {
-    hideModeControls();
-    shownLayout_ = LoginLayout::OfficeNetwork;
-    lblAuthModeTitle->setText(QString::fromUtf8(mode == '4' ? kOfficeInternetTitle : kOfficeDedicatedTitle));
-    lblAuthModeTitle->show();
-    if (mode == '4') {
-        setButtonImages(btnSwitchKxE, "imgBtnAuthChngKxeNw", "imgBtnAuthChngKxeNwOv");
-        btnSwitchKxE->setText(QString::fromUtf8(kToDedicatedNetwork));
-    } else {
-        setButtonImages(btnSwitchKxE, "imgBtnAuthChngInternet", "imgBtnAuthChngInternetOv");
-        btnSwitchKxE->setText(QString::fromUtf8(kToInternet));
-    }
-    btnSwitchKxE->show();
-    setButtonImages(btnModeNotKxE, "imgBtnAuthChngNotKxe", "imgBtnAuthChngNotKxeOv");
-    btnModeNotKxE->show();
-}
+void QVDLoginWindowController::_createKXEBottomArea(char mode) { modeArea_.drawOfficeNetwork(mode); }
 
-void QVDLoginWindowController::_createSolkBttomArea() {
-    hideModeControls();
-    shownLayout_ = LoginLayout::SiblingLine;
-    lblIpv6Message->setText(QString::fromUtf8(kSiblingMessage));
-    lblIpv6Message->show();
-    setButtonImages(btnModeVarn, "imgBtnAuthChngVarn_vpn", "imgBtnAuthChngVarnOv_vpn");
-    btnModeVarn->show();
-}
+void QVDLoginWindowController::_createSolkBttomArea() { modeArea_.drawSiblingLine(); }
 
 void QVDLoginWindowController::switchMode(char mode) {
-    if (m_p_cConnectSettings == nullptr) return;
-    m_p_cConnectSettings->setAuthMode(mode);
-    const int rc = m_p_cConnectSettings->save();
-    if (rc != kOk) {
-        // The new mode stays in memory; the area keeps showing the old one.
-        QVDCommon::displayError(rc);
-        return;
-    }
-    changeDisplayBottomArea();
+    if (switchLoginMode(m_p_cConnectSettings, mode)) changeDisplayBottomArea();
 }
 
 void QVDLoginWindowController::btnModeSolk_Click() { switchMode('5'); }
@@ -398,12 +243,7 @@ void QVDLoginWindowController::asyncCheckIpv6Settings() {
 
 int QVDLoginWindowController::bwCheckIpv6Settings_DoWork(ConnectSettings* connectSettings,
                                                          const ClientData* clientData) {
-    std::vector<InterfaceAddress> entries;
-    if (Ipv6Probe::current().interfaceAddresses(&entries) != kOk) return kErrIpv6LineInvalid;
-    unsigned char confirmed = 0;
-    const int rc =
-        checkIpv6Line(&confirmed, nullptr, entries, connectSettings, clientData, nullptr, api::fetchNgnCheckFile);
-    return rc == kOk && confirmed == 1 ? kOk : kErrIpv6LineInvalid;
+    return checkIpv6LineForLogin(connectSettings, clientData);
 }
 
 void QVDLoginWindowController::bwCheckIpv6Settings_RunWorkerCompleted() {
@@ -443,105 +283,27 @@ void QVDLoginWindowController::asyncLogin() {
         [this] { bwLogin_RunWorkerCompleted(); });
 }
 
-void QVDLoginWindowController::_logout(ConnectSettings* connectSettings, ClientData* clientData,
-                                       const SessionIds& session) {
-    logOutOnService(connectSettings, clientData, session);
-}
-
 int QVDLoginWindowController::bwLogin_DoWork(const std::shared_ptr<LoginRun>& run, LoginInput input) {
     struct Wipe {
         std::string& text;
         ~Wipe() { wipeString(text); }
     } wipePassword{input.password};
     if (run->cancellationPending.load()) return kOk;
-    ConnectSettings* connectSettings = input.connectSettings;
-    ClientData* clientData = input.clientData.get();
-    if (connectSettings == nullptr || clientData == nullptr || input.loginData == nullptr) return kErrBadArgument;
-
-    // The shared login data is written only while the window still waits
-    // for the worker: a closed window's login changes nothing of it.
-    auto clearSharedLogin = [&run, &input] {
-        std::lock_guard lock(run->handOver);
-        if (!run->cancellationPending.load()) input.loginData->clear();
-    };
-
+    if (input.connectSettings == nullptr || input.clientData == nullptr || input.loginData == nullptr) {
+        return kErrBadArgument;
+    }
     LoginData scratch;
-    int rc = api::imageAuthLogin(&scratch, connectSettings, clientData, input.loginId.c_str(), input.password.c_str());
+    const int rc = api::imageAuthLogin(&scratch, input.connectSettings, input.clientData.get(), input.loginId.c_str(),
+                                       input.password.c_str());
     if (rc != kOk) {
         if (rc == kErrLoginLocked) {
             run->accountReleaseTime = scratch.getAccountReleaseTime();
             run->accountRemainingTime = scratch.getAccountRemainingTime();
         }
-        clearSharedLogin();
+        clearSharedLogin(*run, input.loginData);
         return rc;
     }
-    const SessionIds session = sessionIdsOf(scratch);
-    const char mode = connectSettings->getAuthMode();
-    writeLoginLine(scratch, mode, connectSettings);
-    if (run->cancellationPending.load()) {
-        // Nobody waits for this session any more: it is not left open.
-        _logout(connectSettings, clientData, session);
-        return kOk;
-    }
-
-    // The connection mode must fit the contract's edition.
-    const char edition = scratch.getEditionType();
-    if ((mode == '1' && edition == '2') || (mode == '4' && edition != '2')) {
-        logOutOnService(connectSettings, clientData, session);
-        connectSettings->setAuthMode(mode == '1' ? '3' : '2');
-        saveConnectSettingsLocked(connectSettings);
-        writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrAuthModeNotInContract));
-        clearSharedLogin();
-        return kErrAuthModeNotInContract;
-    }
-
-    // The credentials for the next start.
-    {
-        std::unique_lock lock(run->handOver);
-        if (run->cancellationPending.load()) {
-            lock.unlock();
-            _logout(connectSettings, clientData, session);
-            return kOk;
-        }
-        if (input.loginSettings != nullptr) {
-            input.loginSettings->setLoginId(input.loginId.c_str());
-            input.loginSettings->setPassword(input.password.c_str());
-            rc = input.loginSettings->save();
-            if (rc != kOk) {
-                input.loginData->clear();
-                return rc;
-            }
-        }
-    }
-
-    // A stored terminal authentication id must still be valid.
-    if (authModeInfo(mode).terminalKey && scratch.getPlan() == '2') {
-        const std::optional<std::string> stored = connectSettings->getTerminalAuthId();
-        if (stored.has_value() && !stored->empty()) {
-            LoginData account;
-            rc = api::getUserInfo(&account, connectSettings, clientData, session.sessionId.c_str());
-            if (rc == kErrTerminalKeyInvalid || rc == kErrAccountSuspended) {
-                endSessionAfter(rc, connectSettings, clientData, nullptr, session);
-                clearSharedLogin();
-                return rc;
-            }
-            if (rc != kOk && rc != kErrProvisionalRegistration) {
-                logOutOnService(connectSettings, clientData, session, true);
-                clearSharedLogin();
-                return rc;
-            }
-        }
-    }
-
-    // The session is handed over, unless the window closed meanwhile.
-    std::unique_lock lock(run->handOver);
-    if (run->cancellationPending.load()) {
-        lock.unlock();
-        _logout(connectSettings, clientData, session);
-        return kOk;
-    }
-    input.loginData->copy(&scratch);
-    return rc;
+    return finishLogin(*run, input, scratch);
 }
 
 void QVDLoginWindowController::bwLogin_RunWorkerCompleted() {

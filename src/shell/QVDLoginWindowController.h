@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/LoginSteps.h"
+#include "shell/LoginWindowParts.h"
 #include "shell/WorkerTriple.h"
 #include "ui/QVDExWindowController.h"
 #include "ui/SessionContext.h"
@@ -77,7 +78,7 @@ public:
     std::shared_ptr<QVDLoginLockWindowController> loginLockWindow() const { return m_p_cLoginLockWindowController; }
 
     // The layout the mode area shows now.
-    LoginLayout shownLayout() const { return shownLayout_; }
+    LoginLayout shownLayout() const { return modeArea_.shownLayout(); }
     int accountRemainingTime() const { return m_iAccountRemainingTime; }
 
     // The controls (for the application's tests and pictures).
@@ -104,32 +105,9 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
-    // The login worker's state, shared with its thread: the triple, the
-    // lock under which the worker hands the session over (and the closing
-    // window cancels it), and the lock times of a locked account.
-    struct LoginRun : WorkerTriple {
-        std::mutex handOver;
-        int accountReleaseTime = 0;
-        int accountRemainingTime = 0;
-    };
-    // What the login worker works with, taken on the GUI thread.
-    struct LoginInput {
-        std::string loginId;
-        std::string password;
-        ConnectSettings* connectSettings = nullptr;
-        std::shared_ptr<ClientData> clientData;
-        LoginData* loginData = nullptr;
-        LoginSettings* loginSettings = nullptr;
-        // The application's records, held while the worker runs when they
-        // are the ones above (the worker may outlive the window and the
-        // application).
-        ClientRecords keep;
-    };
-
     void _createDefaultBottomArea(char mode);
     void _createKXEBottomArea(char mode);
     void _createSolkBttomArea();
-    void hideModeControls();
     // Sets the mode, saves it and redraws the area; a failed save is shown.
     void switchMode(char mode);
     // Starts the line check or the login, as the mode asks.
@@ -139,15 +117,13 @@ private:
     void bwCheckIpv6Settings_RunWorkerCompleted();
     static int bwLogin_DoWork(const std::shared_ptr<LoginRun>& run, LoginInput input);
     void bwLogin_RunWorkerCompleted();
-    // Ends the session on the service that a cancelled login opened.
-    static void _logout(ConnectSettings* connectSettings, ClientData* clientData, const SessionIds& session);
 
     std::shared_ptr<QVDLoginLockWindowController> m_p_cLoginLockWindowController;
     int m_iAccountReleaseTime = 0;
     int m_iAccountRemainingTime = 0;
     std::shared_ptr<LoginRun> m_login;
     std::shared_ptr<WorkerTriple> m_checkIpv6Settings;
-    LoginLayout shownLayout_ = LoginLayout::Default;
+    LoginModeArea modeArea_;
 };
 
 }  // namespace tenmori

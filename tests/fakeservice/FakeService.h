@@ -253,6 +253,9 @@ void registerOfficeRoutes(FakeService& service);
 void registerAutoDeleteRoutes(FakeService& service);
 void registerAddressBookRoutes(FakeService& service);
 void registerSyncFolderRoutes(FakeService& service);
+// The picture of a captcha showing `text` (digits and capital letters), a PNG.
+std::string captchaPng(const std::string& text);
+
 // Routes the API layer's composite operations need besides the endpoints' own
 // (the manual-backup folder of the security area); registered last.
 void registerApiExtraRoutes(FakeService& service);

@@ -156,6 +156,10 @@ public:
     std::vector<const StorageNode*> descendants(const std::string& folderId) const;
 
     std::unordered_set<std::string> terminalKeys;  // keys an administrator issued
+    // Captchas: the text every new captcha shows, and the text each issued
+    // image id waits for (an id answers one login).
+    std::string captchaText = "K7P3";
+    std::unordered_map<std::string, std::string> captchas;
     std::vector<Terminal> terminals;
     std::unordered_map<std::string, PendingUpload> uploads;  // by account, folder and name
     std::unordered_map<std::string, BackupRun> backupRuns;   // by run id

@@ -1,5 +1,5 @@
-// Login, captcha, user information, logout, the session check, terminal
-// registration and the terminal list.
+// Login, captcha (its id and its picture), user information, logout, the
+// session check, terminal registration and the terminal list.
 #include <algorithm>
 #include <string>
 
@@ -33,6 +33,17 @@ std::string userXml(const Account& account) {
 
 void login(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const httplib::Params form = formOf(request);
+    if (form.count("image_id") != 0) {
+        // A captcha answers one attempt; a wrong or unknown one is refused with 40.
+        auto& captchas = context.state().captchas;
+        const auto it = captchas.find(valueOf(form, "image_id"));
+        const bool solved = it != captchas.end() && it->second == valueOf(form, "image_authentication");
+        if (it != captchas.end()) captchas.erase(it);
+        if (!solved) {
+            setServiceError(response, 401, 40);
+            return;
+        }
+    }
     Account* account = context.state().findAccountByLoginId(valueOf(form, "login_id"));
     if (account == nullptr || account->password != valueOf(form, "password")) {
         setServiceError(response, 401, 39);
@@ -44,10 +55,21 @@ void login(const httplib::Request& request, httplib::Response& response, RouteCo
 
 void imageId(const httplib::Request&, httplib::Response& response, RouteContext& context) {
     const std::string id = context.state().makeId("I");
+    context.state().captchas[id] = context.state().captchaText;
     std::string xml;
     appendElement(xml, "image_id", id);
     appendElement(xml, "captcha", context.service().baseUrl() + "/captcha/" + id + ".png");
     sendXml(response, xml);
+}
+
+void captchaImage(const httplib::Request&, httplib::Response& response, RouteContext& context) {
+    const auto& captchas = context.state().captchas;
+    const auto it = captchas.find(context.capture(1));
+    if (it == captchas.end()) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(captchaPng(it->second), "image/png");
 }
 
 void userInfo(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -112,6 +134,7 @@ void terminalList(const httplib::Request& request, httplib::Response& response, 
 void registerSessionRoutes(FakeService& service) {
     service.route("POST", "/service/qvd/image_auth/login", login);
     service.route("GET", "/service/qvd/image_auth/image_id", imageId);
+    service.route("GET", "/captcha/([^/]+)\\.png", captchaImage);
     service.route("GET", "/service/qvd", userInfo);
     service.route("DELETE", "/service/qvd/login", logout);
     service.route("GET", "/service/qvd/login", checkLogin);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,15 +41,23 @@ inline constexpr const char* kSampleLogin = "yamada";
 inline constexpr const char* kSamplePassword = "tenmori-demo";
 
 // The application with the steps of other parts recorded: the terms and
-// e-mail windows, the notice polling.
+// e-mail windows (shown as well when asked for), the notice polling.
 class SessionDelegate : public QVDAppDelegate {
 public:
     using QVDAppDelegate::QVDAppDelegate;
 
     std::vector<std::string> steps;
+    // The terms and e-mail windows are only recorded unless this is cleared.
+    bool recordAgreementScreens = true;
 
-    void openZARA0180Window() override { steps.push_back("terms"); }
-    void openZARA0190Window() override { steps.push_back("email"); }
+    void openZARA0180Window() override {
+        steps.push_back("terms");
+        if (!recordAgreementScreens) QVDAppDelegate::openZARA0180Window();
+    }
+    void openZARA0190Window() override {
+        steps.push_back("email");
+        if (!recordAgreementScreens) QVDAppDelegate::openZARA0190Window();
+    }
     void asyncLoadNotice() override { steps.push_back("asyncLoadNotice"); }
     void asyncLoadSyncFolderNotice() override { steps.push_back("asyncLoadSyncFolderNotice"); }
     void afterLogout() override {
@@ -152,6 +161,7 @@ public:
             services.forms->set(form, [this, form] { return makeShared<RecordingWindow>(form, &log); });
         }
         services.forms->set(kFormFolderList, [this] { return makeShared<RecordingBrowser>(kFormFolderList, &log); });
+        if (moreForms) moreForms(*services.forms);
         app = std::make_unique<SessionDelegate>(services);
         app->execute();
         settle();
@@ -218,6 +228,8 @@ public:
     int cookieDeletions = 0;
     // A recording window stands for the Folders window (set before start).
     bool recordingFolders = false;
+    // Registers further (real) windows over the recording ones (set before start).
+    std::function<void(FormFactories&)> moreForms;
     std::unique_ptr<SessionDelegate> app;
 
 private:

@@ -1,0 +1,133 @@
+#include "shell/web/QVDZARA0180WindowController.h"
+
+#include <QCheckBox>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <string>
+
+#include "api/ApiSession.h"
+#include "core/ClientData.h"
+#include "core/ResultCodes.h"
+#include "core/ServiceUrl.h"
+#include "platform/ui/DesktopOpener.h"
+#include "shell/LoginSteps.h"
+#include "shell/LoginWindowParts.h"
+#include "storage/ConnectSettings.h"
+#include "ui/Fonts.h"
+#include "ui/Frames.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDCommon.h"
+#include "ui/QVDLabel.h"
+#include "ui/QVDWindow.h"
+
+namespace tenmori {
+
+namespace {
+
+const char* const kTitleText = "ご利用規約";
+const char* const kAgreementText = "ご利用規約に同意する";
+const char* const kCloseText = "閉じる";
+const char* const kProcessingMessage = "処理中";
+
+}  // namespace
+
+QVDZARA0180WindowController::QVDZARA0180WindowController(QObject* parent)
+    : QVDExWindowController(parent), m_setAgreement(makeWorkerTriple()) {}
+
+void QVDZARA0180WindowController::buildWindow(QVDWindow* window) {
+    window->setObjectName(QStringLiteral("QVDZARA0180Window"));
+    window->setFixedSize(kWidth, kHeight);
+    window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    QVDLabel* title = makeLoginLabel(window, kTitleText, 20, true);
+    title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    setWidgetFrame(title, QRectF(40, 514, 600, 32));
+
+    wbMessage = new QWebEngineView(window);
+    setWidgetFrame(wbMessage, QRectF(30, 110, 620, 390));
+    QObject::connect(wbMessage->page(), &QWebEnginePage::newWindowRequested, this,
+                     [this](QWebEngineNewWindowRequest& request) { newWindowRequested(request); });
+
+    chkAgreement = new QCheckBox(window);
+    chkAgreement->setText(QString::fromUtf8(kAgreementText));
+    chkAgreement->setFont(layoutFont(QString::fromLatin1(kLoginFontFamily), 13));
+    setWidgetFrame(chkAgreement, QRectF(240, 70, 260, 24));
+    QObject::connect(chkAgreement, &QCheckBox::toggled, this, [this] { agreementCheckChange(); });
+
+    btnClose = new QVDButton(window);
+    btnClose->setText(QString::fromUtf8(kCloseText));
+    btnClose->setTitleColor(Qt::white);
+    setWidgetFrame(btnClose, QRectF(280, 24, 120, 32));
+    QObject::connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void QVDZARA0180WindowController::windowDidLoad() {
+    QVDExWindowController::windowDidLoad();
+    initView();
+    std::string url;
+    makeUrl(&url, kUrlTermsPage, m_p_cConnectSettings);
+    pageUrl_ = QUrl(QString::fromStdString(url), QUrl::StrictMode);
+    wbMessage->load(pageUrl_);
+}
+
+void QVDZARA0180WindowController::initView() {
+    setFormBackground(window());
+    btnClose->setNormalImage(imageNamed("btnClose"));
+    btnClose->setImage(imageNamed("btnClose"));
+    btnClose->setHoverImage(imageNamed("btnCloseOver"));
+    btnClose->setEnabled(false);
+}
+
+void QVDZARA0180WindowController::newWindowRequested(QWebEngineNewWindowRequest& request) {
+    // Not opened in this screen; DesktopOpener opens https addresses only.
+    DesktopOpener::current().openUrl(request.requestedUrl());
+}
+
+void QVDZARA0180WindowController::agreementCheckChange() { changeCloseButtonState(); }
+
+void QVDZARA0180WindowController::changeCloseButtonState() {
+    // Enabling turns the hover image on, disabling turns it off.
+    btnClose->setEnabled(chkAgreement->isChecked());
+}
+
+void QVDZARA0180WindowController::close() {
+    if (chkAgreement->isChecked()) {
+        asyncSetAgreement();
+        return;
+    }
+    closeSelf(false);
+}
+
+void QVDZARA0180WindowController::asyncSetAgreement() {
+    if (m_setAgreement->isBusy.load()) return;
+    dispProcessingScreen(kProcessingMessage, false);
+    m_setAgreement->isBusy.store(true);
+    bResult = false;
+    std::shared_ptr<WorkerTriple> run = m_setAgreement;
+    startWorker(
+        [run, request = sessionRequestOf(this)] {
+            // bwSetAgreement_DoWork
+            const int rc = api::setAgreement(request.connectSettings, request.clientData.get(), request.loginData,
+                                             request.session.sessionId.c_str());
+            endSessionAfter(rc, request.connectSettings, request.clientData.get(), request.loginData, request.session);
+            run->errorCode.store(rc);
+        },
+        [this] { bwSetAgreement_RunWorkerCompleted(); });
+}
+
+void QVDZARA0180WindowController::bwSetAgreement_RunWorkerCompleted() {
+    const int code = m_setAgreement->errorCode.load();
+    // Maintenance too is shown here, whatever the forced-logout flag says.
+    if (code != kOk) QVDCommon::displayError(code);
+    if (code == kOk) bResult = true;
+    m_setAgreement->isBusy.store(false);
+    m_setAgreement->errorCode.store(kOk);
+    hideProcessingScreen();
+    // After a communication error the button can be pressed again.
+    if (isCommunicationError(code)) return;
+    closeSelf(false);
+}
+
+}  // namespace tenmori

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QUrl>
+#include <memory>
+
+#include "shell/AgreementScreen.h"
+#include "shell/WorkerTriple.h"
+#include "ui/QVDExWindowController.h"
+
+class QCheckBox;
+class QWebEngineNewWindowRequest;
+class QWebEngineView;
+
+namespace tenmori {
+
+class QVDButton;
+
+// The terms of use, shown modally after a login when the account has not
+// accepted them. The service's terms page shows in a web view of the
+// client's own; a link of the page that asks for a new window opens in the
+// desktop's browser instead (https only). The close button is enabled while
+// the consent box is checked: it then reports the consent to the service,
+// and the screen closes with the result true once the service accepted it.
+// Closed without consent, or after a failure other than a communication
+// error, the result stays false (the application then logs out and ends).
+class QVDZARA0180WindowController : public QVDExWindowController, public AgreementScreen {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 680;
+    static constexpr int kHeight = 560;
+
+    explicit QVDZARA0180WindowController(QObject* parent = nullptr);
+
+    bool getResult() const override { return bResult; }
+    bool isSetAgreementBusy() const { return m_setAgreement->isBusy.load(); }
+    // The address of the terms page the view was asked to show.
+    QUrl pageUrl() const { return pageUrl_; }
+
+    void windowDidLoad() override;
+    void initView();
+    // The consent box's action, and the close button's state that follows it.
+    void agreementCheckChange();
+    void changeCloseButtonState();
+    // The close button: with consent the agreement is reported; without,
+    // the screen closes.
+    void close();
+    void asyncSetAgreement();
+
+    bool bResult = false;
+    QWebEngineView* wbMessage = nullptr;
+    QCheckBox* chkAgreement = nullptr;
+    QVDButton* btnClose = nullptr;
+
+protected:
+    void buildWindow(QVDWindow* window) override;
+
+private:
+    // A page's request for a new window: its address goes to the desktop's
+    // browser, and no web view is made for it.
+    void newWindowRequested(QWebEngineNewWindowRequest& request);
+    void bwSetAgreement_RunWorkerCompleted();
+
+    QUrl pageUrl_;
+    std::shared_ptr<WorkerTriple> m_setAgreement;
+};
+
+}  // namespace tenmori

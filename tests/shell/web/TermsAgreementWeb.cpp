@@ -1,0 +1,280 @@
+// The terms of use after a login, with a real web engine, against the
+// stand-in: consent and the close button, the consent reported and the
+// e-mail registration following, a dropped connection keeping the screen,
+// the ways of declining (logout, then the client ends), and links of the
+// page that ask for a new window.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <functional>
+
+#include "../../ui/ModalDriver.h"
+#include "../LoginTestSupport.h"
+#include "core/LoginData.h"
+#include "core/ResultCodes.h"
+#include "shell/FormIds.h"
+#include "shell/QVDZARA0190WindowController.h"
+#include "shell/web/QVDZARA0180WindowController.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDTextField.h"
+#include "ui/QVDTextView.h"
+#include "ui/QVDWindow.h"
+
+#include <unistd.h>
+
+using namespace tenmori;
+using namespace tenmori::test;
+
+// The engine's own code deletes through mismatched types and keeps
+// allocations until the process ends; our code is still checked in full.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6WebEngineCore\n"
+           "leak:libQt6WebEngineWidgets\n"
+           "leak:libfontconfig\n";
+}
+
+namespace {
+
+// The engine's sandbox cannot run as root (CI and the test machines).
+const bool sandboxSwitchedOffForRoot = [] {
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}();
+
+const std::string kAgreementPath = "/service/qvd/agreement";
+const std::string kEmailPath = "/service/qvd/email";
+const std::string kLogoutPath = "/service/qvd/login";
+constexpr const char* kTakenAddress = "taken@example.jp";
+
+using TermsScript = std::function<void(const std::shared_ptr<QVDZARA0180WindowController>&)>;
+
+class TermsAgreement : public LoginService {
+public:
+    void SetUp() override {
+        LoginService::SetUp();
+        // The sample account has neither accepted the terms nor an address;
+        // another account has one already.
+        svc().withState([](fake::ServiceState& state) {
+            fake::Account* account = state.findAccountByLoginId(kSampleLogin);
+            account->registration = '0';
+            account->email.clear();
+            if (state.findAccountByLoginId("other") == nullptr) {
+                state.addAccount("other", "other-password", "other").email = kTakenAddress;
+            }
+            return 0;
+        });
+        moreForms = [](FormFactories& forms) {
+            forms.set(kScreenTermsAgreement, [] { return makeShared<QVDZARA0180WindowController>(); });
+        };
+    }
+
+    void TearDown() override {
+        svc().withState([](fake::ServiceState& state) {
+            fake::Account* account = state.findAccountByLoginId(kSampleLogin);
+            account->registration = '1';
+            account->email = "yamada@example.jp";
+            return 0;
+        });
+        LoginService::TearDown();
+    }
+
+    std::shared_ptr<QVDZARA0180WindowController> termsScreen() const {
+        return std::dynamic_pointer_cast<QVDZARA0180WindowController>(app->sideWindow(SideWindow::TermsAgreement));
+    }
+    std::shared_ptr<QVDZARA0190WindowController> emailScreen() const {
+        return std::dynamic_pointer_cast<QVDZARA0190WindowController>(app->sideWindow(SideWindow::EmailRegistration));
+    }
+
+    // Logs in; `script` runs while the modal terms screen is up.
+    void logInTo(TermsScript script) {
+        scheduleSampleAccount();
+        start();
+        app->recordAgreementScreens = false;
+        answerNextModal([this, script](QWidget*) {
+            const auto screen = termsScreen();
+            ASSERT_NE(screen, nullptr);
+            script(screen);
+        });
+        typeAndLogIn();
+    }
+
+    // Clicks the close button and waits until the agreement is done.
+    static bool clickClose(const std::shared_ptr<QVDZARA0180WindowController>& screen) {
+        QTest::mouseClick(screen->btnClose, Qt::LeftButton);
+        return waitFor([&] { return !screen->isSetAgreementBusy(); });
+    }
+};
+
+TEST_F(TermsAgreement, ConsentIsReportedAndTheEmailRegistrationContinuesTheLogin) {
+    bool termsDone = false;
+    bool emailDone = false;
+    logInTo([&](const std::shared_ptr<QVDZARA0180WindowController>& screen) {
+        // The service's terms page.
+        EXPECT_EQ(screen->pageUrl().scheme(), QStringLiteral("https"));
+        EXPECT_TRUE(screen->pageUrl().path().endsWith(QStringLiteral("/etc/ZAR_tool/attention.html")))
+            << screen->pageUrl().toString().toStdString();
+        // The button follows the box.
+        EXPECT_FALSE(screen->btnClose->isEnabled());
+        screen->chkAgreement->click();
+        EXPECT_TRUE(screen->btnClose->isEnabled());
+        screen->chkAgreement->click();
+        EXPECT_FALSE(screen->btnClose->isEnabled());
+        screen->chkAgreement->click();
+
+        // A dropped connection keeps the screen; the button sends again.
+        fake::Fault dropped;
+        dropped.dropBeforeResponse = true;
+        svc().injectFault("^" + kAgreementPath + "$", 20, dropped);
+        ASSERT_TRUE(clickClose(screen));
+        ASSERT_EQ(prompter.count(), 1);
+        EXPECT_TRUE(isCommunicationError(prompter.codes().front())) << prompter.codes().front();
+        EXPECT_TRUE(screen->window()->isVisible());
+        EXPECT_FALSE(screen->getResult());
+        svc().clearFaults();
+        prompter.clear();
+        const int sent = requestCount("POST", kAgreementPath);
+        ASSERT_TRUE(clickClose(screen));
+        EXPECT_EQ(prompter.count(), 0);
+        EXPECT_EQ(requestCount("POST", kAgreementPath), sent + 1);
+        EXPECT_TRUE(screen->getResult());
+        EXPECT_FALSE(screen->window()->isVisible());
+        EXPECT_EQ(app->records().loginData->getRegistration(), '1');
+        termsDone = true;
+
+        // Without an address the e-mail registration follows.
+        answerNextModal([&](QWidget*) {
+            const auto email = emailScreen();
+            ASSERT_NE(email, nullptr);
+            email->txtEmail->setText(QString::fromUtf8(kTakenAddress));
+            email->txtEmailRetry->setPlainText(QString::fromUtf8(kTakenAddress));
+            QTest::mouseClick(email->btnRegist, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !email->isSetEmailBusy(); }));
+            EXPECT_EQ(prompter.codes(), std::vector<int>{kErrEmailTaken});
+            EXPECT_TRUE(email->window()->isVisible());
+            prompter.clear();
+            email->txtEmail->setText(QStringLiteral("yamada.new@example.jp"));
+            email->txtEmailRetry->setPlainText(QStringLiteral("yamada.new@example.jp"));
+            QTest::mouseClick(email->btnRegist, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return !email->isSetEmailBusy(); }));
+            EXPECT_EQ(prompter.count(), 0);
+            EXPECT_TRUE(email->getResult());
+            emailDone = true;
+        });
+    });
+    ASSERT_TRUE(waitForBrowser());
+    EXPECT_TRUE(termsDone);
+    EXPECT_TRUE(emailDone);
+    ASSERT_GE(app->steps.size(), 2u);
+    EXPECT_EQ(app->steps[0], "terms");
+    EXPECT_EQ(app->steps[1], "email");
+    EXPECT_EQ(termsScreen(), nullptr);
+    EXPECT_EQ(emailScreen(), nullptr);
+    EXPECT_FALSE(app->hasTerminated());
+    EXPECT_EQ(requestCount("DELETE", kLogoutPath), 0);
+    EXPECT_STREQ(app->records().loginData->getEmail(), "yamada.new@example.jp");
+}
+
+TEST_F(TermsAgreement, DecliningOrARefusalLogsOutAndEndsTheClient) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::shared_ptr<QVDZARA0180WindowController>&)> decline;
+        int shown;  // the message shown, 0 for none
+    };
+    const Case cases[] = {
+        {"title-bar button", [](const auto& screen) { screen->window()->close(); }, 0},
+        {"close without consent", [](const auto& screen) { screen->close(); }, 0},
+        {"system error",
+         [](const auto& screen) {
+             fake::Fault fault;
+             fault.status = 409;
+             fault.errorCode = 99;
+             svc().injectFault("^" + kAgreementPath + "$", 1, fault);
+             screen->chkAgreement->click();
+             ASSERT_TRUE(clickClose(screen));
+         },
+         kErrSystem},
+        {"maintenance",
+         [](const auto& screen) {
+             fake::Fault fault;
+             fault.status = 503;
+             svc().injectFault("^" + kAgreementPath + "$", 1, fault);
+             screen->chkAgreement->click();
+             ASSERT_TRUE(clickClose(screen));
+         },
+         kErrMaintenance},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        bool scriptDone = false;
+        logInTo([&](const std::shared_ptr<QVDZARA0180WindowController>& screen) {
+            c.decline(screen);
+            EXPECT_FALSE(screen->window()->isVisible());
+            EXPECT_FALSE(screen->getResult());
+            scriptDone = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return app->hasTerminated(); }));
+        EXPECT_TRUE(scriptDone);
+        EXPECT_EQ(prompter.codes(), c.shown == 0 ? std::vector<int>{} : std::vector<int>{c.shown});
+        EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
+        EXPECT_EQ(app->records().loginData->getSessionId(), nullptr);
+        EXPECT_NE(std::find(app->steps.begin(), app->steps.end(), "afterLogout"), app->steps.end());
+        EXPECT_EQ(std::find(app->steps.begin(), app->steps.end(), "email"), app->steps.end());
+        EXPECT_EQ(app->topWindow(TopWindow::FolderList), nullptr);
+        TearDown();
+    }
+}
+
+TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
+    bool scriptDone = false;
+    logInTo([&](const std::shared_ptr<QVDZARA0180WindowController>& screen) {
+        QWebEngineView* view = screen->wbMessage;
+        bool loaded = false;
+        QObject::connect(view, &QWebEngineView::loadFinished, view, [&loaded](bool) { loaded = true; });
+        view->setHtml(QString::fromUtf8("<html><body><h3>ご利用規約</h3><p>第1条（適用）</p></body></html>"),
+                      QUrl(QStringLiteral("https://terms.invalid/")));
+        ASSERT_TRUE(waitFor([&] { return loaded; }, 20000));
+        struct Case {
+            const char* url;
+            bool opened;
+        };
+        const Case cases[] = {
+            {"https://help.example.jp/terms/faq.html", true},
+            {"http://help.example.jp/terms/faq.html", false},
+            {"file:///etc/passwd", false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.url);
+            const int before = opener.count();
+            bool ran = false;
+            view->page()->runJavaScript(QStringLiteral("window.open('%1', '_blank'); 1").arg(QLatin1String(c.url)), 0,
+                                        [&ran](const QVariant&) { ran = true; });
+            ASSERT_TRUE(waitFor([&] { return ran; }, 10000));
+            if (c.opened) {
+                ASSERT_TRUE(waitFor([&] { return opener.count() == before + 1; }, 10000));
+                EXPECT_EQ(opener.opened().back(), QUrl(QString::fromLatin1(c.url)));
+            } else {
+                processEvents();
+                EXPECT_EQ(opener.count(), before);
+            }
+        }
+        // The screen itself still shows the terms.
+        EXPECT_TRUE(screen->window()->isVisible());
+        screen->chkAgreement->setChecked(true);
+        const QImage shot = screen->window()->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(shot.size(), QSize(QVDZARA0180WindowController::kWidth, QVDZARA0180WindowController::kHeight));
+        QDir().mkpath(QStringLiteral(TENMORI_UI_SHOT_DIR));
+        EXPECT_TRUE(shot.save(QStringLiteral(TENMORI_UI_SHOT_DIR "/terms-agreement.png")));
+        screen->window()->close();
+        scriptDone = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return app->hasTerminated(); }));
+    EXPECT_TRUE(scriptDone);
+}
+
+}  // namespace
