@@ -38,7 +38,6 @@ class BrowserList;
 class FileData;
 class FileList;
 class QVDArrayController;
-class QVDBrowserWindow;
 class QVDButton;
 class QVDImageView;
 class QVDLink;
@@ -469,16 +468,9 @@ public:
     void closedZARN0161Window();
     void closedZARN0165Window();
     void closedZARN0166Window();
-    // An online-editing session: opens the service's https address in the
-    // client's own web window and records it (listUpdateType '1' reloads
-    // the list when it ends, '2' refreshes the edited item). 9005 without
-    // an address or file id; the launch's failure (nothing recorded).
-    int openBrowser(const char* url, const char* fileId, char listUpdateType);
+    // The editing sessions end with the browser window (its openBrowser
+    // opens them); nothing to do here.
     int closeBrowser() { return 0; }
-    // The web window of a session (by its BrowserData process id); null
-    // when none. releaseEditorWindow lets it go once the session ended.
-    std::shared_ptr<QVDBrowserWindow> editorWindow(int processId) const;
-    void releaseEditorWindow(int processId);
     // The closed reactions, which the browser window implements; here they
     // only let the screen go.
     virtual void closedPreviewScreen(QVDWindowController* sender, const std::string& screenKey);
@@ -623,7 +615,6 @@ protected:
 
     // ---- Online editing: the web windows of the sessions, by process id;
     // the timer that starts the tag input's modal run.
-    std::unordered_map<int, std::shared_ptr<QVDBrowserWindow>> m_editorWindows;
     std::unique_ptr<ClockTimer> m_p_tmrTagInputModal;
 
     // ---- Tree state: a node is about to expand or collapse.

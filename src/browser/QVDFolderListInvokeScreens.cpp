@@ -24,7 +24,6 @@
 #include "ui/QVDCommon.h"
 #include "ui/QVDDeleteConfirmWindowController.h"
 #include "ui/QVDWindow.h"
-#include "ui/web/QVDBrowserWindow.h"
 
 namespace tenmori {
 
@@ -460,33 +459,6 @@ void QVDFolderListInvoke::closedZARN0166Window() {
     }
     if (childOutcome(browser::kFormZARN0166, child.get()).isAutoDeleteSet) reloadFileList(false);
 }
-
-// ---- online editing ----------------------------------------------------------------------------
-
-int QVDFolderListInvoke::openBrowser(const char* url, const char* fileId, char listUpdateType) {
-    if (url == nullptr || fileId == nullptr || m_p_cBrowserList == nullptr) return kErrBadArgument;
-    int rc = kOk;
-    qint64 processId = 0;
-    std::shared_ptr<QVDBrowserWindow> editor = launchSafari(&rc, &processId, url);
-    if (rc != kOk) return rc;
-    BrowserData session;
-    session.setBrowserApplication(editor.get());
-    session.setProcessId(static_cast<int>(processId));
-    session.setFileId(fileId);
-    session.setParentFolderId(m_p_cFileListFileData != nullptr ? m_p_cFileListFileData->getFileId() : "");
-    session.setListUpdateType(listUpdateType);
-    rc = m_p_cBrowserList->appendBrowserData(&session);
-    if (rc != kOk) return rc;
-    m_editorWindows[static_cast<int>(processId)] = std::move(editor);
-    return kOk;
-}
-
-std::shared_ptr<QVDBrowserWindow> QVDFolderListInvoke::editorWindow(int processId) const {
-    auto it = m_editorWindows.find(processId);
-    return it == m_editorWindows.end() ? nullptr : it->second;
-}
-
-void QVDFolderListInvoke::releaseEditorWindow(int processId) { m_editorWindows.erase(processId); }
 
 // ---- closing -----------------------------------------------------------------------------------
 

@@ -402,8 +402,8 @@ public:
     // Opens `url` in an editor window of the client's own and records it in
     // the browser list with the file id, the listed folder and the list
     // update type ('1' reload the list, '2' refresh the item). Only https
-    // addresses on the service's hosts are opened. 0, or 1202 (logged)
-    // when no window opened.
+    // addresses on the service's hosts are opened. 0, 9005 without an
+    // address or file id, or 1202 (logged) when no window opened.
     int openBrowser(const std::string& url, const std::string& fileId, char listUpdateType);
     // The editor window of a browser-list entry (null when none).
     QVDBrowserWindow* editorWindow(const BrowserData* entry) const;
@@ -468,10 +468,9 @@ protected:
     SessionIds sessionIds() const;
 
     // ---- Operations of other areas that the tree, list and toolbar events
-    // start. Most do nothing here (0, or an empty answer) until their area
-    // fills them in; tests record them.
+    // start (virtual: tests record them).
     // The context-menu rules for `selection` in `folder` (null: search
-    // results) asked for kRulesFor.... None allowed here.
+    // results) asked for kRulesFor....
     virtual CommandFlags commandFlags(const FileData* folder, const BrowserItems& selection, int itemType);
     // The browser's own copy, cut and paste of the control's selection
     // (kControl...), paste into `toFileData`, and the preview of the
@@ -483,6 +482,8 @@ protected:
     // The local files on the system clipboard (decoded paths), and
     // emptying it after the browser's own copy or cut.
     virtual std::vector<std::string> pasteboardFilePaths();
+    // The selected node of tree control 1 or 2 (null for others).
+    QVDTreeNode* selectedTreeNode(int control) const;
     virtual void clearPasteboard();
     // Whether an upload into `toFileData` asks for tags first, and the tag
     // input screen that then uploads.

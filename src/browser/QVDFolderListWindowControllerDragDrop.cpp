@@ -186,7 +186,7 @@ void QVDFolderListWindowController::bwOfficeFileEdit_RunWorkerCompleted(
 // ---- editor windows ----------------------------------------------------------------------
 
 int QVDFolderListWindowController::openBrowser(const std::string& url, const std::string& fileId, char listUpdateType) {
-    if (m_p_cBrowserList == nullptr) return kErrBadArgument;
+    if (url.empty() || fileId.empty() || m_p_cBrowserList == nullptr) return kErrBadArgument;
     if (!isServiceEditUrl(url)) {
         // The address is not logged: it may carry the editing session.
         writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrBrowserLaunch));

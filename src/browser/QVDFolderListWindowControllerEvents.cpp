@@ -4,7 +4,6 @@
 // from the controls to these handlers and to the trees' handlers.
 
 #include <QAction>
-#include <QClipboard>
 #include <QCursor>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "browser/QVDFolderListWindowController.h"
+#include "browser/QVDPasteboard.h"
 #include "browser/state/BrowserConstants.h"
 #include "browser/state/NavigationRules.h"
 #include "browser/state/Paging.h"
@@ -643,26 +643,75 @@ void QVDFolderListWindowController::connectBrowserEvents() {
     }
 }
 
-// ---- what other areas fill in ---------------------------------------------------------
+// ---- the commands the events start ----------------------------------------------------
 
-QVDFolderListWindowController::CommandFlags QVDFolderListWindowController::commandFlags(const FileData*,
-                                                                                        const BrowserItems&, int) {
-    return CommandFlags{};
+QVDFolderListWindowController::CommandFlags QVDFolderListWindowController::commandFlags(const FileData* folder,
+                                                                                        const BrowserItems& selection,
+                                                                                        int itemType) {
+    // The rules' item types are the events' kRulesFor... numbers.
+    S_RIGHT_CLICK_MENU_INFO info;
+    if (folder == nullptr) {
+        checkRightClickMenuEnabled(selection, &info, itemType);
+    } else {
+        checkRightClickMenuEnabled(folder, selection, &info, itemType);
+    }
+    CommandFlags flags;
+    flags.copy = info.isEnabled(browser::kCmdCopy);
+    flags.cut = info.isEnabled(browser::kCmdCut);
+    flags.paste = info.isEnabled(browser::kCmdPaste);
+    flags.preview = info.isEnabled(browser::kCmdPreview);
+    flags.download = info.isEnabled(browser::kCmdDownload);
+    flags.generationDownload = info.isEnabled(browser::kCmdGenerationDownload);
+    return flags;
 }
 
-int QVDFolderListWindowController::copyItems(int) { return kOk; }
+QVDTreeNode* QVDFolderListWindowController::selectedTreeNode(int control) const {
+    const QVDTreeController* tree = control == browser::kControlOnlineStorageTree   ? views.treeControllerOnlineStorage
+                                    : control == browser::kControlSecuritySpaceTree ? views.treeControllerSecuritySpace
+                                                                                    : nullptr;
+    return tree != nullptr ? tree->selectedNode() : nullptr;
+}
 
-int QVDFolderListWindowController::cutItems(int) { return kOk; }
+int QVDFolderListWindowController::copyItems(int control) {
+    switch (control) {
+        case browser::kControlOnlineStorageTree:
+            return copyInOnlineStorage(selectedTreeNode(control));
+        case browser::kControlSecuritySpaceTree:
+            return copyInSecuritySpace(selectedTreeNode(control));
+        default:
+            return copyInFileList(views.arrayController);
+    }
+}
 
-int QVDFolderListWindowController::pasteItems(int, const FileData*) { return kOk; }
+int QVDFolderListWindowController::cutItems(int control) {
+    switch (control) {
+        case browser::kControlOnlineStorageTree:
+            return cutInOnlineStorage(selectedTreeNode(control));
+        case browser::kControlSecuritySpaceTree:
+            return cutInSecuritySpace(selectedTreeNode(control));
+        default:
+            return cutInFileList(views.arrayController);
+    }
+}
 
-int QVDFolderListWindowController::previewItems() { return kOk; }
+int QVDFolderListWindowController::pasteItems(int control, const FileData* toFileData) {
+    switch (control) {
+        case browser::kControlOnlineStorageTree:
+            return pasteInOnlineStorage(selectedTreeNode(control));
+        case browser::kControlSecuritySpaceTree:
+            return pasteInSecuritySpace(selectedTreeNode(control));
+        default:
+            return pasteInFileList(toFileData);
+    }
+}
+
+int QVDFolderListWindowController::previewItems() { return previewInFileList(views.arrayController); }
 
 std::vector<std::string> QVDFolderListWindowController::pasteboardFilePaths() {
-    return localFilesOf(QGuiApplication::clipboard()->mimeData());
+    return QVDPasteboard::getFilePathListWithDecodeFlg(true).value_or(std::vector<std::string>{});
 }
 
-void QVDFolderListWindowController::clearPasteboard() {}
+void QVDFolderListWindowController::clearPasteboard() { QVDPasteboard::clear(); }
 
 int QVDFolderListWindowController::startFileOutput() {
     ApplicationDelegate* application = applicationDelegate();

@@ -758,11 +758,12 @@ void QVDFolderListWindowController::lblBreadcrumb_LinkClicked(int number) {
 // ---- what other areas fill in -------------------------------------------------------
 
 bool QVDFolderListWindowController::checkOpenTagInputScreen(const FileData* toFileData) {
-    // Tags are asked for when the upload setting says so, except in sync folders.
-    return m_p_cWidgetSettings != nullptr && m_p_cWidgetSettings->getUploadSetting() == '1' && toFileData != nullptr &&
-           toFileData->getStorageFolder() != '5';
+    return QVDFolderListInvoke::checkOpenTagInputScreen(toFileData);
 }
 
-void QVDFolderListWindowController::openTagInputScreen(const std::vector<std::string>&, const FileData*, int) {}
+void QVDFolderListWindowController::openTagInputScreen(const std::vector<std::string>& pathList,
+                                                       const FileData* toFileData, int toControl) {
+    errorRule(QVDFolderListInvoke::openTagInputScreen(pathList, toFileData, toControl));
+}
 
 }  // namespace tenmori

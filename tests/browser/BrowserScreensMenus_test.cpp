@@ -488,14 +488,14 @@ TEST_F(BrowserScreensMenusTest, OnlineEditingOpensOnlyServiceHttpsAddresses) {
         const char* fileId;
         int result;
     } cases[] = {
-        {nullptr, id.c_str(), 9005},
-        {"https://edit.example.com/doc", nullptr, 9005},
+        {"", id.c_str(), 9005},
+        {"https://edit.example.com/doc", "", 9005},
         {"http://edit.example.com/doc", id.c_str(), 1202},
         {"file:///etc/passwd", id.c_str(), 1202},
         {"https:///no-host", id.c_str(), 1202},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url != nullptr ? c.url : "(none)");
+        SCOPED_TRACE(c.url);
         EXPECT_EQ(browser_->openBrowser(c.url, c.fileId, '1'), c.result);
         EXPECT_EQ(browser_->browserList()->getCount(), 0);
     }

@@ -218,7 +218,7 @@ void FakeService::clearRequests() {
 
 void FakeService::injectFault(const std::string& pathPattern, int count, Fault fault) {
     std::lock_guard lock(faultMutex_);
-    faults_.push_back(PendingFault{std::regex(pathPattern), count, std::move(fault)});
+    faults_.push_back(PendingFault{std::regex(pathPattern), count, std::move(fault), {}});
 }
 
 void FakeService::clearFaults() {
