@@ -139,33 +139,36 @@ void wholeTree(const httplib::Request& request, httplib::Response& response, Rou
     }
     const auto extra = state.extraTrees.find(folderId);
     const ServiceState::ExtraTree counted = extra != state.extraTrees.end() ? extra->second : ServiceState::ExtraTree{};
-    sendWholeTree(request, response, state.descendants(folderId), [&](ReplyXml& xml, const StorageNode& node) {
-        xml.raw("<file>\n")
-            .elements({{"file_id", node.id},
-                       {"file_path", state.pathOf(node)},
-                       {"file_id_path", state.idPathOf(node)},
-                       {"file_type", std::string(1, node.fileType)},
-                       {"parent_file_type", "1"},
-                       {"storage_sub_folder", std::string(1, node.storageSubFolder)},
-                       {"storage_folder", std::string(1, node.storageFolder)},
-                       {"file_name", node.name},
-                       {"save_time", node.saveTime},
-                       {"modified_time", node.modifiedTime},
-                       {"file_size", std::to_string(node.content.size())},
-                       {"thumb_url", ""},
-                       {"preview_url", ""},
-                       {"share_status", "0"},
-                       {"extension", node.extension},
-                       {"view_only", node.viewOnly ? "1" : "0"},
-                       {"auto_delete", "0"},
-                       {"file_placement_limit", "0"},
-                       {"auto_delete_propriety", "1"},
-                       {"folder_flg", node.folder ? "1" : "2"},
-                       {"exclusion", "0"},
-                       {"office_support_file", "0"},
-                       {"preview_support_file", "0"}})
-            .close("file");
-    }, counted.entries, counted.bytes);
+    sendWholeTree(
+        request, response, state.descendants(folderId),
+        [&](ReplyXml& xml, const StorageNode& node) {
+            xml.raw("<file>\n")
+                .elements({{"file_id", node.id},
+                           {"file_path", state.pathOf(node)},
+                           {"file_id_path", state.idPathOf(node)},
+                           {"file_type", std::string(1, node.fileType)},
+                           {"parent_file_type", "1"},
+                           {"storage_sub_folder", std::string(1, node.storageSubFolder)},
+                           {"storage_folder", std::string(1, node.storageFolder)},
+                           {"file_name", node.name},
+                           {"save_time", node.saveTime},
+                           {"modified_time", node.modifiedTime},
+                           {"file_size", std::to_string(node.content.size())},
+                           {"thumb_url", ""},
+                           {"preview_url", ""},
+                           {"share_status", "0"},
+                           {"extension", node.extension},
+                           {"view_only", node.viewOnly ? "1" : "0"},
+                           {"auto_delete", "0"},
+                           {"file_placement_limit", "0"},
+                           {"auto_delete_propriety", "1"},
+                           {"folder_flg", node.folder ? "1" : "2"},
+                           {"exclusion", "0"},
+                           {"office_support_file", "0"},
+                           {"preview_support_file", "0"}})
+                .close("file");
+        },
+        counted.entries, counted.bytes);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, 
         const std::string path = area.pathOf(*root);
         rootPath = single ? path.substr(0, path.size() - root->name.size()) : path + "/";
     }
-    const std::vector<const SecurityNode*> held = single ? std::vector<const SecurityNode*>{root} : area.below(folderId);
+    const std::vector<const SecurityNode*> held =
+        single ? std::vector<const SecurityNode*>{root} : area.below(folderId);
     for (const SecurityNode* node : held) {
         RestoreEntry entry;
         entry.fileId = node->id;

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <string>
 
+#include "browser/BrowserImages.h"
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
-#include "browser/BrowserImages.h"
 
 namespace tenmori::dialogs {
 

@@ -25,7 +25,9 @@ NaviButtons naviButtonsFor(int historyIndex, int historyCount, const FileData* c
 
 std::string upTargetFor(const FileData& folder, char plan, char authority) {
     const std::string_view path = folder.getFilePath();
-    auto beginsWith = [path](const char* root) { return path.substr(0, 2) == "//" && path.substr(2).rfind(root, 0) == 0; };
+    auto beginsWith = [path](const char* root) {
+        return path.substr(0, 2) == "//" && path.substr(2).rfind(root, 0) == 0;
+    };
     std::string parent;
     idFromEnd(folder.getFileIdPath(), 1, &parent);
     if (beginsWith(kMyFolderTitle) || beginsWith(kGroupFolderTitle) ||
