@@ -355,9 +355,8 @@ TEST_F(TerminalKey, RegisterButtonNeedsTheListAndAKeyThatIsNotBlank) {
 
 // ---- closing -----------------------------------------------------------------------------
 
-// Passes, but the program does not end after it (a hang at exit still to
-// be found): switched off until then.
-TEST_F(TerminalKey, DISABLED_ClosingTheWindowLogsOutUnlessATerminalIdIsStored) {
+// The title-bar button waits for the logout; closing again does not.
+TEST_F(TerminalKey, ClosingTheWindowLogsOutAndASecondCloseDoesNotWait) {
     registeredElsewhere(1);
     const auto window = openKeyWindow();
     ASSERT_NE(window, nullptr);
@@ -376,10 +375,10 @@ TEST_F(TerminalKey, DISABLED_ClosingTheWindowLogsOutUnlessATerminalIdIsStored) {
     EXPECT_TRUE(window->isClosed());
     ASSERT_TRUE(waitFor([&] { return openForms() == std::vector<int>{kFormLogin}; }));
     EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
-    TearDown();
+}
 
-    // With a terminal id stored the window closes without a logout.
-    SetUp();
+// With a terminal id stored the window closes without a logout.
+TEST_F(TerminalKey, ClosingTheWindowWithATerminalIdStoredDoesNotLogOut) {
     registeredElsewhere(1);
     const auto other = openKeyWindow();
     ASSERT_NE(other, nullptr);
