@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "api/ApiRootFolders.h"
 #include "api/ApiSecurity.h"
@@ -563,6 +565,30 @@ void QVDFolderListWindowController::connectCommands() {
     }
     QObject::connect(menus.tmiMyNumberAuth, &QAction::triggered, this, [this] { tmiMyNumberAuth_Click(); });
     QObject::connect(menus.tmiMyNumberInfo, &QAction::triggered, this, [this] { tmiMyNumberInfo_Click(); });
+    // The file list's menu: its items as the rules allow them when it
+    // opens; each item runs its command on the list's selection.
+    QObject::connect(menus.cmsRightClickMenu, &QMenu::aboutToShow, this,
+                     [this] { commandResult(makeRightClickMenu(views.arrayController, menus)); });
+    QVDArrayController* list = views.arrayController;
+    const std::pair<QAction*, std::function<int()>> listCommands[] = {
+        {menus.tmiPreview, [this, list] { return previewInFileList(list); }},
+        {menus.tmiDownload, [this, list] { return downloadInFileList(list, m_p_cFileListFileData.get()); }},
+        {menus.tmiGenerationDownload, [this, list] { return generationDownloadInFileList(list); }},
+        {menus.tmiRestore, [this, list] { return restoreInFileList(list); }},
+        {menus.tmiDelete, [this, list] { return deleteInFileList(list); }},
+        {menus.tmiRename, [this, list] { return renameInFileList(list); }},
+        {menus.tmiTagSettings, [this, list] { return tagSettingsInFileList(list); }},
+        {menus.tmiAutoDeleteSetting, [this, list] { return autoDeleteFolderPath(list); }},
+        {menus.tmiCreateFolder, [this] { return createFolderInFileList(m_p_cFileListFileData.get()); }},
+        {menus.tmiProperty, [this, list] { return propertyInFileList(list); }},
+    };
+    for (const auto& [action, command] : listCommands) {
+        QObject::connect(action, &QAction::triggered, this, [this, command] { commandResult(command()); });
+    }
+    // Copy, cut and paste do what their keys do.
+    QObject::connect(menus.tmiCopy, &QAction::triggered, this, [this] { lvFileList_KeyDown(browser::kKeyCopy); });
+    QObject::connect(menus.tmiCut, &QAction::triggered, this, [this] { lvFileList_KeyDown(browser::kKeyCut); });
+    QObject::connect(menus.tmiPaste, &QAction::triggered, this, [this] { lvFileList_KeyDown(browser::kKeyPaste); });
     // The page field takes at most four characters.
     views.txtCurrentPage->setMaxLength(4);
 }

@@ -19,6 +19,7 @@
 #include "browser/state/BrowserConstants.h"
 #include "common/TestEnv.h"
 #include "core/TextHelpers.h"
+#include "platform/ui/FolderPicker.h"
 #include "storage/WidgetSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/ModalDriver.h"
@@ -215,6 +216,40 @@ TEST_F(BrowserEventsTest, DropsOnTheListUploadOrMove) {
     EXPECT_EQ(browser->lvFileList_DragOver(&files, nullptr), 0);
     EXPECT_TRUE(browser->commands.empty());
     browser->setFileListApiMode(browser::kApiModeFolderListing);
+}
+
+// The list's menu: the rules show its items for the selection when it
+// opens, and each item runs its command on the selection.
+TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    RecordingFolderPicker picker;
+    ScopedFolderPicker pickerSeam(picker);
+    browser->views.arrayController->clearSelection();
+    browser->views.arrayController->selectItem(listItemNamed(browser, "メモ.txt"));
+
+    emit browser->menus.cmsRightClickMenu->aboutToShow();
+    EXPECT_TRUE(browser->menus.tmiDownload->isVisible());
+    EXPECT_TRUE(browser->menus.tmiDownload->isEnabled());
+    EXPECT_TRUE(browser->menus.tmiCopy->isEnabled());
+
+    test::TempDir target;
+    picker.answerNext(QString::fromStdString(target.path()));
+    const size_t startedBefore = browser->gate->startedCount();
+    browser->menus.tmiDownload->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() > startedBefore; }));
+    const std::shared_ptr<BrowserWorkers> workers = browser->workers();
+    ASSERT_TRUE(test::spinUntil([&] { return !workers->download.busy; }));
+    EXPECT_EQ(browser->gate->startedNow().back(), "download: マイフォルダ to " + target.path());
+
+    // Copy goes to the browser's own clipboard, as its key does.
+    browser->recordCommands = true;
+    browser->flags.copy = true;
+    browser->menus.tmiCopy->trigger();
+    ASSERT_GE(browser->commands.size(), 2u);
+    EXPECT_EQ(browser->commands[browser->commands.size() - 2], "copy:3");
+    EXPECT_EQ(browser->commands.back(), "clearPasteboard");
 }
 
 // The keys and clicks of the list, each with what the rules allow: what

@@ -59,7 +59,8 @@ struct FolderPlan {
 };
 
 void addMyFolder(ServiceState& state) {
-    const StorageNode& my = folderIn(state, "", "マイフォルダ", kMyFolderType, '1');
+    // The my folder itself is the sub-folder area '9'; what lies in it, '1'.
+    const StorageNode& my = folderIn(state, "", "マイフォルダ", kMyFolderType, '9');
     const std::string myId = my.id;
     static const FolderPlan kPlans[] = {
         {"書類", "見積書", "xlsx", 24},
