@@ -218,6 +218,43 @@ TEST_F(BrowserEventsTest, DropsOnTheListUploadOrMove) {
     browser->setFileListApiMode(browser::kApiModeFolderListing);
 }
 
+// A row of the list dragged onto a folder of the tree: the rules allow the
+// drop on a folder of my folder and refuse the tree's top row; the move
+// starts once the user confirmed it.
+TEST_F(BrowserEventsTest, AListRowDroppedOnATreeFolderMovesAfterTheConfirmation) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+    browser->views.outlineViewOnlineStorage->expand(browser->views.treeControllerOnlineStorage->indexForNode(myNode));
+    ASSERT_TRUE(waitIdle(browser));
+    QVDTreeNode* papers = childNamed(browser, myNode, "書類");
+    ASSERT_NE(papers, nullptr);
+
+    browser->views.arrayController->clearSelection();
+    browser->views.arrayController->selectItem(listItemNamed(browser, "メモ.txt"));
+    ASSERT_TRUE(browser->lvFileList_ItemDrag());
+    QMimeData rows;
+    rows.setData(QStringLiteral("AppListTableViewDataType"), "0");
+    browser->trvOnlineStorage_DragEnter();
+    EXPECT_EQ(browser->trvOnlineStorage_DragOver(myNode->parent(), &rows), 0);
+    EXPECT_EQ(browser->trvOnlineStorage_DragOver(papers, &rows), 16);
+
+    // Declined: nothing moves.
+    const size_t startedBefore = browser->gate->startedCount();
+    client->prompter.answerNext(false);
+    browser->trvOnlineStorage_DragDrop(&rows);
+    EXPECT_EQ(browser->gate->startedCount(), startedBefore);
+
+    client->prompter.answerNext(true);
+    EXPECT_EQ(browser->trvOnlineStorage_DragOver(papers, &rows), 16);
+    browser->trvOnlineStorage_DragDrop(&rows);
+    ASSERT_TRUE(uploadDone(browser));
+    ASSERT_EQ(browser->gate->startedCount(), startedBefore + 1);
+    EXPECT_EQ(browser->gate->startedNow().back(), "move: メモ.txt マイフォルダ -> 書類");
+}
+
 // The list's menu: the rules show its items for the selection when it
 // opens, and each item runs its command on the selection.
 TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
