@@ -33,6 +33,21 @@ private:
     std::shared_ptr<SessionContext> context_;
 };
 
+// Holds the application's records a window was handed for as long as the
+// window lives: its workers keep the window, so they never read a record the
+// application has let go (a worker still running when the client quits).
+class RecordsHolder : public QObject {
+public:
+    RecordsHolder(QObject* owner, const ClientRecords& records) : QObject(owner), records_(records) {
+        setObjectName(QString::fromLatin1(kName));
+    }
+    void hold(const ClientRecords& records) { records_ = records; }
+    static constexpr const char* kName = "tenmori-records-holder";
+
+private:
+    ClientRecords records_;
+};
+
 // Makes a record for the account and loads it.
 template <class Record>
 int makeAndLoad(std::unique_ptr<Record>& field, const std::string& accountId) {
@@ -192,6 +207,12 @@ void handRecords(QVDExWindowController* window, RecordSet set, const ClientRecor
         window->setManualbackupfolderList(records.manualbackupfolderList.get());
     }
     SessionContext::keepAliveWith(window, session);
+    if (auto* holder =
+            window->findChild<RecordsHolder*>(QString::fromLatin1(RecordsHolder::kName), Qt::FindDirectChildrenOnly)) {
+        holder->hold(records);
+    } else {
+        new RecordsHolder(window, records);
+    }
 }
 
 }  // namespace tenmori
