@@ -74,7 +74,7 @@ def main():
 
     # Downloading window.
     pair("btnBackgroundContinuation", 180, 34, BLUE, BLUE_OVER)
-    pair("btnClosePart2", 180, 34, SLATE, SLATE_OVER)
+    pair("btnCloseWide", 180, 34, SLATE, SLATE_OVER)
 
     # Create-folder and rename dialogs (their cancel button is btnCancel2).
     for name in ("btnCreate", "btnChange2"):

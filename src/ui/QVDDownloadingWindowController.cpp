@@ -189,8 +189,8 @@ void QVDDownloadingWindowController::dispScreen(int state) {
         // The picture stops, and gives its place to the messages.
         stopAnimation();
         picDownloading->hide();
-        btnProcess->setNormalImage(imageNamed("btnClosePart2"));
-        btnProcess->setHoverImage(imageNamed("btnClosePart2Over"));
+        btnProcess->setNormalImage(imageNamed("btnCloseWide"));
+        btnProcess->setHoverImage(imageNamed("btnCloseWideOver"));
         btnProcess->setText(QString::fromUtf8(kCloseTitle));
     }
     btnProcess->setImage(btnProcess->getNormalImage());

@@ -59,8 +59,8 @@ struct Look {
 Look lookOf(const QVDDownloadingWindowController& w) {
     const char* button = samePicture(w.btnProcess->getNormalImage(), imageNamed("btnBackgroundContinuation"))
                              ? "btnBackgroundContinuation"
-                         : samePicture(w.btnProcess->getNormalImage(), imageNamed("btnClosePart2")) ? "btnClosePart2"
-                                                                                                    : "?";
+                         : samePicture(w.btnProcess->getNormalImage(), imageNamed("btnCloseWide")) ? "btnCloseWide"
+                                                                                                   : "?";
     return {w.lblTitle->text(),
             !w.lblMessage1->isHidden(),
             !w.lblMessage2->isHidden(),
@@ -79,10 +79,10 @@ TEST(DownloadingWindow, EachStateShowsItsTitleMessagesAndButton) {
     };
     const Case cases[] = {
         {1, {QStringLiteral("ダウンロード中"), false, false, false, false, true, true, "btnBackgroundContinuation"}},
-        {2, {saving, false, true, true, true, false, false, "btnClosePart2"}},
-        {3, {saving, true, true, true, true, false, false, "btnClosePart2"}},
-        {4, {QStringLiteral("ダウンロードに失敗しました。"), false, false, true, false, false, false, "btnClosePart2"}},
-        {5, {saving, false, false, true, true, false, false, "btnClosePart2"}},
+        {2, {saving, false, true, true, true, false, false, "btnCloseWide"}},
+        {3, {saving, true, true, true, true, false, false, "btnCloseWide"}},
+        {4, {QStringLiteral("ダウンロードに失敗しました。"), false, false, true, false, false, false, "btnCloseWide"}},
+        {5, {saving, false, false, true, true, false, false, "btnCloseWide"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
