@@ -80,8 +80,10 @@ int QVDFolderListWindowController::loadWindow() {
     QVDFolderListInvoke::windowDidLoad();
     QVDWindow* shown = window();
 
-    // The file list's context menu; the trees' one.
-    views.tableViewFileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The file list's context menu: the list view opens it itself on a
+    // right click, with the row under it selected; the icon view's and the
+    // trees' one.
+    views.tableViewFileList->setMenu(menus.cmsRightClickMenu);
     views.collectionViewFileList->setContextMenuPolicy(Qt::CustomContextMenu);
     views.outlineViewOnlineStorage->setContextMenuPolicy(Qt::CustomContextMenu);
     views.outlineViewSecuritySpace->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -25,6 +26,7 @@
 #include "ui/QVDArrayController.h"
 #include "ui/QVDDownloadingWindowController.h"
 #include "ui/QVDListViewItem.h"
+#include "ui/QVDTableView.h"
 #include "ui/QVDTreeNode.h"
 
 namespace tenmori {
@@ -443,6 +445,44 @@ TEST_F(BrowserScreensMenusTest, FileListMenuFollowsTheRules) {
     records_.login.setOfficeLicense('0');
     browser_->makeRightClickMenu(browser_->views.arrayController, m);
     EXPECT_FALSE(m.tmiOffice->isEnabled());
+}
+
+// A right click in the list view opens the list's menu, with the rules of
+// what it was clicked on: a row not yet selected becomes the selection;
+// below the rows nothing stays selected.
+TEST_F(BrowserScreensMenusTest, RightClickInTheListOpensItsMenu) {
+    const BrowserMenus& m = browser_->menus;
+    listMyFolder({{"a", false}, {"b", true}}, {0});
+    QVDTableView* table = browser_->views.tableViewFileList;
+    QWidget* viewport = table->viewport();
+    auto rightClick = [&](const QPoint& at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &event);
+        return test::spinUntil([&] { return m.cmsRightClickMenu->isVisible(); }, 2000);
+    };
+    struct Case {
+        const char* where;
+        int row;  // -1: below the rows
+        std::vector<std::string> selected;
+        QAction* enabled;
+    };
+    const Case cases[] = {
+        {"on the folder b", 1, {"b"}, m.tmiDelete},
+        {"below the rows", -1, {}, m.tmiCreateFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const QPoint at = c.row >= 0 ? table->visualRect(table->model()->index(c.row, 0)).center()
+                                     : QPoint(viewport->width() / 2, viewport->height() - 2);
+        ASSERT_TRUE(rightClick(at));
+        std::vector<std::string> selected;
+        for (const QVDListViewItem* item : browser_->views.arrayController->selectedItems()) {
+            selected.push_back(item->fileName().toStdString());
+        }
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_TRUE(c.enabled->isVisible() && c.enabled->isEnabled()) << c.enabled->text().toStdString();
+        m.cmsRightClickMenu->hide();
+    }
 }
 
 TEST_F(BrowserScreensMenusTest, TreeMenuOfARootFolder) {
