@@ -358,6 +358,15 @@ private:
     std::set<std::string> real_;  // under gate->mutex
 };
 
+// The stand-in of the suite holds the sample account alone, as made anew.
+inline void freshSampleAccount() {
+    ServiceFixture::svc().withState([](fake::ServiceState& s) {
+        s = fake::ServiceState();
+        fake::addSampleAccount(s);
+        return 0;
+    });
+}
+
 // What a whole client made in a test is handed: recording stand-ins for the
 // tray, the one-copy lock and sleep and wake, empty form factories, the
 // test's working folder; the exit statuses it asks for go to
@@ -399,11 +408,7 @@ public:
     explicit LoggedInClient(bool openBrowser = true, bool freshAccount = true)
         : prompts_(prompter), clock_(clock), powerSeam_(*power), opener_(openerStandIn_) {
         if (freshAccount) {
-            ServiceFixture::svc().withState([](fake::ServiceState& s) {
-                s = fake::ServiceState();
-                fake::addSampleAccount(s);
-                return 0;
-            });
+            freshSampleAccount();
         }
         services = recordingServices(power, &terminations);
         for (int form : {kFormLogin, kFormToFolderInput, kFormFromFolderInput, kFormBackupTimingInput,

@@ -367,11 +367,7 @@ public:
 
     void SetUp() override {
         ServiceFixture::SetUp();
-        svc().withState([](fake::ServiceState& s) {
-            s = fake::ServiceState();
-            fake::addSampleAccount(s);
-            return 0;
-        });
+        test::freshSampleAccount();
         QDir(QString::fromStdString(test::dataFolder())).removeRecursively();
         setDefaultSecretStore(secrets);
         fs::remove_all(work());
@@ -611,11 +607,12 @@ void WorkingDay::runDay(bool drops) {
         clickHeader(browser, "fileNameThumb");
         expectPage("offset=0 limit=100 sort_by=name order_by=asc", recordNames(1, 100), "1/3");
 
-        // A search from the field (Enter), another from its button.
-        const std::vector<const char*> search = {"keyword", "offset", "limit"};
+        // A search in the archive from the field (Enter), another from its
+        // button.
+        const std::vector<const char*> search = {"target_folder_id", "keyword", "offset", "limit"};
         typeAndEnter(browser, browser->views.txtSearch, QStringLiteral("記録_2"));
         EXPECT_EQ(queriesSince(mark, "GET", "/service/qvd/filesearch", search),
-                  times(tries, {"keyword=記録_2 offset=0 limit=100"}))
+                  times(tries, {"target_folder_id=" + archive + " keyword=記録_2 offset=0 limit=100"}))
             << requestLog();
         std::vector<std::string> found = rowNames(browser);
         std::sort(found.begin(), found.end());
@@ -626,10 +623,11 @@ void WorkingDay::runDay(bool drops) {
         typeText(browser->views.txtSearch, QStringLiteral("記録_24"));
         clickButton(browser, browser->views.btnSearch);
         EXPECT_EQ(queriesSince(mark, "GET", "/service/qvd/filesearch", search),
-                  times(tries, {"keyword=記録_24 offset=0 limit=100"}));
+                  times(tries, {"target_folder_id=" + archive + " keyword=記録_24 offset=0 limit=100"}));
         found = rowNames(browser);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, recordNames(240, 249));
+        EXPECT_EQ(pageTexts(browser), "1/1");
 
         // Up from the archive to my folder.
         clickButton(browser, browser->views.btnNaviTop);
@@ -697,14 +695,21 @@ void WorkingDay::runDay(bool drops) {
         SCOPED_TRACE("download");
         QVDFolderListWindowController* browser = client->browser();
         ASSERT_NE(browser, nullptr);
-        // The list's pictures have come (they use the download path too).
-        ASSERT_TRUE(waitFor([&] { return browserIdle(browser) && !browser->workers()->fileListThumb.busy; }));
+        // The picture's row has its icon (fetched on the download path
+        // too) before the download starts.
+        const std::string photoPath = "/service/qvd/file/" + photoId + "/download";
+        ASSERT_TRUE(waitFor([&] {
+            const QVDListViewItem* row = browser->views.arrayController->findItem(photoId.c_str());
+            return browserIdle(browser) && !browser->workers()->fileListThumb.busy && row != nullptr &&
+                   row->imageKey() != QStringLiteral("default");
+        }));
+        const int fetched = requestsTo("GET", photoPath);
         const std::string chosen = work() + "/ダウンロード先";
         fs::create_directories(chosen);
         // The service holds the picture back until the user has tried to quit.
         fake::Fault stall;
         stall.stallBeforeHeaders = std::chrono::milliseconds(1500);
-        svc().injectFault("/service/qvd/file/" + photoId + "/download", 1, stall);
+        svc().injectFault(photoPath, 1, stall);
         // The two rows chosen, the download item of their menu, the new
         // folder picked.
         clickRow(browser, "報告書");
@@ -714,7 +719,7 @@ void WorkingDay::runDay(bool drops) {
         rightClickRow(browser, "写真.jpg");
         chooseMenuItem(browser, browser->menus.tmiDownload);
         EXPECT_EQ(picker.requests().size(), 1u);
-        ASSERT_TRUE(waitFor([&] { return requestsTo("GET", "/service/qvd/file/" + photoId + "/download") > 0; }))
+        ASSERT_TRUE(waitFor([&] { return requestsTo("GET", photoPath) > fetched; }))
             << requestLog() << prompter.count();
         ASSERT_TRUE(browser->workers()->download.busy);
         EXPECT_TRUE(browser->isDownloading());
