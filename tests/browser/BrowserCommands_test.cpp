@@ -500,9 +500,13 @@ TEST_F(BrowserCommandsTest, TreeMenuSelectsTheClickedFolderForTheMenuOnlyAndPuts
         browser->cmsTreeRightClickMenu_Opening();
         EXPECT_EQ(tree->rightClickNode(), c.menuNode);
         EXPECT_EQ(tree->selectedNode(), c.menuNode != nullptr ? c.menuNode : listed);
+        // Which items are enabled for a node follows the context-menu
+        // rules (BrowserTreeMenuKeys_test); without a node none is.
         for (QAction* item : {browser->menus.tmiTreeCopy, browser->menus.tmiTreeCut, browser->menus.tmiTreePaste}) {
             EXPECT_TRUE(item->isVisible());
-            EXPECT_EQ(item->isEnabled(), c.menuNode != nullptr);
+            if (c.menuNode == nullptr) {
+                EXPECT_FALSE(item->isEnabled());
+            }
         }
         browser->cmsTreeRightClickMenu_Closed();
         EXPECT_EQ(tree->selectedNode(), listed);
