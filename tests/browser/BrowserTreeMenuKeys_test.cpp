@@ -20,7 +20,9 @@
 #include "browser/state/SplitRules.h"
 #include "core/LoginData.h"
 #include "shell/QVDAppDelegate.h"
+#include "ui/QVDArrayController.h"
 #include "ui/QVDCollectionView.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
 #include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
@@ -93,6 +95,7 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
     ASSERT_NE(source, nullptr);
     ASSERT_NE(target, nullptr);
     const size_t startedBefore = browser->gate->startedCount();
+    browser->runReal("copy");
 
     // Files copied elsewhere are forgotten by the browser's own copy.
     auto* files = new QMimeData;
@@ -145,7 +148,47 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
         if (started[i].rfind("copy:", 0) == 0 || started[i].rfind("fileList:", 0) == 0) since.push_back(started[i]);
     }
     EXPECT_EQ(since, std::vector<std::string>{"copy: 元 -> 宛先"});
+    // The service holds the copy.
+    EXPECT_FALSE(idOf({"マイフォルダ", "宛先", "元"}).empty());
     EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// A right click in the list view selects the row under the mouse (none
+// below the rows) and opens the file list's menu made by the rules.
+TEST_F(BrowserTreeMenuKeysTest, ListViewRightClickOpensTheFileListMenu) {
+    auto client = startClient();
+    TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QVDTableView* table = browser->views.tableViewFileList;
+    const BrowserMenus& m = browser->menus;
+    const int row = rowOf(browser, "メモ.txt");
+    ASSERT_GE(row, 0);
+    const struct {
+        const char* what;
+        int row;  // -1: below the rows
+        std::vector<std::string> selected;
+        bool copyShown;
+    } cases[] = {
+        {"a file", row, {"メモ.txt"}, true},
+        {"below the rows", -1, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPoint at(10, table->viewport()->height() - 2);
+        if (c.row >= 0) at = table->visualRect(browser->views.arrayController->index(c.row, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        ASSERT_TRUE(test::spinUntil([&] { return m.cmsRightClickMenu->isVisible(); }, 2000));
+        std::vector<std::string> selected;
+        for (const QVDListViewItem* item : browser->views.arrayController->selectedItems()) {
+            selected.push_back(item->getFileData()->getFileName());
+        }
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(m.tmiCopy->isVisible(), c.copyShown);
+        EXPECT_EQ(m.tmiCopy->isEnabled(), c.row >= 0);
+        EXPECT_EQ(m.tmiPreview->isEnabled(), c.row >= 0);
+        m.cmsRightClickMenu->hide();
+    }
 }
 
 // Each view's keys reach its own handler with their key code: the icon
