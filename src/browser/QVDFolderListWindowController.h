@@ -626,7 +626,8 @@ protected:
     // getRestoreFileList, getFileDetail, rootFolders and the sync-folder
     // search's cancel flag are this window's.
 
-    // ---- Drag state of each folder tree (tree events).
+    // ---- Each folder tree: while set (a drag over it, its context menu), a
+    // selection in it lists nothing.
     bool m_bOnlineStorageTreeNoProcessing = false;
     bool m_bSecuritySpaceTreeNoProcessing = false;
 
