@@ -563,9 +563,10 @@ void WorkingDay::runDay(bool drops) {
         QVDFolderListWindowController* browser = client->browser();
         ASSERT_NE(browser, nullptr);
         ASSERT_TRUE(waitIdle(browser));
-        // The browser opened on my folder.
-        ASSERT_TRUE(listed(browser, fake::kSampleArchiveFolder)) << requestLog();
-        const std::string archive = childId(myId, fake::kSampleArchiveFolder);
+        // The browser opened on my folder; the archive lies in its documents.
+        ASSERT_TRUE(listed(browser, fake::kSampleArchiveParent)) << requestLog();
+        openRow(browser, fake::kSampleArchiveParent);
+        const std::string archive = childId(childId(myId, fake::kSampleArchiveParent), fake::kSampleArchiveFolder);
         const std::string listing = "/service/qvd/folder/" + archive + "/list";
         const std::vector<const char*> paging = {"offset", "limit", "sort_by", "order_by"};
         size_t mark = svc().requests().size();
@@ -629,11 +630,13 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(found, recordNames(240, 249));
         EXPECT_EQ(pageTexts(browser), "1/1");
 
-        // Up from the archive to my folder.
+        // Up from the archive to the documents, and up again to my folder.
         clickButton(browser, browser->views.btnNaviTop);
-        EXPECT_STREQ(browser->fileListFileData()->getFileName(), "マイフォルダ");
+        EXPECT_STREQ(browser->fileListFileData()->getFileName(), fake::kSampleArchiveParent);
         EXPECT_TRUE(listed(browser, fake::kSampleArchiveFolder));
         EXPECT_FALSE(listed(browser, recordName(240)));
+        clickButton(browser, browser->views.btnNaviTop);
+        EXPECT_STREQ(browser->fileListFileData()->getFileName(), "マイフォルダ");
     }
 
     // ---- a local tree with Japanese names goes up into my folder -----------------------

@@ -61,8 +61,8 @@ struct FolderPlan {
 // A folder of 250 records over three pages of the list: "記録_001.txt" …
 // "記録_250.txt", saved on one day in an order that differs from their
 // names' (every 97th minute of 250), so that sorting by either shows.
-void addArchive(ServiceState& state, const std::string& myId) {
-    const std::string archive = folderIn(state, myId, kSampleArchiveFolder, kStoredItemType, '1').id;
+void addArchive(ServiceState& state, const std::string& parentId) {
+    const std::string archive = folderIn(state, parentId, kSampleArchiveFolder, kStoredItemType, '1').id;
     for (int i = 1; i <= kSampleArchiveItems; ++i) {
         std::string number = std::to_string(i);
         number.insert(0, 3 - number.size(), '0');
@@ -97,7 +97,7 @@ void addMyFolder(ServiceState& state) {
     filesIn(state, spec, "システム仕様書_第", "pdf", 10, '1');
     StorageNode& memo = state.addFile(myId, "メモ.txt", sampleContent("メモ.txt", 3));
     memo.fileType = kStoredItemType;
-    addArchive(state, myId);
+    addArchive(state, state.findChild(myId, kSampleArchiveParent)->id);
 }
 
 void addGroupFolder(ServiceState& state) {

@@ -43,14 +43,16 @@ TEST(SampleAccount, HoldsJapaneseFoldersHundredsOfFilesNoticesAndBackups) {
     EXPECT_LE(files, 700u);
     EXPECT_GE(japaneseFolders, 10u);
 
-    // The my folder holds the folder of records the list pages through,
-    // named in an order that differs from their save times'.
+    // The my folder's documents hold the folder of records the list pages
+    // through, named in an order that differs from their save times'.
     const StorageNode* my = nullptr;
     for (const StorageNode* root : state.children("")) {
         if (root->fileType == '1') my = root;
     }
     ASSERT_NE(my, nullptr);
-    const StorageNode* archive = state.findChild(my->id, kSampleArchiveFolder);
+    const StorageNode* documents = state.findChild(my->id, kSampleArchiveParent);
+    ASSERT_NE(documents, nullptr);
+    const StorageNode* archive = state.findChild(documents->id, kSampleArchiveFolder);
     ASSERT_NE(archive, nullptr);
     const std::vector<const StorageNode*> records = state.children(archive->id);
     ASSERT_EQ(records.size(), static_cast<size_t>(kSampleArchiveItems));
