@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -300,6 +301,36 @@ TEST_F(SyncFolderScreensTest, MenuItemsOpenTheirScreensForTheListedFolderAndSele
         }
     }
     EXPECT_TRUE(prompter_.codes().empty());
+}
+
+// A sync-folder screen acts on the browser: when the browser closes (the
+// session ended elsewhere) the screen closes with it, and no reaction runs.
+TEST_F(SyncFolderScreensTest, OpenScreenClosesWithTheBrowser) {
+    listSyncRoot({{"s1", "営業部"}}, {0});
+    bool answered = false;
+    test::answerNextModal([&](QWidget*) {
+        answered = true;
+        browser_->closeSelf(true, QVDWindowController::kOpenFormIdLogin);
+    });
+    // A screen left open would hold the modal run: closed late, and noted.
+    bool leftOpen = false;
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+        if (auto screen = made_[kDelete].lock(); screen != nullptr && !screen->isClosed()) {
+            leftOpen = true;
+            screen->finish(false, 0);
+        }
+    });
+    safety.start(2000);
+    EXPECT_EQ(browser_->openZARM0120Window(selection(), browser_->fileListFileData()), 0);
+    safety.stop();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(leftOpen);
+    test::spinUntil([] { return true; });
+    EXPECT_EQ(log_, (test::ScreenLog{"open:1005", "close:1005"}));
+    EXPECT_TRUE(test::spinUntil([&] { return made_[kDelete].expired(); }, 1000));
+    EXPECT_EQ(browser_->reactions, 0);
 }
 
 // ---- what the tree and the list do afterwards ------------------------------------------------
