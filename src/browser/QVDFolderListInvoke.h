@@ -412,7 +412,8 @@ public:
     int makeRightClickMenu(QVDArrayController* arrayController, const BrowserMenus& menus);
     // Builds a tree's menu for the clicked node: copy and cut as for the
     // node selected in its parent folder, paste as for the node's folder
-    // with nothing selected.
+    // with nothing selected; all three disabled without a node. 9005
+    // without the menu.
     int makeTreeRightClickMenu(QVDTreeNode* node, const BrowserMenus& menus);
     // The file-list commands: nothing (0) without a selection, else the
     // result of what they start.
