@@ -280,6 +280,10 @@ void QVDFolderListWindowController::windowWillClose() {
     closeGenerationDownloadSettingsScreen();
     closeOfficeNewScreen();
     closeOfficeExclusiveControlScreen();
+    for (auto* field : {&m_p_cZARM0100Window, &m_p_cZARM0110Window, &m_p_cZARM0120Window, &m_p_cZARM0130Window}) {
+        closeChildScreen(*field);
+    }
+    m_syncFolderHandOvers.clear();
     // The editors belong to the session that ends here.
     closeEditorWindows();
 

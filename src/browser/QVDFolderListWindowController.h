@@ -189,6 +189,19 @@ public:
     // Pattern D: the Office screens.
     void closedOfficeNewScreen() override;
     void closedOfficeExclusiveControlScreen() override;
+    // The sync-folder screens: the tree and the list follow what they did
+    // (a folder added, renamed, or deleted or left).
+    void closedZARM0100Window() override;
+    void closedZARM0110Window() override;
+    void closedZARM0120Window() override;
+    void closedZARM0130Window() override;
+    // The sync-folder items of the file list's menu: their screens for the
+    // listed folder and the list's selection; a failure goes through the
+    // error rule.
+    void tmiAddSyncFolder_Click();
+    void tmiEditSyncFolder_Click();
+    void tmiDeleteSyncFolder_Click();
+    void tmiShowDetailOfSyncFolder_Click();
     // Pattern M: the modal dialogs, with what they reported (their openers
     // read it from the dialog kept in the base's field).
     void closedRestoreSettings2Screen();
@@ -714,6 +727,18 @@ private:
     void reactionP(std::shared_ptr<QVDWindowController>& field, bool updateTheMenu);
     // Pattern D; the screen's outcome (nothing to do unless `proceed`).
     ChildScreenOutcome reactionD(std::shared_ptr<QVDWindowController>& field, int formId);
+    // The sync-folder screens' common part: the screen let go with what it
+    // was handed; false when nothing more is to be done (the browser has
+    // closed, or closes with the session's end).
+    bool reactionS(std::shared_ptr<QVDWindowController>& field, int screenKey, ChildScreenOutcome* outcome,
+                   SyncFolderHandOver* handed);
+    // The steps that follow a sync-folder screen: the new folder's node under
+    // its parent and, while the parent is listed (not search results), its
+    // row; a changed name on the item's node and row; the deleted folder's
+    // node and, when its parent is `listedParent`, its row.
+    void syncFolderAdded(const FileData* parentFileData, const FileData* added);
+    void syncFolderRenamed(const BrowserItem& item, const std::string& newName);
+    void syncFolderDeleted(const FileData* listedParent, const FileData* deleted);
     // A child closing with the parent-close flag and a form id closes the
     // browser with it; true when it did.
     bool closeForChild(const QVDWindowController& child);

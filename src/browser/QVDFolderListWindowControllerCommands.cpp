@@ -598,6 +598,11 @@ void QVDFolderListWindowController::connectCommands() {
     for (const auto& [action, command] : listCommands) {
         QObject::connect(action, &QAction::triggered, this, [this, command] { commandResult(command()); });
     }
+    QObject::connect(menus.tmiAddSyncFolder, &QAction::triggered, this, [this] { tmiAddSyncFolder_Click(); });
+    QObject::connect(menus.tmiEditSyncFolder, &QAction::triggered, this, [this] { tmiEditSyncFolder_Click(); });
+    QObject::connect(menus.tmiDeleteSyncFolder, &QAction::triggered, this, [this] { tmiDeleteSyncFolder_Click(); });
+    QObject::connect(menus.tmiShowDetailOfSyncFolder, &QAction::triggered, this,
+                     [this] { tmiShowDetailOfSyncFolder_Click(); });
     // Copy, cut and paste do what their keys do.
     QObject::connect(menus.tmiCopy, &QAction::triggered, this, [this] { lvFileList_KeyDown(browser::kKeyCopy); });
     QObject::connect(menus.tmiCut, &QAction::triggered, this, [this] { lvFileList_KeyDown(browser::kKeyCut); });
