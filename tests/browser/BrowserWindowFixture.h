@@ -41,6 +41,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TrayHost.h"
 #include "protocol/ServiceFixture.h"
+#include "shell/FormFactories.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
 #include "storage/ConnectSettings.h"
@@ -361,6 +362,45 @@ private:
     std::set<std::string> real_;  // under gate->mutex
 };
 
+// The stand-in of the suite holds the sample account alone, as made anew.
+inline void freshSampleAccount() {
+    ServiceFixture::svc().withState([](fake::ServiceState& s) {
+        s = fake::ServiceState();
+        fake::addSampleAccount(s);
+        return 0;
+    });
+}
+
+// What a whole client made in a test is handed: recording stand-ins for the
+// tray, the one-copy lock and sleep and wake, empty form factories, the
+// test's working folder; the exit statuses it asks for go to
+// `terminations`.
+inline QVDAppDelegate::Services recordingServices(std::shared_ptr<FakePowerEvents> power,
+                                                  std::vector<int>* terminations) {
+    QVDAppDelegate::Services services;
+    services.tray = std::make_shared<RecordingTrayHost>();
+    services.instanceLock = std::make_shared<RecordingInstanceLock>();
+    services.powerEvents = std::move(power);
+    services.forms = std::make_shared<FormFactories>();
+    services.terminate = [terminations](int status) { terminations->push_back(status); };
+    services.workingFolder = QString::fromStdString(testRoot());
+    return services;
+}
+
+// Ends a client made in a test: the browser closes without its closed
+// reaction, then every other window, then the application.
+inline void closeClient(std::unique_ptr<QVDAppDelegate>& app) {
+    if (app != nullptr) {
+        if (auto open = app->topWindow(TopWindow::FolderList)) {
+            open->releaseClosedEvent();
+            open->closeSelf();
+        }
+        app->closeAllForm(0);
+    }
+    app.reset();
+    spinUntil([] { return true; });
+}
+
 // The whole client logged in to the stand-in's sample account, with the
 // real browser as form 13 and recording windows for the other top-level
 // forms and for the browser's child screens. Use inside a
@@ -372,18 +412,9 @@ public:
     explicit LoggedInClient(bool openBrowser = true, bool freshAccount = true)
         : prompts_(prompter), clock_(clock), powerSeam_(*power), opener_(openerStandIn_) {
         if (freshAccount) {
-            ServiceFixture::svc().withState([](fake::ServiceState& s) {
-                s = fake::ServiceState();
-                fake::addSampleAccount(s);
-                return 0;
-            });
+            freshSampleAccount();
         }
-        services.tray = std::make_shared<RecordingTrayHost>();
-        services.instanceLock = std::make_shared<RecordingInstanceLock>();
-        services.powerEvents = power;
-        services.forms = std::make_shared<FormFactories>();
-        services.terminate = [this](int status) { terminations.push_back(status); };
-        services.workingFolder = QString::fromStdString(testRoot());
+        services = recordingServices(power, &terminations);
         for (int form : {kFormLogin, kFormToFolderInput, kFormFromFolderInput, kFormBackupTimingInput,
                          kFormImageAuthLogin, kFormTerminalAuthKeyInput, kFormFolders}) {
             services.forms->set(form, [this, form] {
@@ -405,15 +436,7 @@ public:
 
     ~LoggedInClient() {
         settle();
-        if (app != nullptr) {
-            if (auto open = app->topWindow(TopWindow::FolderList)) {
-                open->releaseClosedEvent();
-                open->closeSelf();
-            }
-            app->closeAllForm(0);
-        }
-        app.reset();
-        spinUntil([] { return true; });
+        closeClient(app);
     }
     LoggedInClient(const LoggedInClient&) = delete;
     LoggedInClient& operator=(const LoggedInClient&) = delete;

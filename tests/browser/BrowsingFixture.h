@@ -31,11 +31,7 @@ protected:
     // add folders and files before its client logs in.
     void SetUp() override {
         ServiceFixture::SetUp();
-        svc().withState([](fake::ServiceState& s) {
-            s = fake::ServiceState();
-            fake::addSampleAccount(s);
-            return 0;
-        });
+        freshSampleAccount();
     }
 
     // A client whose browser lists folders itself (the folder-tree workers

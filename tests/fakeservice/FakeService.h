@@ -269,6 +269,11 @@ void addSampleData(ServiceState& state);
 // manual-backup folder.
 inline constexpr const char kSampleLoginId[] = "yamada";
 inline constexpr const char kSamplePassword[] = "tenmori-demo";
+// The folder of many records in its my folder's "書類", for paging, sorting
+// and search.
+inline constexpr const char kSampleArchiveParent[] = "書類";
+inline constexpr const char kSampleArchiveFolder[] = "アーカイブ";
+inline constexpr int kSampleArchiveItems = 250;
 void addSampleAccount(ServiceState& state);
 
 // Text helpers for answers.

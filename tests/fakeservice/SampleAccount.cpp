@@ -58,6 +58,24 @@ struct FolderPlan {
     int files;
 };
 
+// A folder of 250 records over three pages of the list: "記録_001.txt" …
+// "記録_250.txt", saved on one day in an order that differs from their
+// names' (every 97th minute of 250), so that sorting by either shows.
+void addArchive(ServiceState& state, const std::string& parentId) {
+    const std::string archive = folderIn(state, parentId, kSampleArchiveFolder, kStoredItemType, '1').id;
+    for (int i = 1; i <= kSampleArchiveItems; ++i) {
+        std::string number = std::to_string(i);
+        number.insert(0, 3 - number.size(), '0');
+        const std::string name = "記録_" + number + ".txt";
+        StorageNode& file = state.addFile(archive, name, sampleContent(name, i));
+        file.fileType = kStoredItemType;
+        file.storageSubFolder = '1';
+        const int minute = (i * 97) % kSampleArchiveItems;
+        file.saveTime = "20230315" + twoDigits(8 + minute / 60) + twoDigits(minute % 60) + "00";
+        file.modifiedTime = file.saveTime;
+    }
+}
+
 void addMyFolder(ServiceState& state) {
     // The my folder itself is the sub-folder area '9'; what lies in it, '1'.
     const StorageNode& my = folderIn(state, "", "マイフォルダ", kMyFolderType, '9');
@@ -79,6 +97,7 @@ void addMyFolder(ServiceState& state) {
     filesIn(state, spec, "システム仕様書_第", "pdf", 10, '1');
     StorageNode& memo = state.addFile(myId, "メモ.txt", sampleContent("メモ.txt", 3));
     memo.fileType = kStoredItemType;
+    addArchive(state, state.findChild(myId, kSampleArchiveParent)->id);
 }
 
 void addGroupFolder(ServiceState& state) {

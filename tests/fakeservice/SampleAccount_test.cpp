@@ -40,8 +40,31 @@ TEST(SampleAccount, HoldsJapaneseFoldersHundredsOfFilesNoticesAndBackups) {
         }
     }
     EXPECT_GE(files, 200u);
-    EXPECT_LE(files, 500u);
+    EXPECT_LE(files, 700u);
     EXPECT_GE(japaneseFolders, 10u);
+
+    // The my folder's documents hold the folder of records the list pages
+    // through, named in an order that differs from their save times'.
+    const StorageNode* my = nullptr;
+    for (const StorageNode* root : state.children("")) {
+        if (root->fileType == '1') my = root;
+    }
+    ASSERT_NE(my, nullptr);
+    const StorageNode* documents = state.findChild(my->id, kSampleArchiveParent);
+    ASSERT_NE(documents, nullptr);
+    const StorageNode* archive = state.findChild(documents->id, kSampleArchiveFolder);
+    ASSERT_NE(archive, nullptr);
+    const std::vector<const StorageNode*> records = state.children(archive->id);
+    ASSERT_EQ(records.size(), static_cast<size_t>(kSampleArchiveItems));
+    std::set<std::string> names;
+    std::set<std::string> saveTimes;
+    for (const StorageNode* record : records) {
+        names.insert(record->name);
+        saveTimes.insert(record->saveTime);
+    }
+    EXPECT_EQ(names.size(), records.size());
+    EXPECT_EQ(saveTimes.size(), records.size());
+    EXPECT_EQ(*names.begin(), "記録_001.txt");
 
     EXPECT_GE(state.notices.messages.size(), 2u);
     EXPECT_FALSE(state.notices.shares.empty());
