@@ -95,17 +95,7 @@ void QVDLoginWindowBase::buildNextButton(QWidget* window, double y, std::initial
 
 void QVDLoginWindowBase::buildModeArea(QWidget* window, double lift) {
     modeArea_.build(window, lift);
-    lnkRegist = modeArea_.lnkRegist;
-    picRegist = modeArea_.picRegist;
-    lblAuthModeTitle = modeArea_.lblAuthModeTitle;
-    lblIpv6Title = modeArea_.lblIpv6Title;
-    lblIpv6Message = modeArea_.lblIpv6Message;
-    btnModeSolk = modeArea_.btnModeSolk;
-    btnModeVarn = modeArea_.btnModeVarn;
-    btnSwitchKxE = modeArea_.btnSwitchKxE;
-    btnModeNotKxE = modeArea_.btnModeNotKxE;
-    btnSwitch = modeArea_.btnSwitch;
-    btnModeKxE = modeArea_.btnModeKxE;
+    static_cast<LoginModeControls&>(*this) = modeArea_;
     QObject::connect(btnModeSolk, &QPushButton::clicked, this, [this] { btnModeSolk_Click(); });
     QObject::connect(btnModeVarn, &QPushButton::clicked, this, [this] { btnModeVarn_Click(); });
     QObject::connect(btnSwitchKxE, &QPushButton::clicked, this, [this] { btnSwitchKxE_Click(); });

@@ -30,7 +30,7 @@ class QVDTextField;
 // the password (readyToLogIn, asyncLogin), what a refused login does
 // (loginFailed) and where the user goes once the lock notice closes
 // (loginLockClosed).
-class QVDLoginWindowBase : public QVDExWindowController {
+class QVDLoginWindowBase : public QVDExWindowController, public LoginModeControls {
     Q_OBJECT
 public:
     // The message of the processing overlay while logging in.
@@ -71,22 +71,12 @@ public:
     LoginLayout shownLayout() const { return modeArea_.shownLayout(); }
     int accountRemainingTime() const { return m_iAccountRemainingTime; }
 
-    // The controls (for the application's tests and pictures).
+    // The controls (for the application's tests and pictures); the mode
+    // area's come with LoginModeControls.
     QVDTextField* txtLoginId = nullptr;
     QVDTextField* txtLoginPass = nullptr;
     QVDButton* btnNext = nullptr;
     QVDLink* lnkForgot = nullptr;
-    QVDLink* lnkRegist = nullptr;
-    QVDImageView* picRegist = nullptr;
-    QVDLabel* lblAuthModeTitle = nullptr;
-    QVDLabel* lblIpv6Message = nullptr;
-    QVDLabel* lblIpv6Title = nullptr;
-    QVDButton* btnModeSolk = nullptr;
-    QVDButton* btnModeVarn = nullptr;
-    QVDButton* btnSwitchKxE = nullptr;
-    QVDButton* btnModeNotKxE = nullptr;
-    QVDButton* btnSwitch = nullptr;
-    QVDButton* btnModeKxE = nullptr;
     QVDLabel* lblComment = nullptr;
     QVDImageView* picAttention = nullptr;
     QVDImageView* picAttentionBackGround = nullptr;
