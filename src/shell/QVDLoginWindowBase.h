@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QRectF>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
