@@ -84,6 +84,33 @@ void logLimit(int code, const char* worker, int line) {
     writeErrorLogWithInteger(__FILE__, worker, line, getErrorMessage(code), nullptr, "errno", errno);
 }
 
+// The limits of a copy or a move: the codes of too many files and of too
+// many bytes (0: no limit on the bytes).
+struct RunLimits {
+    int tooManyFiles;
+    int tooLarge;
+};
+
+// Counts the files and bytes under `items` and holds them against `limits`:
+// 0 while the run may go on, else the code it ends with (a passed limit is
+// logged for `worker`).
+int checkRunLimits(QVDFolderListInvoke& window, const BrowserItems& items, const RunLimits& limits, const char* worker,
+                   int line) {
+    int64_t fileCount = 0;
+    int64_t fileSize = 0;
+    const int counted = window.getFileCountSumAndFileSizeSum(&fileCount, &fileSize, items);
+    if (counted != kOk) return counted;
+    if (fileCount > kMaxCopyMoveFiles) {
+        logLimit(limits.tooManyFiles, worker, line);
+        return limits.tooManyFiles;
+    }
+    if (limits.tooLarge != kOk && fileSize > kMaxCopyBytes) {
+        logLimit(limits.tooLarge, worker, line);
+        return limits.tooLarge;
+    }
+    return kOk;
+}
+
 bool sameFileId(const FileData* a, const FileData* b) {
     return a != nullptr && b != nullptr && a->getFileId() != nullptr && b->getFileId() != nullptr &&
            std::string_view(a->getFileId()) == b->getFileId();
@@ -118,21 +145,10 @@ void QVDFolderListWindowController::bwCopy_DoWork(const std::shared_ptr<const Co
     WorkerState& state = m_workers->copy;
     if (state.cancellationPending || args->toFileData == nullptr) return;
 
-    int64_t fileCount = 0;
-    int64_t fileSize = 0;
-    const int counted = getFileCountSumAndFileSizeSum(&fileCount, &fileSize, args->items);
-    if (counted != kOk) {
-        state.errorCode = counted;
-        return;
-    }
-    if (fileCount > kMaxCopyMoveFiles) {
-        logLimit(kErrCopyTooManyFiles, __func__, __LINE__);
-        state.errorCode = kErrCopyTooManyFiles;
-        return;
-    }
-    if (fileSize > kMaxCopyBytes) {
-        logLimit(kErrCopyTooLarge, __func__, __LINE__);
-        state.errorCode = kErrCopyTooLarge;
+    const int limited =
+        checkRunLimits(*this, args->items, {kErrCopyTooManyFiles, kErrCopyTooLarge}, __func__, __LINE__);
+    if (limited != kOk) {
+        state.errorCode = limited;
         return;
     }
 
@@ -324,16 +340,9 @@ void QVDFolderListWindowController::bwMove_DoWork(const std::shared_ptr<const Mo
     WorkerState& state = m_workers->move;
     if (state.cancellationPending || args->toFileData == nullptr) return;
 
-    int64_t fileCount = 0;
-    int64_t fileSize = 0;
-    const int counted = getFileCountSumAndFileSizeSum(&fileCount, &fileSize, args->items);
-    if (counted != kOk) {
-        state.errorCode = counted;
-        return;
-    }
-    if (fileCount > kMaxCopyMoveFiles) {
-        logLimit(kErrMoveTooManyFiles, __func__, __LINE__);
-        state.errorCode = kErrMoveTooManyFiles;
+    const int limited = checkRunLimits(*this, args->items, {kErrMoveTooManyFiles, kOk}, __func__, __LINE__);
+    if (limited != kOk) {
+        state.errorCode = limited;
         return;
     }
 

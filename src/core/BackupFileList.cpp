@@ -32,9 +32,7 @@ int BackupFileList::copy(const BackupFileList* source, bool countersOnly) {
             if (result != kOk) return result;
         }
     }
-    folderCount_ = source->folderCount_;
-    fileCount_ = source->fileCount_;
-    totalSize_ = source->totalSize_;
+    copyCounters(*source);
     totalSizeText_ = source->totalSizeText_;
     targetSize_ = source->targetSize_;
     backupFileCount_ = source->backupFileCount_;
@@ -43,9 +41,7 @@ int BackupFileList::copy(const BackupFileList* source, bool countersOnly) {
 
 void BackupFileList::clear() {
     clearItems();
-    folderCount_ = 0;
-    fileCount_ = 0;
-    totalSize_ = 0;
+    clearCounters();
     totalSizeText_.clear();
     targetSize_ = 0;
     backupFileCount_ = 0;

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "core/BackupFileData.h"
+#include "core/ListCounters.h"
 #include "core/RecordList.h"
 #include "core/TextHelpers.h"
 
 namespace tenmori {
 
 // The entries of a backup or restore run with the run's counters and sizes.
-class BackupFileList : public RecordList<BackupFileData> {
+class BackupFileList : public RecordList<BackupFileData>, public ListCounters {
 public:
     // The total size text holds at most this many bytes.
     static constexpr size_t kTotalSizeTextBytes = 10;
@@ -23,15 +24,6 @@ public:
     // The entry at `index`; null outside 0..count-1.
     BackupFileData* getBackupFileData(int64_t index) const;
 
-    void setFolderCount(int64_t value) { folderCount_ = value; }
-    void addFolderCount(int64_t value) { folderCount_ += value; }
-    int64_t getFolderCount() const { return folderCount_; }
-    void setFileCount(int64_t value) { fileCount_ = value; }
-    void addFileCount(int64_t value) { fileCount_ += value; }
-    int64_t getFileCount() const { return fileCount_; }
-    void setTotalSize(int64_t value) { totalSize_ = value; }
-    void addTotalSize(int64_t value) { totalSize_ += value; }
-    int64_t getTotalSize() const { return totalSize_; }
     // Keeps at most 10 bytes, never splitting a UTF-8 character; null empties.
     void setTotalSizeText(const char* text);
     const char* getTotalSizeText() const { return totalSizeText_.c_str(); }
@@ -49,9 +41,6 @@ public:
     void clear();
 
 private:
-    int64_t folderCount_ = 0;
-    int64_t fileCount_ = 0;
-    int64_t totalSize_ = 0;
     std::string totalSizeText_;
     int64_t targetSize_ = 0;
     int64_t backupFileCount_ = 0;

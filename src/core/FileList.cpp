@@ -18,9 +18,7 @@ int FileList::copy(const FileList* source) {
         const int rc = addFileData(item.get());
         if (rc != kOk) return rc;
     }
-    folderCount_ = source->folderCount_;
-    fileCount_ = source->fileCount_;
-    totalSize_ = source->totalSize_;
+    copyCounters(*source);
     totalFilesSize_ = source->totalFilesSize_;
     parentViewOnly_ = source->parentViewOnly_;
     resultAllCount_ = source->resultAllCount_;
@@ -29,9 +27,7 @@ int FileList::copy(const FileList* source) {
 
 void FileList::clear() {
     clearItems();
-    folderCount_ = 0;
-    fileCount_ = 0;
-    totalSize_ = 0;
+    clearCounters();
     totalFilesSize_ = 0;
     parentViewOnly_ = false;
     resultAllCount_ = 0;

@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "core/FileData.h"
+#include "core/ListCounters.h"
 #include "core/RecordList.h"
 
 namespace tenmori {
 
 // An ordered list of files and folders with the counters of a listing or a
 // local scan.
-class FileList : public RecordList<FileData> {
+class FileList : public RecordList<FileData>, public ListCounters {
 public:
     int64_t getCount() const { return static_cast<int64_t>(items_.size()); }
 
@@ -20,15 +21,6 @@ public:
     // The item at `index`; null outside 0..count-1.
     FileData* getFileData(int64_t index) const { return getItem(index); }
 
-    void setFolderCount(int64_t value) { folderCount_ = value; }
-    void addFolderCount(int64_t value) { folderCount_ += value; }
-    int64_t getFolderCount() const { return folderCount_; }
-    void setFileCount(int64_t value) { fileCount_ = value; }
-    void addFileCount(int64_t value) { fileCount_ += value; }
-    int64_t getFileCount() const { return fileCount_; }
-    void setTotalSize(int64_t value) { totalSize_ = value; }
-    void addTotalSize(int64_t value) { totalSize_ += value; }
-    int64_t getTotalSize() const { return totalSize_; }
     void setTotalFilesSize(int64_t value) { totalFilesSize_ = value; }
     int64_t getTotalFilesSize() const { return totalFilesSize_; }
     void setParentViewOnly(bool flag) { parentViewOnly_ = flag; }
@@ -49,9 +41,6 @@ public:
     const char* getLoginIdByAccountId(const char* accountId) const;
 
 private:
-    int64_t folderCount_ = 0;
-    int64_t fileCount_ = 0;
-    int64_t totalSize_ = 0;
     int64_t totalFilesSize_ = 0;
     bool parentViewOnly_ = false;
     int64_t resultAllCount_ = 0;

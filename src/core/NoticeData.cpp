@@ -36,13 +36,7 @@ int NoticeData::copy(const NoticeData* source) {
     shareCreateDate_.copyFrom(source->shareCreateDate_);
     password_.copyFrom(source->password_);
     shareName_.copyFrom(source->shareName_);
-    downloadUrl_.copyFrom(source->downloadUrl_);
-    downloadPort_ = source->downloadPort_;
-    downloadUrlIpv6_.copyFrom(source->downloadUrlIpv6_);
-    downloadPortIpv6_ = source->downloadPortIpv6_;
-    downloadUrlKxe_.copyFrom(source->downloadUrlKxe_);
-    downloadUrlInternet_.copyFrom(source->downloadUrlInternet_);
-    downloadUrlIpv6Solk_.copyFrom(source->downloadUrlIpv6Solk_);
+    copyInstallerUrls(*source);
     return kOk;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/InstallerUrls.h"
 #include "core/RecordText.h"
 
 namespace tenmori {
 
 // One notice of the service: a message, a new share, the storage usage, a
-// newer client version or an Office licence change.
-class NoticeData {
+// newer client version (with the installer URLs) or an Office licence
+// change.
+class NoticeData : public InstallerUrls {
 public:
     // The key of the read mark: the message id, or YYYYMM of a usage notice.
     void setNoticeId(const char* text) { noticeId_.set(text); }
@@ -75,21 +77,6 @@ public:
     const char* getPassword() const { return password_.get(); }
     void setShareName(const char* text) { shareName_.set(text); }
     const char* getShareName() const { return shareName_.get(); }
-    // Installer URLs and ports per connection service type ('1' to '5').
-    void setDownloadUrl(const char* text) { downloadUrl_.set(text); }
-    const char* getDownloadUrl() const { return downloadUrl_.get(); }
-    void setDownloadPort(int value) { downloadPort_ = value; }
-    int getDownloadPort() const { return downloadPort_; }
-    void setDownloadUrlIpv6(const char* text) { downloadUrlIpv6_.set(text); }
-    const char* getDownloadUrlIpv6() const { return downloadUrlIpv6_.get(); }
-    void setDownloadPortIpv6(int value) { downloadPortIpv6_ = value; }
-    int getDownloadPortIpv6() const { return downloadPortIpv6_; }
-    void setDownloadUrlKxe(const char* text) { downloadUrlKxe_.set(text); }
-    const char* getDownloadUrlKxe() const { return downloadUrlKxe_.get(); }
-    void setDownloadUrlInternet(const char* text) { downloadUrlInternet_.set(text); }
-    const char* getDownloadUrlInternet() const { return downloadUrlInternet_.get(); }
-    void setDownloadUrlIpv6Solk(const char* text) { downloadUrlIpv6Solk_.set(text); }
-    const char* getDownloadUrlIpv6Solk() const { return downloadUrlIpv6Solk_.get(); }
 
     // Copies every field except the confirmed flag. 9005 for null.
     int copy(const NoticeData* source);
@@ -125,13 +112,6 @@ private:
     Text shareCreateDate_;
     Text password_;
     Text shareName_;
-    Text downloadUrl_;
-    int downloadPort_ = 0;
-    Text downloadUrlIpv6_;
-    int downloadPortIpv6_ = 0;
-    Text downloadUrlKxe_;
-    Text downloadUrlInternet_;
-    Text downloadUrlIpv6Solk_;
 };
 
 }  // namespace tenmori

@@ -54,13 +54,7 @@ std::array<int, 4> versionNumbers(std::string_view text) {
 int VersionData::copy(const VersionData* source) {
     if (source == nullptr) return kErrBadArgument;
     version_.copyFrom(source->version_);
-    downloadUrl_.copyFrom(source->downloadUrl_);
-    downloadPort_ = source->downloadPort_;
-    downloadUrlIpv6_.copyFrom(source->downloadUrlIpv6_);
-    downloadPortIpv6_ = source->downloadPortIpv6_;
-    downloadUrlKxe_.copyFrom(source->downloadUrlKxe_);
-    downloadUrlInternet_.copyFrom(source->downloadUrlInternet_);
-    downloadUrlIpv6Solk_.copyFrom(source->downloadUrlIpv6Solk_);
+    copyInstallerUrls(*source);
     return kOk;
 }
 

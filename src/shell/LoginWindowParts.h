@@ -43,9 +43,24 @@ void setFormBackground(QVDWindow* window);
 // drawn again; a failed save is shown (the new mode stays in memory).
 bool switchLoginMode(ConnectSettings* connectSettings, char mode);
 
+// The controls of a login window's mode area.
+struct LoginModeControls {
+    QVDLabel* lblAuthModeTitle = nullptr;
+    QVDLabel* lblIpv6Message = nullptr;
+    QVDLabel* lblIpv6Title = nullptr;
+    QVDButton* btnModeSolk = nullptr;
+    QVDButton* btnModeVarn = nullptr;
+    QVDButton* btnSwitchKxE = nullptr;
+    QVDButton* btnModeNotKxE = nullptr;
+    QVDButton* btnSwitch = nullptr;
+    QVDButton* btnModeKxE = nullptr;
+    QVDLink* lnkRegist = nullptr;
+    QVDImageView* picRegist = nullptr;
+};
+
 // The mode area of a login window. The captcha window has it `lift` points
 // lower than the ID and password window, below its captcha.
-class LoginModeArea {
+class LoginModeArea : public LoginModeControls {
 public:
     // The lift of the captcha login window's mode area.
     static constexpr double kCaptchaWindowLift = 74;
@@ -60,18 +75,6 @@ public:
     void drawOfficeNetwork(char mode);
     void drawSiblingLine();
     LoginLayout shownLayout() const { return shown_; }
-
-    QVDLabel* lblAuthModeTitle = nullptr;
-    QVDLabel* lblIpv6Message = nullptr;
-    QVDLabel* lblIpv6Title = nullptr;
-    QVDButton* btnModeSolk = nullptr;
-    QVDButton* btnModeVarn = nullptr;
-    QVDButton* btnSwitchKxE = nullptr;
-    QVDButton* btnModeNotKxE = nullptr;
-    QVDButton* btnSwitch = nullptr;
-    QVDButton* btnModeKxE = nullptr;
-    QVDLink* lnkRegist = nullptr;
-    QVDImageView* picRegist = nullptr;
 
 private:
     void hideAll();

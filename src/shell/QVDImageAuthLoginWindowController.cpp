@@ -9,13 +9,9 @@
 #include "core/ClientData.h"
 #include "core/ImageAuthData.h"
 #include "core/LoginData.h"
-#include "core/RecordText.h"
 #include "core/ResultCodes.h"
-#include "core/ServiceUrl.h"
-#include "platform/ui/DesktopOpener.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
-#include "shell/QVDLoginLockWindowController.h"
 #include "storage/ConnectSettings.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
@@ -34,7 +30,6 @@ namespace tenmori {
 
 namespace {
 
-const char* const kLoggingInMessage = "ログイン中";
 const char* const kCaptchaCaption = "画像認証";
 const char* const kReloadText = "画像を更新";
 const char* const kCaptchaComment =
@@ -44,15 +39,9 @@ const char* const kCaptchaComment =
 }  // namespace
 
 QVDImageAuthLoginWindowController::QVDImageAuthLoginWindowController(QObject* parent)
-    : QVDExWindowController(parent),
-      m_captcha(std::make_shared<CaptchaStore>()),
-      m_login(std::make_shared<LoginRun>()),
-      m_imageAuth(makeWorkerTriple()),
-      m_checkIpv6Settings(makeWorkerTriple()) {}
+    : QVDLoginWindowBase(parent), m_captcha(std::make_shared<CaptchaStore>()), m_imageAuth(makeWorkerTriple()) {}
 
-QVDImageAuthLoginWindowController::~QVDImageAuthLoginWindowController() {
-    if (m_p_cLoginLockWindowController != nullptr) m_p_cLoginLockWindowController->releaseClosedEvent();
-}
+QVDImageAuthLoginWindowController::~QVDImageAuthLoginWindowController() = default;
 
 // ---- the window ----------------------------------------------------------------
 
@@ -60,39 +49,12 @@ void QVDImageAuthLoginWindowController::buildWindow(QVDWindow* window) {
     window->setObjectName(QStringLiteral("QVDImageAuthLoginWindow"));
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    const QString family = QString::fromLatin1(kLoginFontFamily);
     const double lift = LoginModeArea::kCaptchaWindowLift;
-
-    picAttentionBackGround = new QVDImageView(window);
-    setWidgetFrame(picAttentionBackGround, QRectF(110, 80 - lift, 460, 146));
-    picAttention = new QVDImageView(window);
-    setWidgetFrame(picAttention, QRectF(122, 188 - lift, 22, 22));
-
-    QVDLabel* title = makeLoginLabel(window, kLoginTitleText, 20, true);
-    title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    setWidgetFrame(title, QRectF(40, 474, 600, 32));
-
-    lblComment = makeLoginLabel(window, kCaptchaComment, 11);
-    lblComment->setWordWrap(true);
-    lblComment->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    setWidgetFrame(lblComment, QRectF(40, 432, 600, 36));
-
-    auto caption = [window](const char* text, double y) {
-        QVDLabel* label = makeLoginLabel(window, text, 13, true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setWidgetFrame(label, QRectF(140, y, 100, 24));
-    };
-    caption(kLoginIdCaption, 396);
-    txtLoginId = new QVDTextField(window);
-    txtLoginId->setFont(layoutFont(family, 13));
-    setWidgetFrame(txtLoginId, QRectF(250, 396, 290, 24));
-
-    caption(kPasswordCaption, 362);
-    txtLoginPass = new QVDTextField(window);
-    txtLoginPass->setFont(layoutFont(family, 13));
-    // Masked; a masked field copies nothing to the clipboard.
-    txtLoginPass->setEchoMode(QLineEdit::Password);
-    setWidgetFrame(txtLoginPass, QRectF(250, 362, 290, 24));
+    buildAttentionImages(window, lift);
+    buildTitle(window, 474);
+    buildComment(window, kCaptchaComment, 432);
+    buildLoginIdField(window, 396);
+    buildPasswordField(window, 362);
 
     imgCaptcha = new QVDImageView(window);
     imgCaptcha->setBordered(true);
@@ -100,75 +62,27 @@ void QVDImageAuthLoginWindowController::buildWindow(QVDWindow* window) {
     btnReload = new QVDButton(window);
     btnReload->setText(QString::fromUtf8(kReloadText));
     btnReload->setTitleColor(Qt::white);
-    btnReload->setFont(layoutFont(family, 11, true));
+    btnReload->setFont(layoutFont(QString::fromLatin1(kLoginFontFamily), 11, true));
     setWidgetFrame(btnReload, QRectF(440, 306, 100, 28));
     QObject::connect(btnReload, &QPushButton::clicked, this, [this] { btnReload_Click(); });
+    txtCaptchaText = buildField(window, kCaptchaCaption, 256);
 
-    caption(kCaptchaCaption, 256);
-    txtCaptchaText = new QVDTextField(window);
-    txtCaptchaText->setFont(layoutFont(family, 13));
-    setWidgetFrame(txtCaptchaText, QRectF(250, 256, 290, 24));
-
-    lnkForgot = new QVDLink(window);
-    lnkForgot->setFont(layoutFont(family, 12));
-    lnkForgot->setText(QString::fromUtf8(kForgotText));
-    setWidgetFrame(lnkForgot, QRectF(250, 232, 290, 18));
-
-    btnNext = new QVDButton(window);
-    btnNext->setText(QString::fromUtf8(kLoginTitleText));
-    btnNext->setDefault(true);
-    btnNext->setTitleColor(Qt::white);
-    setWidgetFrame(btnNext, QRectF(290, 196, 100, 28));
-    QObject::connect(btnNext, &QPushButton::clicked, this, [this] { btnNext_Click(); });
-    // Return in any of the three fields logs in, as the button does.
-    for (QVDTextField* field : {txtLoginId, txtLoginPass, txtCaptchaText}) {
-        QObject::connect(field, &QLineEdit::returnPressed, this, [this] { btnNext_Click(); });
-    }
-
-    modeArea_.build(window, lift);
-    lnkRegist = modeArea_.lnkRegist;
-    picRegist = modeArea_.picRegist;
-    lblAuthModeTitle = modeArea_.lblAuthModeTitle;
-    lblIpv6Title = modeArea_.lblIpv6Title;
-    lblIpv6Message = modeArea_.lblIpv6Message;
-    btnModeSolk = modeArea_.btnModeSolk;
-    btnModeVarn = modeArea_.btnModeVarn;
-    btnSwitchKxE = modeArea_.btnSwitchKxE;
-    btnModeNotKxE = modeArea_.btnModeNotKxE;
-    btnSwitch = modeArea_.btnSwitch;
-    btnModeKxE = modeArea_.btnModeKxE;
-    QObject::connect(btnModeSolk, &QPushButton::clicked, this, [this] { btnModeSolk_Click(); });
-    QObject::connect(btnModeVarn, &QPushButton::clicked, this, [this] { btnModeVarn_Click(); });
-    QObject::connect(btnSwitchKxE, &QPushButton::clicked, this, [this] { btnSwitchKxE_Click(); });
-    QObject::connect(btnModeNotKxE, &QPushButton::clicked, this, [this] { btnModeNotKxE_Click(); });
+    buildForgotLink(window, 232);
+    buildNextButton(window, 196, {txtLoginId, txtLoginPass, txtCaptchaText});
+    buildModeArea(window, lift);
 }
 
 void QVDImageAuthLoginWindowController::windowDidLoad() {
-    QVDExWindowController::windowDidLoad();
-    setFormBackground(window());
+    QVDLoginWindowBase::windowDidLoad();
     lblComment->show();
-    setLoginButtonImages(btnNext, "imgButtonLogin", "imgButtonLoginOver");
     setLoginButtonImages(btnReload, "imgButtonReload", "imgButtonReloadOver");
-    picAttention->setImage(imageNamed("imgAttention"));
-    picAttentionBackGround->setImage(imageNamed("imgAttentionBackGround"));
-    lnkForgot->setClickedEvent(this, [this](const QVariant&) { lnkForgot_LinkClicked(); });
     asyncImageAuth();
     changeDisplayBottomArea();
 }
 
 void QVDImageAuthLoginWindowController::windowWillClose() {
-    {
-        // A login under way is cancelled; a session it opens is logged out again.
-        std::lock_guard lock(m_login->handOver);
-        m_login->cancelIfBusy();
-    }
     m_imageAuth->cancelIfBusy();
-    // The lock notice does not outlive the window it stands in for.
-    if (const std::shared_ptr<QVDLoginLockWindowController> notice = std::move(m_p_cLoginLockWindowController)) {
-        notice->releaseClosedEvent();
-        if (!notice->isClosed()) notice->closeSelf();
-    }
-    QVDExWindowController::windowWillClose();
+    QVDLoginWindowBase::windowWillClose();
 }
 
 std::string QVDImageAuthLoginWindowController::captchaImageId() const {
@@ -180,52 +94,6 @@ std::string QVDImageAuthLoginWindowController::captchaImageId() const {
 uint64_t QVDImageAuthLoginWindowController::captchaImageSize() const {
     std::lock_guard lock(m_captcha->mutex);
     return m_captcha->image == nullptr ? 0 : m_captcha->image->getSize();
-}
-
-// ---- the mode area ---------------------------------------------------------------
-
-void QVDImageAuthLoginWindowController::changeDisplayBottomArea() {
-    if (isClosed() || !isWindowLoaded()) return;
-    lblComment->show();
-    const char mode = m_p_cConnectSettings == nullptr ? '\0' : m_p_cConnectSettings->getAuthMode();
-    switch (authModeInfo(mode).layout) {
-        case LoginLayout::Default:
-            _createDefaultBottomArea(mode);
-            break;
-        case LoginLayout::OfficeNetwork:
-            _createKxEBottomArea(mode);
-            break;
-        case LoginLayout::SiblingLine:
-            _createSolkBottomArea();
-            break;
-    }
-}
-
-void QVDImageAuthLoginWindowController::_createDefaultBottomArea(char mode) { modeArea_.drawDefault(mode); }
-
-void QVDImageAuthLoginWindowController::_createKxEBottomArea(char mode) { modeArea_.drawOfficeNetwork(mode); }
-
-void QVDImageAuthLoginWindowController::_createSolkBottomArea() { modeArea_.drawSiblingLine(); }
-
-void QVDImageAuthLoginWindowController::switchMode(char mode) {
-    if (switchLoginMode(m_p_cConnectSettings, mode)) changeDisplayBottomArea();
-}
-
-void QVDImageAuthLoginWindowController::btnModeSolk_Click() { switchMode('5'); }
-
-void QVDImageAuthLoginWindowController::btnModeVarn_Click() { switchMode('2'); }
-
-void QVDImageAuthLoginWindowController::btnSwitchKxE_Click() {
-    if (m_p_cConnectSettings == nullptr) return;
-    switchMode(m_p_cConnectSettings->getAuthMode() == '3' ? '4' : '3');
-}
-
-void QVDImageAuthLoginWindowController::btnModeNotKxE_Click() { switchMode('2'); }
-
-void QVDImageAuthLoginWindowController::lnkForgot_LinkClicked() {
-    std::string url;
-    makeUrl(&url, kUrlPasswordReminder, m_p_cConnectSettings);
-    DesktopOpener::current().openUrl(QString::fromStdString(url));
 }
 
 // ---- the captcha -----------------------------------------------------------------
@@ -308,54 +176,9 @@ void QVDImageAuthLoginWindowController::dispScreen() {
 
 // ---- logging in --------------------------------------------------------------------
 
-void QVDImageAuthLoginWindowController::btnNext_Click() {
-    if (txtLoginId->text().isEmpty() || txtLoginPass->text().isEmpty() || txtCaptchaText->text().isEmpty()) return;
-    if (captchaImageId().empty() || isImageAuthBusy()) return;
-    if (isLoginBusy() || isCheckIpv6SettingsBusy()) return;
-    btnNext->setImage(imageNamed("imgButtonLogin"));
-    dispProcessingScreen(kLoggingInMessage, false);
-    startLogin();
-}
-
-void QVDImageAuthLoginWindowController::startLogin() {
-    const char mode = m_p_cConnectSettings == nullptr ? '\0' : m_p_cConnectSettings->getAuthMode();
-    if (authModeInfo(mode).ipv6Check) {
-        asyncCheckIpv6Settings();
-    } else {
-        asyncLogin();
-    }
-}
-
-void QVDImageAuthLoginWindowController::asyncCheckIpv6Settings() {
-    if (m_checkIpv6Settings->isBusy.load()) return;
-    m_checkIpv6Settings->isBusy.store(true);
-    std::shared_ptr<WorkerTriple> run = m_checkIpv6Settings;
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    auto clientData = std::make_shared<ClientData>();
-    clientData->copy(m_p_cClientData);
-    ClientRecords keep = applicationRecordsOf(this);
-    startWorker(
-        [run, connectSettings, clientData, keep] {
-            if (run->cancellationPending.load()) return;
-            run->errorCode.store(checkIpv6LineForLogin(connectSettings, clientData.get()));
-        },
-        [this] { bwCheckIpv6Settings_RunWorkerCompleted(); });
-}
-
-void QVDImageAuthLoginWindowController::bwCheckIpv6Settings_RunWorkerCompleted() {
-    const int code = m_checkIpv6Settings->errorCode.load();
-    const bool cancelled = m_checkIpv6Settings->cancellationPending.load();
-    m_checkIpv6Settings->isBusy.store(false);
-    m_checkIpv6Settings->cancellationPending.store(false);
-    m_checkIpv6Settings->errorCode.store(kOk);
-    if (code == kOk) {
-        // The overlay stays up while the login runs.
-        if (!cancelled) asyncLogin();
-        return;
-    }
-    QVDCommon::displayError(code);
-    hideProcessingScreen();
-    changeDisplayBottomArea();
+bool QVDImageAuthLoginWindowController::readyToLogIn() const {
+    return QVDLoginWindowBase::readyToLogIn() && !txtCaptchaText->text().isEmpty() && !captchaImageId().empty() &&
+           !isImageAuthBusy();
 }
 
 void QVDImageAuthLoginWindowController::asyncLogin() {
@@ -366,52 +189,16 @@ void QVDImageAuthLoginWindowController::asyncLogin() {
         hideProcessingScreen();
         return;
     }
-    m_login->isBusy.store(true);
-    LoginInput input;
-    input.loginId = txtLoginId->text().toStdString();
-    input.password = txtLoginPass->text().toStdString();
+    LoginInput input = makeLoginInput();
     input.imageId = imageId;
     input.imageAnswer = txtCaptchaText->text().toStdString();
-    input.connectSettings = m_p_cConnectSettings;
-    input.clientData = std::make_shared<ClientData>();
-    input.clientData->copy(m_p_cClientData);
-    input.loginData = m_p_cLoginData;
-    input.loginSettings = m_p_cLoginSettings;
-    input.keep = applicationRecordsOf(this);
-    std::shared_ptr<LoginRun> run = m_login;
     std::shared_ptr<CaptchaStore> captcha = m_captcha;
-    startWorker(
-        [run, captcha, input = std::move(input)]() mutable {
-            const int code = bwLogin_DoWork(run, captcha, std::move(input));
-            run->errorCode.store(code);
-        },
-        [this] { bwLogin_RunWorkerCompleted(); });
-}
-
-int QVDImageAuthLoginWindowController::bwLogin_DoWork(const std::shared_ptr<LoginRun>& run,
-                                                      const std::shared_ptr<CaptchaStore>& captcha, LoginInput input) {
-    struct Wipe {
-        std::string& text;
-        ~Wipe() { wipeString(text); }
-    } wipePassword{input.password};
-    if (run->cancellationPending.load()) return kOk;
-    if (input.connectSettings == nullptr || input.clientData == nullptr || input.loginData == nullptr) {
-        return kErrBadArgument;
-    }
-    LoginData scratch;
-    int rc = api::imageAuthLogin(&scratch, input.connectSettings, input.clientData.get(), input.loginId.c_str(),
-                                 input.password.c_str(), input.imageId.c_str(), input.imageAnswer.c_str());
-    if (rc == kOk) return finishLogin(*run, input, scratch);
-    if (rc == kErrLoginRefused || rc == kErrLoginNeedsCaptcha || rc == kErrLoginIdStopped) {
+    startLoginWorker(std::move(input), [captcha](int code, const LoginInput& sent) {
+        if (code != kErrLoginRefused && code != kErrLoginNeedsCaptcha && code != kErrLoginIdStopped) return code;
         // Every refused attempt gets a fresh captcha; a failed fetch is what the window shows.
-        const int fetched = _getImageAuth(*captcha, input.connectSettings, input.clientData.get(), nullptr);
-        if (fetched != kOk) rc = fetched;
-    } else if (rc == kErrLoginLocked) {
-        run->accountReleaseTime = scratch.getAccountReleaseTime();
-        run->accountRemainingTime = scratch.getAccountRemainingTime();
-    }
-    clearSharedLogin(*run, input.loginData);
-    return rc;
+        const int fetched = _getImageAuth(*captcha, sent.connectSettings, sent.clientData.get(), nullptr);
+        return fetched != kOk ? fetched : code;
+    });
 }
 
 void QVDImageAuthLoginWindowController::handCredentialsBack() {
@@ -421,34 +208,13 @@ void QVDImageAuthLoginWindowController::handCredentialsBack() {
     application->setRedispPassword(txtLoginPass->text().toStdString());
 }
 
-void QVDImageAuthLoginWindowController::bwLogin_RunWorkerCompleted() {
-    const int code = m_login->errorCode.load();
-    const bool cancelled = m_login->cancellationPending.load();
-    m_iAccountReleaseTime = m_login->accountReleaseTime;
-    m_iAccountRemainingTime = m_login->accountRemainingTime;
-    m_login->isBusy.store(false);
-    m_login->cancellationPending.store(false);
-    m_login->errorCode.store(kOk);
-
-    const char mode = m_p_cConnectSettings == nullptr ? '\0' : m_p_cConnectSettings->getAuthMode();
+void QVDImageAuthLoginWindowController::loginFailed(int code) {
     switch (code) {
-        case kOk:
-        case kErrProvisionalRegistration:
-            if (!cancelled) {
-                const char plan = m_p_cLoginData == nullptr ? '\0' : m_p_cLoginData->getPlan();
-                closeSelf(true, needsTerminalKey(mode, plan, m_p_cConnectSettings) ? kClosedOpenTerminalKey
-                                                                                   : kClosedWizardDone);
-            }
-            break;
-        case kInfoLineAuthPermission: {
-            QVDCommon::displayInformation(kInfoLineAuthPermission);
-            std::string url;
-            makeUrl(&url, kUrlLoginPage, m_p_cConnectSettings);
-            DesktopOpener::current().openUrl(QString::fromStdString(url));
+        case kInfoLineAuthPermission:
+            openLoginPage();
             handCredentialsBack();
             closeSelf(true, kFormSessionEnded);
             break;
-        }
         case kErrLineAuthPendingUser:
             QVDCommon::displayError(code);
             handCredentialsBack();
@@ -464,11 +230,6 @@ void QVDImageAuthLoginWindowController::bwLogin_RunWorkerCompleted() {
             QVDCommon::displayError(code);
             dispScreen();
             break;
-        case kErrLoginLocked:
-            // 1004 has no text: the notice tells the user.
-            openLoginLockForm();
-            hideSelf();
-            break;
         case kErrAuthModeNotInContract:
             handCredentialsBack();
             QVDCommon::displayError(code);
@@ -482,52 +243,15 @@ void QVDImageAuthLoginWindowController::bwLogin_RunWorkerCompleted() {
         case kErrAuthModeMismatch:
             QVDCommon::displayError(code);
             handCredentialsBack();
-            if (m_p_cConnectSettings != nullptr) {
-                m_p_cConnectSettings->setAuthMode('2');
-                m_p_cConnectSettings->save();
-            }
+            resetAuthModeToDefault();
             closeSelf(true, kFormSessionEnded);
             break;
         default:
             QVDCommon::displayError(code);
             break;
     }
-    hideProcessingScreen();
-    changeDisplayBottomArea();
 }
 
-// ---- the account lock notice -------------------------------------------------------
-
-void QVDImageAuthLoginWindowController::openLoginLockForm() {
-    if (m_p_cLoginLockWindowController != nullptr) return;
-    auto notice = makeShared<QVDLoginLockWindowController>();
-    m_p_cLoginLockWindowController = notice;
-    const std::weak_ptr<QVDWindowController> weakSelf = weak_from_this();
-    notice->setClosedEvent(std::make_shared<int>(0), [weakSelf](const QVariant&) {
-        if (const auto self = std::dynamic_pointer_cast<QVDImageAuthLoginWindowController>(weakSelf.lock())) {
-            self->closedLoginLockForm();
-        }
-    });
-    setSettingsToWindowController(notice.get());
-    notice->setLocation(getLocation());
-    notice->setAccountRemainingTime(m_iAccountRemainingTime);
-    notice->showSelf();
-    m_p_cVisibleWindowController = notice.get();
-}
-
-void QVDImageAuthLoginWindowController::closedLoginLockForm() {
-    if (isClosed()) return;
-    const std::shared_ptr<QVDLoginLockWindowController> notice = std::move(m_p_cLoginLockWindowController);
-    if (notice == nullptr) return;
-    notice->releaseClosedEvent();
-    const QPointF location = notice->getLocation();
-    if (!(location.x() == 0 && location.y() == 0)) {
-        setLocation(location);
-        window()->move(windowOriginToQt(location, window()->frameGeometry().height()));
-    }
-    m_p_cVisibleWindowController = nullptr;
-    // After a lock the user starts again at the ID and password window.
-    closeSelf(true, kFormSessionEnded);
-}
+void QVDImageAuthLoginWindowController::loginLockClosed() { closeSelf(true, kFormSessionEnded); }
 
 }  // namespace tenmori

@@ -4,21 +4,12 @@
 #include <mutex>
 #include <string>
 
-#include "shell/LoginSteps.h"
-#include "shell/LoginWindowParts.h"
-#include "shell/WorkerTriple.h"
-#include "ui/QVDExWindowController.h"
+#include "shell/QVDLoginWindowBase.h"
 
 namespace tenmori {
 
 class BinaryData;
 class ImageAuthData;
-class QVDButton;
-class QVDImageView;
-class QVDLabel;
-class QVDLink;
-class QVDLoginLockWindowController;
-class QVDTextField;
 
 // The login window with a captcha (form 10 of the application's router). It
 // opens after the service refused a login of the ID and password window.
@@ -34,7 +25,7 @@ class QVDTextField;
 // window is to show them again; and with no id in maintenance. A locked
 // account shows the lock notice, after which the user returns to the ID and
 // password window.
-class QVDImageAuthLoginWindowController : public QVDExWindowController {
+class QVDImageAuthLoginWindowController : public QVDLoginWindowBase {
     Q_OBJECT
 public:
     static constexpr int kWidth = 680;
@@ -47,64 +38,31 @@ public:
     void windowWillClose() override;
 
     // Handlers.
-    void btnNext_Click();
     void btnReload_Click();
-    void lnkForgot_LinkClicked();
-    void btnModeSolk_Click();
-    void btnModeVarn_Click();
-    void btnSwitchKxE_Click();
-    void btnModeNotKxE_Click();
 
-    // Redraws the mode area for the current connection mode (nothing once
-    // the window is closed).
-    void changeDisplayBottomArea();
-
-    // The workers: the captcha, the IPv6 line check and the login.
+    // The workers: the captcha (the line check and the login are shared).
     void asyncImageAuth();
-    void asyncCheckIpv6Settings();
-    void asyncLogin();
+    void asyncLogin() override;
     bool isImageAuthBusy() const { return m_imageAuth->isBusy.load(); }
-    bool isCheckIpv6SettingsBusy() const { return m_checkIpv6Settings->isBusy.load(); }
-    bool isLoginBusy() const { return m_login->isBusy.load(); }
     // Shows the captcha image of the record the window holds.
     void dispScreen();
-
-    // The account lock notice, and its closing.
-    void openLoginLockForm();
-    void closedLoginLockForm();
-    std::shared_ptr<QVDLoginLockWindowController> loginLockWindow() const { return m_p_cLoginLockWindowController; }
 
     // The captcha the window holds now: its image id ("" without a captcha)
     // and the size of its image.
     std::string captchaImageId() const;
     uint64_t captchaImageSize() const;
-    LoginLayout shownLayout() const { return modeArea_.shownLayout(); }
 
-    // The controls (for the application's tests and pictures).
-    QVDTextField* txtLoginId = nullptr;
-    QVDTextField* txtLoginPass = nullptr;
+    // The controls of the captcha (the others are shared).
     QVDTextField* txtCaptchaText = nullptr;
     QVDImageView* imgCaptcha = nullptr;
     QVDButton* btnReload = nullptr;
-    QVDButton* btnNext = nullptr;
-    QVDLink* lnkForgot = nullptr;
-    QVDLink* lnkRegist = nullptr;
-    QVDImageView* picRegist = nullptr;
-    QVDLabel* lblAuthModeTitle = nullptr;
-    QVDLabel* lblIpv6Message = nullptr;
-    QVDLabel* lblIpv6Title = nullptr;
-    QVDButton* btnModeSolk = nullptr;
-    QVDButton* btnModeVarn = nullptr;
-    QVDButton* btnSwitchKxE = nullptr;
-    QVDButton* btnModeNotKxE = nullptr;
-    QVDButton* btnSwitch = nullptr;
-    QVDButton* btnModeKxE = nullptr;
-    QVDLabel* lblComment = nullptr;
-    QVDImageView* picAttention = nullptr;
-    QVDImageView* picAttentionBackGround = nullptr;
 
 protected:
     void buildWindow(QVDWindow* window) override;
+    bool readyToLogIn() const override;
+    void loginFailed(int code) override;
+    // After a lock the user starts again at the ID and password window.
+    void loginLockClosed() override;
 
 private:
     // The captcha record and its image, a pair replaced and dropped
@@ -115,12 +73,6 @@ private:
         std::unique_ptr<BinaryData> image;
     };
 
-    void _createDefaultBottomArea(char mode);
-    void _createKxEBottomArea(char mode);
-    void _createSolkBottomArea();
-    void switchMode(char mode);
-    // Starts the line check or the login, as the mode asks.
-    void startLogin();
     // Hands the typed login id and password to the application, for the ID
     // and password window to show them again.
     void handCredentialsBack();
@@ -131,19 +83,9 @@ private:
     static int _getImageAuth(CaptchaStore& store, ConnectSettings* connectSettings, ClientData* clientData,
                              LoginData* loginData);
     void bwImageAuth_RunWorkerCompleted();
-    void bwCheckIpv6Settings_RunWorkerCompleted();
-    static int bwLogin_DoWork(const std::shared_ptr<LoginRun>& run, const std::shared_ptr<CaptchaStore>& captcha,
-                              LoginInput input);
-    void bwLogin_RunWorkerCompleted();
 
-    std::shared_ptr<QVDLoginLockWindowController> m_p_cLoginLockWindowController;
     std::shared_ptr<CaptchaStore> m_captcha;
-    int m_iAccountReleaseTime = 0;
-    int m_iAccountRemainingTime = 0;
-    std::shared_ptr<LoginRun> m_login;
     std::shared_ptr<WorkerTriple> m_imageAuth;
-    std::shared_ptr<WorkerTriple> m_checkIpv6Settings;
-    LoginModeArea modeArea_;
 };
 
 }  // namespace tenmori

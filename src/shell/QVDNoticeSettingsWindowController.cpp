@@ -19,7 +19,7 @@ using namespace notice_layout;
 
 namespace {
 
-constexpr int kPanelHeight = kSettingsWindowHeight - 16 - 36 - 16 - 16;
+constexpr int kPanelHeight = kSettingsPanelHeight;
 
 QLabel* panelText(QWidget* panel, const QString& text, const QFont& font, const QRectF& frame) {
     auto* label = new QLabel(text, panel);
@@ -40,15 +40,13 @@ QVDNoticeSettingsWindowController::QVDNoticeSettingsWindowController(QObject* pa
 QVDNoticeSettingsWindowController::~QVDNoticeSettingsWindowController() = default;
 
 void QVDNoticeSettingsWindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kSettingsWindowWidth, kSettingsWindowHeight);
-    m_tabs = addSettingsTabButtons(window, kFormNoticeSettings, [this](int formId) {
+    const SettingsFrame frame = buildSettingsFrame(window, kFormNoticeSettings, [this](int formId) {
         if (formId == kFormBackupSettings) picBackupSettings_Click();
         if (formId == kFormNoticeSettings) picNoticeSettings_Click();
         if (formId == kFormOtherSettings) picOtherSettings_Click();
     });
-    auto* panel = new QVDPanel(window);
-    panel->setBackgroundColor(Qt::white);
-    setWidgetFrame(panel, QRectF(16, 16, kSettingsWindowWidth - 32, kPanelHeight));
+    m_tabs = frame.tabs;
+    QVDPanel* panel = frame.panel;
     const int width = kSettingsWindowWidth - 32;
     panelText(panel, QStringLiteral("利用状況のお知らせ"), headingFont(), QRectF(24, kPanelHeight - 48, 400, 24));
     panelText(panel, QStringLiteral("空き容量が少なくなった時のお知らせとは別に、毎月の利用状況をお知らせします。"),

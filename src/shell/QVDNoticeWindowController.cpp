@@ -57,13 +57,8 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8 == nullptr ? "" :
 
 bool isEmpty(const char* value) { return value == nullptr || *value == '\0'; }
 
-// A label that shows a text as it is: no editing, no selection, no border.
-QLabel* plainLabel(QWidget* parent, const QString& value, const QColor& colour, const QColor& background,
-                   Qt::Alignment alignment) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(bodyFont());
-    label->setAlignment(alignment);
+// A label's text colour, and its background where `background` is valid.
+void setLabelColours(QLabel* label, const QColor& colour, const QColor& background) {
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, colour);
     if (background.isValid()) {
@@ -71,6 +66,16 @@ QLabel* plainLabel(QWidget* parent, const QString& value, const QColor& colour, 
         label->setAutoFillBackground(true);
     }
     label->setPalette(colours);
+}
+
+// A label that shows a text as it is: no editing, no selection, no border.
+QLabel* plainLabel(QWidget* parent, const QString& value, const QColor& colour, const QColor& background,
+                   Qt::Alignment alignment) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(bodyFont());
+    label->setAlignment(alignment);
+    setLabelColours(label, colour, background);
     label->setText(value);
     return label;
 }
@@ -82,13 +87,7 @@ QVDLabel* valueLabel(QWidget* parent, const QString& value, const QColor& colour
     label->setScrollable(false);
     label->setFont(font);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    if (background.isValid()) {
-        colours.setColor(QPalette::Window, background);
-        label->setAutoFillBackground(true);
-    }
-    label->setPalette(colours);
+    setLabelColours(label, colour, background);
     label->setText(value);
     return label;
 }

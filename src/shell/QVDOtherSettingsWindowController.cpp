@@ -21,7 +21,7 @@ using namespace notice_layout;
 
 namespace {
 
-constexpr int kPanelHeight = kSettingsWindowHeight - 16 - 36 - 16 - 16;
+constexpr int kPanelHeight = kSettingsPanelHeight;
 constexpr char kUploadSettingEvery = '1';
 constexpr char kUploadSettingFollow = '2';
 
@@ -34,15 +34,13 @@ QVDOtherSettingsWindowController::QVDOtherSettingsWindowController(QObject* pare
 QVDOtherSettingsWindowController::~QVDOtherSettingsWindowController() = default;
 
 void QVDOtherSettingsWindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kSettingsWindowWidth, kSettingsWindowHeight);
-    m_tabs = addSettingsTabButtons(window, kFormOtherSettings, [this](int formId) {
+    const SettingsFrame frame = buildSettingsFrame(window, kFormOtherSettings, [this](int formId) {
         if (formId == kFormBackupSettings) picBackupSettings_Click();
         if (formId == kFormNoticeSettings) picNoticeSettings_Click();
         if (formId == kFormOtherSettings) picOtherSettings_Click();
     });
-    auto* panel = new QVDPanel(window);
-    panel->setBackgroundColor(Qt::white);
-    setWidgetFrame(panel, QRectF(16, 16, kSettingsWindowWidth - 32, kPanelHeight));
+    m_tabs = frame.tabs;
+    QVDPanel* panel = frame.panel;
     auto* heading = new QLabel(QStringLiteral("アップロード時のタグ入力"), panel);
     heading->setFont(headingFont());
     setWidgetFrame(heading, QRectF(24, kPanelHeight - 48, 400, 24));

@@ -6,6 +6,7 @@
 #include "ui/Frames.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
 
 namespace tenmori {
@@ -39,6 +40,14 @@ std::array<QVDButton*, 3> addSettingsTabButtons(QVDWindow* window, int current,
         buttons[i] = button;
     }
     return buttons;
+}
+
+SettingsFrame buildSettingsFrame(QVDWindow* window, int current, const std::function<void(int formId)>& clicked) {
+    window->setFixedSize(kSettingsWindowWidth, kSettingsWindowHeight);
+    SettingsFrame frame{addSettingsTabButtons(window, current, clicked), new QVDPanel(window)};
+    frame.panel->setBackgroundColor(Qt::white);
+    setWidgetFrame(frame.panel, QRectF(16, 16, kSettingsWindowWidth - 32, kSettingsPanelHeight));
+    return frame;
 }
 
 SettingsTabs::SettingsTabs(std::shared_ptr<const FormFactories> forms,

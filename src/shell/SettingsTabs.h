@@ -11,6 +11,7 @@ namespace tenmori {
 
 class QVDButton;
 class QVDExWindowController;
+class QVDPanel;
 class QVDWindow;
 
 // The settings of the tool are three windows that look like the tabs of one
@@ -54,6 +55,16 @@ inline constexpr int kSettingsWindowWidth = 640;
 inline constexpr int kSettingsWindowHeight = 440;
 std::array<QVDButton*, 3> addSettingsTabButtons(QVDWindow* window, int current,
                                                 const std::function<void(int formId)>& clicked);
+
+// What a settings window starts with: its size, the tab buttons (as
+// addSettingsTabButtons) and the white panel below them, which is
+// kSettingsPanelHeight high.
+inline constexpr int kSettingsPanelHeight = kSettingsWindowHeight - 16 - 36 - 16 - 16;
+struct SettingsFrame {
+    std::array<QVDButton*, 3> tabs;
+    QVDPanel* panel;
+};
+SettingsFrame buildSettingsFrame(QVDWindow* window, int current, const std::function<void(int formId)>& clicked);
 
 // Moves between the tabs: opens a tab's window from the factories, and
 // when a tab closes asking for another tab, opens that one at the place the

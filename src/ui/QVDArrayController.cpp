@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ui/ImageResources.h"
+#include "ui/RowDrag.h"
 
 namespace tenmori {
 
@@ -396,9 +397,7 @@ void QVDArrayController::itemBecomesInvalid(QVDListViewItem* item) {
     }
 }
 
-QStringList QVDArrayController::mimeTypes() const {
-    return {QStringLiteral("AppListTableViewDataType"), QStringLiteral("text/uri-list")};
-}
+QStringList QVDArrayController::mimeTypes() const { return {kRowDragType, QStringLiteral("text/uri-list")}; }
 
 Qt::DropActions QVDArrayController::supportedDropActions() const {
     return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;

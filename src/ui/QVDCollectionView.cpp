@@ -10,15 +10,10 @@
 #include "ui/QVDArrayController.h"
 #include "ui/QVDCollectionViewItem.h"
 #include "ui/QVDItemView.h"
+#include "ui/RowDrag.h"
 #include "ui/ViewKeys.h"
 
 namespace tenmori {
-
-namespace {
-
-const QString kRowType = QStringLiteral("AppListTableViewDataType");
-
-}  // namespace
 
 QVDCollectionView::QVDCollectionView(QWidget* parent) : QScrollArea(parent), content_(new QWidget) {
     setWidgetResizable(false);
@@ -247,12 +242,7 @@ void QVDCollectionView::startDragFromItem(QVDItemView* view) {
     bool allow = true;
     emit dragStarting(this, rows, &allow);
     if (!allow) return;
-    QStringList numbers;
-    for (int row : rows) numbers << QString::number(row);
-    auto* data = new QMimeData;
-    data->setData(kRowType, numbers.join(QLatin1Char(',')).toUtf8());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    QDrag* drag = newRowDrag(this, rows);
     if (view != nullptr) drag->setPixmap(view->grab());
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
 }
@@ -263,25 +253,14 @@ void QVDCollectionView::keyPressEvent(QKeyEvent* event) {
         QScrollArea::keyPressEvent(event);
         return;
     }
-    switch (key) {
-        case ViewKey::F5:
-            emit collectionViewKeyDownF5(this);
-            break;
-        case ViewKey::CommandA:
-            emit collectionViewKeyDownCmndA(this);
-            break;
-        case ViewKey::CommandC:
-            emit collectionViewKeyDownCmndC(this);
-            break;
-        case ViewKey::CommandV:
-            emit collectionViewKeyDownCmndV(this);
-            break;
-        case ViewKey::CommandX:
-            emit collectionViewKeyDownCmndX(this);
-            break;
-        case ViewKey::None:
-            break;
-    }
+    static constexpr ViewKeySignal<QVDCollectionView> kReported[] = {
+        {ViewKey::F5, &QVDCollectionView::collectionViewKeyDownF5},
+        {ViewKey::CommandA, &QVDCollectionView::collectionViewKeyDownCmndA},
+        {ViewKey::CommandC, &QVDCollectionView::collectionViewKeyDownCmndC},
+        {ViewKey::CommandV, &QVDCollectionView::collectionViewKeyDownCmndV},
+        {ViewKey::CommandX, &QVDCollectionView::collectionViewKeyDownCmndX},
+    };
+    reportViewKey(this, key, kReported);
     event->accept();
 }
 
@@ -317,7 +296,7 @@ bool QVDCollectionView::eventFilter(QObject* watched, QEvent* event) {
 
 bool QVDCollectionView::acceptsDrag(const QDropEvent* event) const {
     const QMimeData* data = event->mimeData();
-    return data != nullptr && (data->hasFormat(kRowType) || data->hasUrls());
+    return data != nullptr && (data->hasFormat(kRowDragType) || data->hasUrls());
 }
 
 QModelIndex QVDCollectionView::targetAt(const QPoint& viewportPosition) const {

@@ -4,28 +4,11 @@
 
 #include "core/ResultCodes.h"
 #include "ui/QVDArrayController.h"
+#include "ui/RecordCopy.h"
 
 namespace tenmori {
 
 namespace {
-
-int copyRecord(std::unique_ptr<FileData>* slot, const FileData* file) {
-    slot->reset();
-    if (file == nullptr) {
-        return 0;
-    }
-    try {
-        auto copy = std::make_unique<FileData>();
-        const int rc = copy->copy(file);
-        if (rc != 0) {
-            return rc;
-        }
-        *slot = std::move(copy);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
-}
 
 bool samePicture(const QPixmap& a, const QPixmap& b) { return a.cacheKey() == b.cacheKey(); }
 
@@ -36,12 +19,12 @@ QVDListViewItem::QVDListViewItem() = default;
 QVDListViewItem::~QVDListViewItem() = default;
 
 int QVDListViewItem::setFileData(const FileData* file) {
-    const int rc = copyRecord(&fileData_, file);
+    const int rc = copyRecordInto(&fileData_, file);
     fileDataChanged();
     return rc;
 }
 
-int QVDListViewItem::setOldFileData(const FileData* file) { return copyRecord(&oldFileData_, file); }
+int QVDListViewItem::setOldFileData(const FileData* file) { return copyRecordInto(&oldFileData_, file); }
 
 void QVDListViewItem::setThumb(const QPixmap& picture) {
     if (samePicture(thumb_, picture)) return;

@@ -7,6 +7,7 @@
 
 #include "ui/ImageAndTextCell.h"
 #include "ui/QVDTreeController.h"
+#include "ui/RowDrag.h"
 #include "ui/ViewKeys.h"
 
 namespace tenmori {
@@ -126,23 +127,13 @@ void QVDOutlineView::keyPressEvent(QKeyEvent* event) {
     if (!isClipboardKey(key)) {
         QTreeView::keyPressEvent(event);
     }
-    switch (key) {
-        case ViewKey::F5:
-            emit outlineViewKeyDownF5(this);
-            break;
-        case ViewKey::CommandC:
-            emit outlineViewKeyDownCmndC(this);
-            break;
-        case ViewKey::CommandV:
-            emit outlineViewKeyDownCmndV(this);
-            break;
-        case ViewKey::CommandX:
-            emit outlineViewKeyDownCmndX(this);
-            break;
-        default:
-            return;
-    }
-    event->accept();
+    static constexpr ViewKeySignal<QVDOutlineView> kReported[] = {
+        {ViewKey::F5, &QVDOutlineView::outlineViewKeyDownF5},
+        {ViewKey::CommandC, &QVDOutlineView::outlineViewKeyDownCmndC},
+        {ViewKey::CommandV, &QVDOutlineView::outlineViewKeyDownCmndV},
+        {ViewKey::CommandX, &QVDOutlineView::outlineViewKeyDownCmndX},
+    };
+    if (reportViewKey(this, key, kReported)) event->accept();
 }
 
 void QVDOutlineView::dragEnterEvent(QDragEnterEvent* event) {
@@ -177,11 +168,7 @@ void QVDOutlineView::startDrag(Qt::DropActions supportedActions) {
     if (!allow) return;
     QStringList rows;
     for (const QModelIndex& item : items) rows << QString::number(rowForItem(item));
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("AppListTableViewDataType"), rows.join(QLatin1Char(',')).toUtf8());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(supportedActions);
+    newRowDrag(this, rows)->exec(supportedActions);
 }
 
 bool QVDOutlineView::isForbiddenRoot(const QModelIndex& index) const {

@@ -11,6 +11,7 @@
 #include "ui/ImageAndTextCell.h"
 #include "ui/QVDArrayController.h"
 #include "ui/RowColors.h"
+#include "ui/RowDrag.h"
 #include "ui/ViewKeys.h"
 
 namespace tenmori {
@@ -103,26 +104,14 @@ void QVDTableView::keyPressEvent(QKeyEvent* event) {
     if (!isClipboardKey(key)) {
         QTableView::keyPressEvent(event);
     }
-    switch (key) {
-        case ViewKey::F5:
-            emit tableViewKeyDownF5(this);
-            break;
-        case ViewKey::CommandA:
-            emit tableViewKeyDownCmndA(this);
-            break;
-        case ViewKey::CommandC:
-            emit tableViewKeyDownCmndC(this);
-            break;
-        case ViewKey::CommandV:
-            emit tableViewKeyDownCmndV(this);
-            break;
-        case ViewKey::CommandX:
-            emit tableViewKeyDownCmndX(this);
-            break;
-        default:
-            return;
-    }
-    event->accept();
+    static constexpr ViewKeySignal<QVDTableView> kReported[] = {
+        {ViewKey::F5, &QVDTableView::tableViewKeyDownF5},
+        {ViewKey::CommandA, &QVDTableView::tableViewKeyDownCmndA},
+        {ViewKey::CommandC, &QVDTableView::tableViewKeyDownCmndC},
+        {ViewKey::CommandV, &QVDTableView::tableViewKeyDownCmndV},
+        {ViewKey::CommandX, &QVDTableView::tableViewKeyDownCmndX},
+    };
+    if (reportViewKey(this, key, kReported)) event->accept();
 }
 
 void QVDTableView::dragEnterEvent(QDragEnterEvent* event) {
@@ -181,12 +170,7 @@ void QVDTableView::startDrag(Qt::DropActions supportedActions) {
     bool allow = true;
     emit dragStarting(this, rows, &allow);
     if (!allow) return;
-    QStringList numbers;
-    for (int row : rows) numbers << QString::number(row);
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("AppListTableViewDataType"), numbers.join(QLatin1Char(',')).toUtf8());
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    QDrag* drag = newRowDrag(this, rows);
     QPoint offset;
     drag->setPixmap(dragImageForRowsWithIndexes(rows, &offset));
     drag->setHotSpot(offset);

@@ -65,32 +65,7 @@ bool QVDTextField::event(QEvent* event) {
 }
 
 void QVDTextField::keyPressEvent(QKeyEvent* event) {
-    switch (editingShortcutKey(event)) {
-        case Qt::Key_A:
-            selectAll();
-            event->accept();
-            return;
-        case Qt::Key_X:
-            if (hasSelectedText()) {
-                cut();
-                event->accept();
-                return;
-            }
-            break;
-        case Qt::Key_C:
-            if (hasSelectedText()) {
-                copy();
-                event->accept();
-                return;
-            }
-            break;
-        case Qt::Key_V:
-            paste();
-            event->accept();
-            return;
-        default:
-            break;
-    }
+    if (runEditingShortcut(this, event, hasSelectedText())) return;
     QLineEdit::keyPressEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace tenmori {
@@ -28,5 +29,32 @@ protected:
 // The editing shortcuts of the client's text controls: Ctrl (Cmd on macOS)
 // with A, X, C or V. Returns the key, or 0 for any other key.
 int editingShortcutKey(const QKeyEvent* event);
+
+// Runs the command of an editing shortcut on `editor`: select all and paste
+// always, cut and copy only `withSelection`. True (the event accepted) when
+// it ran one; false leaves the key to the editor's own handling.
+template <class Editor>
+bool runEditingShortcut(Editor* editor, QKeyEvent* event, bool withSelection) {
+    switch (editingShortcutKey(event)) {
+        case Qt::Key_A:
+            editor->selectAll();
+            break;
+        case Qt::Key_X:
+            if (!withSelection) return false;
+            editor->cut();
+            break;
+        case Qt::Key_C:
+            if (!withSelection) return false;
+            editor->copy();
+            break;
+        case Qt::Key_V:
+            editor->paste();
+            break;
+        default:
+            return false;
+    }
+    event->accept();
+    return true;
+}
 
 }  // namespace tenmori

@@ -83,33 +83,7 @@ bool QVDTextView::event(QEvent* event) {
 }
 
 void QVDTextView::keyPressEvent(QKeyEvent* event) {
-    const bool hasSelection = textCursor().hasSelection();
-    switch (editingShortcutKey(event)) {
-        case Qt::Key_A:
-            selectAll();
-            event->accept();
-            return;
-        case Qt::Key_X:
-            if (hasSelection) {
-                cut();
-                event->accept();
-                return;
-            }
-            break;
-        case Qt::Key_C:
-            if (hasSelection) {
-                copy();
-                event->accept();
-                return;
-            }
-            break;
-        case Qt::Key_V:
-            paste();
-            event->accept();
-            return;
-        default:
-            break;
-    }
+    if (runEditingShortcut(this, event, textCursor().hasSelection())) return;
     // The other keys of the platform for the same commands (Shift+Insert,
     // Ctrl+Insert, Shift+Delete) follow the same rules.
     if (event->matches(QKeySequence::Paste)) {

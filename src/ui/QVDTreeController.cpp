@@ -1,4 +1,5 @@
 #include "ui/QVDTreeController.h"
+#include "ui/RowDrag.h"
 
 #include <algorithm>
 #include <cstring>
@@ -321,9 +322,7 @@ void QVDTreeController::nodeChanged(QVDTreeNode* node) {
     }
 }
 
-QStringList QVDTreeController::mimeTypes() const {
-    return {QStringLiteral("AppListTableViewDataType"), QStringLiteral("text/uri-list")};
-}
+QStringList QVDTreeController::mimeTypes() const { return {kRowDragType, QStringLiteral("text/uri-list")}; }
 
 Qt::DropActions QVDTreeController::supportedDropActions() const {
     return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;

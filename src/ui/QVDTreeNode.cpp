@@ -6,31 +6,9 @@
 
 #include "core/ResultCodes.h"
 #include "ui/QVDTreeController.h"
+#include "ui/RecordCopy.h"
 
 namespace tenmori {
-
-namespace {
-
-// A deep copy of `file` in `slot` (none for null).
-int copyRecord(std::unique_ptr<FileData>* slot, const FileData* file) {
-    slot->reset();
-    if (file == nullptr) {
-        return 0;
-    }
-    try {
-        auto copy = std::make_unique<FileData>();
-        const int rc = copy->copy(file);
-        if (rc != 0) {
-            return rc;
-        }
-        *slot = std::move(copy);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
-}
-
-}  // namespace
 
 void QVDTreeNode::TimerDeleter::operator()(QTimer* timer) const {
     if (timer != nullptr) {
@@ -94,12 +72,12 @@ void QVDTreeNode::setChildDummyFlg(bool flag) {
 }
 
 int QVDTreeNode::setFileData(const FileData* file) {
-    const int rc = copyRecord(&fileData_, file);
+    const int rc = copyRecordInto(&fileData_, file);
     changed();
     return rc;
 }
 
-int QVDTreeNode::setOldFileData(const FileData* file) { return copyRecord(&oldFileData_, file); }
+int QVDTreeNode::setOldFileData(const FileData* file) { return copyRecordInto(&oldFileData_, file); }
 
 int QVDTreeNode::setFileList(const FileList* list) {
     fileList_.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class QKeyEvent;
 
 namespace tenmori {
@@ -16,6 +18,26 @@ ViewKey viewKeyOf(const QKeyEvent* event);
 // screens instead of the item views' own clipboard handling.
 inline bool isClipboardKey(ViewKey key) {
     return key == ViewKey::CommandC || key == ViewKey::CommandV || key == ViewKey::CommandX;
+}
+
+// One key a view reports, and the view's signal for it.
+template <class View>
+struct ViewKeySignal {
+    ViewKey key;
+    void (View::*signal)(View* view);
+};
+
+// Sends `view`'s signal for `key` from `table`: false when the view does not
+// report the key.
+template <class View, std::size_t N>
+bool reportViewKey(View* view, ViewKey key, const ViewKeySignal<View> (&table)[N]) {
+    for (const ViewKeySignal<View>& entry : table) {
+        if (entry.key == key) {
+            (view->*entry.signal)(view);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace tenmori

@@ -135,6 +135,14 @@ Folder with(Folder folder, Change change) {
     return folder;
 }
 
+// A folder marked as a manual backup, of this user or of `accountId`.
+Folder manualBackup(const char* accountId = "acct-1") {
+    return with(elsewhere(), [accountId](Folder& f) {
+        f.manualMark = true;
+        f.accountId = accountId;
+    });
+}
+
 TEST(BrowserMenuRules, FolderRowsBySelectionAuthorityAndPlan) {
     const RuleCase cases[] = {
         // Row 1: my folder itself.
@@ -243,53 +251,11 @@ TEST(BrowserMenuRules, FolderRowsBySelectionAuthorityAndPlan) {
          '2',
          "V",
          "V Pv Dl Dw Gd Pr"},
-        {16,
-         with(elsewhere(), [](Folder& f) { f.manualMark = true; }),
-         {"f"},
-         '0',
-         '2',
-         "C X Pv Rn Tg Dl Dw Gd Ad Pr Of",
-         kFullAd},
-        {16,
-         with(elsewhere(),
-              [](Folder& f) {
-                  f.manualMark = true;
-                  f.accountId = "acct-2";
-              }),
-         {"f"},
-         '0',
-         '2',
-         "Dl Dw Gd Ad Pr",
-         kFullAd},
-        {16,
-         with(elsewhere(),
-              [](Folder& f) {
-                  f.manualMark = true;
-                  f.accountId = "acct-2";
-              }),
-         {"d"},
-         '0',
-         '2',
-         "Dl Dw Ad Pr",
-         kFullAd},
-        {16,
-         with(elsewhere(),
-              [](Folder& f) {
-                  f.manualMark = true;
-                  f.accountId = "acct-2";
-              }),
-         {"f", "d"},
-         '0',
-         '2',
-         "Dl Dw Pr",
-         kFullAd},
-        {16,
-         with(elsewhere(), [](Folder& f) { f.manualMark = true; }),
-         {"f"},
-         '1',
-         '2',
-         "C X Pv Rn Tg Dl Dw Gd Pr Of",
-         kFull},
+        {16, manualBackup(), {"f"}, '0', '2', "C X Pv Rn Tg Dl Dw Gd Ad Pr Of", kFullAd},
+        {16, manualBackup("acct-2"), {"f"}, '0', '2', "Dl Dw Gd Ad Pr", kFullAd},
+        {16, manualBackup("acct-2"), {"d"}, '0', '2', "Dl Dw Ad Pr", kFullAd},
+        {16, manualBackup("acct-2"), {"f", "d"}, '0', '2', "Dl Dw Pr", kFullAd},
+        {16, manualBackup(), {"f"}, '1', '2', "C X Pv Rn Tg Dl Dw Gd Pr Of", kFull},
         // Rows 17 to 20: the backup and security areas, anything else.
         {17, with(elsewhere(), [](Folder& f) { f.virtualAuto = true; }), {"d"}, '0', '2', "", kBackup},
         {18, with(elsewhere(), [](Folder& f) { f.type = '8'; }), {"f8"}, '0', '2', "Dl Ad Pr Rs", kBackup},

@@ -9,59 +9,28 @@
 namespace tenmori::fake {
 namespace {
 
-std::string flag(bool value) { return value ? "1" : "0"; }
-
-// Elements in the order the client's listing scanner reads them; folders
-// and files begin alike.
-void itemHead(std::string& xml, const ServiceState& state, const StorageNode& node) {
-    appendElement(xml, "file_id", node.id);
-    appendElement(xml, "file_path", state.pathOf(node));
-    appendElement(xml, "file_id_path", state.idPathOf(node));
-    appendElement(xml, "file_type", std::string(1, node.fileType));
-    appendElement(xml, "parent_file_type", "1");
-    appendElement(xml, "storage_sub_folder", std::string(1, node.storageSubFolder));
-    appendElement(xml, "storage_folder", std::string(1, node.storageFolder));
-}
-
 void folderItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
     xml += "<folder>\n";
-    itemHead(xml, state, node);
+    appendItemHead(xml, state, node);
     appendElement(xml, "folder_name", node.name);
     appendElement(xml, "save_time", node.saveTime);
     appendElement(xml, "thumb_url", node.thumbUrl);
     appendElement(xml, "share_status", "0");
-    appendElement(xml, "view_only", flag(node.viewOnly));
+    appendElement(xml, "view_only", flagOf(node.viewOnly));
     appendElement(xml, "auto_delete", "0");
     appendElement(xml, "file_placement_limit", "0");
-    appendElement(xml, "auto_delete_propriety", "1");
-    appendElement(xml, "auto_delete_date", "");
-    appendElement(xml, "auto_delete_state", "");
-    appendElement(xml, "sync_configuration", "");
+    appendItemTail(xml);
     xml += "</folder>\n";
 }
 
 void fileItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
     xml += "<file>\n";
-    itemHead(xml, state, node);
-    appendElement(xml, "file_name", node.name);
-    appendElement(xml, "save_time", node.saveTime);
-    appendElement(xml, "modified_time", node.modifiedTime);
-    appendElement(xml, "file_size", std::to_string(node.content.size()));
-    appendElement(xml, "extension", node.extension);
-    appendElement(xml, "thumb_url", "");
-    appendElement(xml, "preview_url", "");
-    appendElement(xml, "share_status", "0");
-    appendElement(xml, "attachment", "0");
-    appendElement(xml, "exclusion", "0");
-    appendElement(xml, "view_only", flag(node.viewOnly));
-    appendElement(xml, "auto_delete", "0");
+    appendItemHead(xml, state, node);
+    appendFileFacts(xml, node);
     appendElement(xml, "file_placement_limit", "0");
     appendElement(xml, "office_support_file", "0");
     appendElement(xml, "preview_support_file", "0");
-    appendElement(xml, "auto_delete_propriety", "1");
-    appendElement(xml, "auto_delete_date", "");
-    appendElement(xml, "auto_delete_state", "");
-    appendElement(xml, "sync_configuration", "");
+    appendItemTail(xml);
     xml += "</file>\n";
 }
 
@@ -122,7 +91,7 @@ void listFolder(const httplib::Request& request, httplib::Response& response, Ro
 
     std::string xml;
     const StorageNode* parent = folderId.empty() ? nullptr : state.findNode(folderId);
-    appendElement(xml, "parent_view_only", flag(parent != nullptr && parent->viewOnly));
+    appendElement(xml, "parent_view_only", flagOf(parent != nullptr && parent->viewOnly));
     xml += "<folders count=\"" + std::to_string(pageFolders.size()) + "\">\n";
     for (const StorageNode* node : pageFolders) folderItem(xml, state, *node);
     xml += "</folders>\n<files count=\"" + std::to_string(pageFiles.size()) + "\">\n";
@@ -160,6 +129,40 @@ void registerFolderRoutes(FakeService& service) {
 // The one writer of an XML element in the stand-in's answers.
 void appendElement(std::string& xml, const char* tag, const std::string& value) {
     xml.append("<").append(tag).append(">").append(xmlEscape(value)).append("</").append(tag).append(">\n");
+}
+
+std::string flagOf(bool value) { return value ? "1" : "0"; }
+
+void appendItemHead(std::string& xml, const ServiceState& state, const StorageNode& node) {
+    appendElement(xml, "file_id", node.id);
+    appendElement(xml, "file_path", state.pathOf(node));
+    appendElement(xml, "file_id_path", state.idPathOf(node));
+    appendElement(xml, "file_type", std::string(1, node.fileType));
+    appendElement(xml, "parent_file_type", "1");
+    appendElement(xml, "storage_sub_folder", std::string(1, node.storageSubFolder));
+    appendElement(xml, "storage_folder", std::string(1, node.storageFolder));
+}
+
+void appendFileFacts(std::string& xml, const StorageNode& node) {
+    appendElement(xml, "file_name", node.name);
+    appendElement(xml, "save_time", node.saveTime);
+    appendElement(xml, "modified_time", node.modifiedTime);
+    appendElement(xml, "file_size", std::to_string(node.content.size()));
+    appendElement(xml, "extension", node.extension);
+    appendElement(xml, "thumb_url", "");
+    appendElement(xml, "preview_url", "");
+    appendElement(xml, "share_status", "0");
+    appendElement(xml, "attachment", "0");
+    appendElement(xml, "exclusion", "0");
+    appendElement(xml, "view_only", flagOf(node.viewOnly));
+    appendElement(xml, "auto_delete", "0");
+}
+
+void appendItemTail(std::string& xml) {
+    appendElement(xml, "auto_delete_propriety", "1");
+    appendElement(xml, "auto_delete_date", "");
+    appendElement(xml, "auto_delete_state", "");
+    appendElement(xml, "sync_configuration", "");
 }
 
 void appendListingItem(std::string& xml, const ServiceState& state, const StorageNode& node) {

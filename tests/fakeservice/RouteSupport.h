@@ -43,4 +43,14 @@ std::string base64Of(const std::string& bytes);
 // The digits of a service time ("2024/05/01 09:00:00" -> "20240501090000").
 std::string digitsOf(const std::string& text);
 
+// Pieces of a storage item's XML shared by the listing and the detail, in
+// the order the client's scanners read them: the head every item begins
+// with, a file's facts from its name to its auto-delete flag, and the
+// auto-delete state and sync configuration every item ends with.
+void appendItemHead(std::string& xml, const ServiceState& state, const StorageNode& node);
+void appendFileFacts(std::string& xml, const StorageNode& node);
+void appendItemTail(std::string& xml);
+// "1" or "0".
+std::string flagOf(bool value);
+
 }  // namespace tenmori::fake

@@ -10,38 +10,16 @@
 namespace tenmori::fake {
 namespace {
 
-std::string flag(bool value) { return value ? "1" : "0"; }
-
 // The detail of one item in the order the client's detail scanner reads it.
 std::string detailXml(const ServiceState& state, const StorageNode& node) {
     std::string xml;
-    appendElement(xml, "file_id", node.id);
-    appendElement(xml, "file_path", state.pathOf(node));
-    appendElement(xml, "file_id_path", state.idPathOf(node));
-    appendElement(xml, "file_type", std::string(1, node.fileType));
-    appendElement(xml, "parent_file_type", "1");
-    appendElement(xml, "storage_sub_folder", std::string(1, node.storageSubFolder));
-    appendElement(xml, "storage_folder", std::string(1, node.storageFolder));
+    appendItemHead(xml, state, node);
     appendElement(xml, "folder_flg", node.folder ? "1" : "2");
-    appendElement(xml, "file_name", node.name);
-    appendElement(xml, "save_time", node.saveTime);
-    appendElement(xml, "modified_time", node.modifiedTime);
-    appendElement(xml, "file_size", std::to_string(node.content.size()));
-    appendElement(xml, "extension", node.extension);
-    appendElement(xml, "thumb_url", "");
-    appendElement(xml, "preview_url", "");
-    appendElement(xml, "share_status", "0");
-    appendElement(xml, "attachment", "0");
-    appendElement(xml, "exclusion", "0");
-    appendElement(xml, "view_only", flag(node.viewOnly));
-    appendElement(xml, "auto_delete", "0");
+    appendFileFacts(xml, node);
     appendElement(xml, "office_support_file", "0");
     appendElement(xml, "preview_support_file", "0");
     appendElement(xml, "file_placement_limit", "0");
-    appendElement(xml, "auto_delete_propriety", "1");
-    appendElement(xml, "auto_delete_date", "");
-    appendElement(xml, "auto_delete_state", "");
-    appendElement(xml, "sync_configuration", "");
+    appendItemTail(xml);
     xml += countOpen("tags", node.tags.size());
     for (const std::string& tag : node.tags) {
         xml += "<tag>\n";

@@ -34,6 +34,18 @@ protected:
         settle();
     }
 
+    // Starts the application without windows and with the session of
+    // `accountId` in the login record, as a login leaves it.
+    LoginData& startWithSession(const char* accountId) {
+        recordingFolders = true;
+        start();
+        app->closeAllForm(0);
+        LoginData& login = *app->records().loginData;
+        login.setSessionId("S-session");
+        login.setAccountId(accountId);
+        return login;
+    }
+
     ClockTimer* timer(SessionTimer which) const { return app->sessionTimer(which); }
 };
 
@@ -105,12 +117,7 @@ TEST_F(Session, AfterLoginChoosesTheFirstWindowAndResetsTheSchedule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("plan ") + c.plan + " mode " + c.mode + " access " + c.securityFolderAccess);
         SetUp();
-        recordingFolders = true;
-        start();
-        app->closeAllForm(0);
-        LoginData& login = *app->records().loginData;
-        login.setSessionId("S-session");
-        login.setAccountId("A-table");
+        LoginData& login = startWithSession("A-table");
         login.setLoginId("someone");
         login.setPlan(c.plan);
         login.setSecurityFolderAccess(c.securityFolderAccess);
@@ -165,12 +172,7 @@ TEST_F(Session, TermsAndEmailComeBeforeTheSession) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.registration) + " '" + c.email + "'");
         SetUp();
-        recordingFolders = true;
-        start();
-        app->closeAllForm(0);
-        LoginData& login = *app->records().loginData;
-        login.setSessionId("S-session");
-        login.setAccountId("A-terms");
+        LoginData& login = startWithSession("A-terms");
         login.setPlan('1');
         login.setRegistration(c.registration);
         login.setEmail(c.email);

@@ -13,6 +13,7 @@
 
 #include "../../ui/ModalDriver.h"
 #include "../LoginTestSupport.h"
+#include "common/WebEngineProgram.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "shell/FormIds.h"
@@ -23,27 +24,10 @@
 #include "ui/QVDTextView.h"
 #include "ui/QVDWindow.h"
 
-#include <unistd.h>
-
 using namespace tenmori;
 using namespace tenmori::test;
 
-// The engine's own code deletes through mismatched types and keeps
-// allocations until the process ends; our code is still checked in full.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore\n"
-           "leak:libQt6WebEngineWidgets\n"
-           "leak:libfontconfig\n";
-}
-
 namespace {
-
-// The engine's sandbox cannot run as root (CI and the test machines).
-const bool sandboxSwitchedOffForRoot = [] {
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return true;
-}();
 
 const std::string kAgreementPath = "/service/qvd/agreement";
 const std::string kEmailPath = "/service/qvd/email";

@@ -9,33 +9,15 @@
 #include <QWebEngineView>
 
 #include "common/TestEnv.h"
+#include "common/WebEngineProgram.h"
 #include "core/Log.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDWindowController.h"
 #include "ui/web/QVDBrowserWindow.h"
 
-#include <unistd.h>
-
 using namespace tenmori;
 
-// The engine's own code deletes through mismatched types and keeps
-// allocations until the process ends; our code is still checked in full.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore\n"
-           "leak:libQt6WebEngineWidgets\n"
-           "leak:libfontconfig\n";
-}
-
 namespace {
-
-// The engine's sandbox cannot run as root (CI and the test machines).
-const bool sandboxSwitchedOffForRoot = [] {
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-    return true;
-}();
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -1,0 +1,22 @@
+#include "ui/RowDrag.h"
+
+#include <QDrag>
+#include <QMimeData>
+
+namespace tenmori {
+
+QDrag* newRowDrag(QObject* source, const QStringList& numbers) {
+    auto* data = new QMimeData;
+    data->setData(kRowDragType, numbers.join(QLatin1Char(',')).toUtf8());
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    return drag;
+}
+
+QDrag* newRowDrag(QObject* source, const std::vector<int>& rows) {
+    QStringList numbers;
+    for (int row : rows) numbers << QString::number(row);
+    return newRowDrag(source, numbers);
+}
+
+}  // namespace tenmori
