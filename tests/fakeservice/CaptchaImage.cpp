@@ -1,6 +1,6 @@
-// The captcha pictures of the stand-in: the characters of a captcha drawn
-// as a small grey-scale PNG with a few stray lines, so that a person can read
-// them from the client's window.
+// The pictures of the stand-in: the characters of a captcha drawn as a small
+// grey-scale PNG with a few stray lines, so that a person can read them from
+// the client's window, and the folder icon the listings point at.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -92,6 +92,29 @@ std::string zlibStored(const std::string& raw) {
     return out;
 }
 
+// An 8-bit PNG of `channels` samples per pixel (1 grey, 4 red, green, blue
+// and alpha), rows top to bottom.
+std::string pngOf(int width, int height, int channels, const std::vector<uint8_t>& samples) {
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    std::string raw;
+    raw.reserve((rowBytes + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);  // no filter
+        raw.append(reinterpret_cast<const char*>(&samples[y * rowBytes]), rowBytes);
+    }
+    std::string header;
+    appendBigEndian(header, static_cast<uint32_t>(width));
+    appendBigEndian(header, static_cast<uint32_t>(height));
+    header.push_back(8);  // bits per sample
+    header.push_back(channels == 4 ? 6 : 0);
+    header += std::string("\x00\x00\x00", 3);  // deflate, adaptive filters, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", zlibStored(raw));
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
 }  // namespace
 
 std::string captchaPng(const std::string& text) {
@@ -126,21 +149,31 @@ std::string captchaPng(const std::string& text) {
             }
         }
     }
-    std::string raw;
-    raw.reserve(static_cast<size_t>(width + 1) * height);
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        raw.append(reinterpret_cast<const char*>(&grey[static_cast<size_t>(y) * width]), static_cast<size_t>(width));
-    }
-    std::string header;
-    appendBigEndian(header, static_cast<uint32_t>(width));
-    appendBigEndian(header, static_cast<uint32_t>(height));
-    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", zlibStored(raw));
-    appendChunk(png, "IEND", "");
-    return png;
+    return pngOf(width, height, 1, grey);
+}
+
+std::string folderIconPng() {
+    constexpr int kSize = 64;
+    // Red, green, blue and alpha of each pixel: a closed folder with a tab on
+    // its upper left, a darker rim and a lighter front.
+    std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4, 0);
+    auto fill = [&](int left, int top, int right, int bottom, uint32_t colour) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                uint8_t* pixel = &rgba[(static_cast<size_t>(y) * kSize + x) * 4];
+                pixel[0] = static_cast<uint8_t>(colour >> 24);
+                pixel[1] = static_cast<uint8_t>(colour >> 16);
+                pixel[2] = static_cast<uint8_t>(colour >> 8);
+                pixel[3] = static_cast<uint8_t>(colour);
+            }
+        }
+    };
+    constexpr uint32_t kRim = 0xb8861bffu;
+    fill(4, 10, 28, 20, kRim);
+    fill(5, 11, 27, 20, 0xe9b33dffu);
+    fill(4, 16, 60, 56, kRim);
+    fill(5, 17, 59, 55, 0xf6c84fffu);
+    return pngOf(kSize, kSize, 4, rgba);
 }
 
 }  // namespace tenmori::fake

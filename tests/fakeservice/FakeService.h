@@ -255,6 +255,8 @@ void registerAddressBookRoutes(FakeService& service);
 void registerSyncFolderRoutes(FakeService& service);
 // The picture of a captcha showing `text` (digits and capital letters), a PNG.
 std::string captchaPng(const std::string& text);
+// The service's folder icon, a 64 x 64 PNG.
+std::string folderIconPng();
 
 // Routes the API layer's composite operations need besides the endpoints' own
 // (the manual-backup folder of the security area); registered last.

@@ -17,6 +17,8 @@ constexpr char kGroupFolderType = '2';
 constexpr char kSyncFolderType = 'd';
 constexpr char kAutobackupFolderType = '3';
 constexpr char kStoredItemType = '9';
+// Where the service keeps the icon of an ordinary folder.
+constexpr char kFolderIconPath[] = "/img/icon/dir.png";
 
 std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
@@ -34,6 +36,7 @@ StorageNode& folderIn(ServiceState& state, const std::string& parentId, const st
     StorageNode& folder = state.addFolder(parentId, name);
     folder.fileType = fileType;
     folder.storageSubFolder = subFolder;
+    if (fileType == kStoredItemType) folder.thumbUrl = kFolderIconPath;
     return folder;
 }
 
@@ -224,6 +227,7 @@ void addSampleAccount(ServiceState& state) {
     addNotices(state);
     state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
     state.putWebFile(kMultiplicityFilePath, "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
+    state.putWebFile(kFolderIconPath, folderIconPng());
 }
 
 }  // namespace tenmori::fake
