@@ -20,7 +20,7 @@ set(TENMORI_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 # table's enumerators) are compiled file by file.
 set(tenmori_unity_exclude
   tenmori_scan tenmori_protocol tenmori_ui tenmori_shell tenmori_browser
-  tenmori_fakeservice tenmori_protocol_tests)
+  tenmori_fakeservice)
 
 # lld links the large test programs (sanitizer runtime, line tables) in a
 # fraction of the time of the default linker; scripts/deps installs it.
