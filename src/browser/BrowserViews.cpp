@@ -8,6 +8,7 @@
 #include <string>
 
 #include "browser/BrowserImages.h"
+#include "browser/state/SplitRules.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
@@ -141,7 +142,6 @@ void buildBrowserViews(QWidget* window, BrowserViews* views) {
     fileLayout->addWidget(v.lvListFileList);
     fileLayout->addWidget(v.lvIconFileList);
     v.lvIconFileList->setHidden(true);
-    v.svBodyFooter->setStretchFactor(1, 1);
     v.svBodyFooter->setSizes({240, kBrowserDefaultSize.width() - 240});
 
     v.btnPagingFirst = imageButton(window, "btnPagingFirst");
@@ -162,7 +162,29 @@ void buildBrowserViews(QWidget* window, BrowserViews* views) {
     v.imgMessage->setHidden(true);
     v.lblMessage = new QLabel(window);
 
+    applySplitRules(v, 0);
     layoutBrowserViews(v, window->size());
+}
+
+namespace {
+
+void applySplitRule(QSplitter* splitter, browser::SplitKind kind, char plan) {
+    const browser::SplitRule rule = browser::splitRuleFor(kind, splitter->orientation() == Qt::Horizontal, plan);
+    for (int i = 0; i < splitter->count(); ++i) {
+        const bool resizes = i == 0 ? rule.firstPaneResizes : rule.otherPanesResize;
+        splitter->setStretchFactor(i, resizes ? 1 : 0);
+        // Handle 0 is never shown; handle i is the divider before pane i.
+        if (i > 0) splitter->handle(i)->setEnabled(rule.dividerMovable);
+    }
+}
+
+}  // namespace
+
+void applySplitRules(const BrowserViews& v, char plan) {
+    applySplitRule(v.splitViewTree, browser::SplitKind::Trees, plan);
+    // The footer is laid out below the split: the split holds the trees
+    // and the file area side by side.
+    applySplitRule(v.svBodyFooter, browser::SplitKind::Other, plan);
 }
 
 void layoutBrowserViews(const BrowserViews& v, const QSize& size) {

@@ -88,5 +88,9 @@ inline constexpr QSize kBrowserDefaultSize{960, 600};
 void buildBrowserViews(QWidget* window, BrowserViews* views);
 // Places the controls for a window of `size` (after a resize).
 void layoutBrowserViews(const BrowserViews& views, const QSize& size);
+// Gives the two split views their rules (browser/state/SplitRules.h) for
+// the login's plan: the tree split per plan; the split between the trees
+// and the file area lets the file area take the window's growth.
+void applySplitRules(const BrowserViews& views, char plan);
 
 }  // namespace tenmori

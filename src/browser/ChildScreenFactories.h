@@ -38,6 +38,12 @@ struct ChildScreenParams {
     QVariantMap autoDeleteSetData{};
     char autoDeleteMailNotice = 0;
     QVariantList imageList{};
+    // The sync-folder screens: the folder listed (where a new folder goes,
+    // the parent of the one changed or deleted) and the first selected item
+    // (its file id in `fileId`); the detail screen gets the whole selection
+    // in `items`.
+    std::shared_ptr<const FileData> parentFileData{};
+    BrowserItem selectListViewItem{};
 };
 
 // What a screen reports when it closed, besides its open-form id: the
@@ -52,6 +58,12 @@ struct ChildScreenOutcome {
     char autoDeleteMailNotice = 0;
     QVariantList imageList{};
     bool isAutoDeleteSet = false;
+    // The sync-folder screens: the folder created (with its parent folder
+    // attached), the folder deleted or left, and the name a changed folder
+    // has now (empty when nothing was changed).
+    std::shared_ptr<const FileData> addFileData{};
+    std::shared_ptr<const FileData> deleteFileData{};
+    std::string chgFolderName{};
 };
 
 // How the browser makes and talks to one screen of another library. Only
@@ -70,7 +82,8 @@ struct ChildScreenFactory {
 };
 
 // The screens the browser opens by form id that other libraries build
-// (settings and history tabs, about, auto-delete, MyNumber, Office). The
+// (settings and history tabs, about, auto-delete, MyNumber, Office, sync
+// folders). The
 // executable registers them at start (app/Forms.cpp); tests register
 // recording windows. A form without a factory opens nothing. GUI thread.
 class ChildScreenFactories {

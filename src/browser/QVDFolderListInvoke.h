@@ -412,7 +412,8 @@ public:
     int makeRightClickMenu(QVDArrayController* arrayController, const BrowserMenus& menus);
     // Builds a tree's menu for the clicked node: copy and cut as for the
     // node selected in its parent folder, paste as for the node's folder
-    // with nothing selected.
+    // with nothing selected; all three disabled without a node. 9005
+    // without the menu.
     int makeTreeRightClickMenu(QVDTreeNode* node, const BrowserMenus& menus);
     // The file-list commands: nothing (0) without a selection, else the
     // result of what they start.
@@ -468,6 +469,23 @@ public:
     void closedZARN0161Window();
     void closedZARN0165Window();
     void closedZARN0166Window();
+    // The sync-folder screens of the file list's menu (kScreenSyncFolder...):
+    // create a folder in the listed one, change, delete (or leave) and show
+    // the first selected folder. Each opens only when none of its kind is
+    // open (an open one comes to the front), runs modal and returns when it
+    // has closed. 0 (nothing opens without a selection or without a screen
+    // registered for it). The creation screen starts at the location
+    // (0, 0).
+    int openZARM0100Window(const FileData* parentFileData);
+    int openZARM0110Window(const BrowserItems& selected);
+    int openZARM0120Window(const BrowserItems& selected, const FileData* parentFileData);
+    int openZARM0130Window(const BrowserItems& selected, const FileData* parentFileData);
+    // Their closed reactions, which the browser window implements; here
+    // they only let the screen go.
+    virtual void closedZARM0100Window();
+    virtual void closedZARM0110Window();
+    virtual void closedZARM0120Window();
+    virtual void closedZARM0130Window();
     // The editing sessions end with the browser window (its openBrowser
     // opens them); nothing to do here.
     int closeBrowser() { return 0; }
@@ -612,6 +630,20 @@ protected:
     QVariantMap autoSettingData;
     char autoDeleteMailNotice = 0;
     QVariantList imageList;
+
+    // ---- Sync-folder screens: what the open one was handed (the listed
+    // folder and the first selected item), by its key; its closed reaction
+    // takes it (takeSyncFolderHandOver).
+    struct SyncFolderHandOver {
+        std::shared_ptr<const FileData> parentFileData;
+        BrowserItem item;
+    };
+    std::unordered_map<int, SyncFolderHandOver> m_syncFolderHandOvers;
+    SyncFolderHandOver takeSyncFolderHandOver(int screenKey);
+    // Brings the open screen forward, or makes it (keeping what it was
+    // handed), shows it and runs it modal.
+    int openSyncFolderScreen(int screenKey, std::shared_ptr<QVDWindowController>& field,
+                             void (QVDFolderListInvoke::*closed)(), const ChildScreenParams& params);
 
     // ---- Online editing: the web windows of the sessions, by process id;
     // the timer that starts the tag input's modal run.

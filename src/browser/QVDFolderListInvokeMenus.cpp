@@ -158,15 +158,18 @@ int QVDFolderListInvoke::makeRightClickMenu(QVDArrayController* arrayController,
 }
 
 int QVDFolderListInvoke::makeTreeRightClickMenu(QVDTreeNode* node, const BrowserMenus& menus) {
-    if (node == nullptr || menus.cmsTreeRightClickMenu == nullptr) return kErrBadArgument;
-    const BrowserItem clicked = BrowserItem::fromTreeNode(*node);
+    if (menus.cmsTreeRightClickMenu == nullptr) return kErrBadArgument;
+    // Without a node (a click below the last row) all three stay disabled.
     S_RIGHT_CLICK_MENU_INFO asItem;
-    if (clicked.getParentNodeFileData() != nullptr) {
-        checkRightClickMenuEnabled(clicked.getParentNodeFileData(), {clicked}, &asItem, browser::kItemTypeMenu);
-    }
     S_RIGHT_CLICK_MENU_INFO asFolder;
-    if (node->getFileData() != nullptr) {
-        checkRightClickMenuEnabled(node->getFileData(), {}, &asFolder, browser::kItemTypeMenu);
+    if (node != nullptr) {
+        const BrowserItem clicked = BrowserItem::fromTreeNode(*node);
+        if (clicked.getParentNodeFileData() != nullptr) {
+            checkRightClickMenuEnabled(clicked.getParentNodeFileData(), {clicked}, &asItem, browser::kItemTypeMenu);
+        }
+        if (node->getFileData() != nullptr) {
+            checkRightClickMenuEnabled(node->getFileData(), {}, &asFolder, browser::kItemTypeMenu);
+        }
     }
     for (QAction* action : menus.cmsTreeRightClickMenu->actions()) action->setVisible(false);
     const std::pair<QAction*, bool> items[] = {

@@ -460,6 +460,93 @@ void QVDFolderListInvoke::closedZARN0166Window() {
     if (childOutcome(browser::kFormZARN0166, child.get()).isAutoDeleteSet) reloadFileList(false);
 }
 
+// ---- the sync-folder screens ---------------------------------------------------------------
+
+namespace {
+
+// What every sync-folder screen is handed: the listed folder and the first
+// selected item with its file id.
+ChildScreenParams syncFolderParams(const BrowserItems& selected, const FileData* parentFileData) {
+    ChildScreenParams params;
+    params.parentFileData = copyFileData(parentFileData);
+    if (!selected.empty()) {
+        params.selectListViewItem = selected.front();
+        params.fileId = fileIdOf(selected.front());
+    }
+    return params;
+}
+
+}  // namespace
+
+int QVDFolderListInvoke::openSyncFolderScreen(int screenKey, std::shared_ptr<QVDWindowController>& field,
+                                              void (QVDFolderListInvoke::*closed)(), const ChildScreenParams& params) {
+    if (field != nullptr) {
+        // Its modal run is going already.
+        field->activateSelf();
+        return kOk;
+    }
+    const std::shared_ptr<QVDExWindowController> screen = makeChildScreen(screenKey, field, closed, params);
+    if (screen == nullptr) return kOk;
+    m_syncFolderHandOvers[screenKey] = {params.parentFileData, params.selectListViewItem};
+    screen->showSelf();
+    screen->beginModal();
+    return kOk;
+}
+
+QVDFolderListInvoke::SyncFolderHandOver QVDFolderListInvoke::takeSyncFolderHandOver(int screenKey) {
+    auto it = m_syncFolderHandOvers.find(screenKey);
+    if (it == m_syncFolderHandOvers.end()) return {};
+    SyncFolderHandOver handed = std::move(it->second);
+    m_syncFolderHandOvers.erase(it);
+    return handed;
+}
+
+int QVDFolderListInvoke::openZARM0100Window(const FileData* parentFileData) {
+    m_pointLocation = QPointF(0, 0);
+    return openSyncFolderScreen(browser::kScreenSyncFolderCreate, m_p_cZARM0100Window,
+                                &QVDFolderListInvoke::closedZARM0100Window, syncFolderParams({}, parentFileData));
+}
+
+int QVDFolderListInvoke::openZARM0110Window(const BrowserItems& selected) {
+    if (selected.empty()) return kOk;
+    return openSyncFolderScreen(browser::kScreenSyncFolderChange, m_p_cZARM0110Window,
+                                &QVDFolderListInvoke::closedZARM0110Window, syncFolderParams(selected, nullptr));
+}
+
+int QVDFolderListInvoke::openZARM0120Window(const BrowserItems& selected, const FileData* parentFileData) {
+    if (selected.empty()) return kOk;
+    return openSyncFolderScreen(browser::kScreenSyncFolderDelete, m_p_cZARM0120Window,
+                                &QVDFolderListInvoke::closedZARM0120Window, syncFolderParams(selected, parentFileData));
+}
+
+int QVDFolderListInvoke::openZARM0130Window(const BrowserItems& selected, const FileData* parentFileData) {
+    if (selected.empty()) return kOk;
+    ChildScreenParams params = syncFolderParams(selected, parentFileData);
+    params.items = selected;
+    return openSyncFolderScreen(browser::kScreenSyncFolderDetail, m_p_cZARM0130Window,
+                                &QVDFolderListInvoke::closedZARM0130Window, params);
+}
+
+void QVDFolderListInvoke::closedZARM0100Window() {
+    m_p_cZARM0100Window.reset();
+    takeSyncFolderHandOver(browser::kScreenSyncFolderCreate);
+}
+
+void QVDFolderListInvoke::closedZARM0110Window() {
+    m_p_cZARM0110Window.reset();
+    takeSyncFolderHandOver(browser::kScreenSyncFolderChange);
+}
+
+void QVDFolderListInvoke::closedZARM0120Window() {
+    m_p_cZARM0120Window.reset();
+    takeSyncFolderHandOver(browser::kScreenSyncFolderDelete);
+}
+
+void QVDFolderListInvoke::closedZARM0130Window() {
+    m_p_cZARM0130Window.reset();
+    takeSyncFolderHandOver(browser::kScreenSyncFolderDetail);
+}
+
 // ---- closing -----------------------------------------------------------------------------------
 
 int QVDFolderListInvoke::closePreviewScreen(const std::string& screenKey) {

@@ -80,11 +80,13 @@ int QVDFolderListWindowController::loadWindow() {
     QVDFolderListInvoke::windowDidLoad();
     QVDWindow* shown = window();
 
-    // The file list's context menu; the trees' one.
-    views.tableViewFileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The list view and the trees show their context menus themselves
+    // (connectCommands hands them the menus); the icon view opens the
+    // file list's menu from its right mouse-down (lvFileList_RightClick).
+    views.tableViewFileList->setContextMenuPolicy(Qt::DefaultContextMenu);
     views.collectionViewFileList->setContextMenuPolicy(Qt::CustomContextMenu);
-    views.outlineViewOnlineStorage->setContextMenuPolicy(Qt::CustomContextMenu);
-    views.outlineViewSecuritySpace->setContextMenuPolicy(Qt::CustomContextMenu);
+    views.outlineViewOnlineStorage->setContextMenuPolicy(Qt::DefaultContextMenu);
+    views.outlineViewSecuritySpace->setContextMenuPolicy(Qt::DefaultContextMenu);
     views.tableViewFileList->setAlternatingRowColors(true);
 
     using Maker = int (QVDFolderListInvoke::*)();
@@ -145,6 +147,7 @@ int QVDFolderListWindowController::loadWindow() {
     if (m_p_cLoginData == nullptr || m_p_cLoginData->getPlan() != '2') {
         views.outlineViewSecuritySpace->setHidden(true);
     }
+    applySplitRules(views, m_p_cLoginData != nullptr ? m_p_cLoginData->getPlan() : 0);
 
     rc = dispFolderList(views.treeControllerOnlineStorage, views.outlineViewOnlineStorage,
                         views.treeControllerSecuritySpace, views.outlineViewSecuritySpace);
@@ -206,9 +209,14 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
                 m_p_tmrLiveResize->start();
             }
             break;
-        case QEvent::WindowStateChange:
+        case QEvent::WindowStateChange: {
+            const bool wasMinimized = m_bMiniaturizable;
             m_bMiniaturizable = window()->isMinimized();
+            // Back from the dock: the busy popup left for a listing that has
+            // ended meanwhile goes.
+            if (wasMinimized && !m_bMiniaturizable && !fileListIsBusy()) hideRetrieving();
             break;
+        }
         case QEvent::WindowActivate:
             windowActivated();
             break;
@@ -272,6 +280,10 @@ void QVDFolderListWindowController::windowWillClose() {
     closeGenerationDownloadSettingsScreen();
     closeOfficeNewScreen();
     closeOfficeExclusiveControlScreen();
+    for (auto* field : {&m_p_cZARM0100Window, &m_p_cZARM0110Window, &m_p_cZARM0120Window, &m_p_cZARM0130Window}) {
+        closeChildScreen(*field);
+    }
+    m_syncFolderHandOvers.clear();
     // The editors belong to the session that ends here.
     closeEditorWindows();
 

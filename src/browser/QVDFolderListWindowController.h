@@ -189,6 +189,19 @@ public:
     // Pattern D: the Office screens.
     void closedOfficeNewScreen() override;
     void closedOfficeExclusiveControlScreen() override;
+    // The sync-folder screens: the tree and the list follow what they did
+    // (a folder added, renamed, or deleted or left).
+    void closedZARM0100Window() override;
+    void closedZARM0110Window() override;
+    void closedZARM0120Window() override;
+    void closedZARM0130Window() override;
+    // The sync-folder items of the file list's menu: their screens for the
+    // listed folder and the list's selection; a failure goes through the
+    // error rule.
+    void tmiAddSyncFolder_Click();
+    void tmiEditSyncFolder_Click();
+    void tmiDeleteSyncFolder_Click();
+    void tmiShowDetailOfSyncFolder_Click();
     // Pattern M: the modal dialogs, with what they reported (their openers
     // read it from the dialog kept in the base's field).
     void closedRestoreSettings2Screen();
@@ -241,7 +254,11 @@ public:
     void lblBreadcrumb_LinkClicked(int number);
     // The trees' view events: a node opens; the selection changed (lists
     // the selected node's folder unless it was the node selected last).
+    // While a node's sub-folders load (expand or collapse meanwhile), the
+    // next selection change only clears m_bIsExpanding. The top row of a
+    // tree lists nothing.
     void outlineViewItemWillExpand(QVDOutlineView* view, QVDTreeNode* node);
+    void outlineViewItemWillCollapse();
     void outlineViewSelectionDidChange(QVDOutlineView* view);
     const std::string& prevSelectedFileId() const { return m_pa_chPrevSelectedFileId; }
 
@@ -372,6 +389,13 @@ public:
     void cmsTreeRightClickMenu_Closed();
     // The tree whose context menu is asked for (its view sends itself).
     void setOutlineViewMenuSender(QWidget* view);
+    // The tree menu's items: copy, cut or paste on the right-clicked node of
+    // the tree whose menu it was (nothing for another sender). Copy and cut
+    // empty the system clipboard; paste uploads the files on it (control 1
+    // or 2) or pastes the browser's own clipboard.
+    void tmiTreeCopy_Click();
+    void tmiTreeCut_Click();
+    void tmiTreePaste_Click();
     // What every menu command does with its operation's result: nothing for
     // 0; otherwise the error box (not for 9006 during a forced logout), and
     // 9006, 1132 and 1133 close the browser with open-form id 5.
@@ -472,18 +496,17 @@ protected:
     // The context-menu rules for `selection` in `folder` (null: search
     // results) asked for kRulesFor....
     virtual CommandFlags commandFlags(const FileData* folder, const BrowserItems& selection, int itemType);
-    // The browser's own copy, cut and paste of the control's selection
-    // (kControl...), paste into `toFileData`, and the preview of the
-    // list's selection. 0 or a result code.
-    virtual int copyItems(int control);
-    virtual int cutItems(int control);
-    virtual int pasteItems(int control, const FileData* toFileData);
+    // The browser's own copy, cut and paste (kControl...): a tree's `node`,
+    // else the list's selection; paste into `node` or, for the list, into
+    // `toFileData`; and the preview of the list's selection. 0 or a result
+    // code.
+    virtual int copyItems(int control, QVDTreeNode* node);
+    virtual int cutItems(int control, QVDTreeNode* node);
+    virtual int pasteItems(int control, QVDTreeNode* node, const FileData* toFileData);
     virtual int previewItems();
     // The local files on the system clipboard (decoded paths), and
     // emptying it after the browser's own copy or cut.
     virtual std::vector<std::string> pasteboardFilePaths();
-    // The selected node of tree control 1 or 2 (null for others).
-    QVDTreeNode* selectedTreeNode(int control) const;
     virtual void clearPasteboard();
     // Whether an upload into `toFileData` asks for tags first, and the tag
     // input screen that then uploads.
@@ -558,13 +581,9 @@ protected:
     virtual void bwRootFolders_RunWorkerCompleted(const std::shared_ptr<const RootFoldersArgs>& args);
     virtual void bwFileListItem_DoWork(const std::shared_ptr<const FileListItemArgs>& args);
     virtual void bwFileListItem_RunWorkerCompleted(const std::shared_ptr<const FileListItemArgs>& args);
-    // Connects the menus' opening and closing and the page field (called
-    // when the window is built).
+    // Connects the menus' opening and closing, their items and the page
+    // field (called when the window is built).
     void connectCommands();
-    // Makes the tree menu's items for the right-clicked node (none: all
-    // disabled). Here every item is shown and disabled unless a node is
-    // given; the context-menu rules replace it.
-    virtual void makeTreeMenu(QVDTreeController* tree, QVDTreeNode* node);
     // Thumbnail steps on the GUI thread (...Commands.cpp).
     void startEachFileListThumb(std::shared_ptr<EachFileListThumbArgs> args);
     void startEachThumb(std::shared_ptr<EachThumbArgs> args);
@@ -620,7 +639,8 @@ protected:
     // getRestoreFileList, getFileDetail, rootFolders and the sync-folder
     // search's cancel flag are this window's.
 
-    // ---- Drag state of each folder tree (tree events).
+    // ---- Each folder tree: while set (a drag over it, its context menu), a
+    // selection in it lists nothing.
     bool m_bOnlineStorageTreeNoProcessing = false;
     bool m_bSecuritySpaceTreeNoProcessing = false;
 
@@ -707,6 +727,18 @@ private:
     void reactionP(std::shared_ptr<QVDWindowController>& field, bool updateTheMenu);
     // Pattern D; the screen's outcome (nothing to do unless `proceed`).
     ChildScreenOutcome reactionD(std::shared_ptr<QVDWindowController>& field, int formId);
+    // The sync-folder screens' common part: the screen let go with what it
+    // was handed; false when nothing more is to be done (the browser has
+    // closed, or closes with the session's end).
+    bool reactionS(std::shared_ptr<QVDWindowController>& field, int screenKey, ChildScreenOutcome* outcome,
+                   SyncFolderHandOver* handed);
+    // The steps that follow a sync-folder screen: the new folder's node under
+    // its parent and, while the parent is listed (not search results), its
+    // row; a changed name on the item's node and row; the deleted folder's
+    // node and, when its parent is `listedParent`, its row.
+    void syncFolderAdded(const FileData* parentFileData, const FileData* added);
+    void syncFolderRenamed(const BrowserItem& item, const std::string& newName);
+    void syncFolderDeleted(const FileData* listedParent, const FileData* deleted);
     // A child closing with the parent-close flag and a form id closes the
     // browser with it; true when it did.
     bool closeForChild(const QVDWindowController& child);
@@ -735,6 +767,12 @@ private:
     void treeDragDrop(const QMimeData* data, bool securitySpace);
     bool treeItemDrag(QVDTreeNode* node, bool securitySpace);
     void treeKeyDown(int keyCode, bool securitySpace);
+    // Copy, cut or paste (kKeyCopy, kKeyCut, kKeyPaste) on a node of a tree,
+    // as far as the rules allow: the keys' selected node, the tree menu's
+    // right-clicked node.
+    void treeCommand(int keyCode, bool securitySpace, QVDTreeNode* node);
+    // A tree menu item: the command on the tree menu's node (...Commands.cpp).
+    void treeMenuCommand(int keyCode);
     // Uploads local files into a folder, or opens the tag input first. 0 or
     // the launcher's result.
     int uploadOrAskTags(const std::vector<std::string>& pathList, const FileData* toFileData, int toControl);

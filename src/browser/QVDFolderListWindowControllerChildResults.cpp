@@ -2,12 +2,15 @@
 // location it opened at becomes the next child's, a request to close the
 // parent closes the browser, and a confirmed dialog starts its operation.
 
+#include <cstring>
+
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/state/BrowserConstants.h"
 #include "core/BrowserList.h"
 #include "core/FileData.h"
 #include "core/ResultCodes.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDOutlineView.h"
 
 namespace tenmori {
 
@@ -82,6 +85,108 @@ void QVDFolderListWindowController::closedOfficeExclusiveControlScreen() {
     const ChildScreenOutcome outcome =
         reactionD(m_p_cOfficeExclusiveControlScreen, browser::kFormOfficeExclusiveControl);
     if (outcome.proceed) errorRule(asyncOfficeFileEdit(outcome.fileId.c_str(), "1"));
+}
+
+// ---- the sync-folder screens ------------------------------------------------------------
+
+namespace {
+
+bool sameFileId(const FileData* a, const FileData* b) {
+    return a != nullptr && b != nullptr && a->getFileId() != nullptr && b->getFileId() != nullptr &&
+           std::strcmp(a->getFileId(), b->getFileId()) == 0;
+}
+
+}  // namespace
+
+void QVDFolderListWindowController::tmiAddSyncFolder_Click() {
+    commandResult(openZARM0100Window(m_p_cFileListFileData.get()));
+}
+
+void QVDFolderListWindowController::tmiEditSyncFolder_Click() {
+    commandResult(openZARM0110Window(selectedListItems(*views.arrayController)));
+}
+
+void QVDFolderListWindowController::tmiDeleteSyncFolder_Click() {
+    commandResult(openZARM0120Window(selectedListItems(*views.arrayController), m_p_cFileListFileData.get()));
+}
+
+void QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click() {
+    commandResult(openZARM0130Window(selectedListItems(*views.arrayController), m_p_cFileListFileData.get()));
+}
+
+bool QVDFolderListWindowController::reactionS(std::shared_ptr<QVDWindowController>& field, int screenKey,
+                                              ChildScreenOutcome* outcome, SyncFolderHandOver* handed) {
+    // The screen's modal run has ended with its window; its location is not
+    // taken.
+    const std::shared_ptr<QVDWindowController> child = std::move(field);
+    field.reset();
+    *handed = takeSyncFolderHandOver(screenKey);
+    if (child == nullptr || isClosed()) return false;
+    if (child->getOpenFormId() == kOpenFormIdLogin) {
+        closeSelf(true, kOpenFormIdLogin);
+        return false;
+    }
+    *outcome = childOutcome(screenKey, child.get());
+    return true;
+}
+
+void QVDFolderListWindowController::syncFolderAdded(const FileData* parentFileData, const FileData* added) {
+    if (added == nullptr) return;
+    if (parentFileData == nullptr) parentFileData = added->getParentFileData();
+    addTreeNode(views.treeControllerOnlineStorage, views.outlineViewOnlineStorage, parentFileData, added);
+    if (fileListApiMode() == browser::kApiModeSearch || !sameFileId(m_p_cFileListFileData.get(), parentFileData)) {
+        return;
+    }
+    errorRule(addListViewItem(views.arrayController, views.lvIconFileList, views.lvListFileList,
+                              &m_pa_htImageListFileListLarge, added));
+}
+
+void QVDFolderListWindowController::syncFolderRenamed(const BrowserItem& item, const std::string& newName) {
+    const FileData* record = item.getFileData();
+    if (record == nullptr || newName.empty()) return;
+    if (record->getFileName() != nullptr && newName == record->getFileName()) return;
+    // The same steps as after a rename from the list.
+    bwRename_ProgressChanged(item, newName, browser::kControlFileList);
+}
+
+void QVDFolderListWindowController::syncFolderDeleted(const FileData* listedParent, const FileData* deleted) {
+    if (deleted == nullptr) return;
+    deleteTreeNode(views.treeControllerOnlineStorage, views.outlineViewOnlineStorage, deleted);
+    if (sameFileId(deleted->getParentFileData(), listedParent)) {
+        deleteListViewItem(views.arrayController, views.lvIconFileList, views.lvListFileList, deleted);
+    }
+}
+
+void QVDFolderListWindowController::closedZARM0100Window() {
+    ChildScreenOutcome outcome;
+    SyncFolderHandOver handed;
+    if (!reactionS(m_p_cZARM0100Window, browser::kScreenSyncFolderCreate, &outcome, &handed)) return;
+    syncFolderAdded(handed.parentFileData.get(), outcome.addFileData.get());
+}
+
+void QVDFolderListWindowController::closedZARM0110Window() {
+    ChildScreenOutcome outcome;
+    SyncFolderHandOver handed;
+    if (!reactionS(m_p_cZARM0110Window, browser::kScreenSyncFolderChange, &outcome, &handed)) return;
+    syncFolderRenamed(handed.item, outcome.chgFolderName);
+}
+
+void QVDFolderListWindowController::closedZARM0120Window() {
+    ChildScreenOutcome outcome;
+    SyncFolderHandOver handed;
+    if (!reactionS(m_p_cZARM0120Window, browser::kScreenSyncFolderDelete, &outcome, &handed)) return;
+    syncFolderDeleted(handed.parentFileData.get(), outcome.deleteFileData.get());
+}
+
+void QVDFolderListWindowController::closedZARM0130Window() {
+    // The detail screen changes or deletes the folder through screens of its
+    // own and reports what they did; the tree and the list follow as after
+    // those screens opened from the menu.
+    ChildScreenOutcome outcome;
+    SyncFolderHandOver handed;
+    if (!reactionS(m_p_cZARM0130Window, browser::kScreenSyncFolderDetail, &outcome, &handed)) return;
+    syncFolderRenamed(handed.item, outcome.chgFolderName);
+    syncFolderDeleted(handed.parentFileData.get(), outcome.deleteFileData.get());
 }
 
 // ---- pattern M: the modal dialogs ----------------------------------------------------------

@@ -44,6 +44,7 @@
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDLoadingWindowController.h"
 #include "ui/QVDOutlineView.h"
+#include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 #include "ui/SessionEnd.h"
@@ -123,9 +124,15 @@ QVDTreeNode* findNodeByTitle(const QVDTreeNode::Nodes& nodes, const QString& tit
 
 }  // namespace
 
-// ==== Error display (not built yet) ==================================================
+// ==== Error display ==================================================================
 
-void QVDFolderListWindowController::bwDispError_DoWork(const std::shared_ptr<const DispErrorArgs>&) {}
+void QVDFolderListWindowController::bwDispError_DoWork(const std::shared_ptr<const DispErrorArgs>& args) {
+    // Shown on the GUI thread through the browser's error rule, so a code
+    // that ends the session closes the browser here as everywhere.
+    if (m_workers->dispError.cancellationPending || args->resultCode == kOk) return;
+    const int code = args->resultCode;
+    progressStep([this, code] { errorRule(code); });
+}
 
 void QVDFolderListWindowController::bwDispError_RunWorkerCompleted(const std::shared_ptr<const DispErrorArgs>&) {
     m_workers->dispError.clear();
@@ -563,12 +570,18 @@ void QVDFolderListWindowController::connectCommands() {
                          [this](QVDOutlineView* view) { setOutlineViewMenuSender(view); });
         tree->setMenu(menus.cmsTreeRightClickMenu);
     }
+    QObject::connect(menus.tmiTreeCopy, &QAction::triggered, this, [this] { tmiTreeCopy_Click(); });
+    QObject::connect(menus.tmiTreeCut, &QAction::triggered, this, [this] { tmiTreeCut_Click(); });
+    QObject::connect(menus.tmiTreePaste, &QAction::triggered, this, [this] { tmiTreePaste_Click(); });
     QObject::connect(menus.tmiMyNumberAuth, &QAction::triggered, this, [this] { tmiMyNumberAuth_Click(); });
     QObject::connect(menus.tmiMyNumberInfo, &QAction::triggered, this, [this] { tmiMyNumberInfo_Click(); });
     // The file list's menu: its items as the rules allow them when it
     // opens; each item runs its command on the list's selection.
     QObject::connect(menus.cmsRightClickMenu, &QMenu::aboutToShow, this,
                      [this] { commandResult(makeRightClickMenu(views.arrayController, menus)); });
+    // The list view shows it itself (after selecting the row under the
+    // mouse); the icon view through lvFileList_RightClick.
+    views.tableViewFileList->setMenu(menus.cmsRightClickMenu);
     QVDArrayController* list = views.arrayController;
     const std::pair<QAction*, std::function<int()>> listCommands[] = {
         {menus.tmiPreview, [this, list] { return previewInFileList(list); }},
@@ -585,6 +598,11 @@ void QVDFolderListWindowController::connectCommands() {
     for (const auto& [action, command] : listCommands) {
         QObject::connect(action, &QAction::triggered, this, [this, command] { commandResult(command()); });
     }
+    QObject::connect(menus.tmiAddSyncFolder, &QAction::triggered, this, [this] { tmiAddSyncFolder_Click(); });
+    QObject::connect(menus.tmiEditSyncFolder, &QAction::triggered, this, [this] { tmiEditSyncFolder_Click(); });
+    QObject::connect(menus.tmiDeleteSyncFolder, &QAction::triggered, this, [this] { tmiDeleteSyncFolder_Click(); });
+    QObject::connect(menus.tmiShowDetailOfSyncFolder, &QAction::triggered, this,
+                     [this] { tmiShowDetailOfSyncFolder_Click(); });
     // Copy, cut and paste do what their keys do.
     QObject::connect(menus.tmiCopy, &QAction::triggered, this, [this] { lvFileList_KeyDown(browser::kKeyCopy); });
     QObject::connect(menus.tmiCut, &QAction::triggered, this, [this] { lvFileList_KeyDown(browser::kKeyCut); });
@@ -655,7 +673,7 @@ void QVDFolderListWindowController::cmsTreeRightClickMenu_Opening() {
         tree->selectNode(node);
         tree->setRightClickNode(node);
     }
-    makeTreeMenu(tree, node);
+    commandResult(makeTreeRightClickMenu(node, menus));
 }
 
 void QVDFolderListWindowController::cmsTreeRightClickMenu_Closed() {
@@ -669,12 +687,22 @@ void QVDFolderListWindowController::cmsTreeRightClickMenu_Closed() {
     }
 }
 
-void QVDFolderListWindowController::makeTreeMenu(QVDTreeController*, QVDTreeNode* node) {
-    for (QAction* action : menus.cmsTreeRightClickMenu->actions()) action->setVisible(false);
-    for (QAction* action : {menus.tmiTreeCopy, menus.tmiTreeCut, menus.tmiTreePaste}) {
-        action->setVisible(true);
-        action->setEnabled(node != nullptr);
+void QVDFolderListWindowController::tmiTreeCopy_Click() { treeMenuCommand(browser::kKeyCopy); }
+
+void QVDFolderListWindowController::tmiTreeCut_Click() { treeMenuCommand(browser::kKeyCut); }
+
+void QVDFolderListWindowController::tmiTreePaste_Click() { treeMenuCommand(browser::kKeyPaste); }
+
+void QVDFolderListWindowController::treeMenuCommand(int keyCode) {
+    // The menu has closed and put the old selection back: the command goes
+    // to the node that was right-clicked.
+    bool securitySpace = false;
+    if (m_treeRightClickMenuSender == views.outlineViewSecuritySpace) {
+        securitySpace = true;
+    } else if (m_treeRightClickMenuSender != views.outlineViewOnlineStorage) {
+        return;
     }
+    treeCommand(keyCode, securitySpace, treeController(securitySpace)->rightClickNode());
 }
 
 // ==== Keyword search inside the sync-folder root ====================================

@@ -221,7 +221,7 @@ void QVDFolderListWindowController::btnPagingLast_Click() {
 }
 
 void QVDFolderListWindowController::txtCurrentPage_Enter() {
-    if (fileListIsBusy()) return;
+    if (fileListIsBusy() || views.txtCurrentPage->text().isEmpty()) return;
     errorRule(pageJump(views.txtCurrentPage));
 }
 
@@ -388,7 +388,7 @@ void QVDFolderListWindowController::lvFileList_KeyDown(int command) {
             const CommandFlags flags = listCommandFlags(selectedItems(), kRulesForCommand);
             const bool copy = command == browser::kKeyCopy;
             if (!(copy ? flags.copy : flags.cut)) return;
-            rc = copy ? copyItems(browser::kControlFileList) : cutItems(browser::kControlFileList);
+            rc = copy ? copyItems(browser::kControlFileList, nullptr) : cutItems(browser::kControlFileList, nullptr);
             // The browser's own clipboard wins over files copied elsewhere.
             if (rc == kOk) clearPasteboard();
             break;
@@ -399,7 +399,7 @@ void QVDFolderListWindowController::lvFileList_KeyDown(int command) {
             if (filePathExists()) {
                 rc = uploadOrAskTags(pasteboardFilePaths(), destination, browser::kControlFileList);
             } else {
-                rc = pasteItems(browser::kControlFileList, destination);
+                rc = pasteItems(browser::kControlFileList, nullptr, destination);
             }
             break;
         }
@@ -480,7 +480,8 @@ void QVDFolderListWindowController::connectBrowserEvents() {
         QObject::connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
     }
     QObject::connect(v.txtSearch, &QLineEdit::returnPressed, this, [this] { btnSearch_Click(); });
-    QObject::connect(v.txtCurrentPage, &QLineEdit::returnPressed, this, [this] { txtCurrentPage_Enter(); });
+    // The page field jumps when its editing ends (Return or leaving it).
+    QObject::connect(v.txtCurrentPage, &QLineEdit::editingFinished, this, [this] { txtCurrentPage_Enter(); });
 
     const std::pair<QAction*, void (QVDFolderListWindowController::*)()> items[] = {
         {menus.tmiHistory, &QVDFolderListWindowController::tmiHistory_Click},
@@ -508,27 +509,34 @@ void QVDFolderListWindowController::connectBrowserEvents() {
                      [this](QVDTableView* view) { lvFileList_Click(view); });
     QObject::connect(table, &QAbstractItemView::doubleClicked, this,
                      [this, table] { lvFileList_MouseDoubleClick(table); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownF5, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyReload); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndA, this,
-                     [this] { lvFileList_KeyDown(browser::kKeySelectAll); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndC, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyCopy); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndV, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyPaste); });
-    QObject::connect(table, &QVDTableView::tableViewKeyDownCmndX, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyCut); });
     QVDCollectionView* grid = v.collectionViewFileList;
-    QObject::connect(grid, &QVDCollectionView::collectionViewKeyDownF5, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyReload); });
-    QObject::connect(grid, &QVDCollectionView::collectionViewKeyDownCmndA, this,
-                     [this] { lvFileList_KeyDown(browser::kKeySelectAll); });
-    QObject::connect(grid, &QVDCollectionView::collectionViewKeyDownCmndC, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyCopy); });
-    QObject::connect(grid, &QVDCollectionView::collectionViewKeyDownCmndV, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyPaste); });
-    QObject::connect(grid, &QVDCollectionView::collectionViewKeyDownCmndX, this,
-                     [this] { lvFileList_KeyDown(browser::kKeyCut); });
+    // The keys of the three kinds of view, each to its view's handler with
+    // its key code (the trees have no select-all). A key acts only for the
+    // window's own view of its kind.
+    const std::pair<void (QVDTableView::*)(QVDTableView*), int> tableKeys[] = {
+        {&QVDTableView::tableViewKeyDownF5, browser::kKeyReload},
+        {&QVDTableView::tableViewKeyDownCmndA, browser::kKeySelectAll},
+        {&QVDTableView::tableViewKeyDownCmndC, browser::kKeyCopy},
+        {&QVDTableView::tableViewKeyDownCmndV, browser::kKeyPaste},
+        {&QVDTableView::tableViewKeyDownCmndX, browser::kKeyCut},
+    };
+    for (const auto& [signal, key] : tableKeys) {
+        QObject::connect(table, signal, this, [this, key = key](QVDTableView* sender) {
+            if (sender == views.tableViewFileList) lvFileList_KeyDown(key);
+        });
+    }
+    const std::pair<void (QVDCollectionView::*)(QVDCollectionView*), int> gridKeys[] = {
+        {&QVDCollectionView::collectionViewKeyDownF5, browser::kKeyReload},
+        {&QVDCollectionView::collectionViewKeyDownCmndA, browser::kKeySelectAll},
+        {&QVDCollectionView::collectionViewKeyDownCmndC, browser::kKeyCopy},
+        {&QVDCollectionView::collectionViewKeyDownCmndV, browser::kKeyPaste},
+        {&QVDCollectionView::collectionViewKeyDownCmndX, browser::kKeyCut},
+    };
+    for (const auto& [signal, key] : gridKeys) {
+        QObject::connect(grid, signal, this, [this, key = key](QVDCollectionView* sender) {
+            if (sender == views.collectionViewFileList) lvFileList_KeyDown(key);
+        });
+    }
     QObject::connect(grid, &QVDCollectionView::collectionItemViewDoubleClick, this,
                      [this](QVDItemView* icon) { lvFileList_MouseDoubleClick(icon); });
     QObject::connect(grid, &QVDCollectionView::collectionViewRightClick, this,
@@ -577,23 +585,24 @@ void QVDFolderListWindowController::connectBrowserEvents() {
         QObject::connect(outline, &QTreeView::expanded, this, [this, outline](const QModelIndex& index) {
             outlineViewItemWillExpand(outline, QVDTreeController::nodeFromIndex(index));
         });
+        QObject::connect(outline, &QTreeView::collapsed, this, [this] { outlineViewItemWillCollapse(); });
         QObject::connect(outline->treeController()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                          [this, outline] { outlineViewSelectionDidChange(outline); });
-        auto keyDown = [this, securitySpace](int key) {
-            if (securitySpace) {
-                trvSecuritySpace_KeyDown(key);
-            } else {
-                trvOnlineStorage_KeyDown(key);
-            }
+        const std::pair<void (QVDOutlineView::*)(QVDOutlineView*), int> treeKeys[] = {
+            {&QVDOutlineView::outlineViewKeyDownF5, browser::kKeyReload},
+            {&QVDOutlineView::outlineViewKeyDownCmndC, browser::kKeyCopy},
+            {&QVDOutlineView::outlineViewKeyDownCmndV, browser::kKeyPaste},
+            {&QVDOutlineView::outlineViewKeyDownCmndX, browser::kKeyCut},
         };
-        QObject::connect(outline, &QVDOutlineView::outlineViewKeyDownF5, this,
-                         [keyDown] { keyDown(browser::kKeyReload); });
-        QObject::connect(outline, &QVDOutlineView::outlineViewKeyDownCmndC, this,
-                         [keyDown] { keyDown(browser::kKeyCopy); });
-        QObject::connect(outline, &QVDOutlineView::outlineViewKeyDownCmndV, this,
-                         [keyDown] { keyDown(browser::kKeyPaste); });
-        QObject::connect(outline, &QVDOutlineView::outlineViewKeyDownCmndX, this,
-                         [keyDown] { keyDown(browser::kKeyCut); });
+        for (const auto& [signal, key] : treeKeys) {
+            QObject::connect(outline, signal, this, [this, key = key](QVDOutlineView* sender) {
+                if (sender == views.outlineViewOnlineStorage) {
+                    trvOnlineStorage_KeyDown(key);
+                } else if (sender == views.outlineViewSecuritySpace) {
+                    trvSecuritySpace_KeyDown(key);
+                }
+            });
+        }
         QObject::connect(outline, &QVDOutlineView::outlineViewDraggingEntered, this, [this, securitySpace] {
             if (securitySpace) {
                 trvSecuritySpace_DragEnter();
@@ -665,41 +674,34 @@ QVDFolderListWindowController::CommandFlags QVDFolderListWindowController::comma
     return flags;
 }
 
-QVDTreeNode* QVDFolderListWindowController::selectedTreeNode(int control) const {
-    const QVDTreeController* tree = control == browser::kControlOnlineStorageTree   ? views.treeControllerOnlineStorage
-                                    : control == browser::kControlSecuritySpaceTree ? views.treeControllerSecuritySpace
-                                                                                    : nullptr;
-    return tree != nullptr ? tree->selectedNode() : nullptr;
-}
-
-int QVDFolderListWindowController::copyItems(int control) {
+int QVDFolderListWindowController::copyItems(int control, QVDTreeNode* node) {
     switch (control) {
         case browser::kControlOnlineStorageTree:
-            return copyInOnlineStorage(selectedTreeNode(control));
+            return copyInOnlineStorage(node);
         case browser::kControlSecuritySpaceTree:
-            return copyInSecuritySpace(selectedTreeNode(control));
+            return copyInSecuritySpace(node);
         default:
             return copyInFileList(views.arrayController);
     }
 }
 
-int QVDFolderListWindowController::cutItems(int control) {
+int QVDFolderListWindowController::cutItems(int control, QVDTreeNode* node) {
     switch (control) {
         case browser::kControlOnlineStorageTree:
-            return cutInOnlineStorage(selectedTreeNode(control));
+            return cutInOnlineStorage(node);
         case browser::kControlSecuritySpaceTree:
-            return cutInSecuritySpace(selectedTreeNode(control));
+            return cutInSecuritySpace(node);
         default:
             return cutInFileList(views.arrayController);
     }
 }
 
-int QVDFolderListWindowController::pasteItems(int control, const FileData* toFileData) {
+int QVDFolderListWindowController::pasteItems(int control, QVDTreeNode* node, const FileData* toFileData) {
     switch (control) {
         case browser::kControlOnlineStorageTree:
-            return pasteInOnlineStorage(selectedTreeNode(control));
+            return pasteInOnlineStorage(node);
         case browser::kControlSecuritySpaceTree:
-            return pasteInSecuritySpace(selectedTreeNode(control));
+            return pasteInSecuritySpace(node);
         default:
             return pasteInFileList(toFileData);
     }

@@ -577,19 +577,40 @@ void QVDFolderListWindowController::trvSecuritySpace_BeforeExpand(QVDTreeNode* n
 // The view's part: an opening node loads its sub-folders; a new selection
 // lists its folder, unless it is the folder the tree listed last.
 void QVDFolderListWindowController::outlineViewItemWillExpand(QVDOutlineView* view, QVDTreeNode* node) {
-    if (view == views.outlineViewSecuritySpace) {
+    if (node == nullptr) return;
+    const bool securitySpace = view == views.outlineViewSecuritySpace;
+    // While the node's sub-folders load, the tree is rebuilt under the
+    // selection: the selection changes that brings list nothing. The
+    // folder-list worker clears the flag when it ends; an expand that loads
+    // nothing changes no selection, so the user's next click lists.
+    m_bIsExpanding = true;
+    if (securitySpace) {
         trvSecuritySpace_BeforeExpand(node);
     } else {
         trvOnlineStorage_BeforeExpand(node);
     }
+    const WorkerState& loader = securitySpace ? m_workers->securitySpaceFolderList : m_workers->onlineStorageFolderList;
+    if (!loader.busy) m_bIsExpanding = false;
+}
+
+void QVDFolderListWindowController::outlineViewItemWillCollapse() {
+    // A collapse keeps the selection in these views: nothing to hold back,
+    // unless a node's sub-folders still load.
+    m_bIsExpanding = m_workers->onlineStorageFolderList.busy || m_workers->securitySpaceFolderList.busy;
 }
 
 void QVDFolderListWindowController::outlineViewSelectionDidChange(QVDOutlineView* view) {
     // The window's own first selection lists the first root folder itself.
     if (!m_bWindowLoaded || view == nullptr) return;
     const bool securitySpace = view == views.outlineViewSecuritySpace;
-    QVDTreeNode* node = treeController(securitySpace)->selectedNode();
-    if (node == nullptr) return;
+    QVDTreeController* tree = treeController(securitySpace);
+    QVDTreeNode* node = tree->selectedNode();
+    // The tree's top row lists nothing.
+    if (node == nullptr || view->rowForItem(tree->indexForNode(node)) == 0) return;
+    if (m_bIsExpanding) {
+        m_bIsExpanding = false;
+        return;
+    }
     const FileData* record = node->getFileData();
     const std::string fileId = record != nullptr ? record->getFileId() : "";
     if (!fileId.empty() && fileId == m_pa_chPrevSelectedFileId) return;
@@ -693,8 +714,6 @@ bool QVDFolderListWindowController::trvSecuritySpace_ItemDrag(QVDTreeNode* node)
 // ---- tree keys ----------------------------------------------------------------------
 
 void QVDFolderListWindowController::treeKeyDown(int keyCode, bool securitySpace) {
-    QVDTreeController* tree = treeController(securitySpace);
-    const int control = securitySpace ? browser::kControlSecuritySpaceTree : browser::kControlOnlineStorageTree;
     if (keyCode == browser::kKeyReload) {
         if (!securitySpace) {
             asyncRootFolders();
@@ -703,8 +722,12 @@ void QVDFolderListWindowController::treeKeyDown(int keyCode, bool securitySpace)
         }
         return;
     }
-    QVDTreeNode* node = tree->selectedNode();
+    treeCommand(keyCode, securitySpace, treeController(securitySpace)->selectedNode());
+}
+
+void QVDFolderListWindowController::treeCommand(int keyCode, bool securitySpace, QVDTreeNode* node) {
     if (node == nullptr) return;
+    const int control = securitySpace ? browser::kControlSecuritySpaceTree : browser::kControlOnlineStorageTree;
     const FileData* parent = node->parent() != nullptr ? node->parent()->getFileData() : nullptr;
     int rc = kOk;
     switch (keyCode) {
@@ -713,7 +736,8 @@ void QVDFolderListWindowController::treeKeyDown(int keyCode, bool securitySpace)
             const CommandFlags flags = commandFlags(parent, {BrowserItem::fromTreeNode(*node)}, kRulesForCommand);
             const bool copy = keyCode == browser::kKeyCopy;
             if (!(copy ? flags.copy : flags.cut)) return;
-            rc = copy ? copyItems(control) : cutItems(control);
+            rc = copy ? copyItems(control, node) : cutItems(control, node);
+            // The browser's own clipboard wins over files copied elsewhere.
             if (rc == kOk) clearPasteboard();
             break;
         }
@@ -723,7 +747,7 @@ void QVDFolderListWindowController::treeKeyDown(int keyCode, bool securitySpace)
             if (filePathExists()) {
                 rc = uploadOrAskTags(pasteboardFilePaths(), target, control);
             } else {
-                rc = pasteItems(control, target);
+                rc = pasteItems(control, node, target);
             }
             break;
         }

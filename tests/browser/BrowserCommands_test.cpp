@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/ApiStorage.h"
+#include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
 #include "browser/SyncFolderSearch.h"
 #include "core/FileList.h"
@@ -265,13 +266,12 @@ TEST_F(BrowserCommandsTest, ThumbnailBatchKeepsToTheParallelCountAndSurvivesAPag
                                     browser->views.btnDispIcon, browser->views.btnDispList, 2);
     browser->window()->resize(1000, 700);
     QCoreApplication::processEvents();
-    const QPixmap shot = browser->window()->grab();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString(TENMORI_UI_SHOT_DIR) + "/browser_icon_thumbnails.png"));
+    // (renderShot makes the folder of the pictures when this test runs first.)
+    test::renderShot(browser->window(), "browser_icon_thumbnails");
     browser->changeFileListDispMode(browser->views.lvIconFileList, browser->views.lvListFileList,
                                     browser->views.btnDispIcon, browser->views.btnDispList, 1);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(browser->window()->grab().save(QString(TENMORI_UI_SHOT_DIR) + "/browser_list_thumbnails.png"));
+    test::renderShot(browser->window(), "browser_list_thumbnails");
 }
 
 TEST_F(BrowserCommandsTest, TreeIconsNamedByTheServiceAreStoredOnceUnderTheirName) {
@@ -500,9 +500,13 @@ TEST_F(BrowserCommandsTest, TreeMenuSelectsTheClickedFolderForTheMenuOnlyAndPuts
         browser->cmsTreeRightClickMenu_Opening();
         EXPECT_EQ(tree->rightClickNode(), c.menuNode);
         EXPECT_EQ(tree->selectedNode(), c.menuNode != nullptr ? c.menuNode : listed);
+        // Which items are enabled for a node follows the context-menu
+        // rules (BrowserTreeMenuKeys_test); without a node none is.
         for (QAction* item : {browser->menus.tmiTreeCopy, browser->menus.tmiTreeCut, browser->menus.tmiTreePaste}) {
             EXPECT_TRUE(item->isVisible());
-            EXPECT_EQ(item->isEnabled(), c.menuNode != nullptr);
+            if (c.menuNode == nullptr) {
+                EXPECT_FALSE(item->isEnabled());
+            }
         }
         browser->cmsTreeRightClickMenu_Closed();
         EXPECT_EQ(tree->selectedNode(), listed);

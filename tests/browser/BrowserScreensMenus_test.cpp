@@ -481,6 +481,68 @@ TEST_F(BrowserScreensMenusTest, TreeMenuOfARootFolder) {
     EXPECT_FALSE(m.tmiTreePaste->isEnabled());
 }
 
+// The tree menu by the kind of node, the login and the clipboard: always
+// the three items (the menu has nothing else), copy and cut as for the node
+// selected in its parent folder, paste as for the node's folder.
+TEST_F(BrowserScreensMenusTest, TreeMenuItemsFollowTheRulesForNodeLoginAndClipboard) {
+    const BrowserMenus& m = browser_->menus;
+    auto myFolder = record("my", true);
+    myFolder->copy(&records_.myFolder);
+    myFolder->setStorageSubFolder('9');
+    QVDTreeNode myRoot;
+    myRoot.setFileData(myFolder.get());
+    QVDTreeNode* inMyFolder = myRoot.addChild(std::make_unique<QVDTreeNode>());
+    inMyFolder->setFileData(record("a", true).get());
+    QVDTreeNode groupRoot;
+    groupRoot.setFileData(&records_.groupFolder);
+    auto shared = [&](bool viewOnly) {
+        auto data = record(viewOnly ? "gv" : "g", true);
+        data->setFileIdPath(("//" + idOf("group") + "/" + idOf(viewOnly ? "gv" : "g")).c_str());
+        data->setViewOnly(viewOnly);
+        return data;
+    };
+    QVDTreeNode* inGroup = groupRoot.addChild(std::make_unique<QVDTreeNode>());
+    inGroup->setFileData(shared(false).get());
+    QVDTreeNode* viewOnlyInGroup = groupRoot.addChild(std::make_unique<QVDTreeNode>());
+    viewOnlyInGroup->setFileData(shared(true).get());
+
+    const struct {
+        const char* what;
+        QVDTreeNode* node;
+        char authority, plan;
+        bool folderCopied;
+        bool copy, cut, paste;
+    } cases[] = {
+        {"no node", nullptr, '0', '1', true, false, false, false},
+        {"my folder's root", &myRoot, '0', '1', false, false, false, false},
+        {"my folder's root, a folder copied", &myRoot, '0', '1', true, false, false, true},
+        {"folder in my folder, administrator", inMyFolder, '0', '1', false, true, true, false},
+        {"folder in my folder, user on plan 2", inMyFolder, '1', '2', false, true, true, false},
+        {"folder in my folder, a folder copied", inMyFolder, '0', '1', true, true, true, true},
+        {"group folder's folder, administrator", inGroup, '0', '1', false, true, true, false},
+        {"group folder's view-only folder, user", viewOnlyInGroup, '1', '1', false, false, false, false},
+        {"group folder's view-only folder, user, a folder copied", viewOnlyInGroup, '1', '1', true, false, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        records_.login.setAuthority(c.authority);
+        records_.login.setPlan(c.plan);
+        browser_->clearClipboard();
+        if (c.folderCopied) {
+            listMyFolder({{"c", true}}, {0});
+            ASSERT_EQ(browser_->copyInFileList(browser_->views.arrayController), 0);
+        }
+        for (QAction* action : m.cmsTreeRightClickMenu->actions()) action->setVisible(false);
+        ASSERT_EQ(browser_->makeTreeRightClickMenu(c.node, m), 0);
+        for (QAction* action : m.cmsTreeRightClickMenu->actions()) EXPECT_TRUE(action->isVisible());
+        EXPECT_EQ(m.cmsTreeRightClickMenu->actions().size(), 3);
+        EXPECT_EQ(m.tmiTreeCopy->isEnabled(), c.copy);
+        EXPECT_EQ(m.tmiTreeCut->isEnabled(), c.cut);
+        EXPECT_EQ(m.tmiTreePaste->isEnabled(), c.paste);
+    }
+}
+
 TEST_F(BrowserScreensMenusTest, OnlineEditingOpensOnlyServiceHttpsAddresses) {
     const std::string id = idOf("doc");
     const struct {

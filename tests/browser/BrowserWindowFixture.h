@@ -249,18 +249,22 @@ protected:
                namesOf(selection));
         return flags;
     }
-    int copyItems(int control) override {
-        if (!recordCommands) return QVDFolderListWindowController::copyItems(control);
-        record("copy:" + std::to_string(control));
+    // A tree's commands name their node: "copy:1:<node title>".
+    static std::string nodePart(const QVDTreeNode* node) {
+        return node != nullptr ? ":" + node->title().toStdString() : "";
+    }
+    int copyItems(int control, QVDTreeNode* node) override {
+        if (!recordCommands) return QVDFolderListWindowController::copyItems(control, node);
+        record("copy:" + std::to_string(control) + nodePart(node));
         return 0;
     }
-    int cutItems(int control) override {
-        if (!recordCommands) return QVDFolderListWindowController::cutItems(control);
-        record("cut:" + std::to_string(control));
+    int cutItems(int control, QVDTreeNode* node) override {
+        if (!recordCommands) return QVDFolderListWindowController::cutItems(control, node);
+        record("cut:" + std::to_string(control) + nodePart(node));
         return 0;
     }
-    int pasteItems(int control, const FileData* to) override {
-        if (!recordCommands) return QVDFolderListWindowController::pasteItems(control, to);
+    int pasteItems(int control, QVDTreeNode* node, const FileData* to) override {
+        if (!recordCommands) return QVDFolderListWindowController::pasteItems(control, node, to);
         record("paste:" + std::to_string(control) + ":" + (to ? to->getFileName() : "null"));
         return 0;
     }

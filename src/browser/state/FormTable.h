@@ -38,6 +38,11 @@ inline constexpr int kFormZARN0166 = 90;
 // keys of the child-screen factories.
 inline constexpr int kScreenRestoreSettings2 = 1001;            // the restore wizard's first step (modal)
 inline constexpr int kScreenGenerationDownloadSettings = 1002;  // generation or restore-point download (modal)
+// The sync-folder screens of the file list's menu, each modal.
+inline constexpr int kScreenSyncFolderCreate = 1003;
+inline constexpr int kScreenSyncFolderChange = 1004;
+inline constexpr int kScreenSyncFolderDelete = 1005;  // delete, or leave as a member
+inline constexpr int kScreenSyncFolderDetail = 1006;
 
 // The screens of group A.
 enum class GroupAScreen {
