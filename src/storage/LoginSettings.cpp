@@ -14,7 +14,7 @@
 namespace tenmori {
 namespace {
 
-SettingsFile settingsFile() {
+SettingsFile loginSettingsFile() {
     SettingsFile file;
     file.fileName = "QVDLoginSettings.dat";
     file.sourcePath = __FILE__;
@@ -55,7 +55,7 @@ std::shared_ptr<SecretStore> LoginSettings::secretStore() const {
 }
 
 int LoginSettings::getFilepath(std::string* buffer, int location, bool create) const {
-    return getSettingsFilepath(settingsFile(), buffer, location, create);
+    return getSettingsFilepath(loginSettingsFile(), buffer, location, create);
 }
 
 int LoginSettings::load() {
@@ -65,7 +65,7 @@ int LoginSettings::load() {
     int code = kOk;
     try {
         code = loadSettingsFile(
-            settingsFile(),
+            loginSettingsFile(),
             [&](RecordReader& in) {
                 return in.getStringCut(&loginId, kTextBytes) && in.getStringCut(&field, kTextBytes);
             },
@@ -134,7 +134,7 @@ int LoginSettings::save() {
 int LoginSettings::writeFile() {
     try {
         return saveSettingsFile(
-            settingsFile(),
+            loginSettingsFile(),
             [&](RecordWriter& out) {
                 out.putString(loginId_);
                 out.putString("");  // the password lives in the secret store

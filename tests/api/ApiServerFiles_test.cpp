@@ -22,7 +22,7 @@ namespace {
 
 using fake::versionFile;
 
-constexpr const char* kVersionPath = fake::kVersionFilePath;
+constexpr const char* kServerVersionPath = fake::kVersionFilePath;
 constexpr const char* kNgnPath = fake::kNgnFilePath;
 // The client asks for its server files with the slash of the host and their own.
 constexpr const char* kNgnRequest = "//etc/WYD_ZAR_tool/ngn_check.xml";
@@ -36,7 +36,7 @@ protected:
             s.putWebFile("/files/icon.png", "PNG-bytes");
             s.putWebFile(kNgnPath, "<ngn/>");
             s.putWebFile(kMultiplicityPath, "<multiplicity>4</multiplicity>");
-            s.putWebFile(kVersionPath, versionFile("4.1.0.0"));
+            s.putWebFile(kServerVersionPath, versionFile("4.1.0.0"));
             s.putWebFile("/dl/Setup.pkg", std::string(70000, 'i'));
             return 0;
         });
@@ -185,14 +185,14 @@ TEST_F(ApiServerFilesTest, VersionFile) {
     EXPECT_STREQ(version.getDownloadUrl(), "https://www.example/Setup.pkg");
     EXPECT_EQ(version.getDownloadPortIpv6(), 8443);
     ASSERT_EQ(svc().requests().size(), 1u);
-    EXPECT_EQ(svc().requests()[0].path, std::string("/") + kVersionPath);
+    EXPECT_EQ(svc().requests()[0].path, std::string("/") + kServerVersionPath);
 
     // Only the first 4096 bytes are read: a version file padded beyond them
     // loses its installer URLs and is refused by the reader.
     svc().withState([](fake::ServiceState& s) {
         const std::string text = versionFile("4.2.0.0");
         const size_t cut = text.find("<download_url>");
-        s.putWebFile(kVersionPath, text.substr(0, cut) + std::string(4096, ' ') + text.substr(cut));
+        s.putWebFile(kServerVersionPath, text.substr(0, cut) + std::string(4096, ' ') + text.substr(cut));
         return 0;
     });
     VersionData padded;
@@ -200,7 +200,7 @@ TEST_F(ApiServerFilesTest, VersionFile) {
     EXPECT_STREQ(padded.getVersion(), "4.2.0.0");
 
     svc().withState([](fake::ServiceState& s) {
-        s.removeWebFile(kVersionPath);
+        s.removeWebFile(kServerVersionPath);
         return 0;
     });
     EXPECT_EQ(api::getVersion(&version, &settings_, &client_), 1113);

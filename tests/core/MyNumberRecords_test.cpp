@@ -39,7 +39,7 @@ std::vector<TextAccessor<MyNumberEmployeeFamilyData>> familyFields() {
             TEXT_ACCESSOR(R, FamilyId),      TEXT_ACCESSOR(R, DispSeq)};
 }
 
-std::vector<TextAccessor<MyNumberFileData>> fileFields() {
+std::vector<TextAccessor<MyNumberFileData>> myNumberFileFields() {
     using R = MyNumberFileData;
     return {TEXT_ACCESSOR(R, FileId),    TEXT_ACCESSOR(R, FilePath),    TEXT_ACCESSOR(R, FileIdPath),
             TEXT_ACCESSOR(R, AccountId), TEXT_ACCESSOR(R, LoginId),     TEXT_ACCESSOR(R, PreviewSupportFile),
@@ -54,7 +54,7 @@ const std::vector<std::string> kNotCopied = {"MyNumber", "EmployeeStatus", "Rema
 void fillEmployee(MyNumberEmployeeDetailData& employee) {
     fillTexts(employee, employeeFields(), "emp");
     MyNumberFileData file;
-    fillTexts(file, fileFields(), "file");
+    fillTexts(file, myNumberFileFields(), "file");
     employee.addMyNumberFileData(&file);
     employee.addIdentityFileData(&file);
     employee.addRelationFileData(&file);
@@ -97,7 +97,7 @@ TEST(MyNumberRecords, EmployeeCopyLeavesOutNumberStatusAndRemand) {
     ASSERT_EQ(fresh.getMyNumberFileDataCount(), 1);
     ASSERT_EQ(fresh.getIdentityFileDataCount(), 1);
     ASSERT_EQ(fresh.getRelationFileDataCount(), 1);
-    expectTexts(*fresh.getRelationFileData(0), fileFields(), "file");
+    expectTexts(*fresh.getRelationFileData(0), myNumberFileFields(), "file");
     ASSERT_EQ(fresh.getFamilyDataCount(), 1);
     const MyNumberEmployeeFamilyData* member = fresh.getFamilyData(0);
     expectTexts(*member, familyFields(), "fam");
@@ -114,13 +114,13 @@ TEST(MyNumberRecords, FamilyAndFileCopiesCarryEveryText) {
     MyNumberEmployeeFamilyData family;
     fillTexts(family, familyFields(), "fam");
     MyNumberFileData file;
-    fillTexts(file, fileFields(), "file");
+    fillTexts(file, myNumberFileFields(), "file");
     family.addIdentityFileData(&file);
     MyNumberEmployeeFamilyData copy;
     ASSERT_EQ(copy.copy(&family), kOk);
     expectTexts(copy, familyFields(), "fam");
-    expectTexts(*copy.getIdentityFileData(0), fileFields(), "file");
-    expectTexts(file, fileFields(), "file");  // no two accessors share a field
+    expectTexts(*copy.getIdentityFileData(0), myNumberFileFields(), "file");
+    expectTexts(file, myNumberFileFields(), "file");  // no two accessors share a field
 }
 
 // Individual numbers short enough to live inside the record show whether

@@ -15,7 +15,7 @@ namespace {
 using test::readWholeFile;
 using test::writeWholeFile;
 
-bool exists(const std::string& path) {
+bool fileExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
@@ -56,8 +56,8 @@ TEST(SafeSave, WritesPrivateFileAndRemovesLeftovers) {
         ASSERT_EQ(result, 0);
         EXPECT_EQ(readWholeFile(path), std::string("new\0content", 11));
         EXPECT_EQ(test::fileMode(path), 0600);
-        EXPECT_FALSE(exists(dir.file("QVDWindowSettings.old")));
-        EXPECT_FALSE(exists(dir.file("QVDWindowSettings.tmp")));
+        EXPECT_FALSE(fileExists(dir.file("QVDWindowSettings.old")));
+        EXPECT_FALSE(fileExists(dir.file("QVDWindowSettings.tmp")));
     }
     // A first save creates the file.
     const std::string fresh = dir.file("QVDMoveSettings.dat");
@@ -69,7 +69,7 @@ TEST(SafeSave, BadArguments) {
     EXPECT_EQ(safeSave("", writes("x")), 9005);
     test::TempDir dir;
     EXPECT_EQ(safeSave(dir.file("a.dat"), nullptr), 9005);
-    EXPECT_FALSE(exists(dir.file("a.dat")));
+    EXPECT_FALSE(fileExists(dir.file("a.dat")));
 }
 
 // The file is never missing and never half written: at every step the path
@@ -130,8 +130,8 @@ TEST(SafeSave, FailureAtEachStepKeepsPreviousContent) {
             EXPECT_EQ(readWholeFile(getLoadablePath(path)), "previous");
             EXPECT_EQ(getLoadablePath(path), path);
             if (c.step != SafeSaveStep::RemoveStaleOld) {
-                EXPECT_FALSE(exists(old));
-                EXPECT_FALSE(exists(tmp));
+                EXPECT_FALSE(fileExists(old));
+                EXPECT_FALSE(fileExists(tmp));
             } else {
                 // Stopped before anything changed: the leftover stays too.
                 EXPECT_EQ(readWholeFile(old), "stale old");
@@ -153,8 +153,8 @@ TEST(SafeSave, WriterFailureAndConnectSettingsRenameCode) {
     };
     EXPECT_EQ(safeSave(path, failing), 9004);
     EXPECT_EQ(readWholeFile(path), "previous");
-    EXPECT_FALSE(exists(dir.file("QVDConnectSettings.tmp")));
-    EXPECT_FALSE(exists(dir.file("QVDConnectSettings.old")));
+    EXPECT_FALSE(fileExists(dir.file("QVDConnectSettings.tmp")));
+    EXPECT_FALSE(fileExists(dir.file("QVDConnectSettings.old")));
 
     HookGuard guard([](SafeSaveStep step) { return step == SafeSaveStep::Rename; });
     SafeSaveOptions options;
@@ -175,7 +175,7 @@ TEST(SafeSave, RestoreAndCleanUpFailures) {
         HookGuard guard([&](SafeSaveStep step) { return failing.count(step) != 0; });
         EXPECT_EQ(safeSave(path, writes("new")), 1108);
         EXPECT_EQ(readWholeFile(path), "new");
-        EXPECT_FALSE(exists(old));
+        EXPECT_FALSE(fileExists(old));
     }
     {
         // The temporary file cannot be made and the backup cannot be removed
@@ -190,7 +190,7 @@ TEST(SafeSave, RestoreAndCleanUpFailures) {
     // The next save cleans up after it.
     EXPECT_EQ(safeSave(path, writes("next")), 0);
     EXPECT_EQ(readWholeFile(path), "next");
-    EXPECT_FALSE(exists(old));
+    EXPECT_FALSE(fileExists(old));
 }
 
 TEST(SafeSave, LoadsOldFileWhenTheFileIsMissing) {
@@ -234,7 +234,7 @@ TEST(SafeSave, LoneOldFileIsPutBackBeforeTheSave) {
         options.form = form;
         ASSERT_EQ(safeSave(path, writes("new"), options), 0);
         EXPECT_EQ(readWholeFile(path), "new");
-        EXPECT_FALSE(exists(old));
+        EXPECT_FALSE(fileExists(old));
     }
 }
 

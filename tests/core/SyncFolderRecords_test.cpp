@@ -13,7 +13,7 @@ using test::expectTexts;
 using test::fillTexts;
 using test::TextAccessor;
 
-std::vector<TextAccessor<SyncFolderSettingData>> folderFields() {
+std::vector<TextAccessor<SyncFolderSettingData>> syncFolderFields() {
     using R = SyncFolderSettingData;
     return {TEXT_ACCESSOR(R, FileId),        TEXT_ACCESSOR(R, FilePath),       TEXT_ACCESSOR(R, FileIdPath),
             TEXT_ACCESSOR(R, FileType),      TEXT_ACCESSOR(R, ParentFileType), TEXT_ACCESSOR(R, StorageSubFolder),
@@ -30,7 +30,7 @@ std::vector<TextAccessor<SyncFolderMemberIdData>> memberFields() {
 
 TEST(SyncFolderRecords, CopyGivesSameTextsAndIndependentMembers) {
     SyncFolderSettingData folder;
-    fillTexts(folder, folderFields(), "folder");
+    fillTexts(folder, syncFolderFields(), "folder");
     for (const char* tag : {"m0", "m1", "m2"}) {
         SyncFolderMemberIdData member;
         fillTexts(member, memberFields(), tag);
@@ -39,8 +39,8 @@ TEST(SyncFolderRecords, CopyGivesSameTextsAndIndependentMembers) {
 
     SyncFolderSettingData copy;
     ASSERT_EQ(copy.copy(&folder), kOk);
-    expectTexts(copy, folderFields(), "folder");
-    expectTexts(folder, folderFields(), "folder");  // no two accessors share a field
+    expectTexts(copy, syncFolderFields(), "folder");
+    expectTexts(folder, syncFolderFields(), "folder");  // no two accessors share a field
     ASSERT_EQ(copy.getMemberCount(), 3);
     expectTexts(*copy.getMember(0), memberFields(), "m0");
     expectTexts(*copy.getMember(2), memberFields(), "m2");

@@ -313,7 +313,7 @@ TEST_F(MyNumberCsvTest, OutputsWithoutContentTypeKeepNothing) {
     EXPECT_NE(logText().find("\tallSize:"), std::string::npos);
 }
 
-enum Op { Import, Columns, Plain, Tatsuzin, kOps };
+enum CsvOp { kImport, kColumns, kPlain, kTatsuzin, kCsvOps };
 
 TEST_F(MyNumberCsvTest, StatusTable) {
     const BinaryData csv = bytes(rows(1));
@@ -324,7 +324,7 @@ TEST_F(MyNumberCsvTest, StatusTable) {
     MyNumberEmployeeCSVDownloadData exported;
     exported.setExportWarning("0");
     BinaryData received;
-    const test::EndpointCall ops[kOps] = {
+    const test::EndpointCall ops[kCsvOps] = {
         [&](Transmission& t) { return t.importMyNumberEmployeeCSV("a.csv", &csv, sid(), &errors); },
         [&](Transmission& t) { return t.getMyNumberEmployeeCSVList(&columns, sid()); },
         [&](Transmission& t) { return t.downloadMyNumberEmployeeCsv(&received, &plain, sid()); },

@@ -190,7 +190,7 @@ TEST_F(MyNumberRequestTest, RequiredArgumentsSendNothing) {
 }
 
 // The nine operations, in the column order of the status table below.
-enum Op { AuthList, AuthSet, RequestList, Detail, Reset, Targets, Add, Edit, Delete, kOps };
+enum RequestOp { kAuthList, kAuthSet, kRequestList, kDetail, kReset, kTargets, kAdd, kEdit, kDelete, kRequestOps };
 
 TEST_F(MyNumberRequestTest, StatusTable) {
     MyNumberAuthList changed;
@@ -201,7 +201,7 @@ TEST_F(MyNumberRequestTest, StatusTable) {
     MyNumberRequestList requests;
     MyNumberRequestDetailList detail;
     MyNumberTargetList targets;
-    const test::EndpointCall ops[kOps] = {
+    const test::EndpointCall ops[kRequestOps] = {
         [&](Transmission& t) { return t.getMyNumberAuthList(&auth, sid(), 0, 0); },
         [&](Transmission& t) { return t.setMyNumberAuth(&changed, sid()); },
         [&](Transmission& t) { return t.getMyNumberRequestList(&requests, sid(), "desc", "", 100, 0, ""); },
@@ -247,8 +247,8 @@ TEST_F(MyNumberRequestTest, StatusTable) {
     ok.status = 200;
     ok.body = "not xml at all";
     svc().injectFault("/service/qvd/mynumber/.*", 2, ok);
-    EXPECT_EQ(call(ops[Reset]), 0);
-    EXPECT_EQ(call(ops[Delete]), 0);
+    EXPECT_EQ(call(ops[kReset]), 0);
+    EXPECT_EQ(call(ops[kDelete]), 0);
 }
 
 TEST_F(MyNumberRequestTest, LongOperationsWaitLonger) {

@@ -16,19 +16,26 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
-std::string ch(char c) { return c == '\0' ? std::string() : std::string(1, c); }
+std::string charText(char c) { return c == '\0' ? std::string() : std::string(1, c); }
 std::string str(const char* text) { return text == nullptr ? "<null>" : text; }
 
 Fields fieldsOf(const LoginData& d) {
     return {
-        {"account_id", str(d.getAccountId())},        {"login_id", str(d.getLoginId())},
-        {"nickname", str(d.getNickname())},           {"email", str(d.getEmail())},
-        {"registration", ch(d.getRegistration())},    {"authority", ch(d.getAuthority())},
-        {"user_status", ch(d.getUserStatus())},       {"plan", ch(d.getPlan())},
-        {"edition", ch(d.getEditionType())},          {"function_group", ch(d.getFunctionGroup())},
-        {"office_license", ch(d.getOfficeLicense())}, {"security_folder_access", ch(d.getSecurityFolderAccess())},
-        {"oem", str(d.getOemEnterpriseCode())},       {"service_identifier", str(d.getServiceIdentifier())},
-        {"mynumber_auth", ch(d.getMynumberAuth())},
+        {"account_id", str(d.getAccountId())},
+        {"login_id", str(d.getLoginId())},
+        {"nickname", str(d.getNickname())},
+        {"email", str(d.getEmail())},
+        {"registration", charText(d.getRegistration())},
+        {"authority", charText(d.getAuthority())},
+        {"user_status", charText(d.getUserStatus())},
+        {"plan", charText(d.getPlan())},
+        {"edition", charText(d.getEditionType())},
+        {"function_group", charText(d.getFunctionGroup())},
+        {"office_license", charText(d.getOfficeLicense())},
+        {"security_folder_access", charText(d.getSecurityFolderAccess())},
+        {"oem", str(d.getOemEnterpriseCode())},
+        {"service_identifier", str(d.getServiceIdentifier())},
+        {"mynumber_auth", charText(d.getMynumberAuth())},
     };
 }
 

@@ -17,7 +17,7 @@ using namespace tenmori::test;
 
 namespace {
 
-constexpr const char* kStamp = "20240115090000";  // the test clock's time
+constexpr const char* kExportStamp = "20240115090000";  // the test clock's time
 
 // A started client with a test clock and a scripted folder picker.
 struct ExportClient {
@@ -40,7 +40,7 @@ struct ExportClient {
     void waitForEnd() {
         ASSERT_TRUE(waitFor([this] { return !app->isFileOutputting(); }));
     }
-    std::string archive() const { return destination.file(exportArchiveName(kStamp)); }
+    std::string archive() const { return destination.file(exportArchiveName(kExportStamp)); }
 };
 
 TEST(MenuExport, PacksTheSettingsFolderUnderItsStampedNameWithoutTheLoginAndConnectionSettings) {
@@ -56,7 +56,7 @@ TEST(MenuExport, PacksTheSettingsFolderUnderItsStampedNameWithoutTheLoginAndConn
     EXPECT_EQ(client.fixture.prompter.last().code, 1101);
     EXPECT_EQ(client.fixture.opener().openedPaths().size(), 0u);
 
-    const std::string prefix = std::string("KorviTenmoriZAR_Tool") + kStamp + "/";
+    const std::string prefix = std::string("KorviTenmoriZAR_Tool") + kExportStamp + "/";
     EXPECT_EQ(zipEntries(client.archive()), prefixed(prefix, ExportSettings::exported()));
     EXPECT_TRUE(zipEntry(client.archive(), prefix + "A100/QVDBackupHistoryList.dat") == settings.history);
     EXPECT_EQ(fileMode(client.archive()), 0600);

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kIssuedKey = "KEY-2024-0001-ABCD";
 const std::string kTerminalPath = "/service/qvd/terminal";
 const std::string kTerminalListPath = "/service/qvd/terminal/list";
-const std::string kLogoutPath = "/service/qvd/login";
+const std::string kTerminalLogoutPath = "/service/qvd/login";
 
 class TerminalKey : public LoginService {
 public:
@@ -126,7 +126,7 @@ TEST_F(TerminalKey, AccountWithoutTerminalsGetsOnlyCancelWhichLogsOut) {
     // Cancel logs out first; then the login window comes back.
     QTest::mouseClick(window->btnCancel, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return window->isClosed(); }));
-    EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
+    EXPECT_EQ(requestCount("DELETE", kTerminalLogoutPath), 1);
     EXPECT_EQ(window->getOpenFormId(), kFormSessionEnded);
     EXPECT_EQ(app->records().loginData->getSessionId(), nullptr);
     ASSERT_TRUE(waitFor([&] { return openForms() == std::vector<int>{kFormLogin}; }));
@@ -230,7 +230,7 @@ TEST_F(TerminalKey, RegistrationStoresTheTerminalIdWhichLaterRequestsCarry) {
     const auto requests = svc().requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front().method, "GET");
-    EXPECT_EQ(requests.front().path, kLogoutPath);
+    EXPECT_EQ(requests.front().path, kTerminalLogoutPath);
     int serviceRequests = 0;
     for (const auto& request : requests) {
         if (request.path.rfind("/service/qvd", 0) != 0) continue;  // files of the web host
@@ -279,7 +279,7 @@ TEST_F(TerminalKey, RefusedRegistrationsKeepTheWindowOrEndTheSession) {
             fault.dropBeforeResponse = c.dropped;
             svc().injectFault("^" + kTerminalPath + "$", c.dropped ? 20 : 1, fault);
         }
-        const int logouts = requestCount("DELETE", kLogoutPath);
+        const int logouts = requestCount("DELETE", kTerminalLogoutPath);
         ASSERT_TRUE(registerKey(window, c.key));
         processEvents();
         ASSERT_EQ(prompter.count(), 1);
@@ -291,7 +291,7 @@ TEST_F(TerminalKey, RefusedRegistrationsKeepTheWindowOrEndTheSession) {
         EXPECT_EQ(window->isClosed(), c.closes);
         EXPECT_EQ(window->completedScreen(), nullptr);
         const bool sessionEnded = c.closes && c.shown != kErrMaintenance;
-        EXPECT_EQ(requestCount("DELETE", kLogoutPath) - logouts, sessionEnded ? 1 : 0);
+        EXPECT_EQ(requestCount("DELETE", kTerminalLogoutPath) - logouts, sessionEnded ? 1 : 0);
         if (c.closes) {
             EXPECT_EQ(window->getOpenFormId(), kFormSessionEnded);
         } else {
@@ -363,18 +363,18 @@ TEST_F(TerminalKey, ClosingTheWindowLogsOutAndASecondCloseDoesNotWait) {
     // The title-bar button starts the logout and the window waits for it ...
     fake::Fault slow;
     slow.stallBeforeHeaders = std::chrono::milliseconds(300);
-    svc().injectFault("^" + kLogoutPath + "$", 1, slow);
+    svc().injectFault("^" + kTerminalLogoutPath + "$", 1, slow);
     EXPECT_FALSE(window->window()->close());
     EXPECT_FALSE(window->isClosed());
     EXPECT_TRUE(window->isLogoutBusy());
     EXPECT_TRUE(window->isVisibleDispProcessingScreen());
     EXPECT_EQ(window->processingLabel()->text(), QStringLiteral("ログアウト中"));
     // ... unless the user closes it again: then it goes at once.
-    ASSERT_TRUE(waitFor([] { return requestCount("DELETE", kLogoutPath) == 1; }));
+    ASSERT_TRUE(waitFor([] { return requestCount("DELETE", kTerminalLogoutPath) == 1; }));
     EXPECT_TRUE(window->window()->close());
     EXPECT_TRUE(window->isClosed());
     ASSERT_TRUE(waitFor([&] { return openForms() == std::vector<int>{kFormLogin}; }));
-    EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
+    EXPECT_EQ(requestCount("DELETE", kTerminalLogoutPath), 1);
 }
 
 // With a terminal id stored the window closes without a logout.
@@ -386,7 +386,7 @@ TEST_F(TerminalKey, ClosingTheWindowWithATerminalIdStoredDoesNotLogOut) {
     QTest::mouseClick(other->btnCancel, Qt::LeftButton);
     EXPECT_TRUE(other->isClosed());
     processEvents();
-    EXPECT_EQ(requestCount("DELETE", kLogoutPath), 0);
+    EXPECT_EQ(requestCount("DELETE", kTerminalLogoutPath), 0);
 }
 
 TEST_F(TerminalKey, ConfirmationClosedByItsTitleBarShowsTheKeyEntryAgain) {

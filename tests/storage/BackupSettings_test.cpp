@@ -11,11 +11,11 @@ namespace {
 
 using test::Bytes;
 
-constexpr char kAccount[] = "acc-backup";
+constexpr char kBackupAccount[] = "acc-backup";
 
 class BackupSettingsFile : public test::StorageTest {
 protected:
-    static std::string path() { return account(kAccount, "QVDBackupSettings.dat"); }
+    static std::string path() { return account(kBackupAccount, "QVDBackupSettings.dat"); }
 
     static BackupFolderData folder(const char* path, const char* added, const char* id) {
         BackupFolderData data;
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(BackupSettingsFile, GoldenBytesAndRoundTrip) {
-    BackupSettings settings(kAccount);
+    BackupSettings settings(kBackupAccount);
     settings.setAutoBackupFlg(true);
     settings.setBackupTimingFlg('2');
     settings.setBackupTimingWeekMonday(true);
@@ -60,7 +60,7 @@ TEST_F(BackupSettingsFile, GoldenBytesAndRoundTrip) {
     ASSERT_EQ(settings.save(), 0);
     EXPECT_EQ(test::readWholeFile(path()), fileBytes("1000100", '2', true, true).data());
 
-    BackupSettings loaded(kAccount);
+    BackupSettings loaded(kBackupAccount);
     ASSERT_EQ(loaded.load(), 0);
     EXPECT_TRUE(loaded.getAutoBackupFlg());
     EXPECT_EQ(loaded.getBackupTimingFlg(), '2');
@@ -87,7 +87,7 @@ TEST_F(BackupSettingsFile, GoldenBytesAndRoundTrip) {
 }
 
 TEST_F(BackupSettingsFile, NewRecordAndSlots) {
-    BackupSettings settings(kAccount);
+    BackupSettings settings(kBackupAccount);
     ASSERT_EQ(settings.load(), 0);
     EXPECT_FALSE(settings.isInitialized());
     std::string text = "x";
@@ -124,7 +124,7 @@ TEST_F(BackupSettingsFile, ScheduleTexts) {
         {'3', "1000000", {8, 0, 99, 99, 99, 99}, ""},
     };
     for (const Case& c : cases) {
-        BackupSettings settings(kAccount);
+        BackupSettings settings(kBackupAccount);
         settings.setBackupTimingFlg(c.kind);
         settings.setBackupTimingWeekMonday(c.days[0] == '1');
         settings.setBackupTimingWeekTuesday(c.days[1] == '1');
@@ -145,7 +145,7 @@ TEST_F(BackupSettingsFile, ScheduleTexts) {
 
 TEST_F(BackupSettingsFile, FileWithoutTheServerCheckByte) {
     writeFile(path(), fileBytes("0000000", '1', false, false));
-    BackupSettings settings(kAccount);
+    BackupSettings settings(kBackupAccount);
     settings.setServerFileExistsCheckFlg(true);
     ASSERT_EQ(settings.load(), 0);
     EXPECT_FALSE(settings.getServerFileExistsCheckFlg());
@@ -156,7 +156,7 @@ TEST_F(BackupSettingsFile, FileWithoutTheServerCheckByte) {
 }
 
 TEST_F(BackupSettingsFile, DeletingFolders) {
-    BackupSettings settings(kAccount);
+    BackupSettings settings(kBackupAccount);
     EXPECT_EQ(settings.deleteBackupFolderData(0), 9005);
     EXPECT_EQ(settings.addBackupFolderData(nullptr), 9005);
     for (const char* name : {"/a", "/b", "/c"}) {
@@ -191,7 +191,7 @@ TEST_F(BackupSettingsFile, DamagedFolderList) {
     for (const Case& c : cases) {
         test::removeTree(test::dataFolder());
         writeFile(path(), c.bytes);
-        BackupSettings settings(kAccount);
+        BackupSettings settings(kBackupAccount);
         ASSERT_EQ(settings.load(), 0) << c.what;
         EXPECT_EQ(settings.getBackupFolderDataCount(), c.folders) << c.what;
         ASSERT_EQ(settings.save(), 0) << c.what;

@@ -15,7 +15,7 @@ namespace {
 
 using test::Bytes;
 
-constexpr char kAccount[] = "acc-detail";
+constexpr char kDetailAccount[] = "acc-detail";
 constexpr char kRun[] = "0123456789abcdef0123456789abcdef";
 const char kAll[7] = {'0', 0, 0, 0, 0, 0, 0};
 
@@ -25,8 +25,12 @@ const char kReasons[] = {0, '1', '5', 0, '1', 0, 0, '5', 0, 0};
 
 class HistoryDetailFiles : public test::StorageTest {
 protected:
-    static std::string backupPath() { return account(kAccount, std::string(kRun) + "/QVDBackupHistoryFileList.dat"); }
-    static std::string restorePath() { return account(kAccount, std::string(kRun) + "/QVDRestoreHistoryFileList.dat"); }
+    static std::string backupPath() {
+        return account(kDetailAccount, std::string(kRun) + "/QVDBackupHistoryFileList.dat");
+    }
+    static std::string restorePath() {
+        return account(kDetailAccount, std::string(kRun) + "/QVDRestoreHistoryFileList.dat");
+    }
 
     static BackupFileData backupEntry(int n) {
         BackupFileData e;
@@ -115,7 +119,7 @@ protected:
 TEST_F(HistoryDetailFiles, BackupListGoldenBytesPositionsAndRoundTrip) {
     BackupFileList list;
     fillBackup(&list, 3);
-    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kDetailAccount, kRun), 0);
     const std::string bytes = test::readWholeFile(backupPath());
     ASSERT_EQ(bytes, backupFile(3));
     // Each entry knows the offset of its status byte.
@@ -126,7 +130,7 @@ TEST_F(HistoryDetailFiles, BackupListGoldenBytesPositionsAndRoundTrip) {
     }
 
     BackupFileList loaded;
-    ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
+    ASSERT_EQ(getBackupHistoryDetailList(&loaded, kDetailAccount, kRun, kAll, kAll, -1, -1), 0);
     ASSERT_EQ(loaded.getCount(), 3);
     const BackupFileData* e = loaded.getBackupFileData(2);
     EXPECT_STREQ(e->getFileId(), "id2");
@@ -147,7 +151,7 @@ TEST_F(HistoryDetailFiles, BackupListGoldenBytesPositionsAndRoundTrip) {
 TEST_F(HistoryDetailFiles, FiltersAndCounts) {
     BackupFileList list;
     fillBackup(&list, 10);
-    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kDetailAccount, kRun), 0);
     struct Case {
         const char* what;
         std::vector<char> status;
@@ -169,10 +173,10 @@ TEST_F(HistoryDetailFiles, FiltersAndCounts) {
         status.resize(7, '0');
         error.resize(7, '0');
         uint64_t count = 99;
-        ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, status.data(), error.data()), 0);
+        ASSERT_EQ(getBackupHistoryDetailCount(&count, kDetailAccount, kRun, status.data(), error.data()), 0);
         EXPECT_EQ(count, c.entries.size()) << c.what;
         BackupFileList page;
-        ASSERT_EQ(getBackupHistoryDetailList(&page, kAccount, kRun, status.data(), error.data(), -1, -1), 0);
+        ASSERT_EQ(getBackupHistoryDetailList(&page, kDetailAccount, kRun, status.data(), error.data(), -1, -1), 0);
         std::vector<std::string> expected;
         for (int i : c.entries) expected.push_back(backupEntry(i).getFileRelativePath());
         EXPECT_EQ(relativePaths(page), expected) << c.what;
@@ -182,16 +186,16 @@ TEST_F(HistoryDetailFiles, FiltersAndCounts) {
 TEST_F(HistoryDetailFiles, PagingCountsPassingEntries) {
     BackupFileList list;
     fillBackup(&list, 250);
-    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kDetailAccount, kRun), 0);
     const char done[7] = {'1', '0', '0', '0', '0', '0', '0'};  // entries 0, 5, 8, 10, 15, 18, ...
     BackupFileList page;
-    ASSERT_EQ(getBackupHistoryDetailList(&page, kAccount, kRun, done, kAll, 3, 2), 0);
+    ASSERT_EQ(getBackupHistoryDetailList(&page, kDetailAccount, kRun, done, kAll, 3, 2), 0);
     std::vector<std::string> expected;
     for (int i : {8, 10, 15}) expected.push_back(backupEntry(i).getFileRelativePath());
     EXPECT_EQ(relativePaths(page), expected);
 
     BackupFileList all;
-    ASSERT_EQ(getBackupHistoryDetailList(&all, kAccount, kRun, kAll, kAll, 100, 200), 0);
+    ASSERT_EQ(getBackupHistoryDetailList(&all, kDetailAccount, kRun, kAll, kAll, 100, 200), 0);
     ASSERT_EQ(all.getCount(), 50);
     EXPECT_STREQ(all.getBackupFileData(0)->getFileId(), "id200");
     // Reading stops once the page holds the maximum or more: 0 and negative
@@ -203,7 +207,7 @@ TEST_F(HistoryDetailFiles, PagingCountsPassingEntries) {
     for (const auto& c : smallest) {
         SCOPED_TRACE(c.maxCount);
         BackupFileList one;
-        ASSERT_EQ(getBackupHistoryDetailList(&one, kAccount, kRun, kAll, kAll, c.maxCount, 7), 0);
+        ASSERT_EQ(getBackupHistoryDetailList(&one, kDetailAccount, kRun, kAll, kAll, c.maxCount, 7), 0);
         ASSERT_EQ(one.getCount(), 1);
         EXPECT_STREQ(one.getBackupFileData(0)->getFileId(), c.firstId);
     }
@@ -224,29 +228,29 @@ TEST_F(HistoryDetailFiles, DamagedListsDeliverNothing) {
         writeFile(backupPath(), c.bytes);
         BackupFileList list;
         fillBackup(&list, 1, 100);
-        ASSERT_EQ(getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1), 0);
+        ASSERT_EQ(getBackupHistoryDetailList(&list, kDetailAccount, kRun, kAll, kAll, -1, -1), 0);
         EXPECT_EQ(list.getCount(), 1) << c.what;
         uint64_t count = 99;
-        ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, kAll, kAll), 0);
+        ASSERT_EQ(getBackupHistoryDetailCount(&count, kDetailAccount, kRun, kAll, kAll), 0);
         EXPECT_EQ(count, 0u) << c.what;
         EXPECT_TRUE(logHas("(RUREV235)")) << c.what;
     }
     // Stored count 4 with both filters open, all entries there.
     writeFile(backupPath(), whole);
     uint64_t count = 0;
-    ASSERT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, kAll, kAll), 0);
+    ASSERT_EQ(getBackupHistoryDetailCount(&count, kDetailAccount, kRun, kAll, kAll), 0);
     EXPECT_EQ(count, 4u);
 }
 
 TEST_F(HistoryDetailFiles, InPlaceUpdateChangesExactlyTwoBytes) {
     BackupFileList list;
     fillBackup(&list, 10);
-    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kDetailAccount, kRun), 0);
     const std::string before = test::readWholeFile(backupPath());
 
     list.getBackupFileData(5)->setStatus('2');
     list.getBackupFileData(5)->setErrorReason('4');
-    ASSERT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, 5), 0);
+    ASSERT_EQ(updateBackupHistoryDetailList(&list, kDetailAccount, kRun, 5), 0);
     const std::string after = test::readWholeFile(backupPath());
     ASSERT_EQ(after.size(), before.size());
     std::vector<size_t> changed;
@@ -257,7 +261,7 @@ TEST_F(HistoryDetailFiles, InPlaceUpdateChangesExactlyTwoBytes) {
     EXPECT_EQ(changed, (std::vector<size_t>{position, position + 1}));
 
     BackupFileList loaded;
-    ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
+    ASSERT_EQ(getBackupHistoryDetailList(&loaded, kDetailAccount, kRun, kAll, kAll, -1, -1), 0);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(loaded.getBackupFileData(i)->getStatus(), i == 5 ? '2' : kStatuses[i]);
         EXPECT_EQ(loaded.getBackupFileData(i)->getErrorReason(), i == 5 ? '4' : kReasons[i]);
@@ -265,15 +269,15 @@ TEST_F(HistoryDetailFiles, InPlaceUpdateChangesExactlyTwoBytes) {
 
     // An entry read back has no position; an index outside the list either.
     loaded.getBackupFileData(1)->setStatus('3');
-    EXPECT_EQ(updateBackupHistoryDetailList(&loaded, kAccount, kRun, 1), 9005);
-    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, 10), 9005);
-    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, -1), 9005);
+    EXPECT_EQ(updateBackupHistoryDetailList(&loaded, kDetailAccount, kRun, 1), 9005);
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kDetailAccount, kRun, 10), 9005);
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kDetailAccount, kRun, -1), 9005);
     // A position past the end of the file never grows it.
     list.getBackupFileData(2)->setDetailFilePos(static_cast<int64_t>(after.size()) - 1);
-    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, kRun, 2), 9005);
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kDetailAccount, kRun, 2), 9005);
     EXPECT_EQ(test::readWholeFile(backupPath()), after);
     // No file: nothing to update.
-    EXPECT_EQ(updateBackupHistoryDetailList(&list, kAccount, "otherrun", 5), 0);
+    EXPECT_EQ(updateBackupHistoryDetailList(&list, kDetailAccount, "otherrun", 5), 0);
 }
 
 TEST_F(HistoryDetailFiles, KnownPositionsAreKeptAndAFailedSaveSetsNone) {
@@ -281,12 +285,12 @@ TEST_F(HistoryDetailFiles, KnownPositionsAreKeptAndAFailedSaveSetsNone) {
     fillBackup(&list, 3);
     list.getBackupFileData(0)->setDetailFilePos(12345);
     setSafeSaveFailureHook([](SafeSaveStep step) { return step == SafeSaveStep::Rename; });
-    EXPECT_NE(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    EXPECT_NE(saveBackupHistoryDetailList(&list, kDetailAccount, kRun), 0);
     setSafeSaveFailureHook(nullptr);
     EXPECT_EQ(list.getBackupFileData(1)->getDetailFilePos(), -1);
     EXPECT_EQ(list.getBackupFileData(2)->getDetailFilePos(), -1);
 
-    ASSERT_EQ(saveBackupHistoryDetailList(&list, kAccount, kRun), 0);
+    ASSERT_EQ(saveBackupHistoryDetailList(&list, kDetailAccount, kRun), 0);
     EXPECT_EQ(list.getBackupFileData(0)->getDetailFilePos(), 12345);
     EXPECT_GT(list.getBackupFileData(1)->getDetailFilePos(), 0);
 }
@@ -298,11 +302,11 @@ TEST_F(HistoryDetailFiles, FailureAtAnySaveStepLeavesALoadableList) {
         BackupFileList list;
         fillBackup(&list, 3);
         setSafeSaveFailureHook([&](SafeSaveStep step) { return step == failing; });
-        int code = saveBackupHistoryDetailList(&list, kAccount, kRun);
+        int code = saveBackupHistoryDetailList(&list, kDetailAccount, kRun);
         setSafeSaveFailureHook(nullptr);
         EXPECT_EQ(test::readWholeFile(backupPath()), backupFile(code == 0 ? 3 : 2)) << static_cast<int>(failing);
         BackupFileList loaded;
-        ASSERT_EQ(getBackupHistoryDetailList(&loaded, kAccount, kRun, kAll, kAll, -1, -1), 0);
+        ASSERT_EQ(getBackupHistoryDetailList(&loaded, kDetailAccount, kRun, kAll, kAll, -1, -1), 0);
         EXPECT_EQ(loaded.getCount(), code == 0 ? 3 : 2);
     }
 }
@@ -310,17 +314,17 @@ TEST_F(HistoryDetailFiles, FailureAtAnySaveStepLeavesALoadableList) {
 TEST_F(HistoryDetailFiles, RestoreListWithAndWithoutMarker) {
     BackupFileList list;
     fillRestore(&list, 4);
-    ASSERT_EQ(saveRestoreHistoryDetailList(&list, kAccount, kRun), 0);
+    ASSERT_EQ(saveRestoreHistoryDetailList(&list, kDetailAccount, kRun), 0);
     EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(4, true));
     EXPECT_EQ(list.getBackupFileData(0)->getDetailFilePos(), 8 + restoreEntryBytes(0).size() - 2);
 
     for (bool marker : {true, false}) {
         writeFile(restorePath(), restoreFile(4, marker));
         uint64_t count = 0;
-        ASSERT_EQ(getRestoreHistoryDetailCount(&count, kAccount, kRun), 0);
+        ASSERT_EQ(getRestoreHistoryDetailCount(&count, kDetailAccount, kRun), 0);
         EXPECT_EQ(count, 4u);
         BackupFileList loaded;
-        ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kAccount, kRun, 2, 1), 0);
+        ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kDetailAccount, kRun, 2, 1), 0);
         EXPECT_EQ(relativePaths(loaded), (std::vector<std::string>{"復元/file1", "復元/file2"}));
         EXPECT_TRUE(loaded.getBackupFileData(1)->getTargetFlg() == false);
         EXPECT_EQ(loaded.getBackupFileData(0)->getStatus(), kStatuses[1]);
@@ -328,21 +332,21 @@ TEST_F(HistoryDetailFiles, RestoreListWithAndWithoutMarker) {
     }
     // The next save writes the marker.
     BackupFileList loaded;
-    ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kAccount, kRun, -1, -1), 0);
-    ASSERT_EQ(saveRestoreHistoryDetailList(&loaded, kAccount, kRun), 0);
+    ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kDetailAccount, kRun, -1, -1), 0);
+    ASSERT_EQ(saveRestoreHistoryDetailList(&loaded, kDetailAccount, kRun), 0);
     EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(4, true));
 
     // Updates work in restore lists as well.
     loaded.getBackupFileData(3)->setStatus('1');
     loaded.getBackupFileData(3)->setErrorReason(0);
-    ASSERT_EQ(updateRestoreHistoryDetailList(&loaded, kAccount, kRun, 3), 0);
+    ASSERT_EQ(updateRestoreHistoryDetailList(&loaded, kDetailAccount, kRun, 3), 0);
     BackupFileList again;
-    ASSERT_EQ(getRestoreHistoryDetailList(&again, kAccount, kRun, -1, -1), 0);
+    ASSERT_EQ(getRestoreHistoryDetailList(&again, kDetailAccount, kRun, -1, -1), 0);
     EXPECT_EQ(again.getBackupFileData(3)->getStatus(), '1');
 
     writeFile(restorePath(), std::string("---A\x00\x00", 6));
     uint64_t count = 7;
-    ASSERT_EQ(getRestoreHistoryDetailCount(&count, kAccount, kRun), 0);
+    ASSERT_EQ(getRestoreHistoryDetailCount(&count, kDetailAccount, kRun), 0);
     EXPECT_EQ(count, 0u);
     EXPECT_TRUE(logHas("(RUREV235)"));
 }
@@ -350,23 +354,23 @@ TEST_F(HistoryDetailFiles, RestoreListWithAndWithoutMarker) {
 TEST_F(HistoryDetailFiles, AppendingToARestoreList) {
     BackupFileList first;
     fillRestore(&first, 10);
-    ASSERT_EQ(addRestoreHistoryDetailList(&first, kAccount, kRun), 0);  // no list: saved
+    ASSERT_EQ(addRestoreHistoryDetailList(&first, kDetailAccount, kRun), 0);  // no list: saved
     EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(10, true));
 
     BackupFileList more;
     fillRestore(&more, 3, 10);
-    ASSERT_EQ(addRestoreHistoryDetailList(&more, kAccount, kRun), 0);
+    ASSERT_EQ(addRestoreHistoryDetailList(&more, kDetailAccount, kRun), 0);
     EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(13, true));
     uint64_t count = 0;
-    ASSERT_EQ(getRestoreHistoryDetailCount(&count, kAccount, kRun), 0);
+    ASSERT_EQ(getRestoreHistoryDetailCount(&count, kDetailAccount, kRun), 0);
     EXPECT_EQ(count, 13u);
 
     // The appended entries know their positions.
     more.getBackupFileData(2)->setStatus('2');
     more.getBackupFileData(2)->setErrorReason('5');
-    ASSERT_EQ(updateRestoreHistoryDetailList(&more, kAccount, kRun, 2), 0);
+    ASSERT_EQ(updateRestoreHistoryDetailList(&more, kDetailAccount, kRun, 2), 0);
     BackupFileList loaded;
-    ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kAccount, kRun, -1, -1), 0);
+    ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kDetailAccount, kRun, -1, -1), 0);
     ASSERT_EQ(loaded.getCount(), 13);
     EXPECT_STREQ(loaded.getBackupFileData(12)->getFileRelativePath(), "復元/file12");
     EXPECT_EQ(loaded.getBackupFileData(12)->getStatus(), '2');
@@ -378,7 +382,7 @@ TEST_F(HistoryDetailFiles, AppendingToOldOrShortRestoreLists) {
     writeFile(restorePath(), restoreFile(10, false));
     BackupFileList more;
     fillRestore(&more, 3, 10);
-    ASSERT_EQ(addRestoreHistoryDetailList(&more, kAccount, kRun), 0);
+    ASSERT_EQ(addRestoreHistoryDetailList(&more, kDetailAccount, kRun), 0);
     EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(13, true));
     EXPECT_GT(more.getBackupFileData(0)->getDetailFilePos(), 0);
 
@@ -387,7 +391,7 @@ TEST_F(HistoryDetailFiles, AppendingToOldOrShortRestoreLists) {
     writeFile(restorePath(), shortFile);
     BackupFileList fresh;
     fillRestore(&fresh, 2);
-    ASSERT_EQ(addRestoreHistoryDetailList(&fresh, kAccount, kRun), 0);
+    ASSERT_EQ(addRestoreHistoryDetailList(&fresh, kDetailAccount, kRun), 0);
     EXPECT_EQ(test::readWholeFile(restorePath()), restoreFile(2, true));
     auto aside = keptAside(restorePath());
     ASSERT_EQ(aside.size(), 1u);
@@ -396,16 +400,16 @@ TEST_F(HistoryDetailFiles, AppendingToOldOrShortRestoreLists) {
 
 TEST_F(HistoryDetailFiles, MergedLists) {
     const char suffix[] = "_20200102030405.dat";
-    const std::string expectedPath = account(kAccount, "QVDBackupHistoryFileMergedList_20200102030405.dat");
+    const std::string expectedPath = account(kDetailAccount, "QVDBackupHistoryFileMergedList_20200102030405.dat");
     BackupFileList list;
     std::string path;
-    ASSERT_EQ(getBackupHistoryMergedList_New(&list, suffix, kAll, &path, kAccount, kAll, -1, -1), 0);
+    ASSERT_EQ(getBackupHistoryMergedList_New(&list, suffix, kAll, &path, kDetailAccount, kAll, -1, -1), 0);
     EXPECT_EQ(list.getCount(), 0);
     EXPECT_EQ(path, expectedPath);
 
     fillBackup(&list, 5);
     writeFile(path + "tmp", "left over");
-    ASSERT_EQ(saveBackupHistorySeikikaDetailList(&list, path.c_str(), kAccount, kRun), 0);
+    ASSERT_EQ(saveBackupHistorySeikikaDetailList(&list, path.c_str(), kDetailAccount, kRun), 0);
     EXPECT_EQ(test::readWholeFile(path), backupFile(5));
     EXPECT_EQ(test::fileMode(path + "tmp"), -1);
     EXPECT_EQ(test::fileMode(path), 0600);
@@ -416,7 +420,7 @@ TEST_F(HistoryDetailFiles, MergedLists) {
     setOpenAttemptHook([&](const char* opened, int) { return opened == expectedPath ? EACCES : 0; });
     std::string unreadable = "before";
     BackupFileList nothing;
-    EXPECT_EQ(getBackupHistoryMergedList_New(&nothing, suffix, kAll, &unreadable, kAccount, kAll, -1, -1), 1091);
+    EXPECT_EQ(getBackupHistoryMergedList_New(&nothing, suffix, kAll, &unreadable, kDetailAccount, kAll, -1, -1), 1091);
     setOpenAttemptHook(nullptr);
     EXPECT_EQ(unreadable, expectedPath);
     EXPECT_EQ(nothing.getCount(), 0);
@@ -424,43 +428,43 @@ TEST_F(HistoryDetailFiles, MergedLists) {
     const char done[7] = {'1', '0', '0', '0', '0', '0', '0'};
     BackupFileList page;
     std::string again;
-    ASSERT_EQ(getBackupHistoryMergedList_New(&page, suffix, done, &again, kAccount, kAll, -1, -1), 0);
+    ASSERT_EQ(getBackupHistoryMergedList_New(&page, suffix, done, &again, kDetailAccount, kAll, -1, -1), 0);
     EXPECT_EQ(relativePaths(page), (std::vector<std::string>{backupEntry(0).getFileRelativePath()}));
 
     // A damaged merged list: 10, nothing delivered; the next save keeps it aside.
     const std::string damaged = backupFile(5).substr(0, 40);
     writeFile(path, damaged);
     BackupFileList none;
-    EXPECT_EQ(getBackupHistoryMergedList_New(&none, suffix, kAll, &again, kAccount, kAll, -1, -1), 10);
+    EXPECT_EQ(getBackupHistoryMergedList_New(&none, suffix, kAll, &again, kDetailAccount, kAll, -1, -1), 10);
     EXPECT_EQ(none.getCount(), 0);
     BackupFileList fresh;
     fillBackup(&fresh, 1);
-    ASSERT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kAccount, kRun), 0);
+    ASSERT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kDetailAccount, kRun), 0);
     auto aside = keptAside(path);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(test::readWholeFile(aside[0]), damaged);
 
     // Names and arguments.
-    EXPECT_EQ(getBackupHistoryMergedList_New(&none, "/../../x.dat", kAll, &again, kAccount, kAll, -1, -1), 9005);
-    EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kAccount, ""), 9005);
-    EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, "", kAccount, kRun), 9005);
+    EXPECT_EQ(getBackupHistoryMergedList_New(&none, "/../../x.dat", kAll, &again, kDetailAccount, kAll, -1, -1), 9005);
+    EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kDetailAccount, ""), 9005);
+    EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, "", kDetailAccount, kRun), 9005);
 }
 
 TEST_F(HistoryDetailFiles, Arguments) {
     BackupFileList list;
     uint64_t count = 0;
-    EXPECT_EQ(getBackupHistoryDetailCount(nullptr, kAccount, kRun, kAll, kAll), 9005);
-    EXPECT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, nullptr, kAll), 9005);
+    EXPECT_EQ(getBackupHistoryDetailCount(nullptr, kDetailAccount, kRun, kAll, kAll), 9005);
+    EXPECT_EQ(getBackupHistoryDetailCount(&count, kDetailAccount, kRun, nullptr, kAll), 9005);
     EXPECT_EQ(getBackupHistoryDetailList(&list, "", kRun, kAll, kAll, -1, -1), 9005);
-    EXPECT_EQ(getBackupHistoryDetailList(&list, kAccount, "../up", kAll, kAll, -1, -1), 9005);
-    EXPECT_EQ(saveBackupHistoryDetailList(nullptr, kAccount, kRun), 9005);
-    EXPECT_EQ(saveRestoreHistoryDetailList(&list, kAccount, nullptr), 9005);
-    EXPECT_EQ(addRestoreHistoryDetailList(&list, kAccount, ""), 9005);
+    EXPECT_EQ(getBackupHistoryDetailList(&list, kDetailAccount, "../up", kAll, kAll, -1, -1), 9005);
+    EXPECT_EQ(saveBackupHistoryDetailList(nullptr, kDetailAccount, kRun), 9005);
+    EXPECT_EQ(saveRestoreHistoryDetailList(&list, kDetailAccount, nullptr), 9005);
+    EXPECT_EQ(addRestoreHistoryDetailList(&list, kDetailAccount, ""), 9005);
     EXPECT_EQ(getRestoreHistoryDetailCount(&count, nullptr, kRun), 9005);
     // Missing files: 0 and nothing.
-    EXPECT_EQ(getBackupHistoryDetailCount(&count, kAccount, kRun, kAll, kAll), 0);
+    EXPECT_EQ(getBackupHistoryDetailCount(&count, kDetailAccount, kRun, kAll, kAll), 0);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(getRestoreHistoryDetailList(&list, kAccount, kRun, -1, -1), 0);
+    EXPECT_EQ(getRestoreHistoryDetailList(&list, kDetailAccount, kRun, -1, -1), 0);
     EXPECT_EQ(list.getCount(), 0);
 }
 

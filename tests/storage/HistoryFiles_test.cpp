@@ -13,12 +13,12 @@ namespace {
 
 using test::Bytes;
 
-constexpr char kAccount[] = "acc-history";
+constexpr char kHistoryAccount[] = "acc-history";
 
 class HistoryFiles : public test::StorageTest {
 protected:
-    static std::string backupPath() { return account(kAccount, "QVDBackupHistoryList.dat"); }
-    static std::string restorePath() { return account(kAccount, "QVDRestoreHistoryList.dat"); }
+    static std::string backupPath() { return account(kHistoryAccount, "QVDBackupHistoryList.dat"); }
+    static std::string restorePath() { return account(kHistoryAccount, "QVDRestoreHistoryList.dat"); }
 
     static HistoryData backupRun(int n) {
         HistoryData run;
@@ -72,12 +72,12 @@ protected:
 TEST_F(HistoryFiles, BackupGoldenBytesAndRoundTrip) {
     HistoryList list;
     fillBackupList(&list, 2);
-    ASSERT_EQ(saveBackupHistoryList(&list, kAccount), 0);
+    ASSERT_EQ(saveBackupHistoryList(&list, kHistoryAccount), 0);
     EXPECT_EQ(test::readWholeFile(backupPath()), backupFile(2));
     EXPECT_EQ(test::fileMode(backupPath()), 0600);
 
     HistoryList loaded;
-    ASSERT_EQ(getBackupHistoryList(&loaded, kAccount, -1, -1), 0);
+    ASSERT_EQ(getBackupHistoryList(&loaded, kHistoryAccount, -1, -1), 0);
     ASSERT_EQ(loaded.getCount(), 2);
     const HistoryData* run = loaded.getHistoryData(1);
     EXPECT_STREQ(run->getClientAutobackupId(), "cab1");
@@ -110,7 +110,7 @@ TEST_F(HistoryFiles, RestoreGoldenBytesAndTheLastFlag) {
     run.setTargetDate("20231231");
     run.setDownloadNotExistFile(true);
     list.addHistoryData(&run, '2');
-    ASSERT_EQ(saveRestoreHistoryList(&list, kAccount), 0);
+    ASSERT_EQ(saveRestoreHistoryList(&list, kHistoryAccount), 0);
     const Bytes record = Bytes()
                              .str("0123456789abcdef0123456789abcdef")
                              .str("20240101000000")
@@ -128,7 +128,7 @@ TEST_F(HistoryFiles, RestoreGoldenBytesAndTheLastFlag) {
     for (const auto& [last, expected] : std::vector<std::pair<char, bool>>{{'1', true}, {'0', false}, {'Y', false}}) {
         writeFile(restorePath(), Bytes().i32(1).raw(record).ch(last));
         HistoryList loaded;
-        ASSERT_EQ(getRestoreHistoryList(&loaded, kAccount, -1, -1), 0);
+        ASSERT_EQ(getRestoreHistoryList(&loaded, kHistoryAccount, -1, -1), 0);
         ASSERT_EQ(loaded.getCount(), 1);
         EXPECT_EQ(loaded.getHistoryData(0)->getDownloadNotExistFile(), expected);
         EXPECT_STREQ(loaded.getHistoryData(0)->getToFolder(), "/home/u/restore");
@@ -138,24 +138,24 @@ TEST_F(HistoryFiles, RestoreGoldenBytesAndTheLastFlag) {
 
 TEST_F(HistoryFiles, EmptyListsAndArguments) {
     HistoryList empty;
-    ASSERT_EQ(saveBackupHistoryList(&empty, kAccount), 0);
+    ASSERT_EQ(saveBackupHistoryList(&empty, kHistoryAccount), 0);
     EXPECT_EQ(test::readWholeFile(backupPath()), std::string(4, '\0'));
     HistoryList loaded;
-    EXPECT_EQ(getBackupHistoryList(&loaded, kAccount, -1, -1), 0);
+    EXPECT_EQ(getBackupHistoryList(&loaded, kHistoryAccount, -1, -1), 0);
     EXPECT_EQ(loaded.getCount(), 0);
-    EXPECT_EQ(getRestoreHistoryList(&loaded, kAccount, -1, -1), 0);  // no file
+    EXPECT_EQ(getRestoreHistoryList(&loaded, kHistoryAccount, -1, -1), 0);  // no file
 
-    EXPECT_EQ(getBackupHistoryList(nullptr, kAccount, -1, -1), 9005);
+    EXPECT_EQ(getBackupHistoryList(nullptr, kHistoryAccount, -1, -1), 9005);
     EXPECT_EQ(getBackupHistoryList(&loaded, "", -1, -1), 9005);
     EXPECT_EQ(getBackupHistoryList(&loaded, nullptr, -1, -1), 9005);
-    EXPECT_EQ(saveRestoreHistoryList(nullptr, kAccount), 9005);
+    EXPECT_EQ(saveRestoreHistoryList(nullptr, kHistoryAccount), 9005);
     EXPECT_EQ(saveRestoreHistoryList(&empty, "../x"), 9005);
     std::string path;
-    EXPECT_EQ(getBackupHistoryFilepath(&path, kAccount, "run1", "f.dat", 2, true), 0);
-    EXPECT_EQ(path, account(kAccount, "run1/f.dat"));
-    EXPECT_EQ(test::fileMode(account(kAccount, "run1")), 0700);
-    EXPECT_EQ(getRestoreHistoryFilepath(&path, kAccount, nullptr, "", 2, false), 9005);
-    EXPECT_EQ(getRestoreHistoryFilepath(&path, kAccount, "..", "f.dat", 2, false), 9005);
+    EXPECT_EQ(getBackupHistoryFilepath(&path, kHistoryAccount, "run1", "f.dat", 2, true), 0);
+    EXPECT_EQ(path, account(kHistoryAccount, "run1/f.dat"));
+    EXPECT_EQ(test::fileMode(account(kHistoryAccount, "run1")), 0700);
+    EXPECT_EQ(getRestoreHistoryFilepath(&path, kHistoryAccount, nullptr, "", 2, false), 9005);
+    EXPECT_EQ(getRestoreHistoryFilepath(&path, kHistoryAccount, "..", "f.dat", 2, false), 9005);
 }
 
 TEST_F(HistoryFiles, Paging) {
@@ -184,7 +184,7 @@ TEST_F(HistoryFiles, Paging) {
         HistoryList list;
         HistoryData earlier = backupRun(999);
         list.addHistoryData(&earlier, '2');
-        ASSERT_EQ(getBackupHistoryList(&list, kAccount, c.maxCount, c.startIndex), 0);
+        ASSERT_EQ(getBackupHistoryList(&list, kHistoryAccount, c.maxCount, c.startIndex), 0);
         ASSERT_EQ(list.getCount(), 1 + c.count) << c.maxCount << " " << c.startIndex;
         EXPECT_STREQ(list.getHistoryData(0)->getClientAutobackupId(), "cab999");
         if (c.count > 0) {
@@ -214,7 +214,7 @@ TEST_F(HistoryFiles, DamagedFileDeliversNothingAndIsKeptAsideBeforeTheNextSave) 
         HistoryList list;
         HistoryData earlier = backupRun(7);
         list.addHistoryData(&earlier, '2');
-        ASSERT_EQ(getBackupHistoryList(&list, kAccount, -1, -1), 0) << c.what;
+        ASSERT_EQ(getBackupHistoryList(&list, kHistoryAccount, -1, -1), 0) << c.what;
         EXPECT_EQ(list.getCount(), 1) << c.what;
         const std::string log = test::readWholeFile(test::dataFolder() + "/QVD.log");
         EXPECT_NE(log.find("(RUREV235)"), std::string::npos) << c.what;
@@ -222,13 +222,13 @@ TEST_F(HistoryFiles, DamagedFileDeliversNothingAndIsKeptAsideBeforeTheNextSave) 
 
         HistoryList fresh;
         fillBackupList(&fresh, 1);
-        ASSERT_EQ(saveBackupHistoryList(&fresh, kAccount), 0) << c.what;
+        ASSERT_EQ(saveBackupHistoryList(&fresh, kHistoryAccount), 0) << c.what;
         auto aside = keptAside(backupPath());
         ASSERT_EQ(aside.size(), 1u) << c.what;
         EXPECT_EQ(test::readWholeFile(aside[0]), c.bytes) << c.what;
         EXPECT_EQ(test::readWholeFile(backupPath()), backupFile(1)) << c.what;
         // A whole file is replaced without a copy.
-        ASSERT_EQ(saveBackupHistoryList(&fresh, kAccount), 0) << c.what;
+        ASSERT_EQ(saveBackupHistoryList(&fresh, kHistoryAccount), 0) << c.what;
         EXPECT_EQ(keptAside(backupPath()).size(), 1u) << c.what;
     }
 }
@@ -240,7 +240,7 @@ TEST_F(HistoryFiles, FailureAtAnySaveStepLeavesALoadableFile) {
         HistoryList list;
         fillBackupList(&list, 3);
         setSafeSaveFailureHook([&](SafeSaveStep step) { return step == failing; });
-        int code = saveBackupHistoryList(&list, kAccount);
+        int code = saveBackupHistoryList(&list, kHistoryAccount);
         setSafeSaveFailureHook(nullptr);
         const std::string now = test::readWholeFile(backupPath());
         if (code != 0) {
@@ -249,7 +249,7 @@ TEST_F(HistoryFiles, FailureAtAnySaveStepLeavesALoadableFile) {
             EXPECT_EQ(now, backupFile(3)) << static_cast<int>(failing);
         }
         HistoryList loaded;
-        ASSERT_EQ(getBackupHistoryList(&loaded, kAccount, -1, -1), 0);
+        ASSERT_EQ(getBackupHistoryList(&loaded, kHistoryAccount, -1, -1), 0);
         EXPECT_EQ(loaded.getCount(), code != 0 ? 2 : 3) << static_cast<int>(failing);
         EXPECT_TRUE(keptAside(backupPath()).empty());
     }

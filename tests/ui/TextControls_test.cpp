@@ -27,9 +27,9 @@ namespace {
 const QString kRefused = QStringLiteral("確認用のパスワードはコピー＆ペーストでの入力が出来ません。(MEPCP108)");
 
 // A shown, active window to put the controls in.
-class Host {
+class TextHost {
 public:
-    Host() {
+    TextHost() {
         window.resize(400, 200);
         window.show();
         window.activateWindow();
@@ -93,7 +93,7 @@ TEST(TextField, KeepsOnlyTheFirstLineOfWhatIsPastedOrSet) {
         {QStringLiteral("ab\ncd\nef"), QStringLiteral("12ab")}, {QStringLiteral("\nab"), QStringLiteral("12")},
         {QStringLiteral("abc"), QStringLiteral("12abc")},
     };
-    Host host;
+    TextHost host;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted.toStdString());
         QVDTextField field(&host.window);
@@ -138,7 +138,7 @@ TEST(TextField, BlankCheckLeavesTheFirstLineWithoutSurroundingSpace) {
 // only with a selection, paste always; a window's own shortcut for the same
 // keys does not take them away.
 TEST(TextControls, EditingShortcutsBelongToTheControl) {
-    Host host;
+    TextHost host;
     QAction windowCopy(&host.window);
     windowCopy.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     windowCopy.setShortcutContext(Qt::WindowShortcut);
@@ -185,7 +185,7 @@ TEST(TextControls, EditingShortcutsBelongToTheControl) {
 // ---- text view: paste refusal ---------------------------------------------------
 
 TEST(TextView, RefusedPasteWarnsOnEveryPathWhileTypingStillWorks) {
-    Host host;
+    TextHost host;
     struct Path {
         const char* name;
         std::function<void(QVDTextView*)> paste;
@@ -229,7 +229,7 @@ TEST(TextView, RefusedPasteWarnsOnEveryPathWhileTypingStillWorks) {
 }
 
 TEST(TextView, PastesAndDropsNormallyUntilRefusedAndNeverWraps) {
-    Host host;
+    TextHost host;
     RecordingPrompter prompter;
     ScopedPrompter installed(prompter);
     QVDTextView view(&host.window);
@@ -244,7 +244,7 @@ TEST(TextView, PastesAndDropsNormallyUntilRefusedAndNeverWraps) {
 }
 
 TEST(TextView, SecureModeCopiesAndCutsNothingAndOffersOnlyPaste) {
-    Host host;
+    TextHost host;
     QVDTextView view(&host.window);
     view.show();
     view.setFocus();
@@ -285,7 +285,7 @@ public:
 };
 
 TEST(TextView, GainingTheFocusPutsTheCaretAtTheEndAndTellsTheDelegate) {
-    Host host;
+    TextHost host;
     QVDTextView view(&host.window);
     QVDTextField other(&host.window);
     view.show();
@@ -312,7 +312,7 @@ TEST(TextView, GainingTheFocusPutsTheCaretAtTheEndAndTellsTheDelegate) {
 // ---- secure entry -------------------------------------------------------------
 
 struct SecureFixture {
-    Host host;
+    TextHost host;
     QVDSecureTextView entry{&host.window};
     QVDTextView* inner = nullptr;
     std::vector<bool> tabs;
@@ -474,7 +474,7 @@ TEST(SecureEntry, SetStringAndResetKeepOneMaskPerCharacter) {
 }
 
 TEST(SecureEntry, TellsWhenEditingBeginsAndEnds) {
-    Host host;
+    TextHost host;
     QVDTextField other(&host.window);
     QVDSecureTextView entry(&host.window);
     other.show();
@@ -506,7 +506,7 @@ protected:
 };
 
 TEST(ItemTextField, RightClicksReachTheViewThatHoldsIt) {
-    Host host;
+    TextHost host;
     RowView row(&host.window);
     row.setGeometry(0, 0, 300, 40);
     QVDItemTextField field(&row);

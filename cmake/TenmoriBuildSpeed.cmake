@@ -1,0 +1,144 @@
+# Keeps the clean build cheap: precompiled headers and unity builds for every
+# library and program of the project, applied once at the end of the top-level
+# CMakeLists.txt by tenmori_speed_up_build(). Targets added later by any
+# folder get them without a line of their own.
+#
+# TENMORI_PCH         precompile the standard, Qt and GoogleTest headers.
+# TENMORI_UNITY_BUILD compile the sources of a target in batches of
+#                     TENMORI_UNITY_BATCH files (on by default in the sanitizer
+#                     build, which CI builds from scratch; off in the everyday
+#                     build, where a touched file rebuilds alone). A file that
+#                     cannot share a batch (it defines a macro before its
+#                     includes, say) sets the source property
+#                     SKIP_UNITY_BUILD_INCLUSION.
+option(TENMORI_PCH "Precompile the common headers" ON)
+option(TENMORI_UNITY_BUILD "Compile each target's sources in batches" ${TENMORI_SANITIZE})
+set(TENMORI_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+
+# Targets whose files keep helpers of the same name in their anonymous
+# namespaces (each dialog's kWidth, each route's handler, each operation
+# table's enumerators) are compiled file by file.
+set(tenmori_unity_exclude
+  tenmori_scan tenmori_protocol tenmori_ui tenmori_shell tenmori_browser
+  tenmori_fakeservice)
+
+# lld links the large test programs (sanitizer runtime, line tables) in a
+# fraction of the time of the default linker; scripts/deps installs it.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" TENMORI_HAVE_LLD)
+if(TENMORI_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The headers that are precompiled, by kind of target. The plain C++ layers
+# get the standard library; the Qt layers add the widgets; the test programs
+# add GoogleTest (and the Qt suites Qt Test). A header that changes often
+# (the project's own) never goes here.
+set(tenmori_pch_std
+  <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+  <mutex> <optional> <set> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+set(tenmori_pch_qt
+  <QApplication> <QCheckBox> <QLabel> <QLineEdit> <QMenu> <QMouseEvent> <QPainter> <QPixmap> <QPointer>
+  <QPushButton> <QString> <QTimer> <QWidget>)
+set(tenmori_pch_test <filesystem> <regex> <gtest/gtest.h>)
+
+# _tenmori_links(<target> <regex> <out-var>): whether <target> links a
+# library matching <regex>, directly or through the project's libraries.
+function(_tenmori_links target regex out)
+  set(result OFF)
+  get_target_property(type ${target} TYPE)
+  set(libs)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(libs ${target} LINK_LIBRARIES)
+  endif()
+  get_target_property(interface_libs ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib IN LISTS libs interface_libs)
+    if(lib MATCHES "${regex}")
+      set(result ON)
+    elseif(lib MATCHES "^tenmori" AND TARGET ${lib})
+      _tenmori_links(${lib} "${regex}" result)
+    endif()
+    if(result)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# _tenmori_targets(<dir> <out-var>): the library and program targets of
+# <dir> and its sub-folders, in the order the folders were added.
+function(_tenmori_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _tenmori_targets(${subdir} sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# tenmori_speed_up_build(): gives every compiled target of the project its
+# precompiled headers and, when asked, its unity batches.
+#
+# Targets built with the same flags share one precompiled header (REUSE_FROM
+# the first library of the kind): the plain C++ layers, the Qt layers and the
+# plain test programs. Each Qt test program precompiles its own, since Qt Test
+# reads a macro that names the program's own folder.
+function(tenmori_speed_up_build)
+  _tenmori_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    _tenmori_links(${target} "^Qt6::" qt)
+    _tenmori_links(${target} "^GTest::" gtest)
+    set(headers ${tenmori_pch_std})
+    if(qt)
+      list(APPEND headers ${tenmori_pch_qt})
+      set(kind qt)
+    else()
+      set(kind std)
+    endif()
+    if(gtest)
+      list(APPEND headers ${tenmori_pch_test})
+      string(APPEND kind "_test")
+      if(qt)
+        list(APPEND headers <QTest>)
+      endif()
+    endif()
+    # The test programs, the stand-in and the benchmarks have flags of their own.
+    if(target_dir MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
+      string(APPEND kind "_${CMAKE_MATCH_1}")
+    endif()
+
+    if(TENMORI_PCH)
+      get_property(donor GLOBAL PROPERTY tenmori_pch_donor_${kind})
+      # Compilations of the target: a program with a header of its own
+      # needs a few of them to earn the header back.
+      get_target_property(sources ${target} SOURCES)
+      list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+      list(LENGTH sources units)
+      if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude AND TENMORI_UNITY_BATCH GREATER 0)
+        math(EXPR units "(${units} + ${TENMORI_UNITY_BATCH} - 1) / ${TENMORI_UNITY_BATCH}")
+      endif()
+      if(NOT donor AND (type STREQUAL "EXECUTABLE" OR kind MATCHES "^qt_test") AND units LESS 3)
+        # No header: it would cost more than it saves.
+      elseif(donor)
+        target_precompile_headers(${target} REUSE_FROM ${donor})
+      else()
+        target_precompile_headers(${target} PRIVATE ${headers})
+        # A library lends its header to the later targets of its kind (a
+        # program would make them wait for its link).
+        if(NOT type STREQUAL "EXECUTABLE" AND NOT kind MATCHES "^qt_test")
+          set_property(GLOBAL PROPERTY tenmori_pch_donor_${kind} ${target})
+        endif()
+      endif()
+    endif()
+
+    if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TENMORI_UNITY_BATCH})
+    endif()
+  endforeach()
+endfunction()
