@@ -15,6 +15,7 @@
 #include "browser/BrowserFixtures.h"
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
+#include "common/WebEngineProgram.h"
 #include "core/BrowserList.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
@@ -22,25 +23,8 @@
 #include "ui/QVDArrayController.h"
 #include "ui/web/QVDBrowserWindow.h"
 
-#include <unistd.h>
-
-// The engine's own code deletes through mismatched types and keeps
-// allocations until the process ends; our code is still checked in full.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libQt6WebEngineCore\n"
-           "leak:libQt6WebEngineWidgets\n"
-           "leak:libfontconfig\n";
-}
-
 namespace tenmori {
 namespace {
-
-// The engine's sandbox cannot run as root (CI and the test machines).
-const bool sandboxSwitchedOffForRoot = [] {
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    return true;
-}();
 
 // The browser with its list filled by the test and its item refreshes
 // recorded (the item loader is another area's).
