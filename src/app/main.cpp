@@ -6,6 +6,7 @@
 
 #include "app/DemoShots.h"
 #include "app/Forms.h"
+#include "browser/ChildScreenFactories.h"
 #include "shell/ClientMain.h"
 #include "shell/FormFactories.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     // The cookies of the client's web views go at every logout.
     services.deleteCookies = [] { QWebEngineProfile::defaultProfile()->cookieStore()->deleteAllCookies(); };
     tenmori::registerForms(*services.forms);
+    tenmori::registerBrowserScreens(tenmori::ChildScreenFactories::shared());
     return tenmori::runClient(app, std::move(services),
                               [](tenmori::QVDAppDelegate& delegate) { tenmori::scheduleDemoShots(delegate); });
 }

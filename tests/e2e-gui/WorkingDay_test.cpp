@@ -36,6 +36,7 @@
 #include "app/Forms.h"
 #include "browser/BrowserItem.h"
 #include "browser/BrowserWindowFixture.h"
+#include "browser/ChildScreenFactories.h"
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/dialogs/QVDTagInputWindowController.h"
 #include "common/TestEnv.h"
@@ -57,6 +58,7 @@
 #include "platform/ui/TrayHost.h"
 #include "protocol/Timeouts.h"
 #include "shell/FormFactories.h"
+#include "shell/QVDAboutWindowController.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/QVDLoginWindowController.h"
 #include "shell/QVDNoticeWindowController.h"
@@ -276,6 +278,7 @@ public:
     Client() : services(test::recordingServices(std::make_shared<FakePowerEvents>(), &terminations)) {
         services.deleteCookies = [this] { ++cookieDeletions; };
         registerForms(*services.forms);
+        registerBrowserScreens(ChildScreenFactories::shared());
         app = std::make_unique<QVDAppDelegate>(services);
         EXPECT_EQ(app->execute(), 0);
         settle();
@@ -283,6 +286,7 @@ public:
     ~Client() {
         settle();
         test::closeClient(app);
+        ChildScreenFactories::shared().clear();
     }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -553,6 +557,21 @@ void WorkingDay::runDay(bool drops) {
         ASSERT_TRUE(waitFor([&] { return requestsTo("GET", "/service/qvd/messages") > fetched; }));
         EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
         EXPECT_NE(client->browser(), nullptr);
+    }
+
+    // ---- the browser's settings menu shows the client's version --------------------------
+    {
+        SCOPED_TRACE("about");
+        QVDFolderListWindowController* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        browser->menus.tmiAbout->trigger();
+        const auto about =
+            std::dynamic_pointer_cast<QVDAboutWindowController>(browser->childScreen(browser::GroupAScreen::About));
+        ASSERT_NE(about, nullptr);
+        EXPECT_TRUE(about->isVisible());
+        about->closeSelf();
+        ASSERT_TRUE(waitFor([&] { return browser->childScreen(browser::GroupAScreen::About) == nullptr; }));
+        EXPECT_TRUE(browser->isVisible());
     }
 
     // ---- a look through the archive: its pages, two sort orders, a search -------------
