@@ -39,6 +39,51 @@ void waitBetweenChecks() { std::this_thread::sleep_for(std::chrono::milliseconds
 
 bool isEmptyText(const char* text) { return text == nullptr || *text == '\0'; }
 
+// Cancels every running backup of `history` and waits for each. Any thread.
+void cancelBackupRuns(QVDBackupManagement* management, const HistoryList* history) {
+    if (management == nullptr || history == nullptr) return;
+    for (int64_t i = 0; i < history->getCount(); ++i) {
+        const HistoryData* entry = history->getHistoryData(i);
+        const char* id = entry == nullptr ? nullptr : entry->getClientAutobackupId();
+        if (isEmptyText(id) || management->checkExecBackup(id) == '0') continue;
+        const std::string runId = id;
+        management->cancelBackup(runId.c_str());
+        for (int check = 0; check < kCancelChecks; ++check) {
+            if (management->checkExecBackup(runId.c_str()) == '0') break;
+            waitBetweenChecks();
+        }
+    }
+}
+
+// Cancels every running restore of the registry and waits for each. Any thread.
+void cancelRestoreRuns(QVDRestoreManagement* management) {
+    if (management == nullptr) return;
+    for (const std::shared_ptr<RestoreRunWindow>& run : management->getRestoreState2WindowControllerList()) {
+        if (run == nullptr || run->getMode() == '0') continue;
+        const std::string runId = run->getClientRestoreId();
+        management->cancelRestore(runId.c_str());
+        for (int check = 0; check < kCancelChecks; ++check) {
+            if (management->checkExecRestore(runId.c_str()) == '0') break;
+            waitBetweenChecks();
+        }
+    }
+}
+
+// Stops the backup timer and ends the scheduled chain of folder runs, on the
+// GUI thread; nothing once the delegate is gone.
+void stopBackupSchedule(const QPointer<QVDAppDelegate>& delegate) {
+    auto stop = [delegate] {
+        if (delegate != nullptr) delegate->endBackupSchedule();
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) return;
+    if (QThread::currentThread() == application->thread()) {
+        stop();
+    } else {
+        QMetaObject::invokeMethod(application, stop, Qt::QueuedConnection);
+    }
+}
+
 }  // namespace
 
 void QVDAppDelegate::asyncCheckLogin(std::function<void(int result, bool loggedIn)> then) {
@@ -239,45 +284,18 @@ void QVDAppDelegate::sessionEndHandling(int code, bool quietCommunication) {
 
 void QVDAppDelegate::setCancelWaitForTesting(std::chrono::milliseconds wait) { cancelWaitMs.store(wait.count()); }
 
-void QVDAppDelegate::cancelAutobackup(QVDBackupManagement* management, const HistoryList* history) {
-    // The backup timer and the schedule's chain belong to the GUI thread.
-    QPointer<QVDAppDelegate> self(this);
-    auto stopSchedule = [self] {
-        if (self == nullptr) return;
-        self->stopSessionTimer(SessionTimer::Backup);
-        self->m_iExecBackupFolderIdx = -2;
-    };
-    if (QThread::currentThread() == thread()) {
-        stopSchedule();
-    } else {
-        QMetaObject::invokeMethod(this, stopSchedule, Qt::QueuedConnection);
-    }
-    if (management == nullptr || history == nullptr) return;
-    for (int64_t i = 0; i < history->getCount(); ++i) {
-        const HistoryData* entry = history->getHistoryData(i);
-        const char* id = entry == nullptr ? nullptr : entry->getClientAutobackupId();
-        if (isEmptyText(id) || management->checkExecBackup(id) == '0') continue;
-        const std::string runId = id;
-        management->cancelBackup(runId.c_str());
-        for (int check = 0; check < kCancelChecks; ++check) {
-            if (management->checkExecBackup(runId.c_str()) == '0') break;
-            waitBetweenChecks();
-        }
-    }
+void QVDAppDelegate::endBackupSchedule() {
+    stopSessionTimer(SessionTimer::Backup);
+    m_iExecBackupFolderIdx = -2;
 }
 
-void QVDAppDelegate::cancelRestore(QVDRestoreManagement* management) {
-    if (management == nullptr) return;
-    for (const std::shared_ptr<RestoreRunWindow>& run : management->getRestoreState2WindowControllerList()) {
-        if (run == nullptr || run->getMode() == '0') continue;
-        const std::string runId = run->getClientRestoreId();
-        management->cancelRestore(runId.c_str());
-        for (int check = 0; check < kCancelChecks; ++check) {
-            if (management->checkExecRestore(runId.c_str()) == '0') break;
-            waitBetweenChecks();
-        }
-    }
+void QVDAppDelegate::cancelAutobackup(QVDBackupManagement* management, const HistoryList* history) {
+    // The backup timer and the schedule's chain belong to the GUI thread.
+    stopBackupSchedule(QPointer<QVDAppDelegate>(this));
+    cancelBackupRuns(management, history);
 }
+
+void QVDAppDelegate::cancelRestore(QVDRestoreManagement* management) { cancelRestoreRuns(management); }
 
 void QVDAppDelegate::asyncCancel() {
     if (m_bCancelIsBusy->load()) return;
@@ -289,11 +307,11 @@ void QVDAppDelegate::asyncCancel() {
     std::shared_ptr<std::atomic<bool>> busy = m_bCancelIsBusy;
     QPointer<QVDAppDelegate> self(this);
     std::thread([self, session, backups, restores, busy] {
-        // bwCancel_DoWork
-        if (self != nullptr) {
-            self->cancelAutobackup(backups.get(), session == nullptr ? nullptr : session->backupHistoryList());
-            self->cancelRestore(restores.get());
-        }
+        // bwCancel_DoWork: the delegate itself is only reached on the GUI
+        // thread, where it may already be gone.
+        stopBackupSchedule(self);
+        cancelBackupRuns(backups.get(), session == nullptr ? nullptr : session->backupHistoryList());
+        cancelRestoreRuns(restores.get());
         // bwCancel_RunWorkerCompleted, on the GUI thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [busy] { busy->store(false); }, Qt::QueuedConnection);

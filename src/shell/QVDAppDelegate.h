@@ -323,6 +323,8 @@ public:
     void cancelAutobackup(QVDBackupManagement* management, const HistoryList* history);
     // Cancels every running restore of the registry and waits for each, as above.
     void cancelRestore(QVDRestoreManagement* management);
+    // Stops the backup timer and ends the scheduled chain of folder runs. GUI thread.
+    void endBackupSchedule();
     // Both of the above, for the browser's logout worker.
     void cancelRunsBeforeLogout(QVDBackupManagement* backups, const HistoryList* backupHistory,
                                 QVDRestoreManagement* restores) override;

@@ -50,22 +50,9 @@
 #include "ui/QVDTreeNode.h"
 #include "ui/QVDWindow.h"
 
-namespace tenmori::test {
+#include "common/EventWait.h"
 
-// Runs the event loop until `done` holds or `limitMs` passed; whether it held.
-template <class Condition>
-bool spinUntil(Condition done, int limitMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return true;
-}
+namespace tenmori::test {
 
 // What windows did, in order: "open:<form>", "show:<form>" (shown again),
 // "close:<form>".

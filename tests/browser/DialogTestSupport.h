@@ -12,27 +12,9 @@
 #include <string>
 
 #include "BrowserTestSupport.h"  // renderShot
+#include "common/EventWait.h"
 
 namespace tenmori::test {
-
-// Runs the event loop until `done` holds or `limitMs` passed; whether it held.
-template <class Condition>
-bool waitUntil(Condition done, int limitMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Lets queued calls and deferred deletions run.
-inline void settleEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // Types the text into a widget key by key, any character (QTest's key clicks
 // take ASCII only).

@@ -157,7 +157,7 @@ TEST_F(NameDialogs, ResultsReachTheOpenerThroughItsClosedHandler) {
     create->showSelf();
     create->beginModal();
     // The closed event follows the end of the modal run a moment later.
-    EXPECT_TRUE(waitUntil([&] { return create->isClosed(); }));
+    EXPECT_TRUE(spinUntil([&] { return create->isClosed(); }));
     EXPECT_EQ(createdIn, "F-parent");
     EXPECT_EQ(createdName, QStringLiteral("新しいフォルダ"));
     EXPECT_EQ(fromControl, 2);
@@ -176,7 +176,7 @@ TEST_F(NameDialogs, ResultsReachTheOpenerThroughItsClosedHandler) {
     });
     rename->showSelf();
     rename->beginModal();
-    EXPECT_TRUE(waitUntil([&] { return rename->isClosed(); }));
+    EXPECT_TRUE(spinUntil([&] { return rename->isClosed(); }));
     EXPECT_TRUE(rename->getExecFlg());
     EXPECT_EQ(rename->getFileName(), QStringLiteral("new.txt"));
     EXPECT_TRUE(rename->getItem().isTreeNode());

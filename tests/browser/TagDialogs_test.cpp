@@ -148,7 +148,7 @@ protected:
         input->showSelf();
         input->beginModal();
         // The closed event follows the end of the modal run a moment later.
-        EXPECT_TRUE(waitUntil([&] { return input->isClosed(); }));
+        EXPECT_TRUE(spinUntil([&] { return input->isClosed(); }));
     }
 
     // Opens the selection from the input dialog and waits for its list.
@@ -157,7 +157,7 @@ protected:
         QVDTagSelectWindowController* selection = input->tagSelectScreen();
         EXPECT_NE(selection, nullptr);
         if (selection == nullptr) return nullptr;
-        EXPECT_TRUE(waitUntil([selection] { return !selection->isTagBusy(); }));
+        EXPECT_TRUE(spinUntil([selection] { return !selection->isTagBusy(); }));
         settleEvents();
         return selection;
     }

@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         QVDAboutWindowController::setLicenseFolderForTesting(QString());
-        processEvents();
+        settleEvents();
     }
 
     std::shared_ptr<QVDAboutWindowController> open() {
@@ -87,7 +87,7 @@ protected:
     // The button pressed; waits for the version check's end.
     void check(QVDAboutWindowController& about) {
         QTest::mouseClick(about.btnCheckVersion, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !about.versionWorker()->isBusy.load(); }));
+        ASSERT_TRUE(spinUntil([&] { return !about.versionWorker()->isBusy.load(); }));
     }
     int versionRequests() const {
         int count = 0;
@@ -96,7 +96,7 @@ protected:
     }
     static std::string desktop() { return QDir::homePath().toStdString() + "/Desktop"; }
     static void waitForExport(QVDAboutWindowController& about) {
-        ASSERT_TRUE(waitFor([&] { return !about.isBusyOutputFile(); }));
+        ASSERT_TRUE(spinUntil([&] { return !about.isBusyOutputFile(); }));
     }
     static void saveShot(QVDAboutWindowController& about, const char* name) {
         const QImage shot = about.window()->grab().toImage();
@@ -278,12 +278,12 @@ TEST_F(AboutWindow, ClosingDuringAVersionCheckLeavesTheButtonAndOpensNothing) {
     svc().injectFault(".*pc_version_mac.xml", 1, slow);
     auto about = open();
     QTest::mouseClick(about->btnCheckVersion, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return versionRequests() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return versionRequests() == 1; }));
     about->closeSelf();
     EXPECT_TRUE(about->versionWorker()->cancellationPending.load());
     // The worker and its skipped completion keep the controller until they
     // have ended.
-    ASSERT_TRUE(waitFor([&] { return about.use_count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return about.use_count() == 1; }));
     EXPECT_FALSE(about->needUpdate());
     EXPECT_TRUE(samePicture(about->btnCheckVersion->shownImage(), imageNamed("imgButtonCheckVersion")));
     EXPECT_EQ(prompter_.count(), 0);

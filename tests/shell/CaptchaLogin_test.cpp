@@ -41,7 +41,7 @@ public:
     // Waits until the captcha window is open and its captcha fetch is done.
     std::shared_ptr<QVDImageAuthLoginWindowController> waitForCaptchaWindow() {
         std::shared_ptr<QVDImageAuthLoginWindowController> window;
-        waitFor([&] {
+        spinUntil([&] {
             window = captchaWindow();
             return window != nullptr && !window->isImageAuthBusy();
         });
@@ -67,7 +67,7 @@ public:
                const char* answer = kCaptchaText) {
         type(window, kSampleLogin, password, answer);
         QTest::mouseClick(window->btnNext, Qt::LeftButton);
-        return waitFor([&] {
+        return spinUntil([&] {
             return window->isClosed() || (!window->isLoginBusy() && !window->isCheckIpv6SettingsBusy() &&
                                           !window->isVisibleDispProcessingScreen() && !window->isImageAuthBusy());
         });
@@ -173,11 +173,11 @@ TEST_F(CaptchaLogin, FailedRefreshAfterARefusalLeavesNoCaptchaToLogInWith) {
     // Without a captcha the button does nothing, until a reload brings one.
     const int logins = requestCount("POST", kLoginPath);
     QTest::mouseClick(window->btnNext, Qt::LeftButton);
-    processEvents();
+    settleEvents();
     EXPECT_FALSE(window->isLoginBusy());
     EXPECT_EQ(requestCount("POST", kLoginPath), logins);
     window->btnReload_Click();
-    ASSERT_TRUE(waitFor([&] { return !window->isImageAuthBusy(); }));
+    ASSERT_TRUE(spinUntil([&] { return !window->isImageAuthBusy(); }));
     EXPECT_FALSE(window->captchaImageId().empty());
 }
 
@@ -197,7 +197,7 @@ TEST_F(CaptchaLogin, ReloadBringsAnotherCaptchaAndTheButtonWaitsForIt) {
     QTest::mouseClick(window->btnNext, Qt::LeftButton);
     window->btnReload_Click();
     EXPECT_FALSE(window->isLoginBusy());
-    ASSERT_TRUE(waitFor([&] { return !window->isImageAuthBusy(); }));
+    ASSERT_TRUE(spinUntil([&] { return !window->isImageAuthBusy(); }));
     EXPECT_EQ(requestCount("GET", kImageIdPath), 2);
     EXPECT_EQ(requestCount("POST", kLoginPath), 1);
     EXPECT_NE(window->captchaImageId(), first);
@@ -212,7 +212,7 @@ TEST_F(CaptchaLogin, ReloadBringsAnotherCaptchaAndTheButtonWaitsForIt) {
         EXPECT_FALSE(window->isVisibleDispProcessingScreen());
         EXPECT_FALSE(window->isLoginBusy());
     }
-    processEvents();
+    settleEvents();
     EXPECT_EQ(requestCount("POST", kLoginPath), 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(CaptchaLogin, FailedFetchesAreShownAndSessionEndingOnesCloseTheWindow) {
         app->openForm(kFormImageAuthLogin);
         const auto window = captchaWindow();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(waitFor([&] { return !window->isImageAuthBusy(); }));
+        ASSERT_TRUE(spinUntil([&] { return !window->isImageAuthBusy(); }));
         EXPECT_EQ(prompter.codes(), c.shown);
         EXPECT_TRUE(window->captchaImageId().empty());
         EXPECT_TRUE(window->imgCaptcha->image().isNull());
@@ -346,8 +346,8 @@ TEST_F(CaptchaLogin, RefusalsThatEndTheWindowReturnToTheLoginWindowWithWhatWasTy
         if (c.pagePath != nullptr && opener.count() > 0) {
             EXPECT_EQ(opener.opened().back().path(), QString::fromUtf8(c.pagePath));
         }
-        ASSERT_TRUE(waitFor([&] { return app->pendingSessionChecks() == 0; }));
-        processEvents();
+        ASSERT_TRUE(spinUntil([&] { return app->pendingSessionChecks() == 0; }));
+        settleEvents();
         EXPECT_EQ(openForms(), c.loginWindow ? std::vector<int>{kFormLogin} : std::vector<int>{});
         if (c.loginWindow) {
             const auto login = loginWindow();
@@ -385,10 +385,10 @@ TEST_F(CaptchaLogin, ClosingTheLockNoticeReturnsToTheLoginWindow) {
     EXPECT_TRUE(notice->lblCaptchaMessage->text().contains(QStringLiteral("あと 15 分")));
     // Closed by its title bar as by its button: back to the ID and password window.
     notice->window()->close();
-    processEvents();
+    settleEvents();
     EXPECT_TRUE(window->isClosed());
     EXPECT_EQ(window->getOpenFormId(), kFormSessionEnded);
-    ASSERT_TRUE(waitFor([&] { return openForms() == std::vector<int>{kFormLogin}; }));
+    ASSERT_TRUE(spinUntil([&] { return openForms() == std::vector<int>{kFormLogin}; }));
     EXPECT_TRUE(loginWindow()->txtLoginPass->text().isEmpty());
 }
 

@@ -80,7 +80,7 @@ public:
     // Clicks the register button and waits until the registration is done.
     static bool clickRegister(const std::shared_ptr<QVDZARA0190WindowController>& screen) {
         QTest::mouseClick(screen->btnRegist, Qt::LeftButton);
-        return waitFor([&] { return !screen->isSetEmailBusy(); });
+        return spinUntil([&] { return !screen->isSetEmailBusy(); });
     }
 };
 
@@ -162,7 +162,7 @@ TEST_F(EmailRegistration, ScreenClosedWithoutRegisteringLogsOutAndEndsTheClient)
         EXPECT_FALSE(screen->window()->isVisible());
         scriptDone = true;
     });
-    ASSERT_TRUE(waitFor([&] { return app->hasTerminated(); }));
+    ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }));
     EXPECT_TRUE(scriptDone);
     EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
     EXPECT_EQ(requestCount("POST", kEmailPath), 0);
@@ -183,7 +183,7 @@ TEST_F(EmailRegistration, RetypeFieldIsOneLineAndRefusesPasting) {
     QApplication::clipboard()->setText(QStringLiteral("pasted@example.jp"));
     retype->setFocus();
     retype->paste();
-    processEvents();
+    settleEvents();
     ASSERT_EQ(prompter.count(), 1);
     EXPECT_EQ(prompter.last().text, QString::fromUtf8(getErrorMessage(kErrEmailRetypePasted)));
     EXPECT_EQ(retype->toPlainText(), QString());

@@ -38,7 +38,7 @@ struct ExportClient {
         waitForEnd();
     }
     void waitForEnd() {
-        ASSERT_TRUE(waitFor([this] { return !app->isFileOutputting(); }));
+        ASSERT_TRUE(spinUntil([this] { return !app->isFileOutputting(); }));
     }
     std::string archive() const { return destination.file(exportArchiveName(kExportStamp)); }
 };

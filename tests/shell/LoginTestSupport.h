@@ -110,7 +110,7 @@ public:
 
     void TearDown() override {
         app.reset();
-        processEvents();
+        settleEvents();
         setDefaultSecretStore(nullptr);
     }
 
@@ -174,7 +174,7 @@ public:
     }
 
     void settle() {
-        waitFor([this] { return app->pendingSessionChecks() == 0; });
+        spinUntil([this] { return app->pendingSessionChecks() == 0; });
     }
 
     std::shared_ptr<QVDLoginWindowController> loginWindow() const {
@@ -192,7 +192,7 @@ public:
 
     // Waits until the login window's workers are done (or it closed).
     bool waitForLogin(const std::shared_ptr<QVDLoginWindowController>& window) {
-        return waitFor([&] {
+        return spinUntil([&] {
             return window->isClosed() || (!window->isLoginBusy() && !window->isCheckIpv6SettingsBusy() &&
                                           !window->isVisibleDispProcessingScreen());
         });
@@ -200,7 +200,7 @@ public:
 
     // Waits until the browser stands in the router (the whole login has run).
     bool waitForBrowser() {
-        return waitFor([this] { return app->topWindow(TopWindow::FolderList) != nullptr; }, 10000);
+        return spinUntil([this] { return app->topWindow(TopWindow::FolderList) != nullptr; }, 10000);
     }
 
     std::vector<int> openForms() const {

@@ -73,7 +73,7 @@ TEST_F(Login, EachModeLogsInAndClosesForWhatComesNext) {
         EXPECT_TRUE(window->getParentClose());
         EXPECT_EQ(probe.calls() - probed, c.lineChecked ? 1 : 0);
         EXPECT_EQ(lineChecks() > 0, c.lineChecked);
-        ASSERT_TRUE(waitFor([&] { return openForms() == c.openAfter; }, 10000)) << log.size();
+        ASSERT_TRUE(spinUntil([&] { return openForms() == c.openAfter; }, 10000)) << log.size();
         // The session is the application's now, and the login is remembered.
         EXPECT_NE(delegate.records().loginData->getSessionId(), nullptr);
         EXPECT_EQ(rememberedLoginId(), kSampleLogin);
@@ -95,7 +95,7 @@ TEST_F(Login, EmptyFieldsMakeTheButtonDoNothing) {
         EXPECT_FALSE(window->isVisibleDispProcessingScreen());
         EXPECT_FALSE(window->isLoginBusy());
     }
-    processEvents();
+    settleEvents();
     EXPECT_EQ(requestCount("POST", "/service/qvd/image_auth/login"), 0);
     // The password field is masked.
     EXPECT_EQ(window->txtLoginPass->echoMode(), QLineEdit::Password);
@@ -142,15 +142,15 @@ TEST_F(Login, RefusalsAreShownAndCloseOrKeepTheWindow) {
         const int pagesBefore = opener.count();
         const auto window = loginWindow();
         typeAndLogIn();
-        ASSERT_TRUE(waitFor([&] { return !window->isLoginBusy() && !window->isVisibleDispProcessingScreen(); }));
-        processEvents();
+        ASSERT_TRUE(spinUntil([&] { return !window->isLoginBusy() && !window->isVisibleDispProcessingScreen(); }));
+        settleEvents();
         EXPECT_EQ(prompter.codes(), c.shown);
         EXPECT_EQ(app->records().loginData->getSessionId(), nullptr);
         if (c.closeId >= 0) {
             EXPECT_TRUE(window->isClosed());
             EXPECT_EQ(window->getOpenFormId(), c.closeId);
             // Nobody is logged in: the application opens the captcha login.
-            EXPECT_TRUE(waitFor([&] { return openForms() == std::vector<int>{kFormImageAuthLogin}; }));
+            EXPECT_TRUE(spinUntil([&] { return openForms() == std::vector<int>{kFormImageAuthLogin}; }));
         } else {
             EXPECT_FALSE(window->isClosed());
             EXPECT_EQ(window->txtLoginId->text(), QString::fromUtf8(kSampleLogin));
@@ -164,7 +164,7 @@ TEST_F(Login, RefusalsAreShownAndCloseOrKeepTheWindow) {
                 << notice->lblCaptchaMessage->text().toStdString();
             // Back to the login: the window shows again and does not log in by itself.
             QTest::mouseClick(notice->btnToLogin, Qt::LeftButton);
-            processEvents();
+            settleEvents();
             EXPECT_TRUE(notice->isClosed());
             EXPECT_FALSE(notice->getParentClose());
             EXPECT_TRUE(window->isVisible());
@@ -260,7 +260,7 @@ TEST_F(Login, RememberedCredentialsLogInOnlyWithASecretStore) {
             EXPECT_EQ(requestCount("POST", "/service/qvd/image_auth/login"), 1);
             EXPECT_EQ(probe.calls(), 1);
         } else {
-            processEvents();
+            settleEvents();
             EXPECT_FALSE(window->isVisibleDispProcessingScreen());
             EXPECT_FALSE(window->isLoginBusy());
             EXPECT_EQ(requestCount("POST", "/service/qvd/image_auth/login"), 0);
@@ -408,15 +408,15 @@ TEST_F(Login, ClosingTheWindowLogsOutTheSessionTheLoginOpened) {
     typeAndLogIn();
     ASSERT_TRUE(window->isLoginBusy());
     // Closed while the service is answering the login.
-    ASSERT_TRUE(waitFor([] { return requestCount("POST", "/service/qvd/image_auth/login") == 1; }));
+    ASSERT_TRUE(spinUntil([] { return requestCount("POST", "/service/qvd/image_auth/login") == 1; }));
     window->closeSelf();
     closed = true;
-    ASSERT_TRUE(waitFor([&] { return requestCount("DELETE", "/service/qvd/login") == 1; })) << [] {
+    ASSERT_TRUE(spinUntil([&] { return requestCount("DELETE", "/service/qvd/login") == 1; })) << [] {
         std::string all;
         for (const auto& r : svc().requests()) all += r.method + " " + r.path + "\n";
         return all;
     }();
-    processEvents();
+    settleEvents();
     // The session the service opened was ended; nothing was kept of it.
     const auto requests = svc().requests();
     std::string opened;

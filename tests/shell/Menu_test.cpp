@@ -182,7 +182,7 @@ TEST(TrayMenu, MenuWindowFollowsTheIconAndIsMinimisedInsteadOfClosed) {
     const QImage shot = window->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     app.menu()->popup(window->menuButton()->mapToGlobal(QPoint(0, window->menuButton()->height())));
-    processEvents();
+    settleEvents();
     const QImage menuShot = app.menu()->grab().toImage();
     app.menu()->hide();
     ASSERT_FALSE(menuShot.isNull());

@@ -68,11 +68,11 @@ protected:
 
     void TearDown() override {
         if (delegate_ != nullptr) {
-            waitFor([this] { return settled(); });
+            spinUntil([this] { return settled(); });
             delegate_.reset();
         }
         shell_.reset();
-        processEvents();
+        settleEvents();
         setCurrentTimeSourceForTesting(previousTimeSource_);
         api::setRetryPause(previousPause_);
         ServiceFixture::TearDown();
@@ -92,11 +92,11 @@ protected:
     // Ends the application as a quit would, and makes the desktop stand-ins anew.
     void restartShell() {
         if (delegate_ != nullptr) {
-            waitFor([this] { return settled(); });
+            spinUntil([this] { return settled(); });
             delegate_.reset();
         }
         shell_.reset();
-        processEvents();
+        settleEvents();
         shell_ = std::make_unique<ShellFixture>();
     }
 
@@ -104,7 +104,7 @@ protected:
     NoticeDelegate& startApplication() {
         delegate_ = std::make_unique<NoticeDelegate>(shell_->services);
         EXPECT_EQ(delegate_->execute(), 0);
-        waitFor([this] { return delegate_->pendingSessionChecks() == 0; });
+        spinUntil([this] { return delegate_->pendingSessionChecks() == 0; });
         return *delegate_;
     }
 
@@ -129,7 +129,7 @@ protected:
                !delegate_->syncFolderNoticeWorker()->isBusy.load();
     }
     void settle() {
-        ASSERT_TRUE(waitFor([this] { return settled(); }));
+        ASSERT_TRUE(spinUntil([this] { return settled(); }));
     }
 
     // Runs the start of the session (the test delegate records its own

@@ -92,7 +92,7 @@ protected:
             if (!window->isClosed()) window->closeSelf();
         }
         windows_.clear();
-        processEvents();
+        settleEvents();
     }
 
     std::shared_ptr<QVDNoticeWindowController> show(const NoticeData& shown) {
@@ -107,7 +107,7 @@ protected:
 
     // Renders a window into the shot folder; fails when nothing was drawn.
     static void render(QWidget* window, const char* name) {
-        processEvents();
+        settleEvents();
         const QImage shot = window->grab().toImage();
         ASSERT_FALSE(shot.isNull()) << name;
         QDir().mkpath(QStringLiteral(TENMORI_UI_SHOT_DIR));
@@ -366,7 +366,7 @@ TEST_F(NoticeWindowTest, TheCsvNoticeNamesTheOutcomeTheFolderAndTheFile) {
         int64_t told = 0;
         window->setOkClickedHandler([&](int64_t tag) { told = tag; });
         window->btnOK()->click();
-        processEvents();
+        settleEvents();
         EXPECT_TRUE(window->isClosed());
         EXPECT_EQ(told, 7);
     }

@@ -120,7 +120,7 @@ protected:
         return false;
     }
     void settleChecks() {
-        ASSERT_TRUE(waitFor([this] { return !checking(); }));
+        ASSERT_TRUE(spinUntil([this] { return !checking(); }));
     }
 
     const CsvNoticeEntry* entryOf(const std::string& requestId) const {
@@ -333,7 +333,7 @@ TEST_F(NoticesTest, AMessageImageArrivesFromTheWebHostAndLinksToItsPage) {
         ASSERT_NE(shown, nullptr);
         ASSERT_NE(shown->picImage(), nullptr);
         EXPECT_EQ(widgetFrame(shown->picImage()).size(), QSizeF(200, 60));
-        ASSERT_TRUE(waitFor([&] { return !shown->isImageBusy(); }));
+        ASSERT_TRUE(spinUntil([&] { return !shown->isImageBusy(); }));
         EXPECT_EQ(shell_->prompter.codes(), row.shown);
         EXPECT_FALSE(shown->isClosed());
         EXPECT_EQ(shown->picImage()->shownImage().isNull(), !row.served);
@@ -464,7 +464,7 @@ TEST_F(NoticesTest, EachJobIsAskedAboutUntilItHasAnOutcome) {
                                                         QString::fromStdString("auto_delete_" + requestId + ".csv")));
             EXPECT_FALSE(entry->retryCount.has_value()) << "the job has finished";
             entry->window->btnOK()->click();
-            processEvents();
+            settleEvents();
             EXPECT_EQ(entryOf(requestId), nullptr) << "OK removes the entry";
         }
         delegate_->closeZARG0280Windows();
@@ -486,13 +486,13 @@ TEST_F(NoticesTest, TagsCountFromOneAgainOnceNoJobIsLeft) {
     EXPECT_EQ(entryOf("R2")->window->btnOK()->strTag(), QStringLiteral("2"));
 
     entryOf("R1")->window->btnOK()->click();
-    processEvents();
+    settleEvents();
     EXPECT_EQ(entryOf("R1"), nullptr);
     ASSERT_NE(entryOf("R2"), nullptr);
     EXPECT_EQ(delegate_->csvButtonTagNo(), 2);
 
     entryOf("R2")->window->btnOK()->click();
-    processEvents();
+    settleEvents();
     EXPECT_TRUE(delegate_->csvNoticeEntries().empty());
     EXPECT_EQ(delegate_->csvButtonTagNo(), 0);
 
@@ -514,7 +514,7 @@ TEST_F(NoticesTest, ALogoutClosesEveryCsvNotice) {
     EXPECT_TRUE(delegate_->csvNoticeEntries().empty());
     EXPECT_EQ(delegate_->sessionTimer(SessionTimer::CsvUpdate), nullptr);
     advance(kMinuteMs);
-    processEvents();
+    settleEvents();
     EXPECT_EQ(requestsTo("/service/qvd/auto_delete/csv/update"), 2);
 }
 
@@ -563,8 +563,8 @@ TEST_P(PollingFailureTest, SessionEndingCodesReturnToTheLoginWindow) {
             CsvSaveInfo info;
             info.requestId = "R1";
             app.openZARG0280NoticeForm(info);
-            ASSERT_TRUE(
-                waitFor([&] { return app.csvNoticeEntries().empty() || app.csvNoticeEntries()[0].check == nullptr; }));
+            ASSERT_TRUE(spinUntil(
+                [&] { return app.csvNoticeEntries().empty() || app.csvNoticeEntries()[0].check == nullptr; }));
             break;
         }
     }

@@ -182,7 +182,7 @@ TEST(CsvOutputScreen, RunsModallyOnceAtATimeAndActsOnHowItClosed) {
         });
         app.openZARP0240Window(ids, 12, QPointF(60, 70));  // returns once it closed
         // The closed event of a modal window follows its run a moment later.
-        EXPECT_TRUE(waitFor([&] { return app.sideWindow(SideWindow::MyNumberCsvOutput) == nullptr; }));
+        EXPECT_TRUE(spinUntil([&] { return app.sideWindow(SideWindow::MyNumberCsvOutput) == nullptr; }));
         fixture.settle();
         EXPECT_TRUE(sawModal);
         EXPECT_EQ(app.sideWindow(SideWindow::MyNumberCsvOutput), nullptr);
@@ -202,7 +202,7 @@ TEST(CsvOutputScreen, RunsModallyOnceAtATimeAndActsOnHowItClosed) {
         if (!c.loggedOut) {
             answerNextModal([&](QWidget*) { made.lock()->closeSelf(); });
             app.openZARP0240Window(ids, 1, QPointF(0, 0));
-            EXPECT_TRUE(waitFor([&] { return app.sideWindow(SideWindow::MyNumberCsvOutput) == nullptr; }));
+            EXPECT_TRUE(spinUntil([&] { return app.sideWindow(SideWindow::MyNumberCsvOutput) == nullptr; }));
             EXPECT_EQ(fixture.prompter.count(), 1);
         }
     }

@@ -26,7 +26,7 @@ TEST(InstanceLock, SecondCopyIsRefusedAndItsRequestReachesTheFirst) {
         LocalInstanceLock second(folderOf(dir));
         EXPECT_FALSE(second.tryLock());
         EXPECT_TRUE(second.askRunningCopyToShow());
-        EXPECT_TRUE(waitFor([&] { return requests == 1; }));
+        EXPECT_TRUE(spinUntil([&] { return requests == 1; }));
 
         // Anything but the request is ignored.
         for (const char* junk : {"hello\n", "show", "showshow\n"}) {
@@ -37,7 +37,7 @@ TEST(InstanceLock, SecondCopyIsRefusedAndItsRequestReachesTheFirst) {
             ASSERT_TRUE(socket.waitForBytesWritten(2000));
             socket.disconnectFromServer();
         }
-        waitFor([] { return false; }, 200);
+        spinUntil([] { return false; }, 200);
         EXPECT_EQ(requests, 1);
     }
     // Once the first copy is gone the lock is free; nobody answers requests.
@@ -70,7 +70,7 @@ TEST(InstanceLock, LockAndSocketLeftByACopyThatDiedAreTakenOver) {
     LocalInstanceLock later(folderOf(dir));
     EXPECT_FALSE(later.tryLock());
     EXPECT_TRUE(later.askRunningCopyToShow());
-    EXPECT_TRUE(waitFor([&] { return requests == 1; }));
+    EXPECT_TRUE(spinUntil([&] { return requests == 1; }));
 }
 
 TEST(InstanceLock, DefaultFolderIsThePrivateTemporaryFolder) {

@@ -152,7 +152,7 @@ TEST(SessionContext, WindowsKeepTheirSessionAliveUntilTheyGo) {
     EXPECT_FALSE(watched.expired());
     EXPECT_EQ(window->backupSettings()->getAccountId(), std::string("A-alive"));
     window.reset();
-    processEvents();
+    settleEvents();
     EXPECT_TRUE(watched.expired());
 }
 
@@ -191,7 +191,7 @@ TEST(ErrorRule, ShowsAndClosesAsEveryScreenDoes) {
             screen->closeSelf();
         }
     }
-    processEvents();
+    settleEvents();
 }
 
 }  // namespace

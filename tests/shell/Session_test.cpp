@@ -209,7 +209,7 @@ TEST_F(Session, FoldersWindowClosesForTheBrowserOrTheFirstRunSettings) {
         ASSERT_NE(folders, nullptr);
         // A second start while it loads does nothing.
         folders->asyncFolders();
-        ASSERT_TRUE(waitFor([&] { return folders->isClosed(); }));
+        ASSERT_TRUE(spinUntil([&] { return folders->isClosed(); }));
         EXPECT_EQ(folders->getOpenFormId(), scheduled ? kClosedWizardDone : kClosedOpenToFolderInput);
         EXPECT_FALSE(folders->getParentClose());
         settle();
@@ -259,7 +259,7 @@ TEST_F(Session, FailedRootLoadShowsItsMessageAndReturnsToTheLogin) {
         if (c.maintenanceEverywhere) svc().injectFault("^/service/qvd/login$", 20, c.fault);
         if (c.forcedLogout) app->records().forceLogout->store(true);
         app->openForm(kFormFolders);
-        ASSERT_TRUE(waitFor([this] { return openForms() == std::vector<int>{kFormLogin}; }, 10000))
+        ASSERT_TRUE(spinUntil([this] { return openForms() == std::vector<int>{kFormLogin}; }, 10000))
             << openForms().size();
         settle();
         std::vector<int> shown = prompter.codes();
@@ -430,7 +430,7 @@ TEST_F(Session, LogoutCancelsRunningRunsOnceAndTwiceLeavesTheSameState) {
     // A second logout while the cancel worker runs starts no other, and
     // leaves what the first left.
     app->afterLogout();
-    ASSERT_TRUE(waitFor([this] { return !app->isCancelBusy(); }));
+    ASSERT_TRUE(spinUntil([this] { return !app->isCancelBusy(); }));
     EXPECT_EQ(backups->cancelled, (std::vector<std::string>{"run-a", "run-b"}));
     EXPECT_TRUE(backups->checksLeft.empty());
     EXPECT_EQ(restores->cancelled, restores->running);
@@ -448,6 +448,36 @@ TEST_F(Session, LogoutCancelsRunningRunsOnceAndTwiceLeavesTheSameState) {
     EXPECT_EQ(openForms(), std::vector<int>{kFormLogin});
     // Logging out is no request of its own.
     EXPECT_EQ(requestCount("DELETE", "/service/qvd/login"), 0);
+}
+
+// The application may end while its cancel worker still waits for runs to
+// end: the worker finishes its runs without reaching the delegate.
+TEST_F(Session, CancelWorkerOutlivesTheApplication) {
+    auto backups = std::make_shared<EndingRuns>();
+    backups->checksLeft = {{"run-a", 4}};
+    auto restores = std::make_shared<EndingRestores>();
+    restores->running = {"0123456789abcdef0123456789abcdef"};
+    services.backupManagementFactory = [backups] { return backups; };
+    services.restoreManagementFactory = [restores] { return restores; };
+    logInToBrowser();
+    HistoryData entry;
+    entry.setClientAutobackupId("run-a");
+    ASSERT_EQ(app->session()->backupHistoryList()->addHistoryData(&entry, '0'), 0);
+    QVDAppDelegate::setCancelWaitForTesting(std::chrono::milliseconds(20));
+
+    app->afterLogout();
+    ASSERT_TRUE(app->isCancelBusy());
+    app->closeAllForm(0);
+    app.reset();
+    const bool ended = spinUntil([&] {
+        std::lock_guard lock(restores->mutex);
+        return !restores->cancelled.empty();
+    });
+    QVDAppDelegate::setCancelWaitForTesting(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ended);
+    std::lock_guard lock(backups->mutex);
+    EXPECT_EQ(backups->cancelled, std::vector<std::string>{"run-a"});
+    EXPECT_TRUE(backups->checksLeft.empty());
 }
 
 TEST_F(Session, TickShowsTheRunARegistryAsksFor) {

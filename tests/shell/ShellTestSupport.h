@@ -23,27 +23,9 @@
 #include "ui/QVDExWindowController.h"
 #include "ui/QVDWindow.h"
 
+#include "common/EventWait.h"
+
 namespace tenmori::test {
-
-// Lets queued calls and deferred deletions run.
-inline void processEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Runs the event loop until `done` holds or `limitMs` passed; whether it held.
-template <class Condition>
-bool waitFor(Condition done, int limitMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    processEvents();
-    return true;
-}
 
 // What windows did, in order: "open:<form>", "close:<form>".
 using WindowLog = std::vector<std::string>;
@@ -227,9 +209,9 @@ public:
     }
 
     ~ShellFixture() {
-        waitFor([this] { return delegate == nullptr || delegate->pendingSessionChecks() == 0; });
+        spinUntil([this] { return delegate == nullptr || delegate->pendingSessionChecks() == 0; });
         delegate.reset();
-        processEvents();
+        settleEvents();
     }
 
     // Makes the application (before it starts).
@@ -250,7 +232,7 @@ public:
 
     // Waits until every session check has been answered and acted on.
     void settle() {
-        waitFor([this] { return delegate->pendingSessionChecks() == 0; });
+        spinUntil([this] { return delegate->pendingSessionChecks() == 0; });
     }
 
     // The session of a logged-in account as the tests want it.

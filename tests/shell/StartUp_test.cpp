@@ -213,7 +213,7 @@ TEST(StartUp, RealLockRefusesASecondCopyAndTheFirstShowsItself) {
     }
     EXPECT_EQ(status, QVDAppDelegate::kStartFailedStatus);
     // The running copy got the request over its socket and showed its window.
-    EXPECT_TRUE(waitFor([&] { return first.openForms() == std::vector<int>{kFormLogin}; }));
+    EXPECT_TRUE(spinUntil([&] { return first.openForms() == std::vector<int>{kFormLogin}; }));
     first.settle();
     EXPECT_FALSE(running.hasTerminated());
 }
@@ -234,7 +234,7 @@ TEST(StartUp, RunClientEndsWithTheFailureStatusWithoutEnteringTheEventLoop) {
     EXPECT_EQ(status, QVDAppDelegate::kStartFailedStatus);
     EXPECT_FALSE(started);
     EXPECT_EQ(prompter.codes(), std::vector<int>{kErrMutexInit});
-    processEvents();
+    settleEvents();
 }
 
 TEST(StartUp, SleepAndWakeReachTheApplicationOnceLaunched) {

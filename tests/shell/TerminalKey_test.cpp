@@ -65,7 +65,7 @@ public:
         start('1');
         typeAndLogIn();
         std::shared_ptr<QVDTerminalAuthKeyInputWindowController> window;
-        waitFor([&] {
+        spinUntil([&] {
             window = terminalWindow();
             return window != nullptr && !window->isTerminalListBusy();
         });
@@ -80,7 +80,7 @@ public:
     static bool registerKey(const std::shared_ptr<QVDTerminalAuthKeyInputWindowController>& window, const char* key) {
         typeKey(window, key);
         QTest::mouseClick(window->btnNext, Qt::LeftButton);
-        return waitFor([&] { return !window->isAuthTerminalBusy(); });
+        return spinUntil([&] { return !window->isAuthTerminalBusy(); });
     }
 
     // The terminal id the stand-in issued to this computer ("" when none).
@@ -125,11 +125,11 @@ TEST_F(TerminalKey, AccountWithoutTerminalsGetsOnlyCancelWhichLogsOut) {
 
     // Cancel logs out first; then the login window comes back.
     QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return window->isClosed(); }));
+    ASSERT_TRUE(spinUntil([&] { return window->isClosed(); }));
     EXPECT_EQ(requestCount("DELETE", kTerminalLogoutPath), 1);
     EXPECT_EQ(window->getOpenFormId(), kFormSessionEnded);
     EXPECT_EQ(app->records().loginData->getSessionId(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return openForms() == std::vector<int>{kFormLogin}; }));
+    ASSERT_TRUE(spinUntil([&] { return openForms() == std::vector<int>{kFormLogin}; }));
     const std::string logged = readWholeFile(dataFolder() + "/QVD.log");
     EXPECT_NE(logged.find("ログアウト"), std::string::npos);
     EXPECT_NE(logged.find("\tversion:4.0.3.0"), std::string::npos);
@@ -166,12 +166,12 @@ TEST_F(TerminalKey, FailedListsLeaveOnlyCancelAndSessionEndingOnesCloseTheWindow
         app->records().forceLogout->store(c.forcedLogout);
         typeAndLogIn();
         std::shared_ptr<QVDTerminalAuthKeyInputWindowController> window;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(spinUntil([&] {
             // The router lets go of a closed window: keep the one that opened.
             if (window == nullptr) window = terminalWindow();
             return window != nullptr && (window->isClosed() || !window->isTerminalListBusy());
         }));
-        processEvents();
+        settleEvents();
         EXPECT_EQ(prompter.codes(), c.shown);
         EXPECT_FALSE(window->hasTerminalList());
         EXPECT_EQ(window->isClosed(), c.closes);
@@ -281,7 +281,7 @@ TEST_F(TerminalKey, RefusedRegistrationsKeepTheWindowOrEndTheSession) {
         }
         const int logouts = requestCount("DELETE", kTerminalLogoutPath);
         ASSERT_TRUE(registerKey(window, c.key));
-        processEvents();
+        settleEvents();
         ASSERT_EQ(prompter.count(), 1);
         if (c.shown < 0) {
             EXPECT_TRUE(isCommunicationError(prompter.codes().front())) << prompter.codes().front();
@@ -320,13 +320,13 @@ TEST_F(TerminalKey, RegisterButtonNeedsTheListAndAKeyThatIsNotBlank) {
     start('1');
     typeAndLogIn();
     std::shared_ptr<QVDTerminalAuthKeyInputWindowController> window;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         window = terminalWindow();
         return window != nullptr && window->isTerminalListBusy();
     }));
     EXPECT_TRUE(window->isVisibleDispProcessingScreen());
     typeKey(window, kIssuedKey);
-    ASSERT_TRUE(waitFor([&] { return !window->isTerminalListBusy(); }));
+    ASSERT_TRUE(spinUntil([&] { return !window->isTerminalListBusy(); }));
     EXPECT_TRUE(window->hasTerminalList());
     EXPECT_FALSE(window->btnNext->isEnabled());
 
@@ -348,7 +348,7 @@ TEST_F(TerminalKey, RegisterButtonNeedsTheListAndAKeyThatIsNotBlank) {
     // Disabled, the button does nothing.
     typeKey(window, "   ");
     window->btnNext->click();
-    processEvents();
+    settleEvents();
     EXPECT_FALSE(window->isAuthTerminalBusy());
     EXPECT_EQ(requestCount("POST", kTerminalPath), 0);
 }
@@ -370,10 +370,10 @@ TEST_F(TerminalKey, ClosingTheWindowLogsOutAndASecondCloseDoesNotWait) {
     EXPECT_TRUE(window->isVisibleDispProcessingScreen());
     EXPECT_EQ(window->processingLabel()->text(), QStringLiteral("ログアウト中"));
     // ... unless the user closes it again: then it goes at once.
-    ASSERT_TRUE(waitFor([] { return requestCount("DELETE", kTerminalLogoutPath) == 1; }));
+    ASSERT_TRUE(spinUntil([] { return requestCount("DELETE", kTerminalLogoutPath) == 1; }));
     EXPECT_TRUE(window->window()->close());
     EXPECT_TRUE(window->isClosed());
-    ASSERT_TRUE(waitFor([&] { return openForms() == std::vector<int>{kFormLogin}; }));
+    ASSERT_TRUE(spinUntil([&] { return openForms() == std::vector<int>{kFormLogin}; }));
     EXPECT_EQ(requestCount("DELETE", kTerminalLogoutPath), 1);
 }
 
@@ -385,7 +385,7 @@ TEST_F(TerminalKey, ClosingTheWindowWithATerminalIdStoredDoesNotLogOut) {
     app->records().connectSettings->setTerminalAuthId("TA-stored-0123456789abcdef");
     QTest::mouseClick(other->btnCancel, Qt::LeftButton);
     EXPECT_TRUE(other->isClosed());
-    processEvents();
+    settleEvents();
     EXPECT_EQ(requestCount("DELETE", kTerminalLogoutPath), 0);
 }
 
@@ -397,7 +397,7 @@ TEST_F(TerminalKey, ConfirmationClosedByItsTitleBarShowsTheKeyEntryAgain) {
     const auto completed = window->completedScreen();
     ASSERT_NE(completed, nullptr);
     completed->window()->close();
-    processEvents();
+    settleEvents();
     EXPECT_TRUE(completed->isClosed());
     EXPECT_FALSE(completed->getParentClose());
     EXPECT_FALSE(window->isClosed());

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "common/EventWait.h"
 #include "ui/ImageResources.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
@@ -30,18 +31,6 @@ QImage renderShot(QWidget* window, const QString& name) {
 bool samePicture(const QPixmap& a, const QPixmap& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     return a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// Runs the event loop until `done` holds or two seconds passed; whether it held.
-template <class Condition>
-bool waitUntil(Condition done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 2000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 // What the window shows.
@@ -114,7 +103,7 @@ TEST(DownloadingWindow, EachStateShowsItsTitleMessagesAndButton) {
         if (c.state == 1) {
             // The picture turns while the download goes on.
             const QPixmap before = w->picDownloading->image();
-            EXPECT_TRUE(waitUntil([&] { return !samePicture(before, w->picDownloading->image()); }));
+            EXPECT_TRUE(test::spinUntil([&] { return !samePicture(before, w->picDownloading->image()); }, 2000));
         }
         renderShot(w->window(), QStringLiteral("downloading_state%1").arg(c.state));
         w->closeSelf();

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "browser/EngineFixture.h"
+#include "common/EventWait.h"
 #include "platform/ui/Prompter.h"
 #include "ui/ObjectLifetime.h"
 
@@ -49,19 +50,6 @@ protected:
     }
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    // Turns the event loop until `condition` holds: every event is handled
-    // as soon as it arrives (the workers wait for their progress steps).
-    static bool waitUntil(const std::function<bool()>& condition, int limitMs = 20000) {
-        QElapsedTimer clock;
-        clock.start();
-        QTimer wake;  // wakes the wait below when only another thread moves on
-        wake.start(5);
-        while (!condition()) {
-            if (clock.elapsed() > limitMs) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        }
-        return true;
-    }
 
     // Closes the window when it is open, lets go of it and waits until its
     // worker has let go of it too: nothing of it outlives the test.
@@ -71,7 +59,7 @@ protected:
         std::weak_ptr<Window> watch = window;
         if (!window->isClosed()) window->closeSelf(false);
         window.reset();
-        EXPECT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(test::spinUntil([&] {
             flushDeletes();
             return watch.expired();
         }));

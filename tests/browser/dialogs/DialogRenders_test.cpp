@@ -40,14 +40,14 @@ TEST_F(DialogRenders, PreviewWhileLoadingAndLoaded) {
     window->setItem(recordOf(file).get());
     window->showSelf();
     ASSERT_TRUE(
-        waitUntil([&] { return window->thumbButton(10) != nullptr && window->btnPreviewThumbNext->isEnabled(); }));
+        spinUntil([&] { return window->thumbButton(10) != nullptr && window->btnPreviewThumbNext->isEnabled(); }));
     render(window->window(), "preview-loading");
 
-    ASSERT_TRUE(waitUntil([&] { return !window->isPreviewDownloadBusy(); }));
+    ASSERT_TRUE(spinUntil([&] { return !window->isPreviewDownloadBusy(); }));
     window->btnThumb_Click(window->thumbButton(9));
     window->btnThumb_Click(window->thumbButton(10));
     QScrollBar* bar = window->svThumbList->horizontalScrollBar();
-    ASSERT_TRUE(waitUntil([&] { return bar->value() == (window->firstThumbPage() - 1) * 75; }));
+    ASSERT_TRUE(spinUntil([&] { return bar->value() == (window->firstThumbPage() - 1) * 75; }));
     render(window->window(), "preview-loaded");
     finish(window);
 }
@@ -68,7 +68,7 @@ TEST_F(DialogRenders, FileDetail) {
     auto window = makeWindow<QVDFileDetailWindowController>();
     window->setItem(record.get());
     window->showSelf();
-    ASSERT_TRUE(waitUntil([&] { return !window->lblTagLoading->isVisible(); }));
+    ASSERT_TRUE(spinUntil([&] { return !window->lblTagLoading->isVisible(); }));
     render(window->window(), "file-detail");
     finish(window);
 }
@@ -99,7 +99,7 @@ TEST_F(DialogRenders, PropertiesOfOneFolderAndOfSeveralItems) {
         auto window = makeWindow<QVDPropertyWindowController>();
         window->setItems(c.items);
         window->showSelf();
-        ASSERT_TRUE(waitUntil([&] { return !window->isSizeBusy(); }));
+        ASSERT_TRUE(spinUntil([&] { return !window->isSizeBusy(); }));
         render(window->window(), c.shot);
         finish(window);
     }

@@ -36,7 +36,7 @@ protected:
     }
     // Waits until the image and the tags are in place, or the window closed.
     static bool settled(const std::shared_ptr<QVDFileDetailWindowController>& window) {
-        return waitUntil([&] { return window->isClosed() || !window->lblTagLoading->isVisible(); });
+        return spinUntil([&] { return window->isClosed() || !window->lblTagLoading->isVisible(); });
     }
     static QPointF originOf(QWidget* widget) { return widgetFrame(widget).topLeft(); }
 
@@ -267,7 +267,7 @@ TEST_F(FileDetailWindow, AFailureIsShownAndClosesTheWindow) {
         if (!c.knownFile) item.setFileId("no-such-file");
         if (c.fault.status != 0) svc().injectFault("/service/qvd/file/info/.*", 1, c.fault);
         auto window = open(item);
-        ASSERT_TRUE(waitUntil([&] { return window->isClosed(); }));
+        ASSERT_TRUE(spinUntil([&] { return window->isClosed(); }));
         EXPECT_EQ(prompter.codes(), std::vector<int>{c.code});
         EXPECT_EQ(window->getParentClose(), c.parentClose);
         EXPECT_EQ(window->getOpenFormId(), c.openFormId);

@@ -124,7 +124,7 @@ TEST_F(OfficeNewWindow, CreatesADocumentOfTheChosenTypeInTheListedFolder) {
         window->txtFileName->setText(QString::fromUtf8(c.typed));
         window->btnOpenToOffice_Click();
         EXPECT_TRUE(window->isVisibleDispProcessingScreen());
-        ASSERT_TRUE(waitUntil([&] { return window->isClosed(); }));
+        ASSERT_TRUE(spinUntil([&] { return window->isClosed(); }));
         EXPECT_TRUE(window->openFlg());
         EXPECT_FALSE(window->getParentClose());
         EXPECT_EQ(window->fileId().toStdString(), idOf(c.stored));
@@ -159,7 +159,7 @@ TEST_F(OfficeNewWindow, RefusalsLeaveTheScreenOpenAndTheEndOfTheSessionClosesIt)
         auto window = open();
         window->txtFileName->setText(QStringLiteral("週報"));
         window->btnOpenToOffice_Click();
-        ASSERT_TRUE(waitUntil([&] { return !window->isOfficeFileNewBusy(); }));
+        ASSERT_TRUE(spinUntil([&] { return !window->isOfficeFileNewBusy(); }));
         EXPECT_EQ(prompter.codes(), std::vector<int>{c.code});
         EXPECT_FALSE(window->openFlg());
         EXPECT_EQ(window->isClosed(), c.closes);
@@ -187,13 +187,13 @@ TEST_F(OfficeNewWindow, CancelOrClosingWhileCreatingOpensNothing) {
     window = open();
     window->txtFileName->setText(QStringLiteral("メモ"));
     window->btnOpenToOffice_Click();
-    ASSERT_TRUE(waitUntil([&] { return !requestsMatching(kNewPath).empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !requestsMatching(kNewPath).empty(); }));
     window->window()->close();
     ASSERT_TRUE(window->isClosed());
     // The call made still completes on the service, but the screen, closed
     // first, asks for no editing.
-    ASSERT_TRUE(waitUntil([&] { return !storedNames().empty(); }));
-    ASSERT_TRUE(waitUntil([&] { return window.use_count() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return !storedNames().empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return window.use_count() == 1; }));
     EXPECT_FALSE(window->openFlg());
     EXPECT_TRUE(window->fileId().isEmpty());
     EXPECT_TRUE(prompter.prompts().empty());

@@ -57,7 +57,7 @@ protected:
         return window;
     }
     static bool loaded(const std::shared_ptr<QVDPreviewWindowController>& window) {
-        return waitUntil([&] { return !window->isPreviewDownloadBusy(); });
+        return spinUntil([&] { return !window->isPreviewDownloadBusy(); });
     }
     // Where the strip's animated scroll is going.
     static int stripTarget(const std::shared_ptr<QVDPreviewWindowController>& window) {
@@ -233,7 +233,7 @@ TEST_F(PreviewWindow, AFileWithoutPagesIsRefusedAndTheWindowCloses) {
         svc().clearRequests();
         if (c.fault.status != 0) svc().injectFault(kPreviewPath, 1, c.fault);
         auto window = openPreview(c.pages);
-        ASSERT_TRUE(waitUntil([&] { return window->isClosed(); }));
+        ASSERT_TRUE(spinUntil([&] { return window->isClosed(); }));
         EXPECT_EQ(prompter.codes(), std::vector<int>{c.code});
         EXPECT_EQ(window->getParentClose(), c.parentClose);
         EXPECT_EQ(window->getOpenFormId(), c.openFormId);
@@ -275,7 +275,7 @@ TEST_F(PreviewWindow, ClosingDuringTheLoadStopsAfterTheCurrentRequest) {
     slow.stallBeforeHeaders = std::chrono::milliseconds(300);
     svc().injectFault(kPreviewPath, 1, slow);
     auto window = openPreview(25);
-    ASSERT_TRUE(waitUntil([&] { return svc().requestCount() > 0; }));
+    ASSERT_TRUE(spinUntil([&] { return svc().requestCount() > 0; }));
     window->closeSelf(false);
     finish(window);
     EXPECT_EQ(requestsMatching(kPreviewPath).size(), 1u);

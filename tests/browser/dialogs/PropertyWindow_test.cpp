@@ -52,7 +52,7 @@ protected:
         return records;
     }
     static bool sized(const std::shared_ptr<QVDPropertyWindowController>& window) {
-        return waitUntil([&] { return window->isClosed() || !window->isSizeBusy(); });
+        return spinUntil([&] { return window->isClosed() || !window->isSizeBusy(); });
     }
     static double yOf(QWidget* widget) { return widget->geometry().top(); }
 
@@ -208,7 +208,7 @@ TEST_F(PropertyWindow, ClosingTheWindowWhileItsWorkerRunsLeavesNothingBehind) {
     svc().injectFault(kAllListPath, 2, slow);
     auto records = recordsOf({top, emptyFolder, fileA});
     auto window = open(records);
-    ASSERT_TRUE(waitUntil([&] { return !requestsMatching(kAllListPath).empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !requestsMatching(kAllListPath).empty(); }));
     // The browser reloads its list meanwhile: the records it handed over go.
     records.clear();
     window->btnOK_Click();

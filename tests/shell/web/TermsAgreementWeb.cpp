@@ -89,7 +89,7 @@ public:
     // Clicks the close button and waits until the agreement is done.
     static bool clickClose(const std::shared_ptr<QVDZARA0180WindowController>& screen) {
         QTest::mouseClick(screen->btnClose, Qt::LeftButton);
-        return waitFor([&] { return !screen->isSetAgreementBusy(); });
+        return spinUntil([&] { return !screen->isSetAgreementBusy(); });
     }
 };
 
@@ -136,14 +136,14 @@ TEST_F(TermsAgreement, ConsentIsReportedAndTheEmailRegistrationContinuesTheLogin
             email->txtEmail->setText(QString::fromUtf8(kTakenAddress));
             email->txtEmailRetry->setPlainText(QString::fromUtf8(kTakenAddress));
             QTest::mouseClick(email->btnRegist, Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return !email->isSetEmailBusy(); }));
+            ASSERT_TRUE(spinUntil([&] { return !email->isSetEmailBusy(); }));
             EXPECT_EQ(prompter.codes(), std::vector<int>{kErrEmailTaken});
             EXPECT_TRUE(email->window()->isVisible());
             prompter.clear();
             email->txtEmail->setText(QStringLiteral("yamada.new@example.jp"));
             email->txtEmailRetry->setPlainText(QStringLiteral("yamada.new@example.jp"));
             QTest::mouseClick(email->btnRegist, Qt::LeftButton);
-            ASSERT_TRUE(waitFor([&] { return !email->isSetEmailBusy(); }));
+            ASSERT_TRUE(spinUntil([&] { return !email->isSetEmailBusy(); }));
             EXPECT_EQ(prompter.count(), 0);
             EXPECT_TRUE(email->getResult());
             emailDone = true;
@@ -201,7 +201,7 @@ TEST_F(TermsAgreement, DecliningOrARefusalLogsOutAndEndsTheClient) {
             EXPECT_FALSE(screen->getResult());
             scriptDone = true;
         });
-        ASSERT_TRUE(waitFor([&] { return app->hasTerminated(); }));
+        ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }));
         EXPECT_TRUE(scriptDone);
         EXPECT_EQ(prompter.codes(), c.shown == 0 ? std::vector<int>{} : std::vector<int>{c.shown});
         EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
@@ -221,7 +221,7 @@ TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
         QObject::connect(view, &QWebEngineView::loadFinished, view, [&loaded](bool) { loaded = true; });
         view->setHtml(QString::fromUtf8("<html><body><h3>ご利用規約</h3><p>第1条（適用）</p></body></html>"),
                       QUrl(QStringLiteral("https://terms.invalid/")));
-        ASSERT_TRUE(waitFor([&] { return loaded; }, 20000));
+        ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
         struct Case {
             const char* url;
             bool opened;
@@ -237,12 +237,12 @@ TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
             bool ran = false;
             view->page()->runJavaScript(QStringLiteral("window.open('%1', '_blank'); 1").arg(QLatin1String(c.url)), 0,
                                         [&ran](const QVariant&) { ran = true; });
-            ASSERT_TRUE(waitFor([&] { return ran; }, 10000));
+            ASSERT_TRUE(spinUntil([&] { return ran; }, 10000));
             if (c.opened) {
-                ASSERT_TRUE(waitFor([&] { return opener.count() == before + 1; }, 10000));
+                ASSERT_TRUE(spinUntil([&] { return opener.count() == before + 1; }, 10000));
                 EXPECT_EQ(opener.opened().back(), QUrl(QString::fromLatin1(c.url)));
             } else {
-                processEvents();
+                settleEvents();
                 EXPECT_EQ(opener.count(), before);
             }
         }
@@ -257,7 +257,7 @@ TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
         screen->window()->close();
         scriptDone = true;
     });
-    ASSERT_TRUE(waitFor([&] { return app->hasTerminated(); }));
+    ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }));
     EXPECT_TRUE(scriptDone);
 }
 
