@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <regex>
+#include <string>
+#include <string_view>
 
 #include "api/ApiStorage.h"
 #include "browser/QVDFolderListWindowController.h"
@@ -62,11 +63,17 @@ bool isInPlaceDocument(const std::string& fileName) {
 // The file id an edit address names ("&file_id=" and lower-case hex);
 // false when it names none.
 bool fileIdOfEditUrl(const std::string& url, std::string* fileId) {
-    static const std::regex pattern("&file_id=([a-f0-9]+)");
-    std::smatch match;
-    if (!std::regex_search(url, match, pattern)) return false;
-    *fileId = match[1].str();
-    return true;
+    static constexpr std::string_view kKey = "&file_id=";
+    const auto isLowerHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    for (size_t at = url.find(kKey); at != std::string::npos; at = url.find(kKey, at + 1)) {
+        const size_t begin = at + kKey.size();
+        size_t end = begin;
+        while (end < url.size() && isLowerHex(url[end])) ++end;
+        if (end == begin) continue;
+        *fileId = url.substr(begin, end - begin);
+        return true;
+    }
+    return false;
 }
 
 // Whether an edit address may be opened: https, no user part, a host of
