@@ -569,21 +569,7 @@ TEST_F(BrowserScreensMenusTest, OnlineEditingOpensOnlyServiceHttpsAddresses) {
 TEST_F(BrowserScreensMenusTest, AutoDeleteScreensCarryTheValuesBackAndForth) {
     test::ScreenLog log;
     std::map<int, std::weak_ptr<RecordingChild>> made;
-    for (int form : {87, 88, 89, 90}) {
-        ChildScreenFactory factory;
-        factory.make = [&, form] {
-            auto screen = makeShared<RecordingChild>(form, 0, &log);
-            made[form] = screen;
-            return screen;
-        };
-        factory.prepare = [](QVDExWindowController& screen, const ChildScreenParams& params) {
-            static_cast<RecordingChild&>(screen).params = params;
-        };
-        factory.outcome = [](const QVDExWindowController& screen) {
-            return static_cast<const RecordingChild&>(screen).outcome;
-        };
-        ChildScreenFactories::shared().set(form, factory);
-    }
+    for (int form : {87, 88, 89, 90}) test::registerRecordingChild(form, 0, &log, &made);
     // Answers the modal screens in turn: each step sees the screen of its
     // form and closes it.
     using Step = std::pair<int, std::function<void(RecordingChild&)>>;

@@ -98,6 +98,29 @@ private:
     bool closedOnce_ = false;
 };
 
+// Registers a recording screen for `form` (of form group `group`): each one
+// made is noted in `made`, writes to `log`, keeps what it was handed and
+// reports its outcome and busy flag.
+inline void registerRecordingChild(int form, int group, ScreenLog* log,
+                                   std::map<int, std::weak_ptr<RecordingChild>>* made) {
+    ChildScreenFactory factory;
+    factory.make = [form, group, log, made] {
+        auto screen = makeShared<RecordingChild>(form, group, log);
+        (*made)[form] = screen;
+        return screen;
+    };
+    factory.prepare = [](QVDExWindowController& screen, const ChildScreenParams& params) {
+        static_cast<RecordingChild&>(screen).params = params;
+    };
+    factory.outcome = [](const QVDExWindowController& screen) {
+        return static_cast<const RecordingChild&>(screen).outcome;
+    };
+    factory.isBusy = [](const QVDExWindowController& screen) {
+        return static_cast<const RecordingChild&>(screen).busy;
+    };
+    ChildScreenFactories::shared().set(form, factory);
+}
+
 // Registers recording screens for every form the browser opens by id, and
 // takes them away again.
 class RecordingChildScreens {
@@ -106,24 +129,7 @@ public:
                                         {33, 1}, {40, 1}, {44, 1}, {91, 1}, {29, 4}, {30, 4}};
 
     RecordingChildScreens() {
-        for (const auto& [form, group] : kForms) {
-            ChildScreenFactory factory;
-            factory.make = [this, form = form, group = group] {
-                auto screen = makeShared<RecordingChild>(form, group, &log);
-                made[form] = screen;
-                return screen;
-            };
-            factory.prepare = [](QVDExWindowController& screen, const ChildScreenParams& params) {
-                static_cast<RecordingChild&>(screen).params = params;
-            };
-            factory.outcome = [](const QVDExWindowController& screen) {
-                return static_cast<const RecordingChild&>(screen).outcome;
-            };
-            factory.isBusy = [](const QVDExWindowController& screen) {
-                return static_cast<const RecordingChild&>(screen).busy;
-            };
-            ChildScreenFactories::shared().set(form, factory);
-        }
+        for (const auto& [form, group] : kForms) registerRecordingChild(form, group, &log, &made);
     }
     ~RecordingChildScreens() { ChildScreenFactories::shared().clear(); }
     RecordingChildScreens(const RecordingChildScreens&) = delete;

@@ -68,21 +68,7 @@ protected:
         browser_->setWidgetSettings(&widgetSettings_);
         browser_->window();
         ASSERT_TRUE(test::spinUntil([this] { return !browser_->workers()->fileList.busy; }));
-        for (int form : {kCreate, kChange, kDelete, kDetail}) {
-            ChildScreenFactory factory;
-            factory.make = [this, form] {
-                auto screen = makeShared<RecordingChild>(form, 0, &log_);
-                made_[form] = screen;
-                return screen;
-            };
-            factory.prepare = [](QVDExWindowController& screen, const ChildScreenParams& params) {
-                static_cast<RecordingChild&>(screen).params = params;
-            };
-            factory.outcome = [](const QVDExWindowController& screen) {
-                return static_cast<const RecordingChild&>(screen).outcome;
-            };
-            ChildScreenFactories::shared().set(form, factory);
-        }
+        for (int form : {kCreate, kChange, kDelete, kDetail}) test::registerRecordingChild(form, 0, &log_, &made_);
         syncNode_ = findSyncNode();
         ASSERT_NE(syncNode_, nullptr);
         // The root's folders are known: new ones join the tree.
