@@ -20,7 +20,7 @@ using browser::GroupAScreen;
 using test::BrowserRecords;
 using test::RecordingChild;
 
-class BrowserFormsTest : public ::testing::Test {
+class BrowserFormsTest : public ::testing::Test, protected test::BrowserWindowSeams {
 protected:
     void SetUp() override {
         browser_ = makeShared<test::TestBrowserWindow>();
@@ -47,13 +47,6 @@ protected:
     const test::ScreenLog& log() const { return children_.log; }
 
     test::RecordingChildScreens children_;
-    RecordingPrompter prompter_;
-    ScopedPrompter prompts_{prompter_};
-    RecordingClock clock_;
-    ScopedClock clockSeam_{clock_};
-    FakePowerEvents power_;
-    ScopedPowerEvents powerSeam_{power_};
-    BrowserRecords records_;
     std::shared_ptr<test::TestBrowserWindow> browser_;
 };
 

@@ -73,7 +73,7 @@ public:
     }
 };
 
-class BrowserScreensMenusTest : public ::testing::Test {
+class BrowserScreensMenusTest : public ::testing::Test, protected test::BrowserWindowSeams {
 protected:
     void SetUp() override {
         QApplication::clipboard()->clear();
@@ -130,13 +130,6 @@ protected:
     }
     std::vector<std::string> started() { return browser_->gate->startedNow(); }
 
-    RecordingPrompter prompter_;
-    ScopedPrompter prompts_{prompter_};
-    RecordingClock clock_;
-    ScopedClock clockSeam_{clock_};
-    FakePowerEvents power_;
-    ScopedPowerEvents powerSeam_{power_};
-    BrowserRecords records_;
     WidgetSettings widgetSettings_{BrowserRecords::kAccount};
     std::shared_ptr<ScreensBrowser> browser_;
 };

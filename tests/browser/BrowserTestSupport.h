@@ -16,6 +16,9 @@
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/PowerEvents.h"
+#include "platform/ui/Prompter.h"
 #include "storage/ConnectSettings.h"
 #include "storage/MoveSettings.h"
 #include "storage/WindowSettings.h"
@@ -129,6 +132,18 @@ struct BrowserRecords {
     FileData syncFolder;
     FileList autoList;
     FileList manualList;
+};
+
+// What a test of a browser window made without the application installs:
+// recording prompter, clock and sleep events, and the records it hands over.
+struct BrowserWindowSeams {
+    RecordingPrompter prompter_;
+    ScopedPrompter prompts_{prompter_};
+    RecordingClock clock_;
+    ScopedClock clockSeam_{clock_};
+    FakePowerEvents power_;
+    ScopedPowerEvents powerSeam_{power_};
+    BrowserRecords records_;
 };
 
 // A browser made as the window makes it: records handed over, its own

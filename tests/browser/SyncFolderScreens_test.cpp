@@ -60,7 +60,7 @@ public:
     }
 };
 
-class SyncFolderScreensTest : public ::testing::Test {
+class SyncFolderScreensTest : public ::testing::Test, protected test::BrowserWindowSeams {
 protected:
     void SetUp() override {
         browser_ = makeShared<SyncBrowser>();
@@ -160,13 +160,6 @@ protected:
         return rc;
     }
 
-    RecordingPrompter prompter_;
-    ScopedPrompter prompts_{prompter_};
-    RecordingClock clock_;
-    ScopedClock clockSeam_{clock_};
-    FakePowerEvents power_;
-    ScopedPowerEvents powerSeam_{power_};
-    BrowserRecords records_;
     WidgetSettings widgetSettings_{BrowserRecords::kAccount};
     std::shared_ptr<SyncBrowser> browser_;
     QVDTreeNode* syncNode_ = nullptr;
