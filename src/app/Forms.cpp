@@ -7,7 +7,6 @@
 #include "browser/dialogs/QVDOfficeExclusiveControlWindowController.h"
 #include "browser/dialogs/QVDOfficeNewWindowController.h"
 #include "browser/state/FormTable.h"
-#include "shell/FormFactories.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAboutWindowController.h"
 #include "shell/QVDFoldersWindowController.h"
@@ -17,6 +16,7 @@
 #include "shell/QVDOtherSettingsWindowController.h"
 #include "shell/QVDTerminalAuthKeyInputWindowController.h"
 #include "shell/web/QVDZARA0180WindowController.h"
+#include "ui/FormFactories.h"
 #include "ui/ObjectLifetime.h"
 
 namespace tenmori {
@@ -29,6 +29,7 @@ void registerForms(FormFactories& forms) {
     forms.set(kFormTerminalAuthKeyInput, [] { return makeShared<QVDTerminalAuthKeyInputWindowController>(); });
     forms.set(kScreenTermsAgreement, [] { return makeShared<QVDZARA0180WindowController>(); });
     forms.set(kFormFolderList, [] { return makeShared<QVDFolderListWindowController>(); });
+    registerBackupForms(forms);
 }
 
 void registerBrowserScreens(ChildScreenFactories& screens) {
@@ -78,6 +79,16 @@ void registerBrowserScreens(ChildScreenFactories& screens) {
         return outcome;
     };
     screens.set(browser::kFormOfficeExclusiveControl, std::move(exclusive));
+
+    registerBackupBrowserScreens(screens);
+    registerMyNumberBrowserScreens(screens);
+    registerAutoDeleteBrowserScreens(screens);
+    registerSyncFolderBrowserScreens(screens);
+}
+
+void registerServices(QVDAppDelegate::Services& services) {
+    registerBackupServices(services);
+    registerMyNumberServices(services);
 }
 
 }  // namespace tenmori

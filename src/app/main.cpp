@@ -8,7 +8,7 @@
 #include "app/Forms.h"
 #include "browser/ChildScreenFactories.h"
 #include "shell/ClientMain.h"
-#include "shell/FormFactories.h"
+#include "ui/FormFactories.h"
 
 int main(int argc, char** argv) {
     // The browser's web views share one graphics context; set before the
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     // The cookies of the client's web views go at every logout.
     services.deleteCookies = [] { QWebEngineProfile::defaultProfile()->cookieStore()->deleteAllCookies(); };
     tenmori::registerForms(*services.forms);
+    tenmori::registerServices(services);
     tenmori::registerBrowserScreens(tenmori::ChildScreenFactories::shared());
     return tenmori::runClient(app, std::move(services),
                               [](tenmori::QVDAppDelegate& delegate) { tenmori::scheduleDemoShots(delegate); });

@@ -245,6 +245,48 @@ int safeSave(const std::string& path, const SafeSaveWriter& writer, const SafeSa
     }
 }
 
+int saveIntoFolder(const std::string& folder, const std::string& name, const SafeSaveWriter& writer,
+                   std::string* savedPath) {
+    std::string target;
+    if (!writer || joinUnderFolder(&target, folder, name) != kOk) return kErrBadArgument;
+    const size_t slash = target.find_last_of('/');
+    std::string pattern = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+    int fd = -1;
+    if (!injected(SafeSaveStep::OpenTmp)) fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        detail::reportFileFailure(nullptr, kErrLogOpen, "saveIntoFolder", __LINE__, target.c_str(), errno, true);
+        return kErrLogOpen;
+    }
+    FILE* out = ::fdopen(fd, "wb");
+    if (out == nullptr) {
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return kErrLogOpen;
+    }
+    auto fail = [&](int code) {
+        const int err = errno;
+        if (out != nullptr) std::fclose(out);
+        ::unlink(pattern.c_str());
+        if (code == kErrShortWrite || code == kErrRename) {
+            detail::reportFileFailure(nullptr, code, "saveIntoFolder", __LINE__, target.c_str(), err, true);
+        }
+        return code;
+    };
+    const int written = writer(out);
+    if (written != kOk) return fail(written);
+    if (std::ferror(out) != 0 || injected(SafeSaveStep::WriteTmp)) return fail(kErrShortWrite);
+    if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0 || injected(SafeSaveStep::SyncTmp)) {
+        return fail(kErrShortWrite);
+    }
+    const int closed = std::fclose(out);
+    out = nullptr;
+    if (closed != 0) return fail(kErrShortWrite);
+    if (injected(SafeSaveStep::Rename) || ::rename(pattern.c_str(), target.c_str()) != 0) return fail(kErrRename);
+    syncFolderOf(target);
+    if (savedPath != nullptr) *savedPath = target;
+    return kOk;
+}
+
 bool savedFileExists(const std::string& path) { return !getLoadablePath(path).empty(); }
 
 std::string getLoadablePath(const std::string& path) {

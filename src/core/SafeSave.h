@@ -66,6 +66,22 @@ std::string getCompanionPath(std::string_view path, std::string_view suffix);
 // closing it fails; the writer's code; the rename code of the options.
 int safeSave(const std::string& path, const SafeSaveWriter& writer, const SafeSaveOptions& options = {});
 
+// Saves a file the user asked for into a folder they chose (a CSV or ZIP
+// output): `name` is placed under `folder` through joinUnderFolder (an
+// absolute name, "..", an empty component or NUL is refused), the content
+// streams into a temporary file created exclusively beside the target (0600,
+// never through a link), is flushed to the disk and renamed over the target.
+// Every step is checked; after a failure the temporary file is removed and
+// the target keeps what it held, so no partial file is left. The failure hook
+// is asked before OpenTmp, WriteTmp (after the writer), SyncTmp and Rename.
+// *savedPath (optional) receives the target's path.
+//
+// Results: 0; 9005 for a refused name or no writer; 1091 when the temporary
+// file cannot be created; 1093 when writing, flushing or closing fails; the
+// writer's code; 1108 when the rename fails.
+int saveIntoFolder(const std::string& folder, const std::string& name, const SafeSaveWriter& writer,
+                   std::string* savedPath = nullptr);
+
 // Whether a saved file is present for `path`: the file itself, or its ".old"
 // companion left by an interrupted save.
 bool savedFileExists(const std::string& path);

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "shell/CsvStatusNotice.h"
-#include "shell/FormFactories.h"
 #include "shell/ShellTables.h"
 #include "shell/TrayMenuWindow.h"
 #include "shell/WorkerTriple.h"
 #include "ui/ApplicationDelegate.h"
+#include "ui/FormFactories.h"
 #include "ui/RunManagement.h"
 #include "ui/SessionContext.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/FormFactories.h"
+#include "ui/FormFactories.h"
 
 namespace tenmori {
 

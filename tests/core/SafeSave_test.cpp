@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +143,67 @@ TEST(SafeSave, FailureAtEachStepKeepsPreviousContent) {
             }
         }
     }
+}
+
+// A user's output: the file appears only whole, private, under the chosen
+// folder; a failure at any step leaves the earlier file and no temporary one.
+TEST(SaveIntoFolder, WholeFileOrNothing) {
+    struct Case {
+        const char* name;
+        std::optional<SafeSaveStep> failAt;
+        int writerCode;
+        int expected;
+    };
+    const Case cases[] = {
+        {"saved", std::nullopt, 0, 0},
+        {"create refused", SafeSaveStep::OpenTmp, 0, 1091},
+        {"write short", SafeSaveStep::WriteTmp, 0, 1093},
+        {"flush fails", SafeSaveStep::SyncTmp, 0, 1093},
+        {"rename fails", SafeSaveStep::Rename, 0, 1108},
+        {"writer fails", std::nullopt, 1066, 1066},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string target = dir.file("出力.csv");
+        writeWholeFile(target, "earlier");
+        HookGuard guard([&](SafeSaveStep step) { return c.failAt && step == *c.failAt; });
+        std::string saved;
+        SafeSaveWriter writer = [&](FILE* out) {
+            std::fwrite("new,content\n", 1, 12, out);
+            return c.writerCode;
+        };
+        EXPECT_EQ(saveIntoFolder(dir.path(), "出力.csv", writer, &saved), c.expected);
+        EXPECT_EQ(readWholeFile(target), c.expected == 0 ? "new,content\n" : "earlier");
+        if (c.expected == 0) {
+            EXPECT_EQ(saved, target);
+            struct stat st {};
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+        }
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::set<std::string>{"出力.csv"});
+    }
+}
+
+TEST(SaveIntoFolder, NamesOutsideTheFolderAndLinksAreRefused) {
+    test::TempDir dir;
+    const SafeSaveWriter writer = writes("x");
+    for (const char* name : {"", "/etc/x.csv", "../x.csv", "a//b.csv", "a/../../x.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(saveIntoFolder(dir.path(), name, writer), 9005);
+    }
+    EXPECT_EQ(saveIntoFolder(dir.path(), "x.csv", nullptr), 9005);
+    // A link at the target's name is replaced, never written through.
+    const std::string elsewhere = dir.file("elsewhere.txt");
+    writeWholeFile(elsewhere, "kept");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), dir.file("out.zip").c_str()), 0);
+    EXPECT_EQ(saveIntoFolder(dir.path(), "out.zip", writes("zip")), 0);
+    EXPECT_EQ(readWholeFile(elsewhere), "kept");
+    EXPECT_EQ(readWholeFile(dir.file("out.zip")), "zip");
 }
 
 TEST(SafeSave, WriterFailureAndConnectSettingsRenameCode) {

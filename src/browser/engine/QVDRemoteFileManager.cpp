@@ -15,7 +15,6 @@
 #include "api/ApiSecurity.h"
 #include "api/ApiServerFiles.h"
 #include "api/ApiStorage.h"
-#include "browser/engine/TransferPool.h"
 #include "core/BinaryData.h"
 #include "core/Common.h"
 #include "core/FileData.h"
@@ -27,6 +26,7 @@
 #include "core/SafePath.h"
 #include "core/TempFolder.h"
 #include "core/TextHelpers.h"
+#include "core/TransferPool.h"
 #include "storage/ConnectSettings.h"
 #include "ui/QVDCommon.h"
 

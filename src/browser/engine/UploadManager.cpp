@@ -5,7 +5,6 @@
 #include "api/ApiServerFiles.h"
 #include "api/ApiStorage.h"
 #include "api/ApiTransfer.h"
-#include "browser/engine/TransferPool.h"
 #include "browser/engine/UploadTargets.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
@@ -18,6 +17,7 @@
 #include "core/TagData.h"
 #include "core/TagList.h"
 #include "core/TextHelpers.h"
+#include "core/TransferPool.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <atomic>
 
 namespace tenmori {
@@ -32,14 +33,53 @@ QString SystemFolderPicker::chooseFolder(QWidget* parent, const QString& title, 
     return QDir(chosen).absolutePath();
 }
 
-QString RecordingFolderPicker::chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
-    requests_.push_back(Request{parent, title, startFolder});
-    if (script_.empty()) {
-        return QString();
+QString SystemFolderPicker::chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
+                                           const QString& proposedName, const QString& filter) {
+    const QString start = QDir(startFolder.isEmpty() ? QDir::homePath() : startFolder).filePath(proposedName);
+    const QString chosen = QFileDialog::getSaveFileName(parent, title, start, filter);
+    return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
+}
+
+QStringList SystemFolderPicker::chooseOpenFiles(QWidget* parent, const QString& title, const QString& startFolder,
+                                                const QString& filter, bool multiple) {
+    const QString start = startFolder.isEmpty() ? QDir::homePath() : startFolder;
+    QStringList chosen;
+    if (multiple) {
+        chosen = QFileDialog::getOpenFileNames(parent, title, start, filter);
+    } else {
+        const QString one = QFileDialog::getOpenFileName(parent, title, start, filter);
+        if (!one.isEmpty()) chosen.push_back(one);
     }
-    QString answer = script_.front();
+    for (QString& path : chosen) path = QFileInfo(path).absoluteFilePath();
+    return chosen;
+}
+
+QStringList RecordingFolderPicker::nextAnswer() {
+    if (script_.empty()) {
+        return {};
+    }
+    QStringList answer = script_.front();
     script_.pop_front();
     return answer;
+}
+
+QString RecordingFolderPicker::chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
+    requests_.push_back(Request{parent, title, startFolder, Kind::Folder, {}, {}, false});
+    const QStringList answer = nextAnswer();
+    return answer.isEmpty() ? QString() : answer.front();
+}
+
+QString RecordingFolderPicker::chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
+                                              const QString& proposedName, const QString& filter) {
+    requests_.push_back(Request{parent, title, startFolder, Kind::SaveFile, proposedName, filter, false});
+    const QStringList answer = nextAnswer();
+    return answer.isEmpty() ? QString() : answer.front();
+}
+
+QStringList RecordingFolderPicker::chooseOpenFiles(QWidget* parent, const QString& title, const QString& startFolder,
+                                                   const QString& filter, bool multiple) {
+    requests_.push_back(Request{parent, title, startFolder, Kind::OpenFiles, {}, filter, multiple});
+    return nextAnswer();
 }
 
 }  // namespace tenmori

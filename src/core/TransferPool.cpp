@@ -1,4 +1,4 @@
-#include "browser/engine/TransferPool.h"
+#include "core/TransferPool.h"
 
 #include <utility>
 
