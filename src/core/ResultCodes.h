@@ -191,4 +191,11 @@ inline constexpr int kErrOfficeNameLeading = 1188;       // a new document's nam
 inline constexpr int kErrOfficeEditedByOther = 1196;  // another user is editing the document
 inline constexpr int kErrBrowserLaunch = 1202;        // the editor window could not be opened
 
+// Restores of backed-up folders.
+inline constexpr int kErrBackupSourceNoRight = 1033;    // no right to a backup source folder
+inline constexpr int kErrRestoreOverwrites = 1035;      // the question: a restore overwrites local files
+inline constexpr int kErrRestoreIncomplete = 1115;      // some items were not restored (see the detail)
+inline constexpr int kErrRestoreTargetInvalid = 1124;   // the restored item or the destination is gone
+inline constexpr int kErrRestoreSecurityClosed = 1137;  // a restore stopped: the security area is closed
+
 }  // namespace tenmori
