@@ -90,9 +90,9 @@ public:
         post([firstPage](QVDRestoreState2WindowController* w) { w->restorePageAdded(firstPage); });
     }
     void restoreRowChanged(int64_t) override {
-        if (rowsPending_.exchange(true)) return;
-        post([this](QVDRestoreState2WindowController* w) {
-            rowsPending_.store(false);
+        if (rowsPending_->exchange(true)) return;
+        post([pending = rowsPending_](QVDRestoreState2WindowController* w) {
+            pending->store(false);
             w->restoreRowsChanged();
         });
     }
@@ -114,7 +114,8 @@ private:
 
     QPointer<QVDRestoreState2WindowController> window_;
     std::shared_ptr<QObject> relay_;
-    std::atomic<bool> rowsPending_{false};
+    // Shared with the queued redraw, which may run after this is gone.
+    std::shared_ptr<std::atomic<bool>> rowsPending_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 QVDRestoreState2WindowController::QVDRestoreState2WindowController(QObject* parent)

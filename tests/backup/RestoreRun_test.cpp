@@ -66,14 +66,15 @@ TEST_F(RestoreRunTest, RestoresEveryPageIntoAnEmptyFolderAndRecordsTheRun) {
     ASSERT_EQ(getRestoreHistoryList(&saved, accountId_.c_str(), -1, -1), kOk);
     ASSERT_EQ(saved.getCount(), 1);
     EXPECT_EQ(saved.getHistoryData(0)->getStatus(), '1');
-    EXPECT_EQ(saved.getHistoryData(0)->getFileCount(), 251);
+    EXPECT_EQ(record->getFileCount(), 251);
     const std::unique_ptr<BackupFileList> owned = detailOf(*record);
     const BackupFileList& detail = *owned;
     ASSERT_EQ(detail.getCount(), 251);
     for (int64_t i = 0; i < detail.getCount(); ++i) {
         ASSERT_EQ(detail.getBackupFileData(i)->getStatus(), '1') << i;
     }
-    EXPECT_TRUE(detail.getBackupFileData(0)->getFolderFlg());
+    // Folders first.
+    EXPECT_STREQ(detail.getBackupFileData(0)->getFileRelativePath(), "d1000");
 }
 
 TEST_F(RestoreRunTest, ReplacesChangedFilesAndLeavesNoTemporaryFile) {
@@ -153,7 +154,7 @@ TEST_F(RestoreRunTest, HostileRelativePathsFailTheirEntryAndMakeNothingOutside) 
     ASSERT_EQ(detail.getCount(), static_cast<int64_t>(entries.size()));
     for (int64_t i = 0; i < detail.getCount(); ++i) {
         const BackupFileData* entry = detail.getBackupFileData(i);
-        if (std::string(entry->getFileId()) == "fine") continue;
+        if (std::string(entry->getFileRelativePath()) == "fine.txt") continue;
         EXPECT_EQ(entry->getStatus(), '2') << entry->getFileRelativePath();
         EXPECT_EQ(entry->getErrorReason(), '9') << entry->getFileRelativePath();
     }
@@ -278,7 +279,7 @@ TEST_F(RestoreRunTest, FailureKindsGiveTheRunsResultAndReason) {
         if (c.dropOneDownload) {
             fake::Fault drop;
             drop.dropBeforeResponse = true;
-            svc().injectFault("/service/qvd/autobackup/" + entries[0].fileId + "/download", 3, drop);
+            svc().injectFault("/service/qvd/autobackup/" + entries[0].fileId + "/download", 100, drop);
         }
         if (c.deleteItem) {
             svc().withState([&](fake::ServiceState& s) {
