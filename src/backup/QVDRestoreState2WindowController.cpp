@@ -249,8 +249,6 @@ void QVDRestoreState2WindowController::buildWindow(QVDWindow* window) {
 
     picBackupState = backupScreenButton(window, QRectF(10, 556, 120, 30), QStringLiteral("バックアップ状況"));
     picRestoreState = backupScreenButton(window, QRectF(134, 556, 120, 30), QStringLiteral("復元状況"));
-    picBackupState->setTitleColor(Qt::white);
-    picRestoreState->setTitleColor(Qt::white);
     QObject::connect(picBackupState, &QPushButton::clicked, this, [this] { picBackupState_Click(); });
     QObject::connect(picRestoreState, &QPushButton::clicked, this, [this] { picRestoreState_Click(); });
 

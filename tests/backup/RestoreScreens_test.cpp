@@ -85,6 +85,27 @@ TEST_F(RestoreScreensTest, TheRegistryRunsOneWindowPerIdAndForgetsItOnceHidden) 
     EXPECT_EQ(registry->completionDialogs().dialogCount(), 0u);
 }
 
+TEST_F(RestoreScreensTest, ARunWhoseWindowClosesStillEndsInTheHistory) {
+    addTimedFile(folderId, "a.txt", std::string(3 * RestoreRun::kRangeSize, 'a'), 1500000000);
+    takePoint();
+    std::atomic<bool> release{false};
+    holdDownloads(&release);
+    HistoryData* record = addRun(makeLocalFolder("registry-closed"));
+    registry->execRestore(record, '2');
+    ASSERT_TRUE(waitFor([] { return !requestsMatching("/service/qvd/autobackup/.*/download").empty(); }));
+    const std::shared_ptr<RestoreRun> run = registry->windows().front()->run();
+    registry->windows().front()->closeSelf();
+    EXPECT_TRUE(registry->windows().empty());
+    release = true;
+    ASSERT_TRUE(run->waitUntilFinished(std::chrono::seconds(30)));
+    HistoryList saved;
+    ASSERT_EQ(getRestoreHistoryList(&saved, accountId_.c_str(), -1, -1), kOk);
+    ASSERT_EQ(saved.getCount(), 1);
+    EXPECT_EQ(saved.getHistoryData(0)->getStatus(), '2');
+    EXPECT_EQ(saved.getHistoryData(0)->getErrorStatus(), '1');
+    EXPECT_EQ(requestsMatching("/service/qvd/autobackup/.*/download").size(), 1u);
+}
+
 TEST_F(RestoreScreensTest, ARunLeavingFailuresGetsOneDialogAndItsButtonAsksForTheDetail) {
     fake::RestoreEntry hostile;
     hostile.fileId = "h";
