@@ -2,9 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <cerrno>
 
-#include "api/ApiSession.h"
 #include "backup/BackupScreenParts.h"
 #include "backup/QVDRestoreSettings3WindowController.h"
 #include "core/Log.h"
@@ -20,6 +18,7 @@
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDWindow.h"
+#include "ui/SecurityFolderAccess.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -227,17 +226,8 @@ void QVDRestoreSettings2WindowController::asyncCheckSecurityFolderAccess() {
 
 void QVDRestoreSettings2WindowController::bwCheckSecurityFolderAccess_DoWork(const SessionIds& ids) {
     if (m_bCheckSecurityFolderAccessCancellationPending) return;
-    LoginData answer;
-    const int rc = api::getUserInfo(&answer, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
-    if (rc != kOk) {
-        m_iCheckSecurityFolderAccessErrorCode =
-            endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        return;
-    }
-    if (!m_bCheckSecurityFolderAccessCancellationPending && answer.getSecurityFolderAccess() != '1') {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrSecurityAreaRestricted), nullptr, "errno", errno);
-        m_iCheckSecurityFolderAccessErrorCode = kErrSecurityAreaRestricted;
-    }
+    m_iCheckSecurityFolderAccessErrorCode =
+        checkSecurityFolderAccess(m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDRestoreSettings2WindowController::bwCheckSecurityFolderAccess_RunWorkerCompleted() {
