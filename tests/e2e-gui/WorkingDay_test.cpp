@@ -84,6 +84,9 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_TRUE(browser->isVisible());
     }
 
+    // ---- the MyNumber menu from the browser's settings menu -----------------------------
+    myNumberMenu(*client);
+
     // ---- a look through the archive: its pages, two sort orders, a search -------------
     const ClientRecords& r = client->app->records();
     const std::string myId = r.myfolderData->getFileId();
