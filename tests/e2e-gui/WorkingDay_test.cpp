@@ -84,9 +84,6 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_TRUE(browser->isVisible());
     }
 
-    // ---- the MyNumber menu from the browser's settings menu -----------------------------
-    myNumberMenu(*client);
-
     // ---- a look through the archive: its pages, two sort orders, a search -------------
     const ClientRecords& r = client->app->records();
     const std::string myId = r.myfolderData->getFileId();
@@ -379,6 +376,9 @@ void WorkingDay::runDay(bool drops) {
         // The confirmed and the read messages stay away.
         EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
     }
+
+    // ---- the MyNumber menu from the browser's settings menu -----------------------------
+    myNumberMenu(*client);
 
     // ---- the evening: exit from the menu with nothing running --------------------------
     {
