@@ -22,6 +22,9 @@ void registerMyNumberBrowserScreens(ChildScreenFactories& screens) {
     screens.set(browser::kFormZARP0030, std::move(menu));
 }
 
-void registerMyNumberServices(QVDAppDelegate::Services&) {}
+void registerMyNumberServices(QVDAppDelegate::Services& services) {
+    // The CSV output the employee list asks the application to open.
+    services.myNumberCsvOutputScreen = [] { return MyNumberScreenTable::shared().make(MyNumberScreen::ZARP0240); };
+}
 
 }  // namespace tenmori
