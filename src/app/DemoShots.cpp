@@ -62,8 +62,8 @@ QString widgetName(const QWidget* widget) {
     return name;
 }
 
-// One run of the demo's pictures after the login: where they go, the next
-// picture's number, and the scenes still to come.
+// One run of the demo's pictures after the login: where they go and the
+// next picture's number.
 struct DemoRun {
     QPointer<QVDAppDelegate> delegate;
     QDir folder;
@@ -84,8 +84,8 @@ QVDFolderListWindowController* browserOf(const DemoRun& run) {
                : nullptr;
 }
 
-// Calls `step` every kWatchMs until it answers true or the login limit has
-// passed (then `late` is true for its last call).
+// Calls `step` every kWatchMs until it answers true; once the login limit
+// has passed, `late` is true, and that call is the last.
 void watch(QObject* owner, std::function<bool(bool late)> step) {
     auto* timer = new QTimer(owner);
     auto elapsed = std::make_shared<int>(0);
@@ -149,14 +149,15 @@ void transfersScene(const DemoRunPtr& run, std::function<void()> done) {
             watched->tmrMessage_Tick();
             run->shot(watched->window(), QStringLiteral("browser-downloading"));
             if (watched->downloadingScreenList() != nullptr && !watched->downloadingScreenList()->empty()) {
-                run->shot(watched->downloadingScreenList()->rbegin()->second->window(),
+                run->shot(watched->downloadingScreenList()->begin()->second->window(),
                           QStringLiteral("downloading-running"));
             }
             *step = 2;
         } else if (*step == 2 && (!watched->workers()->download.busy || late)) {
             *step = 3;
         }
-        if (*step != 3) return false;
+        // Late: the pictures go on without the transfer.
+        if (*step != 3 && !late) return false;
         std::fflush(stdout);
         watched->tmrMessage_Tick();
         done();

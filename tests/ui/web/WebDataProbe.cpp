@@ -30,10 +30,14 @@ int main(int argc, char** argv) {
     }
     // Logout.
     tenmori::clearWebData();
-    QTimer::singleShot(1500, &app, &QCoreApplication::quit);
+    // The engine's processes come up meanwhile; the window goes before the
+    // loop ends, so that it is really deleted.
+    QTimer::singleShot(1500, &app, [&window] {
+        if (window != nullptr) window->terminate();
+        window.reset();
+    });
+    QTimer::singleShot(2000, &app, &QCoreApplication::quit);
     const int status = app.exec();
-    if (window != nullptr) window->terminate();
-    window.reset();
     std::printf("engine: %s\n", tenmori::webEngineInUse() ? "in use" : "unused");
     return status;
 }
