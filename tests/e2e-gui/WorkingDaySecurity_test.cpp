@@ -21,14 +21,12 @@ void openSecurityNode(const QVDFolderListWindowController* browser, const QVDTre
     ASSERT_TRUE(waitIdle(browser));
 }
 
-// The stand-in's bytes of the security area's item of that name.
-std::string securityContent(const std::string& name) {
-    return svc().withState([&](fake::ServiceState& s) {
-        for (const fake::SecurityNode* node : s.security.below("")) {
-            if (node->name == name) return node->content;
-        }
-        return std::string("(missing)");
-    });
+// The tree below a node, one title a line, for failure messages.
+std::string treeTitles(const QVDTreeNode* node, const std::string& indent = "") {
+    if (node == nullptr) return "(none)\n";
+    std::string text = indent + node->title().toStdString() + "\n";
+    for (const auto& child : node->children()) text += treeTitles(child.get(), indent + "  ");
+    return text;
 }
 
 }  // namespace
@@ -45,7 +43,7 @@ void WorkingDay::securityArea(Client& client, int tries) {
 
     // The manual backups: the administrator's own folder, its contracts.
     QVDTreeNode* manual = treeChild(treeChild(area, "手動バックアップ"), own);
-    ASSERT_NE(manual, nullptr) << requestLog();
+    ASSERT_NE(manual, nullptr) << treeTitles(area);
     openSecurityNode(browser, manual);
     EXPECT_EQ(prompter.count(), prompts) << (prompter.count() > prompts ? prompter.codes().back() : 0);
     ASSERT_TRUE(listed(browser, fake::kSampleSecurityFolder)) << requestLog();
@@ -62,13 +60,20 @@ void WorkingDay::securityArea(Client& client, int tries) {
     chooseMenuItem(browser, browser->menus.tmiDownload);
     ASSERT_TRUE(waitFor([&] { return browser->workers()->download.busy == false && !browser->isDownloading(); }));
     EXPECT_EQ(prompter.count(), prompts);
-    const std::map<std::string, std::string> expected = {{"契約書_07.pdf", securityContent("契約書_07.pdf")}};
+    // The stand-in's bytes of the contract.
+    const std::string stored = svc().withState([](fake::ServiceState& s) {
+        for (const fake::SecurityNode* node : s.security.below("")) {
+            if (node->name == "契約書_07.pdf") return node->content;
+        }
+        return std::string("(missing)");
+    });
+    const std::map<std::string, std::string> expected = {{"契約書_07.pdf", stored}};
     EXPECT_EQ(treeOf(chosen), expected);
     EXPECT_NE(expected.begin()->second, "(missing)");
 
     // The automatic backups: the administrator's own computers, one opened.
     QVDTreeNode* automatic = treeChild(treeChild(area, "自動バックアップ"), own);
-    ASSERT_NE(automatic, nullptr);
+    ASSERT_NE(automatic, nullptr) << treeTitles(area);
     openSecurityNode(browser, automatic);
     EXPECT_EQ(prompter.count(), prompts);
     ASSERT_TRUE(listed(browser, fake::kSampleSecurityComputer)) << requestLog();

@@ -410,6 +410,11 @@ TEST(SystemFolderPicker, StartsInTheFolderChosenLast) {
     EXPECT_EQ(picker.chooseFolder(nullptr, QStringLiteral("t"), given), given);
     EXPECT_EQ(openedIn, given);
     EXPECT_EQ(SystemFolderPicker::lastFolder(), given);
+    // A last folder that is gone: the home folder.
+    ASSERT_TRUE(QDir(given).removeRecursively());
+    answer(first);
+    EXPECT_EQ(picker.chooseFolder(nullptr, QStringLiteral("t"), QString()), first);
+    EXPECT_EQ(openedIn, QDir::homePath());
 }
 
 }  // namespace

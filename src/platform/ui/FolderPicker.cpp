@@ -13,9 +13,10 @@ std::atomic<FolderPicker*> installedPicker{nullptr};
 // Dialogs run on the GUI thread only.
 QString lastChosenFolder;
 
+// The given folder, else the last chosen one while it still exists, else home.
 QString startIn(const QString& given) {
     if (!given.isEmpty()) return given;
-    return lastChosenFolder.isEmpty() ? QDir::homePath() : lastChosenFolder;
+    return !lastChosenFolder.isEmpty() && QDir(lastChosenFolder).exists() ? lastChosenFolder : QDir::homePath();
 }
 }  // namespace
 

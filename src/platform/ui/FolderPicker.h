@@ -44,8 +44,8 @@ using ScopedFolderPicker = ScopedSeam<FolderPicker>;
 // The real picker: Qt's file dialogs (the desktop's own picker through its
 // portal where the desktop offers one, see preferPortalDialogs), in the
 // client's language. A dialog given no start folder opens in the folder
-// chosen last in this run (the folder of a chosen file), else in the home
-// folder.
+// chosen last in this run (the folder of a chosen file) while it exists,
+// else in the home folder.
 class SystemFolderPicker : public FolderPicker {
 public:
     // Before the application object exists: on a desktop session whose
