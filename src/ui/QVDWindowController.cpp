@@ -118,11 +118,9 @@ void QVDWindowController::windowDidLoad() {
     m_bParentClose = true;
     if (!m_bNoSetLocation && !(m_pointLocation.x() == 0 && m_pointLocation.y() == 0)) {
         // The location is the frame's: its height counts the title bar the
-        // window system will give the window, and the whole frame stays
-        // inside the screen's available area.
+        // window system will give the window.
         const QMargins frame = frameMarginsOf(window_);
         window_->move(windowOriginToQt(m_pointLocation, window_->height() + frame.top() + frame.bottom()));
-        keepInsideScreen(window_);
     }
     window_->setWindowTitle(QString::fromUtf8(kWindowTitle));
 }

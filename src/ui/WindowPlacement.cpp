@@ -112,13 +112,4 @@ void placeAtCorner(QWidget* window, Qt::Corner corner) {
     (new CornerKeeper(window, corner))->place();
 }
 
-void keepInsideScreen(QWidget* window) {
-    if (window == nullptr) return;
-    const QRect area = availableAreaOf(window);
-    if (area.isEmpty()) return;
-    const QRect frame(window->pos(), window->size().grownBy(frameMarginsOf(window)));
-    const QRect placed = keepFrameInside(frame, area);
-    if (placed.topLeft() != frame.topLeft()) window->move(placed.topLeft());
-}
-
 }  // namespace tenmori

@@ -31,8 +31,5 @@ QRect availableAreaOf(const QWidget* window);
 // and once more when the window system frames the window (its frame then
 // grows by the title bar): until the user moves it, it stays in the corner.
 void placeAtCorner(QWidget* window, Qt::Corner corner);
-// Moves the window's frame into the available area when part of it lies
-// outside (nothing when it is inside).
-void keepInsideScreen(QWidget* window);
 
 }  // namespace tenmori

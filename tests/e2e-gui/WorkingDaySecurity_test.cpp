@@ -42,11 +42,16 @@ void WorkingDay::securityArea(Client& client, int tries) {
     const int prompts = prompter.count();
 
     // The manual backups: the administrator's own folder, its contracts.
-    QVDTreeNode* manual = treeChild(treeChild(area, "手動バックアップ"), own);
-    ASSERT_NE(manual, nullptr) << treeTitles(area);
+    // A virtual root loads its folders when it is opened.
+    QVDTreeNode* manualRoot = treeChild(area, "手動バックアップ");
+    openSecurityNode(browser, manualRoot);
+    ASSERT_TRUE(waitFor([&] { return treeChild(manualRoot, own) != nullptr; })) << treeTitles(area) << requestLog();
+    QVDTreeNode* manual = treeChild(manualRoot, own);
     openSecurityNode(browser, manual);
     EXPECT_EQ(prompter.count(), prompts) << (prompter.count() > prompts ? prompter.codes().back() : 0);
-    ASSERT_TRUE(listed(browser, fake::kSampleSecurityFolder)) << requestLog();
+    ASSERT_TRUE(waitFor([&] { return browserIdle(browser) && listed(browser, fake::kSampleSecurityFolder); }))
+        << testing::PrintToString(rowNames(browser)) << " in "
+        << (browser->fileListFileData() != nullptr ? browser->fileListFileData()->getFileName() : "");
     openRow(browser, fake::kSampleSecurityFolder);
     ASSERT_TRUE(listed(browser, "契約書_01.pdf"));
     EXPECT_EQ(rowNames(browser).size(), 12u);
@@ -72,11 +77,14 @@ void WorkingDay::securityArea(Client& client, int tries) {
     EXPECT_NE(expected.begin()->second, "(missing)");
 
     // The automatic backups: the administrator's own computers, one opened.
-    QVDTreeNode* automatic = treeChild(treeChild(area, "自動バックアップ"), own);
-    ASSERT_NE(automatic, nullptr) << treeTitles(area);
+    QVDTreeNode* automaticRoot = treeChild(area, "自動バックアップ");
+    openSecurityNode(browser, automaticRoot);
+    ASSERT_TRUE(waitFor([&] { return treeChild(automaticRoot, own) != nullptr; })) << treeTitles(area);
+    QVDTreeNode* automatic = treeChild(automaticRoot, own);
     openSecurityNode(browser, automatic);
     EXPECT_EQ(prompter.count(), prompts);
-    ASSERT_TRUE(listed(browser, fake::kSampleSecurityComputer)) << requestLog();
+    ASSERT_TRUE(waitFor([&] { return browserIdle(browser) && listed(browser, fake::kSampleSecurityComputer); }))
+        << requestLog();
     // The manual backups' folder is not one of the computers.
     EXPECT_FALSE(listed(browser, fake::kManualBackupName));
     openRow(browser, fake::kSampleSecurityComputer);
@@ -87,8 +95,10 @@ void WorkingDay::securityArea(Client& client, int tries) {
     EXPECT_TRUE(storageListings.empty()) << requestLog();
     EXPECT_GE(queriesSince(mark, "GET", "/service/qvd/securitybackup/folder/SB[0-9]+/list", {}).size(),
               static_cast<size_t>(4 * tries));
-    EXPECT_EQ(queriesSince(mark, "GET", "/service/qvd/securitybackup/SB[0-9]+/download", {}).size(),
-              static_cast<size_t>(tries));
+    // One download of the contract's bytes (the folders' pictures come the same way, with a size).
+    const std::vector<std::string> downloads =
+        queriesSince(mark, "GET", "/service/qvd/securitybackup/SB[0-9]+/download", {"image_size"});
+    EXPECT_EQ(std::count(downloads.begin(), downloads.end(), "image_size="), tries);
 }
 
 }  // namespace tenmori::day

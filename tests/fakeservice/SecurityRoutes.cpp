@@ -30,6 +30,15 @@ std::vector<const RestorePoint*> pointsOf(const ServiceState& state, const std::
     return points;
 }
 
+// Only an owner's top folder names its owner in a listing (the client
+// names it after them); the items below leave both empty.
+std::string ownerNickname(const SecurityNode& node, const Owner& owner) {
+    return node.parentId.empty() ? owner.nickname : std::string();
+}
+std::string ownerLoginId(const SecurityNode& node, const Owner& owner) {
+    return node.parentId.empty() ? owner.loginId : std::string();
+}
+
 // The path as its owner's name leads it: "//<nickname>/..." for a path of
 // the service's shape, "/<nickname>/..." for a plain one.
 std::string withNickname(const std::string& nickname, const std::string& path) {
@@ -78,8 +87,8 @@ void listItem(ReplyXml& xml, ServiceState& state, const SecurityNode& node) {
         xml.elements({{"folder_name", node.name},
                       {"save_time", node.saveTime},
                       {"thumb_url", ""},
-                      {"nickname", owner.nickname},
-                      {"login_id", owner.loginId},
+                      {"nickname", ownerNickname(node, owner)},
+                      {"login_id", ownerLoginId(node, owner)},
                       {"auto_delete", "0"},
                       {"auto_delete_propriety", "0"}})
             .close("folder");
@@ -142,8 +151,8 @@ void allList(const httplib::Request& request, httplib::Response& response, Route
                       {"folder_flg", node.folder ? "1" : "2"},
                       {"office_support_file", "0"},
                       {"preview_support_file", "0"},
-                      {"nickname", owner.nickname},
-                      {"login_id", owner.loginId}})
+                      {"nickname", ownerNickname(node, owner)},
+                      {"login_id", ownerLoginId(node, owner)}})
             .close("file");
     });
 }
