@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <functional>
+#include <iterator>
+#include <memory>
 
 #include "browser/QVDFolderListWindowController.h"
 #include "core/FileData.h"
@@ -59,67 +62,54 @@ QString widgetName(const QWidget* widget) {
     return name;
 }
 
-void takeShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number = 1) {
-    if (delegate == nullptr) return;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible() || qobject_cast<QMenu*>(widget) != nullptr) continue;
-        saveShot(widget->grab(), folder, number++, widgetName(widget));
+// One run of the demo's pictures after the login: where they go and the
+// next picture's number.
+struct DemoRun {
+    QPointer<QVDAppDelegate> delegate;
+    QDir folder;
+    int next = 1;
+
+    bool shot(QWidget* widget, const QString& what) {
+        return widget != nullptr && saveShot(widget->grab(), folder, next++, what);
     }
-    // The menu, opened where the user would open it.
-    QMenu* menu = delegate->menu();
-    if (menu == nullptr) return;
-    const TrayMenuWindow* window = delegate->menuWindow();
-    const QPoint at = window != nullptr ? window->menuButton()->mapToGlobal(QPoint(0, window->menuButton()->height()))
-                                        : QPoint(40, 40);
-    menu->popup(at);
-    QTimer::singleShot(kMenuOpenMs, menu, [delegate, folder, menu, number]() mutable {
-        saveShot(menu->grab(), folder, number++, QStringLiteral("menu"));
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            if (QScreen* screen = QGuiApplication::primaryScreen()) {
-                saveShot(screen->grabWindow(0), folder, number++, QStringLiteral("screen"));
-            }
-        }
-        menu->hide();
-        if (delegate != nullptr && qEnvironmentVariable("TENMORI_DEMO_QUIT") == QLatin1String("1")) {
-            delegate->exitApplication();
-        }
+};
+using DemoRunPtr = std::shared_ptr<DemoRun>;
+// A scene pictures one thing and calls `done` once it has (at once, or later
+// from the event loop).
+using Scene = void (*)(const DemoRunPtr& run, std::function<void()> done);
+
+QVDFolderListWindowController* browserOf(const DemoRun& run) {
+    return run.delegate != nullptr
+               ? dynamic_cast<QVDFolderListWindowController*>(run.delegate->topWindow(TopWindow::FolderList).get())
+               : nullptr;
+}
+
+// Calls `step` every kWatchMs until it answers true; once the login limit
+// has passed, `late` is true, and that call is the last.
+void watch(QObject* owner, std::function<bool(bool late)> step) {
+    auto* timer = new QTimer(owner);
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, elapsed, step] {
+        *elapsed += kWatchMs;
+        if (!step(*elapsed > kLoginLimitMs) && *elapsed <= kLoginLimitMs) return;
+        timer->stop();
+        timer->deleteLater();
     });
+    timer->start(kWatchMs);
 }
 
-// The MyNumber menu, opened from the browser's settings menu when the
-// account may handle MyNumber records, pictured with the rest once its
-// employee check has had time to finish.
-void myNumberMenuThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number) {
-    auto* browser = delegate != nullptr
-                        ? dynamic_cast<QVDFolderListWindowController*>(delegate->topWindow(TopWindow::FolderList).get())
-                        : nullptr;
-    if (browser == nullptr) {
-        takeShots(delegate, folder, number);
-        return;
-    }
-    browser->updateMenu();
-    if (!browser->menus.tmiMyNumberInfo->isVisible()) {
-        takeShots(delegate, folder, number);
-        return;
-    }
-    browser->menus.tmiMyNumberInfo->trigger();
-    QTimer::singleShot(kSettleMs / 2, delegate, [delegate, folder, number] { takeShots(delegate, folder, number); });
-}
-
-// With TENMORI_DEMO_TRANSFERS=1: one upload of a small local file into the
-// user's own folder and one download of it into a local folder, both
-// through the storage browser, pictured while the download runs; then the
-// pictures of what is open.
-void transfersThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number) {
-    auto* browser = delegate != nullptr
-                        ? dynamic_cast<QVDFolderListWindowController*>(delegate->topWindow(TopWindow::FolderList).get())
-                        : nullptr;
-    const std::shared_ptr<FileData> target = delegate != nullptr ? delegate->records().myfolderData : nullptr;
+// With TENMORI_DEMO_TRANSFERS=1: a small local file goes up into the user's
+// folder and comes down again into a local folder, both through the storage
+// browser; the browser and its downloading window are pictured while the
+// download runs (the stand-in holds downloads back for a moment).
+void transfersScene(const DemoRunPtr& run, std::function<void()> done) {
+    QVDFolderListWindowController* browser = browserOf(*run);
+    const std::shared_ptr<FileData> target = run->delegate != nullptr ? run->delegate->records().myfolderData : nullptr;
     if (browser == nullptr || target == nullptr || qEnvironmentVariable("TENMORI_DEMO_TRANSFERS") != "1") {
-        myNumberMenuThenShots(delegate, folder, number);
+        done();
         return;
     }
-    const QDir work(folder.filePath(QStringLiteral("transfers")));
+    const QDir work(run->folder.filePath(QStringLiteral("transfers")));
     work.mkpath(QStringLiteral("upload"));
     work.mkpath(QStringLiteral("download"));
     const QString name = QStringLiteral("デモ資料.txt");
@@ -132,42 +122,120 @@ void transfersThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, i
     browser->fileListFileData()->copy(target.get());
     const int uploaded = browser->asyncUpload({local.toStdString()}, target.get(), nullptr, 3);
     std::printf("upload: %s -> %s (%d)\n", local.toUtf8().constData(), target->getFileName(), uploaded);
-    auto* watch = new QTimer(delegate);
     auto step = std::make_shared<int>(0);
-    auto elapsed = std::make_shared<int>(0);
-    auto next = std::make_shared<int>(number);
-    QObject::connect(watch, &QTimer::timeout, watch, [=] {
-        if (delegate == nullptr) return;
-        *elapsed += kWatchMs;
-        const bool late = *elapsed > kLoginLimitMs;
-        if (*step == 0 && (!browser->isUploading() || late)) {
+    QPointer<QVDFolderListWindowController> watched(browser);
+    watch(run->delegate, [=](bool late) {
+        if (watched == nullptr) {
+            done();
+            return true;
+        }
+        if (*step == 0 && (!watched->isUploading() || late)) {
             QVDListViewItem* row = nullptr;
-            for (const auto& item : browser->views.arrayController->items()) {
+            for (const auto& item : watched->views.arrayController->items()) {
                 if (item->fileName() == name) row = item.get();
             }
             const int downloaded =
                 row != nullptr
-                    ? browser->asyncDownload(target.get(), {BrowserItem::fromListItem(*row)},
+                    ? watched->asyncDownload(target.get(), {BrowserItem::fromListItem(*row)},
                                              work.filePath(QStringLiteral("download")).toStdString(), "NO_PARAM")
                     : kErrPathMissing;
             std::printf("download: %s -> %s (%d)\n", name.toUtf8().constData(),
                         work.filePath(QStringLiteral("download")).toUtf8().constData(), downloaded);
             *step = downloaded == kOk ? 1 : 3;
-        } else if (*step == 1 && (browser->isDownloading() || browser->workers()->download.busy == false || late)) {
-            browser->tmrMessage_Tick();
-            saveShot(browser->window()->grab(), folder, (*next)++, QStringLiteral("browser-downloading"));
+        } else if (*step == 1 && ((watched->isDownloading() && watched->downloadingScreenList() != nullptr &&
+                                   !watched->downloadingScreenList()->empty()) ||
+                                  !watched->workers()->download.busy || late)) {
+            // The download runs: the browser's status line and the window.
+            watched->tmrMessage_Tick();
+            run->shot(watched->window(), QStringLiteral("browser-downloading"));
+            if (watched->downloadingScreenList() != nullptr && !watched->downloadingScreenList()->empty()) {
+                run->shot(watched->downloadingScreenList()->begin()->second->window(),
+                          QStringLiteral("downloading-running"));
+            }
             *step = 2;
-        } else if (*step == 2 && (!browser->workers()->download.busy || late)) {
+        } else if (*step == 2 && (!watched->workers()->download.busy || late)) {
             *step = 3;
         }
-        if (*step != 3) return;
+        // Late: the pictures go on without the transfer.
+        if (*step != 3 && !late) return false;
         std::fflush(stdout);
-        watch->stop();
-        watch->deleteLater();
-        browser->tmrMessage_Tick();
-        myNumberMenuThenShots(delegate, folder, *next);
+        watched->tmrMessage_Tick();
+        done();
+        return true;
     });
-    watch->start(kWatchMs);
+}
+
+// The MyNumber menu, opened from the browser's settings menu when the
+// account may handle MyNumber records; pictured with the other open windows
+// once its employee check has had time to finish.
+void myNumberMenuScene(const DemoRunPtr& run, std::function<void()> done) {
+    QVDFolderListWindowController* browser = browserOf(*run);
+    if (browser == nullptr) {
+        done();
+        return;
+    }
+    browser->updateMenu();
+    if (!browser->menus.tmiMyNumberInfo->isVisible()) {
+        done();
+        return;
+    }
+    browser->menus.tmiMyNumberInfo->trigger();
+    QTimer::singleShot(kSettleMs / 2, run->delegate, [done] { done(); });
+}
+
+// Every open window of the client.
+void windowsScene(const DemoRunPtr& run, std::function<void()> done) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || qobject_cast<QMenu*>(widget) != nullptr) continue;
+        run->shot(widget, widgetName(widget));
+    }
+    done();
+}
+
+// The menu, opened where the user opens it; under a window system also the
+// whole screen with it, so that the windows' places show.
+void menuScene(const DemoRunPtr& run, std::function<void()> done) {
+    QMenu* menu = run->delegate != nullptr ? run->delegate->menu() : nullptr;
+    if (menu == nullptr) {
+        done();
+        return;
+    }
+    const TrayMenuWindow* window = run->delegate->menuWindow();
+    const QPoint at = window != nullptr ? window->menuButton()->mapToGlobal(QPoint(0, window->menuButton()->height()))
+                                        : QPoint(40, 40);
+    menu->popup(at);
+    QTimer::singleShot(kMenuOpenMs, menu, [run, menu, done] {
+        run->shot(menu, QStringLiteral("menu"));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                saveShot(screen->grabWindow(0), run->folder, run->next++, QStringLiteral("screen"));
+            }
+        }
+        menu->hide();
+        done();
+    });
+}
+
+// The demo's pictures after the login, in order. A later picture is one
+// more scene here.
+constexpr Scene kScenes[] = {transfersScene, myNumberMenuScene, windowsScene, menuScene};
+
+void runScenes(const DemoRunPtr& run, size_t from = 0) {
+    if (run->delegate == nullptr) return;
+    if (from == std::size(kScenes)) {
+        std::fflush(stdout);
+        if (qEnvironmentVariable("TENMORI_DEMO_QUIT") == QLatin1String("1")) run->delegate->exitApplication();
+        return;
+    }
+    kScenes[from](run, [run, from] { runScenes(run, from + 1); });
+}
+
+void startScenes(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number) {
+    auto run = std::make_shared<DemoRun>();
+    run->delegate = delegate;
+    run->folder = folder;
+    run->next = number;
+    runScenes(run);
 }
 
 std::shared_ptr<QVDLoginWindowController> loginWindow(QVDAppDelegate& delegate) {
@@ -210,8 +278,7 @@ void watchLogin(QPointer<QVDAppDelegate> delegate, const QDir& folder, int numbe
         }
         std::fflush(stdout);
         const int from = *next;
-        QTimer::singleShot(kSettleMs / 5, delegate,
-                           [delegate, folder, from] { transfersThenShots(delegate, folder, from); });
+        QTimer::singleShot(kSettleMs / 5, delegate, [delegate, folder, from] { startScenes(delegate, folder, from); });
     });
     watch->start(kWatchMs);
 }
@@ -281,7 +348,7 @@ void scheduleDemoShots(QVDAppDelegate& delegate) {
                 return;
             }
             QTimer::singleShot(std::max(0, settleMs - *elapsed), watched,
-                               [watched, folder] { takeShots(watched, folder); });
+                               [watched, folder] { startScenes(watched, folder, 1); });
         });
     waiting->start(kWatchMs);
 }

@@ -4,10 +4,14 @@ namespace tenmori {
 
 class QVDAppDelegate;
 
-// For the demo: when TENMORI_DEMO_SHOTS names a folder, the client writes
-// pictures of its open windows and of its menu there once it has settled
-// (and of the whole screen under a window system), printing each file's
-// path; with TENMORI_DEMO_QUIT=1 it then ends. Nothing without the variable.
+// The demo program's switches (tenmori-demo, DemoMain.cpp; the shipped
+// client has none of them).
+//
+// When TENMORI_DEMO_SHOTS names a folder, the client writes pictures there
+// once it has settled, printing each file's path: the scenes of DemoShots.cpp
+// in order (the transfers with TENMORI_DEMO_TRANSFERS=1, every open window,
+// the menu and, under a window system, the whole screen); with
+// TENMORI_DEMO_QUIT=1 it then ends. Nothing without the variable.
 //
 // With TENMORI_DEMO_LOGIN and TENMORI_DEMO_PASSWORD it types them into the
 // login window and logs in; once a login is under way (typed or automatic)

@@ -344,6 +344,9 @@ public:
     // counts and the user is told where the items are.
     void downloadItemsKept(int64_t downloadSucceededCount, int64_t downloadFailedCount,
                            const std::vector<std::string>& keptPaths);
+    // Every item of the download is in the chosen folder (or kept where the
+    // user was told): the latest downloading window says the save has ended.
+    void downloadSaved();
     // The downloading windows, keyed "1", "2", ... (m_lScreenKeyMax): a new
     // one, and the state of the latest one for the counts (3 some failed, 2
     // saved when something succeeded or nothing failed, else 4 failed).

@@ -27,13 +27,13 @@
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
 #include "core/TextHelpers.h"
-#include "platform/ui/DesktopOpener.h"
 #include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/ApplicationDelegate.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
+#include "ui/QVDCommon.h"
 #include "ui/QVDItemView.h"
 #include "ui/QVDLink.h"
 #include "ui/QVDListViewItem.h"
@@ -248,8 +248,8 @@ void QVDFolderListWindowController::tmiAbout_Click() { openSettingsForm(kFormAbo
 void QVDFolderListWindowController::tmiAdminSettings_Click() {
     std::string url;
     makeUrl(&url, kUrlAdminPageFromBrowser, m_p_cConnectSettings);
-    // Nothing is shown when the page cannot be opened.
-    DesktopOpener::current().openUrl(QString::fromStdString(url));
+    // The user is told when no browser takes the page.
+    QVDCommon::openPageInBrowser(url);
 }
 
 void QVDFolderListWindowController::tmiFileOutput_Click() { errorRule(startFileOutput()); }

@@ -220,12 +220,12 @@ int QVDFolderListWindowController::downloadItems(const SessionIds& sessionIds, c
         }
     }
 
-    int rc = engine->downloadRemoteFile(&list);
-    if (rc != kOk) {
+    const int downloaded = engine->downloadRemoteFile(&list);
+    if (downloaded != kOk) {
         reportEnd(engine->getDownloadSucceededCount(), 1);
         // Nothing of a run that failed reaches the chosen folder.
         engine->deleteRemoteFile();
-        return rc;
+        return downloaded;
     }
     int64_t succeeded = engine->getDownloadSucceededCount();
     int64_t failed = engine->getDownloadFailedCount();
@@ -243,11 +243,14 @@ int QVDFolderListWindowController::downloadItems(const SessionIds& sessionIds, c
         succeeded -= std::min(entries, succeeded);
         failed += entries;
     }
+    int rc = kOk;
     if (!kept.empty() && !state.cancellationPending) {
         progressStep([this, succeeded, failed, &kept] { downloadItemsKept(succeeded, failed, kept); });
-        return kOk;
+    } else {
+        rc = engine->deleteRemoteFile();
     }
-    return engine->deleteRemoteFile();
+    progressStep([this] { downloadSaved(); });
+    return rc;
 }
 
 void QVDFolderListWindowController::bwDownload_RunWorkerCompleted(const std::shared_ptr<const DownloadArgs>&) {
@@ -273,6 +276,13 @@ void QVDFolderListWindowController::downloadItemsKept(int64_t downloadSucceededC
     QString text = QString::fromUtf8(getErrorMessage(kErrRename));
     for (const std::string& path : keptPaths) text += QStringLiteral("\n") + QString::fromStdString(path);
     QVDCommon::displayErrorMessage(text);
+}
+
+void QVDFolderListWindowController::downloadSaved() {
+    if (m_pa_htDownloadingScreenList == nullptr) return;
+    auto it = m_pa_htDownloadingScreenList->find(std::to_string(m_lScreenKeyMax));
+    if (it == m_pa_htDownloadingScreenList->end()) return;
+    if (auto* screen = dynamic_cast<QVDDownloadingWindowController*>(it->second.get())) screen->saveEnded();
 }
 
 // ---- downloading windows -----------------------------------------------------------

@@ -96,7 +96,7 @@ void QVDAppDelegate::makeComponent() {
         services_.tray->showIcon(m_p_menu, QStringLiteral("app"), QIcon(imageNamed("app")), toolTip);
     } else {
         menuWindow_ = new TrayMenuWindow(m_p_menu);
-        menuWindow_->show();
+        menuWindow_->showInCorner();
     }
     setStatusImage(nullptr, "QVD");
     makeTaskTrayMenu();

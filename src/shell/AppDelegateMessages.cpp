@@ -5,7 +5,6 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ServiceUrl.h"
-#include "platform/ui/DesktopOpener.h"
 #include "shell/QVDAppDelegate.h"
 #include "storage/ConnectSettings.h"
 #include "ui/QVDCommon.h"
@@ -25,8 +24,8 @@ bool QVDAppDelegate::displayWarningConfirm2(int code) const {
 void QVDAppDelegate::openPage(int kind) {
     std::string url;
     makeUrl(&url, kind, records_.connectSettings.get(), nullptr);
-    // Nothing is shown when the page cannot be opened.
-    DesktopOpener::current().openUrl(QString::fromStdString(url));
+    // The user is told when no browser takes the page.
+    QVDCommon::openPageInBrowser(url);
 }
 
 }  // namespace tenmori

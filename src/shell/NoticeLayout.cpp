@@ -14,6 +14,7 @@
 #include "ui/QVDImageView.h"
 #include "ui/QVDWindow.h"
 #include "ui/QVDWordWrapLabel.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori::notice_layout {
 
@@ -101,12 +102,8 @@ QVDButton* addImageButton(QWidget* parent, const char* normal, const char* hover
 }
 
 void placeAtBottomRight(QVDWindow* window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (window == nullptr || screen == nullptr) return;
-    const QRect visible = screen->availableGeometry();
-    const QRect frame = window->frameGeometry();
-    // move() places the frame's top-left corner.
-    window->move(visible.x() + visible.width() - frame.width(), visible.y() + visible.height() - frame.height());
+    // By the frame, also once the window manager has put its title bar on.
+    placeAtCorner(window, Qt::BottomRightCorner);
 }
 
 }  // namespace tenmori::notice_layout

@@ -176,8 +176,8 @@ void QVDAboutWindowController::windowWillClose() {
 void QVDAboutWindowController::lnkToWeb_LinkClicked() {
     std::string url;
     makeUrl(&url, kUrlAboutPage, m_p_cConnectSettings, m_p_cLoginData);
-    // A page that cannot be opened shows nothing.
-    DesktopOpener::current().openUrl(QString::fromStdString(url));
+    // The user is told when no browser takes the page.
+    QVDCommon::openPageInBrowser(url);
 }
 
 void QVDAboutWindowController::lnkOutputFile_LinkClicked() {

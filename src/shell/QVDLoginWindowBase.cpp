@@ -6,7 +6,6 @@
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
-#include "platform/ui/DesktopOpener.h"
 #include "shell/FormIds.h"
 #include "shell/QVDLoginLockWindowController.h"
 #include "storage/ConnectSettings.h"
@@ -90,6 +89,7 @@ void QVDLoginWindowBase::buildNextButton(QWidget* window, double y, std::initial
     QObject::connect(btnNext, &QPushButton::clicked, this, [this] { btnNext_Click(); });
     for (QVDTextField* field : fields) {
         QObject::connect(field, &QLineEdit::returnPressed, this, [this] { btnNext_Click(); });
+        QVDWindow::setHandlesReturn(field);
     }
 }
 
@@ -166,7 +166,7 @@ void QVDLoginWindowBase::btnModeNotKxE_Click() { switchMode('2'); }
 void QVDLoginWindowBase::lnkForgot_LinkClicked() {
     std::string url;
     makeUrl(&url, kUrlPasswordReminder, m_p_cConnectSettings);
-    DesktopOpener::current().openUrl(QString::fromStdString(url));
+    QVDCommon::openPageInBrowser(url);
 }
 
 // ---- logging in --------------------------------------------------------------------
@@ -307,7 +307,7 @@ void QVDLoginWindowBase::openLoginPage() {
     QVDCommon::displayInformation(kInfoLineAuthPermission);
     std::string url;
     makeUrl(&url, kUrlLoginPage, m_p_cConnectSettings);
-    DesktopOpener::current().openUrl(QString::fromStdString(url));
+    QVDCommon::openPageInBrowser(url);
 }
 
 void QVDLoginWindowBase::resetAuthModeToDefault() {

@@ -12,7 +12,10 @@ namespace tenmori {
 // Where the desktop has no tray: a small window of the client with its
 // title, its icon and the tray menu behind a button. It opens at start and
 // is minimised instead of closed, so the menu stays within reach; it goes
-// only when the client ends.
+// only when the client ends. It sits in the top-right corner of the screen's
+// available area (by its frame), and whenever another window of the client
+// opens it comes up above it, so that the login window or the browser never
+// hide it.
 class TrayMenuWindow : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +29,13 @@ public:
 
     // Lets the next close really close (the client is ending).
     void allowClose() { closeAllowed_ = true; }
+    // Shows the window in its corner.
+    void showInCorner();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Watches the client's other windows opening.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* iconLabel_ = nullptr;

@@ -15,6 +15,7 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "platform/ui/DesktopOpener.h"
 #include "platform/ui/Prompter.h"
 #include "storage/BackupSettings.h"
 #include "ui/ObjectLifetime.h"
@@ -137,6 +138,12 @@ void QVDCommon::displayInformation(int code) {
         return;
     }
     alert(PromptKind::Information, code, QString::fromUtf8(text));
+}
+
+bool QVDCommon::openPageInBrowser(const std::string& url) {
+    if (DesktopOpener::current().openUrl(QString::fromStdString(url))) return true;
+    displayError(kErrBrowserLaunch);
+    return false;
 }
 
 void QVDCommon::displayError(int code) {

@@ -51,6 +51,10 @@ public:
     static void displayError(int code);
     // "エラー" with the given text.
     static void displayErrorMessage(const QString& text);
+    // Hands a page of the service to the desktop's browser; when no browser
+    // takes it (or the address is refused), the error box tells the user
+    // (1202). Whether the page was handed over.
+    static bool openPageInBrowser(const std::string& url);
     // "エラー" with the text of `code`, its "%s" replaced by a bullet list
     // ("・" + text + line feed) of the texts of `errorCodeList` (0 skipped,
     // message tags and line feeds removed).

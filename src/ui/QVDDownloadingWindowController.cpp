@@ -73,6 +73,7 @@ QVDLabel* makeMessage(QWidget* window, const char* text, const QRectF& frame, co
 const char* const QVDDownloadingWindowController::kDefaultDownloadingTitle = "ダウンロード中";
 const char* const QVDDownloadingWindowController::kDefaultFailedTitle = "ダウンロードに失敗しました。";
 const char* const QVDDownloadingWindowController::kSavingTitle = "パソコン内での保存処理を開始します。";
+const char* const QVDDownloadingWindowController::kSavedTitle = "パソコン内での保存が完了しました。";
 
 QVDDownloadingWindowController::QVDDownloadingWindowController(QObject* parent) : QVDExWindowController(parent) {}
 
@@ -160,6 +161,7 @@ void QVDDownloadingWindowController::dispScreen(int state) {
     window();
     btnProcess->setHoverChanged(true);
     m_iScreenMode = state;
+    saveEnded_ = false;
     const StateLook* look = nullptr;
     for (const StateLook& candidate : kStateLooks) {
         if (candidate.state == state) look = &candidate;
@@ -194,6 +196,19 @@ void QVDDownloadingWindowController::dispScreen(int state) {
         btnProcess->setText(QString::fromUtf8(kCloseTitle));
     }
     btnProcess->setImage(btnProcess->getNormalImage());
+}
+
+void QVDDownloadingWindowController::saveEnded() {
+    window();
+    const bool announcing = m_iScreenMode == kStateSaving || m_iScreenMode == kStateSavingSomeFailed ||
+                            m_iScreenMode == kStateSavingNoteMoved;
+    if (!announcing) return;
+    saveEnded_ = true;
+    lblTitle->setText(QString::fromUtf8(kSavedTitle));
+    // "It may take a while" and "do not quit until it ends" are over; the
+    // note about failed files and the hint to close stay.
+    lblMessage2->hide();
+    lblMessage4->hide();
 }
 
 bool QVDDownloadingWindowController::isAnimating() const { return animation_ != nullptr && animation_->isActive(); }

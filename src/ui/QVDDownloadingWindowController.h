@@ -24,6 +24,10 @@ class QVDLabel;
 //
 // Outside state 1 the button and the close control close the window. A value
 // outside 1 to 5 changes nothing on screen, but the window then closes.
+//
+// States 2, 3 and 5 announce that the save on the computer begins; once the
+// opener has put every file in place it calls saveEnded, and the window says
+// that the save is done (the note about files that failed stays).
 class QVDDownloadingWindowController : public QVDExWindowController {
     Q_OBJECT
 public:
@@ -37,6 +41,8 @@ public:
     static const char* const kDefaultDownloadingTitle;
     static const char* const kDefaultFailedTitle;
     static const char* const kSavingTitle;
+    // The title once the save on the computer has ended.
+    static const char* const kSavedTitle;
 
     explicit QVDDownloadingWindowController(QObject* parent = nullptr);
     ~QVDDownloadingWindowController() override;
@@ -52,6 +58,10 @@ public:
     void changeScreen(int state) { dispScreen(state); }
     void dispScreen(int state);
     int getScreenMode() const { return m_iScreenMode; }
+    // The save that states 2, 3 and 5 announce has ended: the saved title,
+    // without the notes about a save under way. Nothing in states 1 and 4.
+    void saveEnded();
+    bool isSaveEnded() const { return saveEnded_; }
 
     const QString& getScreenKey() const { return m_sScreenKey; }
     void setScreenKey(const QString& key) { m_sScreenKey = key; }
@@ -88,6 +98,7 @@ private:
     QString m_sFailedTitle;
     QTimer* animation_ = nullptr;
     int angle_ = 0;
+    bool saveEnded_ = false;
 };
 
 }  // namespace tenmori

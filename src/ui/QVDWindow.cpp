@@ -1,7 +1,9 @@
 #include "ui/QVDWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include "ui/Frames.h"
 
@@ -15,6 +17,35 @@ QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void QVDWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     emit windowWillClose();
+}
+
+namespace {
+constexpr const char* kHandlesReturn = "tenmoriHandlesReturn";
+}  // namespace
+
+void QVDWindow::setHandlesReturn(QWidget* field) {
+    if (field != nullptr) field->setProperty(kHandlesReturn, true);
+}
+
+void QVDWindow::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        const QWidget* focus = focusWidget();
+        if (focus == nullptr || !focus->property(kHandlesReturn).toBool()) {
+            for (QPushButton* button : findChildren<QPushButton*>()) {
+                if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                    event->accept();
+                    button->click();
+                    return;
+                }
+            }
+        }
+    } else if (plain && event->key() == Qt::Key_Escape && windowModality() != Qt::NonModal && isVisible()) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QVDWindow::mousePressEvent(QMouseEvent* event) {

@@ -14,6 +14,7 @@
 #include "ui/QVDLabel.h"
 #include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -116,7 +117,10 @@ void QVDWindowController::buildWindow(QVDWindow*) {}
 void QVDWindowController::windowDidLoad() {
     m_bParentClose = true;
     if (!m_bNoSetLocation && !(m_pointLocation.x() == 0 && m_pointLocation.y() == 0)) {
-        window_->move(windowOriginToQt(m_pointLocation, window_->frameGeometry().height()));
+        // The location is the frame's: its height counts the title bar the
+        // window system will give the window.
+        const QMargins frame = frameMarginsOf(window_);
+        window_->move(windowOriginToQt(m_pointLocation, window_->height() + frame.top() + frame.bottom()));
     }
     window_->setWindowTitle(QString::fromUtf8(kWindowTitle));
 }

@@ -47,6 +47,60 @@ protected:
     std::string fileId_;
 };
 
+// Items as the service shapes them: the client reads every one as the
+// security area (its requests, its tree), tells the manual backups from the
+// automatic ones, and finds the manual backups' contents stored items.
+TEST_F(ApiSecurityTest, ItemsOfTheServiceShapeReadAsTheSecurityArea) {
+    std::string manualId, adminId, docsId, computerId;
+    svc().withState([&](fake::ServiceState& s) {
+        s.serviceShapedPaths = true;
+        manualId = s.security.add(adminFolderId_, fake::kManualBackupName, true, accountId_).id;
+        adminId = s.security.add(manualId, "管理者フォルダ", true, accountId_).id;
+        docsId = s.security.add(adminId, "docs", true, accountId_).id;
+        s.security.add(docsId, "a.txt", false, accountId_, "a");
+        computerId = s.security.add(adminFolderId_, "PC-01", true, accountId_).id;
+        s.security.add(computerId, "x.txt", false, accountId_, "x");
+        return 0;
+    });
+    const struct {
+        std::string folderId;  // "" for the top of the area
+        const char* name;
+        char fileType;
+        char parentFileType;
+        const char* path;
+        bool manual;
+    } rows[] = {
+        {"", "Admin", '3', '0', "//セキュリティフォルダ", false},
+        {adminFolderId_, "PC-01", '8', '3', "//セキュリティフォルダ/PC-01", false},
+        {adminFolderId_, fake::kManualBackupName, '8', '3', "//セキュリティフォルダ/【手動バックアップ】", true},
+        {manualId, "管理者フォルダ", '8', '8', "//セキュリティフォルダ/【手動バックアップ】/管理者フォルダ", true},
+        {adminId, "docs", '9', '8', "//セキュリティフォルダ/【手動バックアップ】/管理者フォルダ/docs", true},
+        {docsId, "a.txt", '9', '9', "//セキュリティフォルダ/【手動バックアップ】/管理者フォルダ/docs/a.txt", true},
+        {computerId, "x.txt", '8', '8', "//セキュリティフォルダ/PC-01/x.txt", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileList list;
+        ASSERT_EQ(api::getSecuritybackupFileList(&list, nullptr, &settings_, &client_, sid(),
+                                                 row.folderId.empty() ? nullptr : row.folderId.c_str(), nullptr,
+                                                 nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, false, nullptr,
+                                                 api::kSecurityListingTimeout),
+                  0);
+        const FileData* item = nullptr;
+        for (int64_t i = 0; i < list.getCount(); ++i) {
+            if (std::string(list.getFileData(i)->getFileName()) == row.name) item = list.getFileData(i);
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isSecuritySpace());
+        EXPECT_EQ(item->isInManualbackupfolder(), row.manual);
+        EXPECT_EQ(item->getFileType(), row.fileType);
+        EXPECT_EQ(item->getParentFileType(), row.parentFileType);
+        EXPECT_EQ(item->getStorageSubFolder(), '4');
+        EXPECT_STREQ(item->getFilePath(), row.path);
+        EXPECT_EQ(std::string(item->getFileIdPath()).rfind("//", 0), 0u) << item->getFileIdPath();
+    }
+}
+
 TEST_F(ApiSecurityTest, ListingsNameFoldersAfterTheirOwners) {
     FileList plain;
     ASSERT_EQ(listTop(&plain, false), 0);

@@ -11,6 +11,7 @@
 #include "api/ApiFixture.h"
 #include "common/TestEnv.h"
 #include "core/BinaryData.h"
+#include "core/ClientData.h"
 #include "core/MultiplicityData.h"
 #include "core/ServiceUrl.h"
 #include "core/TempFolder.h"
@@ -49,6 +50,21 @@ protected:
 
     std::string target(const std::string& path) const { return svc().baseUrl() + path; }
 };
+
+// The demo's sample account offers the client's own version: About's check
+// at login finds it up to date.
+TEST_F(ApiServerFilesTest, TheSampleAccountOffersTheClientsOwnVersion) {
+    svc().withState([](fake::ServiceState& s) {
+        s = fake::ServiceState();
+        fake::addSampleAccount(s);
+        return 0;
+    });
+    VersionData version;
+    ASSERT_EQ(api::getVersion(&version, &settings_, &client_), 0);
+    char newer = 2;
+    ASSERT_EQ(checkNewVersion(&newer, kClientVersion, version.getVersion()), 0);
+    EXPECT_EQ(newer, 0) << version.getVersion();
+}
 
 TEST_F(ApiServerFilesTest, UrlKindsAndTheirChecks) {
     const std::string otherHostName = "https://localhost:" + std::to_string(svc().port()) + "/files/icon.png";

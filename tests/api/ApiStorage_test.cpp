@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "api/ApiFixture.h"
 #include "core/BinaryData.h"
@@ -38,6 +39,83 @@ protected:
     std::string docsId_;
     std::string fileId_;
 };
+
+// A copy is the same kind of item as its source: the menus and the download
+// engine decide by the type, the areas and the extension.
+TEST_F(ApiStorageTest, ACopyKeepsTheKindOfItsSource) {
+    std::string folderId, fileId, targetId;
+    svc().withState([&](fake::ServiceState& s) {
+        fake::StorageNode& folder = s.addFolder(docsId_, "Shared");
+        folder.fileType = '9';
+        folder.storageFolder = '5';
+        folder.storageSubFolder = '5';
+        folderId = folder.id;
+        fake::StorageNode& file = s.addFile(docsId_, "plan", "bytes");
+        file.fileType = '9';
+        file.storageSubFolder = '2';
+        file.extension = "xlsx";  // a name without a dot: the extension is the service's
+        fileId = file.id;
+        targetId = s.addFolder("", "Target").id;
+        return 0;
+    });
+    for (const std::string& id : {folderId, fileId}) {
+        FileData source;
+        ASSERT_EQ(api::getFileDetail(&source, &settings_, &client_, &login_, sid(), id.c_str()), 0);
+        ASSERT_EQ(api::copyFile(&settings_, &client_, sid(), targetId.c_str(), &source, '1'), 0);
+    }
+    FileList copies;
+    listOf(targetId, &copies);
+    ASSERT_EQ(copies.getCount(), 2);
+    const struct {
+        const char* name;
+        char fileType;
+        char storageFolder;
+        char subFolder;
+        const char* extension;
+    } rows[] = {{"Shared", '9', '5', '5', ""}, {"plan", '9', '1', '2', "xlsx"}};
+    for (int64_t i = 0; i < copies.getCount(); ++i) {
+        const FileData* copy = copies.getFileData(i);
+        SCOPED_TRACE(copy->getFileName());
+        EXPECT_STREQ(copy->getFileName(), rows[i].name);
+        EXPECT_EQ(copy->getFileType(), rows[i].fileType);
+        EXPECT_EQ(copy->getStorageFolder(), rows[i].storageFolder);
+        EXPECT_EQ(copy->getStorageSubFolder(), rows[i].subFolder);
+        EXPECT_STREQ(copy->getExtension(), rows[i].extension);
+    }
+}
+
+// Search results come in the order asked for, as a listing does.
+TEST_F(ApiStorageTest, SearchResultsFollowTheAskedOrder) {
+    svc().withState([this](fake::ServiceState& s) {
+        const char* const names[][2] = {
+            {"b-plan.txt", "20240301000000"}, {"c-plan.txt", "20240101000000"}, {"a-plan.txt", "20240201000000"}};
+        for (const auto& [name, saved] : names) s.addFile(docsId_, name, "x").saveTime = saved;
+        s.addFolder(docsId_, "z-plans");
+        s.addFolder(docsId_, "y-plans");
+        return 0;
+    });
+    const struct {
+        const char* sortBy;
+        const char* orderBy;
+        std::vector<std::string> names;
+    } rows[] = {
+        {"name", "asc", {"y-plans", "z-plans", "a-plan.txt", "b-plan.txt", "c-plan.txt"}},
+        {"name", "desc", {"z-plans", "y-plans", "c-plan.txt", "b-plan.txt", "a-plan.txt"}},
+        {"save_time", "asc", {"z-plans", "y-plans", "c-plan.txt", "a-plan.txt", "b-plan.txt"}},
+        {"save_time", "desc", {"z-plans", "y-plans", "b-plan.txt", "a-plan.txt", "c-plan.txt"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.sortBy) + " " + row.orderBy);
+        FileList found;
+        int64_t total = 0;
+        ASSERT_EQ(api::searchFile(&found, &total, &settings_, &client_, sid(), row.orderBy, row.sortBy, 100, 0, nullptr,
+                                  nullptr, "plan", nullptr, nullptr, "1", docsId_.c_str(), 0, 0, 0, nullptr, 0, 0, 0),
+                  0);
+        std::vector<std::string> names;
+        for (int64_t i = 0; i < found.getCount(); ++i) names.push_back(found.getFileData(i)->getFileName());
+        EXPECT_EQ(names, row.names);
+    }
+}
 
 TEST_F(ApiStorageTest, FolderAndFileOperationsEndToEnd) {
     std::string archiveId;

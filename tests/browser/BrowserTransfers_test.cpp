@@ -27,6 +27,7 @@
 #include "ui/QVDArrayController.h"
 #include "ui/QVDDownloadingWindowController.h"
 #include "ui/QVDImageView.h"
+#include "ui/QVDLabel.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
 #include "ui/QVDTextField.h"
@@ -80,13 +81,16 @@ protected:
     static bool finished(const WorkerState& state) {
         return test::spinUntil([&] { return !state.busy; }, 20000);
     }
-    // The state the latest downloading window shows (0 without one).
-    static int downloadingState(test::TestBrowserWindow* browser) {
+    // The latest downloading window (null without one), and the state it shows (0 without one).
+    static QVDDownloadingWindowController* downloadingWindow(test::TestBrowserWindow* browser) {
         auto* list = browser->downloadingScreenList();
-        if (list == nullptr) return 0;
+        if (list == nullptr) return nullptr;
         auto it = list->find(std::to_string(browser->screenKeyMax()));
-        if (it == list->end()) return 0;
-        auto* window = dynamic_cast<QVDDownloadingWindowController*>(it->second.get());
+        if (it == list->end()) return nullptr;
+        return dynamic_cast<QVDDownloadingWindowController*>(it->second.get());
+    }
+    static int downloadingState(test::TestBrowserWindow* browser) {
+        const QVDDownloadingWindowController* window = downloadingWindow(browser);
         return window != nullptr ? window->getScreenMode() : 0;
     }
     // Lets the list show `folder` and the tree list its children.
@@ -203,6 +207,11 @@ TEST_F(BrowserTransfersTest, DownloadNumbersNamesTakenInTheDestination) {
     for (const auto& [name, content] : expected) EXPECT_EQ(test::readWholeFile(chosen.file(name)), content) << name;
     EXPECT_TRUE(fs::is_empty(chosen.file("album.old")));
     EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateSaving);
+    // Every file is in place: the window says the save is done, not that it begins.
+    ASSERT_NE(downloadingWindow(browser), nullptr);
+    EXPECT_TRUE(downloadingWindow(browser)->isSaveEnded());
+    EXPECT_EQ(downloadingWindow(browser)->lblTitle->text(),
+              QString::fromUtf8(QVDDownloadingWindowController::kSavedTitle));
     EXPECT_FALSE(browser->isDownloading());
     EXPECT_TRUE(client.prompter.codes().empty());
     // Each item's current record was asked for once before the transfer.

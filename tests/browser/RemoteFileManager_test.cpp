@@ -336,6 +336,50 @@ TEST_F(RemoteFileManagerTest, RefusedItemsAndEntriesFailWithoutRequest) {
     engine->deleteRemoteFile();
 }
 
+// Every entry that fails in a partial download leaves a log line with its
+// name and code, whether the service refused it, the engine did not take it
+// or its bytes were wrong; the entries that arrive leave none.
+TEST_F(RemoteFileManagerTest, EachFailedEntryIsLoggedWithItsNameAndCode) {
+    const std::string home = addFolder("", "home");
+    const std::string top = addFolder(home, "top");
+    const std::string gone = addFile(top, "消えた.txt", "gone");
+    const std::string hidden = addFile(top, "閲覧のみ.txt", "v");
+    const std::string changed = addFile(top, "変更済み.bin", bytes(100, 'c'));
+    addFile(top, "届いた.txt", "arrives");
+    svc().withState([&](fake::ServiceState& s) {
+        s.findNode(hidden)->viewOnly = true;
+        return 0;
+    });
+    fake::Fault missing;
+    missing.status = 404;
+    svc().injectFault("/service/qvd/file/" + gone + "/download", 1, missing);
+    fake::Fault shorter;
+    shorter.status = 200;
+    shorter.body = "abc";
+    shorter.extraHeaders = {{"X-QVD-File-Size", "3"}};
+    svc().injectFault("/service/qvd/file/" + changed + "/download", 1, shorter);
+    login->setAuthority('1');
+    FileList items;
+    items.addFileData(recordOf(top).get());
+    auto engine = makeEngine();
+    ASSERT_EQ(engine->downloadRemoteFile(&items), 0);
+    EXPECT_EQ(engine->getDownloadFailedCount(), 3);
+    EXPECT_EQ(engine->getDownloadSucceededCount(), 2);  // top, 届いた.txt
+    const std::string log = logText();
+    const struct {
+        const char* name;
+        int code;
+    } rows[] = {{"消えた.txt", 1106}, {"閲覧のみ.txt", kErrNoAccessRight}, {"変更済み.bin", kErrFileRead}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::regex line("[^\\n]*\\tfilename:" + std::string(row.name) + "\\tcode:" + std::to_string(row.code) +
+                              "\\t[^\\n]*\\n");
+        EXPECT_TRUE(std::regex_search(log, line)) << log;
+    }
+    EXPECT_EQ(log.find("届いた.txt"), std::string::npos);
+    engine->deleteRemoteFile();
+}
+
 // A range of another length than asked for (the stored file changed since
 // it was listed) fails the file: it is neither kept nor counted a success.
 TEST_F(RemoteFileManagerTest, RangeOfAnotherLengthFailsTheFile) {

@@ -487,6 +487,9 @@ protected:
     void runDay(bool drops);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
+    // The security area (WorkingDaySecurity_test.cpp): a manual-backup and an
+    // automatic-backup folder opened, a file downloaded from the first.
+    void securityArea(Client& client, int tries);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

@@ -349,6 +349,12 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(rowNames(browser), std::vector<std::string>{"写真.jpg"});
     }
 
+    // ---- the security area: the manual and the automatic backups ----------------------
+    {
+        SCOPED_TRACE("security area");
+        securityArea(*client, tries);
+    }
+
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {
         SCOPED_TRACE("logout");

@@ -9,8 +9,6 @@
 namespace tenmori::fake {
 namespace {
 
-constexpr const char kManualBackupName[] = "【手動バックアップ】";
-
 SecurityNode* findChild(SecurityArea& area, const std::string& parentId, const std::string& name) {
     for (const SecurityNode* node : area.children(parentId)) {
         if (node->name == name) return area.find(node->id);
@@ -58,8 +56,7 @@ void defaultFolder(const httplib::Request& request, httplib::Response& response,
     sendXml(response, xml);
 }
 
-// A folder made inside a folder of the security area; one directly inside a
-// manual-backup folder carries the parent type '8'.
+// A folder made inside a folder of the security area.
 void createSecurityFolder(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const Account* account = requireAccount(request, response, context);
     if (account == nullptr) return;
@@ -72,16 +69,13 @@ void createSecurityFolder(const httplib::Request& request, httplib::Response& re
     const httplib::Params form = formOf(request);
     const std::string name = valueOf(form, "folder_name");
     const std::string parentId = parent->id;
-    const bool inManualBackup = parent->name == kManualBackupName;
     SecurityNode* folder = findChild(area, parentId, name);
     if (name.empty() || (folder != nullptr && (valueOf(form, "exists_flg") != "1" || !folder->folder))) {
         setServiceError(response, 409, 21);
         return;
     }
-    if (folder == nullptr) {
-        folder = &area.add(parentId, name, true, account->accountId);
-        if (inManualBackup) folder->parentFileType = '8';
-    }
+    // One made directly inside a manual-backup folder gets the parent type '8' from its place.
+    if (folder == nullptr) folder = &area.add(parentId, name, true, account->accountId);
     std::string xml;
     appendElement(xml, "file_id", folder->id);
     sendXml(response, xml);

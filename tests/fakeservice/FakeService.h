@@ -267,8 +267,9 @@ void addSampleData(ServiceState& state);
 
 // The demo's richer sample account (SampleAccount.cpp): an administrator on
 // the plan with the security area; folders with Japanese names and a few
-// hundred files, notices, automatic-backup runs with restore points and a
-// manual-backup folder.
+// hundred files, notices, automatic-backup runs with restore points, and a
+// security area with a manual-backup folder and one computer's automatic
+// backups.
 inline constexpr const char kSampleLoginId[] = "yamada";
 inline constexpr const char kSamplePassword[] = "tenmori-demo";
 // The folder of many records in its my folder's "書類", for paging, sorting
@@ -276,6 +277,10 @@ inline constexpr const char kSamplePassword[] = "tenmori-demo";
 inline constexpr const char kSampleArchiveParent[] = "書類";
 inline constexpr const char kSampleArchiveFolder[] = "アーカイブ";
 inline constexpr int kSampleArchiveItems = 250;
+// In its security area: the folder of contracts in the administrator's
+// manual-backup folder, and the computer whose automatic backups it holds.
+inline constexpr const char kSampleSecurityFolder[] = "契約書";
+inline constexpr const char kSampleSecurityComputer[] = "YAMADA-PC";
 void addSampleAccount(ServiceState& state);
 
 // Text helpers for answers.

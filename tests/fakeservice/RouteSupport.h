@@ -53,4 +53,10 @@ void appendItemTail(std::string& xml);
 // "1" or "0".
 std::string flagOf(bool value);
 
+// Orders folders and files by the request's "sort_by" ("name" or
+// "save_time") and "order_by" ("desc" turns it round), each group on its
+// own, as the service orders a listing; any other key keeps their order.
+void sortAsAsked(const httplib::Request& request, std::vector<const StorageNode*>* folders,
+                 std::vector<const StorageNode*>* files);
+
 }  // namespace tenmori::fake

@@ -17,6 +17,8 @@ constexpr char kGroupFolderType = '2';
 constexpr char kSyncFolderType = 'd';
 constexpr char kAutobackupFolderType = '3';
 constexpr char kStoredItemType = '9';
+// The latest client version the service offers.
+constexpr char kSampleLatestVersion[] = "4.0.3.0";
 // Where the service keeps the icon of an ordinary folder.
 constexpr char kFolderIconPath[] = "/img/icon/dir.png";
 
@@ -157,21 +159,26 @@ void addBackupHistory(ServiceState& state, const Account& account) {
     }
 }
 
-// The account's own folder of the security area with its manual-backup folder.
+// The account's own folder of the security area: its manual-backup folder
+// (the administrator's folder with contracts, and a restore point) and the
+// automatic backups of one computer.
 void addSecurityArea(ServiceState& state, const Account& account) {
     SecurityArea& area = state.security;
     const std::string own = area.add("", account.nickname, true, account.accountId).id;
-    const std::string manual = area.add(own, "【手動バックアップ】", true, account.accountId).id;
-    SecurityNode& admin = area.add(manual, "管理者フォルダ", true, account.accountId);
-    admin.parentFileType = '8';
-    const std::string adminId = admin.id;
-    const std::string contracts = area.add(adminId, "契約書", true, account.accountId).id;
+    const std::string manual = area.add(own, kManualBackupName, true, account.accountId).id;
+    const std::string adminId = area.add(manual, "管理者フォルダ", true, account.accountId).id;
+    const std::string contracts = area.add(adminId, kSampleSecurityFolder, true, account.accountId).id;
     for (int i = 1; i <= 12; ++i) {
         const std::string name = "契約書_" + twoDigits(i) + ".pdf";
-        SecurityNode& file = area.add(contracts, name, false, account.accountId, sampleContent(name, i));
-        file.extension = "pdf";
+        area.add(contracts, name, false, account.accountId, sampleContent(name, i));
     }
     takeSecurityRestorePoint(state, adminId, "2024/06/03 18:30:00");
+    const std::string computer = area.add(own, kSampleSecurityComputer, true, account.accountId).id;
+    const std::string desktop = area.add(computer, "デスクトップ", true, account.accountId).id;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "作業記録_" + twoDigits(i) + ".txt";
+        area.add(desktop, name, false, account.accountId, sampleContent(name, i));
+    }
 }
 
 void addNotices(ServiceState& state) {
@@ -312,6 +319,8 @@ void addSampleAccount(ServiceState& state) {
     addBackupHistory(state, account);
     addSecurityArea(state, account);
     addNotices(state);
+    // The latest client is the one the demo runs: its update check finds nothing newer.
+    state.putWebFile(kVersionFilePath, versionFile(kSampleLatestVersion, "https://www.example/Setup.pkg"));
     state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
     state.putWebFile(kMultiplicityFilePath, "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
     state.putWebFile(kFolderIconPath, folderIconPng());

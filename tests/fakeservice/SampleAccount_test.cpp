@@ -4,6 +4,7 @@
 #include <set>
 
 #include "fakeservice/FakeService.h"
+#include "fakeservice/ServerFiles.h"
 
 using namespace tenmori::fake;
 
@@ -77,6 +78,31 @@ TEST(SampleAccount, HoldsJapaneseFoldersHundredsOfFilesNoticesAndBackups) {
     EXPECT_EQ(runs, 2u);
     EXPECT_EQ(state.restorePoints.size(), 3u);
     for (const RestorePoint& point : state.restorePoints) EXPECT_FALSE(point.entries.empty());
+
+    // The security area: the owner's top folder, the manual backups with
+    // their contracts (stored items, in the service's paths) and a
+    // computer's automatic backups.
+    const std::vector<const SecurityNode*> tops = state.security.children("");
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(state.security.fileTypeOf(*tops[0]), '3');
+    std::set<std::string> securityNames;
+    for (const SecurityNode* node : state.security.below(tops[0]->id)) {
+        securityNames.insert(node->name);
+        if (node->name == "契約書_01.pdf") {
+            EXPECT_EQ(state.security.fileTypeOf(*node), '9');
+            EXPECT_EQ(state.security.pathOf(*node, state.serviceShapedPaths),
+                      "//セキュリティフォルダ/【手動バックアップ】/管理者フォルダ/契約書/契約書_01.pdf");
+        }
+        if (node->name == kSampleSecurityComputer) {
+            EXPECT_EQ(state.security.fileTypeOf(*node), '8');
+        }
+    }
+    for (const char* name :
+         {kManualBackupName, "管理者フォルダ", kSampleSecurityFolder, "契約書_01.pdf", kSampleSecurityComputer}) {
+        EXPECT_EQ(securityNames.count(name), 1u) << name;
+    }
+    // The version file of the web site is there for the update check.
+    EXPECT_NE(state.findWebFile(kVersionFilePath), nullptr);
 }
 
 }  // namespace

@@ -30,17 +30,36 @@ std::vector<const RestorePoint*> pointsOf(const ServiceState& state, const std::
     return points;
 }
 
+// Only an owner's top folder names its owner in a listing (the client
+// names it after them); the items below leave both empty.
+std::string ownerNickname(const SecurityNode& node, const Owner& owner) {
+    return node.parentId.empty() ? owner.nickname : std::string();
+}
+std::string ownerLoginId(const SecurityNode& node, const Owner& owner) {
+    return node.parentId.empty() ? owner.loginId : std::string();
+}
+
+// The path as its owner's name leads it: "//<nickname>/..." for a path of
+// the service's shape, "/<nickname>/..." for a plain one.
+std::string withNickname(const std::string& nickname, const std::string& path) {
+    if (path.rfind("//", 0) == 0) return "//" + nickname + path.substr(1);
+    return "/" + nickname + path;
+}
+
 // The elements every item of the area begins with.
 void itemHead(ReplyXml& xml, ServiceState& state, const SecurityNode& node, const Owner& owner) {
     const SecurityArea& area = state.security;
+    const bool shaped = state.serviceShapedPaths;
+    const std::string path = area.pathOf(node, shaped);
+    // Every item of the area is in the storage sub-folder '4'.
     xml.elements({{"account_id", owner.accountId},
                   {"file_id", node.id},
-                  {"file_path", area.pathOf(node)},
-                  {"file_id_path", area.idPathOf(node)},
-                  {"file_path_with_nickname", "/" + owner.nickname + area.pathOf(node)},
-                  {"file_type", node.folder ? "1" : "2"},
-                  {"parent_file_type", std::string(1, node.parentFileType)},
-                  {"storage_sub_folder", "1"},
+                  {"file_path", path},
+                  {"file_id_path", area.idPathOf(node, shaped)},
+                  {"file_path_with_nickname", withNickname(owner.nickname, path)},
+                  {"file_type", std::string(1, area.fileTypeOf(node))},
+                  {"parent_file_type", std::string(1, area.parentFileTypeOf(node))},
+                  {"storage_sub_folder", "4"},
                   {"storage_folder", "3"}});
 }
 
@@ -68,8 +87,8 @@ void listItem(ReplyXml& xml, ServiceState& state, const SecurityNode& node) {
         xml.elements({{"folder_name", node.name},
                       {"save_time", node.saveTime},
                       {"thumb_url", ""},
-                      {"nickname", owner.nickname},
-                      {"login_id", owner.loginId},
+                      {"nickname", ownerNickname(node, owner)},
+                      {"login_id", ownerLoginId(node, owner)},
                       {"auto_delete", "0"},
                       {"auto_delete_propriety", "0"}})
             .close("folder");
@@ -132,8 +151,8 @@ void allList(const httplib::Request& request, httplib::Response& response, Route
                       {"folder_flg", node.folder ? "1" : "2"},
                       {"office_support_file", "0"},
                       {"preview_support_file", "0"},
-                      {"nickname", owner.nickname},
-                      {"login_id", owner.loginId}})
+                      {"nickname", ownerNickname(node, owner)},
+                      {"login_id", ownerLoginId(node, owner)}})
             .close("file");
     });
 }
@@ -213,7 +232,7 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
         xml.raw("<backup_file>\n")
             .elements({{"file_id", e.fileId},
                        {"file_path", e.path},
-                       {"file_path_with_nickname", "/" + account->nickname + e.path},
+                       {"file_path_with_nickname", withNickname(account->nickname, e.path)},
                        {"file_relative_path", e.relativePath},
                        {"file_name", e.name},
                        {"file_size", std::to_string(e.content.size())},

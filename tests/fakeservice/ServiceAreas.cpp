@@ -49,20 +49,42 @@ std::vector<const SecurityNode*> SecurityArea::below(const std::string& folderId
     return out;
 }
 
-std::string SecurityArea::pathOf(const SecurityNode& node) const {
-    std::string path = node.name;
+std::vector<const SecurityNode*> SecurityArea::lineOf(const SecurityNode& node) const {
+    std::vector<const SecurityNode*> line{&node};
     for (auto it = nodes_.find(node.parentId); it != nodes_.end(); it = nodes_.find(it->second.parentId)) {
-        path = it->second.name + "/" + path;
+        line.push_back(&it->second);
     }
-    return "/" + path;
+    std::reverse(line.begin(), line.end());
+    return line;
 }
 
-std::string SecurityArea::idPathOf(const SecurityNode& node) const {
-    std::string path = node.id;
-    for (auto it = nodes_.find(node.parentId); it != nodes_.end(); it = nodes_.find(it->second.parentId)) {
-        path = it->second.id + "/" + path;
+std::string SecurityArea::pathOf(const SecurityNode& node, bool serviceShaped) const {
+    std::string path = serviceShaped ? "/" : "";
+    for (const SecurityNode* part : lineOf(node)) {
+        path += "/" + (serviceShaped && part->parentId.empty() ? std::string(kSecurityTopName) : part->name);
     }
-    return "/" + path;
+    return path;
+}
+
+std::string SecurityArea::idPathOf(const SecurityNode& node, bool serviceShaped) const {
+    std::string path = serviceShaped ? "/" : "";
+    for (const SecurityNode* part : lineOf(node)) path += "/" + part->id;
+    return path;
+}
+
+char SecurityArea::fileTypeOf(const SecurityNode& node) const {
+    if (node.fileType != 0) return node.fileType;
+    const std::vector<const SecurityNode*> line = lineOf(node);
+    if (line.size() == 1) return '3';
+    const bool manual = line[1]->name == kManualBackupName;
+    if (manual && line.size() > 3) return '9';
+    return '8';
+}
+
+char SecurityArea::parentFileTypeOf(const SecurityNode& node) const {
+    if (node.parentFileType != 0) return node.parentFileType;
+    auto parent = nodes_.find(node.parentId);
+    return parent == nodes_.end() ? '0' : fileTypeOf(parent->second);
 }
 
 void SecurityArea::remove(const std::string& id) {
@@ -85,7 +107,7 @@ void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, 
     const bool single = root != nullptr && !root->folder;
     std::string rootPath = "/";
     if (root != nullptr) {
-        const std::string path = area.pathOf(*root);
+        const std::string path = area.pathOf(*root, state.serviceShapedPaths);
         rootPath = single ? path.substr(0, path.size() - root->name.size()) : path + "/";
     }
     const std::vector<const SecurityNode*> held =
@@ -93,7 +115,7 @@ void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, 
     for (const SecurityNode* node : held) {
         RestoreEntry entry;
         entry.fileId = node->id;
-        entry.path = area.pathOf(*node);
+        entry.path = area.pathOf(*node, state.serviceShapedPaths);
         entry.relativePath = entry.path.substr(rootPath.size());
         std::replace(entry.relativePath.begin(), entry.relativePath.end(), '/', ':');
         entry.name = node->name;

@@ -69,6 +69,11 @@ struct NoticeArea {
 
 // --- security area ---------------------------------------------------------------
 
+// The folder of an owner's manual backups, directly inside the owner's top folder.
+inline constexpr const char* kManualBackupName = "【手動バックアップ】";
+// How the service names every owner's top folder in its paths.
+inline constexpr const char* kSecurityTopName = "セキュリティフォルダ";
+
 struct SecurityNode {
     std::string id;
     std::string parentId;  // "" for an item of the area's root
@@ -81,7 +86,10 @@ struct SecurityNode {
     std::string extension;
     std::vector<std::string> tags;
     bool hidden = false;
-    char parentFileType = '1';  // '8': directly inside a manual-backup folder
+    // The service's type codes; 0: as the item's place in the area gives
+    // them (see SecurityArea::fileTypeOf).
+    char fileType = 0;
+    char parentFileType = 0;
 };
 
 class SecurityArea {
@@ -92,12 +100,26 @@ public:
     std::vector<const SecurityNode*> children(const std::string& parentId) const;
     // Every item below a folder ("" for the root), depth first, parents before their contents.
     std::vector<const SecurityNode*> below(const std::string& folderId) const;
-    std::string pathOf(const SecurityNode& node) const;
-    std::string idPathOf(const SecurityNode& node) const;
+    // The display and id paths. Service-shaped (as the service writes
+    // them): each owner's top folder is "//セキュリティフォルダ" and the id
+    // path begins with "//"; otherwise "/" joined names and ids.
+    std::string pathOf(const SecurityNode& node, bool serviceShaped = false) const;
+    std::string idPathOf(const SecurityNode& node, bool serviceShaped = false) const;
+    // The item's type codes as the service gives them: an owner's top
+    // folder '3'; directly inside it the manual-backup folder and the
+    // automatic-backup folders '8'; the per-user folder inside the manual
+    // backups '8'; the items below that '9' (stored items, which a user
+    // may download); every other item of the automatic backups '8'. The
+    // parent's type is '0' for a top folder. A code set on the node wins.
+    char fileTypeOf(const SecurityNode& node) const;
+    char parentFileTypeOf(const SecurityNode& node) const;
     // Removes the item and everything below it.
     void remove(const std::string& id);
 
 private:
+    // The node's ancestors from its top folder down, the node last.
+    std::vector<const SecurityNode*> lineOf(const SecurityNode& node) const;
+
     uint64_t counter_ = 0;
     std::unordered_map<std::string, SecurityNode> nodes_;
     std::unordered_map<std::string, std::vector<std::string>> childIds_;

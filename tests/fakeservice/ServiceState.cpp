@@ -169,6 +169,13 @@ StorageNode& ServiceState::copyNode(const std::string& id, const std::string& pa
     const std::vector<const StorageNode*> contents = children(id);
     StorageNode& copy = source.folder ? addFolder(parentId, name) : addFile(parentId, name, source.content);
     const std::string copyId = copy.id;
+    // A copy is the same kind of item in the same area: type, areas,
+    // extension and icon go with it.
+    copy.fileType = source.fileType;
+    copy.storageFolder = source.storageFolder;
+    copy.storageSubFolder = source.storageSubFolder;
+    copy.extension = source.extension;
+    copy.thumbUrl = source.thumbUrl;
     copy.tags = source.tags;
     for (const StorageNode* child : contents) copyNode(child->id, copyId, child->name);
     return nodes_.at(copyId);

@@ -106,8 +106,9 @@ public:
     MyNumberState myNumber;  // employees, requests, authorities, CSV
 
     // Ids and paths of the storage as the service writes them: item ids of
-    // 32 characters, display and id paths beginning with "//". Set it before
-    // the first item is added. Off: short ids and paths beginning with "/".
+    // 32 characters, display and id paths beginning with "//" (in the
+    // security area "//セキュリティフォルダ/..."). Set it before the first
+    // item is added. Off: short ids and paths beginning with "/".
     bool serviceShapedPaths = false;
 
     Account& addAccount(const std::string& loginId, const std::string& password, const std::string& nickname = "");

@@ -123,6 +123,7 @@ void search(const httplib::Request& request, httplib::Response& response, RouteC
         if (!tagged || (filesOnly && node->folder)) continue;
         (node->folder ? folders : files).push_back(node);
     }
+    sortAsAsked(request, &folders, &files);
     const size_t total = folders.size() + files.size();
     if (total == 0) {
         setServiceError(response, 409, 6);

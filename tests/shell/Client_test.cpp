@@ -1,4 +1,5 @@
-// The tenmori executable itself, started as a user would start it.
+// The client's program, started as a user would start it: the demo program
+// tenmori-demo, which is the client with the demo's switches (the pictures).
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
@@ -28,7 +29,7 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
     env.insert(QStringLiteral("TENMORI_DEMO_SETTLE_MS"), QStringLiteral("300"));
     QProcess client;
     client.setProcessEnvironment(env);
-    client.start(QStringLiteral(TENMORI_CLIENT_EXECUTABLE), {});
+    client.start(QStringLiteral(TENMORI_DEMO_EXECUTABLE), {});
     ASSERT_TRUE(client.waitForStarted(10000));
     ASSERT_TRUE(client.waitForFinished(60000)) << "the client did not end";
     const QString out = QString::fromUtf8(client.readAllStandardOutput());

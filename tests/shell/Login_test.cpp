@@ -467,6 +467,12 @@ TEST_F(Login, SwitchesSaveTheModeAndRedrawTheArea) {
     window->lnkForgot_LinkClicked();
     ASSERT_EQ(opener.count(), 1);
     EXPECT_EQ(opener.opened().front().scheme(), QStringLiteral("https"));
+    // Without a browser to take it the user is told.
+    opener.setResult(false);
+    const int before = prompter.count();
+    window->lnkForgot_LinkClicked();
+    ASSERT_EQ(prompter.count(), before + 1);
+    EXPECT_EQ(prompter.codes().back(), kErrBrowserLaunch);
 }
 
 // ---- pictures --------------------------------------------------------------------------

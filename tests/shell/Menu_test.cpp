@@ -116,6 +116,14 @@ TEST(TrayMenu, PageCommandsOpenTheServicePagesOfTheConnection) {
     EXPECT_EQ(fixture.opener().opened()[0], QUrl(QString::fromStdString(web)));
     EXPECT_EQ(fixture.opener().opened()[1], QUrl(QString::fromStdString(admin)));
     EXPECT_EQ(fixture.prompter.count(), 0);
+
+    // No browser takes the page: the user is told, for each page.
+    fixture.opener().setResult(false);
+    for (MenuCommand command : {MenuCommand::Web, MenuCommand::AdminSettings}) {
+        fixture.prompter.clear();
+        app.menuItem(command)->trigger();
+        EXPECT_EQ(fixture.prompter.codes(), std::vector<int>{kErrBrowserLaunch});
+    }
 }
 
 TEST(TrayMenu, IconsShowRunsUntilTheLastOneEnds) {

@@ -58,6 +58,10 @@ TEST(StartUp, WithoutTrayMakesTheRecordsShowsTheMenuWindowAndOpensTheLoginWindow
     EXPECT_FALSE(fixture.tray->iconShown);
     ASSERT_NE(app.menuWindow(), nullptr);
     EXPECT_TRUE(app.menuWindow()->isVisible());
+    // In the top-right corner of the screen's available area, not in the
+    // middle where the login window and the browser open.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(app.menuWindow()->frameGeometry().topRight(), area.topRight());
     EXPECT_EQ(app.menuWindow()->menuButton()->menu(), app.menu());
     EXPECT_EQ(app.menu()->actions().size(), 5);
     EXPECT_EQ(fixture.tray->applicationImage(), QStringLiteral("QVD"));

@@ -110,6 +110,48 @@ TEST(DownloadingWindow, EachStateShowsItsTitleMessagesAndButton) {
     }
 }
 
+// The states that announce the save say that it is done once the opener
+// reports its end; the downloading and the failed state stay as they are.
+TEST(DownloadingWindow, AnAnnouncedSaveEndsWithTheSavedTitle) {
+    const QString saved = QString::fromUtf8(QVDDownloadingWindowController::kSavedTitle);
+    const struct {
+        int state;
+        QString title;
+        bool message1;
+        bool message3;
+        bool ended;
+    } cases[] = {
+        {1, QStringLiteral("ダウンロード中"), false, false, false},
+        {2, saved, false, true, true},
+        {3, saved, true, true, true},
+        {4, QStringLiteral("ダウンロードに失敗しました。"), false, true, false},
+        {5, saved, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        auto w = makeShared<QVDDownloadingWindowController>();
+        w->showSelf();
+        w->changeScreen(c.state);
+        w->saveEnded();
+        const Look look = lookOf(*w);
+        EXPECT_EQ(look.title, c.title);
+        EXPECT_EQ(look.message1, c.message1);
+        EXPECT_EQ(look.message3, c.message3);
+        // Nothing says a save is still under way.
+        EXPECT_FALSE(look.message2 && c.ended);
+        EXPECT_FALSE(look.message4 && c.ended);
+        EXPECT_EQ(w->isSaveEnded(), c.ended);
+        EXPECT_EQ(w->getScreenMode(), c.state);
+        if (c.state == 3) renderShot(w->window(), QStringLiteral("downloading_saved_some_failed"));
+        if (c.state == 2) renderShot(w->window(), QStringLiteral("downloading_saved"));
+        // A new state starts over.
+        w->changeScreen(2);
+        EXPECT_EQ(w->lblTitle->text(), QString::fromUtf8(QVDDownloadingWindowController::kSavingTitle));
+        EXPECT_FALSE(w->isSaveEnded());
+        w->closeSelf();
+    }
+}
+
 TEST(DownloadingWindow, TitlesTheOpenerSetsReplaceTheDefaults) {
     auto w = makeShared<QVDDownloadingWindowController>();
     w->setDownloadingTitle(QStringLiteral("CSV出力中"));

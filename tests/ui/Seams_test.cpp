@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -361,6 +363,58 @@ TEST(FolderPicker, SystemPickerGivesTheChosenFolderOrNullWhenCancelled) {
 
     answerNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_TRUE(picker.chooseFolder(nullptr, QStringLiteral("t"), root.path()).isNull());
+}
+
+// A dialog given no start folder opens where the user chose last in this
+// run (a folder, or a chosen file's folder); a given start folder wins.
+TEST(SystemFolderPicker, StartsInTheFolderChosenLast) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir base(root.path());
+    for (const char* name : {"first", "second", "given"}) ASSERT_TRUE(base.mkdir(QString::fromLatin1(name)));
+    const QString first = base.absoluteFilePath(QStringLiteral("first"));
+    const QString second = base.absoluteFilePath(QStringLiteral("second"));
+    const QString given = base.absoluteFilePath(QStringLiteral("given"));
+    QFile existing(second + QStringLiteral("/a.csv"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    SystemFolderPicker picker;
+
+    // Each dialog: where it opened, then the answer.
+    QString openedIn;
+    auto answer = [&](const QString& choose) {
+        answerNextModal([&openedIn, choose](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            openedIn = dialog->directory().absolutePath();
+            if (QFileInfo(choose).isDir()) {
+                dialog->setDirectory(choose);
+            } else {
+                dialog->setDirectory(QFileInfo(choose).absolutePath());
+                dialog->selectFile(choose);
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    };
+    answer(first);
+    EXPECT_EQ(picker.chooseFolder(nullptr, QStringLiteral("t"), QString()), first);
+    answer(second + QStringLiteral("/out.csv"));
+    EXPECT_EQ(picker.chooseSaveFile(nullptr, QStringLiteral("t"), QString(), QStringLiteral("out.csv"), QString()),
+              second + QStringLiteral("/out.csv"));
+    EXPECT_EQ(openedIn, first);
+    answer(second + QStringLiteral("/a.csv"));
+    EXPECT_EQ(picker.chooseOpenFiles(nullptr, QStringLiteral("t"), QString(), QString(), false),
+              QStringList{second + QStringLiteral("/a.csv")});
+    EXPECT_EQ(openedIn, second);
+    answer(given);
+    EXPECT_EQ(picker.chooseFolder(nullptr, QStringLiteral("t"), given), given);
+    EXPECT_EQ(openedIn, given);
+    EXPECT_EQ(SystemFolderPicker::lastFolder(), given);
+    // A last folder that is gone: the home folder.
+    ASSERT_TRUE(QDir(given).removeRecursively());
+    answer(first);
+    EXPECT_EQ(picker.chooseFolder(nullptr, QStringLiteral("t"), QString()), first);
+    EXPECT_EQ(openedIn, QDir::homePath());
 }
 
 }  // namespace

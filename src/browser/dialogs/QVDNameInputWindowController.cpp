@@ -49,6 +49,7 @@ void QVDNameInputWindowController::buildWindow(QVDWindow* window) {
     QObject::connect(txtFileName, &QLineEdit::returnPressed, this, [this] {
         if (acceptButton_->isEnabled()) acceptClicked();
     });
+    QVDWindow::setHandlesReturn(txtFileName);
 
     btnCancel = new QVDButton(window);
     btnCancel->setText(QStringLiteral("キャンセル"));

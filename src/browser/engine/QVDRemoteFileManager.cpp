@@ -47,6 +47,13 @@ void logCodeWithPath(int code, const char* function, int line, const std::string
 
 std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
+// One line for every entry that does not reach the staging folder: which
+// one, and why.
+void logFailedEntry(int code, const char* function, int line, const FileData& entry, int err) {
+    writeErrorLogWithStringAndTwoIntegers(__FILE__, function, line, getErrorMessage(code), nullptr, "filename",
+                                          entry.getFileName(), "code", code, "errno", err);
+}
+
 bool isFolder(const FileData& item) { return item.getFolderFlg() == '1'; }
 
 // Characters of a UTF-8 text (continuation bytes not counted).
@@ -168,7 +175,8 @@ int QVDRemoteFileManager::endRun(int code) {
     return endSessionAfter(code, connectSettings_.get(), &clientData_, sessionLogin_.get(), sessionIds_);
 }
 
-void QVDRemoteFileManager::refuse(Run& run) {
+void QVDRemoteFileManager::refuse(Run& run, const FileData& entry, int code, int line) {
+    logFailedEntry(code, "downloadRemoteFile", line, entry, errno);
     run.transfers.start();
     failed_.fetch_add(1);
     run.transfers.finish();
@@ -256,7 +264,7 @@ int QVDRemoteFileManager::downloadRemoteFile(FileList* items) {
         for (const auto& owned : *items) {
             FileData& item = *owned;
             if (!takeItem(item)) {
-                refuse(run);
+                refuse(run, item, kErrNoAccessRight, __LINE__);
                 continue;
             }
             int64_t entryCount = 1;
@@ -285,7 +293,7 @@ int QVDRemoteFileManager::downloadRemoteFile(FileList* items) {
                     afterFolder = entryIsFolder;
                     if (cancelled()) return finishWith(current);
                     if (!takeEntry(item, entry)) {
-                        refuse(run);
+                        refuse(run, entry, kErrNoAccessRight, __LINE__);
                         continue;
                     }
                     // A folder runs alone, and the first file behind a folder
@@ -295,15 +303,13 @@ int QVDRemoteFileManager::downloadRemoteFile(FileList* items) {
 
                     std::optional<std::string> path = makeDownloadFilePath(item.getParentFileData(), &entry);
                     if (!path) {
-                        logCode(kErrSystem, "downloadRemoteFile", __LINE__, errno);
                         current = kErrSystem;
-                        refuse(run);
+                        refuse(run, entry, kErrSystem, __LINE__);
                         continue;
                     }
                     if (utf8Length(*path) >= kMaxDownloadPathChars) {
-                        logCode(kErrDownloadPathTooLong, "downloadRemoteFile", __LINE__, errno);
                         current = kErrDownloadPathTooLong;
-                        refuse(run);
+                        refuse(run, entry, kErrDownloadPathTooLong, __LINE__);
                         continue;
                     }
                     if (t == 0) {
@@ -351,6 +357,7 @@ void QVDRemoteFileManager::startTransfer(Run& run, const FileData& entry, const 
         } else if (rc == kOk) {
             succeeded_.fetch_add(1);
         } else {
+            logFailedEntry(rc, "bwEachDownload_DoWork", __LINE__, *copy, 0);
             failed_.fetch_add(1);
         }
         slots_->finish();

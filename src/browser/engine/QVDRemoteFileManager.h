@@ -122,7 +122,8 @@ private:
     int countEntries(const FileData& item, int64_t* count);
     int listPage(const FileData& item, int64_t offset, FileList* page);
     int endRun(int code);
-    void refuse(Run& run);
+    // Counts the entry as failed without a request; the log names it and the code.
+    void refuse(Run& run, const FileData& entry, int code, int line);
     std::string uniquePath(const std::string& path, bool folder);
     void startTransfer(Run& run, const FileData& entry, const std::string& path);
     int transferFile(const FileData& entry, const std::string& path, bool* cancelled);

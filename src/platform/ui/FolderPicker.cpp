@@ -9,7 +9,23 @@ namespace tenmori {
 
 namespace {
 std::atomic<FolderPicker*> installedPicker{nullptr};
+
+// Dialogs run on the GUI thread only.
+QString lastChosenFolder;
+
+// The given folder, else the last chosen one while it still exists, else home.
+QString startIn(const QString& given) {
+    if (!given.isEmpty()) return given;
+    return !lastChosenFolder.isEmpty() && QDir(lastChosenFolder).exists() ? lastChosenFolder : QDir::homePath();
+}
 }  // namespace
+
+void SystemFolderPicker::preferPortalDialogs() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME") || qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP")) return;
+    qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+}
+
+QString SystemFolderPicker::lastFolder() { return lastChosenFolder; }
 
 FolderPicker::~FolderPicker() = default;
 
@@ -25,24 +41,28 @@ FolderPicker& FolderPicker::current() {
 FolderPicker* FolderPicker::install(FolderPicker* picker) { return installedPicker.exchange(picker); }
 
 QString SystemFolderPicker::chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
-    const QString start = startFolder.isEmpty() ? QDir::homePath() : startFolder;
-    const QString chosen = QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(parent, title, startIn(startFolder), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {
         return QString();
     }
-    return QDir(chosen).absolutePath();
+    lastChosenFolder = QDir(chosen).absolutePath();
+    return lastChosenFolder;
 }
 
 QString SystemFolderPicker::chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                                            const QString& proposedName, const QString& filter) {
-    const QString start = QDir(startFolder.isEmpty() ? QDir::homePath() : startFolder).filePath(proposedName);
+    const QString start = QDir(startIn(startFolder)).filePath(proposedName);
     const QString chosen = QFileDialog::getSaveFileName(parent, title, start, filter);
-    return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
+    if (chosen.isEmpty()) return QString();
+    const QFileInfo file(chosen);
+    lastChosenFolder = file.absolutePath();
+    return file.absoluteFilePath();
 }
 
 QStringList SystemFolderPicker::chooseOpenFiles(QWidget* parent, const QString& title, const QString& startFolder,
                                                 const QString& filter, bool multiple) {
-    const QString start = startFolder.isEmpty() ? QDir::homePath() : startFolder;
+    const QString start = startIn(startFolder);
     QStringList chosen;
     if (multiple) {
         chosen = QFileDialog::getOpenFileNames(parent, title, start, filter);
@@ -51,6 +71,7 @@ QStringList SystemFolderPicker::chooseOpenFiles(QWidget* parent, const QString& 
         if (!one.isEmpty()) chosen.push_back(one);
     }
     for (QString& path : chosen) path = QFileInfo(path).absoluteFilePath();
+    if (!chosen.isEmpty()) lastChosenFolder = QFileInfo(chosen.front()).absolutePath();
     return chosen;
 }
 

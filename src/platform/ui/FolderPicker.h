@@ -41,9 +41,20 @@ public:
 
 using ScopedFolderPicker = ScopedSeam<FolderPicker>;
 
-// The real picker: Qt's file dialogs.
+// The real picker: Qt's file dialogs (the desktop's own picker through its
+// portal where the desktop offers one, see preferPortalDialogs), in the
+// client's language. A dialog given no start folder opens in the folder
+// chosen last in this run (the folder of a chosen file) while it exists,
+// else in the home folder.
 class SystemFolderPicker : public FolderPicker {
 public:
+    // Before the application object exists: on a desktop session whose
+    // platform theme is not set, Qt's dialogs go through the desktop portal
+    // (its own picker; Qt's dialogs where no portal answers).
+    static void preferPortalDialogs();
+    // The folder chosen last in this run; empty before the first choice.
+    static QString lastFolder();
+
     QString chooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& startFolder,
                            const QString& proposedName, const QString& filter) override;

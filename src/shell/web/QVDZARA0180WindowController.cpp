@@ -21,6 +21,7 @@
 #include "ui/QVDCommon.h"
 #include "ui/QVDLabel.h"
 #include "ui/QVDWindow.h"
+#include "ui/web/WebEngineUse.h"
 
 namespace tenmori {
 
@@ -45,6 +46,7 @@ void QVDZARA0180WindowController::buildWindow(QVDWindow* window) {
     title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     setWidgetFrame(title, QRectF(40, 514, 600, 32));
 
+    noteWebEngineInUse();
     wbMessage = new QWebEngineView(window);
     setWidgetFrame(wbMessage, QRectF(30, 110, 620, 390));
     QObject::connect(wbMessage->page(), &QWebEnginePage::newWindowRequested, this,

@@ -11,6 +11,7 @@
 
 #include "core/ServiceConfig.h"
 #include "ui/ObjectLifetime.h"
+#include "ui/web/WebEngineUse.h"
 
 namespace tenmori {
 
@@ -47,6 +48,7 @@ std::shared_ptr<QVDBrowserWindow> QVDBrowserWindow::open(const QUrl& url) {
 }
 
 QVDBrowserWindow::QVDBrowserWindow(const QUrl& url, qint64 number) : number_(number) {
+    noteWebEngineInUse();
     view_ = new QWebEngineView();
     view_->setAttribute(Qt::WA_QuitOnClose, false);
     view_->installEventFilter(this);

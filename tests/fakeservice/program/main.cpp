@@ -1,14 +1,15 @@
 // tenmori-fakeservice: the local stand-in of the hosted service, standalone.
 //
 //   tenmori-fakeservice [--port N] [--folder DIR] [--service-id ID] [--no-sample-data]
-//                       [--sample-account]
+//                       [--sample-account] [--stall-downloads MS]
 //
 // Writes a fresh test CA into DIR (default ./fakeservice), prints the
 // address and the CA file, and serves until SIGINT or SIGTERM. Point the
 // client at it with TENMORI_SERVICE_HOST=127.0.0.1:N and
 // TENMORI_CA_FILE=DIR/ca.pem. --sample-account adds the demo's sample account
 // (login "yamada", password "tenmori-demo") and prints its account id as
-// "sample-account=<id>".
+// "sample-account=<id>". --stall-downloads holds every download of a stored
+// file MS milliseconds before its answer, so that a download is seen running.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ void onSignal(int) { stopRequested = 1; }
 int usage() {
     std::fprintf(stderr,
                  "usage: tenmori-fakeservice [--port N] [--folder DIR] [--service-id ID] "
-                 "[--no-sample-data] [--sample-account]\n");
+                 "[--no-sample-data] [--sample-account] [--stall-downloads MS]\n");
     return 2;
 }
 }  // namespace
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     options.folder = "fakeservice";
     options.sampleData = true;
     bool sampleAccount = false;
+    int stallMs = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
             options.sampleData = false;
         } else if (arg == "--sample-account") {
             sampleAccount = true;
+        } else if (arg == "--stall-downloads" && hasValue) {
+            stallMs = std::atoi(argv[++i]);
         } else {
             return usage();
         }
@@ -62,6 +66,11 @@ int main(int argc, char** argv) {
             const tenmori::fake::Account* account = state.findAccountByLoginId(tenmori::fake::kSampleLoginId);
             return account == nullptr ? std::string() : account->accountId;
         });
+    }
+    if (stallMs > 0) {
+        tenmori::fake::Fault stall;
+        stall.stallBeforeHeaders = std::chrono::milliseconds(stallMs);
+        service.injectFault("/service/qvd/file/[^/]+/download", 1 << 30, stall);
     }
     std::string error;
     if (!service.start(&error)) {

@@ -1,0 +1,115 @@
+#include "ui/WindowPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace tenmori {
+
+namespace {
+
+// The margins the window system gave the client's last framed window.
+QMargins lastFrameMargins;
+
+QMargins knownFrameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect content = window->geometry();
+    return {content.left() - frame.left(), content.top() - frame.top(), frame.right() - content.right(),
+            frame.bottom() - content.bottom()};
+}
+
+// Keeps a window in its corner while the window system frames it: on each
+// move or resize that the user did not make, the frame goes back into the
+// corner with the margins it has now.
+class CornerKeeper : public QObject {
+public:
+    CornerKeeper(QWidget* window, Qt::Corner corner) : QObject(window), window_(window), corner_(corner) {
+        window->installEventFilter(this);
+    }
+    void place() {
+        const QMargins margins = frameMarginsOf(window_);
+        const QRect area = availableAreaOf(window_);
+        if (area.isEmpty()) return;
+        placing_ = true;
+        window_->move(frameAtCorner(window_->size().grownBy(margins), area, corner_));
+        placing_ = false;
+        placedAt_ = window_->pos();
+        placedMargins_ = margins;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || placing_) return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) return false;
+        const QMargins margins = knownFrameMargins(window_);
+        if (!margins.isNull()) lastFrameMargins = margins;
+        // A move the user made (the same frame elsewhere) ends the keeping.
+        if (type == QEvent::Move && margins == placedMargins_ && window_->pos() != placedAt_) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            return false;
+        }
+        if (margins != placedMargins_ || type != QEvent::Move) place();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    Qt::Corner corner_;
+    QPoint placedAt_;
+    QMargins placedMargins_;
+    bool placing_ = false;
+};
+
+}  // namespace
+
+QRect keepFrameInside(const QRect& frame, const QRect& available) {
+    QRect placed = frame;
+    if (placed.right() > available.right()) placed.moveRight(available.right());
+    if (placed.bottom() > available.bottom()) placed.moveBottom(available.bottom());
+    if (placed.left() < available.left()) placed.moveLeft(available.left());
+    if (placed.top() < available.top()) placed.moveTop(available.top());
+    return placed;
+}
+
+QPoint frameAtCorner(const QSize& frameSize, const QRect& available, Qt::Corner corner) {
+    const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+    const bool bottom = corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner;
+    const QRect frame(QPoint(right ? available.x() + available.width() - frameSize.width() : available.x(),
+                             bottom ? available.y() + available.height() - frameSize.height() : available.y()),
+                      frameSize);
+    return keepFrameInside(frame, available).topLeft();
+}
+
+QMargins frameMarginsOf(const QWidget* window) {
+    if (window == nullptr) return {};
+    const QMargins known = knownFrameMargins(window);
+    if (!known.isNull()) {
+        lastFrameMargins = known;
+        return known;
+    }
+    return lastFrameMargins;
+}
+
+QRect availableAreaOf(const QWidget* window) {
+    const QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+void placeAtCorner(QWidget* window, Qt::Corner corner) {
+    if (window == nullptr) return;
+    for (QObject* child : window->children()) {
+        if (auto* keeper = dynamic_cast<CornerKeeper*>(child)) {
+            window->removeEventFilter(keeper);
+            delete keeper;
+        }
+    }
+    (new CornerKeeper(window, corner))->place();
+}
+
+}  // namespace tenmori

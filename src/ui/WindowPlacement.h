@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace tenmori {
+
+// Windows are placed by their frame (title bar and borders included), inside
+// the available area of the screen (the screen less the desktop's panels),
+// so that a window manager's title bar never pushes a window's buttons off
+// the screen. QWidget::move places the frame's top-left corner.
+
+// The frame moved (not resized) into the area; where it does not fit, its
+// top-left corner stays inside, so that the title bar can be reached.
+QRect keepFrameInside(const QRect& frame, const QRect& available);
+// The top-left corner of a frame of that size in a corner of the area.
+QPoint frameAtCorner(const QSize& frameSize, const QRect& available, Qt::Corner corner);
+// The frame around a window's content: the window system's once it has
+// framed the window, else the one it gave the client's last framed window
+// (a window manager frames every window alike), else none.
+QMargins frameMarginsOf(const QWidget* window);
+// The available area of the window's screen (the primary screen's while it
+// has none); empty without a screen.
+QRect availableAreaOf(const QWidget* window);
+
+// Places the window's frame in a corner of its screen's available area, now
+// and once more when the window system frames the window (its frame then
+// grows by the title bar): until the user moves it, it stays in the corner.
+void placeAtCorner(QWidget* window, Qt::Corner corner);
+
+}  // namespace tenmori

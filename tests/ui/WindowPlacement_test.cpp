@@ -1,0 +1,70 @@
+// Windows are placed by their frame inside the available area of the
+// screen: a title bar never pushes a window's buttons below the screen.
+#include <gtest/gtest.h>
+
+#include <QMargins>
+#include <QRect>
+
+#include "ui/WindowPlacement.h"
+
+using namespace tenmori;
+
+namespace {
+
+// A 1280 x 800 screen with a 32-pixel panel at the top and a 48-pixel dock
+// at the bottom; a window manager's frame of 4-pixel borders and a 28-pixel
+// title bar.
+const QRect kAvailable(0, 32, 1280, 720);
+const QMargins kFrame(4, 28, 4, 4);
+
+TEST(WindowPlacement, CornersTakeTheWholeFrame) {
+    const QSize content(360, 200);
+    const QSize frame = content.grownBy(kFrame);
+    const struct {
+        Qt::Corner corner;
+        QPoint topLeft;
+    } rows[] = {
+        {Qt::TopLeftCorner, {0, 32}},
+        {Qt::TopRightCorner, {1280 - 368, 32}},
+        {Qt::BottomLeftCorner, {0, 752 - 232}},
+        {Qt::BottomRightCorner, {1280 - 368, 752 - 232}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.corner);
+        const QPoint at = frameAtCorner(frame, kAvailable, row.corner);
+        EXPECT_EQ(at, row.topLeft);
+        // The content (and so its buttons) lies inside the area, below the title bar.
+        const QRect placedContent(at + QPoint(kFrame.left(), kFrame.top()), content);
+        EXPECT_TRUE(kAvailable.contains(placedContent)) << placedContent.bottom();
+        EXPECT_TRUE(kAvailable.contains(QRect(at, frame)));
+    }
+    // Placed by the content alone, the frame's title bar would push the
+    // bottom of a bottom-corner window past the area by its height.
+    const QPoint byContent = frameAtCorner(content, kAvailable, Qt::BottomRightCorner);
+    EXPECT_GT(byContent.y() + kFrame.top() + content.height() + kFrame.bottom(), kAvailable.bottom() + 1);
+}
+
+TEST(WindowPlacement, FramesOutsideTheAreaMoveIn) {
+    const struct {
+        const char* what;
+        QRect frame;
+        QPoint topLeft;
+    } rows[] = {
+        {"inside stays", {100, 100, 400, 300}, {100, 100}},
+        {"below the dock", {100, 600, 400, 300}, {100, 752 - 300}},
+        {"past the right edge", {1100, 100, 400, 300}, {1280 - 400, 100}},
+        {"under the top panel", {100, 0, 400, 300}, {100, 32}},
+        {"left of the screen", {-50, 100, 400, 300}, {0, 100}},
+        // Taller than the area: the title bar stays reachable at the top.
+        {"taller than the area", {100, 300, 400, 900}, {100, 32}},
+        {"wider than the area", {500, 100, 1400, 300}, {0, 100}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QRect placed = keepFrameInside(row.frame, kAvailable);
+        EXPECT_EQ(placed.topLeft(), row.topLeft);
+        EXPECT_EQ(placed.size(), row.frame.size());
+    }
+}
+
+}  // namespace
