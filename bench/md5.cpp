@@ -12,23 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/Md5.h"
 
 namespace {
 
-double seconds(const std::chrono::steady_clock::time_point& start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-    return out;
-}
+using tenmori::bench::run;
+using tenmori::bench::seconds;
 
 }  // namespace
 

@@ -11,25 +11,15 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/ErrorInfo.h"
 #include "core/FileHelpers.h"
 #include "core/FileList.h"
 
 namespace {
 
-double seconds(const std::chrono::steady_clock::time_point& start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-    return out;
-}
+using tenmori::bench::run;
+using tenmori::bench::seconds;
 
 }  // namespace
 

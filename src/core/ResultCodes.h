@@ -195,6 +195,19 @@ inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file b
 inline constexpr int kErrPartFileName = 1096;         // no free name for a part file
 inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a download is too long
 
+// Backup runs: what a run or one of its entries ends with.
+inline constexpr int kErrBackupCapacity = 1022;             // the service has no room left for the backup
+inline constexpr int kErrBackupSourceUnreadable = 1033;     // the source folder could not be read at all
+inline constexpr int kErrBackupFolderNameForbidden = 1059;  // folder names with forbidden characters were skipped
+inline constexpr int kErrBackupFolderNameInvalid = 1060;    // a folder name the service cannot take
+inline constexpr int kErrBackupCommunication = 1066;        // the first communication error code
+inline constexpr int kErrBackupSkippedEntries = 1114;       // files or folders could not be backed up
+inline constexpr int kErrBackupDestinationInvalid = 1122;   // the destination folder is gone or wrong
+inline constexpr int kErrBackupSourceInvalid = 1123;        // the source folder is gone or wrong
+inline constexpr int kInfoBackupManyFiles = 1125;           // the source holds a million entries or more
+inline constexpr int kErrBackupSecurityRestricted = 1136;   // the security area is closed: the run stopped
+inline constexpr int kErrBackupHistoryDelete = 3287;        // a run's history folder could not be removed
+
 // Preview, file detail and property windows; new office documents.
 inline constexpr int kErrLoginIdStopped = 1005;          // the login id may not be used now
 inline constexpr int kErrSecurityAreaRestricted = 1135;  // the security area may not be used now

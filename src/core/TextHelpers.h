@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "core/ErrorInfo.h"
@@ -151,6 +152,11 @@ int convToNfd(std::string* destination, int64_t size, const char* text);
 // search goes on behind each inserted replacement. Nothing for a null
 // argument or an empty search text.
 void replaceString(std::string* buffer, const char* search, const char* replacement);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points beyond U+10FFFF). Local names need not be: a name that is not
+// cannot go to the service.
+bool isValidUtf8(std::string_view text);
 
 // Rotates letters within their own case and digits among the digits;
 // `unscrambleString` undoes it. Every other byte is left as it is.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -24,6 +25,7 @@
 #include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"
 #include "storage/HistoryFiles.h"
+#include "ui/RunManagement.h"
 
 namespace tenmori {
 
@@ -157,6 +159,7 @@ int QVDAppDelegate::makeWaitingHistory(const QDateTime& time) {
     QVDBackupManagement* backups = session_->backupManagement();
     if (settings == nullptr || history == nullptr || backups == nullptr) return kErrBadArgument;
     const std::string start = datetimeDigits(time);
+    std::lock_guard lock(historyListLock(history));
     for (int32_t i = 0; i < settings->getBackupFolderDataCount(); ++i) {
         BackupFolderData* folder = settings->getBackupFolderData(i);
         if (folder == nullptr) continue;
@@ -184,6 +187,7 @@ int QVDAppDelegate::makeSkipHistory(const QDateTime& time) {
     HistoryList* history = session_->backupHistoryList();
     if (settings == nullptr || history == nullptr) return kErrBadArgument;
     const std::string start = datetimeDigits(time);
+    std::lock_guard lock(historyListLock(history));
     for (int32_t i = 0; i < settings->getBackupFolderDataCount(); ++i) {
         const BackupFolderData* folder = settings->getBackupFolderData(i);
         if (folder == nullptr) continue;
@@ -211,17 +215,26 @@ void QVDAppDelegate::searchBackupFolderData() {
     const BackupFolderData* folder = settings->getBackupFolderData(m_iExecBackupFolderIdx);
     const char* id = folder == nullptr ? nullptr : folder->getClientAutobackupId();
     HistoryData* entry = nullptr;
-    if (hasText(id) && backups->checkExecBackup(id) == kNotRunning) {
-        entry = history->findHistoryData(kFindByClientAutobackupId, id);
+    int rc = kOk;
+    {
+        // The run takes the lock itself once it starts.
+        std::lock_guard lock(historyListLock(history));
+        if (hasText(id) && backups->checkExecBackup(id) == kNotRunning) {
+            entry = history->findHistoryData(kFindByClientAutobackupId, id);
+        }
+        if (entry != nullptr && entry->getStatus() == kStatusWaiting) {
+            entry->setFromFileId(folder->getAddDate());
+            entry->setStatus(kStatusRunning);
+            rc = saveBackupHistoryList(history, session_->accountId().c_str());
+        } else {
+            entry = nullptr;
+        }
     }
-    if (entry == nullptr || entry->getStatus() != kStatusWaiting) {
+    if (entry == nullptr) {
         // Running already (started by the user), or no waiting entry: the next folder.
         completedBackup();
         return;
     }
-    entry->setFromFileId(folder->getAddDate());
-    entry->setStatus(kStatusRunning);
-    const int rc = saveBackupHistoryList(history, session_->accountId().c_str());
     if (rc != kOk) {
         // The chain stays where it is: later times are skipped until a
         // failing tick or a cancel ends it.
@@ -264,6 +277,7 @@ int QVDAppDelegate::adjustAutobackupHistory(bool* changed) {
     if (settings == nullptr || history == nullptr || activeTime == nullptr) return kErrBadArgument;
     const QDateTime now = Clock::current().now();
     lastAdjustTime_ = now;
+    std::lock_guard lock(historyListLock(history));
 
     // Runs an ended process left running or waiting.
     const bool chainGoing = m_iExecBackupFolderIdx >= 0;

@@ -4,9 +4,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -18,6 +21,11 @@ class HistoryList;
 class LoginData;
 class NoticeSettings;
 class WidgetSettings;
+
+// The lock of a shared history list. A run's worker writes its own entry and
+// saves the list while the GUI thread uses it: whoever adds to the list,
+// changes one of its runs or saves it while runs may go holds this lock.
+inline std::mutex& historyListLock(const HistoryList* list) { return settingsSaveLock(list); }
 
 // What the registries of backup and restore runs share: the records a run
 // works with (not owned; the session's records, handed over when the

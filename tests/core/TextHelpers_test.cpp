@@ -213,6 +213,32 @@ TEST(TextHelpers, NormalisationForms) {
     EXPECT_EQ(convToNfd(&out, 10, nullptr), 9005);
 }
 
+// Names that cannot go to the service as UTF-8: stray continuation bytes,
+// cut sequences, overlong forms, surrogates and code points above U+10FFFF.
+TEST(TextHelpers, Utf8Validity) {
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"report.txt", true},
+        {"書類/が.txt", true},
+        {"\xF0\x9F\x93\x81", true},  // U+1F4C1
+        {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF
+        {"bad\xff.txt", false},
+        {"\x80", false},
+        {"\xE3\x81", false},          // cut short
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xE0\x80\xAF", false},      // overlong "/"
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"caf\xE9", false},           // Latin-1
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
+    }
+}
+
 TEST(TextHelpers, MallocConversions) {
     int rc = -1;
     const char decomposed[] = "\xe3\x81\x8b\xe3\x82\x99";
