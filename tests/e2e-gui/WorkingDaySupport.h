@@ -485,6 +485,9 @@ protected:
     }
 
     void runDay(bool drops);
+    // The auto-delete steps (WorkingDayAutoDelete_test.cpp): a rule on a
+    // folder of my folder, set from the list's context menu.
+    void autoDeleteRuleStep(QVDFolderListWindowController* browser);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;
