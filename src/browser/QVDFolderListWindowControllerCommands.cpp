@@ -29,13 +29,12 @@
 #include "core/Log.h"
 #include "core/LoginData.h"
 #include "core/Messages.h"
-#include "core/MultiplicityData.h"
 #include "core/ResultCodes.h"
-#include "core/ServiceUrl.h"
 #include "core/TextHelpers.h"
 #include "platform/ui/PowerEvents.h"
 #include "storage/ConnectSettings.h"
 #include "ui/ApplicationDelegate.h"
+#include "ui/ItemThumbnail.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDCommon.h"
@@ -57,30 +56,11 @@ constexpr auto kThumbPoll = std::chrono::milliseconds(100);
 constexpr int kSmallIconSize = 20;
 const char* const kPlaceholderKey = "default";
 
-// The number of thumbnails a batch may fetch at once: the service's
-// parallel-transfer count, at least 1 (also when it cannot be read).
-int parallelTransferCount(ConnectSettings* connectSettings, ClientData* clientData) {
-    MultiplicityData multiplicity;
-    if (api::getMultiplicity(&multiplicity, connectSettings, clientData) != kOk) return 1;
-    return std::max(1, multiplicity.getMultiplicity());
-}
-
-// Fetches the picture of an item: the thumbnail URL the service gave (on
-// the service host), else the "thumb" download of the file.
+// Fetches the picture of an item (ui/ItemThumbnail.h).
 int fetchThumbnail(BinaryData* data, const FileData& file, ConnectSettings* connectSettings, ClientData* clientData,
                    const SessionIds& session) {
-    const char* thumbUrl = file.getThumbUrl();
-    if (thumbUrl != nullptr && *thumbUrl != '\0') {
-        std::string url;
-        makeBaseUrlWithPath(&url, connectSettings, thumbUrl);
-        return api::getBinary(data, connectSettings, clientData, url.c_str());
-    }
-    if (file.isSecuritySpace()) {
-        return api::downloadSecuritybackupFile(data, connectSettings, clientData, session.sessionId.c_str(), 0, 0,
-                                               file.getFileId(), "thumb", "");
-    }
-    return api::download(data, connectSettings, clientData, session.sessionId.c_str(), 0, 0, file.getFileId(), "thumb",
-                         0);
+    return fetchItemThumbnail(data, file.getFileId(), file.getThumbUrl(), file.isSecuritySpace(), connectSettings,
+                              clientData, session.sessionId.c_str());
 }
 
 // The key an item's picture goes under once fetched (empty when the bytes

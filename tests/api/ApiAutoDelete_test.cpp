@@ -52,10 +52,11 @@ TEST_F(ApiAutoDeleteTest, RuleStatusListAndMailNotice) {
     ASSERT_EQ(before.getFileCount(), 2);
     EXPECT_STREQ(before.getAutoDeleteSettingStatus(), "0");
 
-    // A rule of three years for both.
+    // A rule of three years for both (stored: sent without the caution
+    // flag, which only has it checked).
     AutoDeleteSetData rule;
     rule.setAutoDeleteType("1");
-    rule.setAutoDeleteCaution("1");
+    rule.setAutoDeleteCaution("0");
     rule.setCountStartType("0");
     rule.setSavePeriodType("0");
     rule.setSavePeriod("3");

@@ -490,6 +490,9 @@ protected:
     // The security area (WorkingDaySecurity_test.cpp): a manual-backup and an
     // automatic-backup folder opened, a file downloaded from the first.
     void securityArea(Client& client, int tries);
+    // The auto-delete steps (WorkingDayAutoDelete_test.cpp): a rule on a
+    // folder of my folder, set from the list's context menu.
+    void autoDeleteRuleStep(QVDFolderListWindowController* browser);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

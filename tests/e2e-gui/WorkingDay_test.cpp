@@ -168,6 +168,12 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_STREQ(browser->fileListFileData()->getFileName(), "マイフォルダ");
     }
 
+    // ---- a rule deletes the documents' files a year from now ---------------------------
+    {
+        SCOPED_TRACE("auto-delete rule");
+        autoDeleteRuleStep(client->browser());
+    }
+
     // ---- a local tree with Japanese names goes up into my folder -----------------------
     const std::string local = work() + "/手元";
     fs::create_directories(local + "/報告書/2024年度");

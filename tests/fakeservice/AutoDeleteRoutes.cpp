@@ -103,7 +103,7 @@ void detail(const httplib::Request& request, httplib::Response& response, RouteC
                       {"modified_time", node->modifiedTime},
                       {"file_size", std::to_string(node->content.size())},
                       {"extension", node->extension},
-                      {"thumb_url", ""},
+                      {"thumb_url", node->thumbUrl},
                       {"preview_url", ""},
                       {"nickname", account->nickname},
                       {"login_id", account->loginId},
@@ -154,9 +154,13 @@ void setRules(const httplib::Request& request, httplib::Response& response, Rout
         setServiceError(response, 409, 95);
         return;
     }
-    for (const std::string& id : ids) {
-        if (area.rules.count(id) == 0) area.ruleOrder.push_back(id);
-        area.rules[id] = rule;
+    // With the caution flag the rule is only checked; the confirmation
+    // sends it again without the flag to store it.
+    if (rule.caution != "1") {
+        for (const std::string& id : ids) {
+            if (area.rules.count(id) == 0) area.ruleOrder.push_back(id);
+            area.rules[id] = rule;
+        }
     }
     ReplyXml().send(response);
 }
