@@ -83,10 +83,13 @@ long statusKiB(const std::string& field) {
 }
 
 // Starts a peak-memory measurement: the kernel's high-water mark is set
-// back to the present size. The size it starts from, in KiB.
+// back to the present size. The size it starts from, in KiB; -1 where the
+// mark cannot be set back.
 long startPeakMeasurement() {
     std::ofstream("/proc/self/clear_refs") << "5";
-    return statusKiB("VmRSS");
+    const long now = statusKiB("VmRSS");
+    const long mark = statusKiB("VmHWM");
+    return now < 0 || mark < 0 || mark > now + 1024 ? -1 : now;
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -538,7 +541,11 @@ int main(int argc, char** argv) {
                 engine.deleteRemoteFile();
             }
             const double ours = seconds(start);
-            peakMiB = std::max(peakMiB, static_cast<double>(statusKiB("VmHWM") - startKiB) / 1024);
+            if (startKiB < 0 || peakMiB < 0) {
+                peakMiB = -1;
+            } else {
+                peakMiB = std::max(peakMiB, static_cast<double>(statusKiB("VmHWM") - startKiB) / 1024);
+            }
             if (round == 0) fetched = service.requests();
             requireSameTree(tree, oursDown + "/" + name, "our download");
             std::filesystem::remove_all(oursDown);
