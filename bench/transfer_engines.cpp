@@ -3,7 +3,8 @@
 // stand-in of the service in the same run:
 //
 //   small  a tree of N files of K KiB (ten folders);
-//   large  a tree of M files of L MiB (two folders).
+//   large  a tree of M files of L MiB (two folders);
+//   one    a single file of G MiB.
 //
 // Ours: `UploadManager::run` of the local tree into a folder, and
 // `QVDRemoteFileManager::downloadRemoteFile` of the stored tree with
@@ -17,13 +18,19 @@
 // before the clock starts, since a form part cannot name a range.
 //
 //   bench_transfer_engines [parallel] [download rounds] [small files] [small KiB]
-//                          [large files] [large MiB]      (default 4 3 1000 64 20 32)
+//                          [large files] [large MiB] [one MiB]
+//                                                  (default 4 3 1000 64 20 32 1024)
 //
 // Uploads are timed once per side; downloads alternate between us and curl
 // for the given rounds and each side's best round counts. Prints times,
-// throughputs and the ratio ours / curl per phase (goal: at least 0.8).
+// throughputs and the ratio curl time / ours per phase (goal: at least 0.9),
+// and how far the process's peak memory rose above where it stood while our
+// download of a phase ran (client and stand-in together; goal for the one
+// large file: under 64 MiB).
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <algorithm>
 #include <atomic>
@@ -65,6 +72,25 @@ constexpr int64_t kChunk = 2097152;
 constexpr size_t kMiB = 1024 * 1024;
 
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unknown.
+long statusKiB(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
+
+// Starts a peak-memory measurement: the kernel's high-water mark is set
+// back to the present size. The size it starts from, in KiB; -1 where the
+// mark cannot be set back.
+long startPeakMeasurement() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long now = statusKiB("VmRSS");
+    const long mark = statusKiB("VmHWM");
+    return now < 0 || mark < 0 || mark > now + 1024 ? -1 : now;
+}
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "bench_transfer_engines: %s\n", what.c_str());
@@ -215,6 +241,7 @@ struct Result {
     double megabytes;
     double ours;
     double curl;
+    double peakMiB = -1;  // peak memory above the start of our transfer
 };
 
 // The value of `name` in a form body, percent-decoded.
@@ -250,9 +277,11 @@ int main(int argc, char** argv) {
     const long smallKiB = argc > 4 ? std::atol(argv[4]) : 64;
     const long largeFiles = argc > 5 ? std::atol(argv[5]) : 20;
     const long largeMiB = argc > 6 ? std::atol(argv[6]) : 32;
-    if (parallel < 1 || rounds < 1 || smallFiles < 0 || smallKiB < 0 || largeFiles < 0 || largeMiB < 0) {
+    const long oneMiB = argc > 7 ? std::atol(argv[7]) : 1024;
+    if (parallel < 1 || rounds < 1 || smallFiles < 0 || smallKiB < 0 || largeFiles < 0 || largeMiB < 0 || oneMiB < 0) {
         std::fprintf(stderr,
-                     "usage: bench_transfer_engines [parallel] [rounds] [small files] [KiB] [large files] [MiB]\n");
+                     "usage: bench_transfer_engines [parallel] [rounds] [small files] [KiB] [large files] [MiB]"
+                     " [one MiB]\n");
         return 2;
     }
 
@@ -347,8 +376,10 @@ int main(int argc, char** argv) {
         });
     };
 
-    auto runPhase = [&](const std::string& name, int folders, long fileCount, size_t fileBytes) {
+    auto runPhase = [&](const std::string& name, int folderCount, long fileCount, size_t fileBytes) {
         if (fileCount == 0) return;
+        // Files go round the folders; a folder without a file is not made.
+        const long folders = std::min<long>(folderCount, fileCount);
         const std::string source = root + "/src-" + name;
         const std::string tree = source + "/" + name;
         for (long i = 0; i < fileCount; ++i) {
@@ -494,11 +525,13 @@ int main(int argc, char** argv) {
         std::vector<RecordedRequest> fetched;
         double bestOurs = 0;
         double bestCurl = 0;
+        double peakMiB = 0;
         for (int round = 0; round < rounds; ++round) {
             std::filesystem::create_directories(oursDown);
             service.clearRequests();
             tenmori::FileList items;
             items.addFileData(recordOf(curlTop).get());
+            const long startKiB = startPeakMeasurement();
             start = Clock::now();
             {
                 tenmori::QVDRemoteFileManager engine(settings, client, login, nullptr, nullptr, "NO_PARAM", 0, nullptr);
@@ -508,6 +541,11 @@ int main(int argc, char** argv) {
                 engine.deleteRemoteFile();
             }
             const double ours = seconds(start);
+            if (startKiB < 0 || peakMiB < 0) {
+                peakMiB = -1;
+            } else {
+                peakMiB = std::max(peakMiB, static_cast<double>(statusKiB("VmHWM") - startKiB) / 1024);
+            }
             if (round == 0) fetched = service.requests();
             requireSameTree(tree, oursDown + "/" + name, "our download");
             std::filesystem::remove_all(oursDown);
@@ -542,7 +580,7 @@ int main(int argc, char** argv) {
             bestOurs = round == 0 ? ours : std::min(bestOurs, ours);
             bestCurl = round == 0 ? theirs : std::min(bestCurl, theirs);
         }
-        results.push_back({name + " download", megabytes, bestOurs, bestCurl});
+        results.push_back({name + " download", megabytes, bestOurs, bestCurl, peakMiB});
         service.withState([&](ServiceState& s) {
             s.removeNode(curlTop);
             return 0;
@@ -553,16 +591,20 @@ int main(int argc, char** argv) {
 
     runPhase("small", 10, smallFiles, static_cast<size_t>(smallKiB) * 1024);
     runPhase("large", 2, largeFiles, static_cast<size_t>(largeMiB) * kMiB);
+    runPhase("one", 1, oneMiB > 0 ? 1 : 0, static_cast<size_t>(oneMiB) * kMiB);
 
     service.stop();
     std::filesystem::remove_all(root);
-    std::printf("parallel transfers %d; small: %ld x %ld KiB; large: %ld x %ld MiB\n", parallel, smallFiles, smallKiB,
-                largeFiles, largeMiB);
-    std::printf("%-16s %10s %10s %12s %12s %7s\n", "phase", "ours s", "curl s", "ours MiB/s", "curl MiB/s", "ratio");
+    std::printf("parallel transfers %d; small: %ld x %ld KiB; large: %ld x %ld MiB; one: %ld MiB\n", parallel,
+                smallFiles, smallKiB, largeFiles, largeMiB, oneMiB);
+    std::printf("%-16s %10s %10s %12s %12s %7s %9s\n", "phase", "ours s", "curl s", "ours MiB/s", "curl MiB/s", "ratio",
+                "peak MiB");
     for (const Result& r : results) {
-        std::printf("%-16s %10.2f %10.2f %12.1f %12.1f %7.2f\n", r.phase.c_str(), r.ours, r.curl, r.megabytes / r.ours,
+        std::printf("%-16s %10.2f %10.2f %12.1f %12.1f %7.2f", r.phase.c_str(), r.ours, r.curl, r.megabytes / r.ours,
                     r.megabytes / r.curl, r.curl / r.ours);
+        if (r.peakMiB >= 0) std::printf(" %9.1f", r.peakMiB);
+        std::printf("\n");
     }
-    std::printf("ratio: ours / curl throughput (goal >= 0.80)\n");
+    std::printf("ratio: ours / curl throughput (goal >= 0.90); peak: memory above the start of our download\n");
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/TextHelpers.h"
+#include "protocol/EndpointSupport.h"
 #include "protocol/ServicePaths.h"
 #include "protocol/Timeouts.h"
 
@@ -94,12 +95,15 @@ template <class Send>
 int sendChunks(const char* function, const char* path, int64_t fileSize, const std::atomic<bool>* cancel,
                ReadFailure readFailure, ErrorInfo* errorInfo, Send&& send) {
     const int64_t chunks = chunkCount(fileSize);
+    // One chunk buffer, the thread's spare, for the whole file and the files
+    // after it: each read fills the same memory.
+    SpareBodyRecord spare(static_cast<size_t>(kUploadChunkBytes));
+    BinaryData* chunk = spare.get();
     for (int64_t k = 0; k < chunks; ++k) {
         if (cancel != nullptr && cancel->load()) return kOk;
         const int64_t offset = k * kUploadChunkBytes;
         const int64_t expected = std::min(kUploadChunkBytes, fileSize - offset);
-        auto chunk = std::make_unique<BinaryData>();
-        int rc = readFile(chunk.get(), path, offset, kUploadChunkBytes, errorInfo);
+        int rc = readFile(chunk, path, offset, kUploadChunkBytes, errorInfo);
         if (rc != kOk) {
             if (readFailure == ReadFailure::NoPermission && (rc == kErrLogOpen || rc == kErrFileRead)) {
                 writeErrorLogWithStringAndInteger(kSource, function, __LINE__, getErrorMessage(kErrNoAccessRight),

@@ -142,6 +142,9 @@ void buildBrowserViews(QWidget* window, BrowserViews* views) {
     fileLayout->addWidget(v.lvListFileList);
     fileLayout->addWidget(v.lvIconFileList);
     v.lvIconFileList->setHidden(true);
+    // The icons of a page are made when the icon view is shown, not for
+    // every page listed in list mode.
+    v.collectionViewFileList->buildViewsOnlyWhileShown(v.lvIconFileList);
     v.svBodyFooter->setSizes({240, kBrowserDefaultSize.width() - 240});
 
     v.btnPagingFirst = imageButton(window, "btnPagingFirst");

@@ -472,7 +472,13 @@ int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
     // Never more than the file holds behind the offset, whatever was asked.
     const int64_t available = st.st_size > offset ? st.st_size - offset : 0;
     const size_t want = static_cast<size_t>(std::min(length, available));
-    std::vector<char> buffer;
+    // The bytes are read straight into the record's own storage, so a caller
+    // reading chunk after chunk into one record fills the same memory again.
+    // The storage keeps its length between reads: sizing it for a chunk of
+    // the same length clears nothing. Until the read succeeds the record
+    // holds no bytes.
+    std::string buffer;
+    data->exchangeBinary(&buffer);
     try {
         buffer.resize(want);
     } catch (const std::bad_alloc&) {
@@ -492,13 +498,8 @@ int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
         if (n == 0) break;  // the file became shorter
         done += static_cast<size_t>(n);
     }
-    data->setBinary(done == 0 ? "" : buffer.data(), done);
-    if (data->getBinary() == nullptr) {
-        data->setSize(0);
-        reportFileFailure(errorInfo, kErrNoMemory, "readFile", __LINE__, path, ENOMEM, true);
-        return kErrNoMemory;
-    }
-    data->setSize(done);
+    buffer.resize(done);
+    data->exchangeBinary(&buffer);
     return kOk;
 }
 

@@ -87,10 +87,11 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path, bool
                 ErrorInfo* errorInfo);
 
 // Reads up to `length` bytes at `offset` into `data` (its size: the count
-// read, 0 at or beyond the end). 9005 (logged) for a null record, an empty
-// path or a negative offset or length; 1106 for a missing path; 1091 when the
-// file cannot be opened or is not a regular file; 1092 when a read fails;
-// 9004 when memory runs out.
+// read, 0 at or beyond the end), reusing the record's storage. 9005 (logged)
+// for a null record, an empty path or a negative offset or length; 1106 for a
+// missing path; 1091 when the file cannot be opened or is not a regular file;
+// 1092 when a read fails and 9004 when memory runs out (both leave the record
+// empty).
 int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length, ErrorInfo* errorInfo = nullptr);
 
 // Writes the record's bytes to the path opened with the fopen `mode` (a new

@@ -1,8 +1,10 @@
 #include "core/ServiceConfig.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <system_error>
 
 namespace tenmori {
 namespace {
@@ -91,6 +93,13 @@ ServiceConfig ServiceConfig::fromEnvironment() {
     override(c.webSiteHost, "TENMORI_WEB_HOST");
     override(c.serviceId, "TENMORI_SERVICE_ID");
     override(c.caFile, "TENMORI_CA_FILE");
+    // A relative file is the one below the folder the client was started
+    // in: the client changes its working folder later.
+    if (!c.caFile.empty() && c.caFile.front() != '/') {
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(c.caFile, error);
+        if (!error) c.caFile = absolute.lexically_normal().string();
+    }
     return c;
 }
 

@@ -20,6 +20,8 @@ namespace tenmori {
 //   TENMORI_WEB_HOST          the public web site
 //   TENMORI_SERVICE_ID        the service identifier
 //   TENMORI_CA_FILE           a PEM file of trusted CAs used instead of the system store
+//                             (a relative path is taken from the current folder
+//                             when the configuration is first read)
 // A host may carry a port ("127.0.0.1:8443").
 struct ServiceConfig {
     std::string terminalHost;     // service types '1' (terminal authentication) and '4' (internet)
@@ -43,7 +45,8 @@ struct ServiceConfig {
     static ServiceConfig fromEnvironment();
 };
 
-// A copy of the process-wide configuration (from the environment on first use).
+// A copy of the process-wide configuration (from the environment on first
+// use: a client reads it before it changes its working folder).
 ServiceConfig getServiceConfig();
 
 // Replaces the process-wide configuration.

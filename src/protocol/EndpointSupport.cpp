@@ -59,7 +59,7 @@ std::string& spareBody() noexcept {
 
 void takeSpareBody(std::string* body, size_t capacity) noexcept {
     std::string& spare = spareBody();
-    if (body->capacity() < capacity && spare.capacity() >= capacity) {
+    if (capacity >= kSpareBodyMinBytes && body->capacity() < capacity && spare.capacity() >= capacity) {
         body->swap(spare);
         spare.clear();
     }
@@ -75,11 +75,19 @@ void keepSpareBody(std::string&& body) noexcept {
     body.shrink_to_fit();
 }
 
-int storeDownloadedPart(BinaryData* data, EndpointReply& reply, const char* function, bool withErrno) {
-    return storeDownloadedBody(data, reply, reply.header.getFileSize(), function, withErrno);
+SpareBodyRecord::SpareBodyRecord(size_t capacity) noexcept {
+    std::string storage;
+    takeSpareBody(&storage, capacity);
+    data_.exchangeBinary(&storage);
 }
 
-int storeDownloadedPart(BinaryData* data, const EndpointReply& reply, const char* function, bool withErrno) {
+SpareBodyRecord::~SpareBodyRecord() {
+    std::string storage;
+    data_.exchangeBinary(&storage);
+    keepSpareBody(std::move(storage));
+}
+
+int storeDownloadedPart(BinaryData* data, EndpointReply& reply, const char* function, bool withErrno) {
     return storeDownloadedBody(data, reply, reply.header.getFileSize(), function, withErrno);
 }
 
@@ -108,15 +116,6 @@ int storeDownloadedBody(BinaryData* data, EndpointReply& reply, int64_t announce
     if (!downloadQualifies(reply, announcedSize, function, withErrno)) return kErrSystem;
     data->exchangeBinary(&reply.body);
     keepSpareBody(std::move(reply.body));
-    return kOk;
-}
-
-int storeDownloadedBody(BinaryData* data, const EndpointReply& reply, int64_t announcedSize, const char* function,
-                        bool withErrno) {
-    if (!downloadQualifies(reply, announcedSize, function, withErrno)) return kErrSystem;
-    data->setBinary(reply.body.data(), reply.body.size());
-    if (data->getBinary() == nullptr) return kErrNoMemory;
-    data->setSize(reply.body.size());
     return kOk;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/BinaryData.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
@@ -18,7 +19,6 @@
 
 namespace tenmori {
 
-class BinaryData;
 class ErrorInfo;
 
 // A flag sent as one character: its low byte OR 0x30, so 0 and '0' give "0".
@@ -49,24 +49,38 @@ inline constexpr StatusRow kSyncFolderRows[] = {
 // Otherwise 9003 with an error line of "fileSize", "allSize" (and "errno"
 // when `withErrno`) under `function`, and `data` unchanged.
 // The body moves into `data` without a copy; the storage `data` held before
-// is kept as this thread's spare body buffer.
+// is kept as this thread's spare body buffer, which the next read fills, so a
+// worker fetching range after range allocates and clears nothing. There is
+// deliberately no form for a const reply: a read step takes `EndpointReply&`.
 int storeDownloadedPart(BinaryData* data, EndpointReply& reply, const char* function, bool withErrno);
-int storeDownloadedPart(BinaryData* data, const EndpointReply& reply, const char* function, bool withErrno);
 // The same with the size the reply announced given by the caller (a
 // "Content-Length" or "X-QVD-File-Size" value).
 int storeDownloadedBody(BinaryData* data, EndpointReply& reply, int64_t announcedSize, const char* function,
-                        bool withErrno);
-// The same for a reply that stays the caller's: the body is copied.
-int storeDownloadedBody(BinaryData* data, const EndpointReply& reply, int64_t announcedSize, const char* function,
                         bool withErrno);
 
 // One spare body buffer per thread, so that a worker fetching part after part
 // fills the same storage again instead of allocating and clearing a new one
 // for every part. `takeSpareBody` swaps the spare into an empty `body` when
-// it can hold `capacity` bytes; `keepSpareBody` keeps a buffer of part size
-// (at most 4 MiB) as the spare.
+// it can hold `capacity` bytes and `capacity` is of part size (64 KiB or
+// more: a small reply never takes the spare away); `keepSpareBody` keeps a
+// buffer of part size (at most 4 MiB) as the spare.
 void takeSpareBody(std::string* body, size_t capacity) noexcept;
 void keepSpareBody(std::string&& body) noexcept;
+
+// A record that holds the thread's spare body buffer while it lives and
+// keeps its storage as the spare afterwards: the chunks of an upload are read
+// into it one after the other, file after file, without fresh memory.
+class SpareBodyRecord {
+public:
+    explicit SpareBodyRecord(size_t capacity) noexcept;
+    ~SpareBodyRecord();
+    SpareBodyRecord(const SpareBodyRecord&) = delete;
+    SpareBodyRecord& operator=(const SpareBodyRecord&) = delete;
+    BinaryData* get() { return &data_; }
+
+private:
+    BinaryData data_;
+};
 
 // A request under the service host with the session header shape, the
 // report shape and the ordinary timeouts; the caller adds the rest.

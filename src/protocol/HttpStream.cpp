@@ -17,6 +17,9 @@ namespace tenmori {
 namespace {
 
 constexpr long kReceiveBufferBytes = 256 * 1024;
+// The most a channel keeps of the buffer for body bytes that arrive before
+// they are read.
+constexpr size_t kKeptPendingBytes = 1024 * 1024;
 constexpr size_t kMaxIdleChannels = 16;
 constexpr std::chrono::milliseconds kLongestPoll{1000};
 
@@ -96,6 +99,8 @@ namespace detail {
 struct Channel {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
+    // The storage of the last stream's early body bytes, for the next stream.
+    std::string pendingStorage;
     ~Channel() {
         if (multi != nullptr) curl_multi_cleanup(multi);
         if (easy != nullptr) curl_easy_cleanup(easy);
@@ -216,6 +221,10 @@ struct HttpStream::Impl {
     ~Impl() {
         if (channel) {
             if (added) curl_multi_remove_handle(channel->multi, channel->easy);
+            if (pending.capacity() <= kKeptPendingBytes) {
+                pending.clear();
+                channel->pendingStorage.swap(pending);
+            }
             // A transfer that did not end cleanly leaves its connection
             // closed by libcurl; the channel itself is fine to use again.
             curl_easy_reset(channel->easy);
@@ -394,6 +403,7 @@ int HttpStream::create(std::unique_ptr<HttpStream>* stream, const HttpRequestMes
         s.limit = options.inactivityLimit;
         s.channel = CurlShared::instance().acquire();
         if (!s.channel) return kErrStreamCreate;
+        s.pending.swap(s.channel->pendingStorage);
         *stream = std::move(made);
         CURL* easy = s.channel->easy;
 

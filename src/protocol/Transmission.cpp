@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <vector>
 
 #include "core/ClientData.h"
 #include "core/ErrorInfo.h"
@@ -423,14 +422,20 @@ int Transmission::callEndpoint(const EndpointRequest& request, EndpointReply* re
         const ResponseMessage* response = stream->response();
         if (request.writer != nullptr && response != nullptr && response->status() == 200) {
             rc = request.writer->begin();
-            std::vector<char> buffer;
-            if (rc == kOk) buffer.resize(kReadPassBytes + 1);
+            // The thread's spare body buffer serves as the pass buffer, so a
+            // file written part after part is not given fresh memory each time.
+            std::string buffer;
+            if (rc == kOk) {
+                takeSpareBody(&buffer, kReadPassBytes + 1);
+                buffer.resize(kReadPassBytes + 1);
+            }
             while (rc == kOk) {
                 uint64_t count = 0;
                 rc = readResponseData(stream.get(), buffer.data(), kReadPassBytes, &count, request.readTimeout, label);
                 if (rc != kOk || count == 0) break;
                 rc = request.writer->write(buffer.data(), count);
             }
+            keepSpareBody(std::move(buffer));
         } else {
             rc = mallocReadResponseData(&reply->body, stream.get(), request.readTimeout, label);
         }

@@ -100,7 +100,7 @@ int Transmission::downloadZIPForAuto_delete(BinaryData* data, const char* sessio
             sessionRequest("downloadZIPForAuto_delete", "GET", servicepaths::kAutoDeleteCsvDownloadPath,
                            servicepaths::kAutoDeleteCsvDownloadPath, sessionId, ReportShape::B);
         request.statusMap.parts = {kAccountRows, kCommonStatusRows};
-        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+        return callAndRead(*this, request, [&](EndpointReply& reply) {
             return storeDownloadedBody(data, reply, reply.header.getContentLength(), "downloadZIPForAuto_delete", true);
         });
     });

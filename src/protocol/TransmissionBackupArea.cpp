@@ -35,7 +35,7 @@ int Transmission::autobackupDownload(BinaryData* data, const char* sessionId, in
         request.filepartSize = partSize;
         request.errorInfo = errorInfo;
         request.errorInfoForStatusOnly = true;
-        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+        return callAndRead(*this, request, [&](EndpointReply& reply) {
             return storeDownloadedPart(data, reply, "autobackupDownload", false);
         });
     });

@@ -158,7 +158,7 @@ int Transmission::downloadSecuritybackupFile(BinaryData* data, const char* sessi
         request.filepartSize = filepartSize;
         request.statusMap.parts = {kRestoreRows, kStandardStatusRows, kCommonStatusRows};
         recordStatusIn(request, errorInfo);
-        return callAndRead(*this, request, [&](const EndpointReply& reply) {
+        return callAndRead(*this, request, [&](EndpointReply& reply) {
             return storeDownloadedPart(data, reply, "downloadSecuritybackupFile", false);
         });
     });

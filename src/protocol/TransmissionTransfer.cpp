@@ -2,6 +2,7 @@
 // an automatic-backup run.
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BinaryData.h"
@@ -10,7 +11,7 @@
 #include "core/TagData.h"
 #include "core/TagList.h"
 #include "protocol/EndpointSupport.h"
-#include "protocol/MultipartBody.h"
+#include "protocol/MultipartStreamBody.h"
 #include "protocol/ServicePaths.h"
 #include "protocol/Transmission.h"
 #include "scan/IdScanners.h"
@@ -61,21 +62,22 @@ constexpr StatusRow kBackupEndRows[] = {
 };
 
 // Sends one chunk of a file as the multipart body of `request` and reads the
-// stored file's id from the reply.
-int sendChunk(Transmission& t, EndpointRequest& request, MultipartBody& multipart, int64_t fileOffset, int64_t fileSize,
-              int timeoutSeconds, ErrorInfo* errorInfo, std::string* fileId) {
-    std::string body;
-    multipart.build(&body);
-    const std::string contentType = multipart.contentType();
+// stored file's id from the reply. The chunk goes out from the caller's
+// buffer: the body is laid out around it, never copied into one of its own.
+int sendChunk(Transmission& t, EndpointRequest& request, MultipartStreamBody& body, int64_t fileOffset,
+              int64_t fileSize, int timeoutSeconds, ErrorInfo* errorInfo, std::string* fileId) {
+    const int rc = body.finish();
+    if (rc != kOk) return rc;
+    const std::string contentType = body.contentType();
     request.contentType = contentType.c_str();
     request.fileOffset = fileOffset;
     request.fileSize = fileSize;
-    request.body = &body;
+    request.bodySource = &body;
     request.streamTimeout = request.readTimeout = timeoutSeconds > 0 ? timeoutSeconds : kTimeoutUploadChunk;
     request.errorInfo = errorInfo;
     EndpointReply reply;
-    const int rc = t.callEndpoint(request, &reply);
-    if (rc != kOk) return rc;
+    const int sent = t.callEndpoint(request, &reply);
+    if (sent != kOk) return sent;
     return parseUploadXml(fileId, reply.body.c_str());
 }
 
@@ -95,9 +97,8 @@ int Transmission::download(BinaryData* data, const char* sessionId, int64_t file
         request.statusMap.parts = {kDownloadRows, kSyncFolderRows, kCommonStatusRows};
         request.fileOffset = fileOffset;
         request.filepartSize = partSize;
-        return callAndRead(*this, request, [&](const EndpointReply& reply) {
-            return storeDownloadedPart(data, reply, "download", true);
-        });
+        return callAndRead(*this, request,
+                           [&](EndpointReply& reply) { return storeDownloadedPart(data, reply, "download", true); });
     });
 }
 
@@ -120,9 +121,12 @@ int Transmission::upload(std::string* fileId, const char* sessionId, const char*
         }
         if (rc != kOk) return rc;
 
-        MultipartBody multipart;
-        for (const std::string& tag : tags) multipart.addText("tag[]", tag);
-        multipart.addFile("upload_file", name, chunk->view());
+        MultipartStreamBody multipart;
+        for (const std::string& tag : tags) {
+            if (rc == kOk) rc = multipart.addText("tag[]", tag);
+        }
+        if (rc == kOk) rc = multipart.addBytes("upload_file", name, chunk->view());
+        if (rc != kOk) return rc;
         EndpointRequest request =
             sessionRequest("upload", "POST", servicepaths::kFolderIdUploadPath,
                            pathFor(servicepaths::kFolderIdUploadPath, {folderId}), sessionId, ReportShape::A);
@@ -179,12 +183,16 @@ int Transmission::autobackupUpload(std::string* fileId, const char* sessionId, c
         const std::string mtimeText = std::to_string(mtime);
         const char hidden = flagChar(hiddenFlag);
 
-        MultipartBody multipart;
-        multipart.addText("file_relative_path", relative);
-        multipart.addText("atime", atimeText);
-        multipart.addText("mtime", mtimeText);
-        multipart.addText("hidden_flg", std::string_view(&hidden, 1));
-        multipart.addFile("upload_file", name, chunk->view());
+        MultipartStreamBody multipart;
+        const std::pair<const char*, std::string_view> texts[] = {{"file_relative_path", relative},
+                                                                  {"atime", atimeText},
+                                                                  {"mtime", mtimeText},
+                                                                  {"hidden_flg", std::string_view(&hidden, 1)}};
+        for (const auto& [field, value] : texts) {
+            if (rc == kOk) rc = multipart.addText(field, value);
+        }
+        if (rc == kOk) rc = multipart.addBytes("upload_file", name, chunk->view());
+        if (rc != kOk) return rc;
         EndpointRequest request = sessionRequest("autobackupUpload", "POST", servicepaths::kAutobackupIdUploadPath,
                                                  pathFor(servicepaths::kAutobackupIdUploadPath, {folderId}), sessionId,
                                                  ReportShape::PlainSteps);

@@ -18,6 +18,7 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "core/ServiceConfig.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/InstanceLock.h"
 #include "platform/ui/PowerEvents.h"
@@ -136,6 +137,10 @@ QPointF QVDAppDelegate::centredOrigin(const QScreen* screen) {
 }
 
 int QVDAppDelegate::execute() {
+    // The service configuration is read from the environment while the
+    // folder the client was started in is still the current one, so that a
+    // relative path in it means what it meant to the person who gave it.
+    (void)getServiceConfig();
     // Settings and the log are looked up in the working folder first.
     if (!QDir::setCurrent(services_.workingFolder)) {
         writeErrorLogWithString(__FILE__, __func__, __LINE__, "working folder unavailable", nullptr, "filepath",

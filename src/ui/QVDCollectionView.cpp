@@ -64,6 +64,15 @@ void QVDCollectionView::setArrayController(QVDArrayController* controller) {
 
 QVDArrayController* QVDCollectionView::arrayController() const { return controller_; }
 
+void QVDCollectionView::buildViewsOnlyWhileShown(QWidget* holder) {
+    if (holder_ != nullptr) holder_->removeEventFilter(this);
+    holder_ = holder;
+    if (holder != nullptr) holder->installEventFilter(this);
+    rebuild();
+}
+
+bool QVDCollectionView::viewsWanted() const { return holder_ == nullptr || !holder_->isHidden(); }
+
 void QVDCollectionView::setMinItemSize(const QSize& size) {
     itemSize_ = size.expandedTo(QSize(1, 1));
     for (const auto& item : items_) item->view()->resize(itemSize_);
@@ -113,7 +122,7 @@ void QVDCollectionView::rebuild() {
 }
 
 void QVDCollectionView::insertViews(int first, int last) {
-    if (controller_ == nullptr || first < 0 || last < first) return;
+    if (controller_ == nullptr || first < 0 || last < first || !viewsWanted()) return;
     std::vector<std::unique_ptr<QVDCollectionViewItem, DeleteLater>> made;
     for (int row = first; row <= last; ++row) {
         auto* view = new QVDItemView(this, content_);
@@ -272,6 +281,16 @@ void QVDCollectionView::resizeEvent(QResizeEvent* event) {
 }
 
 bool QVDCollectionView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == holder_ && holder_ != nullptr) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::ShowToParent) && controller_ != nullptr &&
+            count() != controller_->count()) {
+            rebuild();
+        } else if (type == QEvent::HideToParent && !items_.empty()) {
+            rebuild();  // hidden on purpose: the views go
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
     if ((watched == content_ || watched == viewport()) && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint point = watched == content_ ? mouse->position().toPoint()

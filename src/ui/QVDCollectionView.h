@@ -35,6 +35,13 @@ public:
     void setArrayController(QVDArrayController* controller);
     QVDArrayController* arrayController() const;
 
+    // The item views exist only while `holder` (a widget around the grid
+    // that a screen hides to show another view of the same list) is not
+    // hidden: a hidden grid builds nothing for the pages listed meanwhile,
+    // and is built from the controller when the holder is shown again.
+    // Without a holder (the default) the views always exist.
+    void buildViewsOnlyWhileShown(QWidget* holder);
+
     // The size of every item; 140 x 105 unless set.
     void setMinItemSize(const QSize& size);
     QSize minItemSize() const { return itemSize_; }
@@ -97,6 +104,7 @@ protected:
 
 private:
     void rebuild();
+    bool viewsWanted() const;
     void insertViews(int first, int last);
     void removeViews(int first, int last);
     void refreshViews(int first, int last);
@@ -107,6 +115,7 @@ private:
     QModelIndex targetAt(const QPoint& viewportPosition) const;
 
     QPointer<QVDArrayController> controller_;
+    QPointer<QWidget> holder_;
     std::vector<QMetaObject::Connection> connections_;
     QWidget* content_;
     // Items and their views go through the event loop: a receiver of an

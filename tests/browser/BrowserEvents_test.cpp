@@ -564,11 +564,15 @@ TEST_F(BrowserEventsTest, RightClicksInTheIconView) {
     auto client = startClient();
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
+    QVDCollectionView* grid = browser->views.collectionViewFileList;
+    // The list view shows the page: no icons are made for it.
+    ASSERT_TRUE(browser->views.lvIconFileList->isHidden());
+    ASSERT_GT(browser->views.arrayController->count(), 2);
+    EXPECT_EQ(grid->count(), 0);
     browser->btnDispIcon_Click();
     ASSERT_TRUE(waitIdle(browser));
-    QVDCollectionView* grid = browser->views.collectionViewFileList;
     ASSERT_FALSE(browser->views.lvIconFileList->isHidden());
-    ASSERT_GT(grid->count(), 2);
+    ASSERT_EQ(grid->count(), browser->views.arrayController->count());
     QMenu* menu = browser->menus.cmsRightClickMenu;
 
     browser->views.arrayController->setSelectionIndexes({0, 1});

@@ -505,6 +505,33 @@ TEST(FileHelpers, ReadFileInPieces) {
     EXPECT_EQ(readFile(&data, dir.file("f").c_str(), -1, 4), 9005);
 }
 
+// Chunk after chunk into one record: the bytes land in the record's own
+// storage, which stays where it is.
+TEST(FileHelpers, ReadFileFillsTheRecordsStorage) {
+    test::TempDir dir;
+    std::string content(300000, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+    writeWholeFile(dir.file("f"), content);
+    struct Case {
+        int64_t offset;
+        int64_t length;
+    };
+    const Case cases[] = {{0, 100000}, {100000, 100000}, {200000, 100000}, {250000, 100000}, {0, 100000}};
+    BinaryData data;
+    const char* storage = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << "+" << c.length);
+        ASSERT_EQ(readFile(&data, dir.file("f").c_str(), c.offset, c.length), 0);
+        EXPECT_TRUE(data.view() ==
+                    std::string_view(content).substr(static_cast<size_t>(c.offset), static_cast<size_t>(c.length)));
+        if (storage == nullptr) storage = data.getBinary();
+        EXPECT_EQ(data.getBinary(), storage);
+    }
+    // A file that cannot be opened leaves the record as it was.
+    EXPECT_EQ(readFile(&data, dir.file("missing").c_str(), 0, 4), 1106);
+    EXPECT_TRUE(data.view() == std::string_view(content).substr(0, 100000));
+}
+
 TEST(FileHelpers, WriteFile) {
     test::TempDir dir;
     BinaryData data;

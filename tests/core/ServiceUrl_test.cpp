@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,29 @@ TEST(ServiceConfig, EnvironmentOverrides) {
     EXPECT_EQ(c.caFile, "/x/ca.pem");
     EXPECT_EQ(c.webSiteHost, ServiceConfig::defaults().webSiteHost);
     EXPECT_EQ(ServiceConfig::defaults().serviceId.size(), 32u);
+}
+
+// A relative CA file is the one below the folder the configuration was read
+// in, whatever folder the client moves to afterwards.
+TEST(ServiceConfig, RelativeCaFileFromTheStartingFolder) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* given;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ca.pem", here + "/ca.pem"},
+        {"certs/../test/ca.pem", here + "/test/ca.pem"},
+        {"/etc/tenmori/ca.pem", "/etc/tenmori/ca.pem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        setenv("TENMORI_CA_FILE", c.given, 1);
+        const ServiceConfig config = ServiceConfig::fromEnvironment();
+        unsetenv("TENMORI_CA_FILE");
+        EXPECT_EQ(config.caFile, c.expected);
+    }
+    EXPECT_EQ(ServiceConfig::fromEnvironment().caFile, "");
 }
 
 // --- IPv6 line check ---------------------------------------------------

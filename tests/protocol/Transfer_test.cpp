@@ -293,6 +293,42 @@ TEST_F(TransferTest, ContentHoldingTheBoundaryArrivesWhole) {
     EXPECT_EQ(back.view(), tricky);
 }
 
+// Range after range into one record: each reply's body moves into the
+// record and the record's former storage is the next reply's buffer, so a
+// long file is fetched in two buffers, whatever the number of ranges. A small
+// reply between two ranges leaves those buffers alone.
+TEST_F(TransferTest, RangesTakeTurnsInTwoBuffers) {
+    constexpr int64_t kRange = 256 * 1024;
+    constexpr int kRanges = 7;
+    std::string content(static_cast<size_t>(kRange * kRanges), '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7 + i / 4093) & 0xFF);
+    const std::string fileId =
+        svc().withState([&](fake::ServiceState& s) { return s.addFile(folder_, "ranges.bin", content).id; });
+
+    BinaryData data;
+    std::vector<const char*> storage;
+    for (int i = 0; i < kRanges; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4) {
+            BinaryData small;
+            ASSERT_EQ(call([&](Transmission& t) { return t.download(&small, sid(), 0, 0, file_.c_str(), nullptr, 0); }),
+                      0);
+            EXPECT_EQ(small.view(), "0123456789");
+        }
+        const int64_t offset = i * kRange;
+        ASSERT_EQ(
+            call([&](Transmission& t) { return t.download(&data, sid(), offset, kRange, fileId.c_str(), nullptr, 0); }),
+            0);
+        ASSERT_TRUE(data.view() == std::string_view(content).substr(static_cast<size_t>(offset), kRange));
+        storage.push_back(data.getBinary());
+    }
+    for (size_t i = 2; i < storage.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(storage[i], storage[i - 1]);
+        EXPECT_EQ(storage[i], storage[i - 2]);
+    }
+}
+
 TEST_F(TransferTest, DownloadedPartsAreChecked) {
     BinaryData data;
     ASSERT_EQ(call([&](Transmission& t) { return t.download(&data, sid(), 2, 3, file_.c_str(), nullptr, 0); }), 0);

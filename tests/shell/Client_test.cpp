@@ -5,19 +5,21 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <string>
+#include <utility>
 
 #include "common/TestEnv.h"
+#include "fakeservice/FakeService.h"
 
 using namespace tenmori::test;
 
 namespace {
 
-TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
-    TempDir home;
-    const QString root = QString::fromStdString(home.path());
+// The environment of a client whose folders are below `root` (made here),
+// which pictures its windows into root/shots and then ends.
+QProcessEnvironment clientEnvironment(const QString& root) {
     for (const char* folder : {"data", "run", "tmp", "shots"}) QDir(root).mkpath(QString::fromLatin1(folder));
     QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), root);
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + "/data");
@@ -27,15 +29,45 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
     env.insert(QStringLiteral("TENMORI_DEMO_SHOTS"), root + "/shots");
     env.insert(QStringLiteral("TENMORI_DEMO_QUIT"), QStringLiteral("1"));
     env.insert(QStringLiteral("TENMORI_DEMO_SETTLE_MS"), QStringLiteral("300"));
+    return env;
+}
+
+struct ClientRun {
+    bool ended = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Starts the client in `folder` and waits for it to end.
+ClientRun runClient(const QProcessEnvironment& env, const QString& folder) {
     QProcess client;
     client.setProcessEnvironment(env);
+    client.setWorkingDirectory(folder);
     client.start(QStringLiteral(TENMORI_DEMO_EXECUTABLE), {});
-    ASSERT_TRUE(client.waitForStarted(10000));
-    ASSERT_TRUE(client.waitForFinished(60000)) << "the client did not end";
-    const QString out = QString::fromUtf8(client.readAllStandardOutput());
-    const QString err = QString::fromUtf8(client.readAllStandardError());
-    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(client.exitCode(), 0) << err.toStdString();
+    ClientRun run;
+    if (!client.waitForStarted(10000)) return run;
+    run.ended = client.waitForFinished(90000);
+    if (!run.ended) {
+        client.kill();
+        client.waitForFinished(10000);
+    }
+    run.status = client.exitStatus();
+    run.exitCode = client.exitCode();
+    run.out = QString::fromUtf8(client.readAllStandardOutput());
+    run.err = QString::fromUtf8(client.readAllStandardError());
+    return run;
+}
+
+TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
+    TempDir home;
+    const QString root = QString::fromStdString(home.path());
+    const ClientRun run = runClient(clientEnvironment(root), root);
+    ASSERT_TRUE(run.ended) << "the client did not end";
+    const QString& out = run.out;
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     // It printed and wrote the pictures of its open windows: the menu window
     // and the login window (nobody is logged in), then of its menu.
@@ -51,6 +83,47 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(shot.width(), 100);
     }
+}
+
+// A CA file given relative to the folder the client is started in still
+// counts after the client has moved to its own working folder: the client
+// logs in over TLS checked against it.
+TEST(Client, TrustsACaFileGivenRelativeToItsStartingFolder) {
+    TempDir home;
+    const QString root = QString::fromStdString(home.path());
+    tenmori::fake::FakeService::Options options;
+    options.folder = home.path() + "/service";
+    tenmori::fake::FakeService service(options);
+    std::string accountId;
+    service.withState([&](tenmori::fake::ServiceState& state) {
+        tenmori::fake::addSampleAccount(state);
+        accountId = state.findAccountByLoginId("yamada")->accountId;
+        return 0;
+    });
+    std::string error;
+    ASSERT_TRUE(service.start(&error)) << error;
+    ASSERT_EQ(service.ca().caFile, options.folder + "/ca.pem");
+
+    QProcessEnvironment env = clientEnvironment(root);
+    const std::pair<const char*, QString> values[] = {
+        {"TENMORI_SERVICE_HOST", QString::fromStdString(service.hostPort())},
+        {"TENMORI_WEB_HOST", QString::fromStdString(service.hostPort())},
+        {"TENMORI_CA_FILE", QStringLiteral("service/ca.pem")},
+        {"TENMORI_DEMO_SCHEDULED_ACCOUNT", QString::fromStdString(accountId)},
+        {"TENMORI_DEMO_IPV6_LINE", QStringLiteral("2001:db8::10")},
+        {"TENMORI_DEMO_LOGIN", QStringLiteral("yamada")},
+        {"TENMORI_DEMO_PASSWORD", QStringLiteral("tenmori-demo")},
+    };
+    for (const auto& [name, value] : values) env.insert(QString::fromLatin1(name), value);
+    const ClientRun run = runClient(env, root);
+    ASSERT_TRUE(run.ended) << "the client did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("logged in: yamada")))
+        << run.out.toStdString() << run.err.toStdString();
+    int logins = 0;
+    for (const auto& request : service.requests()) logins += request.path == "/service/qvd/image_auth/login" ? 1 : 0;
+    EXPECT_GE(logins, 1);
+    service.stop();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/SecretStore.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Ipv6Probe.h"
+#include "protocol/HttpStream.h"
 #include "protocol/Timeouts.h"
 #include "shell/QVDFoldersWindowController.h"
 #include "shell/QVDLoginLockWindowController.h"
@@ -96,6 +97,9 @@ public:
     static void TearDownTestSuite() {
         setTimeoutUnit(std::chrono::milliseconds(1000));
         setServiceConfig(ServiceConfig::defaults());
+        // The client's kept connections go first: the stand-in would wait
+        // for each of them to time out before it stops.
+        dropKeptConnections();
         service().reset();
     }
 

@@ -679,6 +679,41 @@ TEST(IconView, ItemViewsFollowTheControllerInOrderAndPlace) {
     EXPECT_EQ(f.view(2)->geometry().topLeft(), QPoint(0, 105));
 }
 
+// A grid inside a holder that a screen hides makes no item views while the
+// holder is hidden, whatever the list does meanwhile, and makes them from the
+// list as it then stands when the holder is shown.
+TEST(IconView, ItemViewsAreMadeOnlyWhileTheHolderIsShown) {
+    QWidget window;
+    auto* holder = new QWidget(&window);
+    QVDArrayController list;
+    auto* grid = new QVDCollectionView(holder);
+    grid->resize(600, 260);
+    grid->setArrayController(&list);
+    holder->setHidden(true);
+    grid->buildViewsOnlyWhileShown(holder);
+    showAndWait(&window, QSize(600, 260));
+
+    for (int i = 0; i < 3; ++i) list.addItem(fileItem(QStringLiteral("資料%1.pdf").arg(i), "pdf"));
+    list.setSelectionIndexes({1});
+    EXPECT_EQ(grid->count(), 0);
+    EXPECT_TRUE(grid->itemViews().empty());
+
+    holder->setHidden(false);
+    ASSERT_EQ(grid->count(), 3);
+    EXPECT_EQ(grid->itemAt(2)->representedObject(), list.itemAt(2));
+    EXPECT_TRUE(grid->itemViews()[1]->selected());
+    EXPECT_FALSE(grid->itemViews()[0]->selected());
+    list.addItem(fileItem(QStringLiteral("追加.pdf"), "pdf"));  // a shown grid follows the list
+    EXPECT_EQ(grid->count(), 4);
+
+    holder->setHidden(true);
+    EXPECT_EQ(grid->count(), 0);
+    list.removeItemAt(0);
+    holder->setHidden(false);
+    ASSERT_EQ(grid->count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(grid->itemAt(i)->representedObject(), list.itemAt(i));
+}
+
 TEST(IconView, ItemDrawsPictureFrameBadgeAndStateColours) {
     QPixmap red(30, 50);
     red.fill(Qt::red);
