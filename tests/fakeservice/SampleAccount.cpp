@@ -124,6 +124,19 @@ void addSyncFolder(ServiceState& state) {
     filesIn(state, shared.id, "共有資料", "pdf", 12, '5');
 }
 
+// The accounts of other contracts the sample account shares sync folders
+// with: the member check accepts each by its login id and e-mail address,
+// and they make up the sample account's member history.
+void addSyncFolderPartners(ServiceState& state, const Account& account) {
+    std::vector<std::string>& history = state.syncFolders.history[account.accountId];
+    for (const SamplePartner& partner : kSamplePartners) {
+        Account& added = state.addAccount(partner.loginId, partner.password, partner.nickname);
+        added.email = partner.email;
+        added.authority = '0';
+        history.push_back(added.accountId);
+    }
+}
+
 // The automatic-backup area with the folder of this computer's desktop,
 // two runs and the restore point each of them left.
 void addBackupHistory(ServiceState& state, const Account& account) {
@@ -222,6 +235,7 @@ void addSampleAccount(ServiceState& state) {
     addMyFolder(state);
     addGroupFolder(state);
     addSyncFolder(state);
+    addSyncFolderPartners(state, account);
     addBackupHistory(state, account);
     addSecurityArea(state, account);
     addNotices(state);

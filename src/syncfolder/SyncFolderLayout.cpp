@@ -1,0 +1,50 @@
+#include "syncfolder/SyncFolderLayout.h"
+
+#include <QLabel>
+#include <QPalette>
+
+#include "ui/Fonts.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDButton.h"
+
+namespace tenmori::syncfolder {
+
+void setFormBackground(QWidget* widget) {
+    const QPixmap pattern = imageNamed("bgForm");
+    QPalette colours = widget->palette();
+    if (pattern.isNull()) {
+        colours.setColor(QPalette::Window, QColor(246, 246, 246));
+    } else {
+        colours.setBrush(QPalette::Window, QBrush(pattern));
+    }
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
+}
+
+QLabel* makeCaption(QWidget* parent, const QRect& frame, const QString& text, double points, bool bold) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), points, bold));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setText(text);
+    label->setGeometry(frame);
+    return label;
+}
+
+QVDButton* makeButton(QWidget* parent, const QRect& frame, const QString& title) {
+    auto* button = new QVDButton(parent);
+    button->setText(title);
+    button->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
+    button->setGeometry(frame);
+    return button;
+}
+
+void setButtonImages(QVDButton* button, const char* normal, const char* hover, const char* disabled) {
+    button->setNormalImage(imageNamed(normal));
+    button->setHoverImage(imageNamed(hover));
+    if (disabled != nullptr) button->setInvalidImage(imageNamed(disabled));
+    button->setImage(button->getNormalImage());
+    button->setHoverChanged(true);
+}
+
+}  // namespace tenmori::syncfolder
