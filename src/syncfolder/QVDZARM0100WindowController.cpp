@@ -13,6 +13,7 @@
 #include "syncfolder/QVDZARM0101WindowController.h"
 #include "syncfolder/QVDZARM0200WindowController.h"
 #include "syncfolder/QVDZARM0210WindowController.h"
+#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"

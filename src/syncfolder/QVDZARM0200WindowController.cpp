@@ -5,6 +5,7 @@
 #include "api/ApiSyncFolder.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/ErrorRule.h"

@@ -7,6 +7,7 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderMemberIdList.h"
+#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"
