@@ -427,11 +427,14 @@ void QVDZARM0100WindowController::openConfirmation(int key, const SyncFolderSett
         child->setSyncFlolderSettingData(&setting);
         m_p_cZARM0101Window = child;
         syncfolder::adoptChildWindow(*this, *child);
+        // Hidden first: the child window then shows whatever Qt does with
+        // the children of a window it hides.
+        hideSelf();
         child->showSelf();
     } else {
+        hideSelf();
         m_p_cZARM0101Window->activateSelf();
     }
-    hideSelf();
 }
 
 void QVDZARM0100WindowController::closedZARM0101Window() {

@@ -201,11 +201,12 @@ void QVDZARM0130WindowController::openChild(std::shared_ptr<Child>& field, int k
         child->setTransitionFormId(syncfolder::kTransitionFromDetail);
         field = child;
         syncfolder::adoptChildWindow(*this, *child);
+        hideSelf();
         child->showSelf();
     } else {
+        hideSelf();
         field->activateSelf();
     }
-    hideSelf();
 }
 
 template <class Child>
