@@ -1,6 +1,7 @@
 // Creating a sync folder from the browser's sync-folder menu against the
 // stand-in: the entry checks, the member list, the confirmation and what
 // the browser shows afterwards.
+#include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -141,7 +142,9 @@ TEST_F(SyncFolderCreationTest, EntryChecksRefuseInTheirOrder) {
                 screen->txtMessage->setPlainText(c.message);
                 EXPECT_EQ(screen->checkInputValue(), c.shown.isEmpty());
                 EXPECT_EQ(prompter().count(), c.shown.isEmpty() ? 0 : 1);
-                if (prompter().count() == 1) EXPECT_EQ(prompter().last().text, c.shown);
+                if (prompter().count() == 1) {
+                    EXPECT_EQ(prompter().last().text, c.shown);
+                }
                 EXPECT_EQ(screen->confirmationScreen(), nullptr);
             }
             // With the limit off the capacity is not sent either.
