@@ -438,8 +438,7 @@ void QVDZARM0100WindowController::openConfirmation(int key, const SyncFolderSett
 }
 
 void QVDZARM0100WindowController::closedZARM0101Window() {
-    const std::shared_ptr<QVDZARM0101WindowController> child = std::move(m_p_cZARM0101Window);
-    m_p_cZARM0101Window.reset();
+    const std::shared_ptr<QVDZARM0101WindowController> child = syncfolder::takeChild(m_p_cZARM0101Window);
     if (child == nullptr || isClosed()) return;
     child->releaseClosedEvent();
     m_pointLocation = child->getLocation();
@@ -484,8 +483,7 @@ void QVDZARM0100WindowController::openMemberEntry(std::shared_ptr<Entry>& field,
 
 template <class Entry>
 void QVDZARM0100WindowController::closedMemberEntry(std::shared_ptr<Entry>& field) {
-    const std::shared_ptr<Entry> child = std::move(field);
-    field.reset();
+    const std::shared_ptr<Entry> child = syncfolder::takeChild(field);
     if (child == nullptr || isClosed()) return;
     child->releaseClosedEvent();
     if (child->getOpenFormId() == kOpenFormIdLogin) {

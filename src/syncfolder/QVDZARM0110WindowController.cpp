@@ -90,8 +90,7 @@ void QVDZARM0110WindowController::openZARM0111Window() {
 void QVDZARM0110WindowController::closedZARM0101Window() { closedZARM0111Window(); }
 
 void QVDZARM0110WindowController::closedZARM0111Window() {
-    const std::shared_ptr<QVDZARM0101WindowController> child = std::move(m_p_cZARM0101Window);
-    m_p_cZARM0101Window.reset();
+    const std::shared_ptr<QVDZARM0101WindowController> child = syncfolder::takeChild(m_p_cZARM0101Window);
     if (child == nullptr || isClosed()) return;
     child->releaseClosedEvent();
     m_pointLocation = child->getLocation();

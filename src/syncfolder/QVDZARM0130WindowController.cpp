@@ -211,8 +211,7 @@ void QVDZARM0130WindowController::openChild(std::shared_ptr<Child>& field, int k
 
 template <class Child>
 std::shared_ptr<Child> QVDZARM0130WindowController::takeClosedChild(std::shared_ptr<Child>& field) {
-    std::shared_ptr<Child> child = std::move(field);
-    field.reset();
+    std::shared_ptr<Child> child = syncfolder::takeChild(field);
     if (child == nullptr || isClosed()) return nullptr;
     child->releaseClosedEvent();
     m_pointLocation = child->getLocation();

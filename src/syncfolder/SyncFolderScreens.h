@@ -52,10 +52,22 @@ QString messageWith(int code, const char* first, const char* second = nullptr);
 // Shows `child`'s window over `parent`'s as a window of its own that Qt
 // keeps as the parent's child and runs application-modal, so that neither
 // the parent's modal run nor its being hidden blocks it. The parent's
-// destructor lets go of it (releaseChildWindow).
+// parent lets go of it when the child closes (takeChild) and in its
+// destructor (releaseChildWindow).
 void adoptChildWindow(QVDWindowController& parent, QVDWindowController& child);
 // Lets go of a child's window before the parent's window goes.
 void releaseChildWindow(QVDWindowController* child);
+
+// Takes a closed child out of the parent's field and lets go of its window:
+// the child may live on a little (its closed events still to fire) after
+// the parent and the parent's window have gone.
+template <class Child>
+std::shared_ptr<Child> takeChild(std::shared_ptr<Child>& field) {
+    std::shared_ptr<Child> child = std::move(field);
+    field.reset();
+    releaseChildWindow(child.get());
+    return child;
+}
 
 }  // namespace syncfolder
 

@@ -118,7 +118,9 @@ void addGroupFolder(ServiceState& state) {
 }
 
 void addSyncFolder(ServiceState& state) {
-    const std::string sync = folderIn(state, "", "同期フォルダ", kSyncFolderType, '5').id;
+    // Named as the client's tree names the root, so that the paths the
+    // service gives match the tree's.
+    const std::string sync = folderIn(state, "", "契約者間同期フォルダ", kSyncFolderType, '5').id;
     StorageNode& shared = folderIn(state, sync, "取引先との共有", kStoredItemType, '5');
     shared.storageFolder = '5';
     filesIn(state, shared.id, "共有資料", "pdf", 12, '5');

@@ -120,10 +120,12 @@ bool readSetting(ServiceState& state, const Account& owner, const httplib::Reque
     }
     std::vector<std::string> members;
     for (const std::string& id : valuesOf(form, "account_id[]")) {
-        if (state.findAccount(id) == nullptr || id == owner.accountId) {
+        if (state.findAccount(id) == nullptr) {
             setServiceError(response, 409, 123);
             return false;
         }
+        // The client lists the owner first; the owner is no member.
+        if (id == owner.accountId) continue;
         if (std::find(members.begin(), members.end(), id) == members.end()) members.push_back(id);
     }
     folder->name = name;

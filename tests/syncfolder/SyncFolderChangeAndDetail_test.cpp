@@ -64,6 +64,7 @@ protected:
         });
         browser()->asyncFileList(records().syncfolderData.get(), false, false);
         EXPECT_TRUE(test::spinUntil([&] { return browserIdle() && listed(name); }));
+        reloadSyncNode();
         return id;
     }
     void select(const std::string& name) {
@@ -74,16 +75,6 @@ protected:
     template <class Screen>
     bool shownAndIdle(Screen* screen) const {
         return screen != nullptr && screen->isVisible() && !screen->isBusy();
-    }
-    // Runs the menu item with the script inside its modal run.
-    void run(test::ScreenScript& script, void (QVDFolderListWindowController::*item)()) {
-        script.start();
-        (browser()->*item)();
-        EXPECT_TRUE(script.done()) << script.failure();
-        EXPECT_TRUE(test::spinUntil([this] {
-            return made<QVDExWindowController>(kChange) == nullptr && made<QVDExWindowController>(kDelete) == nullptr &&
-                   made<QVDExWindowController>(kDetail) == nullptr && browserIdle();
-        }));
     }
     QVDZARM0110WindowController* change() const { return made<QVDZARM0110WindowController>(kChange).get(); }
     QVDZARM0130WindowController* detail() const { return made<QVDZARM0130WindowController>(kDetail).get(); }
@@ -138,7 +129,7 @@ TEST_F(SyncFolderChangeTest, ChangeSendsTheEditedMembersAndRenamesNodeAndRow) {
             "confirmation again",
             [this] { return change()->confirmationScreen() != nullptr && change()->confirmationScreen()->isVisible(); },
             [this] { click(change()->confirmationScreen()->btnExecute); });
-    run(script, &QVDFolderListWindowController::tmiEditSyncFolder_Click);
+    runMenu(script, &QVDFolderListWindowController::tmiEditSyncFolder_Click);
 
     const auto puts = requestsOf("PUT", "/service/qvd/sync/" + id);
     ASSERT_EQ(puts.size(), 1u);
@@ -152,6 +143,7 @@ TEST_F(SyncFolderChangeTest, ChangeSendsTheEditedMembersAndRenamesNodeAndRow) {
     const std::vector<std::string> titles = nodeTitles();
     QVDTreeNode* node = syncNode()->childAt(
         static_cast<int>(std::find(titles.begin(), titles.end(), newName.toStdString()) - titles.begin()));
+    ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->fullPath().endsWith(QStringLiteral("/") + newName)) << node->fullPath().toStdString();
     EXPECT_EQ(prompter().count(), 0);
 }
@@ -179,7 +171,7 @@ TEST_F(SyncFolderChangeTest, SameNameReturnsToTheChangeAndCancelRenamesNothing) 
                 EXPECT_EQ(change()->txtSyncFolderName->text(), QStringLiteral("総務共有"));
                 click(change()->btnCancel);
             });
-    run(script, &QVDFolderListWindowController::tmiEditSyncFolder_Click);
+    runMenu(script, &QVDFolderListWindowController::tmiEditSyncFolder_Click);
     EXPECT_TRUE(hasNode("経理共有"));
     EXPECT_TRUE(listed("経理共有"));
     EXPECT_EQ(requestsOf("GET", "/service/qvd/sync/" + id).size(), 1u);
@@ -209,7 +201,7 @@ TEST_F(SyncFolderChangeTest, DetailShowsCreatorAndMemberViewsAndRenamesWhenItClo
             test::renderShot(screen->window(), "QVDZARM0130Window-member");
             click(screen->btnCancel);
         });
-    run(memberView, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
+    runMenu(memberView, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
 
     select("開発共有");
     test::ScreenScript script;
@@ -260,7 +252,7 @@ TEST_F(SyncFolderChangeTest, DetailShowsCreatorAndMemberViewsAndRenamesWhenItClo
                 EXPECT_TRUE(hasNode("開発共有"));
                 click(detail()->btnCancel);
             });
-    run(script, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
+    runMenu(script, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
     EXPECT_EQ(requestsOf("GET", "/service/qvd/sync/" + own).size(), 2u);
     EXPECT_TRUE(hasNode("開発共有2"));
     EXPECT_TRUE(listed("開発共有2"));
@@ -295,7 +287,7 @@ TEST_F(SyncFolderChangeTest, DeletionRefusedWhileAnOfficeFileIsEditedThenDone) {
                 });
                 click(made<QVDZARM0120WindowController>(kDelete)->btnExecute);
             });
-    run(script, &QVDFolderListWindowController::tmiDeleteSyncFolder_Click);
+    runMenu(script, &QVDFolderListWindowController::tmiDeleteSyncFolder_Click);
     EXPECT_EQ(requestsOf("POST", "/service/qvd/sync/delete").size(), 2u);
     EXPECT_FALSE(hasNode("削除予定"));
     EXPECT_FALSE(listed("削除予定"));
@@ -330,7 +322,7 @@ TEST_F(SyncFolderChangeTest, WithdrawalShowsTheCreatorAndBackFetchesNothing) {
             "withdrawal again",
             [&] { return shownAndIdle(withdrawal()) && withdrawal()->syncFolderDetail() != nullptr; },
             [&] { click(withdrawal()->btnExecute); });
-    run(script, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
+    runMenu(script, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
     EXPECT_EQ(requestsOf("GET", "/service/qvd/sync/" + id).size(), 3u);
     EXPECT_EQ(requestsOf("POST", "/service/qvd/sync/withdrawal").size(), 1u);
     EXPECT_FALSE(hasNode("取引先から"));

@@ -55,12 +55,7 @@ protected:
                 [this] { return confirmation() != nullptr && confirmation()->isVisible() && !creation()->isVisible(); },
                 [this, atConfirmation] { atConfirmation(*confirmation()); });
     }
-    void runCreation(test::ScreenScript& script) {
-        script.start();
-        browser()->tmiAddSyncFolder_Click();
-        EXPECT_TRUE(script.done()) << script.failure();
-        EXPECT_TRUE(test::spinUntil([this] { return creation() == nullptr && browserIdle(); }));
-    }
+    void runCreation(test::ScreenScript& script) { runMenu(script, &QVDFolderListWindowController::tmiAddSyncFolder_Click); }
 };
 
 TEST_F(SyncFolderCreateFlowTest, CreatedFolderReachesTheServiceTheTreeAndTheList) {

@@ -40,12 +40,7 @@ protected:
     // Opens the creation screen from the browser's menu and runs `script`
     // inside its modal run; returns when the screen has closed and the
     // browser has reacted.
-    void runCreation(test::ScreenScript& script) {
-        script.start();
-        browser()->tmiAddSyncFolder_Click();
-        EXPECT_TRUE(script.done()) << script.failure();
-        EXPECT_TRUE(test::spinUntil([this] { return creation() == nullptr && browserIdle(); }));
-    }
+    void runCreation(test::ScreenScript& script) { runMenu(script, &QVDFolderListWindowController::tmiAddSyncFolder_Click); }
     bool creationShown() const {
         auto screen = creation();
         return screen != nullptr && screen->isVisible() && screen->isModalWindow();

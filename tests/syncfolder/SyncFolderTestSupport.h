@@ -65,6 +65,14 @@ public:
         }
     }
 
+    // Starts the script and runs `open`, which returns when the screens it
+    // opened have ended their modal runs.
+    void run(const std::function<void()>& open) {
+        start();
+        open();
+        returned_ = true;
+    }
+
     bool done() const { return next_ == steps_.size() && failure_.empty(); }
     const std::string& failure() const { return failure_; }
 
@@ -77,11 +85,18 @@ private:
 
     void tick() {
         if (!failure_.empty()) {
-            // Close what is left, one modal window at a time.
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            // Close what is left, the innermost modal window first; a screen
+            // that hid itself under its child is still in its modal run.
+            closeOneModalWindow();
             return;
         }
-        if (acting_ || next_ >= steps_.size()) return;
+        if (acting_) return;
+        if (next_ >= steps_.size()) {
+            // A screen still in its modal run long after the last step would
+            // hold the test up for good.
+            if (!returned_ && clock_.elapsed() > kStepLimitMs) failure_ = "a screen stayed open after the last step";
+            return;
+        }
         if (!steps_[next_].ready()) {
             if (clock_.elapsed() > kStepLimitMs) failure_ = "waited in vain: " + steps_[next_].name;
             return;
@@ -96,9 +111,30 @@ private:
         });
     }
 
+    static void closeOneModalWindow() {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowModality() == Qt::ApplicationModal && !window->isHidden()) {
+                window->close();
+                return;
+            }
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowModality() == Qt::ApplicationModal) {
+                window->setWindowModality(Qt::NonModal);
+                window->close();
+                return;
+            }
+        }
+    }
+
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool acting_ = false;
+    bool returned_ = false;
     std::string failure_;
     QTimer* timer_ = nullptr;
     QElapsedTimer clock_;
@@ -183,6 +219,20 @@ protected:
         return made<QVDZARM0100WindowController>(browser::kScreenSyncFolderCreate);
     }
 
+    // Runs the browser's menu item with the script inside the modal runs of
+    // its screens; returns when every screen has gone and the browser has
+    // reacted.
+    void runMenu(ScreenScript& script, void (QVDFolderListWindowController::*item)()) {
+        script.run([&] { (browser()->*item)(); });
+        EXPECT_TRUE(script.done()) << script.failure();
+        EXPECT_TRUE(spinUntil([this] {
+            for (const auto& [key, screen] : made_) {
+                if (!screen.expired()) return false;
+            }
+            return browserIdle();
+        }));
+    }
+
     bool browserIdle() const {
         TestBrowserWindow* open = browser();
         return open != nullptr && !open->workers()->fileList.busy;
@@ -215,6 +265,19 @@ protected:
             if (record != nullptr && id == record->getFileId()) return root->childAt(i);
         }
         return nullptr;
+    }
+    // Loads the children of the sync-folder root's tree node again, as
+    // expanding it does, and waits for them.
+    void reloadSyncNode() {
+        QVDTreeNode* node = syncNode();
+        ASSERT_NE(node, nullptr);
+        node->setChildDummyFlg(true);
+        browser()->trvOnlineStorage_BeforeExpand(node);
+        ASSERT_TRUE(spinUntil([this] {
+            QVDTreeNode* loaded = syncNode();
+            return loaded != nullptr && !loaded->childDummyFlg() &&
+                   !browser()->workers()->onlineStorageFolderList.busy;
+        }));
     }
     std::vector<std::string> nodeTitles() const {
         std::vector<std::string> titles;
