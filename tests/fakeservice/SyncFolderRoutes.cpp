@@ -70,13 +70,23 @@ void memberElements(ReplyXml& xml, const Account& account) {
         .close("member");
 }
 
+// The text without leading and trailing white space and line breaks.
+std::string trimmed(const std::string& text) {
+    const char* const blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The service reads the login id and the address as the user typed them,
+// without the white space around them.
 void checkMember(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const Account* account = context.requireSession(request, response);
     if (account == nullptr) return;
     const httplib::Params form = formOf(request);
-    const Account* candidate = context.state().findAccountByLoginId(valueOf(form, "login_id"));
+    const Account* candidate = context.state().findAccountByLoginId(trimmed(valueOf(form, "login_id")));
     if (candidate == nullptr || candidate->accountId == account->accountId ||
-        candidate->email != valueOf(form, "email")) {
+        candidate->email != trimmed(valueOf(form, "email"))) {
         setServiceError(response, 409, 123);
         return;
     }

@@ -253,7 +253,8 @@ TEST_F(SyncFolderChangeTest, DetailShowsCreatorAndMemberViewsAndRenamesWhenItClo
                 click(detail()->btnCancel);
             });
     runMenu(script, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
-    EXPECT_EQ(requestsOf("GET", "/service/qvd/sync/" + own).size(), 2u);
+    // The detail's two fetches and the change screen's own.
+    EXPECT_EQ(requestsOf("GET", "/service/qvd/sync/" + own).size(), 3u);
     EXPECT_TRUE(hasNode("開発共有2"));
     EXPECT_TRUE(listed("開発共有2"));
     EXPECT_EQ(prompter().count(), 0);

@@ -243,6 +243,7 @@ protected:
         ASSERT_TRUE(spinUntil([this] { return browserIdle(); }));
         browser()->asyncFileList(records().syncfolderData.get(), true, false);
         ASSERT_TRUE(spinUntil([this] { return browserIdle() && listed("取引先との共有"); }));
+        reloadSyncNode();
     }
 
     // The names of the browser's list rows.
