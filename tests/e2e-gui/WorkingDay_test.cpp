@@ -349,6 +349,13 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(rowNames(browser), std::vector<std::string>{"写真.jpg"});
     }
 
+    // ---- a sync folder shared with a partner: created, renamed, deleted ---------------
+    {
+        SCOPED_TRACE("sync folder");
+        syncFolderCreation(*client, tries);
+        syncFolderRenameAndDeletion(*client, tries);
+    }
+
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {
         SCOPED_TRACE("logout");

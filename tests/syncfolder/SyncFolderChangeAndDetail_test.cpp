@@ -330,5 +330,124 @@ TEST_F(SyncFolderChangeTest, WithdrawalShowsTheCreatorAndBackFetchesNothing) {
     EXPECT_FALSE(listed("取引先から"));
 }
 
+// The four items of the list's menu in the sync-folder root, usable (shown
+// and enabled) by the user's authority, the selection and whose folder is
+// selected.
+TEST_F(SyncFolderChangeTest, MenuItemsFollowAuthoritySelectionAndOwnership) {
+    addFolder("自社の共有", true);
+    addFolder("他社の共有", false);
+    const BrowserMenus& m = browser()->menus;
+    const struct {
+        char authority;
+        std::vector<std::string> selected;
+        std::vector<QAction*> usable;
+    } cases[] = {
+        {'0', {}, {m.tmiAddSyncFolder}},
+        {'0', {"自社の共有"}, {m.tmiEditSyncFolder, m.tmiDeleteSyncFolder, m.tmiShowDetailOfSyncFolder}},
+        {'0', {"他社の共有"}, {m.tmiShowDetailOfSyncFolder}},
+        {'0', {"自社の共有", "他社の共有"}, {}},
+        {'1', {}, {}},
+        {'1', {"自社の共有"}, {m.tmiShowDetailOfSyncFolder}},
+        {'1', {"他社の共有"}, {m.tmiShowDetailOfSyncFolder}},
+        {'1', {"自社の共有", "他社の共有"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.authority) + " " + std::to_string(c.selected.size()) + " selected");
+        records().loginData->setAuthority(c.authority);
+        std::vector<int> indexes;
+        const std::vector<std::string> names = rows();
+        for (const std::string& name : c.selected) {
+            indexes.push_back(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
+        }
+        browser()->views.arrayController->setSelectionIndexes(indexes);
+        ASSERT_EQ(browser()->makeRightClickMenu(browser()->views.arrayController, m), 0);
+        for (QAction* item :
+             {m.tmiAddSyncFolder, m.tmiEditSyncFolder, m.tmiDeleteSyncFolder, m.tmiShowDetailOfSyncFolder}) {
+            const bool expected = std::find(c.usable.begin(), c.usable.end(), item) != c.usable.end();
+            EXPECT_EQ(item->isVisible() && item->isEnabled(), expected) << item->text().toStdString();
+        }
+    }
+    records().loginData->setAuthority('0');
+}
+
+// A session-ending code in any screen opened from the detail closes the
+// screen, the detail and the browser, back to the login.
+TEST_F(SyncFolderChangeTest, SessionEndingCodesInEachChildCloseTheChain) {
+    const struct {
+        const char* child;
+        bool own;
+        QVDButton* QVDZARM0130WindowController::*button;
+    } children[] = {
+        {"change", true, &QVDZARM0130WindowController::btnEditSyncFolder},
+        {"deletion", true, &QVDZARM0130WindowController::btnDeleteSyncFolder},
+        {"withdrawal", false, &QVDZARM0130WindowController::btnLeaveMemberList},
+    };
+    const struct {
+        int status;
+        int errorCode;
+        int shown;
+    } codes[] = {{401, 4, kErrTerminalKeyInvalid}, {401, 67, kErrAccountSuspended}, {503, -1, kErrMaintenance}};
+    bool first = true;
+    for (const auto& child : children) {
+        for (const auto& code : codes) {
+            SCOPED_TRACE(std::string(child.child) + " " + std::to_string(code.shown));
+            if (!first) startClient();
+            first = false;
+            const std::string id = addFolder("打ち切り", child.own);
+            select("打ち切り");
+            const std::shared_ptr<test::TestBrowserWindow> openBrowser = client_->lastBrowser();
+            test::ScreenScript script;
+            script.when(
+                "detail shown",
+                [&] {
+                    return shownAndIdle(detail()) && detail()->syncFolderDetail() != nullptr &&
+                           (detail()->*child.button)->isVisible();
+                },
+                [&] {
+                    // The child's own fetch of the folder is the next request.
+                    fake::Fault ended;
+                    ended.status = code.status;
+                    ended.errorCode = code.errorCode;
+                    svc().injectFault("/service/qvd/sync/" + id, 10, ended);
+                    click(detail()->*child.button);
+                });
+            script.run([&] { browser()->tmiShowDetailOfSyncFolder_Click(); });
+            EXPECT_TRUE(script.done()) << script.failure();
+            svc().clearFaults();
+            EXPECT_TRUE(test::spinUntil([&] { return openBrowser->isClosed() && client_->loginWindowOpen(); }));
+            EXPECT_EQ(openBrowser->getOpenFormId(), QVDWindowController::kOpenFormIdLogin);
+            EXPECT_EQ(prompter().codes(), std::vector<int>{code.shown});
+            EXPECT_EQ(detail(), nullptr);
+        }
+    }
+}
+
+// A folder deleted while the browser lists another folder leaves the tree;
+// the list of that other folder stays as it is.
+TEST_F(SyncFolderChangeTest, DeletionWhileAnotherFolderIsListedRemovesOnlyTheNode) {
+    addFolder("よそで削除", true);
+    select("よそで削除");
+    std::vector<std::string> myRows;
+    test::ScreenScript script;
+    script
+        .when(
+            "deletion shown",
+            [this] {
+                auto screen = made<QVDZARM0120WindowController>(kDelete);
+                return screen != nullptr && shownAndIdle(screen.get());
+            },
+            [this] { browser()->asyncFileList(records().myfolderData.get(), true, false); })
+        .when(
+            "my folder listed", [this] { return browserIdle() && !listed("取引先との共有") && !rows().empty(); },
+            [&] {
+                myRows = rows();
+                click(made<QVDZARM0120WindowController>(kDelete)->btnExecute);
+            });
+    runMenu(script, &QVDFolderListWindowController::tmiDeleteSyncFolder_Click);
+    EXPECT_FALSE(hasNode("よそで削除"));
+    EXPECT_EQ(rows(), myRows);
+    EXPECT_EQ(prompter().count(), 0);
+}
+
 }  // namespace
 }  // namespace tenmori

@@ -55,7 +55,9 @@ protected:
                 [this] { return confirmation() != nullptr && confirmation()->isVisible() && !creation()->isVisible(); },
                 [this, atConfirmation] { atConfirmation(*confirmation()); });
     }
-    void runCreation(test::ScreenScript& script) { runMenu(script, &QVDFolderListWindowController::tmiAddSyncFolder_Click); }
+    void runCreation(test::ScreenScript& script) {
+        runMenu(script, &QVDFolderListWindowController::tmiAddSyncFolder_Click);
+    }
 };
 
 TEST_F(SyncFolderCreateFlowTest, CreatedFolderReachesTheServiceTheTreeAndTheList) {

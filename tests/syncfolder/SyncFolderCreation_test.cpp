@@ -40,7 +40,9 @@ protected:
     // Opens the creation screen from the browser's menu and runs `script`
     // inside its modal run; returns when the screen has closed and the
     // browser has reacted.
-    void runCreation(test::ScreenScript& script) { runMenu(script, &QVDFolderListWindowController::tmiAddSyncFolder_Click); }
+    void runCreation(test::ScreenScript& script) {
+        runMenu(script, &QVDFolderListWindowController::tmiAddSyncFolder_Click);
+    }
     bool creationShown() const {
         auto screen = creation();
         return screen != nullptr && screen->isVisible() && screen->isModalWindow();
