@@ -124,6 +124,7 @@ void QVDZARM0100WindowController::buildWindow(QVDWindow* window) {
     btnRegisterNew = syncfolder::makeButton(form_, QRect(160, 174, 130, 30), QStringLiteral("新規登録"));
     btnSelectFromHistory = syncfolder::makeButton(form_, QRect(296, 174, 150, 30), QStringLiteral("履歴から選択"));
     btnDelete = syncfolder::makeButton(form_, QRect(490, 174, 90, 30), QStringLiteral("削除"));
+    for (QVDButton* onPicture : {btnRegisterNew, btnSelectFromHistory, btnDelete}) onPicture->setTitleColor(Qt::white);
     below(btnRegisterNew);
     below(btnSelectFromHistory);
     below(btnDelete);

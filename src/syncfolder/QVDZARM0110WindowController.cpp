@@ -126,13 +126,8 @@ void QVDZARM0110WindowController::asyncGetSyncFolderDetail() {
 
 void QVDZARM0110WindowController::bwGetSyncFolderDetail_DoWork(const std::string& fileId, const SessionIds& ids,
                                                                SyncFolderSettingData* setting) {
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
-    const int code =
-        api::getSyncFolderDetail(setting, connectSettings, clientData, ids.sessionId.c_str(), fileId.c_str());
-    if (code != kOk) {
-        m_iGetSyncFolderDetailErrorCode = endSessionAfter(code, connectSettings, clientData, m_p_cLoginData, ids);
-    }
+    m_iGetSyncFolderDetailErrorCode =
+        syncfolder::fetchSyncFolderDetail(setting, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids, fileId);
 }
 
 void QVDZARM0110WindowController::bwGetSyncFolderDetail_RunWorkerCompleted(

@@ -85,6 +85,9 @@ void QVDZARM0130WindowController::buildWindow(QVDWindow* window) {
     btnEditSyncFolder = syncfolder::makeButton(window, QRect(230, 510, 130, 32), QStringLiteral("設定変更"));
     btnDeleteSyncFolder = syncfolder::makeButton(window, QRect(380, 510, 130, 32), QStringLiteral("削除"));
     btnLeaveMemberList = syncfolder::makeButton(window, QRect(230, 510, 170, 32), QStringLiteral("メンバーから離脱"));
+    for (QVDButton* onPicture : {btnEditSyncFolder, btnDeleteSyncFolder, btnLeaveMemberList}) {
+        onPicture->setTitleColor(Qt::white);
+    }
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(btnEditSyncFolder, &QPushButton::clicked, this, [this] { btnEditSyncFolder_Click(); });
     connect(btnDeleteSyncFolder, &QPushButton::clicked, this, [this] { btnDeleteSyncFolder_Click(); });
@@ -267,13 +270,8 @@ void QVDZARM0130WindowController::asyncGetSyncFolderDetail() {
 
 void QVDZARM0130WindowController::bwGetSyncFolderDetail_DoWork(const std::string& fileId, const SessionIds& ids,
                                                                SyncFolderSettingData* setting) {
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
-    const int code =
-        api::getSyncFolderDetail(setting, connectSettings, clientData, ids.sessionId.c_str(), fileId.c_str());
-    if (code != kOk) {
-        m_iGetSyncFolderDetailErrorCode = endSessionAfter(code, connectSettings, clientData, m_p_cLoginData, ids);
-    }
+    m_iGetSyncFolderDetailErrorCode =
+        syncfolder::fetchSyncFolderDetail(setting, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids, fileId);
 }
 
 void QVDZARM0130WindowController::bwGetSyncFolderDetail_RunWorkerCompleted(

@@ -70,7 +70,7 @@ void QVDZARM0200WindowController::buildWindow(QVDWindow* window) {
     btnRegisterMember->setTitleColor(Qt::white);
     entry->setGeometry(0, 100, kZARM0200Width, 200);
 
-    btnClose = syncfolder::makeButton(window, QRect(298, 390, 110, 32), QStringLiteral("閉じる"));
+    btnClose = syncfolder::makeCloseButton(window, kZARM0200Width);
 
     connect(txtLoginId, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
     connect(txtEmail, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });

@@ -54,7 +54,7 @@ void QVDZARM0210WindowController::buildWindow(QVDWindow* window) {
     btnAddSelectedMembers =
         syncfolder::makeButton(window, QRect(110, 414, 200, 32), QStringLiteral("チェックしたIDを追加"));
     btnAddSelectedMembers->setTitleColor(Qt::white);
-    btnClose = syncfolder::makeButton(window, QRect(330, 414, 90, 32), QStringLiteral("閉じる"));
+    btnClose = syncfolder::makeCloseButton(window, kZARM0210Width);
     connect(btnAddSelectedMembers, &QPushButton::clicked, this, [this] { btnAddSelectedMembers_Click(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
 }

@@ -9,6 +9,13 @@
 
 namespace tenmori::syncfolder {
 
+namespace {
+
+constexpr int kCloseButtonSize = 24;
+constexpr int kCloseButtonMargin = 12;
+
+}  // namespace
+
 void setFormBackground(QWidget* widget) {
     const QPixmap pattern = imageNamed("bgForm");
     QPalette colours = widget->palette();
@@ -36,6 +43,17 @@ QVDButton* makeButton(QWidget* parent, const QRect& frame, const QString& title)
     button->setText(title);
     button->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     button->setGeometry(frame);
+    return button;
+}
+
+QVDButton* makeCloseButton(QWidget* window, int windowWidth) {
+    // The small close picture is a square cross: the button is its size,
+    // in the window's top right corner, and says what it does as a tip.
+    auto* button = new QVDButton(window);
+    button->setGeometry(windowWidth - kCloseButtonSize - kCloseButtonMargin, kCloseButtonMargin, kCloseButtonSize,
+                        kCloseButtonSize);
+    button->setToolTip(QStringLiteral("閉じる"));
+    button->setAccessibleName(QStringLiteral("閉じる"));
     return button;
 }
 

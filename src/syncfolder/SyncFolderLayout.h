@@ -21,6 +21,9 @@ QLabel* makeCaption(QWidget* parent, const QRect& frame, const QString& text, do
 // A picture button with a title drawn over it (the title also stands in for
 // a missing picture).
 QVDButton* makeButton(QWidget* parent, const QRect& frame, const QString& title);
+// The small close button of a window `windowWidth` wide: the square cross
+// picture in its top right corner, "閉じる" as its tip.
+QVDButton* makeCloseButton(QWidget* window, int windowWidth);
 // Its pictures: normal, under the pointer, disabled (null for none); the
 // hover swap on.
 void setButtonImages(QVDButton* button, const char* normal, const char* hover, const char* disabled = nullptr);

@@ -92,13 +92,8 @@ void SyncFolderRemovalWindowController::asyncGetSyncFolderDetail() {
 
 void SyncFolderRemovalWindowController::bwGetSyncFolderDetail_DoWork(const std::string& fileId, const SessionIds& ids,
                                                                      SyncFolderSettingData* setting) {
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
-    const int code =
-        api::getSyncFolderDetail(setting, connectSettings, clientData, ids.sessionId.c_str(), fileId.c_str());
-    if (code != kOk) {
-        m_iGetSyncFolderDetailErrorCode = endSessionAfter(code, connectSettings, clientData, m_p_cLoginData, ids);
-    }
+    m_iGetSyncFolderDetailErrorCode =
+        syncfolder::fetchSyncFolderDetail(setting, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids, fileId);
 }
 
 void SyncFolderRemovalWindowController::bwGetSyncFolderDetail_RunWorkerCompleted(

@@ -1,5 +1,6 @@
 #include "syncfolder/SyncFolderScreens.h"
 
+#include "api/ApiSyncFolder.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "syncfolder/QVDZARM0100WindowController.h"
@@ -13,6 +14,7 @@
 #include "syncfolder/SyncFolderRemovalWindowController.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDWindow.h"
+#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -43,6 +45,13 @@ bool returnsToEntries(int code) {
 
 QString messageWith(int code, const char* first, const char* second) {
     return QString::fromStdString(substituteMessage(getErrorMessage(code), {first, second}));
+}
+
+int fetchSyncFolderDetail(SyncFolderSettingData* setting, ConnectSettings* connectSettings, ClientData* clientData,
+                          LoginData* loginData, const SessionIds& ids, const std::string& fileId) {
+    const int code =
+        api::getSyncFolderDetail(setting, connectSettings, clientData, ids.sessionId.c_str(), fileId.c_str());
+    return code == kOk ? kOk : endSessionAfter(code, connectSettings, clientData, loginData, ids);
 }
 
 void adoptChildWindow(QVDWindowController& parent, QVDWindowController& child) {

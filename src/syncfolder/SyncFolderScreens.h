@@ -3,12 +3,18 @@
 #include <QColor>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "ui/FormFactories.h"
 
 namespace tenmori {
 
+class ClientData;
+class ConnectSettings;
+class LoginData;
 class QVDWindowController;
+class SyncFolderSettingData;
+struct SessionIds;
 
 // The screens of the sync folders, as the library's own screens open one
 // another: each opener makes its child from this table, so that the change
@@ -48,6 +54,12 @@ bool returnsToEntries(int code);
 
 // The error text of a code with its "%s" filled in order.
 QString messageWith(int code, const char* first, const char* second = nullptr);
+
+// Reads the settings of the sync folder `fileId` into `setting` (on a
+// worker thread): kOk, or the code to show, the session ended first for
+// the codes that end it.
+int fetchSyncFolderDetail(SyncFolderSettingData* setting, ConnectSettings* connectSettings, ClientData* clientData,
+                          LoginData* loginData, const SessionIds& ids, const std::string& fileId);
 
 // Shows `child`'s window over `parent`'s as a window of its own that Qt
 // keeps as the parent's child and runs application-modal, so that neither

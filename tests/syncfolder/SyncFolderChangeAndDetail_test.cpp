@@ -78,6 +78,10 @@ protected:
     }
     QVDZARM0110WindowController* change() const { return made<QVDZARM0110WindowController>(kChange).get(); }
     QVDZARM0130WindowController* detail() const { return made<QVDZARM0130WindowController>(kDetail).get(); }
+    // The detail, fetched and shown, offers that button.
+    bool detailOffers(QVDButton* QVDZARM0130WindowController::*button) const {
+        return shownAndIdle(detail()) && detail()->syncFolderDetail() != nullptr && (detail()->*button)->isVisible();
+    }
     bool hasNode(const std::string& title) const {
         const std::vector<std::string> titles = nodeTitles();
         return std::find(titles.begin(), titles.end(), title) != titles.end();
@@ -184,11 +188,7 @@ TEST_F(SyncFolderChangeTest, DetailShowsCreatorAndMemberViewsAndRenamesWhenItClo
     select("取引先から");
     test::ScreenScript memberView;
     memberView.when(
-        "member view",
-        [this] {
-            return shownAndIdle(detail()) && detail()->syncFolderDetail() != nullptr &&
-                   detail()->btnLeaveMemberList->isVisible();
-        },
+        "member view", [this] { return detailOffers(&QVDZARM0130WindowController::btnLeaveMemberList); },
         [this] {
             QVDZARM0130WindowController* screen = detail();
             EXPECT_FALSE(screen->btnEditSyncFolder->isVisible());
@@ -207,11 +207,7 @@ TEST_F(SyncFolderChangeTest, DetailShowsCreatorAndMemberViewsAndRenamesWhenItClo
     test::ScreenScript script;
     script
         .when(
-            "creator view",
-            [this] {
-                return shownAndIdle(detail()) && detail()->syncFolderDetail() != nullptr &&
-                       detail()->btnEditSyncFolder->isVisible();
-            },
+            "creator view", [this] { return detailOffers(&QVDZARM0130WindowController::btnEditSyncFolder); },
             [this] {
                 QVDZARM0130WindowController* screen = detail();
                 EXPECT_FALSE(screen->btnLeaveMemberList->isVisible());
@@ -398,11 +394,7 @@ TEST_F(SyncFolderChangeTest, SessionEndingCodesInEachChildCloseTheChain) {
             const std::shared_ptr<test::TestBrowserWindow> openBrowser = client_->lastBrowser();
             test::ScreenScript script;
             script.when(
-                "detail shown",
-                [&] {
-                    return shownAndIdle(detail()) && detail()->syncFolderDetail() != nullptr &&
-                           (detail()->*child.button)->isVisible();
-                },
+                "detail shown", [&] { return detailOffers(child.button); },
                 [&] {
                     // The child's own fetch of the folder is the next request.
                     fake::Fault ended;
