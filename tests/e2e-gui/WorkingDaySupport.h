@@ -485,6 +485,8 @@ protected:
     }
 
     void runDay(bool drops);
+    // The MyNumber steps (WorkingDayMyNumber_test.cpp).
+    void myNumberMenu(Client& client);
 
     // Sync folders (WorkingDaySyncFolder_test.cpp): a folder created with a
     // partner as member, then renamed from its detail and deleted.
