@@ -13,11 +13,11 @@
 #include "syncfolder/QVDZARM0101WindowController.h"
 #include "syncfolder/QVDZARM0200WindowController.h"
 #include "syncfolder/QVDZARM0210WindowController.h"
-#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/Fonts.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDTextField.h"
@@ -161,7 +161,7 @@ void QVDZARM0100WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARM0100WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    syncfolder::setFormBackground(window());
+    setPatternBackground(window(), "bgForm");
     lblTipMessage->setText(tipText());
     syncfolder::setButtonImages(btnRegisterNew, "imgBtnRgtNew", "imgBtnRgtNewOv", "imgBtnRgtNewIvd");
     syncfolder::setButtonImages(btnSelectFromHistory, "imgBtnSelFmHis", "imgBtnSelFmHisOv", "imgBtnSelFmHisIvd");

@@ -12,6 +12,7 @@
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/ErrorRule.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDTextView.h"
@@ -76,7 +77,7 @@ void QVDZARM0101WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARM0101WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    syncfolder::setFormBackground(window());
+    setPatternBackground(window(), "bgForm");
     syncfolder::setButtonImages(btnBack, "imgButtonBack", "imgButtonBackOver");
     syncfolder::setButtonImages(btnExecute, "imgBtnCrtSyncFd", "imgBtnCrtSyncFdOver");
 }

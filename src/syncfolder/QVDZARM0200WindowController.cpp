@@ -5,10 +5,10 @@
 #include "api/ApiSyncFolder.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
-#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/ErrorRule.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDTextField.h"
@@ -82,7 +82,7 @@ void QVDZARM0200WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARM0200WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    syncfolder::setFormBackground(window());
+    setPatternBackground(window(), "bgForm");
     syncfolder::setButtonImages(btnRegisterMember, "imgBtnAddRgtToMbr", "imgBtnAddRgtToMbrOv", "imgBtnAddRgtToMbrIvd");
     syncfolder::setButtonImages(btnClose, "imgBtnClSm", "imgBtnClSmOver");
     btnRegisterMember->setEnabled(false);

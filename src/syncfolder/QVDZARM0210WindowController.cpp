@@ -7,11 +7,11 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderMemberIdList.h"
-#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/ErrorRule.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDWindow.h"
@@ -61,7 +61,7 @@ void QVDZARM0210WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARM0210WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    syncfolder::setFormBackground(window());
+    setPatternBackground(window(), "bgForm");
     syncfolder::setButtonImages(btnAddSelectedMembers, "imgBtnChkdIdAddToMbr", "imgBtnChkdIdAddToMbrOv",
                                 "imgBtnChkdIdAddToMbrIvd");
     syncfolder::setButtonImages(btnClose, "imgBtnClSm", "imgBtnClSmOver");

@@ -10,7 +10,6 @@
 #include "syncfolder/QVDZARM0130WindowController.h"
 #include "syncfolder/QVDZARM0200WindowController.h"
 #include "syncfolder/QVDZARM0210WindowController.h"
-#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderRemovalWindowController.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDWindow.h"

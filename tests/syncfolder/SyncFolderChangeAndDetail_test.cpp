@@ -9,7 +9,6 @@
 #include "syncfolder/QVDZARM0101WindowController.h"
 #include "syncfolder/QVDZARM0110WindowController.h"
 #include "syncfolder/QVDZARM0130WindowController.h"
-#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderRemovalWindowController.h"
 #include "syncfolder/SyncFolderScreens.h"

@@ -13,7 +13,6 @@
 #include "syncfolder/QVDZARM0101WindowController.h"
 #include "syncfolder/QVDZARM0200WindowController.h"
 #include "syncfolder/QVDZARM0210WindowController.h"
-#include "syncfolder/SyncFolderCodes.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/QVDTextField.h"
