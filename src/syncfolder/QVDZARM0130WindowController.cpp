@@ -13,6 +13,7 @@
 #include "syncfolder/SyncFolderRemovalWindowController.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/ErrorRule.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDTextView.h"
 #include "ui/QVDWindow.h"
@@ -96,7 +97,7 @@ void QVDZARM0130WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARM0130WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    syncfolder::setFormBackground(window());
+    setPatternBackground(window(), "bgForm");
     syncfolder::setButtonImages(btnCancel, "btnCancel", "btnCancelOver");
     syncfolder::setButtonImages(btnEditSyncFolder, "imgBtnSetChngSyncFd", "imgBtnSetChngSyncFdOv");
     syncfolder::setButtonImages(btnDeleteSyncFolder, "imgBtnDelSyncFdSm", "imgBtnDelSyncFdSmOv");

@@ -1,7 +1,6 @@
 #include "syncfolder/SyncFolderLayout.h"
 
 #include <QLabel>
-#include <QPalette>
 
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
@@ -15,18 +14,6 @@ constexpr int kCloseButtonSize = 24;
 constexpr int kCloseButtonMargin = 12;
 
 }  // namespace
-
-void setFormBackground(QWidget* widget) {
-    const QPixmap pattern = imageNamed("bgForm");
-    QPalette colours = widget->palette();
-    if (pattern.isNull()) {
-        colours.setColor(QPalette::Window, QColor(246, 246, 246));
-    } else {
-        colours.setBrush(QPalette::Window, QBrush(pattern));
-    }
-    widget->setPalette(colours);
-    widget->setAutoFillBackground(true);
-}
 
 QLabel* makeCaption(QWidget* parent, const QRect& frame, const QString& text, double points, bool bold) {
     auto* label = new QLabel(parent);

@@ -14,8 +14,6 @@ class QVDButton;
 // frames of their own layouts).
 namespace syncfolder {
 
-// The forms' background pattern.
-void setFormBackground(QWidget* widget);
 // A caption in the layouts' font ("Lucida Grande", `points`).
 QLabel* makeCaption(QWidget* parent, const QRect& frame, const QString& text, double points = 12, bool bold = false);
 // A picture button with a title drawn over it (the title also stands in for

@@ -10,6 +10,7 @@
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/ErrorRule.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
 #include "ui/SessionEnd.h"
@@ -159,7 +160,7 @@ void QVDZARM0120WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARM0120WindowController::windowDidLoad() {
     SyncFolderRemovalWindowController::windowDidLoad();
-    syncfolder::setFormBackground(window());
+    setPatternBackground(window(), "bgForm");
     if (getTransitionFormId() == syncfolder::kTransitionFromDetail) {
         btnCancelOrBack->setText(QStringLiteral("戻る"));
         syncfolder::setButtonImages(btnCancelOrBack, "imgButtonBack", "imgButtonBackOver");
@@ -197,7 +198,7 @@ void QVDZARM0140WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARM0140WindowController::windowDidLoad() {
     SyncFolderRemovalWindowController::windowDidLoad();
-    syncfolder::setFormBackground(window());
+    setPatternBackground(window(), "bgForm");
     syncfolder::setButtonImages(btnBack, "imgButtonBack", "imgButtonBackOver");
     syncfolder::setButtonImages(btnExecute, "imgBtnScdFrMbr", "imgBtnScdFrMbrOv");
 }
