@@ -64,6 +64,9 @@ struct ChildScreenOutcome {
     std::shared_ptr<const FileData> addFileData{};
     std::shared_ptr<const FileData> deleteFileData{};
     std::string chgFolderName{};
+    // A sync folder was created but could not be read back: the browser
+    // lists its folder again, so that the folder shows as the service lists it.
+    bool reloadList = false;
 };
 
 // How the browser makes and talks to one screen of another library. Only

@@ -162,6 +162,7 @@ void QVDFolderListWindowController::closedZARM0100Window() {
     SyncFolderHandOver handed;
     if (!reactionS(m_p_cZARM0100Window, browser::kScreenSyncFolderCreate, &outcome, &handed)) return;
     syncFolderAdded(handed.parentFileData.get(), outcome.addFileData.get());
+    if (outcome.reloadList) reloadFileList(false);
 }
 
 void QVDFolderListWindowController::closedZARM0110Window() {

@@ -494,6 +494,11 @@ protected:
     // folder of my folder, set from the list's context menu.
     void autoDeleteRuleStep(QVDFolderListWindowController* browser);
 
+    // Sync folders (WorkingDaySyncFolder_test.cpp): a folder created with a
+    // partner as member, then renamed from its detail and deleted.
+    void syncFolderCreation(Client& client, int tries);
+    void syncFolderRenameAndDeletion(Client& client, int tries);
+
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;
     RecordingClock clock;

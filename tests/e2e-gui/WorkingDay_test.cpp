@@ -361,6 +361,13 @@ void WorkingDay::runDay(bool drops) {
         securityArea(*client, tries);
     }
 
+    // ---- a sync folder shared with a partner: created, renamed, deleted ---------------
+    {
+        SCOPED_TRACE("sync folder");
+        syncFolderCreation(*client, tries);
+        syncFolderRenameAndDeletion(*client, tries);
+    }
+
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {
         SCOPED_TRACE("logout");

@@ -272,6 +272,19 @@ void addSampleData(ServiceState& state);
 // backups.
 inline constexpr const char kSampleLoginId[] = "yamada";
 inline constexpr const char kSamplePassword[] = "tenmori-demo";
+// The administrators of other contracts in the sample account's sync-folder
+// member history; the first is the partner the demo shares folders with.
+struct SamplePartner {
+    const char* loginId;
+    const char* password;
+    const char* nickname;
+    const char* email;
+};
+inline constexpr SamplePartner kSamplePartners[] = {
+    {"torihiki-sato", "partner-password", "佐藤 花子", "sato@torihiki.example.jp"},
+    {"kyoryoku-suzuki", "partner-password", "鈴木 一郎", "suzuki@kyoryoku.example.jp"},
+    {"gaichu-tanaka", "partner-password", "田中 次郎", "tanaka@gaichu.example.jp"},
+};
 // The folder of many records in its my folder's "書類", for paging, sorting
 // and search.
 inline constexpr const char kSampleArchiveParent[] = "書類";

@@ -19,7 +19,7 @@ void folderItem(std::string& xml, const ServiceState& state, const StorageNode& 
     appendElement(xml, "view_only", flagOf(node.viewOnly));
     appendElement(xml, "auto_delete", "0");
     appendElement(xml, "file_placement_limit", "0");
-    appendItemTail(xml);
+    appendItemTail(xml, node);
     xml += "</folder>\n";
 }
 
@@ -30,7 +30,7 @@ void fileItem(std::string& xml, const ServiceState& state, const StorageNode& no
     appendElement(xml, "file_placement_limit", "0");
     appendElement(xml, "office_support_file", "0");
     appendElement(xml, "preview_support_file", "0");
-    appendItemTail(xml);
+    appendItemTail(xml, node);
     xml += "</file>\n";
 }
 
@@ -162,11 +162,11 @@ void appendFileFacts(std::string& xml, const StorageNode& node) {
     appendElement(xml, "auto_delete", "0");
 }
 
-void appendItemTail(std::string& xml) {
+void appendItemTail(std::string& xml, const StorageNode& node) {
     appendElement(xml, "auto_delete_propriety", "1");
     appendElement(xml, "auto_delete_date", "");
     appendElement(xml, "auto_delete_state", "");
-    appendElement(xml, "sync_configuration", "");
+    appendElement(xml, "sync_configuration", node.syncConfiguration);
 }
 
 void appendListingItem(std::string& xml, const ServiceState& state, const StorageNode& node) {

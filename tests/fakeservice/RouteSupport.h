@@ -49,7 +49,7 @@ std::string digitsOf(const std::string& text);
 // auto-delete state and sync configuration every item ends with.
 void appendItemHead(std::string& xml, const ServiceState& state, const StorageNode& node);
 void appendFileFacts(std::string& xml, const StorageNode& node);
-void appendItemTail(std::string& xml);
+void appendItemTail(std::string& xml, const StorageNode& node);
 // "1" or "0".
 std::string flagOf(bool value);
 

@@ -120,10 +120,25 @@ void addGroupFolder(ServiceState& state) {
 }
 
 void addSyncFolder(ServiceState& state) {
-    const std::string sync = folderIn(state, "", "同期フォルダ", kSyncFolderType, '5').id;
+    // Named as the client's tree names the root, so that the paths the
+    // service gives match the tree's.
+    const std::string sync = folderIn(state, "", "契約者間同期フォルダ", kSyncFolderType, '5').id;
     StorageNode& shared = folderIn(state, sync, "取引先との共有", kStoredItemType, '5');
     shared.storageFolder = '5';
     filesIn(state, shared.id, "共有資料", "pdf", 12, '5');
+}
+
+// The accounts of other contracts the sample account shares sync folders
+// with: the member check accepts each by its login id and e-mail address,
+// and they make up the sample account's member history.
+void addSyncFolderPartners(ServiceState& state, const Account& account) {
+    std::vector<std::string>& history = state.syncFolders.history[account.accountId];
+    for (const SamplePartner& partner : kSamplePartners) {
+        Account& added = state.addAccount(partner.loginId, partner.password, partner.nickname);
+        added.email = partner.email;
+        added.authority = '0';
+        history.push_back(added.accountId);
+    }
 }
 
 // The automatic-backup area with the folder of this computer's desktop,
@@ -316,6 +331,7 @@ void addSampleAccount(ServiceState& state) {
     addMyFolder(state);
     addGroupFolder(state);
     addSyncFolder(state);
+    addSyncFolderPartners(state, account);
     addBackupHistory(state, account);
     addSecurityArea(state, account);
     addNotices(state);

@@ -89,6 +89,9 @@ struct StorageNode {
     char storageFolder = '1';
     char storageSubFolder = '1';
     bool viewOnly = false;
+    // A sync folder's "sync_configuration" as its viewer sees it ("0" the
+    // viewer's own folder); "" for every other item.
+    std::string syncConfiguration;
 
     // Tags, former contents (generation 1 is the oldest, listed first) and the times a backup sent.
     std::vector<std::string> tags;

@@ -19,7 +19,7 @@ std::string detailXml(const ServiceState& state, const StorageNode& node) {
     appendElement(xml, "office_support_file", "0");
     appendElement(xml, "preview_support_file", "0");
     appendElement(xml, "file_placement_limit", "0");
-    appendItemTail(xml);
+    appendItemTail(xml, node);
     xml += countOpen("tags", node.tags.size());
     for (const std::string& tag : node.tags) {
         xml += "<tag>\n";

@@ -41,19 +41,52 @@ void folderHead(ReplyXml& xml, const SyncFolder& folder) {
                   {"folder_name", folder.name}});
 }
 
+// The sync-folder root of the storage (the root folder of file type 'd');
+// null when the storage has none.
+StorageNode* syncRoot(ServiceState& state) {
+    for (const StorageNode* node : state.children("")) {
+        if (node->folder && node->fileType == 'd') return state.findNode(node->id);
+    }
+    return nullptr;
+}
+
+// A new sync folder is also a folder of the sync-folder root, listed with
+// the creator's view of it; its id is that folder's id.
+std::string addStorageFolder(ServiceState& state, const std::string& name) {
+    StorageNode* root = syncRoot(state);
+    if (root == nullptr) return "";
+    const std::string rootId = root->id;
+    StorageNode& folder = state.addFolder(rootId, name);
+    folder.fileType = '9';
+    folder.storageFolder = '5';
+    folder.storageSubFolder = '5';
+    folder.syncConfiguration = "0";
+    return folder.id;
+}
+
 void memberElements(ReplyXml& xml, const Account& account) {
     xml.raw("<member>\n")
         .elements({{"account_id", account.accountId}, {"login_id", account.loginId}, {"email", account.email}})
         .close("member");
 }
 
+// The text without leading and trailing white space and line breaks.
+std::string trimmed(const std::string& text) {
+    const char* const blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The service reads the login id and the address as the user typed them,
+// without the white space around them.
 void checkMember(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const Account* account = context.requireSession(request, response);
     if (account == nullptr) return;
     const httplib::Params form = formOf(request);
-    const Account* candidate = context.state().findAccountByLoginId(valueOf(form, "login_id"));
+    const Account* candidate = context.state().findAccountByLoginId(trimmed(valueOf(form, "login_id")));
     if (candidate == nullptr || candidate->accountId == account->accountId ||
-        candidate->email != valueOf(form, "email")) {
+        candidate->email != trimmed(valueOf(form, "email"))) {
         setServiceError(response, 409, 123);
         return;
     }
@@ -97,10 +130,12 @@ bool readSetting(ServiceState& state, const Account& owner, const httplib::Reque
     }
     std::vector<std::string> members;
     for (const std::string& id : valuesOf(form, "account_id[]")) {
-        if (state.findAccount(id) == nullptr || id == owner.accountId) {
+        if (state.findAccount(id) == nullptr) {
             setServiceError(response, 409, 123);
             return false;
         }
+        // The client lists the owner first; the owner is no member.
+        if (id == owner.accountId) continue;
         if (std::find(members.begin(), members.end(), id) == members.end()) members.push_back(id);
     }
     folder->name = name;
@@ -131,6 +166,8 @@ void create(const httplib::Request& request, httplib::Response& response, RouteC
     folder.ownerAccountId = account->accountId;
     if (!readSetting(state, *account, request, response, &folder)) return;
     ++area.counter;
+    const std::string storageId = addStorageFolder(state, folder.name);
+    if (!storageId.empty()) folder.id = storageId;
     folder.createDate = folder.updateDate = state.nextStamp();
     area.noteUpdate(folder, account->accountId);
     area.order.push_back(folder.id);
@@ -157,7 +194,7 @@ void detail(const httplib::Request& request, httplib::Response& response, RouteC
                   {"create_date", folder->createDate},
                   {"update_date", folder->updateDate},
                   {"thumb_url", ""},
-                  {"sync_configuration", "1"},
+                  {"sync_configuration", folder->ownerAccountId == account->accountId ? "0" : "1"},
                   {"account_id", folder->ownerAccountId},
                   {"login_id", owner != nullptr ? owner->loginId : ""},
                   {"email", owner != nullptr ? owner->email : ""}})
@@ -191,6 +228,7 @@ void change(const httplib::Request& request, httplib::Response& response, RouteC
     if (!readSetting(context.state(), *account, request, response, &changed)) return;
     changed.updateDate = context.state().nextStamp();
     *folder = changed;
+    if (StorageNode* node = context.state().findNode(folder->id)) node->name = folder->name;
     context.state().syncFolders.noteUpdate(*folder, account->accountId);
     ReplyXml().send(response);
 }
@@ -206,6 +244,7 @@ void remove(const httplib::Request& request, httplib::Response& response, RouteC
         return;
     }
     SyncFolderArea& area = context.state().syncFolders;
+    if (context.state().findNode(id) != nullptr) context.state().removeNode(id);
     area.folders.erase(id);
     area.order.erase(std::remove(area.order.begin(), area.order.end(), id), area.order.end());
     ReplyXml().send(response);
@@ -223,6 +262,8 @@ void withdraw(const httplib::Request& request, httplib::Response& response, Rout
                             folder->memberIds.end());
     folder->updateDate = context.state().nextStamp();
     context.state().syncFolders.noteUpdate(*folder, account->accountId);
+    // The member no longer sees the folder in its storage.
+    if (context.state().findNode(folder->id) != nullptr) context.state().removeNode(folder->id);
     ReplyXml().send(response);
 }
 

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "ui/QVDExWindowController.h"
+
+class QLabel;
+
+namespace tenmori {
+
+class FileData;
+class QVDButton;
+class SyncFolderSettingData;
+struct SessionIds;
+
+// What the deletion and the withdrawal screens share: the folder's
+// settings fetched on every showing, Execute (usable before they arrive,
+// the request needs only the folder's id), and on success the folder's
+// record handed back (deleteFileData: a copy of the selected item's
+// record with its parent folder) for the opener to remove from the
+// browser. A refusal keeps the screen open.
+class SyncFolderRemovalWindowController : public QVDExWindowController {
+    Q_OBJECT
+public:
+    explicit SyncFolderRemovalWindowController(QObject* parent = nullptr);
+    ~SyncFolderRemovalWindowController() override;
+
+    void setFileId(const char* fileId) { m_p_cFileId = fileId != nullptr ? fileId : ""; }
+    const std::string& fileId() const { return m_p_cFileId; }
+    // The selected item's record and the folder it is listed in (copies).
+    void setSelectedRecord(const FileData* record, const FileData* parent);
+    // The folder's record after the request succeeded; null otherwise.
+    std::shared_ptr<const FileData> deleteFileData() const { return deleteFileData_; }
+    const SyncFolderSettingData* syncFolderDetail() const { return m_p_cSyncFolderDetail.get(); }
+    bool isBusy() const { return m_bGetSyncFolderDetailIsBusy || m_bRequestIsBusy; }
+
+    void windowWillClose() override;
+    void showSelf() override;
+    virtual void dispScreen();
+    void btnExecute_Click();
+
+    // ---- outlets --------------------------------------------------------------
+    QLabel* lblScreenTitle = nullptr;
+    QLabel* lblSyncFolderName = nullptr;
+    QLabel* lblLimitCapacity = nullptr;
+    QVDButton* btnExecute = nullptr;
+
+protected:
+    // The window: title, tip, the name and capacity rows and Execute.
+    void buildForm(QVDWindow* window, const QString& title, const QString& tip, const QString& executeTitle);
+    // The request of the screen: 0 or a result code.
+    virtual int request(const std::string& fileId, ConnectSettings* connectSettings, ClientData* clientData,
+                        const char* sessionId) = 0;
+    // Where Back or Cancel goes: the parent-close flag it closes with.
+    virtual bool closesParentOnBack() const = 0;
+    void backOrCancel();
+
+private:
+    void asyncGetSyncFolderDetail();
+    void bwGetSyncFolderDetail_DoWork(const std::string& fileId, const SessionIds& ids, SyncFolderSettingData* setting);
+    void bwGetSyncFolderDetail_RunWorkerCompleted(const std::shared_ptr<SyncFolderSettingData>& setting);
+    void asyncRequest();
+    void bwRequest_DoWork(const std::string& fileId, const SessionIds& ids);
+    void bwRequest_RunWorkerCompleted();
+
+    std::string m_p_cFileId;
+    std::shared_ptr<SyncFolderSettingData> m_p_cSyncFolderDetail;
+    std::shared_ptr<const FileData> selectedRecord_;
+    std::shared_ptr<const FileData> deleteFileData_;
+    std::atomic<bool> m_bGetSyncFolderDetailIsBusy{false};
+    std::atomic<bool> m_bGetSyncFolderDetailIsPending{false};
+    std::atomic<int> m_iGetSyncFolderDetailErrorCode{0};
+    std::atomic<bool> m_bRequestIsBusy{false};
+    std::atomic<bool> m_bRequestIsPending{false};
+    std::atomic<int> m_iRequestErrorCode{0};
+};
+
+// The deletion of a sync folder by its owner, from the browser's menu or
+// the detail screen.
+class QVDZARM0120WindowController : public SyncFolderRemovalWindowController {
+    Q_OBJECT
+public:
+    explicit QVDZARM0120WindowController(QObject* parent = nullptr);
+    void windowDidLoad() override;
+    void btnCancelOrBack_Click() { backOrCancel(); }
+
+    QVDButton* btnCancelOrBack = nullptr;
+
+protected:
+    void buildWindow(QVDWindow* window) override;
+    int request(const std::string& fileId, ConnectSettings* connectSettings, ClientData* clientData,
+                const char* sessionId) override;
+    bool closesParentOnBack() const override;
+};
+
+// A member leaves a sync folder (from the detail screen): the folder's
+// creator is shown too.
+class QVDZARM0140WindowController : public SyncFolderRemovalWindowController {
+    Q_OBJECT
+public:
+    explicit QVDZARM0140WindowController(QObject* parent = nullptr);
+    void windowDidLoad() override;
+    void dispScreen() override;
+    void btnBack_Click() { backOrCancel(); }
+
+    QLabel* lblAuthorLoginId = nullptr;
+    QLabel* lblAuthorEmail = nullptr;
+    QVDButton* btnBack = nullptr;
+
+protected:
+    void buildWindow(QVDWindow* window) override;
+    int request(const std::string& fileId, ConnectSettings* connectSettings, ClientData* clientData,
+                const char* sessionId) override;
+    bool closesParentOnBack() const override { return false; }
+};
+
+}  // namespace tenmori
