@@ -1,0 +1,117 @@
+#pragma once
+
+// What the registries of backup and restore runs share: the run windows
+// they made, found again by the run's id, and the completion dialogs of
+// runs that left failures, with the run the user asked to see from one.
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tenmori {
+
+class QVDErrorSkipDialogWindowController;
+
+// The run windows of a registry in creation order. The list may be asked
+// from any thread (the application's cancel worker, the state windows'
+// load workers); it changes only on the GUI thread.
+template <class Window>
+class RunWindowList {
+public:
+    // The mode of a window that only shows a finished run.
+    static constexpr char kDisplayMode = '4';
+
+    void add(std::shared_ptr<Window> window) {
+        std::lock_guard lock(mutex_);
+        windows_.push_back(std::move(window));
+    }
+    // The first window of the run `id` that still runs; null when none.
+    std::shared_ptr<Window> findExec(const char* id) const { return find(id, true); }
+    // The first window of the run `id`, running or not; null when none.
+    std::shared_ptr<Window> findDisp(const char* id) const { return find(id, false); }
+    // The mode of the run `id` that still runs, '0' when none does.
+    char checkExec(const char* id) const {
+        const std::shared_ptr<Window> window = findExec(id);
+        return window == nullptr ? '0' : window->getMode();
+    }
+    // Drops the window; whether it was listed.
+    bool remove(const Window* window) {
+        std::lock_guard lock(mutex_);
+        for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+            if (it->get() == window) {
+                windows_.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::shared_ptr<Window>> snapshot() const {
+        std::lock_guard lock(mutex_);
+        return windows_;
+    }
+    // Empties the list and gives what it held.
+    std::vector<std::shared_ptr<Window>> takeAll() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(windows_, {});
+    }
+
+private:
+    std::shared_ptr<Window> find(const char* id, bool runningOnly) const {
+        if (id == nullptr) return nullptr;
+        std::lock_guard lock(mutex_);
+        for (const std::shared_ptr<Window>& window : windows_) {
+            const std::string own = window->runId();
+            if (own.empty() || own != id) continue;
+            if (runningOnly && window->getMode() == kDisplayMode) continue;
+            return window;
+        }
+        return nullptr;
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<Window>> windows_;
+};
+
+// The completion dialogs of a registry (one per run that left failures
+// the run did not show) and the run whose detail the user asked for with
+// a dialog's go-to-detail button. GUI thread.
+class RunCompletionDialogs {
+public:
+    RunCompletionDialogs();
+    ~RunCompletionDialogs();
+    RunCompletionDialogs(const RunCompletionDialogs&) = delete;
+    RunCompletionDialogs& operator=(const RunCompletionDialogs&) = delete;
+
+    // Shows the dialog of message `code` for the run `runId` in a later turn
+    // of the event loop, after the run's completion has returned; nothing
+    // once disposed.
+    void asyncDisplayDialog(int code, const std::string& runId);
+    // Closes every dialog without touching the forced-display id.
+    void closeAllErrorSkipDialogs();
+    // Closes the dialogs and forgets the id; later requests do nothing.
+    void dispose();
+    bool isDisposed() const { return disposed_->load(); }
+    size_t dialogCount() const { return dialogs_.size(); }
+    const std::vector<std::shared_ptr<QVDErrorSkipDialogWindowController>>& dialogs() const { return dialogs_; }
+
+    // Any thread.
+    std::optional<std::string> forceDisplayId() const;
+    void setForceDisplayId(const char* id);
+
+private:
+    void bwDisplayDialog_ProgressChanged(int code, const std::string& runId);
+    void closedDialogForm(QVDErrorSkipDialogWindowController* dialog);
+
+    std::vector<std::shared_ptr<QVDErrorSkipDialogWindowController>> dialogs_;
+    // Shared with the queued requests, which may outlive the registry.
+    std::shared_ptr<std::atomic<bool>> disposed_;
+    QPointer<QObject> context_;
+    mutable std::mutex idMutex_;
+    std::optional<std::string> forceDisplayId_;
+};
+
+}  // namespace tenmori
