@@ -2,15 +2,35 @@
 #include "app/Forms.h"
 
 #include "backup/BackupManagement.h"
+#include "backup/QVDRestoreSettings2WindowController.h"
+#include "backup/RestoreManagement.h"
+#include "browser/ChildScreenFactories.h"
+#include "browser/state/FormTable.h"
+#include "core/FileData.h"
+#include "core/TextHelpers.h"
+#include "ui/ObjectLifetime.h"
 
 namespace tenmori {
 
 void registerBackupForms(FormFactories&) {}
 
-void registerBackupBrowserScreens(ChildScreenFactories&) {}
+void registerBackupBrowserScreens(ChildScreenFactories& screens) {
+    // The restore wizard: the browser's "復元" item hands it the item and its
+    // restore points; the wizard starts the run itself.
+    ChildScreenFactory restore;
+    restore.make = [] { return makeShared<QVDRestoreSettings2WindowController>(); };
+    restore.prepare = [](QVDExWindowController& screen, const ChildScreenParams& params) {
+        const FileData* item = params.fileData.get();
+        static_cast<QVDRestoreSettings2WindowController&>(screen).initWithParam(
+            item != nullptr ? orEmpty(item->getFileId()) : "", QString::fromStdString(params.filePath),
+            item != nullptr ? item->getFolderFlg() : '0', params.restorePointList.get());
+    };
+    screens.set(browser::kScreenRestoreSettings2, std::move(restore));
+}
 
 void registerBackupServices(QVDAppDelegate::Services& services) {
     services.backupManagementFactory = [] { return BackupManagement::make(); };
+    services.restoreManagementFactory = [] { return RestoreManagement::make(); };
 }
 
 }  // namespace tenmori

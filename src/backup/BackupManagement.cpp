@@ -1,7 +1,5 @@
 #include "backup/BackupManagement.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <mutex>
 
 #include "backup/BackupRun.h"
@@ -21,17 +19,7 @@ constexpr char kFindByClientAutobackupId = '2';
 
 }  // namespace
 
-std::shared_ptr<BackupManagement> BackupManagement::make() {
-    return std::shared_ptr<BackupManagement>(new BackupManagement(), [](BackupManagement* registry) {
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr || QThread::currentThread() == application->thread()) {
-            delete registry;
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application, [registry] { delete registry; }, Qt::QueuedConnection);
-    });
-}
+std::shared_ptr<BackupManagement> BackupManagement::make() { return makeRegistry<BackupManagement>(); }
 
 BackupManagement::BackupManagement() = default;
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <unordered_set>
 
 #include "backup/BackupManagement.h"
 #include "core/BackupFolderData.h"
@@ -100,6 +101,7 @@ std::vector<BackupManagement::HistoryFolder> BackupManagement::oldRunFolders(
     const std::string folder = accountFolder();
     if (folder.empty() || !isFolder(folder)) return targets;
     const int cutoff = cutoffDate();
+    std::unordered_set<std::string> listed;
     for (const auto& [id, started] : runs) {
         // A run folder is named by its run's id, one path component.
         if (id.empty() || id.find('/') != std::string::npos || id == "." || id == "..") continue;
@@ -107,9 +109,7 @@ std::vector<BackupManagement::HistoryFolder> BackupManagement::oldRunFolders(
         if (!isFolder(path)) continue;
         const int created = creationDate(path, started);
         if (created == 0 || created > cutoff) continue;
-        if (std::any_of(targets.begin(), targets.end(), [&](const HistoryFolder& t) { return t.path == path; })) {
-            continue;
-        }
+        if (!listed.insert(path).second) continue;
         targets.push_back({path, id, dateText(created)});
     }
     return targets;

@@ -576,7 +576,7 @@ void QVDBackupState2WindowController::bwAutobackupHistoryDetail_RunWorkerComplet
     dispFileList();
     if (m_p_cHistoryData.getErrorStatus() == kNoAccess && m_p_cHistoryData.getFileCount() < 1) {
         // A source that could not be read at all: said, and the window stays.
-        QVDCommon::displayError(kErrBackupSourceUnreadable);
+        QVDCommon::displayError(kErrBackupSourceNoRight);
     }
 }
 

@@ -4,8 +4,11 @@
 // they made, found again by the run's id, and the completion dialogs of
 // runs that left failures, with the run the user asked to see from one.
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +18,22 @@
 namespace tenmori {
 
 class QVDErrorSkipDialogWindowController;
+
+// A registry whose last owner may be any thread (the application's cancel
+// worker holds one too): it is destroyed, and its windows closed, on the GUI
+// thread.
+template <class Registry>
+std::shared_ptr<Registry> makeRegistry() {
+    return std::shared_ptr<Registry>(new Registry(), [](Registry* registry) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr || QThread::currentThread() == application->thread()) {
+            delete registry;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            application, [registry] { delete registry; }, Qt::QueuedConnection);
+    });
+}
 
 // The run windows of a registry in creation order. The list may be asked
 // from any thread (the application's cancel worker, the state windows'

@@ -182,7 +182,6 @@ inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a downl
 
 // Backup runs: what a run or one of its entries ends with.
 inline constexpr int kErrBackupCapacity = 1022;             // the service has no room left for the backup
-inline constexpr int kErrBackupSourceUnreadable = 1033;     // the source folder could not be read at all
 inline constexpr int kErrBackupFolderNameForbidden = 1059;  // folder names with forbidden characters were skipped
 inline constexpr int kErrBackupFolderNameInvalid = 1060;    // a folder name the service cannot take
 inline constexpr int kErrBackupCommunication = 1066;        // the first communication error code
@@ -203,5 +202,12 @@ inline constexpr int kErrOfficeNameLeading = 1188;       // a new document's nam
 // Online editing of office documents.
 inline constexpr int kErrOfficeEditedByOther = 1196;  // another user is editing the document
 inline constexpr int kErrBrowserLaunch = 1202;        // the editor window could not be opened
+
+// Restores of backed-up folders.
+inline constexpr int kErrBackupSourceNoRight = 1033;    // no right to a backup source folder
+inline constexpr int kErrRestoreOverwrites = 1035;      // the question: a restore overwrites local files
+inline constexpr int kErrRestoreIncomplete = 1115;      // some items were not restored (see the detail)
+inline constexpr int kErrRestoreTargetInvalid = 1124;   // the restored item or the destination is gone
+inline constexpr int kErrRestoreSecurityClosed = 1137;  // a restore stopped: the security area is closed
 
 }  // namespace tenmori

@@ -107,6 +107,10 @@ public:
 
     // The running restore windows (empty when none).
     virtual std::vector<std::shared_ptr<RestoreRunWindow>> getRestoreState2WindowControllerList() const = 0;
+    // Starts the run of the restore history's own entry (execution '2'),
+    // unless a run with its id is going. Always 0; a registry that runs
+    // nothing starts nothing.
+    virtual int execRestore(const HistoryData* /*entry*/, char /*execution*/) { return 0; }
     virtual char checkExecRestore(const char* clientRestoreId) = 0;
     virtual void cancelRestore(const char* clientRestoreId) = 0;
     virtual void closeAllErrorSkipDialogs() = 0;

@@ -48,7 +48,12 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
     }
     const size_t total = point->entries.size();
     const auto offset = std::min(static_cast<size_t>(numberOf(request.get_param_value("offset"))), total);
-    const auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));
+    auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));
+    std::vector<size_t>& cuts = context.state().restorePageSizes;
+    if (!cuts.empty()) {
+        limit = limit == 0 ? cuts.front() : std::min(limit, cuts.front());
+        cuts.erase(cuts.begin());
+    }
     const size_t end = limit == 0 ? total : std::min(total, offset + limit);
     std::string xml;
     appendElement(xml, "backup_file_count", std::to_string(total));

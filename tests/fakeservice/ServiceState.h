@@ -164,6 +164,9 @@ public:
     std::unordered_map<std::string, PendingUpload> uploads;  // by account, folder and name
     std::unordered_map<std::string, BackupRun> backupRuns;   // by run id
     std::vector<RestorePoint> restorePoints;
+    // Sizes the next answers of a restore list are cut to, taken from the
+    // front one per answer (a service that sends short pages).
+    std::vector<size_t> restorePageSizes;
 
     // Folder names the service refuses to create (409 with error code 16).
     std::unordered_set<std::string> refusedFolderNames;

@@ -22,6 +22,7 @@
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDWindow.h"
+#include "ui/SecurityFolderAccess.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -268,18 +269,8 @@ void QVDGenerationDownloadSettingsWindowController::asyncCheckSecurityFolderAcce
 
 void QVDGenerationDownloadSettingsWindowController::bwCheckSecurityFolderAccess_DoWork(const SessionIds& ids) {
     if (m_bCheckSecurityFolderAccessCancellationPending) return;
-    LoginData answer;
-    const int rc = api::getUserInfo(&answer, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
-    if (rc != kOk) {
-        m_iCheckSecurityFolderAccessErrorCode =
-            endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        return;
-    }
-    if (!m_bCheckSecurityFolderAccessCancellationPending && answer.getSecurityFolderAccess() != '1') {
-        writeErrorLogWithInteger(__FILE__, __func__, __LINE__, getErrorMessage(kErrSecurityAreaRestricted), nullptr,
-                                 "errno", errno);
-        m_iCheckSecurityFolderAccessErrorCode = kErrSecurityAreaRestricted;
-    }
+    m_iCheckSecurityFolderAccessErrorCode =
+        checkSecurityFolderAccess(m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDGenerationDownloadSettingsWindowController::bwCheckSecurityFolderAccess_RunWorkerCompleted() {

@@ -1,0 +1,145 @@
+#include "backup/RestoreManagement.h"
+
+#include "core/HistoryData.h"
+#include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
+#include "ui/Frames.h"
+#include "ui/ObjectLifetime.h"
+#include "ui/QVDWindow.h"
+
+namespace tenmori {
+
+std::shared_ptr<RestoreManagement> RestoreManagement::make() { return makeRegistry<RestoreManagement>(); }
+
+RestoreManagement::RestoreManagement() = default;
+
+RestoreManagement::~RestoreManagement() { dispose(); }
+
+std::shared_ptr<RestoreManagement::Window> RestoreManagement::makeWindow(const HistoryData* record, char mode) {
+    auto window = makeShared<Window>();
+    window->initWithParam(record, mode);
+    window->setLoginData(m_p_cLoginData);
+    window->setBackupSettings(m_p_cBackupSettings);
+    window->setWidgetSettings(m_p_cWidgetSettings);
+    window->setNoticeSettings(m_p_cNoticeSettings);
+    window->setConnectSettings(m_p_cConnectSettings);
+    window->setClientData(m_p_cClientData);
+    window->setForceLogout(m_p_bForceLogout);
+    window->setRestoreHistoryList(m_p_cRestoreHistoryList);
+    window->setRestoreManagement(this);
+    // The events stand for the registry without keeping it alive.
+    const std::weak_ptr<RestoreManagement> self = weak_from_this();
+    Window* raw = window.get();
+    window->setDisposedEvent(std::shared_ptr<void>(std::shared_ptr<void>(), this), [self, raw](const QVariant&) {
+        if (const std::shared_ptr<RestoreManagement> registry = self.lock()) registry->disposedRestore(raw);
+    });
+    return window;
+}
+
+int RestoreManagement::execRestore(const HistoryData* record, char, Window::RunEndHandler completed) {
+    if (record == nullptr || m_bIsDisposed) return kOk;
+    if (checkExecRestore(record->getClientRestoreId()) != '0') return kOk;
+    std::shared_ptr<Window> window = makeWindow(record, '2');
+    // A run never shows a window by itself.
+    window->hideSelf();
+    const std::weak_ptr<RestoreManagement> self = weak_from_this();
+    window->setRestoreManagementCallbackEvent([self](Window* finished) {
+        if (const std::shared_ptr<RestoreManagement> registry = self.lock()) registry->completedRestore(finished);
+    });
+    if (completed) window->setRestoreCompletedEvent(std::move(completed));
+    window->setLocation(QPointF(0, 0));
+    windows_.add(window);
+    window->exec();
+    return kOk;
+}
+
+std::shared_ptr<RestoreManagement::Window> RestoreManagement::dispRestore(const HistoryData* record,
+                                                                          const QPointF& location, EventHandler closed,
+                                                                          EventHandler visibleChanged,
+                                                                          std::shared_ptr<void> eventTarget) {
+    if (record == nullptr || m_bIsDisposed) return nullptr;
+    const char* id = record->getClientRestoreId();
+    std::shared_ptr<Window> window = windows_.findDisp(id);
+    if (window != nullptr && window->isVisible()) return window;
+    if (eventTarget == nullptr) eventTarget = std::shared_ptr<void>(std::shared_ptr<void>(), this);
+    if (window == nullptr) {
+        window = makeWindow(record, '4');
+        window->setLocation(location);
+        windows_.add(window);
+    } else {
+        window->setLocation(location);
+        if (window->isWindowLoaded()) {
+            QVDWindow* shown = window->window();
+            shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
+        }
+    }
+    if (closed) window->setClosedEvent(eventTarget, std::move(closed), QStringLiteral("sender"));
+    if (visibleChanged)
+        window->setVisibleChangedEvent(eventTarget, std::move(visibleChanged), QStringLiteral("sender"));
+    window->disp();
+    return window;
+}
+
+std::vector<std::shared_ptr<RestoreRunWindow>> RestoreManagement::getRestoreState2WindowControllerList() const {
+    std::vector<std::shared_ptr<RestoreRunWindow>> list;
+    for (const std::shared_ptr<Window>& window : windows_.snapshot()) list.push_back(window);
+    return list;
+}
+
+char RestoreManagement::checkExecRestore(const char* clientRestoreId) {
+    const char mode = windows_.checkExec(clientRestoreId);
+    return mode == '2' || mode == '3' ? mode : '0';
+}
+
+bool RestoreManagement::checkDispRestore(const char* clientRestoreId) const {
+    const std::shared_ptr<Window> window = windows_.findDisp(clientRestoreId);
+    return window != nullptr && window->isVisible();
+}
+
+void RestoreManagement::cancelRestore(const char* clientRestoreId) {
+    if (const std::shared_ptr<Window> window = windows_.findExec(clientRestoreId)) window->cancel('3');
+}
+
+void RestoreManagement::completedRestore(Window* window) {
+    if (window == nullptr || m_bIsDisposed) return;
+    // Failures the run did not show itself are told here, unless the
+    // session is being ended anyway.
+    const bool forcedLogout = m_p_bForceLogout != nullptr && m_p_bForceLogout->load();
+    if (window->getErrorSkipFlg() && !forcedLogout) {
+        dialogs_.asyncDisplayDialog(kErrRestoreIncomplete, window->getClientRestoreId());
+    }
+}
+
+void RestoreManagement::disposedRestore(Window* window) {
+    if (window == nullptr) return;
+    window->releaseDisposedEvent();
+    for (const std::shared_ptr<Window>& listed : windows_.snapshot()) {
+        if (listed.get() != window) continue;
+        listed->releaseClosedEvent();
+        if (!listed->isClosed()) listed->closeSelf();
+        windows_.remove(window);
+        return;
+    }
+}
+
+void RestoreManagement::dispose() {
+    if (m_bIsDisposed) return;
+    m_bIsDisposed = true;
+    const std::vector<std::shared_ptr<Window>> windows = windows_.takeAll();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        (*it)->releaseClosedEvent();
+        (*it)->releaseDisposedEvent();
+        (*it)->closeSelf();
+    }
+    dialogs_.dispose();
+    m_p_cLoginData = nullptr;
+    m_p_cBackupSettings = nullptr;
+    m_p_cWidgetSettings = nullptr;
+    m_p_cNoticeSettings = nullptr;
+    m_p_cConnectSettings = nullptr;
+    m_p_cClientData = nullptr;
+    m_p_bForceLogout = nullptr;
+    m_p_cRestoreHistoryList = nullptr;
+}
+
+}  // namespace tenmori

@@ -1,0 +1,429 @@
+#include "backup/RestoreRun.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <new>
+#include <thread>
+
+#include "api/ApiSecurity.h"
+#include "api/ApiServerFiles.h"
+#include "api/ApiStorage.h"
+#include "backup/BackupRunTables.h"
+#include "core/BackupFileList.h"
+#include "core/Common.h"
+#include "core/ErrorInfo.h"
+#include "core/FileData.h"
+#include "core/HistoryData.h"
+#include "core/HistoryList.h"
+#include "core/Log.h"
+#include "core/LoginData.h"
+#include "core/Messages.h"
+#include "core/MultiplicityData.h"
+#include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
+#include "core/TransferPool.h"
+#include "storage/HistoryDetailFiles.h"
+#include "storage/HistoryFiles.h"
+#include "ui/RunManagement.h"
+
+namespace tenmori {
+
+namespace {
+
+// How often a wait for a free transfer looks at the cancel flag.
+constexpr std::chrono::milliseconds kRestoreCancelPoll{20};
+
+std::string displayedNow() {
+    std::string text;
+    convDatetimeToDatetimestr(&text, getCurrentDatetimestr().c_str());
+    return text;
+}
+
+bool isFolderOnDisk(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+char restoreReasonOf(int code) {
+    if (isNoAccessCode(code)) return '4';
+    if (isCommunicationError(code)) return '5';
+    if (code == kErrNoMemory) return '6';
+    if (code == kErrRestoreTargetInvalid) return '7';
+    return '9';
+}
+
+int restoreResultOf(const RestoreErrorKinds& kinds) {
+    const int count = int{kinds.noAuthority} + int{kinds.communication} + int{kinds.outOfMemory} +
+                      int{kinds.settingsFraud} + int{kinds.other};
+    if (count == 0) return kOk;
+    if (count >= 2) return kErrSystem;
+    if (kinds.noAuthority) return kErrNoReadPermission;
+    if (kinds.communication) return kCommErrorFirst;
+    if (kinds.outOfMemory) return kErrNoMemory;
+    if (kinds.settingsFraud) return kErrRestoreTargetInvalid;
+    return kErrSystem;
+}
+
+std::shared_ptr<RestoreRun> RestoreRun::create(const RestoreRunRecords& records, const HistoryData& record) {
+    return std::shared_ptr<RestoreRun>(new RestoreRun(records, record));
+}
+
+RestoreRun::RestoreRun(const RestoreRunRecords& records, const HistoryData& record)
+    : records_(records),
+      clientRestoreId_(orEmpty(record.getClientRestoreId())),
+      fromFileId_(orEmpty(record.getFromFileId())),
+      toFolder_(orEmpty(record.getToFolder())),
+      targetDate_(orEmpty(record.getTargetDate())),
+      downloadNotExistFile_(record.getDownloadNotExistFile()),
+      list_(std::make_unique<BackupFileList>()) {}
+
+RestoreRun::~RestoreRun() = default;
+
+void RestoreRun::setListener(std::shared_ptr<RestoreRunListener> listener) { listener_ = std::move(listener); }
+
+int RestoreRun::asyncRestore() {
+    if (busy_.exchange(true)) return kOk;
+    if (records_.loginData != nullptr) {
+        ids_ = sessionIdsOf(*records_.loginData);
+        plan_ = records_.loginData->getPlan();
+    }
+    accountId_ = ids_.accountId;
+    std::thread([self = shared_from_this()] { self->driver(); }).detach();
+    return kOk;
+}
+
+void RestoreRun::cancel() { cancel_.store(true); }
+
+bool RestoreRun::waitUntilFinished(std::chrono::milliseconds limit) {
+    std::unique_lock lock(finishedMutex_);
+    return finishedChanged_.wait_for(lock, limit, [this] { return !busy_.load(); });
+}
+
+int64_t RestoreRun::fileCount() const {
+    std::lock_guard lock(rowsMutex_);
+    return static_cast<int64_t>(rows_.size());
+}
+
+std::vector<RestoreRunRow> RestoreRun::rows(int64_t from, int64_t count) const {
+    std::lock_guard lock(rowsMutex_);
+    std::vector<RestoreRunRow> taken;
+    const auto total = static_cast<int64_t>(rows_.size());
+    for (int64_t i = from < 0 ? 0 : from; i < total && i < from + count; ++i) {
+        taken.push_back(rows_[static_cast<size_t>(i)]);
+    }
+    return taken;
+}
+
+RestoreRunOutcome RestoreRun::outcome() const {
+    std::lock_guard lock(finishedMutex_);
+    return outcome_;
+}
+
+void RestoreRun::label(RestoreRunListener::Label which, const std::string& text) {
+    if (listener_ != nullptr) listener_->restoreLabelChanged(which, text);
+}
+
+// ---- the failure kinds -------------------------------------------------------------
+
+void RestoreRun::raiseKind(int code) {
+    if (code == kOk) return;
+    if (isNoAccessCode(code)) {
+        noAuthority_.store(true);
+    } else if (isCommunicationError(code)) {
+        communicationError_.store(true);
+    } else if (code == kErrNoMemory) {
+        outOfMemory_.store(true);
+    } else if (code == kErrRestoreTargetInvalid) {
+        settingsFraud_.store(true);
+    } else {
+        errorEtc_.store(true);
+    }
+}
+
+void RestoreRun::noteSessionFlags(int code) {
+    if (code == kErrMaintenance) underMaintenance_.store(true);
+    if (code == kErrTerminalKeyInvalid) terminalKeyInvalid_.store(true);
+    if (code == kErrAccountSuspended) terminalKeySuspended_.store(true);
+}
+
+// ---- the driver -----------------------------------------------------------------------
+
+void RestoreRun::driver() {
+    int result = kOk;
+    try {
+        result = bwRestore_DoWork();
+        const int transfers = transferCount_.load();
+        // One pool for the run: a thread per parallel transfer, never one per entry.
+        TransferSlots inFlight;  // outlives the pool, whose tasks finish their slots
+        TransferPool pool(transfers);
+        while (result == kOk && !cancel_.load() && stateProgress_.load() == 1) {
+            int64_t received = 0;
+            const int64_t first = fileCount();
+            const int rc = bwMakeRestoreFileList_DoWork(&received);
+            if (rc != kOk) {
+                // A failed page ends the list; the run's result follows from the kinds.
+                noteSessionFlags(rc);
+                raiseKind(rc);
+                stateProgress_.store(5);
+                break;
+            }
+            if (stateProgress_.load() == 5 || cancel_.load()) break;
+            const int64_t end = fileCount();
+            for (int64_t i = first; i < end && !cancel_.load(); ++i) {
+                bool folder = false;
+                {
+                    std::lock_guard lock(rowsMutex_);
+                    folder = rows_[static_cast<size_t>(i)].folder;
+                }
+                // Folders one at a time, each after everything before it
+                // has ended; then the page's files in parallel.
+                if (!folder && stateProgress_.load() == 3) {
+                    inFlight.waitUntilIdle();
+                    stateProgress_.store(4);
+                }
+                if (!inFlight.waitForSlot(folder ? 1 : transfers, &cancel_, kRestoreCancelPoll)) break;
+                inFlight.start();
+                pool.submit([this, i, &inFlight] {
+                    const int code = bwEachRestore_DoWork(i);
+                    bwEachRestore_RunWorkerCompleted(i, code);
+                    inFlight.finish();
+                });
+            }
+            // The next page only once every entry of this one has ended.
+            inFlight.waitUntilIdle();
+            if (!cancel_.load()) stateProgress_.store(1);
+        }
+        inFlight.waitUntilIdle();
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrNoMemory));
+        result = kErrNoMemory;
+        errorSkip_.store(true);
+    }
+    restoreCompleted(result);
+}
+
+int RestoreRun::bwRestore_DoWork() {
+    startTime_.store(std::time(nullptr));
+    label(RestoreRunListener::Label::StartAt, displayedNow());
+    if (cancel_.load()) return kOk;
+    label(RestoreRunListener::Label::EndAt, std::string());
+    if (cancel_.load()) return kOk;
+
+    ErrorInfo errorInfo;
+    FileData item;
+    int rc = kOk;
+    if (plan_ == '2') {
+        rc = api::getSecuritybackupFileDetail(&item, records_.connectSettings, records_.clientData, records_.loginData,
+                                              ids_.sessionId.c_str(), fromFileId_.c_str(), &errorInfo);
+    } else {
+        rc = api::getFileDetail(&item, records_.connectSettings, records_.clientData, records_.loginData,
+                                ids_.sessionId.c_str(), fromFileId_.c_str(), &errorInfo);
+    }
+    if (rc != kOk) {
+        const int logged = rc == kErrSecurityAreaRestricted ? kErrRestoreSecurityClosed : rc;
+        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(logged), ids_.loginId.c_str(), "status",
+                                 errorInfo.getStatusCode());
+        if (rc == kErrSecurityAreaRestricted) {
+            errorSkip_.store(true);
+            return kErrRestoreSecurityClosed;
+        }
+        if (rc == kErrPathMissing) {
+            errorSkip_.store(true);
+            return kErrRestoreTargetInvalid;
+        }
+        if (isSessionEndCode(rc)) {
+            endSessionAfter(rc, records_.connectSettings, records_.clientData, records_.loginData, ids_);
+            noteSessionFlags(rc);
+            errorSkip_.store(false);
+            return rc;
+        }
+        noteSessionFlags(rc);
+        errorSkip_.store(true);
+        return rc;
+    }
+    label(RestoreRunListener::Label::FromFolder, orEmpty(item.getFilePath()));
+
+    if (cancel_.load()) return kOk;
+    if (!isFolderOnDisk(toFolder_)) {
+        writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrRestoreTargetInvalid), nullptr, "filepath",
+                                          toFolder_.c_str(), "errno", errno);
+        errorSkip_.store(true);
+        return kErrRestoreTargetInvalid;
+    }
+    label(RestoreRunListener::Label::ToFolder, toFolder_);
+
+    if (cancel_.load()) return kOk;
+    MultiplicityData multiplicity;
+    // A count that cannot be fetched, or one below 1, is 1.
+    api::getMultiplicity(&multiplicity, records_.connectSettings, records_.clientData);
+    transferCount_.store(multiplicity.getTransferCount());
+
+    if (cancel_.load()) return kOk;
+    stateProgress_.store(1);
+    return kOk;
+}
+
+int RestoreRun::bwMakeRestoreFileList_DoWork(int64_t* received) {
+    stateProgress_.store(2);
+    ErrorInfo errorInfo;
+    BackupFileList page;
+    int rc = kOk;
+    if (plan_ == '2') {
+        rc = api::getSecuritybackupRestoreFileList(
+            &page, records_.connectSettings, records_.clientData, ids_.sessionId.c_str(), fromFileId_.c_str(),
+            targetDate_.c_str(), static_cast<int>(kPageSize), listOffset_, toFolder_.c_str(), &errorInfo);
+    } else {
+        rc = api::getRestoreFileList(&page, records_.connectSettings, records_.clientData, ids_.sessionId.c_str(),
+                                     fromFileId_.c_str(), targetDate_.c_str(), static_cast<int>(kPageSize), listOffset_,
+                                     toFolder_.c_str(), &errorInfo);
+    }
+    if (rc != kOk) {
+        if (rc == kErrSecurityAreaRestricted) rc = kErrRestoreSecurityClosed;
+        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(rc), ids_.loginId.c_str(), "status",
+                                 errorInfo.getStatusCode());
+        // The stored terminal id goes at once; the logout waits for the end.
+        forgetTerminalAuthId(rc, records_.connectSettings);
+        return rc;
+    }
+    if (page.getCount() == 0) {
+        stateProgress_.store(5);
+        return kOk;
+    }
+    if (cancel_.load()) return kOk;
+
+    // The page's folders first, each group in the order the service sent it.
+    BackupFileList sorted;
+    rc = sorted.copy(&page, true);
+    for (int pass = 0; pass < 2 && rc == kOk; ++pass) {
+        for (int64_t i = 0; i < page.getCount() && rc == kOk; ++i) {
+            BackupFileData* entry = page.getBackupFileData(i);
+            if (entry->getFolderFlg() != (pass == 0)) continue;
+            if (entry->getStatus() == 0) entry->setStatus('5');
+            rc = sorted.addBackupFileData(entry);
+        }
+    }
+    if (rc != kOk) return rc;
+    rc = addRestoreHistoryDetailList(&sorted, accountId_.c_str(), clientRestoreId_.c_str());
+    if (rc != kOk) return rc;
+
+    const bool firstPage = listOffset_ == 0;
+    {
+        std::lock_guard lock(rowsMutex_);
+        for (int64_t i = 0; i < sorted.getCount(); ++i) {
+            const BackupFileData* entry = sorted.getBackupFileData(i);
+            rc = list_->addBackupFileData(entry);
+            if (rc != kOk) return rc;
+            RestoreRunRow row;
+            row.relativePath = orEmpty(entry->getFileRelativePath());
+            row.folder = entry->getFolderFlg();
+            row.target = entry->getTargetFlg();
+            rows_.push_back(std::move(row));
+        }
+        list_->addFolderCount(sorted.getFolderCount());
+        list_->addFileCount(sorted.getFileCount());
+        list_->addTotalSize(sorted.getTotalSize());
+        list_->addTargetSize(sorted.getTargetSize());
+        std::string sizeText;
+        if (getSizeText(&sizeText, list_->getTotalSize()) == kOk) list_->setTotalSizeText(sizeText.c_str());
+    }
+    if (firstPage) backupFileCount_.store(sorted.getBackupFileCount());
+    // The next page starts after what this one held: a short page skips nothing.
+    listOffset_ += page.getCount();
+    *received = page.getCount();
+    if (listener_ != nullptr) listener_->restorePageAdded(firstPage);
+    stateProgress_.store(sorted.getBackupFileData(0)->getFolderFlg() ? 3 : 4);
+    return kOk;
+}
+
+void RestoreRun::bwEachRestore_RunWorkerCompleted(int64_t index, int code) {
+    {
+        std::lock_guard lock(detailMutex_);
+        std::lock_guard rows(rowsMutex_);
+        // A failed update leaves the entry as it was in the file; the
+        // whole list is written again when the run ends.
+        updateRestoreHistoryDetailList(list_.get(), accountId_.c_str(), clientRestoreId_.c_str(), index);
+    }
+    bool folder = false;
+    {
+        std::lock_guard lock(rowsMutex_);
+        folder = rows_[static_cast<size_t>(index)].folder;
+    }
+    completedEntries_.fetch_add(1);
+    if (!folder) completedFiles_.fetch_add(1);
+    noteSessionFlags(code);
+}
+
+// ---- the end ------------------------------------------------------------------------------
+
+void RestoreRun::restoreCompleted(int result) {
+    const bool cancelled = cancel_.load();
+    if (result == kOk && !cancelled) {
+        RestoreErrorKinds kinds;
+        kinds.noAuthority = noAuthority_.load();
+        kinds.communication = communicationError_.load();
+        kinds.outOfMemory = outOfMemory_.load();
+        kinds.settingsFraud = settingsFraud_.load();
+        kinds.other = errorEtc_.load();
+        result = restoreResultOf(kinds);
+        if (result != kOk) errorSkip_.store(true);
+    }
+
+    RestoreRunOutcome outcome;
+    outcome.result = result;
+    outcome.cancelled = cancelled;
+    outcome.endAt = getCurrentDatetimestr();
+    if (result != kOk) {
+        outcome.status = '2';
+        outcome.reason = restoreReasonOf(result);
+    } else if (cancelled) {
+        outcome.status = '2';
+        outcome.reason = '1';
+    } else {
+        outcome.status = '1';
+    }
+
+    // Written only while the user is still logged in.
+    const bool loggedIn = records_.loginData != nullptr && present(records_.loginData->getLoginId());
+    if (loggedIn && records_.restoreHistoryList != nullptr) {
+        {
+            // The history's guard: the screens that change the list take it too.
+            std::lock_guard guard(historyListLock(records_.restoreHistoryList));
+            if (HistoryData* entry = records_.restoreHistoryList->findHistoryData('1', clientRestoreId_.c_str())) {
+                entry->setEndAt(outcome.endAt.c_str());
+                entry->setStatus(outcome.status);
+                entry->setErrorStatus(outcome.reason);
+                entry->setFileCount(fileCount());
+            }
+            outcome.saveResult = saveRestoreHistoryList(records_.restoreHistoryList, accountId_.c_str());
+        }
+        if (outcome.saveResult == kOk) {
+            std::lock_guard lock(detailMutex_);
+            std::lock_guard rows(rowsMutex_);
+            outcome.saveResult =
+                saveRestoreHistoryDetailList(list_.get(), accountId_.c_str(), clientRestoreId_.c_str());
+        }
+    }
+    outcome.errorSkip = errorSkip_.load();
+    outcome.maintenance = underMaintenance_.load();
+    outcome.terminalKeyInvalid = terminalKeyInvalid_.load();
+    outcome.suspended = terminalKeySuspended_.load();
+    if ((outcome.maintenance || outcome.terminalKeyInvalid || outcome.suspended) && records_.forceLogout != nullptr) {
+        records_.forceLogout->store(true);
+    }
+    stateProgress_.store(5);
+    {
+        std::lock_guard lock(finishedMutex_);
+        outcome_ = outcome;
+    }
+    if (listener_ != nullptr) listener_->restoreFinished(outcome);
+    {
+        std::lock_guard lock(finishedMutex_);
+        busy_.store(false);
+    }
+    finishedChanged_.notify_all();
+}
+
+}  // namespace tenmori

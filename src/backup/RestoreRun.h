@@ -1,0 +1,229 @@
+#pragma once
+
+// One restore run: the contents of a stored item, as they were at one
+// restore point, brought back into a local folder. The engine works without
+// a window: a driver thread fetches the restore list page by page (folders
+// of a page first), restores the folders one at a time and the files in
+// parallel up to the service's transfer count, writes the run's detail file
+// as it goes and, once every entry in flight has ended, the run's history
+// entry. A listener (the run window) hears about every step on the
+// engine's threads.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ui/SessionEnd.h"
+
+namespace tenmori {
+
+class BackupFileData;
+class BackupFileList;
+class ClientData;
+class ConnectSettings;
+class HistoryData;
+class HistoryList;
+class LoginData;
+
+// The session's records a run works with (not owned; they outlive the run).
+struct RestoreRunRecords {
+    LoginData* loginData = nullptr;
+    ConnectSettings* connectSettings = nullptr;
+    ClientData* clientData = nullptr;
+    // The account's restore history, holding the run's entry.
+    HistoryList* restoreHistoryList = nullptr;
+    std::atomic<bool>* forceLogout = nullptr;
+};
+
+// Row status numbers of the run's entries, as the status labels show them.
+enum RestoreRowStatus : int {
+    kRestoreRowRestoring = 3,
+    kRestoreRowDone = 4,
+    kRestoreRowIncomplete = 5,
+    kRestoreRowWaiting = 6,
+    kRestoreRowNotTarget = 7,
+    kRestoreRowNotRun = 9,
+};
+
+// The reason character of an entry or a run that failed with `code`: '4' no
+// access, '5' communication, '6' out of memory, '7' invalid settings, '9'
+// anything else.
+char restoreReasonOf(int code);
+
+// The run's result for the kinds of failure its entries and pages met: 0
+// for none, 9003 for two kinds or more, else the kind's code (1061, 1066,
+// 9004, 1124, 9003).
+struct RestoreErrorKinds {
+    bool noAuthority = false;
+    bool communication = false;
+    bool outOfMemory = false;
+    bool settingsFraud = false;
+    bool other = false;
+};
+int restoreResultOf(const RestoreErrorKinds& kinds);
+
+// One entry of the run as a window shows it.
+struct RestoreRunRow {
+    std::string relativePath;  // ':' between the names, as the service sends it
+    bool folder = false;
+    bool target = false;
+    int progress = 0;
+    int status = kRestoreRowWaiting;
+    char reason = 0;
+};
+
+// How a run ended.
+struct RestoreRunOutcome {
+    int result = 0;      // the run's result code
+    int saveResult = 0;  // a failed save of the history or the detail file
+    bool errorSkip = false;
+    bool cancelled = false;
+    bool maintenance = false;
+    bool terminalKeyInvalid = false;
+    bool suspended = false;
+    std::string endAt;  // 14 digits
+    char status = 0;    // the history state: '1' completed, '2' not completed
+    char reason = 0;
+};
+
+// What a run tells; every call comes on one of the run's threads.
+class RestoreRunListener {
+public:
+    enum class Label { StartAt, EndAt, FromFolder, ToFolder };
+    virtual ~RestoreRunListener() = default;
+    virtual void restoreLabelChanged(Label label, const std::string& text) = 0;
+    // A page of entries was added to the run (the first one: `firstPage`).
+    virtual void restorePageAdded(bool firstPage) = 0;
+    // An entry's status or progress changed.
+    virtual void restoreRowChanged(int64_t index) = 0;
+    // The run has ended and written its history; nothing follows.
+    virtual void restoreFinished(const RestoreRunOutcome& outcome) = 0;
+};
+
+class RestoreRun : public std::enable_shared_from_this<RestoreRun> {
+public:
+    static constexpr int64_t kPageSize = 100;
+    static constexpr int64_t kRangeSize = 2 * 1024 * 1024;
+
+    // A run of the history entry `record` (copied: the run finds the
+    // history's own entry again by its client restore id when it ends).
+    static std::shared_ptr<RestoreRun> create(const RestoreRunRecords& records, const HistoryData& record);
+    ~RestoreRun();
+    RestoreRun(const RestoreRun&) = delete;
+    RestoreRun& operator=(const RestoreRun&) = delete;
+
+    // Before asyncRestore.
+    void setListener(std::shared_ptr<RestoreRunListener> listener);
+
+    // Starts the run on a thread of its own (nothing while it is busy).
+    // Takes the session's ids now, on the caller's thread. Always 0.
+    int asyncRestore();
+    // Asks the run to stop: no entry starts and no range is fetched after it;
+    // the run then ends with its history entry not completed, reason '1'.
+    void cancel();
+    bool isBusy() const { return busy_.load(); }
+    bool isCancellationPending() const { return cancel_.load(); }
+    // Waits until the run has ended (tests and benchmarks); whether it has.
+    bool waitUntilFinished(std::chrono::milliseconds limit);
+
+    const std::string& getClientRestoreId() const { return clientRestoreId_; }
+    const std::string& fromFileId() const { return fromFileId_; }
+    const std::string& toFolder() const { return toFolder_; }
+    bool downloadNotExistFile() const { return downloadNotExistFile_; }
+    // The run's phase: 0 starting, 1 next page due, 2 page being fetched,
+    // 3 folders of a page, 4 files of a page, 5 no further entries.
+    int stateProgress() const { return stateProgress_.load(); }
+    std::time_t startTime() const { return startTime_.load(); }
+    // The entries fetched so far.
+    int64_t fileCount() const;
+    // The files the service counts for the restore point.
+    int64_t backupFileCount() const { return backupFileCount_.load(); }
+    // Entries that are not folders and have ended.
+    int64_t completedFileCount() const { return completedFiles_.load(); }
+    int64_t completedFileSize() const { return completedSize_.load(); }
+    int transferCount() const { return transferCount_.load(); }
+    // Up to `count` rows from `from`.
+    std::vector<RestoreRunRow> rows(int64_t from, int64_t count) const;
+    // How the run ended (valid once it has).
+    RestoreRunOutcome outcome() const;
+
+private:
+    RestoreRun(const RestoreRunRecords& records, const HistoryData& record);
+
+    void driver();
+    // The run's steps on the driver thread: the checks before the first
+    // page, one page of the list, the entries of a page, the end.
+    int bwRestore_DoWork();
+    int bwMakeRestoreFileList_DoWork(int64_t* received);
+    void restorePage(int64_t first, int64_t end);
+    void restoreCompleted(int result);
+
+    // The entry worker: restores entry `index` and gives the result code.
+    int bwEachRestore_DoWork(int64_t index);
+    // The file part of it: ranges into a new temporary file, renamed over
+    // `path` once complete.
+    int restoreFileContent(int64_t index, const BackupFileData& entry, const std::string& path, bool* cancelled);
+    // Records the end of entry `index` in the detail file and the counters.
+    void bwEachRestore_RunWorkerCompleted(int64_t index, int code);
+
+    // Entry `index` failed with `code` and `reason`; gives `code`.
+    int failEntry(int64_t index, int code, char reason);
+    void setRow(int64_t index, char entryStatus, char entryReason, int rowStatus, char rowReason);
+    void setProgress(int64_t index, int progress);
+    void raiseKind(int code);
+    void noteSessionFlags(int code);
+    void label(RestoreRunListener::Label which, const std::string& text);
+
+    RestoreRunRecords records_;
+    std::string clientRestoreId_;
+    std::string fromFileId_;
+    std::string toFolder_;
+    std::string targetDate_;
+    bool downloadNotExistFile_ = false;
+    std::string accountId_;
+    SessionIds ids_;
+    char plan_ = 0;
+    std::shared_ptr<RestoreRunListener> listener_;
+
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> errorSkip_{false};
+    std::atomic<int> stateProgress_{0};
+    std::atomic<std::time_t> startTime_{0};
+    std::atomic<int64_t> backupFileCount_{0};
+    std::atomic<int64_t> completedEntries_{0};
+    std::atomic<int64_t> completedFiles_{0};
+    std::atomic<int64_t> completedSize_{0};
+    std::atomic<int> transferCount_{1};
+    int64_t listOffset_ = 0;
+
+    // Failure kinds and the session-ending codes seen.
+    std::atomic<bool> noAuthority_{false};
+    std::atomic<bool> communicationError_{false};
+    std::atomic<bool> outOfMemory_{false};
+    std::atomic<bool> settingsFraud_{false};
+    std::atomic<bool> errorEtc_{false};
+    std::atomic<bool> underMaintenance_{false};
+    std::atomic<bool> terminalKeyInvalid_{false};
+    std::atomic<bool> terminalKeySuspended_{false};
+
+    // The run list and the rows; the list grows only between pages, when
+    // no entry is in flight.
+    mutable std::mutex rowsMutex_;
+    std::unique_ptr<BackupFileList> list_;
+    std::vector<RestoreRunRow> rows_;
+    // The in-place updates of the detail file.
+    std::mutex detailMutex_;
+
+    mutable std::mutex finishedMutex_;
+    std::condition_variable finishedChanged_;
+    RestoreRunOutcome outcome_;
+};
+
+}  // namespace tenmori

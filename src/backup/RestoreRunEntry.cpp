@@ -1,0 +1,264 @@
+// The entry worker of a restore run: one folder made, or one file fetched in
+// ranges into a new temporary file beside its place and renamed over it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "api/ApiSecurity.h"
+#include "backup/RestoreRun.h"
+#include "core/BackupFileList.h"
+#include "core/BinaryData.h"
+#include "core/ErrorInfo.h"
+#include "core/FileHelpers.h"
+#include "core/Log.h"
+#include "core/Messages.h"
+#include "core/ResultCodes.h"
+#include "core/SafePath.h"
+#include "core/TextHelpers.h"
+
+namespace tenmori {
+
+namespace {
+
+// Tries at a free temporary name.
+constexpr int kTemporaryNameTries = 10;
+
+void logEntryFailure(int code, const char* function, int line, const std::string& path, int error) {
+    writeErrorLogWithStringAndInteger(__FILE__, function, line, getErrorMessage(code), nullptr, "filepath",
+                                      path.c_str(), "errno", error);
+}
+
+// Writes every byte, however the writes are split. False on a failure.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// Made under the user's umask, as any folder the user makes.
+bool makeRestoredFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+
+}  // namespace
+
+void RestoreRun::setRow(int64_t index, char entryStatus, char entryReason, int rowStatus, char rowReason) {
+    {
+        std::lock_guard lock(rowsMutex_);
+        BackupFileData* entry = list_->getBackupFileData(index);
+        entry->setStatus(entryStatus);
+        entry->setErrorReason(entryReason);
+        RestoreRunRow& row = rows_[static_cast<size_t>(index)];
+        row.status = rowStatus;
+        row.reason = rowReason;
+    }
+    if (listener_ != nullptr) listener_->restoreRowChanged(index);
+}
+
+void RestoreRun::setProgress(int64_t index, int progress) {
+    {
+        std::lock_guard lock(rowsMutex_);
+        rows_[static_cast<size_t>(index)].progress = progress;
+    }
+    if (listener_ != nullptr) listener_->restoreRowChanged(index);
+}
+
+int RestoreRun::failEntry(int64_t index, int code, char reason) {
+    setRow(index, '2', reason, kRestoreRowIncomplete, reason);
+    raiseKind(code);
+    return code;
+}
+
+int RestoreRun::bwEachRestore_DoWork(int64_t index) {
+    // Every way out ends the row's bar.
+    struct FinalProgress {
+        RestoreRun* run;
+        int64_t index;
+        ~FinalProgress() { run->setProgress(index, 100); }
+    } finalProgress{this, index};
+
+    BackupFileData entry;
+    {
+        std::lock_guard lock(rowsMutex_);
+        entry.copy(list_->getBackupFileData(index));
+    }
+    if (cancel_.load()) {
+        setRow(index, '2', '1', kRestoreRowIncomplete, '1');
+        return kOk;
+    }
+    if (!downloadNotExistFile_ && !entry.getTargetFlg()) {
+        setRow(index, '3', 0, kRestoreRowNotTarget, 0);
+        return kOk;
+    }
+    {
+        std::lock_guard lock(rowsMutex_);
+        list_->getBackupFileData(index)->setTargetFlg(true);
+        rows_[static_cast<size_t>(index)].target = true;
+    }
+    // An interrupted entry stays incomplete.
+    setRow(index, '2', 0, kRestoreRowRestoring, 0);
+
+    // The local path: the names of the relative path below the destination,
+    // never anything outside it.
+    std::string relative = orEmpty(entry.getFileRelativePath());
+    std::replace(relative.begin(), relative.end(), ':', '/');
+    std::string path;
+    if (joinUnderFolder(&path, toFolder_, relative) != kOk) {
+        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrBadArgument), nullptr, "relativePath",
+                                orEmpty(entry.getFileRelativePath()));
+        return failEntry(index, kErrBadArgument, '9');
+    }
+    // The folders on the way; one that cannot be made is only logged, the
+    // entry then fails further on.
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+        std::string folder;
+        if (joinUnderFolder(&folder, toFolder_, relative.substr(0, slash)) != kOk) break;
+        if (!pathEntryExists(folder) && !makeRestoredFolder(folder)) {
+            logEntryFailure(kErrMakeDirectory, __func__, __LINE__, folder, errno);
+        }
+    }
+    struct stat destination {};
+    if (::stat(toFolder_.c_str(), &destination) != 0 || !S_ISDIR(destination.st_mode)) {
+        logEntryFailure(kErrPathMissing, __func__, __LINE__, toFolder_, errno);
+        return failEntry(index, kErrPathMissing, '9');
+    }
+    std::string parent;
+    std::string name;
+    if (const int rc = getNameFromPath(&parent, &name, path.c_str(), "/"); rc != kOk) {
+        return failEntry(index, rc, restoreReasonOf(rc));
+    }
+    if (DIR* folder = ::opendir(parent.c_str()); folder != nullptr) {
+        ::closedir(folder);
+    } else {
+        logEntryFailure(kErrNoReadPermission, __func__, __LINE__, parent, errno);
+        return failEntry(index, kErrNoReadPermission, '4');
+    }
+
+    if (entry.getFolderFlg()) {
+        if (!pathEntryExists(path) && !makeRestoredFolder(path)) {
+            logEntryFailure(kErrMakeDirectory, __func__, __LINE__, path, errno);
+            return failEntry(index, kErrMakeDirectory, '9');
+        }
+    } else {
+        bool cancelled = false;
+        const int rc = restoreFileContent(index, entry, path, &cancelled);
+        if (cancelled || rc != kOk) return rc;
+    }
+
+    // The stored times; an entry the service sent without times keeps the new ones.
+    int64_t atime = entry.getAtime();
+    int64_t mtime = entry.getMtime();
+    if (atime >= 0 || mtime >= 0) {
+        if (atime < 0) atime = mtime;
+        if (mtime < 0) mtime = atime;
+        int rc = setFileAttribute(path.c_str(), atime, mtime);
+        if (rc != kOk) {
+            if (rc == kErrLogOpen || rc == kErrFolderOpen) {
+                logEntryFailure(kErrNoReadPermission, __func__, __LINE__, path, errno);
+                rc = kErrNoReadPermission;
+            }
+            return failEntry(index, rc, restoreReasonOf(rc));
+        }
+    }
+    setRow(index, '1', 0, kRestoreRowDone, 0);
+    return kOk;
+}
+
+int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, const std::string& path,
+                                   bool* cancelled) {
+    // A new file of our own: never one that exists, never through a link.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryNameTries && fd < 0; ++attempt) {
+        temporary = path + "." + std::to_string(static_cast<long>(std::time(nullptr)));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        logEntryFailure(kErrPartFileName, __func__, __LINE__, temporary, errno);
+        return failEntry(index, kErrPartFileName, '9');
+    }
+    // Closes the file and, unless it was renamed into place, removes it.
+    struct Temporary {
+        int fd;
+        const std::string& path;
+        bool kept = false;
+        bool close() {
+            const int rc = fd >= 0 ? ::close(fd) : 0;
+            fd = -1;
+            return rc == 0;
+        }
+        ~Temporary() {
+            close();
+            if (!kept) ::unlink(path.c_str());
+        }
+    } file{fd, temporary};
+
+    const int64_t size = entry.getFileSize() < 0 ? 0 : entry.getFileSize();
+    const int64_t ranges = std::max<int64_t>(1, size / kRangeSize + (size % kRangeSize != 0 ? 1 : 0));
+    const char* fileId = orEmpty(entry.getFileId());
+    BinaryData data;
+    ErrorInfo errorInfo;
+    for (int64_t k = 0; k < ranges; ++k) {
+        if (cancel_.load()) {
+            *cancelled = true;
+            setRow(index, '2', '1', kRestoreRowIncomplete, '1');
+            return kOk;
+        }
+        const int64_t offset = k * kRangeSize;
+        int rc = kOk;
+        if (plan_ == '2') {
+            rc = api::downloadSecuritybackupFile(&data, records_.connectSettings, records_.clientData,
+                                                 ids_.sessionId.c_str(), offset, kRangeSize, fileId, nullptr,
+                                                 targetDate_.c_str());
+        } else {
+            rc = api::autobackupDownload(&data, records_.connectSettings, records_.clientData, ids_.sessionId.c_str(),
+                                         offset, kRangeSize, fileId, targetDate_.c_str(), &errorInfo);
+        }
+        if (rc == kOk) {
+            // Every range but the last is whole, and the last ends the file:
+            // a short answer would leave a file with bytes missing.
+            const int64_t expected = std::min(kRangeSize, size - offset);
+            if (static_cast<int64_t>(data.view().size()) != std::max<int64_t>(0, expected)) rc = kErrStreamRead;
+        }
+        if (rc != kOk) {
+            if (rc == kErrSecurityAreaRestricted) rc = kErrRestoreSecurityClosed;
+            writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(rc), ids_.loginId.c_str(), "fileId", fileId,
+                                              "status", errorInfo.getStatusCode());
+            forgetTerminalAuthId(rc, records_.connectSettings);
+            return failEntry(index, rc, restoreReasonOf(rc));
+        }
+        if (!writeAll(file.fd, data.view())) {
+            logEntryFailure(kErrShortWrite, __func__, __LINE__, temporary, errno);
+            return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+        }
+        completedSize_.fetch_add(static_cast<int64_t>(data.view().size()));
+        data.clear();
+        setProgress(index, static_cast<int>(std::min<int64_t>(99, 100 * (k + 1) / ranges)));
+    }
+    if (!file.close()) {
+        logEntryFailure(kErrShortWrite, __func__, __LINE__, temporary, errno);
+        return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+    }
+    // Renamed over the old file in one step: the old file stays whole until
+    // the new one is complete, and a link at the place is replaced, never
+    // written through.
+    if (renameLocalFile(temporary.c_str(), path.c_str()) != 0) {
+        writeErrorLogWithTwoStringsAndInteger(TM_LOG_HERE, getErrorMessage(kErrRename), nullptr, "oldFilepath",
+                                              temporary.c_str(), "newFilepath", path.c_str(), "errno", errno);
+        return failEntry(index, kErrRename, '9');
+    }
+    file.kept = true;
+    return kOk;
+}
+
+}  // namespace tenmori
