@@ -34,13 +34,7 @@ HistoryData* BackupManagement::sharedEntry(const HistoryData* entry) const {
 std::shared_ptr<BackupManagement::Window> BackupManagement::makeWindow(HistoryData* entry, char mode) {
     auto window = makeShared<Window>();
     window->initWithParam(entry, mode);
-    window->setLoginData(m_p_cLoginData);
-    window->setBackupSettings(m_p_cBackupSettings);
-    window->setWidgetSettings(m_p_cWidgetSettings);
-    window->setNoticeSettings(m_p_cNoticeSettings);
-    window->setConnectSettings(m_p_cConnectSettings);
-    window->setClientData(m_p_cClientData);
-    window->setForceLogout(m_p_bForceLogout);
+    giveRunRecords(*window, *this);
     window->setBackupHistoryList(m_p_cBackupHistoryList);
     window->setBackupManagement(this);
     // The events stand for the registry without keeping it alive.
@@ -156,34 +150,15 @@ void BackupManagement::disposedBackup(Window* window) {
     // A window whose run still works stays listed until the run has ended:
     // the run is going until then.
     if (window->run() != nullptr && window->run()->isBusy()) return;
-    for (const std::shared_ptr<Window>& listed : windows_.snapshot()) {
-        if (listed.get() != window) continue;
-        listed->releaseClosedEvent();
-        if (!listed->isClosed()) listed->closeSelf();
-        windows_.remove(window);
-        return;
-    }
+    windows_.close(window);
 }
 
 void BackupManagement::dispose() {
     if (m_bIsDisposed) return;
     m_bIsDisposed = true;
-    const std::vector<std::shared_ptr<Window>> windows = windows_.takeAll();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        (*it)->releaseClosedEvent();
-        (*it)->releaseDisposedEvent();
-        // A working run's window that closes cancels its run, which still
-        // ends with the service and in the history.
-        (*it)->closeSelf();
-    }
+    windows_.closeAll();
     dialogs_.dispose();
-    m_p_cLoginData = nullptr;
-    m_p_cBackupSettings = nullptr;
-    m_p_cWidgetSettings = nullptr;
-    m_p_cNoticeSettings = nullptr;
-    m_p_cConnectSettings = nullptr;
-    m_p_cClientData = nullptr;
-    m_p_bForceLogout = nullptr;
+    forgetRunRecords(*this);
     m_p_cBackupHistoryList = nullptr;
 }
 

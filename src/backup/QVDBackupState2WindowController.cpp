@@ -37,12 +37,12 @@
 namespace tenmori {
 namespace {
 
-constexpr int kWidth = 660;
-constexpr int kHeight = 620;
-constexpr int kListLeft = 10;
-constexpr int kListWidth = 640;
-constexpr int kListBottom = 86;
-constexpr int kListHeight = 300;
+constexpr int kBackupWindowWidth = 660;
+constexpr int kBackupWindowHeight = 620;
+constexpr int kBackupWindowListLeft = 10;
+constexpr int kBackupWindowListWidth = 640;
+constexpr int kBackupWindowListBottom = 86;
+constexpr int kBackupWindowListHeight = 300;
 constexpr int kHeaderHeight = 22;
 constexpr int kStatusTickMs = 1000;
 constexpr char kProcessing[] = "処理中";
@@ -257,7 +257,7 @@ void QVDBackupState2WindowController::autobackupCompleted(const BackupRunMessage
 // ---- building and showing --------------------------------------------------------------------
 
 void QVDBackupState2WindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kWidth, kHeight);
+    window->setFixedSize(kBackupWindowWidth, kBackupWindowHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     window->installEventFilter(this);
 
@@ -289,20 +289,20 @@ void QVDBackupState2WindowController::buildWindow(QVDWindow* window) {
     lblWholeSituation->hide();
     cmbFilteringStatus = new QComboBox(window);
     for (const char* title : kFilterTitles) cmbFilteringStatus->addItem(QString::fromUtf8(title));
-    setWidgetFrame(cmbFilteringStatus, QRectF(kListLeft + kListWidth - 180, 410, 180, 24));
+    setWidgetFrame(cmbFilteringStatus, QRectF(kBackupWindowListLeft + kBackupWindowListWidth - 180, 410, 180, 24));
     cmbFilteringStatus->hide();
     QObject::connect(cmbFilteringStatus, &QComboBox::currentIndexChanged, this,
                      [this](int) { cmbFilteringStatus_SelectedIndexChanged(); });
 
-    const double headerY = kListBottom + kListHeight;
-    lblFileRelativePathHeader =
-        backupScreenHeader(window, QRectF(kListLeft, headerY, 180, kHeaderHeight), QStringLiteral("バックアップ元"));
-    lblBackupRelativePathHeader = backupScreenHeader(window, QRectF(kListLeft + 179, headerY, 181, kHeaderHeight),
-                                                     QStringLiteral("バックアップ先"));
-    lblSituationHeader =
-        backupScreenHeader(window, QRectF(kListLeft + 359, headerY, 141, kHeaderHeight), QStringLiteral("進捗"));
-    lblStatusHeader =
-        backupScreenHeader(window, QRectF(kListLeft + 499, headerY, 141, kHeaderHeight), QStringLiteral("状況"));
+    const double headerY = kBackupWindowListBottom + kBackupWindowListHeight;
+    lblFileRelativePathHeader = backupScreenHeader(window, QRectF(kBackupWindowListLeft, headerY, 180, kHeaderHeight),
+                                                   QStringLiteral("バックアップ元"));
+    lblBackupRelativePathHeader = backupScreenHeader(
+        window, QRectF(kBackupWindowListLeft + 179, headerY, 181, kHeaderHeight), QStringLiteral("バックアップ先"));
+    lblSituationHeader = backupScreenHeader(window, QRectF(kBackupWindowListLeft + 359, headerY, 141, kHeaderHeight),
+                                            QStringLiteral("進捗"));
+    lblStatusHeader = backupScreenHeader(window, QRectF(kBackupWindowListLeft + 499, headerY, 141, kHeaderHeight),
+                                         QStringLiteral("状況"));
 
     pnlHistoryDetailList = new QVDTableView(window);
     model_ = new BackupRunListModel(pnlHistoryDetailList);
@@ -313,16 +313,18 @@ void QVDBackupState2WindowController::buildWindow(QVDWindow* window) {
     pnlHistoryDetailList->setSelectionMode(QAbstractItemView::NoSelection);
     pnlHistoryDetailList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pnlHistoryDetailList->setFocusPolicy(Qt::NoFocus);
-    setWidgetFrame(pnlHistoryDetailList, QRectF(kListLeft, kListBottom, kListWidth, kListHeight));
+    setWidgetFrame(pnlHistoryDetailList, QRectF(kBackupWindowListLeft, kBackupWindowListBottom, kBackupWindowListWidth,
+                                                kBackupWindowListHeight));
 
-    btnListPrev = backupScreenButton(window, QRectF(kListLeft, 50, 80, 26), QStringLiteral("前へ"));
-    btnListNext = backupScreenButton(window, QRectF(kListLeft + kListWidth - 80, 50, 80, 26), QStringLiteral("次へ"));
+    btnListPrev = backupScreenButton(window, QRectF(kBackupWindowListLeft, 50, 80, 26), QStringLiteral("前へ"));
+    btnListNext = backupScreenButton(window, QRectF(kBackupWindowListLeft + kBackupWindowListWidth - 80, 50, 80, 26),
+                                     QStringLiteral("次へ"));
     QObject::connect(btnListPrev, &QPushButton::clicked, this, [this] { btnListPrev_Click(); });
     QObject::connect(btnListNext, &QPushButton::clicked, this, [this] { btnListNext_Click(); });
     lblPage = backupScreenLabel(window, QRectF(170, 52, 320, 22), QString());
     lblPage->setAlignment(Qt::AlignCenter);
 
-    btnBack = backupScreenButton(window, QRectF(kWidth / 2 - 55, 10, 110, 30), QStringLiteral("戻る"));
+    btnBack = backupScreenButton(window, QRectF(kBackupWindowWidth / 2 - 55, 10, 110, 30), QStringLiteral("戻る"));
     QObject::connect(btnBack, &QPushButton::clicked, this, [this] { btnBack_Click(); });
 }
 
@@ -601,13 +603,13 @@ std::vector<BackupRunRow> QVDBackupState2WindowController::runRows() const {
 }
 
 int QVDBackupState2WindowController::dispListHeader() {
-    const double y = kListBottom + kListHeight;
+    const double y = kBackupWindowListBottom + kBackupWindowListHeight;
     const bool live = showsRunRows();
     const int width = live ? 180 : 250;
-    setWidgetFrame(lblFileRelativePathHeader, QRectF(kListLeft, y, width, kHeaderHeight));
-    setWidgetFrame(lblBackupRelativePathHeader, QRectF(kListLeft + width - 1, y, width + 1, kHeaderHeight));
+    setWidgetFrame(lblFileRelativePathHeader, QRectF(kBackupWindowListLeft, y, width, kHeaderHeight));
+    setWidgetFrame(lblBackupRelativePathHeader, QRectF(kBackupWindowListLeft + width - 1, y, width + 1, kHeaderHeight));
     lblSituationHeader->setVisible(live);
-    setWidgetFrame(lblStatusHeader, QRectF(kListLeft + 499, y, 141, kHeaderHeight));
+    setWidgetFrame(lblStatusHeader, QRectF(kBackupWindowListLeft + 499, y, 141, kHeaderHeight));
     QHeaderView* columns = pnlHistoryDetailList->horizontalHeader();
     columns->resizeSection(BackupRunListModel::kRelativePath, width);
     columns->resizeSection(BackupRunListModel::kBackupPath, width);
@@ -639,6 +641,9 @@ void QVDBackupState2WindowController::dispFileList() {
             cmbFilteringStatus->hide();
         }
     }
+    // The overlay brings every control back when it goes: the progress
+    // column's header shows only with the run's own rows.
+    lblSituationHeader->setVisible(showsRunRows());
 }
 
 void QVDBackupState2WindowController::changePrevButtonState() { btnListPrev->setEnabled(m_iPage > 1); }

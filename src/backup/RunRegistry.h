@@ -35,6 +35,31 @@ std::shared_ptr<Registry> makeRegistry() {
     });
 }
 
+// Forgets the session's records a registry was given (a disposed registry
+// uses none).
+template <class Registry>
+void forgetRunRecords(Registry& registry) {
+    registry.setLoginData(nullptr);
+    registry.setBackupSettings(nullptr);
+    registry.setWidgetSettings(nullptr);
+    registry.setNoticeSettings(nullptr);
+    registry.setConnectSettings(nullptr);
+    registry.setClientData(nullptr);
+    registry.setForceLogout(nullptr);
+}
+
+// Hands a run window the session's records of its registry.
+template <class Window, class Registry>
+void giveRunRecords(Window& window, const Registry& registry) {
+    window.setLoginData(registry.loginData());
+    window.setBackupSettings(registry.backupSettings());
+    window.setWidgetSettings(registry.widgetSettings());
+    window.setNoticeSettings(registry.noticeSettings());
+    window.setConnectSettings(registry.connectSettings());
+    window.setClientData(registry.clientData());
+    window.setForceLogout(registry.forceLogout());
+}
+
 // The run windows of a registry in creation order. The list may be asked
 // from any thread (the application's cancel worker, the state windows'
 // load workers); it changes only on the GUI thread.
@@ -76,6 +101,27 @@ public:
     std::vector<std::shared_ptr<Window>> takeAll() {
         std::lock_guard lock(mutex_);
         return std::exchange(windows_, {});
+    }
+    // Drops a listed window, closing it first without its closed event.
+    void close(const Window* window) {
+        for (const std::shared_ptr<Window>& listed : snapshot()) {
+            if (listed.get() != window) continue;
+            listed->releaseClosedEvent();
+            if (!listed->isClosed()) listed->closeSelf();
+            remove(window);
+            return;
+        }
+    }
+    // Closes every window, newest first, without their events, and empties
+    // the list. A working run's window that closes cancels its run, which
+    // still ends with the service and in the history.
+    void closeAll() {
+        const std::vector<std::shared_ptr<Window>> windows = takeAll();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            (*it)->releaseClosedEvent();
+            (*it)->releaseDisposedEvent();
+            (*it)->closeSelf();
+        }
     }
 
 private:

@@ -81,6 +81,8 @@ TEST_F(BackupState2WindowTest, AFinishedRunsDetailPagesThroughItsFilteredFileLis
         const auto window = openDetail(entry, c.filter);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isDisplayWindow());
+        // A finished run's rows have no progress column, nor its header.
+        EXPECT_TRUE(window->lblSituationHeader->isHidden());
         EXPECT_EQ(window->listModel()->rowCount(), c.rows);
         EXPECT_EQ(window->lblPage->text(), QString::fromUtf8(c.page));
         EXPECT_FALSE(window->btnListPrev->isEnabled());
@@ -136,6 +138,7 @@ TEST_F(BackupState2WindowTest, ALiveRunsOtherPagesAreCurrentWhenTurnedTo) {
     ASSERT_EQ(registry->dispBackup(entry, QPointF(60, 60), 0), window);
     ASSERT_TRUE(pageShown(*window));
     EXPECT_FALSE(window->isDisplayWindow());
+    EXPECT_FALSE(window->lblSituationHeader->isHidden());
     EXPECT_EQ(window->listModel()->rowCount(), 100);
     EXPECT_EQ(window->lblPage->text(), QStringLiteral("1〜100件目を表示（全 151件）"));
     window->tmrStatus_Tick();

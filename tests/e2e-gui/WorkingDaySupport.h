@@ -487,6 +487,10 @@ protected:
     void runDay(bool drops);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
+    // The backup steps (WorkingDayBackup_test.cpp): a folder configured for
+    // the automatic backup before the day; its scheduled run.
+    void backupConfigured();
+    void scheduledBackup(Client& client, int tries);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

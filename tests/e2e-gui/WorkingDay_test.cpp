@@ -10,6 +10,7 @@ namespace tenmori::day {
 
 void WorkingDay::runDay(bool drops) {
     registeredComputer();
+    backupConfigured();
     if (drops) {
         // Every request's first try loses its connection; its retry passes.
         fake::Fault drop;
@@ -348,6 +349,9 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(treeChild(reportsNode, "2024年度"), nullptr);
         EXPECT_EQ(rowNames(browser), std::vector<std::string>{"写真.jpg"});
     }
+
+    // ---- the scheduled backup at noon; exit is asked about ------------------------------
+    scheduledBackup(*client, tries);
 
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {
