@@ -9,6 +9,7 @@
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
 #include "e2e-gui/WorkingDaySupport.h"
+#include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"
 #include "storage/HistoryFiles.h"
 
@@ -24,26 +25,6 @@ constexpr int kBackupHour = 12;
 constexpr int kBackupMinute = 0;
 
 std::string backupSource() { return test::testRoot() + "/day-backup/" + kBackupSourceName; }
-
-// Everything below a stored folder as treeOf shows a local one.
-std::map<std::string, std::string> storedTreeOf(const std::string& folderId) {
-    return svc().withState([&](fake::ServiceState& s) {
-        std::map<std::string, std::string> tree;
-        const fake::StorageNode* top = s.findNode(folderId);
-        if (top == nullptr) return tree;
-        const std::string root = s.pathOf(*top) + "/";
-        for (const fake::StorageNode* node : s.descendants(folderId)) {
-            const std::string relative = s.pathOf(*node).substr(root.size());
-            if (node->folder) {
-                tree[relative + "/"] = "";
-            } else {
-                tree[relative] = node->content;
-            }
-        }
-        return tree;
-    });
-}
-
 }  // namespace
 
 void WorkingDay::backupConfigured() {
@@ -72,6 +53,16 @@ void WorkingDay::backupConfigured() {
     folder.setAddDate("20240110080000");
     ASSERT_EQ(backup.addBackupFolderData(&folder), kOk);
     ASSERT_EQ(backup.save(), kOk);
+    // The client ran until the day's start: no scheduled time was missed.
+    ActiveTime active(accountId().c_str());
+    const QDateTime now = clock.now();
+    active.setYear(now.date().year());
+    active.setMonth(now.date().month());
+    active.setDay(now.date().day());
+    active.setHour(now.time().hour());
+    active.setMinute(now.time().minute());
+    active.setSecond(now.time().second());
+    ASSERT_EQ(active.save(), kOk);
 }
 
 void WorkingDay::scheduledBackup(Client& client, int tries) {
@@ -106,6 +97,24 @@ void WorkingDay::scheduledBackup(Client& client, int tries) {
     ASSERT_TRUE(waitFor([&] { return !client.app->isBackuping(); }, 60000)) << requestLog();
     EXPECT_EQ(prompter.count(), 0) << prompter.codes().front();
 
+    // Everything below a stored folder as treeOf shows a local one.
+    auto storedTreeOf = [](const std::string& folderId) {
+        return svc().withState([&](fake::ServiceState& s) {
+            std::map<std::string, std::string> tree;
+            const fake::StorageNode* top = s.findNode(folderId);
+            if (top == nullptr) return tree;
+            const std::string root = s.pathOf(*top) + "/";
+            for (const fake::StorageNode* node : s.descendants(folderId)) {
+                const std::string relative = s.pathOf(*node).substr(root.size());
+                if (node->folder) {
+                    tree[relative + "/"] = "";
+                } else {
+                    tree[relative] = node->content;
+                }
+            }
+            return tree;
+        });
+    };
     // The folder is on the service as it is on disk, below the destination.
     const std::string stored = childId(childId("", kBackupArea), kBackupSourceName);
     ASSERT_FALSE(stored.empty()) << requestLog();
@@ -120,7 +129,8 @@ void WorkingDay::scheduledBackup(Client& client, int tries) {
     EXPECT_EQ(run->getStatus(), '1');
     EXPECT_EQ(run->getExecutionType(), '1');
     EXPECT_EQ(std::string(run->getFromFolder()), backupSource());
-    EXPECT_EQ(run->getFileCount(), 3);
+    // Every entry counts, folders too: three files and two folders.
+    EXPECT_EQ(run->getFileCount(), 5);
 }
 
 }  // namespace tenmori::day
