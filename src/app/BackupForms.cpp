@@ -1,6 +1,7 @@
 // The backup and restore windows the executable registers.
 #include "app/Forms.h"
 
+#include "backup/BackupManagement.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
 #include "backup/RestoreManagement.h"
 #include "browser/ChildScreenFactories.h"
@@ -28,6 +29,7 @@ void registerBackupBrowserScreens(ChildScreenFactories& screens) {
 }
 
 void registerBackupServices(QVDAppDelegate::Services& services) {
+    services.backupManagementFactory = [] { return BackupManagement::make(); };
     services.restoreManagementFactory = [] { return RestoreManagement::make(); };
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "api/ApiServerFiles.h"
 #include "api/ApiStorage.h"
@@ -520,9 +521,12 @@ void BackupRun::autobackupCompleted() {
             if (records_.forceLogout != nullptr) records_.forceLogout->store(true);
         }
     }
+    // The events fire once; whatever they hold goes with them.
     const std::shared_ptr<BackupRun> self = shared_from_this();
-    if (managementCallback_) managementCallback_(self);
-    if (completedHandler_) completedHandler_(completedUserInfo_);
+    const ManagementCallback management = std::exchange(managementCallback_, nullptr);
+    const CompletedHandler completed = std::exchange(completedHandler_, nullptr);
+    if (management) management(self);
+    if (completed) completed(completedUserInfo_);
     m_chMode.store(kBackupModeDisplay);
     post(ended);
     m_bAutobackupCancellationPending.store(false);

@@ -5,17 +5,17 @@
 namespace tenmori {
 namespace {
 
-bool isNoAccessCode(int code) {
-    return code == kErrBackupSourceUnreadable || code == kErrUploadSomeUnreadable || code == kErrUploadNoneReadable ||
-           code == kErrNoReadPermission || code == kErrNoAccessRight;
-}
-
 bool isForbiddenNameCode(int code) {
     return code == kErrFolderNameForbidden || code == kErrBackupFolderNameForbidden ||
            code == kErrBackupFolderNameInvalid;
 }
 
 }  // namespace
+
+bool isNoAccessCode(int code) {
+    return code == kErrBackupSourceNoRight || code == kErrUploadSomeUnreadable || code == kErrUploadNoneReadable ||
+           code == kErrNoReadPermission || code == kErrNoAccessRight;
+}
 
 char backupReasonOf(int code) {
     if (code == kErrBackupCapacity) return kReasonCapacity;

@@ -63,6 +63,9 @@ enum class BackupFailure : uint8_t {
 };
 inline constexpr int kBackupFailureKinds = 8;
 
+// Whether `code` says a local file or folder could not be read for want of
+// a right (backup and restore runs alike).
+bool isNoAccessCode(int code);
 // The reason an entry that failed with `code` gets.
 char backupReasonOf(int code);
 // The kind of failure `code` counts as.

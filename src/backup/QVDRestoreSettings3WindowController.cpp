@@ -19,7 +19,6 @@
 #include "ui/QVDCommon.h"
 #include "ui/QVDWindow.h"
 #include "ui/RunManagement.h"
-#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -117,7 +116,7 @@ int QVDRestoreSettings3WindowController::restore(bool downloadNotExistFile) {
     HistoryData started;
     {
         // The history's guard: the runs write their end into the same list.
-        std::lock_guard guard(settingsSaveLock(m_p_cRestoreHistoryList));
+        std::lock_guard guard(historyListLock(m_p_cRestoreHistoryList));
         rc = m_p_cRestoreHistoryList->addHistoryData(&record, '1');
         if (rc != kOk) return rc;
         rc = saveRestoreHistoryList(m_p_cRestoreHistoryList, orEmpty(m_p_cLoginData->getAccountId()));

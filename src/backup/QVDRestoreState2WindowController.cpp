@@ -26,7 +26,6 @@
 #include "ui/QVDCommon.h"
 #include "ui/QVDStatusLabel.h"
 #include "ui/QVDWindow.h"
-#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -410,7 +409,7 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
     HistoryData record;
     record.copy(&m_p_cHistoryData);
     if (m_p_cRestoreHistoryList != nullptr) {
-        std::lock_guard guard(settingsSaveLock(m_p_cRestoreHistoryList));
+        std::lock_guard guard(historyListLock(m_p_cRestoreHistoryList));
         if (const HistoryData* entry = m_p_cRestoreHistoryList->findHistoryData('1', runId.c_str())) {
             record.copy(entry);
         }

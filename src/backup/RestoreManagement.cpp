@@ -1,8 +1,5 @@
 #include "backup/RestoreManagement.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include "core/HistoryData.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
@@ -12,17 +9,7 @@
 
 namespace tenmori {
 
-std::shared_ptr<RestoreManagement> RestoreManagement::make() {
-    return std::shared_ptr<RestoreManagement>(new RestoreManagement(), [](RestoreManagement* registry) {
-        QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr || QThread::currentThread() == application->thread()) {
-            delete registry;
-            return;
-        }
-        QMetaObject::invokeMethod(
-            application, [registry] { delete registry; }, Qt::QueuedConnection);
-    });
-}
+std::shared_ptr<RestoreManagement> RestoreManagement::make() { return makeRegistry<RestoreManagement>(); }
 
 RestoreManagement::RestoreManagement() = default;
 
@@ -31,13 +18,7 @@ RestoreManagement::~RestoreManagement() { dispose(); }
 std::shared_ptr<RestoreManagement::Window> RestoreManagement::makeWindow(const HistoryData* record, char mode) {
     auto window = makeShared<Window>();
     window->initWithParam(record, mode);
-    window->setLoginData(m_p_cLoginData);
-    window->setBackupSettings(m_p_cBackupSettings);
-    window->setWidgetSettings(m_p_cWidgetSettings);
-    window->setNoticeSettings(m_p_cNoticeSettings);
-    window->setConnectSettings(m_p_cConnectSettings);
-    window->setClientData(m_p_cClientData);
-    window->setForceLogout(m_p_bForceLogout);
+    giveRunRecords(*window, *this);
     window->setRestoreHistoryList(m_p_cRestoreHistoryList);
     window->setRestoreManagement(this);
     // The events stand for the registry without keeping it alive.
@@ -126,32 +107,15 @@ void RestoreManagement::completedRestore(Window* window) {
 void RestoreManagement::disposedRestore(Window* window) {
     if (window == nullptr) return;
     window->releaseDisposedEvent();
-    for (const std::shared_ptr<Window>& listed : windows_.snapshot()) {
-        if (listed.get() != window) continue;
-        listed->releaseClosedEvent();
-        if (!listed->isClosed()) listed->closeSelf();
-        windows_.remove(window);
-        return;
-    }
+    windows_.close(window);
 }
 
 void RestoreManagement::dispose() {
     if (m_bIsDisposed) return;
     m_bIsDisposed = true;
-    const std::vector<std::shared_ptr<Window>> windows = windows_.takeAll();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        (*it)->releaseClosedEvent();
-        (*it)->releaseDisposedEvent();
-        (*it)->closeSelf();
-    }
+    windows_.closeAll();
     dialogs_.dispose();
-    m_p_cLoginData = nullptr;
-    m_p_cBackupSettings = nullptr;
-    m_p_cWidgetSettings = nullptr;
-    m_p_cNoticeSettings = nullptr;
-    m_p_cConnectSettings = nullptr;
-    m_p_cClientData = nullptr;
-    m_p_bForceLogout = nullptr;
+    forgetRunRecords(*this);
     m_p_cRestoreHistoryList = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "api/ApiSecurity.h"
 #include "api/ApiServerFiles.h"
 #include "api/ApiStorage.h"
+#include "backup/BackupRunTables.h"
 #include "core/BackupFileList.h"
 #include "core/Common.h"
 #include "core/ErrorInfo.h"
@@ -24,6 +25,7 @@
 #include "core/TransferPool.h"
 #include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
+#include "ui/RunManagement.h"
 
 namespace tenmori {
 
@@ -31,11 +33,6 @@ namespace {
 
 // How often a wait for a free transfer looks at the cancel flag.
 constexpr std::chrono::milliseconds kRestoreCancelPoll{20};
-
-bool isNoAccessCode(int code) {
-    return code == kErrBackupSourceNoRight || code == kErrUploadSomeUnreadable || code == kErrUploadNoneReadable ||
-           code == kErrNoReadPermission || code == kErrNoAccessRight;
-}
 
 std::string displayedNow() {
     std::string text;
@@ -393,7 +390,7 @@ void RestoreRun::restoreCompleted(int result) {
     if (loggedIn && records_.restoreHistoryList != nullptr) {
         {
             // The history's guard: the screens that change the list take it too.
-            std::lock_guard guard(settingsSaveLock(records_.restoreHistoryList));
+            std::lock_guard guard(historyListLock(records_.restoreHistoryList));
             if (HistoryData* entry = records_.restoreHistoryList->findHistoryData('1', clientRestoreId_.c_str())) {
                 entry->setEndAt(outcome.endAt.c_str());
                 entry->setStatus(outcome.status);

@@ -4,8 +4,11 @@
 // they made, found again by the run's id, and the completion dialogs of
 // runs that left failures, with the run the user asked to see from one.
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +18,47 @@
 namespace tenmori {
 
 class QVDErrorSkipDialogWindowController;
+
+// A registry whose last owner may be any thread (the application's cancel
+// worker holds one too): it is destroyed, and its windows closed, on the GUI
+// thread.
+template <class Registry>
+std::shared_ptr<Registry> makeRegistry() {
+    return std::shared_ptr<Registry>(new Registry(), [](Registry* registry) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr || QThread::currentThread() == application->thread()) {
+            delete registry;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            application, [registry] { delete registry; }, Qt::QueuedConnection);
+    });
+}
+
+// Forgets the session's records a registry was given (a disposed registry
+// uses none).
+template <class Registry>
+void forgetRunRecords(Registry& registry) {
+    registry.setLoginData(nullptr);
+    registry.setBackupSettings(nullptr);
+    registry.setWidgetSettings(nullptr);
+    registry.setNoticeSettings(nullptr);
+    registry.setConnectSettings(nullptr);
+    registry.setClientData(nullptr);
+    registry.setForceLogout(nullptr);
+}
+
+// Hands a run window the session's records of its registry.
+template <class Window, class Registry>
+void giveRunRecords(Window& window, const Registry& registry) {
+    window.setLoginData(registry.loginData());
+    window.setBackupSettings(registry.backupSettings());
+    window.setWidgetSettings(registry.widgetSettings());
+    window.setNoticeSettings(registry.noticeSettings());
+    window.setConnectSettings(registry.connectSettings());
+    window.setClientData(registry.clientData());
+    window.setForceLogout(registry.forceLogout());
+}
 
 // The run windows of a registry in creation order. The list may be asked
 // from any thread (the application's cancel worker, the state windows'
@@ -57,6 +101,27 @@ public:
     std::vector<std::shared_ptr<Window>> takeAll() {
         std::lock_guard lock(mutex_);
         return std::exchange(windows_, {});
+    }
+    // Drops a listed window, closing it first without its closed event.
+    void close(const Window* window) {
+        for (const std::shared_ptr<Window>& listed : snapshot()) {
+            if (listed.get() != window) continue;
+            listed->releaseClosedEvent();
+            if (!listed->isClosed()) listed->closeSelf();
+            remove(window);
+            return;
+        }
+    }
+    // Closes every window, newest first, without their events, and empties
+    // the list. A working run's window that closes cancels its run, which
+    // still ends with the service and in the history.
+    void closeAll() {
+        const std::vector<std::shared_ptr<Window>> windows = takeAll();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            (*it)->releaseClosedEvent();
+            (*it)->releaseDisposedEvent();
+            (*it)->closeSelf();
+        }
     }
 
 private:

@@ -197,7 +197,6 @@ inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a downl
 
 // Backup runs: what a run or one of its entries ends with.
 inline constexpr int kErrBackupCapacity = 1022;             // the service has no room left for the backup
-inline constexpr int kErrBackupSourceUnreadable = 1033;     // the source folder could not be read at all
 inline constexpr int kErrBackupFolderNameForbidden = 1059;  // folder names with forbidden characters were skipped
 inline constexpr int kErrBackupFolderNameInvalid = 1060;    // a folder name the service cannot take
 inline constexpr int kErrBackupCommunication = 1066;        // the first communication error code

@@ -18,7 +18,7 @@ struct CodeCase {
 TEST(BackupRunTables, EachFailureCodeGivesItsReasonAndKind) {
     const CodeCase cases[] = {
         {kErrBackupCapacity, '2', BackupFailure::Capacity},
-        {kErrBackupSourceUnreadable, '4', BackupFailure::NoAuthority},
+        {kErrBackupSourceNoRight, '4', BackupFailure::NoAuthority},
         {kErrUploadSomeUnreadable, '4', BackupFailure::NoAuthority},
         {kErrUploadNoneReadable, '4', BackupFailure::NoAuthority},
         {kErrNoReadPermission, '4', BackupFailure::NoAuthority},

@@ -12,6 +12,7 @@
 #include "browser/BrowserFixtures.h"
 #include "browser/BrowserViews.h"
 #include "browser/QVDFolderListInvoke.h"
+#include "common/RenderShot.h"
 #include "common/TestEnv.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
@@ -162,16 +163,6 @@ inline std::shared_ptr<TestBrowser> makeBrowser(BrowserRecords& records) {
     browser->setSort("name", "asc");
     browser->window();
     return browser;
-}
-
-// Renders a window to a PNG for people to look at; fails when it cannot.
-inline QImage renderShot(QWidget* window, const char* name) {
-    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_FALSE(shot.isNull()) << name;
-    QDir().mkpath(QStringLiteral(TENMORI_UI_SHOT_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(TENMORI_UI_SHOT_DIR "/") + QString::fromUtf8(name) + QStringLiteral(".png")))
-        << name;
-    return shot;
 }
 
 }  // namespace tenmori::test

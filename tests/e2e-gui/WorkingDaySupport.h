@@ -499,6 +499,11 @@ protected:
     void syncFolderCreation(Client& client, int tries);
     void syncFolderRenameAndDeletion(Client& client, int tries);
 
+    // The backup steps (WorkingDayBackup_test.cpp): a folder configured for
+    // the automatic backup before the day; its scheduled run.
+    void backupConfigured();
+    void scheduledBackup(Client& client, int tries);
+
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;
     RecordingClock clock;

@@ -10,6 +10,7 @@ namespace tenmori::day {
 
 void WorkingDay::runDay(bool drops) {
     registeredComputer();
+    backupConfigured();
     if (drops) {
         // Every request's first try loses its connection; its retry passes.
         fake::Fault drop;
@@ -367,6 +368,9 @@ void WorkingDay::runDay(bool drops) {
         syncFolderCreation(*client, tries);
         syncFolderRenameAndDeletion(*client, tries);
     }
+
+    // ---- the scheduled backup at noon; exit is asked about ------------------------------
+    scheduledBackup(*client, tries);
 
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {

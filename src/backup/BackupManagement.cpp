@@ -1,0 +1,165 @@
+#include "backup/BackupManagement.h"
+
+#include <mutex>
+
+#include "backup/BackupRun.h"
+#include "core/HistoryData.h"
+#include "core/HistoryList.h"
+#include "core/Log.h"
+#include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
+#include "ui/Frames.h"
+#include "ui/ObjectLifetime.h"
+#include "ui/QVDWindow.h"
+
+namespace tenmori {
+namespace {
+
+constexpr char kFindByClientAutobackupId = '2';
+
+}  // namespace
+
+std::shared_ptr<BackupManagement> BackupManagement::make() { return makeRegistry<BackupManagement>(); }
+
+BackupManagement::BackupManagement() = default;
+
+BackupManagement::~BackupManagement() { dispose(); }
+
+HistoryData* BackupManagement::sharedEntry(const HistoryData* entry) const {
+    if (entry == nullptr || m_p_cBackupHistoryList == nullptr) return nullptr;
+    std::lock_guard lock(historyListLock(m_p_cBackupHistoryList));
+    return m_p_cBackupHistoryList->findHistoryData(kFindByClientAutobackupId, entry->getClientAutobackupId());
+}
+
+std::shared_ptr<BackupManagement::Window> BackupManagement::makeWindow(HistoryData* entry, char mode) {
+    auto window = makeShared<Window>();
+    window->initWithParam(entry, mode);
+    giveRunRecords(*window, *this);
+    window->setBackupHistoryList(m_p_cBackupHistoryList);
+    window->setBackupManagement(this);
+    // The events stand for the registry without keeping it alive.
+    const std::weak_ptr<BackupManagement> self = weak_from_this();
+    Window* raw = window.get();
+    window->setDisposedEvent(std::shared_ptr<void>(std::shared_ptr<void>(), this), [self, raw](const QVariant&) {
+        if (const std::shared_ptr<BackupManagement> registry = self.lock()) registry->disposedBackup(raw);
+    });
+    return window;
+}
+
+char BackupManagement::checkExecBackup(const char* clientAutobackupId) {
+    const char mode = windows_.checkExec(clientAutobackupId);
+    return mode == kBackupModeAutomatic || mode == kBackupModeManual || mode == kBackupModeCancel ? mode
+                                                                                                  : kBackupModeNone;
+}
+
+bool BackupManagement::checkDispBackup(const char* clientAutobackupId) const {
+    const std::shared_ptr<Window> window = windows_.findDisp(clientAutobackupId);
+    return window != nullptr && window->isVisible();
+}
+
+int BackupManagement::execBackup(const HistoryData* entry, char execution, CompletedHandler completed,
+                                 QVariant userInfo) {
+    if (entry == nullptr || m_bIsDisposed) return kOk;
+    addHistoryMergedPath(entry);
+    if (checkExecBackup(entry->getClientAutobackupId()) != kBackupModeNone) return kOk;
+    // The run writes the history's own entry.
+    HistoryData* shared = sharedEntry(entry);
+    if (shared == nullptr) {
+        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrBadArgument), nullptr, "clientAutobackupId",
+                                entry->getClientAutobackupId());
+        return kOk;
+    }
+    const std::shared_ptr<Window> window =
+        makeWindow(shared, execution == kBackupExecutionManual ? kBackupModeManual : kBackupModeAutomatic);
+    // A run never shows a window by itself.
+    window->hideSelf();
+    const std::shared_ptr<BackupRun> run = window->run();
+    const std::weak_ptr<BackupManagement> self = weak_from_this();
+    run->setBackupManagementCallbackEvent([self](const std::shared_ptr<BackupRun>& ended) {
+        if (const std::shared_ptr<BackupManagement> registry = self.lock()) registry->completedBackup(*ended);
+    });
+    if (completed) run->setBackupCompletedEvent(std::move(completed), std::move(userInfo));
+    window->setLocation(QPointF(0, 0));
+    windows_.add(window);
+    window->exec();
+    return kOk;
+}
+
+std::shared_ptr<BackupManagement::Window> BackupManagement::dispBackup(const HistoryData* entry,
+                                                                       const QPointF& location,
+                                                                       int filteringStatusIndex, EventHandler closed,
+                                                                       EventHandler visibleChanged,
+                                                                       std::shared_ptr<void> eventTarget) {
+    if (entry == nullptr || m_bIsDisposed) return nullptr;
+    const char* id = entry->getClientAutobackupId();
+    std::shared_ptr<Window> window = windows_.findDisp(id);
+    // Already on screen: that window stays as it is.
+    if (window != nullptr && window->isVisible()) return window;
+    if (eventTarget == nullptr) eventTarget = std::shared_ptr<void>(std::shared_ptr<void>(), this);
+    if (window == nullptr) {
+        HistoryData* shared = sharedEntry(entry);
+        HistoryData copy = *entry;
+        window = makeWindow(shared != nullptr ? shared : &copy, kBackupModeDisplay);
+        window->setLocation(location);
+        windows_.add(window);
+    } else {
+        window->setLocation(location);
+        if (window->isWindowLoaded()) {
+            QVDWindow* shown = window->window();
+            shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
+        }
+    }
+    if (closed) window->setClosedEvent(eventTarget, std::move(closed), QStringLiteral("sender"));
+    if (visibleChanged) {
+        window->setVisibleChangedEvent(eventTarget, std::move(visibleChanged), QStringLiteral("sender"));
+    }
+    window->setFilteringStatusIndex(filteringStatusIndex);
+    window->disp();
+    return window;
+}
+
+void BackupManagement::cancelBackup(const char* clientAutobackupId) {
+    if (const std::shared_ptr<Window> window = windows_.findExec(clientAutobackupId)) {
+        window->cancel(kBackupModeCancel);
+    }
+}
+
+void BackupManagement::completedBackup(const BackupRun& run) {
+    if (m_bIsDisposed) return;
+    // Windows closed while their run worked leave with it.
+    for (const std::shared_ptr<Window>& window : windows_.snapshot()) {
+        if (window->run().get() == &run && window->isClosed()) windows_.remove(window.get());
+    }
+    HistoryData ended;
+    if (const HistoryData* entry = run.getHistoryData()) {
+        std::lock_guard lock(historyListLock(m_p_cBackupHistoryList));
+        ended = *entry;
+    }
+    // Failures the run did not show itself are told here, unless the
+    // session is being ended anyway.
+    const bool forcedLogout = m_p_bForceLogout != nullptr && m_p_bForceLogout->load();
+    if (run.getErrorSkipFlg() && !forcedLogout) {
+        dialogs_.asyncDisplayDialog(kErrBackupSkippedEntries, run.getClientAutobackupId());
+    }
+    deleteLocalFolders(ended);
+}
+
+void BackupManagement::disposedBackup(Window* window) {
+    if (window == nullptr) return;
+    window->releaseDisposedEvent();
+    // A window whose run still works stays listed until the run has ended:
+    // the run is going until then.
+    if (window->run() != nullptr && window->run()->isBusy()) return;
+    windows_.close(window);
+}
+
+void BackupManagement::dispose() {
+    if (m_bIsDisposed) return;
+    m_bIsDisposed = true;
+    windows_.closeAll();
+    dialogs_.dispose();
+    forgetRunRecords(*this);
+    m_p_cBackupHistoryList = nullptr;
+}
+
+}  // namespace tenmori

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "backup/BackupRegistryFixture.h"
+#include "core/ResultCodes.h"
+#include "storage/HistoryFiles.h"
+#include "ui/QVDErrorSkipDialogWindowController.h"
+
+namespace tenmori {
+namespace {
+
+using test::TreeMap;
+
+class BackupManagementTest : public test::BackupRegistryFixture {
+protected:
+    // Holds the run's next upload until `release` is set.
+    void holdNextUpload(const std::atomic<bool>& release) {
+        fake::Fault hold;
+        hold.holdUntil = &release;
+        svc().injectFault(test::kBackupUploadPath, 1, hold);
+    }
+    static bool uploadArrived() {
+        return test::waitFor([] { return !requestsMatching(test::kBackupUploadPath).empty(); });
+    }
+};
+
+// One run through the registry, as the schedule and the settings window
+// drive it: a second start of the same run makes nothing; the run is hidden
+// until its detail is asked for, which shows the run's own window live;
+// cancelling shows '3' until the run has stopped; the window then turns
+// into the display of the finished run and stays open; a display window's
+// run counts as not running.
+TEST_F(BackupManagementTest, ARunIsStartedOnceShownLiveCancelledAndKeptForDisplay) {
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/src/a.txt", "a"}, {"/src/b.txt", "b"}});
+    setMultiplicity("1");
+    std::atomic<bool> release{false};
+    holdNextUpload(release);
+
+    HistoryData* entry = startThroughRegistry(local.file("src"));
+    const char* id = entry->getClientAutobackupId();
+    registry->execBackup(
+        entry, '2', [this](const QVariant&) { completedEvents += 100; }, QVariant());
+    ASSERT_EQ(registry->windows().size(), 1u);
+    ASSERT_TRUE(uploadArrived());
+
+    const struct {
+        const char* step;
+        char exec;
+        bool shown;
+    } expected[] = {{"running, hidden", '2', false}, {"shown", '2', true}, {"cancelling", '3', true}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.step);
+        if (std::string(e.step) == "shown") {
+            const auto shown = registry->dispBackup(entry, QPointF(100, 100), 0);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown, registry->windows().front());
+            EXPECT_FALSE(shown->isDisplayWindow());
+            // Asked again while it is on screen: the same window.
+            EXPECT_EQ(registry->dispBackup(entry, QPointF(0, 0), 3), shown);
+        }
+        if (std::string(e.step) == "cancelling") registry->cancelBackup(id);
+        EXPECT_EQ(registry->checkExecBackup(id), e.exec);
+        EXPECT_EQ(registry->checkDispBackup(id), e.shown);
+    }
+
+    release.store(true);
+    ASSERT_TRUE(runsEnded());
+    test::settleEvents();
+    EXPECT_EQ(registry->checkExecBackup(id), '0');
+    ASSERT_EQ(registry->windows().size(), 1u);
+    const auto window = registry->windows().front();
+    EXPECT_TRUE(window->isDisplayWindow());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(completedEvents, 1);
+    EXPECT_EQ(entry->getStatus(), '2');
+    EXPECT_EQ(entry->getErrorStatus(), '1');
+    // The history on disk holds the cancelled run.
+    HistoryList onDisk;
+    ASSERT_EQ(getBackupHistoryList(&onDisk, accountId_.c_str(), -1, -1), 0);
+    ASSERT_NE(onDisk.findHistoryData('2', id), nullptr);
+    EXPECT_EQ(onDisk.findHistoryData('2', id)->getStatus(), '2');
+    window->closeSelf();
+    test::settleEvents();
+    EXPECT_TRUE(registry->windows().empty());
+}
+
+// A hidden run's window closes by itself when the run ends, and the
+// registry lets it go; a run whose window the user really closes is
+// cancelled and still ends in the history.
+TEST_F(BackupManagementTest, ClosingARunsWindowCancelsTheRunWhichStillEnds) {
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/src/a.txt", "a"}, {"/src/b.txt", "b"}, {"/src/c.txt", "c"}});
+    setMultiplicity("1");
+    std::atomic<bool> release{false};
+    holdNextUpload(release);
+    HistoryData* entry = startThroughRegistry(local.file("src"));
+    ASSERT_TRUE(uploadArrived());
+    const auto window = registry->windows().front();
+    window->closeSelf();
+    EXPECT_EQ(registry->checkExecBackup(entry->getClientAutobackupId()), '3');
+    release.store(true);
+    ASSERT_TRUE(test::spinUntil([&] { return registry->windows().empty(); }, 60000));
+    EXPECT_EQ(completedEvents, 1);
+    HistoryList onDisk;
+    ASSERT_EQ(getBackupHistoryList(&onDisk, accountId_.c_str(), -1, -1), 0);
+    const HistoryData* saved = onDisk.findHistoryData('2', entry->getClientAutobackupId());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getStatus(), '2');
+    EXPECT_EQ(saved->getErrorStatus(), '1');
+    EXPECT_EQ(requestsMatching("/service/qvd/autobackup/end").size(), 1u);
+}
+
+// A run that left entries behind gets one completion dialog (1114, the
+// run's id as its parameter), after its completion has returned; none
+// while a forced logout is under way; the go-to-detail button of the last
+// dialog pressed names the run to show; closing the dialogs otherwise
+// names none.
+TEST_F(BackupManagementTest, RunsWithSkippedEntriesGetOneDialogEachAndTheLastDetailWins) {
+    test::TempDir local;
+    test::writeBackupTree(
+        local.path(), {{"/a/拒否/x.txt", "x"}, {"/b/拒否/y.txt", "y"}, {"/c/拒否/z.txt", "z"}, {"/d/ok.txt", "ok"}});
+    svc().withState([](fake::ServiceState& s) {
+        s.refusedFolderNames.insert("拒否");
+        return 0;
+    });
+    const struct {
+        const char* folder;
+        bool forcedLogout;
+        int dialogsAfter;
+    } runs[] = {{"a", false, 1}, {"b", false, 2}, {"c", true, 2}, {"d", false, 2}};
+    std::vector<std::string> ids;
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.folder);
+        forceLogout.store(r.forcedLogout);
+        const HistoryData* entry = startThroughRegistry(local.file(r.folder));
+        ids.push_back(entry->getClientAutobackupId());
+        ASSERT_TRUE(runsEnded());
+        // The dialog follows in a later turn of the event loop.
+        test::settleEvents();
+        EXPECT_EQ(registry->completionDialogs().dialogCount(), static_cast<size_t>(r.dialogsAfter));
+    }
+    forceLogout.store(false);
+    const auto& dialogs = registry->completionDialogs().dialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0]->getMessage().toStdString(), getErrorMessage(kErrBackupSkippedEntries));
+    EXPECT_EQ(dialogs[0]->getParam1().toStdString(), ids[0]);
+    EXPECT_EQ(dialogs[1]->getParam1().toStdString(), ids[1]);
+    EXPECT_FALSE(registry->getForceDisplayClientAutobackupId().has_value());
+
+    dialogs[1]->btnOK_Click();
+    dialogs[0]->btnOK_Click();
+    test::settleEvents();
+    EXPECT_EQ(registry->getForceDisplayClientAutobackupId().value_or(""), ids[0]);
+    registry->setForceDisplayClientAutobackupId(nullptr);
+    registry->closeAllErrorSkipDialogs();
+    EXPECT_FALSE(registry->getForceDisplayClientAutobackupId().has_value());
+    EXPECT_EQ(registry->completionDialogs().dialogCount(), 0u);
+}
+
+}  // namespace
+}  // namespace tenmori
