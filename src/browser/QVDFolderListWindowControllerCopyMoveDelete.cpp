@@ -676,8 +676,7 @@ void QVDFolderListWindowController::bwGenerationDownload_DoWork(
     }
     // The chosen generation of each item, into the folder without replacing
     // anything there; the items keep the names and sizes they were listed with.
-    const int rc = downloadItems(args->session, args->fileData.get(), args->items, args->downloadPath, std::string(),
-                                 generationNumber, false, state);
+    const int rc = downloadItems(*args, std::string(), generationNumber, false, state);
     if (rc != kOk) state.errorCode = rc;
 }
 

@@ -202,9 +202,12 @@ TEST_F(RemoteFileManagerTest, CancelInTheMiddleLeavesOnlyCompleteFiles) {
         contents[name] = bytes(2 * 2097152 + 5, static_cast<char>('A' + i));
         addFile(folder, name, contents[name]);
     }
-    fake::Fault slow;
-    slow.stallBeforeHeaders = std::chrono::milliseconds(150);
-    svc().injectFault(kDownloadPath, 100, slow);
+    // The ranges are held until the cancel is set: three files are surely
+    // in the middle then.
+    std::atomic<bool> release{false};
+    fake::Fault held;
+    held.holdUntil = &release;
+    svc().injectFault(kDownloadPath, 100, held);
 
     FileList items;
     items.addFileData(recordOf(folder).get());
@@ -212,9 +215,12 @@ TEST_F(RemoteFileManagerTest, CancelInTheMiddleLeavesOnlyCompleteFiles) {
     auto engine = makeEngine(&cancel);
     int rc = -1;
     std::thread run([&] { rc = engine->downloadRemoteFile(&items); });
-    ASSERT_TRUE(test::waitFor([] { return requestsMatching(kDownloadPath).size() >= 3; }));
+    const bool running = test::waitFor([] { return requestsMatching(kDownloadPath).size() >= 3; });
     cancel = true;
+    release = true;
     run.join();
+    ASSERT_TRUE(running) << "three transfers never ran at once";
+    svc().clearFaults();
 
     EXPECT_EQ(rc, 0);
     const auto counts = engine->getCounts();
