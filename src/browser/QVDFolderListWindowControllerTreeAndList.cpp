@@ -38,6 +38,7 @@
 #include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
+#include "ui/RowDrag.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -369,10 +370,10 @@ int QVDFolderListWindowController::searchInFolder(const ListRequest& request, co
     // The sync-folder root searches its member folders one by one.
     if (folder.getFileType() == 'd') {
         if (!request.syncOwnerMemberFolderIdListMade) {
-            const int rc = makeSyncOwnerMemberFolderIdList(&folder);
+            const int rc = makeSyncOwnerMemberFolderIdList(&folder, session);
             if (rc != kOk) return rc;
         }
-        return searchSyncFolder(page, &folder);
+        return searchSyncFolder(page, &folder, request.keyword, request.page, session);
     }
     const int64_t offset = (request.page - 1) * browser::kPageSize;
     const int rc = api::searchFile(page, nullptr, m_p_cConnectSettings, m_p_cClientData, session.sessionId.c_str(),
@@ -650,8 +651,9 @@ void QVDFolderListWindowController::trvSecuritySpace_DragLeave() { m_bSecuritySp
 int QVDFolderListWindowController::treeDragOver(QVDTreeNode* node, const QMimeData* data, bool securitySpace) {
     m_bDataFormatsFileDrop = !localFilesOf(data).empty();
     QVDTreeController* tree = treeController(securitySpace);
-    // The tree's top row takes nothing.
-    if (node == nullptr || node->parent() == nullptr) {
+    // The tree's top row takes nothing, nor does a drag of neither files
+    // nor the browser's own items.
+    if (node == nullptr || node->parent() == nullptr || !dropCarriesSomething(data)) {
         tree->clearSelection();
         return browser::kDragOperationNone;
     }
@@ -683,7 +685,7 @@ void QVDFolderListWindowController::treeDragDrop(const QMimeData* data, bool sec
     if (!paths.empty()) {
         rc = uploadOrAskTags(paths, target, control);
     } else {
-        if (m_dropItems.empty()) return;
+        if (data == nullptr || !data->hasFormat(kRowDragType) || m_dropItems.empty()) return;
         if (!showMoveConfirmDialog(target->isAutoDelete())) return;
         rc = asyncMove(m_dropItems, m_p_cSourceParentFileData.get(), target, m_iSourceControl, control);
     }
