@@ -464,7 +464,7 @@ void QVDFolderListWindowController::bwRootFolders_DoWork(const std::shared_ptr<c
     if (m_workers->rootFolders.cancellationPending || m_p_cLoginData == nullptr) return;
     const int rc =
         api::getRootFolders(args->myFolder.get(), args->groupFolder.get(), args->syncFolder.get(),
-                            args->autobackupFolder.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData);
+                            args->autobackupFolder.get(), m_p_cConnectSettings, m_p_cClientData, loginCopy().get());
     if (isSessionEndCode(rc)) endSessionIfRefused(rc, *this, args->session);
     m_workers->rootFolders.errorCode = rc;
 }
@@ -518,9 +518,9 @@ void QVDFolderListWindowController::bwFileListItem_DoWork(const std::shared_ptr<
     std::this_thread::sleep_for(std::chrono::milliseconds(m_iFileListItemDelayMs));
     if (m_workers->fileList.cancellationPending || m_p_cLoginData == nullptr) return;
     args->fresh->setFileId(args->fileId.c_str());
-    const int rc =
-        api::getFileOrSecuritybackupFileDetail(args->fresh.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
-                                               args->session.sessionId.c_str(), args->fileId.c_str());
+    const int rc = api::getFileOrSecuritybackupFileDetail(args->fresh.get(), m_p_cConnectSettings, m_p_cClientData,
+                                                          loginCopy().get(), args->session.sessionId.c_str(),
+                                                          args->fileId.c_str());
     if (isSessionEndCode(rc)) endSessionIfRefused(rc, *this, args->session);
     m_workers->fileListItem.errorCode = rc;
 }
@@ -735,13 +735,14 @@ int QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList(const FileDat
     if (syncFolderData == nullptr) return kErrBadArgument;
     const std::atomic<bool>& cancel = m_workers->searchSyncOwnerMemberFolderCancellationPending;
     const std::string rootId = syncFolderData->getFileId();
+    const std::shared_ptr<const LoginData> login = loginCopy();
     syncsearch::Pages pages;
     int rc = syncsearch::collectMembers(
         &pages,
         [&](int64_t offset, std::vector<std::string>* ids) {
             FileList page;
             const int code =
-                api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, login.get(),
                                  session.sessionId.c_str(), rootId.c_str(), nullptr, nullptr, syncsearch::kPageSize,
                                  offset, nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '1', '1', '1');
             if (code != kOk) return code;

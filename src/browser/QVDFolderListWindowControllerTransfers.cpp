@@ -199,13 +199,14 @@ int QVDFolderListWindowController::downloadItems(const DownloadRunArgs& args, co
     // Each item as the service has it now: a name changed meanwhile is the
     // name it is saved under.
     if (refresh) {
+        const std::shared_ptr<const LoginData> login = loginCopy();
         for (const auto& owned : list) {
             FileData& item = *owned;
             FileData current;
             const int rc = item.isSecuritySpace()
                                ? api::getSecuritybackupFileDetail(&current, m_p_cConnectSettings, m_p_cClientData,
-                                                                  m_p_cLoginData, session, item.getFileId())
-                               : api::getFileDetail(&current, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                                                                  login.get(), session, item.getFileId())
+                               : api::getFileDetail(&current, m_p_cConnectSettings, m_p_cClientData, login.get(),
                                                     session, item.getFileId());
             if (rc != kOk) {
                 forgetTerminalAuthId(rc, m_p_cConnectSettings);

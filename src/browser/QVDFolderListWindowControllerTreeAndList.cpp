@@ -154,9 +154,9 @@ void QVDFolderListWindowController::runFolderListWorker(const FolderListArgs& ar
                                                              offset, "folder", nullptr, nullptr, nullptr, nullptr,
                                                              kSecurityFolderListTimeout);
             } else {
-                rc = api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, sessionId,
-                                      folderId.c_str(), nullptr, nullptr, kListLimit, offset, "folder", nullptr,
-                                      nullptr, nullptr, '0', '0', '0', syncFilter, syncFilter, syncFilter);
+                rc = api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(),
+                                      sessionId, folderId.c_str(), nullptr, nullptr, kListLimit, offset, "folder",
+                                      nullptr, nullptr, nullptr, '0', '0', '0', syncFilter, syncFilter, syncFilter);
             }
             if (rc != kOk) {
                 rc = endSessionAfter(listingFailure(rc), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
@@ -284,7 +284,7 @@ void QVDFolderListWindowController::bwFileList_DoWork(const std::shared_ptr<cons
         });
     } else {
         const int rc =
-            api::getFileOrSecuritybackupFileDetail(&folder, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+            api::getFileOrSecuritybackupFileDetail(&folder, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(),
                                                    args->session.sessionId.c_str(), fileId.c_str());
         if (rc != kOk) {
             fail(endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, args->session));
@@ -350,7 +350,7 @@ int QVDFolderListWindowController::listFolder(const ListRequest& request, const 
                                                      kSecurityFolderListTimeout);
     } else {
         const char syncFilter = folder.getFileType() == 'd' ? '0' : '1';
-        rc = api::getFileList(page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, sessionId,
+        rc = api::getFileList(page, nullptr, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(), sessionId,
                               folder.getFileId(), request.order.c_str(), request.sort.c_str(), kListLimit, offset,
                               nullptr, nullptr, nullptr, nullptr, '0', '0', '0', syncFilter, syncFilter, syncFilter);
     }
@@ -393,6 +393,7 @@ int QVDFolderListWindowController::searchInFolder(const ListRequest& request, co
 int QVDFolderListWindowController::attachSearchParents(FileList* page, const SessionIds& session) {
     // Each parent is read once for the page, however many results it holds.
     std::unordered_map<std::string, std::unique_ptr<FileData>> parents;
+    const std::shared_ptr<const LoginData> login = loginCopy();
     for (int64_t i = 0; i < page->getCount(); ++i) {
         FileData* result = page->getFileData(i);
         if (result == nullptr || result->getParentFileType() == '0') continue;
@@ -405,9 +406,9 @@ int QVDFolderListWindowController::attachSearchParents(FileList* page, const Ses
             auto parent = std::make_unique<FileData>();
             const int rc =
                 result->isSecuritySpace()
-                    ? api::getSecuritybackupFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData,
-                                                       m_p_cLoginData, session.sessionId.c_str(), parentId.c_str())
-                    : api::getFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                    ? api::getSecuritybackupFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData, login.get(),
+                                                       session.sessionId.c_str(), parentId.c_str())
+                    : api::getFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData, login.get(),
                                          session.sessionId.c_str(), parentId.c_str());
             if (rc != kOk) return endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session);
             if (m_workers->fileList.cancellationPending) return kErrCancelled;
