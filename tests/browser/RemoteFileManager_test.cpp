@@ -91,6 +91,9 @@ TEST_F(RemoteFileManagerTest, NestedFolderArrivesInPagesByteForByte) {
     FileList items;
     for (const std::string& id : {data, otherData, homeSame, otherSame}) items.addFileData(recordOf(id).get());
 
+    // The listings are counted: a count of 2,500 entries that outlasts the
+    // short test limit on a loaded machine must not be sent twice.
+    const RealSeconds realSeconds;
     svc().setGauge(kDownloadPath);
     std::vector<QVDRemoteFileManager::Counts> reports;
     auto engine = makeEngine();
