@@ -485,6 +485,8 @@ protected:
     }
 
     void runDay(bool drops);
+    // The MyNumber steps (WorkingDayMyNumber_test.cpp).
+    void myNumberMenu(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;
