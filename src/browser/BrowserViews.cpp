@@ -9,6 +9,7 @@
 
 #include "browser/BrowserImages.h"
 #include "browser/state/SplitRules.h"
+#include "ui/PlainText.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
@@ -91,9 +92,9 @@ void buildBrowserViews(QWidget* window, BrowserViews* views) {
     v.btnSearch = imageButton(header, "btnSearch");
     v.txtSearch = new QLineEdit(header);
     v.txtSearch->setPlaceholderText(QStringLiteral("キーワード"));
-    v.lblNickname = new QLabel(header);
+    v.lblNickname = plainTextLabel(new QLabel(header));
 
-    v.lblBreadcrumbParent = new QLabel(window);
+    v.lblBreadcrumbParent = plainTextLabel(new QLabel(window));
     v.flpBreadcrumb = new QWidget(window);
     for (size_t i = 0; i < v.picBreadcrumb.size(); ++i) {
         v.picBreadcrumb[i] = new QVDImageView(v.flpBreadcrumb);
@@ -160,7 +161,7 @@ void buildBrowserViews(QWidget* window, BrowserViews* views) {
     v.lblLastPage = new QLabel(window);
     v.lblLastPage->resize(30, kButtonHeight);
 
-    v.lblStatus = new QLabel(window);
+    v.lblStatus = plainTextLabel(new QLabel(window));
     v.imgMessage = new QVDImageView(window);
     v.imgMessage->setHidden(true);
     v.lblMessage = new QLabel(window);

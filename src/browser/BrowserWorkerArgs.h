@@ -34,6 +34,13 @@ inline std::shared_ptr<const FileData> copyFileData(const FileData* source) {
     return copy;
 }
 
+// A deep copy of a list; an empty list for null.
+inline std::shared_ptr<const FileList> copyFileList(const FileList* source) {
+    auto copy = std::make_shared<FileList>();
+    if (source != nullptr) copy->copy(source);
+    return copy;
+}
+
 // asyncLogout: nothing but the session.
 struct LogoutArgs : WorkerArgs {};
 
@@ -103,13 +110,24 @@ struct TagSettingsArgs : WorkerArgs {
     std::vector<std::string> tags;
 };
 
-// asyncDownload: the base folder, the items, the local folder, the target
-// date (empty: the current files).
-struct DownloadArgs : WorkerArgs {
+// What every download run takes: the base folder, the items, the chosen
+// folder, and the two backup-folder lists the engine turns service paths
+// with (copied here, on the GUI thread, where the lists are replaced).
+struct DownloadRunArgs : WorkerArgs {
     std::shared_ptr<const FileData> fileData;
     BrowserItems items;
     std::string downloadPath;
+    std::shared_ptr<const FileList> autobackupfolderList;
+    std::shared_ptr<const FileList> manualbackupfolderList;
+};
+
+// asyncDownload: also the target date ("NO_PARAM" or empty: the current
+// files) and whether the items' current names
+// and sizes are asked for first (not for a download from the
+// generation-download screen).
+struct DownloadArgs : DownloadRunArgs {
     std::string targetDate;
+    bool refresh = true;
 };
 
 // asyncCreateFolder.
@@ -210,10 +228,7 @@ struct FileListItemArgs : WorkerArgs {
 
 // asyncGenerationDownload: the current folder, the selected items, the
 // local folder, the generation and its size.
-struct GenerationDownloadArgs : WorkerArgs {
-    std::shared_ptr<const FileData> fileData;
-    BrowserItems items;
-    std::string downloadPath;
+struct GenerationDownloadArgs : DownloadRunArgs {
     std::string generationNumber;
     int64_t generationFileSize = 0;
 };

@@ -13,17 +13,18 @@ namespace tenmori::browser {
 namespace {
 
 // One listing of the folder's whole tree: its entry count and total size.
-int listFolderTree(const FileData& folder, const ServiceSession& session, int64_t* count, int64_t* size) {
+int listFolderTree(const FileData& folder, const ServiceSession& session, const LoginData& login, int64_t* count,
+                   int64_t* size) {
     FileList tree;
     int64_t total = 0;
-    const char* sessionId = session.loginData->getSessionId();
+    const char* sessionId = login.getSessionId();
     int rc;
     if (folder.isSecuritySpace()) {
         rc = api::getSecuritybackupAllFileList(&tree, &total, session.connectSettings, session.clientData, sessionId,
                                                folder.getFileId(), nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0);
     } else {
-        rc = api::getAllFileList(&tree, &total, session.connectSettings, session.clientData, session.loginData,
-                                 sessionId, folder.getFileId(), nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0);
+        rc = api::getAllFileList(&tree, &total, session.connectSettings, session.clientData, &login, sessionId,
+                                 folder.getFileId(), nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0);
     }
     if (rc != kOk) return rc;
     *count = total;
@@ -41,8 +42,11 @@ int sumFileCountAndSize(int64_t* fileCountSum, int64_t* fileSizeSum, const std::
     }
     *fileCountSum = 0;
     *fileSizeSum = 0;
-    // The session this sum runs in, should it end meanwhile.
-    const SessionIds ids = sessionIdsOf(*session.loginData);
+    // What the listings read: a copy, whole even while the shared record
+    // changes; its ids name the session this sum runs in.
+    LoginData login;
+    login.copy(session.loginData);
+    const SessionIds ids = sessionIdsOf(login);
     for (const FileData* item : items) {
         if (item == nullptr) continue;
         if (item->getFolderFlg() != '1') {
@@ -52,7 +56,7 @@ int sumFileCountAndSize(int64_t* fileCountSum, int64_t* fileSizeSum, const std::
         }
         int64_t count = 0;
         int64_t size = 0;
-        const int rc = listFolderTree(*item, session, &count, &size);
+        const int rc = listFolderTree(*item, session, login, &count, &size);
         if (rc != kOk) {
             return endSessionAfter(rc, session.connectSettings, session.clientData, session.loginData, ids);
         }

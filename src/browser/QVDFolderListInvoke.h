@@ -166,7 +166,8 @@ public:
     void allSelectedFileList(QVDArrayController* arrayController);
     // Adds the folder to the back/forward history.
     void addHistory(const FileData* fileData);
-    // Lists the folder with that id from its first page.
+    // Lists the folder with that id from its first page; nothing while a
+    // listing runs (its mode, page and keyword stay).
     int gotoFileId(const char* fileId, bool addHistoryFlg);
 
     // ==== List items (QVDFolderListInvokeItems.cpp) ===========================
@@ -494,6 +495,9 @@ public:
     virtual void closedPreviewScreen(QVDWindowController* sender, const std::string& screenKey);
     virtual void closedPropertyScreen(QVDWindowController* sender, const std::string& screenKey);
     virtual void closedDownloadingScreen(QVDWindowController* sender, const std::string& screenKey);
+    // A property window worked out the size of a folder: the browser's
+    // items of that folder keep it. GUI thread.
+    virtual void folderSizeKnown(const std::string& fileId, int64_t size);
     virtual void closedTagInputScreen(const TagInputOutcome& outcome);
     virtual void closedRenameScreen(const RenameOutcome& outcome);
     virtual void closedCreateFolderScreen(const CreateFolderOutcome& outcome);

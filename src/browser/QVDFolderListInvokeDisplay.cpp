@@ -21,6 +21,7 @@
 #include "core/ResultCodes.h"
 #include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
+#include "ui/PlainText.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
@@ -300,7 +301,7 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
         first->setFileId(nullptr);
         first->setLinkEnabled(false);
         first->setText(qs(crumb.levels[0].text));
-        first->setToolTip(qs(crumb.levels[0].toolTip));
+        first->setToolTip(plainToolTip(qs(crumb.levels[0].toolTip)));
         breadcrumb.pictures[0]->setHidden(false);
         first->setGeometry(first->x(), first->y(), std::max(0, breadcrumb.panel->width() - first->x()), labelHeight);
         first->setHidden(false);
@@ -311,7 +312,7 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
         m_p_cFileListFileData.get(), m_p_cLoginData, m_p_cAutobackupfolderList, m_p_cManualbackupfolderList);
     const browser::Breadcrumb crumb = browser::folderBreadcrumb(paths.path.toStdString(), paths.idPath.toStdString());
     lead->setText(qs(crumb.leadText));
-    lead->setToolTip(qs(crumb.leadToolTip));
+    lead->setToolTip(plainToolTip(qs(crumb.leadToolTip)));
     startPanelAt(breadcrumb.panel, crumb.leadText.empty() ? lead->x() : lead->x() + lead->width());
 
     std::vector<int> widths;
@@ -321,7 +322,7 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
         label->setFileId(level.fileId.c_str());
         label->setLinkEnabled(level.linkEnabled);
         label->setText(qs(level.text));
-        label->setToolTip(qs(level.toolTip));
+        label->setToolTip(plainToolTip(qs(level.toolTip)));
         widths.push_back(browser::breadcrumbLabelWidth(QFontMetrics(label->font()).horizontalAdvance(label->text())));
     }
     QVDImageView* firstPicture = breadcrumb.pictures[0];

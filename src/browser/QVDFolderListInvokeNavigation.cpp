@@ -52,6 +52,9 @@ void QVDFolderListInvoke::addHistory(const FileData* fileData) {
 }
 
 int QVDFolderListInvoke::gotoFileId(const char* fileId, bool addHistoryFlg) {
+    // A listing or search that runs keeps its mode, page and keyword: no
+    // listing starts now.
+    if (fileListIsBusy()) return kOk;
     m_iFileListApiMode = browser::kApiModeFolderListing;
     m_lCurrentPage = 1;
     m_sSearchKeyword.clear();

@@ -144,11 +144,21 @@ int QVDFolderListInvoke::openPropertyScreen(const BrowserItems& items) {
     if (auto* window = dynamic_cast<QVDPropertyWindowController*>(screen.get())) {
         window->setScreenKey(QString::fromStdString(key));
         window->setItems(items);
+        // The sizes the window works out stay with the browser's items, also
+        // when the window has closed by then.
+        window->setFolderSizeHandler([self](const std::string& fileId, int64_t size) {
+            const std::shared_ptr<QVDWindowController> browser = self.lock();
+            if (browser != nullptr && !browser->isClosed()) {
+                static_cast<QVDFolderListInvoke*>(browser.get())->folderSizeKnown(fileId, size);
+            }
+        });
     }
     (*m_pa_htPropertyScreenList)[key] = screen;
     screen->showSelf();
     return kOk;
 }
+
+void QVDFolderListInvoke::folderSizeKnown(const std::string& /*fileId*/, int64_t /*size*/) {}
 
 void QVDFolderListInvoke::closedPropertyScreen(QVDWindowController* /*sender*/, const std::string& screenKey) {
     if (m_pa_htPropertyScreenList != nullptr) m_pa_htPropertyScreenList->erase(screenKey);

@@ -16,6 +16,7 @@
 #include "browser/BrowserViews.h"
 #include "browser/BrowserWorkerArgs.h"
 #include "browser/QVDFolderListInvoke.h"
+#include "browser/SyncFolderSearch.h"
 #include "ui/BrowserScreen.h"
 
 class QMimeData;
@@ -214,6 +215,7 @@ public:
     void closedPreviewScreen(QVDWindowController* sender, const std::string& screenKey) override;
     void closedPropertyScreen(QVDWindowController* sender, const std::string& screenKey) override;
     void closedDownloadingScreen(QVDWindowController* sender, const std::string& screenKey) override;
+    void folderSizeKnown(const std::string& fileId, int64_t size) override;
     // An online-editing session whose editor window has closed.
     void closedBrowser(BrowserData* browserData);
 
@@ -340,10 +342,9 @@ public:
     void downloadStarted();
     void downloadCompleted(int64_t downloadSucceededCount, int64_t downloadFailedCount);
     // Items a download could not move into the chosen folder stayed where
-    // they were staged: the latest downloading window shows the corrected
-    // counts and the user is told where the items are.
-    void downloadItemsKept(int64_t downloadSucceededCount, int64_t downloadFailedCount,
-                           const std::vector<std::string>& keptPaths);
+    // they were staged: the user is told where they are (the end notice
+    // before it counted them as failed).
+    void downloadItemsKept(const std::vector<std::string>& keptPaths);
     // Every item of the download is in the chosen folder (or kept where the
     // user was told): the latest downloading window says the save has ended.
     void downloadSaved();
@@ -387,6 +388,8 @@ public:
     // folder under the mouse is selected for the menu without listing it
     // (the old selection is kept to put back), then the menu is made.
     void cmsTreeRightClickMenu_Opening();
+    // The file list's menu opens: its items as the rules allow them.
+    void cmsRightClickMenu_Opening();
     // The tree menu closed: each tree that had a right-clicked node gets its
     // old selection back, again without listing it.
     void cmsTreeRightClickMenu_Closed();
@@ -455,7 +458,7 @@ public:
     bool windowLoaded() const { return m_bWindowLoaded; }
     bool windowResizing() const { return m_bWindowResizing; }
     bool miniaturized() const { return m_bMiniaturizable; }
-    bool generationDownloadFlg() const { return m_bGenerationDownloadFlg; }
+    bool generationDownloadFlg() const { return m_bGenerationDownloadFlg.load(); }
     bool isDownloadingFlag() const { return m_bIsDownloading; }
     // The child screens, for the window's parts and tests.
     const std::shared_ptr<QVDWindowController>& childScreen(browser::GroupAScreen screen) {
@@ -533,8 +536,13 @@ protected:
     // folders once per search (0, 9005, 1139 when they cannot be listed,
     // or the listing's code), then fills one page of at most 100 results
     // (0 or the failing search's code).
-    virtual int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData);
-    virtual int searchSyncFolder(FileList* fileList, const FileData* syncFolderData);
+    virtual int makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData, const SessionIds& session);
+    virtual int searchSyncFolder(FileList* fileList, const FileData* syncFolderData, const std::string& keyword,
+                                 int64_t page, const SessionIds& session);
+    // The walk state of the sync-root search, lent to the worker and given
+    // back on the GUI thread, where the lists live.
+    syncsearch::Pages takeSyncSearchPages();
+    void giveBackSyncSearchPages(syncsearch::Pages pages);
     // The application's log and settings export (it asks for the folder
     // and reports its own end). 0 or a result code.
     virtual int startFileOutput();
@@ -631,9 +639,11 @@ protected:
     // moved into `folder` without replacing anything. Items are copied, each
     // with its parent (a node's parent node, else the record's parent, else
     // `base`). Returns the run's result code.
-    int downloadItems(const SessionIds& sessionIds, const FileData* base, const BrowserItems& items,
-                      const std::string& folder, const std::string& targetDate, int generationNumber, bool refresh,
+    int downloadItems(const DownloadRunArgs& args, const std::string& targetDate, int generationNumber, bool refresh,
                       WorkerState& state);
+    // Fills what every download run takes (GUI thread).
+    void packDownloadRun(DownloadRunArgs* args, const FileData* fileData, const BrowserItems& items,
+                         const std::string& downloadPath) const;
 
     // ==== Data model =========================================================
     // Besides the base's state (QVDFolderListInvoke.h). Everything is zero,
@@ -676,7 +686,7 @@ protected:
     // completion notice (isDownloading); the next download was started from
     // the generation-download screen.
     bool m_bIsDownloading = false;
-    bool m_bGenerationDownloadFlg = false;
+    std::atomic<bool> m_bGenerationDownloadFlg{false};
 
     // ---- Trees: their contents and pictures; the tree whose context menu
     // is open; the file id of the tree node selected last.
@@ -768,6 +778,11 @@ private:
     void listTreeNode(QVDTreeNode* node);
     int treeDragOver(QVDTreeNode* node, const QMimeData* data, bool securitySpace);
     void treeDragDrop(const QMimeData* data, bool securitySpace);
+    // Whether a drag brings files of this machine (m_bDataFormatsFileDrop,
+    // set by the drag-over) or the rows of the browser's own running drag.
+    bool dropCarriesSomething(const QMimeData* data) const;
+    // The browser's own drag has ended: its items go.
+    void internalDragEnded();
     bool treeItemDrag(QVDTreeNode* node, bool securitySpace);
     void treeKeyDown(int keyCode, bool securitySpace);
     // Copy, cut or paste (kKeyCopy, kKeyCut, kKeyPaste) on a node of a tree,

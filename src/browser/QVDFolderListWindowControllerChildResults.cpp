@@ -10,7 +10,10 @@
 #include "core/FileData.h"
 #include "core/ResultCodes.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
+#include "ui/QVDTreeController.h"
+#include "ui/QVDTreeNode.h"
 
 namespace tenmori {
 
@@ -270,6 +273,29 @@ void QVDFolderListWindowController::closedPropertyScreen(QVDWindowController* se
     m_pointLocation = sender->getLocation();
     closePropertyScreen(screenKey);
     if (sender->getOpenFormId() == kOpenFormIdLogin) closeSelf(true, kOpenFormIdLogin);
+}
+
+namespace {
+// Gives every node of `nodes` and below that holds the folder `fileId` the size.
+void sizeNodes(const QVDTreeNode::Nodes& nodes, const std::string& fileId, int64_t size) {
+    for (const auto& node : nodes) {
+        FileData* record = node->getFileData();
+        if (record != nullptr && fileId == record->getFileId()) record->setFileSize(size);
+        sizeNodes(node->children(), fileId, size);
+    }
+}
+}  // namespace
+
+void QVDFolderListWindowController::folderSizeKnown(const std::string& fileId, int64_t size) {
+    if (fileId.empty()) return;
+    if (views.arrayController != nullptr) {
+        if (QVDListViewItem* item = views.arrayController->findItem(fileId.c_str())) {
+            if (FileData* record = item->getFileData()) record->setFileSize(size);
+        }
+    }
+    for (QVDTreeController* tree : {views.treeControllerOnlineStorage, views.treeControllerSecuritySpace}) {
+        if (tree != nullptr) sizeNodes(tree->rootNodes(), fileId, size);
+    }
 }
 
 void QVDFolderListWindowController::closedDownloadingScreen(QVDWindowController* sender, const std::string& screenKey) {

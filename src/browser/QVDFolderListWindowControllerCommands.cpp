@@ -400,7 +400,16 @@ void QVDFolderListWindowController::bwFolders_RunWorkerCompleted(const std::shar
     if (result == kOk && node != nullptr) result = dispSecuritySpaceFolderListDummy(node);
     if (result == kOk) {
         if (args->withNode && node != nullptr) {
-            views.treeControllerSecuritySpace->selectNode(node);
+            if (args->kind == 3 || args->kind == 4) {
+                // A click on the root asked for its folders: now it is listed.
+                trvSecuritySpace_AfterSelect(node);
+                views.treeControllerSecuritySpace->selectNode(node);
+            } else {
+                // An opened root is filled and selected, not listed.
+                m_bIsExpanding = true;
+                views.treeControllerSecuritySpace->selectNode(node);
+                m_bIsExpanding = false;
+            }
             hideLoadingTreeIcon(node);
         } else if (!args->withNode) {
             const QVDLink* top = views.lblBreadcrumb[0];
@@ -435,7 +444,7 @@ void QVDFolderListWindowController::bwRootFolders_DoWork(const std::shared_ptr<c
     if (m_workers->rootFolders.cancellationPending || m_p_cLoginData == nullptr) return;
     const int rc =
         api::getRootFolders(args->myFolder.get(), args->groupFolder.get(), args->syncFolder.get(),
-                            args->autobackupFolder.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData);
+                            args->autobackupFolder.get(), m_p_cConnectSettings, m_p_cClientData, loginCopy().get());
     if (isSessionEndCode(rc)) endSessionIfRefused(rc, *this, args->session);
     m_workers->rootFolders.errorCode = rc;
 }
@@ -489,9 +498,9 @@ void QVDFolderListWindowController::bwFileListItem_DoWork(const std::shared_ptr<
     std::this_thread::sleep_for(std::chrono::milliseconds(m_iFileListItemDelayMs));
     if (m_workers->fileList.cancellationPending || m_p_cLoginData == nullptr) return;
     args->fresh->setFileId(args->fileId.c_str());
-    const int rc =
-        api::getFileOrSecuritybackupFileDetail(args->fresh.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
-                                               args->session.sessionId.c_str(), args->fileId.c_str());
+    const int rc = api::getFileOrSecuritybackupFileDetail(args->fresh.get(), m_p_cConnectSettings, m_p_cClientData,
+                                                          loginCopy().get(), args->session.sessionId.c_str(),
+                                                          args->fileId.c_str());
     if (isSessionEndCode(rc)) endSessionIfRefused(rc, *this, args->session);
     m_workers->fileListItem.errorCode = rc;
 }
@@ -539,6 +548,10 @@ void QVDFolderListWindowController::bwFileListItem_RunWorkerCompleted(
 
 // ==== Menus ==========================================================================
 
+void QVDFolderListWindowController::cmsRightClickMenu_Opening() {
+    commandResult(makeRightClickMenu(views.arrayController, menus));
+}
+
 void QVDFolderListWindowController::connectCommands() {
     QObject::connect(menus.cmsSettingsMenu, &QMenu::aboutToShow, this, [this] { cmsSettingsMenu_Opening(); });
     QObject::connect(menus.cmsTreeRightClickMenu, &QMenu::aboutToShow, this,
@@ -557,8 +570,7 @@ void QVDFolderListWindowController::connectCommands() {
     QObject::connect(menus.tmiMyNumberInfo, &QAction::triggered, this, [this] { tmiMyNumberInfo_Click(); });
     // The file list's menu: its items as the rules allow them when it
     // opens; each item runs its command on the list's selection.
-    QObject::connect(menus.cmsRightClickMenu, &QMenu::aboutToShow, this,
-                     [this] { commandResult(makeRightClickMenu(views.arrayController, menus)); });
+    QObject::connect(menus.cmsRightClickMenu, &QMenu::aboutToShow, this, [this] { cmsRightClickMenu_Opening(); });
     // The list view shows it itself (after selecting the row under the
     // mouse); the icon view through lvFileList_RightClick.
     views.tableViewFileList->setMenu(menus.cmsRightClickMenu);
@@ -698,18 +710,19 @@ syncsearch::Pages takePages(std::vector<std::string>& ids, std::vector<int64_t>&
 }
 }  // namespace
 
-int QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData) {
-    if (syncFolderData == nullptr || m_p_cLoginData == nullptr) return kErrBadArgument;
+int QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList(const FileData* syncFolderData,
+                                                                   const SessionIds& session) {
+    if (syncFolderData == nullptr) return kErrBadArgument;
     const std::atomic<bool>& cancel = m_workers->searchSyncOwnerMemberFolderCancellationPending;
-    const SessionIds session = sessionIdsOf(*m_p_cLoginData);
     const std::string rootId = syncFolderData->getFileId();
+    const std::shared_ptr<const LoginData> login = loginCopy();
     syncsearch::Pages pages;
     int rc = syncsearch::collectMembers(
         &pages,
         [&](int64_t offset, std::vector<std::string>* ids) {
             FileList page;
             const int code =
-                api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, login.get(),
                                  session.sessionId.c_str(), rootId.c_str(), nullptr, nullptr, syncsearch::kPageSize,
                                  offset, nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '1', '1', '1');
             if (code != kOk) return code;
@@ -722,21 +735,18 @@ int QVDFolderListWindowController::makeSyncOwnerMemberFolderIdList(const FileDat
         writeErrorLogWithInteger(__FILE__, __func__, __LINE__, getErrorMessage(rc), nullptr, "errno", rc);
     }
     if (isSessionEndCode(rc)) endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session);
-    m_p_cSyncOwnerMemberFolderIdList = std::move(pages.folderIds);
-    m_p_cSyncOwnerMemberFolderSearchIdxList = std::move(pages.startIndex);
-    m_p_cSyncOwnerMemberFolderSearchOffsetList = std::move(pages.startOffset);
+    giveBackSyncSearchPages(std::move(pages));
     return rc;
 }
 
-int QVDFolderListWindowController::searchSyncFolder(FileList* fileList, const FileData* syncFolderData) {
-    if (fileList == nullptr || syncFolderData == nullptr || m_p_cLoginData == nullptr) return kErrBadArgument;
+int QVDFolderListWindowController::searchSyncFolder(FileList* fileList, const FileData* syncFolderData,
+                                                    const std::string& keyword, int64_t page,
+                                                    const SessionIds& session) {
+    if (fileList == nullptr || syncFolderData == nullptr) return kErrBadArgument;
     const std::atomic<bool>& cancel = m_workers->searchSyncOwnerMemberFolderCancellationPending;
-    const SessionIds session = sessionIdsOf(*m_p_cLoginData);
-    const std::string keyword = searchKeyword();
-    syncsearch::Pages pages = takePages(m_p_cSyncOwnerMemberFolderIdList, m_p_cSyncOwnerMemberFolderSearchIdxList,
-                                        m_p_cSyncOwnerMemberFolderSearchOffsetList);
+    syncsearch::Pages pages = takeSyncSearchPages();
     const int rc = syncsearch::searchPage(
-        &pages, m_lCurrentPage,
+        &pages, page,
         [&](const std::string& folderId, int limit, int64_t offset, FileList* found) {
             const int code =
                 api::searchFile(found, nullptr, m_p_cConnectSettings, m_p_cClientData, session.sessionId.c_str(),
@@ -752,10 +762,26 @@ int QVDFolderListWindowController::searchSyncFolder(FileList* fileList, const Fi
         },
         cancel, fileList);
     if (isSessionEndCode(rc)) endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session);
-    m_p_cSyncOwnerMemberFolderIdList = std::move(pages.folderIds);
-    m_p_cSyncOwnerMemberFolderSearchIdxList = std::move(pages.startIndex);
-    m_p_cSyncOwnerMemberFolderSearchOffsetList = std::move(pages.startOffset);
+    giveBackSyncSearchPages(std::move(pages));
     return rc;
+}
+
+syncsearch::Pages QVDFolderListWindowController::takeSyncSearchPages() {
+    // The lists belong to the GUI thread: the worker walks its own copy.
+    syncsearch::Pages pages;
+    progressStep([&] {
+        pages = takePages(m_p_cSyncOwnerMemberFolderIdList, m_p_cSyncOwnerMemberFolderSearchIdxList,
+                          m_p_cSyncOwnerMemberFolderSearchOffsetList);
+    });
+    return pages;
+}
+
+void QVDFolderListWindowController::giveBackSyncSearchPages(syncsearch::Pages pages) {
+    progressStep([&] {
+        m_p_cSyncOwnerMemberFolderIdList = std::move(pages.folderIds);
+        m_p_cSyncOwnerMemberFolderSearchIdxList = std::move(pages.startIndex);
+        m_p_cSyncOwnerMemberFolderSearchOffsetList = std::move(pages.startOffset);
+    });
 }
 
 void QVDFolderListWindowController::releaseSyncOwnerMemberFolderLists() {

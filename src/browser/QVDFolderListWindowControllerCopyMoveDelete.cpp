@@ -267,7 +267,7 @@ int QVDFolderListWindowController::bwCopyOverwriteSameNameFolder_DoWork(CopyRun&
     const SessionIds& ids = run.args.session;
     const auto listFolder = [&](const FileData& folder, FileList* contents) {
         int64_t total = 0;
-        const int rc = api::getFileList(contents, &total, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+        const int rc = api::getFileList(contents, &total, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(),
                                         ids.sessionId.c_str(), folder.getFileId(), nullptr, nullptr, 0, 0, nullptr,
                                         nullptr, nullptr, nullptr, '0', '0', '0', '1', '1', '1');
         return endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
@@ -361,7 +361,7 @@ void QVDFolderListWindowController::bwMove_DoWork(const std::shared_ptr<const Mo
         FileData fresh;
         const std::string fileId = textOf(item.getFileData()->getFileId());
         const int rc = api::getFileOrSecuritybackupFileDetail(&fresh, m_p_cConnectSettings, m_p_cClientData,
-                                                              m_p_cLoginData, ids.sessionId.c_str(), fileId.c_str());
+                                                              loginCopy().get(), ids.sessionId.c_str(), fileId.c_str());
         if (rc != kOk) {
             if (!endsRun(rc)) addOnce(m_p_cMoveSkipErrorList, rc);
             return rc;
@@ -485,7 +485,7 @@ void QVDFolderListWindowController::bwDelete_DoWork(const std::shared_ptr<const 
                                                      folder.getFileId(), order, limit, 0, nullptr, nullptr, nullptr, 0,
                                                      0, 0);
         }
-        return api::getAllFileList(entries, total, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session,
+        return api::getAllFileList(entries, total, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(), session,
                                    folder.getFileId(), order, limit, 0, nullptr, nullptr, nullptr, 0, 0, 0);
     };
 
@@ -573,7 +573,7 @@ void QVDFolderListWindowController::bwGetFileDetail_DoWork(const std::shared_ptr
     FileData detail;
     detail.copy(args->fileData.get());
     const std::string fileId = textOf(detail.getFileId());
-    const int rc = api::getFileDetail(&detail, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+    const int rc = api::getFileDetail(&detail, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(),
                                       ids.sessionId.c_str(), fileId.c_str());
     if (rc != kOk) {
         state.errorCode = endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
@@ -676,8 +676,7 @@ void QVDFolderListWindowController::bwGenerationDownload_DoWork(
     }
     // The chosen generation of each item, into the folder without replacing
     // anything there; the items keep the names and sizes they were listed with.
-    const int rc = downloadItems(args->session, args->fileData.get(), args->items, args->downloadPath, std::string(),
-                                 generationNumber, false, state);
+    const int rc = downloadItems(*args, std::string(), generationNumber, false, state);
     if (rc != kOk) state.errorCode = rc;
 }
 

@@ -85,7 +85,7 @@ bool isServiceEditUrl(const std::string& text) {
         return false;
     }
     std::string hostPort = url.host(QUrl::FullyEncoded).toStdString();
-    if (url.port() != -1) hostPort += ":" + std::to_string(url.port());
+    if (url.port() != -1) hostPort.append(":").append(std::to_string(url.port()));
     return getServiceConfig().isServiceHost(hostPort);
 }
 

@@ -41,6 +41,7 @@
 #include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
+#include "ui/RowDrag.h"
 
 namespace tenmori {
 
@@ -73,7 +74,7 @@ std::vector<std::string> QVDFolderListWindowController::localFilesOf(const QMime
     std::vector<std::string> paths;
     if (data == nullptr || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        if (std::optional<std::string> path = QVDPasteboard::localPathOf(url, true)) paths.push_back(std::move(*path));
     }
     return paths;
 }
@@ -324,8 +325,24 @@ void QVDFolderListWindowController::lvFileList_DragEnter(QWidget* view) {
     if (view != nullptr) view->setFocus();
 }
 
+bool QVDFolderListWindowController::dropCarriesSomething(const QMimeData* data) const {
+    // Files of this machine, or the rows of a drag this browser started.
+    return m_bDataFormatsFileDrop || (data != nullptr && data->hasFormat(kRowDragType) && !m_dropItems.empty());
+}
+
+void QVDFolderListWindowController::internalDragEnded() {
+    // The items of a drag are the drag's own: a later drop from elsewhere
+    // never moves them.
+    m_dropItems.clear();
+    m_p_cSourceParentFileData.reset();
+}
+
 int QVDFolderListWindowController::lvFileList_DragOver(const QMimeData* data, QVDListViewItem* item) {
     m_bDataFormatsFileDrop = !localFilesOf(data).empty();
+    if (!dropCarriesSomething(data)) {
+        views.arrayController->clearSelection();
+        return browser::kDragOperationNone;
+    }
     const bool search = m_iFileListApiMode == browser::kApiModeSearch;
     // Over the empty space of search results nothing may be dropped.
     if (item == nullptr && search) {
@@ -352,7 +369,7 @@ void QVDFolderListWindowController::lvFileList_DragDrop(const QMimeData* data) {
     if (!paths.empty()) {
         rc = uploadOrAskTags(paths, destination, browser::kControlFileList);
     } else {
-        if (m_dropItems.empty()) return;
+        if (data == nullptr || !data->hasFormat(kRowDragType) || m_dropItems.empty()) return;
         if (!showMoveConfirmDialog(destination->isAutoDelete())) return;
         rc = asyncMove(m_dropItems, m_p_cSourceParentFileData.get(), destination, m_iSourceControl,
                        browser::kControlFileList);
@@ -567,6 +584,8 @@ void QVDFolderListWindowController::connectBrowserEvents() {
                      [dropped](QVDTableView*, QDropEvent* event, const QModelIndex&) { dropped(event); });
     QObject::connect(table, &QVDTableView::dragStarting, this,
                      [this](QVDTableView*, const std::vector<int>&, bool* allow) { *allow = lvFileList_ItemDrag(); });
+    QObject::connect(table, &QVDTableView::dragEnded, this, [this] { internalDragEnded(); });
+    QObject::connect(grid, &QVDCollectionView::dragEnded, this, [this] { internalDragEnded(); });
     QObject::connect(grid, &QVDCollectionView::collectionViewDraggingEntered, this,
                      [this](QVDCollectionView* view, QDragEnterEvent*) { lvFileList_DragEnter(view); });
     QObject::connect(grid, &QVDCollectionView::dragMoved, this,
@@ -638,6 +657,7 @@ void QVDFolderListWindowController::connectBrowserEvents() {
                              }
                              event->acceptProposedAction();
                          });
+        QObject::connect(outline, &QVDOutlineView::dragEnded, this, [this] { internalDragEnded(); });
         QObject::connect(outline, &QVDOutlineView::dragStarting, this,
                          [this, outline, securitySpace](QVDOutlineView*, const QModelIndexList&, bool* allow) {
                              QVDTreeNode* node = outline->treeController()->selectedNode();

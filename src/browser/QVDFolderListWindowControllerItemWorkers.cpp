@@ -141,7 +141,7 @@ void QVDFolderListWindowController::bwTagSettings_DoWork(const std::shared_ptr<c
             const FileData* record = item.getFileData();
             if (record == nullptr) continue;
             FileData detail;
-            rc = fetchDetail(&detail, *record, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session);
+            rc = fetchDetail(&detail, *record, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(), session);
             if (rc != kOk || state.cancellationPending) break;
             TagList current;
             for (int i = 0; i < detail.getTagCount(); ++i) {
@@ -184,7 +184,7 @@ void QVDFolderListWindowController::bwCreateFolder_DoWork(const std::shared_ptr<
                                args->fileName.c_str(), '0');
     if (rc == kOk && !state.cancellationPending) {
         FileData created;
-        rc = api::getFileOrSecuritybackupFileDetail(&created, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+        rc = api::getFileOrSecuritybackupFileDetail(&created, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(),
                                                     session, folderId.c_str());
         if (rc == kOk && !state.cancellationPending) {
             created.setParentFileData(parent);
@@ -304,7 +304,7 @@ void QVDFolderListWindowController::bwTag_DoWork(const std::shared_ptr<const Tag
     for (const BrowserItem& item : args->items) {
         const FileData* record = item.getFileData();
         if (record == nullptr) continue;
-        rc = fetchDetail(&collected, *record, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session);
+        rc = fetchDetail(&collected, *record, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(), session);
         if (rc != kOk) break;
         if (state.cancellationPending) return;
         text.clear();

@@ -310,15 +310,25 @@ int QVDFolderListWindowController::asyncTagSettings(const BrowserItems& items, c
     return kOk;
 }
 
+void QVDFolderListWindowController::packDownloadRun(DownloadRunArgs* args, const FileData* fileData,
+                                                    const BrowserItems& items, const std::string& downloadPath) const {
+    args->fileData = copyFileData(fileData);
+    args->items = items;
+    args->downloadPath = downloadPath;
+    args->autobackupfolderList = copyFileList(m_p_cAutobackupfolderList);
+    args->manualbackupfolderList = copyFileList(m_p_cManualbackupfolderList);
+}
+
 int QVDFolderListWindowController::asyncDownload(const FileData* fileData, const BrowserItems& items,
                                                  const std::string& downloadPath, const std::string& targetDate) {
     if (const int rc = transferGuard(__func__); rc != kOk) return rc;
     if (!claim(m_workers->download)) return kOk;
     auto args = argsFor<DownloadArgs>(sessionIds());
-    args->fileData = copyFileData(fileData);
-    args->items = items;
-    args->downloadPath = downloadPath;
+    packDownloadRun(args.get(), fileData, items, downloadPath);
     args->targetDate = targetDate;
+    // A download from the generation-download screen takes the items as
+    // they were listed; the flag is read here, where it is written.
+    args->refresh = !m_bGenerationDownloadFlg.load();
     runWorker(std::shared_ptr<const DownloadArgs>(args), &QVDFolderListWindowController::bwDownload_DoWork,
               &QVDFolderListWindowController::bwDownload_RunWorkerCompleted);
     return kOk;
@@ -366,8 +376,7 @@ int QVDFolderListWindowController::asyncGenerationDownload(const FileData* fileD
     if (const int rc = transferGuard(__func__); rc != kOk) return rc;
     if (!claim(m_workers->download)) return kOk;
     auto args = argsFor<GenerationDownloadArgs>(sessionIds());
-    args->fileData = copyFileData(fileData);
-    args->items = items;
+    packDownloadRun(args.get(), fileData, items, downloadPath);
     // The first item is downloaded in the generation's size.
     if (!args->items.empty() && args->items.front().getFileData() != nullptr) {
         FileData sized;
@@ -375,7 +384,6 @@ int QVDFolderListWindowController::asyncGenerationDownload(const FileData* fileD
         sized.setFileSize(generationFileSize);
         args->items.front() = BrowserItem::fromFileData(sized, args->items.front().kind());
     }
-    args->downloadPath = downloadPath;
     args->generationNumber = generationNumber;
     args->generationFileSize = generationFileSize;
     runWorker(std::shared_ptr<const GenerationDownloadArgs>(args),

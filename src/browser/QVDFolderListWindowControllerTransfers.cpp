@@ -155,16 +155,14 @@ void QVDFolderListWindowController::bwUpload_RunWorkerCompleted(const std::share
 void QVDFolderListWindowController::bwDownload_DoWork(const std::shared_ptr<const DownloadArgs>& args) {
     WorkerState& state = m_workers->download;
     if (state.cancellationPending) return;
-    const int rc = downloadItems(args->session, args->fileData.get(), args->items, args->downloadPath, args->targetDate,
-                                 0, !m_bGenerationDownloadFlg, state);
+    const int rc = downloadItems(*args, args->targetDate, 0, args->refresh, state);
     if (rc != kOk) state.errorCode = rc;
 }
 
-int QVDFolderListWindowController::downloadItems(const SessionIds& sessionIds, const FileData* base,
-                                                 const BrowserItems& items, const std::string& folder,
-                                                 const std::string& targetDate, int generationNumber, bool refresh,
-                                                 WorkerState& state) {
-    const char* session = sessionIds.sessionId.c_str();
+int QVDFolderListWindowController::downloadItems(const DownloadRunArgs& args, const std::string& targetDate,
+                                                 int generationNumber, bool refresh, WorkerState& state) {
+    const char* session = args.session.sessionId.c_str();
+    const std::string& folder = args.downloadPath;
 
     // The downloading window is open before anything is fetched.
     progressStep([this] { downloadStarted(); });
@@ -176,20 +174,22 @@ int QVDFolderListWindowController::downloadItems(const SessionIds& sessionIds, c
     std::unique_ptr<QVDRemoteFileManager> engine;
     try {
         // The engine works on copies of the records, each with its parent.
-        for (const BrowserItem& item : items) {
+        for (const BrowserItem& item : args.items) {
             const FileData* record = item.getFileData();
             if (record == nullptr) continue;
             FileData copy;
             copy.copy(record);
             if (copy.getParentFileData() == nullptr) {
                 const FileData* parent = item.isTreeNode() ? item.getParentNodeFileData() : nullptr;
-                copy.setParentFileData(parent != nullptr ? parent : base);
+                copy.setParentFileData(parent != nullptr ? parent : args.fileData.get());
             }
             if (list.addFileData(&copy) != kOk) throw std::bad_alloc();
         }
         engine = std::make_unique<QVDRemoteFileManager>(
-            unowned(m_p_cConnectSettings), *m_p_cClientData, unowned(m_p_cLoginData), m_p_cAutobackupfolderList,
-            m_p_cManualbackupfolderList, targetDate.c_str(), generationNumber, &state.cancellationPending);
+            unowned(m_p_cConnectSettings), *m_p_cClientData, unowned(m_p_cLoginData), args.autobackupfolderList.get(),
+            args.manualbackupfolderList.get(), targetDate.c_str(), generationNumber, &state.cancellationPending);
+        // Staged beside the results: the move into place is a rename.
+        engine->setStagingParent(folder);
     } catch (const std::bad_alloc&) {
         writeErrorLogWithInteger(__FILE__, __func__, __LINE__, getErrorMessage(kErrNoMemory), nullptr, "errno", ENOMEM);
         reportEnd(0, 1);
@@ -199,13 +199,14 @@ int QVDFolderListWindowController::downloadItems(const SessionIds& sessionIds, c
     // Each item as the service has it now: a name changed meanwhile is the
     // name it is saved under.
     if (refresh) {
+        const std::shared_ptr<const LoginData> login = loginCopy();
         for (const auto& owned : list) {
             FileData& item = *owned;
             FileData current;
             const int rc = item.isSecuritySpace()
                                ? api::getSecuritybackupFileDetail(&current, m_p_cConnectSettings, m_p_cClientData,
-                                                                  m_p_cLoginData, session, item.getFileId())
-                               : api::getFileDetail(&current, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                                                                  login.get(), session, item.getFileId())
+                               : api::getFileDetail(&current, m_p_cConnectSettings, m_p_cClientData, login.get(),
                                                     session, item.getFileId());
             if (rc != kOk) {
                 forgetTerminalAuthId(rc, m_p_cConnectSettings);
@@ -220,19 +221,20 @@ int QVDFolderListWindowController::downloadItems(const SessionIds& sessionIds, c
         }
     }
 
-    const int downloaded = engine->downloadRemoteFile(&list);
-    if (downloaded != kOk) {
-        reportEnd(engine->getDownloadSucceededCount(), 1);
+    int rc = engine->downloadRemoteFile(&list);
+    if (rc != kOk) {
         // Nothing of a run that failed reaches the chosen folder.
         engine->deleteRemoteFile();
-        return downloaded;
+        reportEnd(engine->getDownloadSucceededCount(), 1);
+        return rc;
     }
     int64_t succeeded = engine->getDownloadSucceededCount();
     int64_t failed = engine->getDownloadFailedCount();
-    reportEnd(succeeded, failed);
 
     // Into the chosen folder. An item that cannot go there stays staged,
-    // counts as failed, and the user is told where it is.
+    // counts as failed, and the user is told where it is. The download
+    // counts as running until every item is in place, so that an exit or a
+    // logout meanwhile still asks.
     std::vector<MovedItem> moved;
     moveDownloadedItems(list, folder, &state.cancellationPending, &moved);
     std::vector<std::string> kept;
@@ -243,11 +245,13 @@ int QVDFolderListWindowController::downloadItems(const SessionIds& sessionIds, c
         succeeded -= std::min(entries, succeeded);
         failed += entries;
     }
-    int rc = kOk;
+    rc = kOk;
     if (!kept.empty() && !state.cancellationPending) {
-        progressStep([this, succeeded, failed, &kept] { downloadItemsKept(succeeded, failed, kept); });
+        reportEnd(succeeded, failed);
+        progressStep([this, &kept] { downloadItemsKept(kept); });
     } else {
         rc = engine->deleteRemoteFile();
+        reportEnd(succeeded, failed);
     }
     progressStep([this] { downloadSaved(); });
     return rc;
@@ -270,9 +274,7 @@ void QVDFolderListWindowController::downloadCompleted(int64_t downloadSucceededC
     m_bIsDownloading = false;
 }
 
-void QVDFolderListWindowController::downloadItemsKept(int64_t downloadSucceededCount, int64_t downloadFailedCount,
-                                                      const std::vector<std::string>& keptPaths) {
-    changeDownloadingScreen(downloadSucceededCount, downloadFailedCount);
+void QVDFolderListWindowController::downloadItemsKept(const std::vector<std::string>& keptPaths) {
     QString text = QString::fromUtf8(getErrorMessage(kErrRename));
     for (const std::string& path : keptPaths) text += QStringLiteral("\n") + QString::fromStdString(path);
     QVDCommon::displayErrorMessage(text);

@@ -38,6 +38,7 @@
 #include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
+#include "ui/RowDrag.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -153,9 +154,9 @@ void QVDFolderListWindowController::runFolderListWorker(const FolderListArgs& ar
                                                              offset, "folder", nullptr, nullptr, nullptr, nullptr,
                                                              kSecurityFolderListTimeout);
             } else {
-                rc = api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, sessionId,
-                                      folderId.c_str(), nullptr, nullptr, kListLimit, offset, "folder", nullptr,
-                                      nullptr, nullptr, '0', '0', '0', syncFilter, syncFilter, syncFilter);
+                rc = api::getFileList(&page, nullptr, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(),
+                                      sessionId, folderId.c_str(), nullptr, nullptr, kListLimit, offset, "folder",
+                                      nullptr, nullptr, nullptr, '0', '0', '0', syncFilter, syncFilter, syncFilter);
             }
             if (rc != kOk) {
                 rc = endSessionAfter(listingFailure(rc), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
@@ -283,7 +284,7 @@ void QVDFolderListWindowController::bwFileList_DoWork(const std::shared_ptr<cons
         });
     } else {
         const int rc =
-            api::getFileOrSecuritybackupFileDetail(&folder, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+            api::getFileOrSecuritybackupFileDetail(&folder, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(),
                                                    args->session.sessionId.c_str(), fileId.c_str());
         if (rc != kOk) {
             fail(endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, args->session));
@@ -349,7 +350,7 @@ int QVDFolderListWindowController::listFolder(const ListRequest& request, const 
                                                      kSecurityFolderListTimeout);
     } else {
         const char syncFilter = folder.getFileType() == 'd' ? '0' : '1';
-        rc = api::getFileList(page, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, sessionId,
+        rc = api::getFileList(page, nullptr, m_p_cConnectSettings, m_p_cClientData, loginCopy().get(), sessionId,
                               folder.getFileId(), request.order.c_str(), request.sort.c_str(), kListLimit, offset,
                               nullptr, nullptr, nullptr, nullptr, '0', '0', '0', syncFilter, syncFilter, syncFilter);
     }
@@ -369,10 +370,10 @@ int QVDFolderListWindowController::searchInFolder(const ListRequest& request, co
     // The sync-folder root searches its member folders one by one.
     if (folder.getFileType() == 'd') {
         if (!request.syncOwnerMemberFolderIdListMade) {
-            const int rc = makeSyncOwnerMemberFolderIdList(&folder);
+            const int rc = makeSyncOwnerMemberFolderIdList(&folder, session);
             if (rc != kOk) return rc;
         }
-        return searchSyncFolder(page, &folder);
+        return searchSyncFolder(page, &folder, request.keyword, request.page, session);
     }
     const int64_t offset = (request.page - 1) * browser::kPageSize;
     const int rc = api::searchFile(page, nullptr, m_p_cConnectSettings, m_p_cClientData, session.sessionId.c_str(),
@@ -392,6 +393,7 @@ int QVDFolderListWindowController::searchInFolder(const ListRequest& request, co
 int QVDFolderListWindowController::attachSearchParents(FileList* page, const SessionIds& session) {
     // Each parent is read once for the page, however many results it holds.
     std::unordered_map<std::string, std::unique_ptr<FileData>> parents;
+    const std::shared_ptr<const LoginData> login = loginCopy();
     for (int64_t i = 0; i < page->getCount(); ++i) {
         FileData* result = page->getFileData(i);
         if (result == nullptr || result->getParentFileType() == '0') continue;
@@ -404,9 +406,9 @@ int QVDFolderListWindowController::attachSearchParents(FileList* page, const Ses
             auto parent = std::make_unique<FileData>();
             const int rc =
                 result->isSecuritySpace()
-                    ? api::getSecuritybackupFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData,
-                                                       m_p_cLoginData, session.sessionId.c_str(), parentId.c_str())
-                    : api::getFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                    ? api::getSecuritybackupFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData, login.get(),
+                                                       session.sessionId.c_str(), parentId.c_str())
+                    : api::getFileDetail(parent.get(), m_p_cConnectSettings, m_p_cClientData, login.get(),
                                          session.sessionId.c_str(), parentId.c_str());
             if (rc != kOk) return endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, session);
             if (m_workers->fileList.cancellationPending) return kErrCancelled;
@@ -650,8 +652,9 @@ void QVDFolderListWindowController::trvSecuritySpace_DragLeave() { m_bSecuritySp
 int QVDFolderListWindowController::treeDragOver(QVDTreeNode* node, const QMimeData* data, bool securitySpace) {
     m_bDataFormatsFileDrop = !localFilesOf(data).empty();
     QVDTreeController* tree = treeController(securitySpace);
-    // The tree's top row takes nothing.
-    if (node == nullptr || node->parent() == nullptr) {
+    // The tree's top row takes nothing, nor does a drag of neither files
+    // nor the browser's own items.
+    if (node == nullptr || node->parent() == nullptr || !dropCarriesSomething(data)) {
         tree->clearSelection();
         return browser::kDragOperationNone;
     }
@@ -683,7 +686,7 @@ void QVDFolderListWindowController::treeDragDrop(const QMimeData* data, bool sec
     if (!paths.empty()) {
         rc = uploadOrAskTags(paths, target, control);
     } else {
-        if (m_dropItems.empty()) return;
+        if (data == nullptr || !data->hasFormat(kRowDragType) || m_dropItems.empty()) return;
         if (!showMoveConfirmDialog(target->isAutoDelete())) return;
         rc = asyncMove(m_dropItems, m_p_cSourceParentFileData.get(), target, m_iSourceControl, control);
     }

@@ -33,7 +33,7 @@ std::optional<QList<QUrl>> QVDPasteboard::getFileUrlList() {
     }
     QList<QUrl> files;
     for (const QUrl& url : urls) {
-        if (url.isValid() && url.isLocalFile()) files.append(url);
+        if (localPathOf(url, true).has_value()) files.append(url);
     }
     if (files.isEmpty()) return std::nullopt;
     return files;
@@ -46,13 +46,22 @@ std::optional<std::vector<std::string>> QVDPasteboard::getFilePathListWithDecode
     if (!urls.has_value()) return std::nullopt;
     std::vector<std::string> paths;
     for (const QUrl& url : *urls) {
-        const QByteArray encoded = url.toEncoded(QUrl::FullyEncoded);
-        QString text = decode ? QUrl::fromPercentEncoding(encoded) : QString::fromLatin1(encoded);
-        if (text.startsWith(QStringLiteral("file://"))) text.remove(0, 7);
-        if (text.endsWith(QLatin1Char('/'))) text.chop(1);
-        paths.push_back(text.toStdString());
+        if (std::optional<std::string> path = localPathOf(url, decode)) paths.push_back(std::move(*path));
     }
     return paths;
+}
+
+std::optional<std::string> QVDPasteboard::localPathOf(const QUrl& url, bool decode) {
+    if (!url.isValid() || url.scheme().compare(QStringLiteral("file"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    // Another machine's share, or a text that only starts like a file URL,
+    // would name a different local file.
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    const QString decoded = url.path(QUrl::FullyDecoded);
+    if (!decoded.startsWith(QLatin1Char('/')) || decoded.contains(QChar(u'\0'))) return std::nullopt;
+    QString path = decode ? decoded : url.path(QUrl::FullyEncoded);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path.toStdString();
 }
 
 void QVDPasteboard::clear() { QGuiApplication::clipboard()->clear(); }

@@ -18,15 +18,19 @@ bool oneOf(char code, const char (&set)[5]) {
 
 LoginData::~LoginData() { sessionId_.wipe(); }
 
-void LoginData::setSessionId(const char* text) { sessionId_.setWiping(text); }
+void LoginData::setSessionId(const char* text) {
+    std::lock_guard lock(mutex_);
+    sessionId_.setWiping(text);
+}
 
-bool LoginData::isFunctionGroup0356() const { return oneOf(functionGroup_, "0356"); }
-bool LoginData::isFunctionGroup0134() const { return oneOf(functionGroup_, "0134"); }
-bool LoginData::isFunctionGroup0157() const { return oneOf(functionGroup_, "0157"); }
+bool LoginData::isFunctionGroup0356() const { return oneOf(getFunctionGroup(), "0356"); }
+bool LoginData::isFunctionGroup0134() const { return oneOf(getFunctionGroup(), "0134"); }
+bool LoginData::isFunctionGroup0157() const { return oneOf(getFunctionGroup(), "0157"); }
 
 int LoginData::copy(const LoginData* source) {
     if (source == nullptr) return kErrBadArgument;
     if (source == this) return kOk;
+    std::scoped_lock lock(mutex_, source->mutex_);
     sessionId_.setWiping(source->sessionId_.get());
     accountId_.copyFrom(source->accountId_);
     loginId_.copyFrom(source->loginId_);
@@ -50,6 +54,7 @@ int LoginData::copy(const LoginData* source) {
 }
 
 void LoginData::clear() {
+    std::lock_guard lock(mutex_);
     sessionId_.wipe();
     accountId_.reset();
     loginId_.reset();

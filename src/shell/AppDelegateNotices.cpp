@@ -27,13 +27,30 @@
 namespace tenmori {
 
 // One fetch of the notices: the worker fills its own list, so the list the
-// popups read is never written from another thread.
+// popups read is never written from another thread; it sends with copies
+// taken by the launcher.
 struct NoticeFetch {
     explicit NoticeFetch(const char* accountId) : notices(accountId) {}
 
     std::shared_ptr<SessionContext> session;  // the session it ran for
     NoticeList notices;
-    LoginData login;  // a copy: the fetch may set its Office licence flag
+    LoginData login;            // a copy: the fetch may set its Office licence flag
+    bool chainRunning = false;  // a notice chain is on screen: nothing is fetched
+    int noticeSetting = 0;
+    std::shared_ptr<ConnectSettings> connection;
+    std::shared_ptr<ClientData> client;
+    SessionIds ids;
+};
+
+// One fetch of the sync folders updated since the last look.
+struct SyncFolderNoticeFetch {
+    explicit SyncFolderNoticeFetch(const char* accountId) : list(std::make_shared<SyncFolderNoticeList>(accountId)) {}
+
+    std::shared_ptr<SessionContext> session;  // the session it ran for
+    std::shared_ptr<SyncFolderNoticeList> list;
+    std::shared_ptr<ConnectSettings> connection;
+    std::shared_ptr<ClientData> client;
+    SessionIds ids;
 };
 
 namespace {
@@ -84,6 +101,10 @@ bool QVDAppDelegate::sessionOpen() const {
     return sessionId != nullptr && *sessionId != '\0';
 }
 
+bool QVDAppDelegate::answersCurrentSession(const std::shared_ptr<SessionContext>& ranFor) const {
+    return ranFor != nullptr && ranFor == session_ && !ranFor->hasEnded();
+}
+
 void QVDAppDelegate::asyncLoadNotice() {
     asyncCheckLogin([this](int result, bool loggedIn) {
         if (result != kOk) {
@@ -101,25 +122,16 @@ void QVDAppDelegate::asyncLoadNotice() {
         fetch->notices.setFirstFetch(list->getFirstFetch());
         fetch->login.copy(records_.loginData.get());
         // A chain on screen is left alone: nothing is fetched while it runs.
-        const bool chainRunning = m_iDisplayNoticeIdx >= 0;
-        const int noticeSetting =
+        fetch->chainRunning = m_iDisplayNoticeIdx >= 0;
+        fetch->noticeSetting =
             session_->noticeSettings() != nullptr && session_->noticeSettings()->getNoticeFlg() ? 1 : 0;
-        const std::shared_ptr<ConnectSettings> connection = records_.connectSettings;
-        const std::shared_ptr<ClientData> client = clientCopy(records_.clientData.get());
-        const SessionIds ids = sessionIdsOf(*records_.loginData);
+        fetch->connection = records_.connectSettings;
+        fetch->client = clientCopy(records_.clientData.get());
+        fetch->ids = sessionIdsOf(*records_.loginData);
         const std::shared_ptr<WorkerTriple> state = m_notice;
         QPointer<QVDAppDelegate> self(this);
-        std::thread([self, fetch, chainRunning, noticeSetting, connection, client, ids, state] {
-            if (chainRunning) {
-                state->cancellationPending.store(true);
-            } else {
-                int rc = api::getNoticeList(&fetch->notices, &fetch->login, connection.get(), client.get(),
-                                            ids.sessionId.c_str(), noticeSetting);
-                // Without the version file the notices gathered before it stand.
-                if (rc == kErrVersionFileMissing) rc = kOk;
-                if (rc != kOk) endSessionAfter(rc, connection.get(), client.get(), nullptr, ids);
-                state->errorCode.store(rc);
-            }
+        std::thread([self, fetch, state] {
+            bwNotice_DoWork(*fetch, *state);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, fetch] {
@@ -128,6 +140,22 @@ void QVDAppDelegate::asyncLoadNotice() {
                 Qt::QueuedConnection);
         }).detach();
     });
+}
+
+void QVDAppDelegate::bwNotice_DoWork(NoticeFetch& fetch, WorkerTriple& state) {
+    if (fetch.chainRunning) {
+        state.cancellationPending.store(true);
+        return;
+    }
+    int rc = api::getNoticeList(&fetch.notices, &fetch.login, fetch.connection.get(), fetch.client.get(),
+                                fetch.ids.sessionId.c_str(), fetch.noticeSetting);
+    // Without the version file the notices gathered before it stand.
+    if (rc == kErrVersionFileMissing) rc = kOk;
+    // The terminal id a late 1132 would forget may be the next session's.
+    if (rc != kOk && fetch.session != nullptr && !fetch.session->hasEnded()) {
+        endSessionAfter(rc, fetch.connection.get(), fetch.client.get(), nullptr, fetch.ids);
+    }
+    state.errorCode.store(rc);
 }
 
 void QVDAppDelegate::bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFetch>& fetch) {
@@ -142,6 +170,8 @@ void QVDAppDelegate::bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFet
     m_notice->cancellationPending.store(false);
     m_notice->errorCode.store(kOk);
 
+    // The answer of a session that has ended belongs to nobody now.
+    if (!answersCurrentSession(fetch->session)) return;
     if (code != kOk) {
         if (isSessionEndCode(code)) {
             // The worker has ended the session on the service: the client
@@ -152,7 +182,7 @@ void QVDAppDelegate::bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFet
         }
         return;
     }
-    if (cancelled || fetch->session != session_ || ranFor == nullptr) return;
+    if (cancelled || ranFor == nullptr) return;
 
     ranFor->clearNoticeData();
     for (int i = 0; i < fetch->notices.getNoticeDataCount(); ++i) {
@@ -279,37 +309,45 @@ void QVDAppDelegate::asyncLoadSyncFolderNotice() {
         }
         if (!loggedIn || m_syncFolderNotice->isBusy.load() || records_.loginData == nullptr) return;
         m_syncFolderNotice->isBusy.store(true);
-        const char* accountId = records_.loginData->getAccountId();
-        auto list = std::make_shared<SyncFolderNoticeList>(accountId);
-        const std::shared_ptr<SessionContext> session = session_;
-        const std::shared_ptr<ConnectSettings> connection = records_.connectSettings;
-        const std::shared_ptr<ClientData> client = clientCopy(records_.clientData.get());
-        const SessionIds ids = sessionIdsOf(*records_.loginData);
+        auto fetch = std::make_shared<SyncFolderNoticeFetch>(records_.loginData->getAccountId());
+        fetch->session = session_;
+        fetch->connection = records_.connectSettings;
+        fetch->client = clientCopy(records_.clientData.get());
+        fetch->ids = sessionIdsOf(*records_.loginData);
         const std::shared_ptr<WorkerTriple> state = m_syncFolderNotice;
         QPointer<QVDAppDelegate> self(this);
-        std::thread([self, list, session, connection, client, ids, state] {
-            const int rc = api::getSyncFolderNotice(list.get(), connection.get(), client.get(), ids.sessionId.c_str());
-            if (rc != kOk) endSessionAfter(rc, connection.get(), client.get(), nullptr, ids);
-            state->errorCode.store(rc);
+        std::thread([self, fetch, state] {
+            bwSyncFolderNotice_DoWork(*fetch, *state);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [self, list, session] {
-                    if (self != nullptr) self->bwSyncFolderNotice_RunWorkerCompleted(list, session);
+                [self, fetch] {
+                    if (self != nullptr) self->bwSyncFolderNotice_RunWorkerCompleted(fetch);
                 },
                 Qt::QueuedConnection);
         }).detach();
     });
 }
 
-void QVDAppDelegate::bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list,
-                                                           const std::shared_ptr<SessionContext>& ranFor) {
-    m_p_chSyncFolderNoticeList = list;
+void QVDAppDelegate::bwSyncFolderNotice_DoWork(SyncFolderNoticeFetch& fetch, WorkerTriple& state) {
+    const int rc = api::getSyncFolderNotice(fetch.list.get(), fetch.connection.get(), fetch.client.get(),
+                                            fetch.ids.sessionId.c_str());
+    // The terminal id a late 1132 would forget may be the next session's.
+    if (rc != kOk && fetch.session != nullptr && !fetch.session->hasEnded()) {
+        endSessionAfter(rc, fetch.connection.get(), fetch.client.get(), nullptr, fetch.ids);
+    }
+    state.errorCode.store(rc);
+}
+
+void QVDAppDelegate::bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeFetch>& fetch) {
     const int code = m_syncFolderNotice->errorCode.load();
-    // A fetch of a session that has ended since shows nothing.
-    const bool cancelled = m_syncFolderNotice->cancellationPending.load() || ranFor != session_ || !sessionOpen();
+    const bool cancelled = m_syncFolderNotice->cancellationPending.load();
     m_syncFolderNotice->isBusy.store(false);
     m_syncFolderNotice->cancellationPending.store(false);
     m_syncFolderNotice->errorCode.store(kOk);
+    // A fetch of a session that has ended since shows and ends nothing.
+    if (!answersCurrentSession(fetch->session) || !sessionOpen()) return;
+    m_p_chSyncFolderNoticeList = fetch->list;
+    const std::shared_ptr<SyncFolderNoticeList>& list = fetch->list;
 
     if (code == kOk) {
         if (cancelled || list->getSyncFolderCount() == 0) return;

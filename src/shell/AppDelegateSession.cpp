@@ -195,6 +195,8 @@ int QVDAppDelegate::afterLogin() {
 void QVDAppDelegate::afterLogout() {
     // Runs twice in a row as well (the browser's closed handler calls it
     // again): every step leaves the same state the second time.
+    // Answers still on their way for this session are dropped when they come.
+    if (session_ != nullptr) session_->markEnded();
     if (LoginData* login = records_.loginData.get()) {
         const char registration = login->getRegistration();
         login->clear();

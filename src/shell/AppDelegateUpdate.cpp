@@ -14,14 +14,16 @@ void QVDAppDelegate::asyncUpdate() {
     // Nothing here waits for the network: the page opens at once, and the
     // busy flag only keeps a second request out while it does.
     if (m_update->isBusy.exchange(true)) return;
-    int rc = kOk;
-    if (!m_update->cancellationPending.load()) {
-        rc = openInstallerPage(records_.connectSettings.get(), m_pa_chInstallerDownloadUrl);
-    }
+    const int rc = m_update->cancellationPending.load() ? kOk : bwUpdate_DoWork();
     if (rc != kOk) displayError(rc);
     m_update->errorCode = 0;
     m_update->cancellationPending = false;
     m_update->isBusy = false;
+}
+
+int QVDAppDelegate::bwUpdate_DoWork() {
+    // Opening the installer's page waits for nothing: it runs on the GUI thread.
+    return openInstallerPage(records_.connectSettings.get(), m_pa_chInstallerDownloadUrl);
 }
 
 }  // namespace tenmori

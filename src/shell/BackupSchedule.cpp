@@ -25,6 +25,7 @@ BackupSchedule BackupSchedule::of(const BackupSettings& settings) {
 }
 
 bool BackupSchedule::dueAt(const QDateTime& time) const {
+    if (!time.isValid()) return false;
     if (kind == '2') {
         // Qt counts Monday as 1 and Sunday as 7.
         if (!weekdays[time.date().dayOfWeek() - 1]) return false;
@@ -39,8 +40,11 @@ bool BackupSchedule::dueAt(const QDateTime& time) const {
 }
 
 QDateTime minuteOf(const QDateTime& time) {
+    // The instant moved back to its minute, not the minute rebuilt from its
+    // wall-clock fields: in the hour that repeats when the clocks go back
+    // those fields name two instants.
     const QTime clock = time.time();
-    return QDateTime(time.date(), QTime(clock.hour(), clock.minute()));
+    return time.addMSecs(-(clock.second() * 1000LL + clock.msec()));
 }
 
 std::optional<QDateTime> dueMinuteSince(const BackupSchedule& schedule, const QDateTime& after, const QDateTime& now,

@@ -28,16 +28,18 @@ struct BackupSchedule {
     bool slotUsed(int slot) const { return hours[slot] != kNoTime || minutes[slot] != kNoTime; }
     // Whether a slot falls on the minute of `time`: the kind is '1', or '2'
     // with the weekday of `time` chosen, and a slot's hour and minute equal
-    // those of `time`. Another kind is never due.
+    // those of `time`. Another kind, or an invalid time, is never due.
     bool dueAt(const QDateTime& time) const;
 };
 
-// The time truncated to its minute (seconds and milliseconds 0).
+// The time truncated to its minute (seconds and milliseconds 0), as an
+// instant in the time's own zone.
 QDateTime minuteOf(const QDateTime& time);
 
-// The latest minute in (after, now], counted in whole minutes, at which
-// the schedule is due. A tick passes `after` = the previous tick: a minute
-// that ticks skipped is still found, once. When `after` is unknown
+// The latest minute in (after, now] at which the schedule is due, counted in
+// whole minutes of real time: instants, so the hour that repeats when the
+// clocks go back is looked at each time it passes. A tick passes `after` =
+// the previous tick: a minute that ticks skipped is still found, once. When `after` is unknown
 // (invalid), later than `now` (the clock was set back) or more than
 // `lateMinutes` before `now` (the computer slept: the wake-up records those
 // as missed), only the minute of `now` counts.

@@ -53,6 +53,14 @@ SessionRequest sessionRequestOf(const QVDWindowController* window) {
     return request;
 }
 
+void updateSessionLogin(const SessionRequest& request, std::function<void(LoginData&)> update) {
+    writeSharedLogin(request.loginData,
+                     [session = request.session.sessionId, update = std::move(update)](LoginData& login) {
+                         const char* current = login.getSessionId();
+                         if (current != nullptr && session == current) update(login);
+                     });
+}
+
 const AuthModeInfo& authModeInfo(char mode) {
     for (const AuthModeInfo& info : kAuthModes) {
         if (info.mode == mode) return info;
@@ -112,7 +120,7 @@ int checkIpv6LineForLogin(ConnectSettings* connectSettings, const ClientData* cl
 
 void clearSharedLogin(LoginRun& run, LoginData* loginData) {
     std::lock_guard lock(run.handOver);
-    if (!run.cancellationPending.load() && loginData != nullptr) loginData->clear();
+    if (!run.cancellationPending.load()) writeSharedLogin(loginData, [](LoginData& login) { login.clear(); });
 }
 
 int finishLogin(LoginRun& run, LoginInput& input, LoginData& scratch) {
@@ -151,7 +159,7 @@ int finishLogin(LoginRun& run, LoginInput& input, LoginData& scratch) {
             input.loginSettings->setPassword(input.password.c_str());
             const int saved = input.loginSettings->save();
             if (saved != kOk) {
-                input.loginData->clear();
+                writeSharedLogin(input.loginData, [](LoginData& login) { login.clear(); });
                 return saved;
             }
         }
@@ -184,7 +192,11 @@ int finishLogin(LoginRun& run, LoginInput& input, LoginData& scratch) {
         logOutOnService(connectSettings, clientData, session);
         return kOk;
     }
-    input.loginData->copy(&scratch);
+    // The session reaches the shared login data on the GUI thread, before
+    // the worker's completion.
+    auto accepted = std::make_shared<LoginData>();
+    accepted->copy(&scratch);
+    writeSharedLogin(input.loginData, [accepted](LoginData& login) { login.copy(accepted.get()); });
     return rc;
 }
 

@@ -3,6 +3,7 @@
 // Steps the login screens and the Folders window share when they end a
 // session on the service themselves, and the words of the connection modes.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,9 @@ struct SessionRequest {
     ClientRecords keep;
 };
 SessionRequest sessionRequestOf(const QVDWindowController* window);
+// Applies `update` to the request's shared login data on the GUI thread,
+// while it still holds the request's session (writeSharedLogin).
+void updateSessionLogin(const SessionRequest& request, std::function<void(LoginData&)> update);
 
 // The layouts of the login screens' mode area.
 enum class LoginLayout {
@@ -114,8 +118,9 @@ void writeLoginLine(const LoginData& login, char mode, const ConnectSettings* co
 // when the line was confirmed, else 1008. Worker thread.
 int checkIpv6LineForLogin(ConnectSettings* connectSettings, const ClientData* clientData);
 
-// Clears the shared login data unless the window stopped waiting for the
-// worker (a closed window's login changes nothing of it).
+// Clears the shared login data (on the GUI thread) unless the window
+// stopped waiting for the worker (a closed window's login changes nothing
+// of it).
 void clearSharedLogin(LoginRun& run, LoginData* loginData);
 
 // What follows once the service accepted a login into `scratch`, on the
@@ -124,8 +129,9 @@ void clearSharedLogin(LoginRun& run, LoginData* loginData);
 // session ends, the mode is switched and saved: 3298); the credentials are
 // remembered; a stored terminal authentication id is checked where the mode
 // and plan need one; then the session is handed over to the shared login
-// data. Returns the worker's code (0, 1006 or a failure; the shared login
-// data is cleared on a failure).
+// data, which is written on the GUI thread ahead of the worker's completion.
+// Returns the worker's code (0, 1006 or a failure; the shared login data is
+// cleared on a failure).
 int finishLogin(LoginRun& run, LoginInput& input, LoginData& scratch);
 
 }  // namespace tenmori

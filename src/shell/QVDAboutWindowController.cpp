@@ -204,18 +204,21 @@ void QVDAboutWindowController::asyncLoadVersion() {
     ConnectSettings* connectSettings = m_p_cConnectSettings;
     LoginData* loginData = m_p_cLoginData;
     const SessionIds ids = loginData == nullptr ? SessionIds{} : sessionIdsOf(*loginData);
-    startWorker(
-        [=] {
-            if (worker->cancellationPending.load()) {
-                result->cancelled = true;
-                return;
-            }
-            const int rc = api::getVersion(&result->version, connectSettings, clientData.get());
-            endSessionAfter(rc, connectSettings, clientData.get(), loginData, ids);
-            result->cancelled = worker->cancellationPending.load();
-            if (rc != kOk || result->cancelled) result->code = result->cancelled ? kOk : rc;
-        },
-        [this, result] { bwVersion_RunWorkerCompleted(result); });
+    startWorker([=] { bwVersion_DoWork(*worker, *result, connectSettings, clientData.get(), loginData, ids); },
+                [this, result] { bwVersion_RunWorkerCompleted(result); });
+}
+
+void QVDAboutWindowController::bwVersion_DoWork(WorkerTriple& worker, VersionResult& result,
+                                                ConnectSettings* connectSettings, ClientData* clientData,
+                                                LoginData* loginData, const SessionIds& ids) {
+    if (worker.cancellationPending.load()) {
+        result.cancelled = true;
+        return;
+    }
+    const int rc = api::getVersion(&result.version, connectSettings, clientData);
+    endSessionAfter(rc, connectSettings, clientData, loginData, ids);
+    result.cancelled = worker.cancellationPending.load();
+    if (rc != kOk || result.cancelled) result.code = result.cancelled ? kOk : rc;
 }
 
 void QVDAboutWindowController::bwVersion_RunWorkerCompleted(const std::shared_ptr<VersionResult>& result) {
@@ -257,17 +260,18 @@ void QVDAboutWindowController::asyncUpdate() {
     // The download page opens at once; the busy flag keeps a second request
     // out meanwhile.
     if (m_update->isBusy.exchange(true)) return;
-    int rc = kOk;
-    if (!m_update->cancellationPending.load()) {
-        const char authMode = m_p_cConnectSettings == nullptr ? 0 : m_p_cConnectSettings->getAuthMode();
-        const std::string url =
-            m_p_cVersionData == nullptr ? std::string() : installerUrlFor(*m_p_cVersionData, authMode);
-        rc = openInstallerPage(m_p_cConnectSettings, url);
-    }
+    const int rc = m_update->cancellationPending.load() ? kOk : bwUpdate_DoWork();
     m_update->errorCode = 0;
     m_update->cancellationPending = false;
     m_update->isBusy = false;
     if (rc != kOk) applyErrorRule(this, rc);
+}
+
+int QVDAboutWindowController::bwUpdate_DoWork() {
+    // Opening the download page waits for nothing: it runs on the GUI thread.
+    const char authMode = m_p_cConnectSettings == nullptr ? 0 : m_p_cConnectSettings->getAuthMode();
+    const std::string url = m_p_cVersionData == nullptr ? std::string() : installerUrlFor(*m_p_cVersionData, authMode);
+    return openInstallerPage(m_p_cConnectSettings, url);
 }
 
 // ---- export ----------------------------------------------------------------------

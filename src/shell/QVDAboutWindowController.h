@@ -6,9 +6,13 @@
 
 #include "shell/WorkerTriple.h"
 #include "ui/QVDExWindowController.h"
+#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
+class ClientData;
+class ConnectSettings;
+class LoginData;
 class QVDButton;
 class QVDImageView;
 class QVDLabel;
@@ -97,7 +101,12 @@ protected:
 
 private:
     struct VersionResult;
+    // The version check on its worker thread, with what the launcher copied.
+    static void bwVersion_DoWork(WorkerTriple& worker, VersionResult& result, ConnectSettings* connectSettings,
+                                 ClientData* clientData, LoginData* loginData, const SessionIds& ids);
     void bwVersion_RunWorkerCompleted(const std::shared_ptr<VersionResult>& result);
+    // Opens the download page of the newer version: 0 or its failure.
+    int bwUpdate_DoWork();
     void bwOutputFile_RunWorkerCompleted(int code, const std::string& settingsFolder);
     void showUpdateButton();
 

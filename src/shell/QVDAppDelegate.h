@@ -40,6 +40,7 @@ class QVDZARG0270WindowController;
 class SyncFolderNoticeList;
 // One fetch of the notices (AppDelegateNotices.cpp).
 struct NoticeFetch;
+struct SyncFolderNoticeFetch;
 class TrayHost;
 
 // What the session check works with: copies taken on the GUI thread.
@@ -414,6 +415,8 @@ public:
     // Opens the service's download page of the stored installer URL in the
     // browser; nothing while an update runs. A failure is shown.
     void asyncUpdate();
+    // Opens the installer's page for the update notice: 0 or its failure.
+    int bwUpdate_DoWork();
 
     // ---- log and settings export (AppDelegateExport.cpp) --------------------------
 
@@ -479,9 +482,16 @@ protected:
     std::vector<std::unique_ptr<ClockTimer>> retiredTimers_;
 
     // ---- notices ---------------------------------------------------------------------
+    // The fetches run on threads of their own with what their launcher
+    // copied, and touch nothing of the delegate. A failure for a session
+    // that has ended by then ends nothing more.
+    static void bwNotice_DoWork(NoticeFetch& fetch, WorkerTriple& state);
     void bwNotice_RunWorkerCompleted(const std::shared_ptr<NoticeFetch>& fetch);
-    void bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeList>& list,
-                                               const std::shared_ptr<SessionContext>& ranFor);
+    static void bwSyncFolderNotice_DoWork(SyncFolderNoticeFetch& fetch, WorkerTriple& state);
+    void bwSyncFolderNotice_RunWorkerCompleted(const std::shared_ptr<SyncFolderNoticeFetch>& fetch);
+    // Whether an answer came for the current session: the one it was asked
+    // for is current and has not ended.
+    bool answersCurrentSession(const std::shared_ptr<SessionContext>& ranFor) const;
     // Whether somebody is logged in (the login data holds a session id).
     bool sessionOpen() const;
     void csvStatusChecked(int64_t tag, const CsvStatusCheck::Result& result);

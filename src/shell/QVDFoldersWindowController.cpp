@@ -70,33 +70,40 @@ void QVDFoldersWindowController::asyncFolders() {
     std::shared_ptr<WorkerTriple> run = m_folders;
     ConnectSettings* connectSettings = m_p_cConnectSettings;
     LoginData* loginData = m_p_cLoginData;
+    // The worker reads its own copy; the shared record changes on this thread.
+    std::shared_ptr<LoginData> login;
+    if (loginData != nullptr) {
+        login = std::make_shared<LoginData>();
+        login->copy(loginData);
+    }
     auto clientData = std::make_shared<ClientData>();
     clientData->copy(m_p_cClientData);
     auto roots = std::make_shared<Roots>();
     // The records the worker writes stay while it runs.
     auto keep = std::make_shared<ClientRecords>(applicationRecordsOf(this));
     startWorker(
-        [run, connectSettings, clientData, loginData, roots, keep] {
-            run->errorCode.store(bwFolders_DoWork(run, connectSettings, clientData.get(), loginData, roots.get()));
+        [run, connectSettings, clientData, loginData, login, roots, keep] {
+            run->errorCode.store(
+                bwFolders_DoWork(run, connectSettings, clientData.get(), loginData, login.get(), roots.get()));
         },
         [this, roots] { bwFolders_RunWorkerCompleted(roots); });
 }
 
 int QVDFoldersWindowController::bwFolders_DoWork(const std::shared_ptr<WorkerTriple>& run,
                                                  ConnectSettings* connectSettings, ClientData* clientData,
-                                                 LoginData* loginData, Roots* roots) {
+                                                 LoginData* loginData, const LoginData* login, Roots* roots) {
     if (run->cancellationPending.load()) return kOk;
-    if (loginData == nullptr) return kErrBadArgument;
-    roots->plan = loginData->getPlan();
-    const SessionIds session = sessionIdsOf(*loginData);
+    if (loginData == nullptr || login == nullptr) return kErrBadArgument;
+    roots->plan = login->getPlan();
+    const SessionIds session = sessionIdsOf(*login);
     const int rc = api::getRootFolders(&roots->myfolder, &roots->groupfolder, &roots->syncfolder,
-                                       &roots->autobackupfolder, connectSettings, clientData, loginData);
+                                       &roots->autobackupfolder, connectSettings, clientData, login);
     if (rc == kOk || rc == kErrMaintenance) return rc;
     if (isSessionEndCode(rc)) return endSessionAfter(rc, connectSettings, clientData, loginData, session);
     // Any other failure ends the session too: the client cannot go on
     // without its root folders.
     logOutOnService(connectSettings, clientData, session);
-    loginData->clear();
+    clearLoginOf(loginData, session);
     return rc;
 }
 

@@ -42,8 +42,10 @@ private:
     // What the worker fills, handed to the completion step.
     struct Roots;
 
+    // `login` is the worker's copy of the shared `loginData`, which it only
+    // clears (on the GUI thread) when the session ends.
     static int bwFolders_DoWork(const std::shared_ptr<WorkerTriple>& run, ConnectSettings* connectSettings,
-                                ClientData* clientData, LoginData* loginData, Roots* roots);
+                                ClientData* clientData, LoginData* loginData, const LoginData* login, Roots* roots);
     void bwFolders_ProgressChanged() {}
     void bwFolders_RunWorkerCompleted(const std::shared_ptr<Roots>& roots);
 

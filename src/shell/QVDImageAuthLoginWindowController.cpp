@@ -110,18 +110,24 @@ void QVDImageAuthLoginWindowController::asyncImageAuth() {
     auto clientData = std::make_shared<ClientData>();
     clientData->copy(m_p_cClientData);
     LoginData* loginData = m_p_cLoginData;
+    const SessionIds session = loginData == nullptr ? SessionIds{} : sessionIdsOf(*loginData);
     ClientRecords keep = applicationRecordsOf(this);
-    startWorker(
-        [run, captcha, connectSettings, clientData, loginData, keep] {
-            if (run->cancellationPending.load()) return;
-            const int rc = _getImageAuth(*captcha, connectSettings, clientData.get(), loginData);
-            if (rc != kOk) run->errorCode.store(rc);
-        },
-        [this] { bwImageAuth_RunWorkerCompleted(); });
+    startWorker([run, captcha, connectSettings, clientData, loginData, session,
+                 keep] { bwImageAuth_DoWork(*run, *captcha, connectSettings, clientData.get(), loginData, session); },
+                [this] { bwImageAuth_RunWorkerCompleted(); });
+}
+
+void QVDImageAuthLoginWindowController::bwImageAuth_DoWork(WorkerTriple& run, CaptchaStore& store,
+                                                           ConnectSettings* connectSettings, ClientData* clientData,
+                                                           LoginData* loginData, const SessionIds& session) {
+    if (run.cancellationPending.load()) return;
+    const int rc = _getImageAuth(store, connectSettings, clientData, loginData, session);
+    if (rc != kOk) run.errorCode.store(rc);
 }
 
 int QVDImageAuthLoginWindowController::_getImageAuth(CaptchaStore& store, ConnectSettings* connectSettings,
-                                                     ClientData* clientData, LoginData* loginData) {
+                                                     ClientData* clientData, LoginData* loginData,
+                                                     const SessionIds& session) {
     auto imageAuth = std::make_unique<ImageAuthData>();
     auto image = std::make_unique<BinaryData>();
     int rc = api::imageAuthImageId(imageAuth.get(), connectSettings, clientData);
@@ -132,7 +138,6 @@ int QVDImageAuthLoginWindowController::_getImageAuth(CaptchaStore& store, Connec
         store.image = std::move(image);
         return kOk;
     }
-    const SessionIds session = loginData == nullptr ? SessionIds{} : sessionIdsOf(*loginData);
     endSessionAfter(rc, connectSettings, clientData, loginData, session);
     // Without a captcha the login button does nothing until a reload brings one.
     std::lock_guard lock(store.mutex);
@@ -196,7 +201,7 @@ void QVDImageAuthLoginWindowController::asyncLogin() {
     startLoginWorker(std::move(input), [captcha](int code, const LoginInput& sent) {
         if (code != kErrLoginRefused && code != kErrLoginNeedsCaptcha && code != kErrLoginIdStopped) return code;
         // Every refused attempt gets a fresh captcha; a failed fetch is what the window shows.
-        const int fetched = _getImageAuth(*captcha, sent.connectSettings, sent.clientData.get(), nullptr);
+        const int fetched = _getImageAuth(*captcha, sent.connectSettings, sent.clientData.get(), nullptr, SessionIds{});
         return fetched != kOk ? fetched : code;
     });
 }

@@ -79,9 +79,12 @@ private:
 
     // Fetches a new captcha and its image into `store` (worker thread). A
     // failure drops the captcha the store held and runs the session-end
-    // steps of 1132 and 1133 (`loginData` may be null).
+    // steps of 1132 and 1133 for `session` (`loginData` may be null).
     static int _getImageAuth(CaptchaStore& store, ConnectSettings* connectSettings, ClientData* clientData,
-                             LoginData* loginData);
+                             LoginData* loginData, const SessionIds& session);
+    // The reload's worker: a new captcha unless cancelled.
+    static void bwImageAuth_DoWork(WorkerTriple& run, CaptchaStore& store, ConnectSettings* connectSettings,
+                                   ClientData* clientData, LoginData* loginData, const SessionIds& session);
     void bwImageAuth_RunWorkerCompleted();
 
     std::shared_ptr<CaptchaStore> m_captcha;

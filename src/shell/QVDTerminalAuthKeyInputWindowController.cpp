@@ -242,7 +242,7 @@ void QVDTerminalAuthKeyInputWindowController::asyncAuthTerminal() {
             } else if (endsRegistration(rc)) {
                 forgetTerminalAuthId(rc, input.connectSettings);
                 logOutOnService(input.connectSettings, input.clientData.get(), input.session);
-                if (input.loginData != nullptr) input.loginData->clear();
+                clearLoginOf(input.loginData, input.session);
             } else if (!keptAsIs(rc)) {
                 writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), nullptr, "errno", errno);
                 rc = kErrSystem;
@@ -290,7 +290,7 @@ void QVDTerminalAuthKeyInputWindowController::asyncLogout() {
                 TM_LOG_HERE, getInfoMessage(kInfoLogoutLine), nullptr, "loginId",
                 input.session.loginId.empty() ? nullptr : input.session.loginId.c_str(), "accountId",
                 input.session.accountId.empty() ? nullptr : input.session.accountId.c_str(), "version", kClientVersion);
-            if (input.loginData != nullptr) input.loginData->clear();
+            clearLoginOf(input.loginData, input.session);
         },
         [this] { bwLogout_RunWorkerCompleted(); });
 }

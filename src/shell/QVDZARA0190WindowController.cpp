@@ -6,6 +6,7 @@
 
 #include "api/ApiSession.h"
 #include "core/ClientData.h"
+#include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "shell/LoginSteps.h"
@@ -188,9 +189,18 @@ void QVDZARA0190WindowController::asyncSetEmail(const QString& address) {
     std::shared_ptr<WorkerTriple> run = m_setEmail;
     startWorker(
         [run, email = address.toStdString(), request = sessionRequestOf(this)] {
-            // bwSetEmail_DoWork
-            const int rc = api::setEmail(request.connectSettings, request.clientData.get(), request.loginData,
-                                         email.c_str(), request.session.sessionId.c_str());
+            // bwSetEmail_DoWork: the answer goes into a record of the
+            // worker's own, and what it changes to the shared login data on
+            // the GUI thread.
+            auto answer = std::make_shared<LoginData>();
+            const int rc = api::setEmail(request.connectSettings, request.clientData.get(), answer.get(), email.c_str(),
+                                         request.session.sessionId.c_str());
+            if (rc == kOk) {
+                updateSessionLogin(request, [answer](LoginData& login) {
+                    if (answer->getNickname() != nullptr) login.setNickname(answer->getNickname());
+                    if (answer->getEmail() != nullptr) login.setEmail(answer->getEmail());
+                });
+            }
             endSessionAfter(rc, request.connectSettings, request.clientData.get(), request.loginData, request.session);
             run->errorCode.store(rc);
         },

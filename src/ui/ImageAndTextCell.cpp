@@ -9,6 +9,8 @@
 #include <QToolTip>
 #include <cmath>
 
+#include "ui/PlainText.h"
+
 namespace tenmori {
 
 namespace {
@@ -172,7 +174,7 @@ bool ImageAndTextCell::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
     const QRect expansion = expansionFrame(option.rect, imageSize, QSizeF(width, metrics.height()));
     const QString shown = width > kExpansionMaxWidth
                               ? QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped())
-                              : text;
+                              : plainToolTip(text);
     QToolTip::showText(view->viewport()->mapToGlobal(expansion.topLeft() - QPoint(20, 20)), shown, view->viewport(),
                        option.rect);
     return true;

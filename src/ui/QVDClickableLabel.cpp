@@ -2,13 +2,15 @@
 
 #include <QMouseEvent>
 
+#include "ui/PlainText.h"
+
 namespace tenmori {
 
 QVDClickableLabel::QVDClickableLabel(QWidget* parent) : QVDLabel(parent) {}
 
 void QVDClickableLabel::setText(const QString& text) {
     QVDLabel::setText(text);
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
 }
 
 void QVDClickableLabel::mousePressEvent(QMouseEvent* event) {

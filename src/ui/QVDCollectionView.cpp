@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QUrl>
 #include <algorithm>
 
 #include "ui/QVDArrayController.h"
@@ -254,6 +255,7 @@ void QVDCollectionView::startDragFromItem(QVDItemView* view) {
     QDrag* drag = newRowDrag(this, rows);
     if (view != nullptr) drag->setPixmap(view->grab());
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    emit dragEnded(this);
 }
 
 void QVDCollectionView::keyPressEvent(QKeyEvent* event) {
@@ -315,7 +317,11 @@ bool QVDCollectionView::eventFilter(QObject* watched, QEvent* event) {
 
 bool QVDCollectionView::acceptsDrag(const QDropEvent* event) const {
     const QMimeData* data = event->mimeData();
-    return data != nullptr && (data->hasFormat(kRowDragType) || data->hasUrls());
+    if (data == nullptr) return false;
+    if (data->hasFormat(kRowDragType)) return true;
+    // Files of this machine, not links to web pages.
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 QModelIndex QVDCollectionView::targetAt(const QPoint& viewportPosition) const {

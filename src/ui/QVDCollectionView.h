@@ -93,6 +93,8 @@ signals:
     void dragMoved(QVDCollectionView* view, QDragMoveEvent* event, const QModelIndex& target);
     // Something was dropped on the grid: the receiver takes it and accepts.
     void dropped(QVDCollectionView* view, QDropEvent* event, const QModelIndex& target);
+    // A drag the grid started has ended, dropped somewhere or given up.
+    void dragEnded(QVDCollectionView* view);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

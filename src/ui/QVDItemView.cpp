@@ -6,6 +6,7 @@
 #include <QStyleHints>
 #include <QtGlobal>
 
+#include "ui/PlainText.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDItemImageView.h"
 #include "ui/QVDListViewItem.h"
@@ -34,6 +35,7 @@ QVDItemView::QVDItemView(QVDCollectionView* grid, QWidget* parent)
     font.setPixelSize(11);
     textField_->setFont(font);
     textField_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    textField_->setTextFormat(Qt::PlainText);
     textField_->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge_->hide();
     invalidField_->setObjectName(QStringLiteral("invalid"));
@@ -63,7 +65,7 @@ void QVDItemView::setInvalid(bool invalid) {
 void QVDItemView::showItem(const QVDListViewItem* item) {
     if (item == nullptr) return;
     fullName_ = item->fileName();
-    textField_->setToolTip(fullName_);
+    textField_->setToolTip(plainToolTip(fullName_));
     elideName();
     picture_->setImage(item->thumb());
     badge_->setImage(item->badgeImage());
@@ -131,7 +133,7 @@ void QVDItemView::refreshInvalidFromField() {
 void QVDItemView::paintEvent(QPaintEvent* event) {
     refreshInvalidFromField();
     for (QLabel* field : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (field->toolTip().isEmpty()) field->setToolTip(field->text());
+        if (field->toolTip().isEmpty()) field->setToolTip(plainToolTip(field->text()));
     }
     applyTextColor();
 

@@ -20,6 +20,12 @@ QVDOutlineView::QVDOutlineView(QWidget* parent) : QTreeView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
     setItemDelegate(new ImageAndTextCell(this));
+    // Rows are dragged out and things dropped in; the screen decides what a
+    // drop does (dragMoved, dropped): the model itself takes none.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(true);
 }
 
 QVDOutlineView::~QVDOutlineView() = default;
@@ -169,6 +175,7 @@ void QVDOutlineView::startDrag(Qt::DropActions supportedActions) {
     QStringList rows;
     for (const QModelIndex& item : items) rows << QString::number(rowForItem(item));
     newRowDrag(this, rows)->exec(supportedActions);
+    emit dragEnded(this);
 }
 
 bool QVDOutlineView::isForbiddenRoot(const QModelIndex& index) const {

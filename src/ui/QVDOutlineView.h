@@ -69,6 +69,8 @@ signals:
     void dragMoved(QVDOutlineView* view, QDragMoveEvent* event, const QModelIndex& target);
     // Something was dropped on the view: the receiver takes it and accepts.
     void dropped(QVDOutlineView* view, QDropEvent* event, const QModelIndex& target);
+    // A drag the view started has ended, dropped somewhere or given up.
+    void dragEnded(QVDOutlineView* view);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -52,6 +52,7 @@ QVDStatusLabel::QVDStatusLabel(const QSize& size, QWidget* parent)
     setWidgetFrame(m_ivIcon, QRectF(0, y, kIconWidth, kLineHeight));
     m_ivIcon->setAlignment(Qt::AlignCenter);
     m_txtText->setAutoFillBackground(false);
+    m_txtText->setTextFormat(Qt::PlainText);
     m_txtText->setTextInteractionFlags(Qt::NoTextInteraction);
     m_txtText->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11));
     m_txtText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

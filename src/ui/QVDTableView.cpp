@@ -29,6 +29,12 @@ QVDTableView::QVDTableView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     setItemDelegate(new ImageAndTextCell(this));
     useAlternatingRowColors(this);
+    // Rows are dragged out and things dropped in; the screen decides what a
+    // drop does (dragMoved, dropped): the model itself takes none.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(true);
 }
 
 QVDTableView::~QVDTableView() = default;
@@ -119,14 +125,24 @@ void QVDTableView::dragEnterEvent(QDragEnterEvent* event) {
     QTableView::dragEnterEvent(event);
 }
 
+QModelIndex QVDTableView::dropTargetAt(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid()) return index;
+    // The margins in which the view draws its drop indicator between rows.
+    const QRect rect = visualRect(index);
+    const int margin = std::clamp(qRound(rect.height() / 5.5), 2, 12);
+    if (position.y() - rect.top() < margin || rect.bottom() - position.y() < margin) return QModelIndex();
+    return index;
+}
+
 void QVDTableView::dragMoveEvent(QDragMoveEvent* event) {
     QTableView::dragMoveEvent(event);
-    emit dragMoved(this, event, indexAt(event->position().toPoint()));
+    emit dragMoved(this, event, dropTargetAt(event->position().toPoint()));
 }
 
 void QVDTableView::dropEvent(QDropEvent* event) {
     event->ignore();
-    emit dropped(this, event, indexAt(event->position().toPoint()));
+    emit dropped(this, event, dropTargetAt(event->position().toPoint()));
     // End the drag state and the drop indicator without the model's drop.
     QDragLeaveEvent leave;
     QTableView::dragLeaveEvent(&leave);
@@ -175,6 +191,7 @@ void QVDTableView::startDrag(Qt::DropActions supportedActions) {
     drag->setPixmap(dragImageForRowsWithIndexes(rows, &offset));
     drag->setHotSpot(offset);
     drag->exec(supportedActions);
+    emit dragEnded(this);
 }
 
 void QVDTableView::paintEvent(QPaintEvent* event) {

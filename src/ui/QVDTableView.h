@@ -43,6 +43,11 @@ public:
     // "fileNameThumb" column; null for no rows. The offset is zero.
     QPixmap dragImageForRowsWithIndexes(const std::vector<int>& rows, QPoint* offset = nullptr) const;
 
+    // The row a drop at `position` (viewport coordinates) goes into: the row
+    // under it, or none (the folder listed) over empty space and near a
+    // row's top or bottom edge, where the view marks the gap between rows.
+    QModelIndex dropTargetAt(const QPoint& position) const;
+
     // The menu shown on a context-menu request (not owned; none by default).
     void setMenu(QMenu* menu);
     QMenu* menu() const;
@@ -60,10 +65,12 @@ signals:
     // Rows are about to be dragged out; a receiver clears *allow to refuse.
     void dragStarting(QVDTableView* view, const std::vector<int>& rows, bool* allow);
     // A drag moves over the view, after the view's own handling: the
-    // receiver accepts or ignores the event (target: the row under it).
+    // receiver accepts or ignores the event (target: dropTargetAt).
     void dragMoved(QVDTableView* view, QDragMoveEvent* event, const QModelIndex& target);
     // Something was dropped on the view: the receiver takes it and accepts.
     void dropped(QVDTableView* view, QDropEvent* event, const QModelIndex& target);
+    // A drag the view started has ended, dropped somewhere or given up.
+    void dragEnded(QVDTableView* view);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

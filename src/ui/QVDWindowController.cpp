@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/LoginData.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
@@ -452,6 +453,13 @@ QVDImageView* QVDWindowController::processingPicture() const { return m_p_picLoa
 QVDLabel* QVDWindowController::processingLabel() const { return m_p_lblProcessingScreen.data(); }
 
 // ---- workers ---------------------------------------------------------------
+
+std::shared_ptr<const LoginData> QVDWindowController::loginCopy() const {
+    if (m_p_cLoginData == nullptr) return nullptr;
+    auto copy = std::make_shared<LoginData>();
+    copy->copy(m_p_cLoginData);
+    return copy;
+}
 
 void QVDWindowController::postCompletion(std::function<void()> completion) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();

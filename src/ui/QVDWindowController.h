@@ -168,6 +168,9 @@ public:
 
     // The shared records (not owned).
     LoginData* loginData() const { return m_p_cLoginData; }
+    // A copy of the shared login data, whole even while the GUI thread
+    // changes the record: what a worker reads. Null without one.
+    std::shared_ptr<const LoginData> loginCopy() const;
     void setLoginData(LoginData* value) { m_p_cLoginData = value; }
     LoginSettings* loginSettings() const { return m_p_cLoginSettings; }
     void setLoginSettings(LoginSettings* value) { m_p_cLoginSettings = value; }

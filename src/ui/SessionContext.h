@@ -64,6 +64,10 @@ public:
     SessionContext& operator=(const SessionContext&) = delete;
 
     const std::string& accountId() const { return accountId_; }
+    // The session has ended (logout): an answer that comes for it later
+    // belongs to no session and changes nothing. Any thread.
+    void markEnded() { ended_.store(true); }
+    bool hasEnded() const { return ended_.load(); }
 
     int makeBackupSettings();
     int makeWidgetSettings();
@@ -117,6 +121,7 @@ public:
 
 private:
     std::string accountId_;
+    std::atomic<bool> ended_{false};
     std::unique_ptr<BackupSettings> backupSettings_;
     std::unique_ptr<WidgetSettings> widgetSettings_;
     std::unique_ptr<WindowSettings> windowSettings_;

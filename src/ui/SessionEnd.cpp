@@ -1,5 +1,7 @@
 #include "ui/SessionEnd.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <memory>
 #include <unordered_map>
 
@@ -61,8 +63,31 @@ int endSessionAfter(int code, ConnectSettings* connectSettings, ClientData* clie
     }
     writeInfoLogWithTwoStrings(TM_LOG_HERE, getInfoMessage(kInfoLogoutLine), nullptr, "loginId",
                                textOrNull(ids.loginId), "accountId", textOrNull(ids.accountId));
-    if (loginData != nullptr) loginData->clear();
+    clearLoginOf(loginData, ids);
     return code;
+}
+
+void clearLoginOf(LoginData* loginData, const SessionIds& ids) {
+    writeSharedLogin(loginData, [session = ids.sessionId](LoginData& login) {
+        const char* current = login.getSessionId();
+        if (session.empty() || current == nullptr || session == current) login.clear();
+    });
+}
+
+void writeSharedLogin(LoginData* loginData, std::function<void(LoginData&)> write) {
+    if (loginData == nullptr || !write) return;
+    QCoreApplication* application = QCoreApplication::instance();
+    std::weak_ptr<LoginData> shared = loginData->weak_from_this();
+    if (application == nullptr || QThread::currentThread() == application->thread() || shared.expired()) {
+        write(*loginData);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application,
+        [shared, write = std::move(write)] {
+            if (const std::shared_ptr<LoginData> record = shared.lock()) write(*record);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace tenmori

@@ -11,8 +11,9 @@
 //         LoginData cleared;
 //   9006  maintenance: nothing here, the code is only passed on.
 //
-// Plain C++, no Qt: engines without a window call it too.
+// Plain C++ for its callers: engines without a window call it too.
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -48,10 +49,23 @@ struct SessionIds {
 };
 SessionIds sessionIdsOf(const LoginData& loginData);
 
+// Writes the client's shared login data where it is read: on the
+// application's (GUI) thread. Called there, without a running application,
+// or for a record no shared pointer owns (a worker's private copy), `write`
+// runs at once; from a worker it is queued to the GUI thread, ahead of
+// anything the worker queues after it (its completion), and dropped should
+// the record be gone by then.
+void writeSharedLogin(LoginData* loginData, std::function<void(LoginData&)> write);
+// Clears `loginData` through writeSharedLogin while it still holds the
+// session `ids` (or no session): a login made since stays.
+void clearLoginOf(LoginData* loginData, const SessionIds& ids);
+
 // Every step above for `code`: on 1132 the terminal id is forgotten and saved;
 // on 1132 and 1133 the session `ids` is logged out on the service, the logout
-// line written and `loginData` (optional) cleared. Other codes, 9006 among
-// them, do nothing. The logout's own result is not reported. Returns `code`.
+// line written and `loginData` (optional) cleared through writeSharedLogin,
+// unless it holds another session by then (a newer login stays). Other
+// codes, 9006 among them, do nothing. The logout's own result is not
+// reported. Returns `code`.
 int endSessionAfter(int code, ConnectSettings* connectSettings, ClientData* clientData, LoginData* loginData,
                     const SessionIds& ids);
 

@@ -18,6 +18,7 @@
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
 #include "browser/SyncFolderSearch.h"
+#include "browser/state/BrowserConstants.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
@@ -388,6 +389,97 @@ TEST_F(BrowserCommandsTest, BackupFolderLoaderFillsTheManualBackupNodeOnce) {
     EXPECT_GT(client.app->records().manualbackupfolderList->getCount(), 0);
 }
 
+// While the backup folders are not loaded, the first click on a backup
+// root of the security area loads them and then lists the root; opening
+// such a root fills it and selects it, but lists nothing.
+TEST_F(BrowserCommandsTest, BackupRootsListOnTheirFirstClickAndNotWhenOpened) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(client.app->records().loginData->getAuthority(), '0');
+    QVDTreeController* tree = browser->views.treeControllerSecuritySpace;
+    QVDOutlineView* outline = browser->views.outlineViewSecuritySpace;
+    auto root = [&](const char* title) -> QVDTreeNode* {
+        for (const auto& top : tree->rootNodes()) {
+            for (const auto& child : top->children()) {
+                if (child->title() == QString::fromUtf8(title)) return child.get();
+            }
+        }
+        return nullptr;
+    };
+    auto listings = [&] {
+        std::vector<std::string> found;
+        for (const std::string& started : browser->gate->startedNow()) {
+            if (started.rfind("fileList:", 0) == 0) found.push_back(started);
+        }
+        return found;
+    };
+    auto idle = [&] {
+        return test::spinUntil([&] { return !browser->workers()->folders.busy && !browser->workers()->fileList.busy; });
+    };
+    struct Case {
+        const char* title;
+        bool click;            // else opened
+        const char* listedId;  // null: nothing listed
+    };
+    const Case cases[] = {
+        {"手動バックアップ", true, "virtualManualbackupfolder"},
+        {"自動バックアップ", true, "virtualAutobackupfolder"},
+        {"手動バックアップ", false, nullptr},
+        {"自動バックアップ", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.click ? " clicked" : " opened"));
+        client.app->records().manualbackupfolderList->clear();
+        client.app->records().autobackupfolderList->clear();
+        tree->clearSelection();
+        browser->views.treeControllerOnlineStorage->selectNode(
+            browser->views.treeControllerOnlineStorage->rootNode(0)->childAt(0));
+        ASSERT_TRUE(idle());
+        QVDTreeNode* node = root(c.title);
+        ASSERT_NE(node, nullptr);
+        outline->collapse(tree->indexForNode(node));
+        const size_t listedBefore = listings().size();
+        if (c.click) {
+            tree->selectNode(node);
+        } else {
+            outline->expand(tree->indexForNode(node));
+        }
+        ASSERT_TRUE(idle()) << "the loaders never ended";
+        EXPECT_GT(node->childCount(), 0);
+        EXPECT_EQ(tree->selectedNode(), node);
+        const std::vector<std::string> listed = listings();
+        if (c.listedId == nullptr) {
+            EXPECT_EQ(listed.size(), listedBefore);
+        } else {
+            ASSERT_EQ(listed.size(), listedBefore + 1);
+            EXPECT_NE(listed.back().find(std::string("id=") + c.listedId), std::string::npos) << listed.back();
+        }
+    }
+    EXPECT_TRUE(client.prompter.codes().empty());
+}
+
+// Going to a folder while a listing runs changes nothing: a running search
+// keeps its mode, page and keyword, and the search asks with its keyword.
+TEST_F(BrowserCommandsTest, GoingToAFolderDuringASearchKeepsTheSearch) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->gate->close();
+    browser->views.txtSearch->setText(QStringLiteral("議題"));
+    browser->btnSearch_Click();
+    ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() > 0; })) << "the search never started";
+    const size_t started = browser->gate->startedCount();
+    EXPECT_EQ(browser->QVDFolderListInvoke::gotoFileId(client.app->records().myfolderData->getFileId(), true), 0);
+    EXPECT_EQ(browser->fileListApiMode(), browser::kApiModeSearch);
+    EXPECT_EQ(browser->searchKeyword(), "議題");
+    EXPECT_EQ(browser->currentPage(), 1);
+    browser->gate->release();
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileList.busy; }));
+    EXPECT_EQ(browser->gate->startedCount(), started) << "another listing started";
+    EXPECT_EQ(browser->fileListApiMode(), browser::kApiModeSearch);
+}
+
 TEST_F(BrowserCommandsTest, ItemLoaderRefreshesTheRowOfAFileStillListed) {
     test::LoggedInClient client;
     test::TestBrowserWindow* browser = client.browser();
@@ -428,12 +520,12 @@ TEST_F(BrowserCommandsTest, SyncRootSearchWalksTheMemberFoldersOfTheService) {
         }
         return 0;
     });
-    ASSERT_EQ(browser->makeSyncOwnerMemberFolderIdList(syncRoot), 0);
-    browser->setSearchKeyword("議題_");
+    const SessionIds session = browser->sessionIds();
+    ASSERT_EQ(browser->makeSyncOwnerMemberFolderIdList(syncRoot, session), 0);
     FileList page1;
     // A member folder without hits (the service answers "nothing found")
     // does not end the search.
-    ASSERT_EQ(browser->searchSyncFolder(&page1, syncRoot), 0);
+    ASSERT_EQ(browser->searchSyncFolder(&page1, syncRoot, "議題_", 1, session), 0);
     EXPECT_EQ(page1.getCount(), 100);
     EXPECT_EQ(page1.getResultAllCount(), syncsearch::kMorePagesCount);
     EXPECT_EQ(browser->syncSearchPageStarts().size(), 2u);
@@ -441,7 +533,7 @@ TEST_F(BrowserCommandsTest, SyncRootSearchWalksTheMemberFoldersOfTheService) {
     // Cancelled from the busy popup: nothing more is asked.
     browser->cancelSearch();
     FileList cancelled;
-    EXPECT_EQ(browser->searchSyncFolder(&cancelled, syncRoot), 0);
+    EXPECT_EQ(browser->searchSyncFolder(&cancelled, syncRoot, "議題_", 2, session), 0);
     EXPECT_EQ(cancelled.getCount(), 0);
 }
 

@@ -255,6 +255,99 @@ TEST_F(BrowserEventsTest, AListRowDroppedOnATreeFolderMovesAfterTheConfirmation)
     EXPECT_EQ(browser->gate->startedNow().back(), "move: メモ.txt マイフォルダ -> 書類");
 }
 
+// A drop carries its own items only: the browser's own drag that ended
+// without a drop leaves nothing behind, a drag of web links is refused and
+// moves nothing (also while a drag of the browser's rows runs), and a drop
+// on the gap between two rows of the list goes to the folder listed.
+TEST_F(BrowserEventsTest, ADropCarriesItsOwnItemsOnly) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+    browser->views.outlineViewOnlineStorage->expand(browser->views.treeControllerOnlineStorage->indexForNode(myNode));
+    ASSERT_TRUE(waitIdle(browser));
+    QVDTreeNode* papers = childNamed(browser, myNode, "書類");
+    ASSERT_NE(papers, nullptr);
+    QMimeData link;
+    link.setUrls({QUrl("https://example.com/page"), QUrl("file://server/share/x")});
+    QMimeData rows;
+    rows.setData(QStringLiteral("AppListTableViewDataType"), "0");
+    const size_t startedBefore = browser->gate->startedCount();
+    const int askedBefore = client->prompter.count();
+    auto dragMemo = [&] {
+        browser->views.arrayController->clearSelection();
+        browser->views.arrayController->selectItem(listItemNamed(browser, "メモ.txt"));
+        return browser->lvFileList_ItemDrag();
+    };
+    auto offerEverywhere = [&](const QMimeData& data) {
+        EXPECT_EQ(browser->lvFileList_DragOver(&data, listItemNamed(browser, "書類")), 0);
+        browser->lvFileList_DragDrop(&data);
+        browser->trvOnlineStorage_DragEnter();
+        EXPECT_EQ(browser->trvOnlineStorage_DragOver(papers, &data), 0);
+        browser->trvOnlineStorage_DragDrop(&data);
+    };
+
+    {
+        SCOPED_TRACE("after a drag dropped nowhere");
+        ASSERT_TRUE(dragMemo());
+        emit browser->views.tableViewFileList->dragEnded(browser->views.tableViewFileList);
+        offerEverywhere(link);
+        offerEverywhere(rows);
+    }
+    {
+        SCOPED_TRACE("web links while the browser's own drag runs");
+        ASSERT_TRUE(dragMemo());
+        offerEverywhere(link);
+        emit browser->views.tableViewFileList->dragEnded(browser->views.tableViewFileList);
+    }
+    EXPECT_EQ(browser->gate->startedCount(), startedBefore);
+    EXPECT_EQ(client->prompter.count(), askedBefore) << "a move was asked for";
+
+    // Files dropped on the top edge of 書類's row: the gap above it.
+    browser->recordCommands = true;
+    browser->flags = {};
+    browser->flags.paste = true;
+    browser->widgetSettings()->setUploadSetting('0');
+    QVDTableView* table = browser->views.tableViewFileList;
+    QVDArrayController* list = browser->views.arrayController;
+    int papersRow = -1;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->items()[static_cast<size_t>(row)].get() == listItemNamed(browser, "書類")) papersRow = row;
+    }
+    ASSERT_GE(papersRow, 0);
+    const QRect rect = table->visualRect(list->index(papersRow, 0));
+    ASSERT_TRUE(rect.isValid() && table->indexAt(rect.center()).row() == papersRow) << "the list shows no rows";
+    QMimeData files;
+    files.setUrls(localFiles());
+    struct Case {
+        const char* what;
+        QPoint at;
+        const char* uploadedInto;
+    };
+    const Case cases[] = {
+        {"on the row", rect.center(), "書類"},
+        {"on the gap above the row", QPoint(rect.center().x(), rect.top() + 1), "マイフォルダ"},
+        {"on the gap below the row", QPoint(rect.center().x(), rect.bottom() - 1), "マイフォルダ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->clearSelection();
+        const size_t started = browser->gate->startedCount();
+        QDragEnterEvent enter(c.at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted()) << "the list takes no file drags";
+        QDragMoveEvent move(c.at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(c.at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &drop);
+        ASSERT_TRUE(uploadDone(browser));
+        ASSERT_EQ(browser->gate->startedCount(), started + 1);
+        EXPECT_EQ(browser->gate->startedNow().back(), std::string("upload: ") + c.uploadedInto + " paths=2 tags=");
+    }
+}
+
 // The list's menu: the rules show its items for the selection when it
 // opens, and each item runs its command on the selection.
 TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {

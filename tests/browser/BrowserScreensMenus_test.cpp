@@ -356,6 +356,26 @@ TEST(BrowserPasteboard, FileUrlsOnTheClipboard) {
          true,
          {"/x/y", "/x/z#"},
          {"/x/y", "/x/z%23"}},
+        {"only this machine's absolute paths",
+         [] {
+             auto* data = new QMimeData;
+             data->setUrls({QUrl("file://localhost/tmp/x"), QUrl("file://LocalHost/tmp/y%20z/"),
+                            QUrl("file://server/share/x"), QUrl("file:y"), QUrl("file:///tmp/a%00b"),
+                            QUrl("file:///")});
+             return data;
+         },
+         true,
+         {"/tmp/x", "/tmp/y z", "/"},
+         {"/tmp/x", "/tmp/y%20z", "/"}},
+        {"another machine's share and a relative path",
+         [] {
+             auto* data = new QMimeData;
+             data->setUrls({QUrl("file://server/share/x"), QUrl("file:y")});
+             return data;
+         },
+         false,
+         {},
+         {}},
         {"text only",
          [] {
              auto* data = new QMimeData;

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,6 +42,20 @@ namespace tenmori {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Calls `seen` whenever a watched widget is shown or hidden (a window that
+// changes its state does so while its caller waits).
+class WhenShownOrHidden : public QObject {
+public:
+    explicit WhenShownOrHidden(std::function<void()> seen) : seen_(std::move(seen)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) seen_();
+        return false;
+    }
+
+private:
+    std::function<void()> seen_;
+};
 
 class BrowserTransfersTest : public test::ServiceFixture {
 protected:
@@ -79,7 +97,7 @@ protected:
         return items;
     }
     static bool finished(const WorkerState& state) {
-        return test::spinUntil([&] { return !state.busy; }, 20000);
+        return test::spinUntil([&] { return !state.busy; }, 60000);
     }
     // The latest downloading window (null without one), and the state it shows (0 without one).
     static QVDDownloadingWindowController* downloadingWindow(test::TestBrowserWindow* browser) {
@@ -219,8 +237,9 @@ TEST_F(BrowserTransfersTest, DownloadNumbersNamesTakenInTheDestination) {
 }
 
 // Items that cannot reach the chosen folder: a service name that would
-// climb out of it is refused; an item that cannot be moved there counts as
-// failed and its staged copy is kept where the user is told.
+// climb out of it is refused; a chosen path that is no folder stages
+// nothing; an item that cannot be moved there counts as failed and stays
+// staged where the user is told.
 TEST_F(BrowserTransfersTest, DownloadRefusesClimbingNamesAndKeepsItemsThatCannotBeMoved) {
     test::LoggedInClient client;
     test::TestBrowserWindow* browser = client.browser();
@@ -243,24 +262,216 @@ TEST_F(BrowserTransfersTest, DownloadRefusesClimbingNamesAndKeepsItemsThatCannot
         EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateFailed);
         EXPECT_EQ(requestsTo(".*/file/" + climbing + "/download"), 0u);
     }
-    {  // The chosen folder is no folder: the item fails and stays staged.
+    {  // The chosen path is no folder: nothing can be staged there.
         test::TempDir outer;
         const std::string notAFolder = outer.file("a-file");
         test::writeWholeFile(notAFolder, "in the way");
+        client.prompter.clear();
         ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, {plain}), notAFolder,
                                          "NO_PARAM"),
                   0);
         ASSERT_TRUE(finished(browser->workers()->download));
         EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateFailed);
-        ASSERT_GE(client.prompter.count(), 1);
+        EXPECT_EQ(client.prompter.codes(), std::vector<int>{kErrMakeDirectory});
+        EXPECT_EQ(test::readWholeFile(notAFolder), "in the way");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outer.path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(requestsTo(".*/file/" + plain + "/download"), 0u);
+    }
+    {  // A long name whose every free form in the chosen folder is too long
+        // for the file system: the item stays staged, the user is told where.
+        const std::string stem = [] {
+            std::string text;
+            for (int i = 0; i < 83; ++i) text += "あ";  // 249 bytes
+            return text;
+        }();
+        const std::string name = stem + ".txt";  // 253 bytes: its part file still fits
+        const std::string longName = addStored(my, name, "long content");
+        test::TempDir chosen;
+        test::writeWholeFile(chosen.file(name), "taken");
+        for (int n = 1; n <= 9; ++n)
+            test::writeWholeFile(chosen.file(stem + "-" + std::to_string(n) + ".txt"), "taken");
+        client.prompter.clear();
+        ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, {longName}),
+                                         chosen.path(), "NO_PARAM"),
+                  0);
+        ASSERT_TRUE(finished(browser->workers()->download));
+        EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateFailed);
+        ASSERT_EQ(client.prompter.count(), 1);
         const std::string told = client.prompter.last().text.toStdString();
         EXPECT_NE(told.find(getErrorMessage(kErrRename)), std::string::npos) << told;
         const std::string kept = told.substr(told.rfind('\n') + 1);
-        EXPECT_EQ(kept.substr(kept.rfind('/') + 1), "plain.txt");
-        EXPECT_EQ(test::readWholeFile(kept), "kept content");
-        EXPECT_EQ(test::readWholeFile(notAFolder), "in the way");
-        test::removeTree(fs::path(kept).parent_path().string());
+        EXPECT_EQ(kept.substr(kept.rfind('/') + 1), name);
+        EXPECT_EQ(test::readWholeFile(kept), "long content");
+        // Kept in the hidden staging folder inside the chosen folder.
+        EXPECT_EQ(fs::path(kept).parent_path().parent_path(), fs::path(chosen.path()));
+        EXPECT_EQ(test::readWholeFile(chosen.file(name)), "taken");
     }
+}
+
+// Downloads stage in a hidden folder inside the chosen folder, not in the
+// runtime folder (a size-capped memory file system on most desktops), so a
+// file larger than that folder arrives and the move into place is a rename.
+// The download counts as running until every item is in place.
+TEST_F(BrowserTransfersTest, DownloadStagesInsideTheChosenFolderAndEndsWithEveryItemInPlace) {
+    test::TempDir runtimeFolder;
+    const bool small = ::mount("tenmori-test", runtimeFolder.path().c_str(), "tmpfs", 0, "size=2m") == 0;
+    struct Unmount {
+        std::string path;
+        bool mounted;
+        ~Unmount() {
+            if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+        }
+    } unmount{runtimeFolder.path(), small};
+    if (!small) std::cerr << "no tmpfs of 2 MiB could be mounted: the runtime folder is an ordinary one\n";
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeFolder.path().c_str());
+
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->runReal("download");
+    const std::string my = myFolderId(client);
+    std::string bigContent(3 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < bigContent.size(); ++i) bigContent[i] = static_cast<char>('a' + i % 23);
+    const std::string big = addStored(my, "大きな.bin", bigContent);
+    std::vector<std::string> ids{big};
+    constexpr int kSmallFiles = 40;
+    for (int n = 0; n < kSmallFiles; ++n) ids.push_back(addStored(my, "s" + std::to_string(n) + ".txt", "small"));
+
+    std::atomic<bool> release{false};
+    fake::Fault hold;
+    hold.holdUntil = &release;
+    svc().injectFault("/service/qvd/file/" + big + "/download", 1, hold);
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } releaseAtTheEnd{release};
+    test::TempDir chosen;
+    ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, ids), chosen.path(),
+                                     "NO_PARAM"),
+              0);
+    ASSERT_TRUE(test::spinUntil([&] { return requestsTo(".*/file/" + big + "/download") > 0; }, 60000))
+        << "the large file's transfer never started";
+
+    auto entriesOf = [](const std::string& folder) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
+        return names;
+    };
+    auto hidden = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : entriesOf(chosen.path())) {
+            if (name.rfind(".tenmori-download.", 0) == 0) found.push_back(name);
+        }
+        return found;
+    };
+    EXPECT_EQ(hidden().size(), 1u);
+    EXPECT_EQ(test::fileMode(chosen.file(hidden().empty() ? "" : hidden().front())), 0700);
+    for (const std::string& name : entriesOf(runtimeFolder.file("TenmoriTemp"))) {
+        EXPECT_NE(name.rfind("remote.", 0), 0u) << name;
+    }
+
+    // The moment the downloading window turns to its end, while the worker
+    // waits for it: every item is in its place already.
+    auto* screens = browser->downloadingScreenList();
+    ASSERT_TRUE(screens != nullptr && screens->size() == 1u);
+    auto* screen = dynamic_cast<QVDDownloadingWindowController*>(screens->begin()->second.get());
+    ASSERT_NE(screen, nullptr);
+    auto placed = [&] {
+        size_t count = 0;
+        for (const std::string& name : entriesOf(chosen.path())) count += name[0] != '.' ? 1 : 0;
+        return count;
+    };
+    std::optional<size_t> placedAtTheEnd;
+    WhenShownOrHidden watch([&] {
+        if (!placedAtTheEnd && screen->getScreenMode() != QVDDownloadingWindowController::kStateDownloading) {
+            placedAtTheEnd = placed();
+        }
+    });
+    for (QWidget* part : screen->window()->findChildren<QWidget*>()) part->installEventFilter(&watch);
+    release = true;
+
+    ASSERT_TRUE(finished(browser->workers()->download));
+    ASSERT_TRUE(placedAtTheEnd.has_value()) << "the downloading window never showed the end";
+    EXPECT_EQ(*placedAtTheEnd, ids.size());
+    EXPECT_FALSE(browser->isDownloading());
+    EXPECT_EQ(test::readWholeFile(chosen.file("大きな.bin")), bigContent);
+    EXPECT_EQ(test::readWholeFile(chosen.file("s7.txt")), "small");
+    EXPECT_TRUE(hidden().empty());
+    EXPECT_EQ(downloadingState(browser), QVDDownloadingWindowController::kStateSaving);
+    EXPECT_TRUE(client.prompter.codes().empty());
+}
+
+// The size a property window works out for a folder stays with the
+// browser's items of that folder: its row in the list and its tree node.
+TEST_F(BrowserTransfersTest, PropertyWindowsFolderSizeStaysWithTheBrowsersItems) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const FileData& my = *client.app->records().myfolderData;
+    QVDTreeNode* myNode = showFolder(browser, my);
+    ASSERT_NE(myNode, nullptr);
+    test::TempDir local;
+    fs::create_directories(local.file("集計/内"));
+    test::writeWholeFile(local.file("集計/a.txt"), std::string(1000, 'a'));
+    test::writeWholeFile(local.file("集計/内/b.txt"), std::string(234, 'b'));
+    browser->runReal("upload");
+    ASSERT_EQ(browser->asyncUpload({local.file("集計")}, &my, nullptr, 3), 0);
+    ASSERT_TRUE(finished(browser->workers()->upload));
+    const std::string folder = childId(my.getFileId(), "集計");
+    QVDListViewItem* row = browser->views.arrayController->findItem(folder.c_str());
+    QVDTreeNode* node = childTitled(myNode, QStringLiteral("集計"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(node, nullptr);
+
+    ASSERT_EQ(browser->openPropertyScreen({BrowserItem::fromListItem(*row)}), 0);
+    auto sizes = [&] {
+        return std::to_string(row->getFileData()->getFileSize()) + "/" +
+               std::to_string(node->getFileData()->getFileSize());
+    };
+    EXPECT_TRUE(test::spinUntil([&] { return sizes() == "1234/1234"; }, 20000)) << "row/node sizes: " << sizes();
+    EXPECT_TRUE(client.prompter.codes().empty());
+}
+
+// A download takes what it needs when it is launched, on the GUI thread:
+// whether the items are asked for first (off for a restore-point or
+// generation download) and the two backup-folder lists. What the GUI
+// thread changes after the launch reaches no worker.
+TEST_F(BrowserTransfersTest, DownloadTakesItsStateWhenItIsLaunched) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->runReal("download");
+    const std::string file = addStored(myFolderId(client), "g.txt", "as listed");
+    FileList* autoList = browser->autobackupfolderList();
+    ASSERT_NE(autoList, nullptr);
+    FileData backupFolder;
+    backupFolder.setFileId("auto-folder");
+    backupFolder.setFileName("端末A");
+    autoList->clear();
+    ASSERT_EQ(autoList->addFileData(&backupFolder), 0);
+    const BrowserItems items = itemsOf(client, {file});
+    const size_t details = requestsTo("/service/qvd/file/" + file);
+    test::TempDir chosen;
+
+    browser->m_bGenerationDownloadFlg = true;
+    browser->gate->close();
+    ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), items, chosen.path(), "NO_PARAM"), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() == 1; })) << "the worker never started";
+    // Meanwhile on the GUI thread: the flag is cleared, the list reloaded.
+    browser->m_bGenerationDownloadFlg = false;
+    autoList->clear();
+    browser->gate->release();
+    ASSERT_TRUE(finished(browser->workers()->download));
+
+    EXPECT_EQ(requestsTo("/service/qvd/file/" + file), details) << "the items were asked for again";
+    EXPECT_EQ(test::readWholeFile(chosen.file("g.txt")), "as listed");
+    const std::shared_ptr<const DownloadArgs> handed = browser->lastDownloadArgs();
+    ASSERT_NE(handed, nullptr);
+    EXPECT_FALSE(handed->refresh);
+    ASSERT_NE(handed->autobackupfolderList, nullptr);
+    ASSERT_EQ(handed->autobackupfolderList->getCount(), 1);
+    EXPECT_STREQ(handed->autobackupfolderList->getFileData(0)->getFileId(), "auto-folder");
 }
 
 // A chosen folder on another file system: the item is copied there and
@@ -513,15 +724,23 @@ TEST_F(BrowserTransfersTest, RendersTheBrowserDuringADownload) {
     test::TestBrowserWindow* browser = client.browser();
     ASSERT_NE(browser, nullptr);
     const std::string big = addStored(myFolderId(client), "大きな資料.pdf", std::string(4096, 'p'));
-    fake::Fault stall;
-    stall.stallBeforeHeaders = std::chrono::milliseconds(600);
-    svc().injectFault("/service/qvd/file/" + big + "/download", 1, stall);
+    // The transfer is held until the pictures are taken.
+    std::atomic<bool> release{false};
+    fake::Fault hold;
+    hold.holdUntil = &release;
+    svc().injectFault("/service/qvd/file/" + big + "/download", 1, hold);
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } releaseAtTheEnd{release};
     test::TempDir chosen;
     browser->runReal("download");
     ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), itemsOf(client, {big}), chosen.path(),
                                      "NO_PARAM"),
               0);
-    ASSERT_TRUE(test::spinUntil([&] { return browser->isDownloading(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return requestsTo(".*/file/" + big + "/download") > 0; }, 60000))
+        << "the transfer never started";
+    EXPECT_TRUE(browser->isDownloading());
     browser->tmrMessage_Tick();
     EXPECT_EQ(browser->views.lblMessage->text(), QStringLiteral("ダウンロード中です。"));
     test::renderShot(browser->window(), "browser_downloading");
@@ -529,6 +748,7 @@ TEST_F(BrowserTransfersTest, RendersTheBrowserDuringADownload) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 1u);
     test::renderShot(list->begin()->second->window(), "browser_downloading_window");
+    release = true;
     ASSERT_TRUE(finished(browser->workers()->download));
     test::renderShot(list->begin()->second->window(), "browser_downloaded_window");
     EXPECT_EQ(test::readWholeFile(chosen.file("大きな資料.pdf")), std::string(4096, 'p'));

@@ -210,6 +210,13 @@ public:
     std::vector<std::string> commands;
 
     using QVDFolderListWindowController::sessionIds;
+    // Set on the GUI thread before a restore-point or generation download.
+    using QVDFolderListWindowController::m_bGenerationDownloadFlg;
+    // What the latest download worker was handed.
+    std::shared_ptr<const DownloadArgs> lastDownloadArgs() {
+        std::lock_guard lock(gate->mutex);
+        return lastDownloadArgs_;
+    }
 
     // Lets the worker of that name ("upload", "download", "rename",
     // "tagSettings", "createFolder", "restorePoint", "tag", "copy", "move",
@@ -326,6 +333,10 @@ protected:
     }
     void bwDownload_DoWork(const std::shared_ptr<const DownloadArgs>& a) override {
         pass("download: " + nameOf(a->fileData) + " to " + a->downloadPath);
+        {
+            std::lock_guard lock(gate->mutex);
+            lastDownloadArgs_ = a;
+        }
         if (isReal("download")) QVDFolderListWindowController::bwDownload_DoWork(a);
     }
     void bwCreateFolder_DoWork(const std::shared_ptr<const CreateFolderArgs>& a) override {
@@ -352,7 +363,8 @@ protected:
     }
 
 private:
-    std::set<std::string> real_;  // under gate->mutex
+    std::set<std::string> real_;                            // under gate->mutex
+    std::shared_ptr<const DownloadArgs> lastDownloadArgs_;  // under gate->mutex
 };
 
 // The stand-in of the suite holds the sample account alone, as made anew.

@@ -91,6 +91,9 @@ TEST_F(RemoteFileManagerTest, NestedFolderArrivesInPagesByteForByte) {
     FileList items;
     for (const std::string& id : {data, otherData, homeSame, otherSame}) items.addFileData(recordOf(id).get());
 
+    // The listings are counted: a count of 2,500 entries that outlasts the
+    // short test limit on a loaded machine must not be sent twice.
+    const RealSeconds realSeconds;
     svc().setGauge(kDownloadPath);
     std::vector<QVDRemoteFileManager::Counts> reports;
     auto engine = makeEngine();
@@ -202,9 +205,12 @@ TEST_F(RemoteFileManagerTest, CancelInTheMiddleLeavesOnlyCompleteFiles) {
         contents[name] = bytes(2 * 2097152 + 5, static_cast<char>('A' + i));
         addFile(folder, name, contents[name]);
     }
-    fake::Fault slow;
-    slow.stallBeforeHeaders = std::chrono::milliseconds(150);
-    svc().injectFault(kDownloadPath, 100, slow);
+    // The ranges are held until the cancel is set: three files are surely
+    // in the middle then.
+    std::atomic<bool> release{false};
+    fake::Fault held;
+    held.holdUntil = &release;
+    svc().injectFault(kDownloadPath, 100, held);
 
     FileList items;
     items.addFileData(recordOf(folder).get());
@@ -212,9 +218,12 @@ TEST_F(RemoteFileManagerTest, CancelInTheMiddleLeavesOnlyCompleteFiles) {
     auto engine = makeEngine(&cancel);
     int rc = -1;
     std::thread run([&] { rc = engine->downloadRemoteFile(&items); });
-    ASSERT_TRUE(test::waitFor([] { return requestsMatching(kDownloadPath).size() >= 3; }));
+    const bool running = test::waitFor([] { return requestsMatching(kDownloadPath).size() >= 3; });
     cancel = true;
+    release = true;
     run.join();
+    ASSERT_TRUE(running) << "three transfers never ran at once";
+    svc().clearFaults();
 
     EXPECT_EQ(rc, 0);
     const auto counts = engine->getCounts();

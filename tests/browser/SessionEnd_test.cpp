@@ -1,7 +1,9 @@
 // The session-end steps of workers.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <regex>
+#include <thread>
 
 #include "browser/EngineFixture.h"
 #include "core/FileData.h"
@@ -49,6 +51,27 @@ TEST_F(SessionEndTest, StepsFollowTheCode) {
         } else {
             EXPECT_STREQ(login->getSessionId(), sessionId_.c_str());
             EXPECT_EQ(logText().find("ログアウト"), std::string::npos);
+        }
+    }
+}
+
+// A worker's session end clears the shared login data on the GUI thread,
+// and only while it still holds the worker's session: a login made since
+// stays.
+TEST_F(SessionEndTest, AWorkerClearsTheSharedLoginOnTheGuiThreadForItsOwnSessionOnly) {
+    for (const bool newerLogin : {false, true}) {
+        SCOPED_TRACE(newerLogin ? "a newer login" : "the worker's session");
+        SetUp();
+        const SessionIds ids = sessionIdsOf(*login);
+        if (newerLogin) login->setSessionId("NEWER-SESSION");
+        std::thread worker([&] { endSessionAfter(1133, &settings_, &client_, login.get(), ids); });
+        worker.join();
+        ASSERT_NE(login->getSessionId(), nullptr) << "changed on the worker's thread";
+        QCoreApplication::sendPostedEvents();
+        if (newerLogin) {
+            EXPECT_STREQ(login->getSessionId(), "NEWER-SESSION");
+        } else {
+            EXPECT_EQ(login->getSessionId(), nullptr);
         }
     }
 }

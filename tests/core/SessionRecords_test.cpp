@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "common/TestEnv.h"
 #include "core/ClientData.h"
@@ -107,6 +109,50 @@ TEST(LoginData, FunctionGroups) {
         EXPECT_EQ(login.isFunctionGroup0134(), c.g0134) << int(c.code);
         EXPECT_EQ(login.isFunctionGroup0157(), c.g0157) << int(c.code);
     }
+}
+
+// The shared record is copied by workers while the GUI thread changes it:
+// every copy is one whole state of the record, never a mix of two.
+TEST(LoginData, ACopyIsWholeWhileAnotherThreadChangesTheRecord) {
+    LoginData first;
+    first.setSessionId(std::string(300, 'A').c_str());
+    first.setAccountId("account-a");
+    first.setNickname("一番目の利用者");
+    first.setPlan('1');
+    LoginData second;
+    second.setSessionId(std::string(700, 'B').c_str());
+    second.setAccountId("account-b");
+    second.setPlan('2');
+    LoginData shared;
+    shared.copy(&first);
+
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000 && !done.load(); ++i) {
+            if (i % 3 == 2) {
+                shared.clear();
+            } else {
+                shared.copy(i % 3 == 0 ? &second : &first);
+            }
+        }
+        done.store(true);
+    });
+    int mixed = 0;
+    for (int i = 0; i < 20000 && !done.load(); ++i) {
+        LoginData copy;
+        copy.copy(&shared);
+        const std::string session = copy.getSessionId() != nullptr ? copy.getSessionId() : "";
+        const std::string account = copy.getAccountId() != nullptr ? copy.getAccountId() : "";
+        const bool whole = (session == std::string(300, 'A') && account == "account-a" && copy.getPlan() == '1' &&
+                            copy.getNickname() != nullptr) ||
+                           (session == std::string(700, 'B') && account == "account-b" && copy.getPlan() == '2' &&
+                            copy.getNickname() == nullptr) ||
+                           (session.empty() && account.empty() && copy.getPlan() == 0);
+        if (!whole) ++mixed;
+    }
+    done.store(true);
+    writer.join();
+    EXPECT_EQ(mixed, 0);
 }
 
 TEST(ImageAuthData, CopyReplacesBothTexts) {

@@ -245,10 +245,16 @@ void WorkingDay::runDay(bool drops) {
         const int fetched = requestsTo("GET", photoPath);
         const std::string chosen = work() + "/ダウンロード先";
         fs::create_directories(chosen);
-        // The service holds the picture back until the user has tried to quit.
-        fake::Fault stall;
-        stall.stallBeforeHeaders = std::chrono::milliseconds(1500);
-        svc().injectFault(photoPath, 1, stall);
+        // The service holds the picture back until the user has tried to
+        // quit (let go at the end of the step whatever happens in it).
+        static std::atomic<bool> pictureHeld;
+        pictureHeld = false;
+        struct LetGo {
+            ~LetGo() { pictureHeld = true; }
+        } letGo;
+        fake::Fault hold;
+        hold.holdUntil = &pictureHeld;
+        svc().injectFault(photoPath, 1, hold);
         // The two rows chosen, the download item of their menu, the new
         // folder picked.
         clickRow(browser, "報告書");
@@ -274,8 +280,9 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_FALSE(client->app->hasTerminated());
         EXPECT_TRUE(client->terminations.empty());
         prompter.clear();
+        pictureHeld = true;
 
-        ASSERT_TRUE(waitFor([&] { return !browser->workers()->download.busy; }));
+        ASSERT_TRUE(waitFor([&] { return !browser->workers()->download.busy; })) << "the download never ended";
         EXPECT_EQ(prompter.count(), 0);
         EXPECT_FALSE(browser->isDownloading());
         // The folder was listed whole, then every file fetched.

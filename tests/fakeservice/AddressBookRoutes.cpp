@@ -39,7 +39,7 @@ void addGroup(const httplib::Request& request, httplib::Response& response, Rout
             return;
         }
     }
-    const AddressGroup group{"G" + std::to_string(1000 + ++book.counter), name};
+    const AddressGroup group{std::string("G").append(std::to_string(1000 + ++book.counter)), name};
     book.groups.push_back(group);
     ReplyXml().element("group_id", group.id).send(response);
 }
@@ -123,7 +123,7 @@ public:
     // "<name>text</name>" with the text's entity references decoded; false
     // for markup characters or references that are not escapes.
     bool element(std::string_view name, std::string* value) {
-        if (!literal("<" + std::string(name) + ">")) return false;
+        if (!literal(std::string("<").append(name).append(">"))) return false;
         value->clear();
         while (at_ < text_.size() && text_[at_] != '<') {
             const char c = text_[at_];
@@ -152,7 +152,7 @@ public:
 
     // `<name count="n">`.
     bool counted(std::string_view name, size_t* count) {
-        if (!literal("<" + std::string(name) + " count=\"")) return false;
+        if (!literal(std::string("<").append(name).append(" count=\""))) return false;
         size_t n = 0;
         size_t digits = 0;
         while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {

@@ -281,7 +281,7 @@ void writeCsv(const httplib::Request& request, httplib::Response& response, Rout
     AutoDeleteArea& area = state.autoDelete;
     const httplib::Params form = formOf(request);
     if (valueOf(form, "save_file_name") == "1") {
-        const std::string requestId = "R" + std::to_string(100000 + ++area.counter);
+        const std::string requestId = std::string("R").append(std::to_string(100000 + ++area.counter));
         CsvJob job;
         job.folderId = folderId;
         job.fileName = "auto_delete_list_" + std::to_string(area.counter) + ".csv";

@@ -78,7 +78,7 @@ std::string attachment(const httplib::Request& request, MyNumberState& state, co
     return {};
 }
 
-std::string twoDigits(size_t k) { return (k < 10 ? "0" : "") + std::to_string(k); }
+std::string twoDigits(size_t k) { return std::string(k < 10 ? "0" : "").append(std::to_string(k)); }
 
 // A person's attachments from the parts; `family` is "" or "_<n>".
 void readPersonFiles(const httplib::Request& request, MyNumberState& state, const std::string& family,

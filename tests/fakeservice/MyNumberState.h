@@ -88,7 +88,7 @@ struct MyNumberState {
     int64_t fileSizeSkew = 0;
 
     uint64_t counter = 0;
-    std::string nextId(const char* prefix) { return prefix + std::to_string(++counter); }
+    std::string nextId(const char* prefix) { return std::string(prefix).append(std::to_string(++counter)); }
 
     MyNumberEmployee* findEmployee(const std::string& id) {
         auto it = employees.find(id);

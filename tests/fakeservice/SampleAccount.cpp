@@ -22,7 +22,7 @@ constexpr char kSampleLatestVersion[] = "4.0.3.0";
 // Where the service keeps the icon of an ordinary folder.
 constexpr char kFolderIconPath[] = "/img/icon/dir.png";
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string twoDigits(int value) { return std::string(value < 10 ? "0" : "").append(std::to_string(value)); }
 
 // A small text body of a few hundred bytes that differs from file to file.
 std::string sampleContent(const std::string& name, int number) {

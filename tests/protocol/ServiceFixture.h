@@ -109,6 +109,17 @@ public:
 
     static fake::FakeService& svc() { return *service(); }
 
+    // Real seconds for the client's limits while it lives: for a test that
+    // counts requests and sends one the stand-in may take longer than the
+    // short test limit to answer on a loaded machine (a retry would be
+    // counted as a request of the client's own).
+    struct RealSeconds {
+        RealSeconds() { setTimeoutUnit(std::chrono::milliseconds(1000)); }
+        ~RealSeconds() { setTimeoutUnit(kTestSecond); }
+        RealSeconds(const RealSeconds&) = delete;
+        RealSeconds& operator=(const RealSeconds&) = delete;
+    };
+
     // Requests whose decoded path matches `pattern`.
     static size_t requestsTo(const std::string& pattern) {
         const std::regex re(pattern);

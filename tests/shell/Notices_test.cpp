@@ -601,6 +601,56 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureRow{"csv_maintenance_dropped", Poll::Csv, 503, -1, {}, false, false}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
+// An answer that belongs to an earlier session (it arrives after a logout
+// and a new login) ends nothing: the new session stays logged in and keeps
+// its terminal id.
+TEST_F(NoticesTest, AnAnswerForAnEarlierSessionEndsNothing) {
+    for (const Poll poll : {Poll::Notice, Poll::SyncFolder}) {
+        const char* path = poll == Poll::Notice ? "/service/qvd/messages" : "/service/qvd/sync/update";
+        SCOPED_TRACE(path);
+        std::atomic<bool> release{false};
+        struct Release {
+            std::atomic<bool>& flag;
+            ~Release() { flag = true; }
+        } releaseAtTheEnd{release};
+        fake::Fault late;
+        late.status = 401;
+        late.errorCode = 4;  // 1132: the terminal key is no longer valid
+        late.holdUntil = &release;
+        svc().injectFault(path, 1, late);
+
+        NoticeDelegate& app = startApplication();
+        logIn('1');
+        noticeSwitch(false);
+        app.records().connectSettings->setTerminalAuthId("T-0001");
+        if (poll == Poll::Notice) {
+            app.asyncLoadNotice();
+        } else {
+            app.asyncLoadSyncFolderNotice();
+        }
+        ASSERT_TRUE(spinUntil([&] { return requestsTo(path) == 1; })) << "the poll never asked";
+
+        // The user logs out and in again while the answer is on its way.
+        app.afterLogout();
+        changeService([this](fake::ServiceState& s) { sessionId_ = s.openSession(accountId_); });
+        logIn('1');
+        app.records().connectSettings->setTerminalAuthId("T-0002");
+        shell_->prompter.clear();
+        app.steps.clear();
+        svc().clearRequests();
+        release = true;
+        settle();
+
+        EXPECT_TRUE(shell_->prompter.codes().empty());
+        EXPECT_TRUE(app.steps.empty()) << app.steps.front();
+        EXPECT_EQ(requestsTo("/service/qvd/login"), 0) << "a logout on the service";
+        ASSERT_NE(app.records().loginData->getSessionId(), nullptr);
+        EXPECT_EQ(std::string(app.records().loginData->getSessionId()), sessionId_);
+        EXPECT_EQ(app.records().connectSettings->getTerminalAuthId().value_or(""), "T-0002");
+        restartShell();
+    }
+}
+
 TEST_F(NoticesTest, AFailedSessionCheckOfTheTickIsHandledAsTheApplicationDoes) {
     struct Row {
         const char* name;

@@ -3,11 +3,13 @@
 // the history after a login or a wake-up.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
 #include <set>
 #include <thread>
 
 #include "ShellTestSupport.h"
+#include "common/TestEnv.h"
 #include "core/BackupFolderData.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
@@ -228,6 +230,61 @@ TEST(BackupSchedule, FindsTheDueMinuteForDailyAndWeeklySlotsAndLateTicks) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(dueMinuteSince(*c.schedule, c.after, c.now, QVDAppDelegate::kLateTickMinutes), c.due);
     }
+}
+
+// The night the clocks go back in Berlin (27 October 2024: 03:00 summer
+// time becomes 02:00 winter time) the hour from 02:00 passes twice. A tick
+// late in either pass finds the slot of that pass, and the change itself is
+// crossed in real minutes; the hour skipped in spring holds no 02:30. An
+// invalid time is never due.
+TEST(BackupSchedule, CountsRealMinutesAcrossTheClockChanges) {
+    struct ZoneReset {
+        ~ZoneReset() { ::tzset(); }
+    } zoneReset;
+    ScopedEnv zone("TZ", "Europe/Berlin");
+    ::tzset();
+    BackupSchedule daily;
+    daily.on = true;
+    daily.kind = '1';
+    daily.hours[0] = 2;
+    daily.minutes[0] = 30;
+    daily.hours[1] = 2;
+    daily.minutes[1] = 59;
+    BackupSchedule weekly = daily;
+    weekly.kind = '2';
+    weekly.weekdays[6] = true;  // Sunday
+    // Instants given in UTC, shown in local time.
+    auto utc = [](int month, int day, int hour, int minute, int second = 0) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute, second), Qt::UTC).toLocalTime();
+    };
+    ASSERT_EQ(utc(10, 27, 0, 30).time(), QTime(2, 30)) << "no zone data for Europe/Berlin";
+    ASSERT_EQ(utc(10, 27, 1, 30).time(), QTime(2, 30));
+
+    struct Case {
+        const char* name;
+        const BackupSchedule* schedule;
+        QDateTime after;
+        QDateTime now;
+        std::optional<QDateTime> due;
+    };
+    const Case cases[] = {
+        {"summer-time pass, a tick late", &daily, utc(10, 27, 0, 28, 5), utc(10, 27, 0, 32, 10), utc(10, 27, 0, 30)},
+        {"winter-time pass, a tick late", &daily, utc(10, 27, 1, 28, 5), utc(10, 27, 1, 32, 10), utc(10, 27, 1, 30)},
+        {"weekly, winter-time pass", &weekly, utc(10, 27, 1, 27), utc(10, 27, 1, 31), utc(10, 27, 1, 30)},
+        {"across the change", &daily, utc(10, 27, 0, 57), utc(10, 27, 1, 1), utc(10, 27, 0, 59)},
+        {"the hour skipped in spring", &daily, utc(3, 31, 0, 58), utc(3, 31, 1, 1), std::nullopt},
+        {"an invalid time", &weekly, QDateTime(), QDateTime(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QDateTime> due =
+            dueMinuteSince(*c.schedule, c.after, c.now, QVDAppDelegate::kLateTickMinutes);
+        ASSERT_EQ(due.has_value(), c.due.has_value());
+        if (due) {
+            EXPECT_EQ(due->toSecsSinceEpoch(), c.due->toSecsSinceEpoch()) << due->toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_FALSE(weekly.dueAt(QDateTime()));
 }
 
 // ---- the tick and the chain ---------------------------------------------------------------

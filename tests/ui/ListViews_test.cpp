@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include "ui/ImageAndTextCell.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDClickableLabel.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDCollectionViewItem.h"
 #include "ui/QVDItemImageView.h"
@@ -646,6 +649,67 @@ TEST(IconView, RightClicksRecordTheItemUnderTheMouseAndReachTheItemFromItsPictur
     EXPECT_EQ(f.take(), (Log{"select:0", "select:3", "click:3"}));
     f.list.setContent({});
     EXPECT_EQ(f.grid.rightMouseDownItem(), nullptr);
+}
+
+// What a person sees of a label's text or of a tool tip: markup, where Qt
+// takes the text for it, is rendered.
+QString seenText(const QString& text, Qt::TextFormat format) {
+    const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich) return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// Names from the service are shown as they are, never as markup: the icon
+// view's name and its tip, a clickable label's tip, a cell's tip.
+TEST(IconView, NamesFromTheServiceShowAsTheyAre) {
+    const QString names[] = {QStringLiteral("<b>太字</b>"), QStringLiteral("a & b <i>c"),
+                             QStringLiteral("<p>段落</p>.txt"), QStringLiteral("普通の名前.txt")};
+    QVDArrayController list;
+    for (const QString& name : names) list.addItem(fileItem(name, "file"));
+    QVDCollectionView grid;
+    grid.setArrayController(&list);
+    showAndWait(&grid, QSize(800, 260));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        QLabel* shown = nullptr;
+        for (QLabel* label : grid.itemViews().at(i)->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->objectName() != QLatin1String("invalid")) shown = label;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(seenText(shown->text(), shown->textFormat()), names[i]);
+        EXPECT_EQ(seenText(shown->toolTip(), Qt::AutoText), names[i]);
+
+        QVDClickableLabel clickable;
+        clickable.setText(names[i]);
+        EXPECT_EQ(seenText(clickable.text(), clickable.textFormat()), names[i]);
+        EXPECT_EQ(seenText(clickable.toolTip(), Qt::AutoText), names[i]);
+    }
+
+    // A cell too narrow for its name shows the whole name as its tip.
+    QVDArrayController rows;
+    for (const QString& name : names) rows.addItem(fileItem(name + QString(12, QChar(u'長')), "file"));
+    QVDTableView table;
+    table.setArrayController(&rows);
+    showAndWait(&table, QSize(400, 200));
+    table.setColumnWidth(0, 120);
+    auto* cell = qobject_cast<ImageAndTextCell*>(table.itemDelegateForColumn(0));
+    if (cell == nullptr) cell = qobject_cast<ImageAndTextCell*>(table.itemDelegate());
+    ASSERT_NE(cell, nullptr);
+    for (int row = 0; row < rows.count(); ++row) {
+        const QString name = names[row] + QString(12, QChar(u'長'));
+        SCOPED_TRACE(name.toStdString());
+        const QModelIndex index = rows.index(row, 0);
+        const QRect rect = table.visualRect(index);
+        QHelpEvent help(QEvent::ToolTip, rect.center(), table.viewport()->mapToGlobal(rect.center()));
+        QStyleOptionViewItem option;
+        option.rect = rect;
+        QToolTip::hideText();
+        cell->helpEvent(&help, &table, option, index);
+        EXPECT_EQ(seenText(QToolTip::text(), Qt::AutoText), name);
+    }
+    QToolTip::hideText();
 }
 
 TEST(IconView, ItemViewsFollowTheControllerInOrderAndPlace) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -11,23 +14,73 @@ namespace tenmori::test {
 
 // Answers the next modal window from inside its modal run: a timer, served
 // by the event loop the modal run turns, waits until an application-modal
-// window is shown and hands it to `answer`. It gives up after `timeoutMs`.
-inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000) {
+// window is shown and hands it to `answer`.
+//
+// No wait is unbounded, so a test fails instead of hanging: when no modal
+// window comes within `timeoutMs`, the test fails, and a modal window that
+// comes later during the same test is closed unanswered; a modal window
+// still open `timeoutMs` after its answer (an answer that failed half-way)
+// fails the test and is closed, at once after a fatal failure. The timer
+// ends with the test that made it.
+inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 30000) {
+    const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer = std::move(answer), clock, timeoutMs] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
+    struct State {
+        bool lateReported = false;
+        bool answered = false;
+        QPointer<QWidget> modal;
+    };
+    auto state = std::make_shared<State>();
+    auto finish = [timer] {
+        timer->stop();
+        timer->deleteLater();
+    };
+    QObject::connect(timer, &QTimer::timeout, timer, [=, answer = std::move(answer)] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != test) {
+            finish();
             return;
         }
-        if (clock->elapsed() > timeoutMs) {
+        if (state->answered) {
+            // The answer should have ended the modal run.
+            QWidget* modal = state->modal.data();
+            if (modal == nullptr || !modal->isVisible() || QApplication::activeModalWidget() != modal) {
+                finish();
+            } else if (clock->elapsed() > timeoutMs) {
+                ADD_FAILURE() << "the modal window was still open " << timeoutMs << " ms after it was answered";
+                finish();
+                modal->close();
+            }
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool shown = modal != nullptr && modal->isVisible();
+        if (shown && state->lateReported) {
+            // Too late to be answered: closed, so that the test goes on to its end.
+            finish();
+            modal->close();
+            return;
+        }
+        if (shown) {
+            // Quiet while the answer runs: it may turn the event loop itself.
             timer->stop();
-            timer->deleteLater();
+            state->answered = true;
+            state->modal = modal;
+            answer(modal);
+            if (::testing::Test::HasFatalFailure() && state->modal != nullptr && state->modal->isVisible()) {
+                finish();
+                state->modal->close();
+                return;
+            }
+            clock->restart();
+            timer->start();
+            return;
+        }
+        if (!state->lateReported && clock->elapsed() > timeoutMs) {
+            ADD_FAILURE() << "no modal window came within " << timeoutMs << " ms";
+            state->lateReported = true;
         }
     });
     timer->start();

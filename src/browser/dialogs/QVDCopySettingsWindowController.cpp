@@ -10,6 +10,7 @@
 #include "browser/dialogs/DialogCommon.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
+#include "ui/PlainText.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
 
@@ -23,7 +24,7 @@ constexpr int kValueWidth = 344;
 
 // A long name or path keeps its start and its end; the whole text is the tip.
 void setElidedText(QLabel* label, const QString& text) {
-    label->setToolTip(text);
+    label->setToolTip(plainToolTip(text));
     label->setText(QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, label->width()));
 }
 

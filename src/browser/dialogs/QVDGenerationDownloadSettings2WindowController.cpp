@@ -6,6 +6,7 @@
 #include "browser/dialogs/DialogCommon.h"
 #include "platform/ui/FolderPicker.h"
 #include "ui/Frames.h"
+#include "ui/PlainText.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
 
@@ -69,7 +70,7 @@ void QVDGenerationDownloadSettings2WindowController::windowDidLoad() {
     btnDownload->setHoverChanged(false);
     lblRestoreFolder->clear();
     lblRestorePath->setText(m_p_sFromFilePath);
-    lblRestorePath->setToolTip(m_p_sFromFilePath);
+    lblRestorePath->setToolTip(plainToolTip(m_p_sFromFilePath));
 }
 
 void QVDGenerationDownloadSettings2WindowController::btnSelectFolder_Click() {
@@ -79,7 +80,7 @@ void QVDGenerationDownloadSettings2WindowController::btnSelectFolder_Click() {
     // A cancelled picker changes nothing.
     if (folder.isNull()) return;
     lblRestoreFolder->setText(folder);
-    lblRestoreFolder->setToolTip(folder);
+    lblRestoreFolder->setToolTip(plainToolTip(folder));
     btnDownload->setNormalImage(browserImageNamed("btnDownload"));
     btnDownload->setEnabled(true);
 }

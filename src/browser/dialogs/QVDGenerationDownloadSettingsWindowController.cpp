@@ -19,6 +19,7 @@
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/ObjectLifetime.h"
+#include "ui/PlainText.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDWindow.h"
@@ -136,7 +137,7 @@ void QVDGenerationDownloadSettingsWindowController::windowWillClose() {
 
 int QVDGenerationDownloadSettingsWindowController::loadProcess() {
     lblRestorePath->setText(m_p_sFromFilePath);
-    lblRestorePath->setToolTip(m_p_sFromFilePath);
+    lblRestorePath->setToolTip(plainToolTip(m_p_sFromFilePath));
     return dispRestorePoint();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
+#include "ui/PlainText.h"
 #include "ui/QVDImageView.h"
 #include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
@@ -143,7 +144,7 @@ int QVDPropertyWindowController::dispScreen() {
         const QString name = item.getFileName() != nullptr ? QString::fromUtf8(item.getFileName()) : QString();
         lblFileNameTitle->setText(folder ? QStringLiteral("フォルダ名") : QStringLiteral("ファイル名"));
         lblFileName->setText(name);
-        lblFileName->setToolTip(name);
+        lblFileName->setToolTip(plainToolTip(name));
         lblFileType->setText(folder ? QStringLiteral("フォルダ") : dialogs::kindTextOf(item));
         lblSaveTime->setText(dialogs::saveTimeTextOf(item));
         lblFileSize->setText(QString());

@@ -36,6 +36,9 @@ namespace {
 // How often a wait for a free slot looks at the caller's cancel flag.
 constexpr std::chrono::milliseconds kCancelPoll{100};
 
+// The hidden staging folder inside the chosen folder, before its unique part.
+constexpr const char* kStagingFolderPrefix = ".tenmori-download.";
+
 void logCode(int code, const char* function, int line, int err) {
     writeErrorLogWithInteger(__FILE__, function, line, getErrorMessage(code), nullptr, "errno", err);
 }
@@ -213,13 +216,18 @@ std::string QVDRemoteFileManager::uniquePath(const std::string& path, bool folde
 }
 
 int QVDRemoteFileManager::makeDownloadDir() {
-    std::string temporary;
-    int rc = getTemporaryFolder(&temporary, true);
-    if (rc != kOk) {
-        deleteDownloadDir();
-        return kErrMakeDirectory;
+    std::string folder;
+    const std::string unique = QVDCommon::getUniqString().toStdString();
+    if (!stagingParent_.empty()) {
+        folder = stagingParent_ + "/" + kStagingFolderPrefix + unique;
+    } else {
+        std::string temporary;
+        if (getTemporaryFolder(&temporary, true) != kOk) {
+            deleteDownloadDir();
+            return kErrMakeDirectory;
+        }
+        folder = temporary + "/remote." + unique;
     }
-    std::string folder = temporary + "/remote." + QVDCommon::getUniqString().toStdString();
     if (!pathEntryExists(folder) && makeDirectory(folder.c_str(), 0700) != 0) {
         logCodeWithPath(kErrMakeDirectory, "makeDownloadDir", __LINE__, folder, errno);
         deleteDownloadDir();

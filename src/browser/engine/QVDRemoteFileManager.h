@@ -7,6 +7,7 @@
 //
 //   QVDRemoteFileManager engine(settings, client, login, autoList, manualList,
 //                               targetDate, generation, &cancelFlag);
+//   engine.setStagingParent(chosenFolder);          // stage beside the results
 //   engine.setProgressCallback(...);                // optional
 //   int rc = engine.downloadRemoteFile(&items);     // blocks until done
 //   ... engine.getDownloadSucceededCount() ...
@@ -83,6 +84,12 @@ public:
     QVDRemoteFileManager& operator=(const QVDRemoteFileManager&) = delete;
 
     void setProgressCallback(ProgressCallback callback) { progress_ = std::move(callback); }
+    // The folder the results go to: the staging folder is then made inside
+    // it, hidden, so that moving the results into place is a rename on the
+    // same file system and a file is never limited by the size of the
+    // temporary folder. Without one the client's private temporary folder
+    // holds it. Set before downloadRemoteFile.
+    void setStagingParent(const std::string& folder) { stagingParent_ = folder; }
 
     // Runs the whole download into a new staging folder and returns when
     // every started transfer has finished: 0 (failures of single items only
@@ -100,8 +107,9 @@ public:
 
     // Removes the staging folder with everything in it (0 when there is none).
     int deleteRemoteFile() { return deleteDownloadDir(); }
-    // Creates the staging folder "remote.<UUID>" in the client's private
-    // temporary folder: 0 or 1099 (logged).
+    // Creates the staging folder (mode 0700): ".tenmori-download.<UUID>" in
+    // the staging parent when one is set, else "remote.<UUID>" in the
+    // client's private temporary folder. 0 or 1099 (logged).
     int makeDownloadDir();
     int deleteDownloadDir();
     // The staging folder; "" before makeDownloadDir.
@@ -141,6 +149,7 @@ private:
     int generationNumber_ = 0;
     const std::atomic<bool>* cancel_ = nullptr;
     ProgressCallback progress_;
+    std::string stagingParent_;  // "" for the private temporary folder
 
     std::string downloadDir_;
     std::unordered_set<std::string> usedPaths_;

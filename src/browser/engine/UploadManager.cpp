@@ -128,15 +128,7 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
                 if (!run.transfers.waitForSlot(limit, cancel_, kCancelPoll)) break;
                 const bool topLevel = chosen.count(textOf(item->getFilePath())) != 0;
                 run.transfers.start();
-                pool.submit([this, &run, item, topLevel] {
-                    Outcome outcome = Outcome::Failed;
-                    try {
-                        outcome = uploadItem(run, *item, topLevel);
-                    } catch (const std::bad_alloc&) {
-                        lastError_.store(kErrNoMemory);
-                    }
-                    finishItem(run, outcome);
-                });
+                pool.submit([this, &run, item, topLevel] { bwEachUpload_DoWork(run, *item, topLevel); });
             }
             // The target, the items and the tags are shared with the
             // workers: they are let go only when no worker runs any more.
@@ -155,6 +147,16 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
         writeErrorLog(__FILE__, "bwUpload_DoWork", __LINE__, getErrorMessage(kErrNoMemory));
         return kErrNoMemory;
     }
+}
+
+void UploadManager::bwEachUpload_DoWork(Run& run, const BackupFileData& item, bool topLevel) {
+    Outcome outcome = Outcome::Failed;
+    try {
+        outcome = uploadItem(run, item, topLevel);
+    } catch (const std::bad_alloc&) {
+        lastError_.store(kErrNoMemory);
+    }
+    finishItem(run, outcome);
 }
 
 void UploadManager::finishItem(Run& run, Outcome outcome) {

@@ -100,6 +100,8 @@ private:
     enum class Outcome { Succeeded, Failed, Cancelled };
     struct Run;
 
+    // One item's transfer on a thread of the pool: the upload, then its count.
+    void bwEachUpload_DoWork(Run& run, const BackupFileData& item, bool topLevel);
     Outcome uploadItem(Run& run, const BackupFileData& item, bool topLevel);
     void finishItem(Run& run, Outcome outcome);
     bool cancelled() const { return cancel_ != nullptr && cancel_->load(); }

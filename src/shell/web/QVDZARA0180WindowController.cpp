@@ -8,6 +8,7 @@
 
 #include "api/ApiSession.h"
 #include "core/ClientData.h"
+#include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
 #include "platform/ui/DesktopOpener.h"
@@ -110,9 +111,18 @@ void QVDZARA0180WindowController::asyncSetAgreement() {
     std::shared_ptr<WorkerTriple> run = m_setAgreement;
     startWorker(
         [run, request = sessionRequestOf(this)] {
-            // bwSetAgreement_DoWork
-            const int rc = api::setAgreement(request.connectSettings, request.clientData.get(), request.loginData,
+            // bwSetAgreement_DoWork: the answer goes into a record of the
+            // worker's own, and what it changes to the shared login data on
+            // the GUI thread.
+            auto answer = std::make_shared<LoginData>();
+            const int rc = api::setAgreement(request.connectSettings, request.clientData.get(), answer.get(),
                                              request.session.sessionId.c_str());
+            if (rc == kOk) {
+                updateSessionLogin(request, [answer](LoginData& login) {
+                    if (answer->getNickname() != nullptr) login.setNickname(answer->getNickname());
+                    if (answer->getRegistration() != 0) login.setRegistration(answer->getRegistration());
+                });
+            }
             endSessionAfter(rc, request.connectSettings, request.clientData.get(), request.loginData, request.session);
             run->errorCode.store(rc);
         },
