@@ -360,7 +360,8 @@ void QVDZARP0060WindowController::bwMyNumberEmployeeDetail_RunWorkerCompleted(De
         if (answer.transferCount > 0) m_iTransferCount = answer.transferCount;
         if (isRemandBack && m_bFilled) {
             m_sEmployeeStatus = answer.record->getEmployeeStatus();
-            statusButtonUpdate();
+            // Identity documents still on their way keep the buttons waiting.
+            if (m_iCompleteCount >= m_iRequestCount) statusButtonUpdate();
             const QString comment = text(answer.record->getRemandComment());
             if (!comment.isEmpty()) dispQVDZARP0060RemandView(text(answer.record->getRemandDate()), comment);
         } else {
@@ -470,7 +471,6 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
                                                   QVDZARP0060FamilyInputView* block) {
     const int documents = static_cast<int>(person.getIdentityFileDataCount());
     const int slotCount = std::min(QVDZARP0060FamilyInputView::kMaxSlots, std::max(documents, 1) + 1);
-    int nextDocument = 0;
     for (int k = 0; k < slotCount; ++k) {
         QVDZARP0060ImagesView* slot = nullptr;
         if (block != nullptr) {
@@ -482,9 +482,9 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
             relationContentViews.emplace_back(slot);
         }
         if (slot == nullptr) break;
-        const MyNumberFileData* file =
-            k == 0 ? person.getMyNumberFileData(0) : person.getIdentityFileData(nextDocument);
-        const int number = block == nullptr ? (k == 0 ? 0 : k) : imageCnt + 1;
+        // Slot k > 0 shows document k - 1, whether or not an earlier one has a file.
+        const MyNumberFileData* file = k == 0 ? person.getMyNumberFileData(0) : person.getIdentityFileData(k - 1);
+        const int number = block == nullptr ? k : imageCnt + 1;
         slot->setTitle(k == 0 ? QStringLiteral("個人番号確認用ファイル") : QStringLiteral("身元確認用ファイル"));
         slot->btnPreview->hide();
         if (file == nullptr || *file->getFileId() == '\0') {
@@ -502,11 +502,11 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
         if (k == 0) continue;
         // Identity documents come by themselves; the switch is for the card.
         slot->btnDispSwitch->hide();
-        ++nextDocument;
-        if (block == nullptr) imageCnt = nextDocument;
+        if (block == nullptr) imageCnt = k;
+        // The status buttons wait for exactly the downloads started here.
+        ++m_iRequestCount;
         asyncDownloadMyNumberFile(fileId, nullptr, number);
     }
-    m_iRequestCount += std::min(documents, QVDZARP0060FamilyInputView::kMaxSlots - 1);
 }
 
 QString QVDZARP0060WindowController::relationFileName(const MyNumberFileData& file) const {
