@@ -41,8 +41,12 @@ QVDLabel* addFieldRow(QWidget* parent, QGridLayout* grid, int row, const QString
     value->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value->setWordWrap(true);
+    value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    value->setMinimumHeight(22);
+    // The value fills its cell: a wrapping label given an alignment in the
+    // grid shrinks to a sliver.
     grid->addWidget(caption, row, 0, Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(value, row, 1, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(value, row, 1);
     if (titleLabel != nullptr) *titleLabel = caption;
     return value;
 }
@@ -133,6 +137,7 @@ void QVDZARP0060FamilyInputView::setMember(const QString& name, const QString& k
 QVDZARP0060ImagesView* QVDZARP0060FamilyInputView::addImageSlot() {
     if (imageColumn_->count() >= kMaxSlots) return nullptr;
     auto* slot = new QVDZARP0060ImagesView(svRelationView);
+    slot->setFixedSize(QVDZARP0060ImagesView::kWidth, QVDZARP0060ImagesView::kHeight);
     slot->setDelegate(this);
     imageColumn_->addWidget(slot);
     relationContentViews.emplace_back(slot);

@@ -51,6 +51,7 @@ QVDLabel* sectionTitle(QWidget* parent, const QString& caption) {
     label->setTextFormat(Qt::PlainText);
     label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13, true));
     label->setText(caption);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
 
@@ -119,6 +120,7 @@ void QVDZARP0060WindowController::buildWindow(QVDWindow* window) {
         QStringLiteral("登録内容と添付された確認書類を確かめてから、承認・差し戻し・拒否を選んでください。"));
     warningLayout->addWidget(iconWaring);
     warningLayout->addWidget(txtWarningMsg, 1);
+    warning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     root->addWidget(warning);
 
     svInputView = new QScrollArea(window);
@@ -200,6 +202,8 @@ void QVDZARP0060WindowController::buildWindow(QVDWindow* window) {
     const QRectF frame(0, 0, kButtonWidth, kButtonHeight);
     btnBack =
         mynumber::makeImageButton(window, frame, "imgButtonBack", nullptr, "imgButtonBackOver", QStringLiteral("戻る"));
+    // The back picture is light: its caption is dark.
+    btnBack->setTitleColor(QColor(60, 60, 60));
     btnApproved = mynumber::makeImageButton(window, frame, "imgBtnApvdStat", "imgBtnApvdStatIvd", "imgBtnApvdStatOv",
                                             QStringLiteral("承認"));
     btnRemand = mynumber::makeImageButton(window, frame, "imgBtnRem", "imgBtnRemIvd", "imgBtnRemOv",
@@ -477,6 +481,7 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
             slot = block->addImageSlot();
         } else {
             slot = new QVDZARP0060ImagesView(svRelationView);
+            slot->setFixedSize(QVDZARP0060ImagesView::kWidth, QVDZARP0060ImagesView::kHeight);
             slot->setDelegate(this);
             m_imageColumn->addWidget(slot);
             relationContentViews.emplace_back(slot);

@@ -77,6 +77,8 @@ void QVDZARP0270WindowController::buildWindow(QVDWindow* window) {
     auto* buttons = new QHBoxLayout;
     btnBack = mynumber::makeImageButton(window, QRectF(0, 0, 130, 32), "imgButtonBack", nullptr, "imgButtonBackOver",
                                         QStringLiteral("戻る"));
+    // The back picture is light: its caption is dark.
+    btnBack->setTitleColor(QColor(60, 60, 60));
     btnRemand = mynumber::makeImageButton(window, QRectF(0, 0, 130, 32), "imgBtnRem", "imgBtnRemIvd", "imgBtnRemOv",
                                           QStringLiteral("差し戻し"));
     btnBack->setFixedSize(130, 32);
