@@ -51,6 +51,28 @@ QVDLabel* addFieldRow(QWidget* parent, QGridLayout* grid, int row, const QString
     return value;
 }
 
+QVDLabel* addNumberRow(QWidget* parent, QGridLayout* grid, int row, QVDLabel** number, QVDButton** showSwitch) {
+    auto* numberRow = new QWidget(parent);
+    auto* numberLayout = new QHBoxLayout(numberRow);
+    numberLayout->setContentsMargins(0, 0, 0, 0);
+    *number = new QVDLabel(numberRow);
+    (*number)->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
+    (*number)->setText(kMaskedNumber);
+    *showSwitch = mynumber::makeImageButton(numberRow, QRectF(0, 0, 100, 26), "imgBtnMyNoDisp", nullptr,
+                                            "imgBtnMyNoDispOv", QStringLiteral("表示"));
+    (*showSwitch)->setFixedSize(100, 26);
+    setNumberSwitch(*showSwitch, false);
+    numberLayout->addWidget(*number);
+    numberLayout->addWidget(*showSwitch);
+    numberLayout->addStretch(1);
+    auto* title = new QVDLabel(parent);
+    title->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
+    title->setText(QStringLiteral("個人番号"));
+    grid->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(numberRow, row, 1);
+    return title;
+}
+
 }  // namespace employee_detail
 
 QVDZARP0060FamilyInputView::QVDZARP0060FamilyInputView(QWidget* parent) : QWidget(parent) {
@@ -75,24 +97,7 @@ QVDZARP0060FamilyInputView::QVDZARP0060FamilyInputView(QWidget* parent) : QWidge
     lblName = employee_detail::addFieldRow(this, grid, 0, QStringLiteral("氏名"));
     lblKanaName = employee_detail::addFieldRow(this, grid, 1, QStringLiteral("氏名（カナ）"));
     lblBirthDay = employee_detail::addFieldRow(this, grid, 2, QStringLiteral("生年月日"));
-    auto* numberRow = new QWidget(this);
-    auto* numberLayout = new QHBoxLayout(numberRow);
-    numberLayout->setContentsMargins(0, 0, 0, 0);
-    lblEmployeeMyNumber = new QVDLabel(numberRow);
-    lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
-    lblEmployeeMyNumber->setText(employee_detail::kMaskedNumber);
-    btnShowEmployeeMyNumber = mynumber::makeImageButton(numberRow, QRectF(0, 0, 100, 26), "imgBtnMyNoDisp", nullptr,
-                                                        "imgBtnMyNoDispOv", QStringLiteral("表示"));
-    btnShowEmployeeMyNumber->setFixedSize(100, 26);
-    employee_detail::setNumberSwitch(btnShowEmployeeMyNumber, false);
-    numberLayout->addWidget(lblEmployeeMyNumber);
-    numberLayout->addWidget(btnShowEmployeeMyNumber);
-    numberLayout->addStretch(1);
-    auto* numberTitle = new QVDLabel(this);
-    numberTitle->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
-    numberTitle->setText(QStringLiteral("個人番号"));
-    grid->addWidget(numberTitle, 3, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(numberRow, 3, 1);
+    employee_detail::addNumberRow(this, grid, 3, &lblEmployeeMyNumber, &btnShowEmployeeMyNumber);
     left->addLayout(grid);
 
     auto* relationTitle = new QVDLabel(this);

@@ -105,6 +105,9 @@ bool isNumberSwitchShown(const QVDButton* button);
 // A person's fields as a form: title and value per row.
 QVDLabel* addFieldRow(QWidget* parent, QGridLayout* grid, int row, const QString& title,
                       QVDLabel** titleLabel = nullptr);
+// The individual number's row: title, the masked number and its show
+// switch; returns the title.
+QVDLabel* addNumberRow(QWidget* parent, QGridLayout* grid, int row, QVDLabel** number, QVDButton** showSwitch);
 }  // namespace employee_detail
 
 }  // namespace tenmori

@@ -144,24 +144,7 @@ void QVDZARP0060WindowController::buildWindow(QVDWindow* window) {
     lblDepartment = employee_detail::addFieldRow(content, grid, 2, QStringLiteral("所属部署"), &lblDepartmentTitle);
     lblName = employee_detail::addFieldRow(content, grid, 3, QStringLiteral("氏名"));
     lblKanaName = employee_detail::addFieldRow(content, grid, 4, QStringLiteral("氏名（カナ）"));
-    auto* numberRow = new QWidget(content);
-    auto* numberLayout = new QHBoxLayout(numberRow);
-    numberLayout->setContentsMargins(0, 0, 0, 0);
-    lblEmployeeMyNumber = new QVDLabel(numberRow);
-    lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
-    lblEmployeeMyNumber->setText(employee_detail::kMaskedNumber);
-    btnShowEmployeeMyNumber = mynumber::makeImageButton(numberRow, QRectF(0, 0, 100, 26), "imgBtnMyNoDisp", nullptr,
-                                                        "imgBtnMyNoDispOv", QStringLiteral("表示"));
-    btnShowEmployeeMyNumber->setFixedSize(100, 26);
-    employee_detail::setNumberSwitch(btnShowEmployeeMyNumber, false);
-    numberLayout->addWidget(lblEmployeeMyNumber);
-    numberLayout->addWidget(btnShowEmployeeMyNumber);
-    numberLayout->addStretch(1);
-    lblMyNumberTitle = new QVDLabel(content);
-    lblMyNumberTitle->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
-    lblMyNumberTitle->setText(QStringLiteral("個人番号"));
-    grid->addWidget(lblMyNumberTitle, 5, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(numberRow, 5, 1);
+    lblMyNumberTitle = employee_detail::addNumberRow(content, grid, 5, &lblEmployeeMyNumber, &btnShowEmployeeMyNumber);
     lblMailAddress = employee_detail::addFieldRow(content, grid, 6, QStringLiteral("メールアドレス"));
     lblAddress = employee_detail::addFieldRow(content, grid, 7, QStringLiteral("住所"));
     lblBirthDay = employee_detail::addFieldRow(content, grid, 8, QStringLiteral("生年月日"));

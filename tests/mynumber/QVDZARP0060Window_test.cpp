@@ -17,6 +17,7 @@
 #include "mynumber/QVDZARP0060ImagesView.h"
 #include "mynumber/QVDZARP0060RelationFileView.h"
 #include "mynumber/QVDZARP0060RemandView.h"
+#include "mynumber/QVDZARP0270WindowController.h"
 #include "platform/ui/Clock.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDLabel.h"
@@ -403,6 +404,18 @@ TEST_F(EmployeeDetailTest, RelatedFileLinks) {
     EXPECT_FALSE(row->flFileName->getLinkEnabled());
     clock.advance(1);
     EXPECT_TRUE(row->flFileName->getLinkEnabled());
+
+    // The viewer did not hide the screen: coming back from the remand screen
+    // afterwards still reads the record again.
+    const std::string detailPath = "/service/qvd/mynumber/employee/" + stored.employeeId;
+    const size_t loads = requestCountOf(detailPath);
+    detail->btnRemand_Click();
+    auto* remand = dynamic_cast<QVDZARP0270WindowController*>(detail->visibleWindowController());
+    ASSERT_NE(remand, nullptr);
+    prompter.answerNext(true);
+    remand->btnBack_Click();
+    ASSERT_TRUE(test::spinUntil([&] { return requestCountOf(detailPath) == loads + 1 && !detail->isLoading(); }));
+    EXPECT_FALSE(detail->isClosed());
 
     // A viewer that ends the session closes the screen with it.
     QTimer::singleShot(0, [&] {
