@@ -202,6 +202,64 @@ def main():
 
     save("imgMyNoImgRgt", 240, 164, placeholder(240, 164, False))
     save("imgMyNoImgUnSel", 240, 164, placeholder(240, 164, True))
+    detail_images()
+
+
+def detail_images():
+    """The employee detail, remand and registration buttons (captions drawn
+    by the screens), the number switch and the warning sign."""
+    red = ("e07a7a", "c24545", "a83a3a")
+    red_over = ("ea9a9a", "d05a5a", "b54444")
+    w, h = 100, 26
+    for name, crossed in (("imgBtnMyNoDisp", False), ("imgBtnMyNoHd", True)):
+        glyph = eye_glyph(w, h, 10, crossed)
+        save(name, w, h, button(w, h, *BLUE, glyph=glyph))
+        save(name + "Ov", w, h, button(w, h, *BLUE_OVER, glyph=glyph))
+    wide = (
+        ("imgBtnApvdStat", 130, 32, GREEN, GREEN_OVER),
+        ("imgBtnRem", 130, 32, ORANGE, ORANGE_OVER),
+        ("imgBtnDnyStat", 130, 32, red, red_over),
+        ("imgBtnEdt", 130, 32, GREEN, GREEN_OVER),
+        ("imgBtnDel", 130, 32, red, red_over),
+        ("imgBtnMyNoNext", 130, 32, GREEN, GREEN_OVER),
+        ("imgBtnMyNoRgt", 130, 32, GREEN, GREEN_OVER),
+        ("imgBtnMyNoImp", 130, 32, GREEN, GREEN_OVER),
+        ("imgBtnAddFam", 150, 26, BLUE, BLUE_OVER),
+        ("imgBtnFileSel", 110, 26, BLUE, BLUE_OVER),
+        ("imgBtnMyNoRgtMnu", 300, 48, GREEN, GREEN_OVER),
+        ("imgBtnMyNoCsvImp", 300, 48, BLUE, BLUE_OVER),
+    )
+    for name, w, h, colours, over in wide:
+        save(name, w, h, button(w, h, *colours))
+        save(name + "Ov", w, h, button(w, h, *over))
+        save(name + "Ivd", w, h, button(w, h, *GREY))
+    w, h = 20, 20
+    save("imgBtnFamClose", w, h, button(w, h, *red, glyph=cross_small(w, h)))
+    save("imgBtnFamCloseOv", w, h, button(w, h, *red_over, glyph=cross_small(w, h)))
+    save("iconWaring", 24, 24, warning_sign(24))
+
+
+def warning_sign(size):
+    """A yellow triangle with an exclamation mark."""
+    fill = hex_rgb("f2c230") + (1.0,)
+    edge = hex_rgb("b58a12") + (1.0,)
+    mark = hex_rgb("3a3a3a") + (1.0,)
+    cx = size / 2.0
+
+    def shade(x, y):
+        top, bottom = 2.0, size - 2.0
+        if y < top or y > bottom:
+            return None
+        half = (y - top) / (bottom - top) * (size / 2.0 - 1)
+        if abs(x - cx) > half:
+            return None
+        if abs(x - cx) > half - 1.4 or y > bottom - 1.4:
+            return edge
+        if abs(x - cx) < 1.3 and (top + 7 <= y <= bottom - 7 or bottom - 5 <= y <= bottom - 3):
+            return mark
+        return fill
+
+    return render(size, size, shade)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 
 #include "mynumber/QVDZARP0030WindowController.h"
 #include "mynumber/QVDZARP0050WindowController.h"
+#include "mynumber/QVDZARP0060WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
+#include "mynumber/QVDZARP0270WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
 #include "ui/ObjectLifetime.h"
 
@@ -17,7 +19,9 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     // One line per screen.
     table.set(MyNumberScreen::ZARP0030, [] { return makeShared<QVDZARP0030WindowController>(); });
     table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
+    table.set(MyNumberScreen::ZARP0060, [] { return makeShared<QVDZARP0060WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
+    table.set(MyNumberScreen::ZARP0270, [] { return makeShared<QVDZARP0270WindowController>(); });
     table.set(MyNumberScreen::ZARP0280, [] { return makeShared<QVDZARP0280WindowController>(); });
 }
 

@@ -63,6 +63,7 @@ enum class MyNumberScreen : int {
     ZARP0240 = 240,  // CSV output
     ZARP0260 = 260,  // password re-issue
     ZARP0261 = 261,  // password re-issue completion
+    ZARP0270 = 270,  // remand
     ZARP0280 = 280,  // attachment image viewer
     ZARP0290 = 290,  // paged preview
     ZARP0300 = 300,  // file detail with image

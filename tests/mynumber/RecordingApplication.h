@@ -39,7 +39,10 @@ public:
     void setManualBackupList(const FileList*) override {}
     FileList* getManualBackupList() const override { return nullptr; }
     void setAutoBackupList(const FileList*) override {}
-    int gotoFileId(const char*) override { return 0; }
+    int gotoFileId(const char* fileId) override {
+        shownFolders.emplace_back(fileId);
+        return 0;
+    }
     void setMyNumberAuth(char authority) override { authorities.push_back(authority); }
     char getMyNumberAuth() const override { return authorities.empty() ? '1' : authorities.back(); }
     bool isBackuping() const override { return false; }
@@ -56,6 +59,9 @@ public:
 
     // Records the opening; with `openScreen` set, opens the real screen as
     // the application does and runs it modally (`whileModal` acts on it).
+    // The folders the storage browser was asked to show.
+    std::vector<std::string> shownFolders;
+
     void openZARP0240Window(const std::vector<std::string>& userIdList, int allTargetCnt,
                             const QPointF& location) override {
         csvOpenings.push_back({userIdList, allTargetCnt});
