@@ -487,6 +487,8 @@ protected:
     void runDay(bool drops);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
+    // The collection-request steps (WorkingDayMyNumberRequests_test.cpp).
+    void myNumberRequests(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;
