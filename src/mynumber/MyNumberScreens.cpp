@@ -3,7 +3,11 @@
 #include "mynumber/QVDZARP0030WindowController.h"
 #include "mynumber/QVDZARP0050WindowController.h"
 #include "mynumber/QVDZARP0060WindowController.h"
+#include "mynumber/QVDZARP0100WindowController.h"
+#include "mynumber/QVDZARP0110WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
+#include "mynumber/QVDZARP0250WindowController.h"
+#include "mynumber/QVDZARP0260WindowController.h"
 #include "mynumber/QVDZARP0270WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
 #include "ui/ObjectLifetime.h"
@@ -20,7 +24,11 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0030, [] { return makeShared<QVDZARP0030WindowController>(); });
     table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
     table.set(MyNumberScreen::ZARP0060, [] { return makeShared<QVDZARP0060WindowController>(); });
+    table.set(MyNumberScreen::ZARP0100, [] { return makeShared<QVDZARP0100WindowController>(); });
+    table.set(MyNumberScreen::ZARP0110, [] { return makeShared<QVDZARP0110WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
+    table.set(MyNumberScreen::ZARP0250, [] { return makeShared<QVDZARP0250WindowController>(); });
+    table.set(MyNumberScreen::ZARP0260, [] { return makeShared<QVDZARP0260WindowController>(); });
     table.set(MyNumberScreen::ZARP0270, [] { return makeShared<QVDZARP0270WindowController>(); });
     table.set(MyNumberScreen::ZARP0280, [] { return makeShared<QVDZARP0280WindowController>(); });
 }

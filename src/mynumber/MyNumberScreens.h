@@ -61,6 +61,7 @@ enum class MyNumberScreen : int {
     ZARP0231 = 231,  // search picker
     ZARP0232 = 232,  // tag choice
     ZARP0240 = 240,  // CSV output
+    ZARP0250 = 250,  // request target selection
     ZARP0260 = 260,  // password re-issue
     ZARP0261 = 261,  // password re-issue completion
     ZARP0270 = 270,  // remand

@@ -38,6 +38,10 @@ public:
     virtual void setRequestId(const std::string& requestId, const std::string& employeeId);
     const std::string& requestId() const { return m_sRequestId; }
     const std::string& employeeId() const { return m_sEmployeeId; }
+    // The title of the collection request a screen is opened for (the request
+    // detail hands it to the employee detail with the ids).
+    virtual void setRequestTitle(const std::string& title) { m_sRequestTitle = title; }
+    const std::string& requestTitle() const { return m_sRequestTitle; }
 
     // Set by the storage browser before the first show of the screens it
     // opens from its menu.
@@ -100,6 +104,7 @@ protected:
 
     std::string m_sRequestId;
     std::string m_sEmployeeId;
+    std::string m_sRequestTitle;
     bool m_bMenuStart = false;
     MyNumberTargetEntries m_targetList;
     bool m_bIsFinished = false;

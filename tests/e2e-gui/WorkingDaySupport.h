@@ -504,6 +504,9 @@ protected:
     void backupConfigured();
     void scheduledBackup(Client& client, int tries);
 
+    // The collection-request steps (WorkingDayMyNumberRequests_test.cpp).
+    void myNumberRequests(Client& client);
+
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;
     RecordingClock clock;

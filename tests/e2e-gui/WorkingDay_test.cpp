@@ -409,6 +409,7 @@ void WorkingDay::runDay(bool drops) {
 
     // ---- the MyNumber menu from the browser's settings menu -----------------------------
     myNumberMenu(*client);
+    myNumberRequests(*client);
 
     // ---- the evening: exit from the menu with nothing running --------------------------
     {
