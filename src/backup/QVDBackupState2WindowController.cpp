@@ -499,8 +499,8 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
     const int64_t offset = m_iOffset;
     auto page = std::make_shared<DetailPage>();
     page->record = m_p_cHistoryData;
-    LoginData login;
-    if (m_p_cLoginData != nullptr) login.copy(m_p_cLoginData);
+    auto login = std::make_shared<LoginData>();
+    if (m_p_cLoginData != nullptr) login->copy(m_p_cLoginData);
     ConnectSettings* connectSettings = m_p_cConnectSettings;
     ClientData* clientData = m_p_cClientData;
     LoginData* sharedLogin = m_p_cLoginData;
@@ -516,8 +516,8 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
             HistoryData& record = page->record;
             if (present(record.getToFolderId()) && connectSettings != nullptr && clientData != nullptr) {
                 FileData destination;
-                const SessionIds ids = sessionIdsOf(login);
-                const int detail = api::getFileDetail(&destination, connectSettings, clientData, &login,
+                const SessionIds ids = sessionIdsOf(*login);
+                const int detail = api::getFileDetail(&destination, connectSettings, clientData, login.get(),
                                                       ids.sessionId.c_str(), record.getToFolderId());
                 if (endsSession(detail)) {
                     rc = endSessionAfter(detail, connectSettings, clientData, sharedLogin, ids);
