@@ -485,6 +485,8 @@ protected:
     }
 
     void runDay(bool drops);
+    // The steps of each area (WorkingDay<Area>_test.cpp).
+    void restoreFromBackup(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

@@ -349,6 +349,13 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(rowNames(browser), std::vector<std::string>{"写真.jpg"});
     }
 
+    // ---- a stored folder comes back from its restore point ------------------------------
+    {
+        SCOPED_TRACE("restore");
+        restoreFromBackup(*client);
+        if (HasFatalFailure()) return;
+    }
+
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {
         SCOPED_TRACE("logout");
