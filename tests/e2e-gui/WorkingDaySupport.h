@@ -485,7 +485,9 @@ protected:
     }
 
     void runDay(bool drops);
-    // The steps of each area (WorkingDay<Area>_test.cpp).
+    // The MyNumber steps (WorkingDayMyNumber_test.cpp).
+    void myNumberMenu(Client& client);
+    // The restore step (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
