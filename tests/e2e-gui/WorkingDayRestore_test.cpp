@@ -7,10 +7,13 @@
 
 #include "WorkingDaySupport.h"
 #include "api/ApiSecurity.h"
+#include "backup/QVDBackupStateWindowController.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
 #include "backup/QVDRestoreSettings3WindowController.h"
+#include "backup/QVDRestoreStateWindowController.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
+#include "ui/QVDStatusLabel.h"
 #include "ui/RunManagement.h"
 #include "ui/SessionContext.h"
 
@@ -113,6 +116,40 @@ void WorkingDay::restoreFromBackup(Client& client) {
     EXPECT_EQ(prompter.count(), promptsBefore + 1);
     prompter.clear();
     EXPECT_TRUE(browser->isVisible());
+}
+
+// The run histories from the browser's "履歴": the backups first (this
+// client has run none), their tab leads to the restores, which list the
+// day's restore completed.
+void WorkingDay::runHistories(Client& client) {
+    QVDFolderListWindowController* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->menus.tmiHistory->trigger();
+    const auto backups = std::dynamic_pointer_cast<QVDBackupStateWindowController>(
+        browser->childScreen(browser::GroupAScreen::BackupState));
+    ASSERT_NE(backups, nullptr);
+    ASSERT_TRUE(waitFor([&] { return backups->isVisible() && !backups->isLoading(); }));
+    EXPECT_TRUE(backups->rowPanels().empty());
+    EXPECT_EQ(backups->lblPage->text(), QStringLiteral("1 / 1"));
+
+    QTest::mouseClick(backups->picRestoreState, Qt::LeftButton);
+    std::shared_ptr<QVDRestoreStateWindowController> restores;
+    ASSERT_TRUE(waitFor([&] {
+        restores = std::dynamic_pointer_cast<QVDRestoreStateWindowController>(
+            browser->childScreen(browser::GroupAScreen::RestoreState));
+        return restores != nullptr && restores->isVisible() && !restores->isLoading() && !restores->rowPanels().empty();
+    }));
+    EXPECT_TRUE(backups->isClosed());
+    EXPECT_EQ(browser->childScreen(browser::GroupAScreen::BackupState), nullptr);
+    ASSERT_EQ(restores->rowPanels().size(), 1u);
+    ASSERT_EQ(restores->statusViews().size(), 1u);
+    EXPECT_FALSE(restores->statusViews()[0]->text().isEmpty());
+    EXPECT_EQ(restores->detailButtons().size(), 1u);
+
+    restores->closeSelf();
+    ASSERT_TRUE(waitFor([&] { return browser->childScreen(browser::GroupAScreen::RestoreState) == nullptr; }));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(prompter.count(), 0);
 }
 
 }  // namespace tenmori::day

@@ -487,8 +487,9 @@ protected:
     void runDay(bool drops);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
-    // The restore step (WorkingDayRestore_test.cpp).
+    // The restore and history steps (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);
+    void runHistories(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

@@ -355,6 +355,11 @@ void WorkingDay::runDay(bool drops) {
         restoreFromBackup(*client);
         if (HasFatalFailure()) return;
     }
+    {
+        SCOPED_TRACE("histories");
+        runHistories(*client);
+        if (HasFatalFailure()) return;
+    }
 
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {
