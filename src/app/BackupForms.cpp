@@ -2,7 +2,9 @@
 #include "app/Forms.h"
 
 #include "backup/BackupManagement.h"
+#include "backup/QVDBackupStateWindowController.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
+#include "backup/QVDRestoreStateWindowController.h"
 #include "backup/RestoreManagement.h"
 #include "browser/ChildScreenFactories.h"
 #include "browser/state/FormTable.h"
@@ -26,6 +28,15 @@ void registerBackupBrowserScreens(ChildScreenFactories& screens) {
             item != nullptr ? item->getFolderFlg() : '0', params.restorePointList.get());
     };
     screens.set(browser::kScreenRestoreSettings2, std::move(restore));
+
+    // The two run histories: the browser's "履歴" item opens the backups',
+    // each one's tab the other, a forced display of a run its own.
+    ChildScreenFactory backupState;
+    backupState.make = [] { return makeShared<QVDBackupStateWindowController>(); };
+    screens.set(browser::kFormBackupState, std::move(backupState));
+    ChildScreenFactory restoreState;
+    restoreState.make = [] { return makeShared<QVDRestoreStateWindowController>(); };
+    screens.set(browser::kFormRestoreState, std::move(restoreState));
 }
 
 void registerBackupServices(QVDAppDelegate::Services& services) {

@@ -113,17 +113,20 @@ int QVDRestoreSettings3WindowController::restore(bool downloadNotExistFile) {
     int rc = record.makeClientRestoreId(&id);
     if (rc != kOk) return rc;
     record.setClientRestoreId(id.c_str());
-    HistoryData started;
     {
-        // The history's guard: the runs write their end into the same list.
+        // The history's guard: the runs write their end into the same list,
+        // and the history window's load takes a running entry whose run the
+        // registry does not know for a stale one; so the entry and its run
+        // appear together.
         std::lock_guard guard(historyListLock(m_p_cRestoreHistoryList));
         rc = m_p_cRestoreHistoryList->addHistoryData(&record, '1');
         if (rc != kOk) return rc;
         rc = saveRestoreHistoryList(m_p_cRestoreHistoryList, orEmpty(m_p_cLoginData->getAccountId()));
         if (rc != kOk) return rc;
+        HistoryData started;
         started.copy(m_p_cRestoreHistoryList->getHistoryData(0));
+        if (m_p_cRestoreManagement != nullptr) rc = m_p_cRestoreManagement->execRestore(&started, '2');
     }
-    if (m_p_cRestoreManagement != nullptr) rc = m_p_cRestoreManagement->execRestore(&started, '2');
     if (rc == kOk) closeSelf(true);
     return rc;
 }

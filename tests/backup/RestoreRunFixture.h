@@ -12,11 +12,14 @@
 #include <string>
 
 #include "api/ApiFixture.h"
+#include "backup/RestoreManagement.h"
 #include "backup/RestoreRun.h"
 #include "browser/EngineFixture.h"
+#include "common/EventWait.h"
 #include "core/BackupFileList.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
+#include "platform/ui/Prompter.h"
 #include "storage/HistoryDetailFiles.h"
 
 namespace tenmori::test {
@@ -128,6 +131,31 @@ protected:
 
 private:
     int runs_ = 0;
+};
+
+// The restore registry of a session on the fixture's records, and the
+// prompts the screens show.
+class RestoreRegistryFixture : public RestoreRunFixture {
+protected:
+    void SetUp() override {
+        RestoreRunFixture::SetUp();
+        registry = RestoreManagement::make();
+        registry->setLoginData(&login_);
+        registry->setConnectSettings(&settings_);
+        registry->setClientData(&client_);
+        registry->setForceLogout(&forceLogout);
+        registry->setRestoreHistoryList(&history);
+    }
+    void TearDown() override {
+        registry->dispose();
+        registry.reset();
+        settleEvents();
+        RestoreRunFixture::TearDown();
+    }
+
+    RecordingPrompter prompter;
+    ScopedPrompter scopedPrompter{prompter};
+    std::shared_ptr<RestoreManagement> registry;
 };
 
 }  // namespace tenmori::test

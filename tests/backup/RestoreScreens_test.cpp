@@ -26,24 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RestoreScreensTest : public RestoreRunFixture {
+class RestoreScreensTest : public RestoreRegistryFixture {
 protected:
-    void SetUp() override {
-        RestoreRunFixture::SetUp();
-        registry = RestoreManagement::make();
-        registry->setLoginData(&login_);
-        registry->setConnectSettings(&settings_);
-        registry->setClientData(&client_);
-        registry->setForceLogout(&forceLogout);
-        registry->setRestoreHistoryList(&history);
-    }
-    void TearDown() override {
-        registry->dispose();
-        registry.reset();
-        settleEvents();
-        RestoreRunFixture::TearDown();
-    }
-
     // Holds every download until `release` is set.
     void holdDownloads(std::atomic<bool>* release) {
         fake::Fault hold;
@@ -54,10 +38,6 @@ protected:
     bool runsEnded() {
         return spinUntil([this] { return registry->getRestoreState2WindowControllerList().empty(); }, 30000);
     }
-
-    RecordingPrompter prompter;
-    ScopedPrompter scopedPrompter{prompter};
-    std::shared_ptr<RestoreManagement> registry;
 };
 
 TEST_F(RestoreScreensTest, TheRegistryRunsOneWindowPerIdAndForgetsItOnceHidden) {

@@ -507,6 +507,10 @@ protected:
     // The collection-request steps (WorkingDayMyNumberRequests_test.cpp).
     void myNumberRequests(Client& client);
 
+    // The restore and history steps (WorkingDayRestore_test.cpp).
+    void restoreFromBackup(Client& client);
+    void runHistories(Client& client);
+
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;
     RecordingClock clock;

@@ -376,6 +376,18 @@ void WorkingDay::runDay(bool drops) {
         syncFolderRenameAndDeletion(*client, tries);
     }
 
+    // ---- a stored folder comes back from its restore point ------------------------------
+    {
+        SCOPED_TRACE("restore");
+        restoreFromBackup(*client);
+        if (HasFatalFailure()) return;
+    }
+    {
+        SCOPED_TRACE("histories");
+        runHistories(*client);
+        if (HasFatalFailure()) return;
+    }
+
     // ---- the scheduled backup at noon; exit is asked about ------------------------------
     scheduledBackup(*client, tries);
 

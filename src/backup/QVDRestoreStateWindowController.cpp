@@ -1,0 +1,164 @@
+#include "backup/QVDRestoreStateWindowController.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <mutex>
+
+#include "backup/QVDRestoreState2WindowController.h"
+#include "backup/RestoreManagement.h"
+#include "backup/RunHistoryRules.h"
+#include "core/HistoryData.h"
+#include "core/HistoryList.h"
+#include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
+#include "storage/HistoryFiles.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDEvent.h"
+#include "ui/SessionEnd.h"
+
+namespace tenmori {
+
+QVDRestoreStateWindowController::QVDRestoreStateWindowController(QObject* parent)
+    : RunHistoryWindowController(kFormRestoreState, kRowPitch, parent) {}
+
+QVDRestoreStateWindowController::~QVDRestoreStateWindowController() = default;
+
+RestoreManagement* QVDRestoreStateWindowController::registry() const {
+    return dynamic_cast<RestoreManagement*>(restoreManagement());
+}
+
+char QVDRestoreStateWindowController::runMode(const char* runId) const {
+    RestoreManagement* runs = registry();
+    return runs != nullptr ? runs->checkExecRestore(runId) : '0';
+}
+
+const char* QVDRestoreStateWindowController::runIdOf(const HistoryData& entry) const {
+    return entry.getClientRestoreId();
+}
+
+int QVDRestoreStateWindowController::saveHistory(const HistoryList& history, const char* accountId) const {
+    return saveRestoreHistoryList(&history, accountId);
+}
+
+void QVDRestoreStateWindowController::buildWindow(QVDWindow* window) {
+    buildHistoryWindow(
+        window,
+        {{0, 90, "開始日時"}, {88, 91, "終了日時"}, {178, 207, "復元元"}, {384, 207, "復元先"}, {590, 210, "状況"}});
+}
+
+int QVDRestoreStateWindowController::fillRow(QWidget* panel, const HistoryData& entry, int64_t index) {
+    int rc = kOk;
+    addDatetimeCell(panel, 0, 90, entry.getStartAt(), &rc);
+    if (rc != kOk) return rc;
+    QLabel* endAt = addDatetimeCell(panel, 88, 91, entry.getEndAt(), &rc);
+    if (rc != kOk) return rc;
+    keepEndAt(endAt);
+    addToolTip(addCell(panel, 178, 207, QString::fromUtf8(orEmpty(entry.getFromFolder())), Qt::AlignLeft));
+    addToolTip(addCell(panel, 384, 207, QString::fromUtf8(orEmpty(entry.getToFolder())), Qt::AlignLeft));
+    const int width = panel->width();
+    QLabel* stateCell = addCell(panel, 590, width - 590, QString(), Qt::AlignLeft);
+    addStatus(stateCell, 130, historyStatusViewState(entry.getStatus(), false), entry.getErrorStatus());
+    keepDetail(addRowButton(panel, QRect(width - 77 + 5, (kRowPitch + 1 - 28) / 2, 52, 28), QStringLiteral("詳細"),
+                            "imgButtonDetail", "imgButtonDetailOver", [this, index] { btnDetail_Click(index); }));
+    return kOk;
+}
+
+// ---- opening and closing -----------------------------------------------------------------------------
+
+void QVDRestoreStateWindowController::showSelf() {
+    RunHistoryWindowController::showSelf();
+    dispProcessingScreen("取得中", true);
+    const char* forced = forceDisplayClientRestoreId();
+    if (present(forced) && m_p_cRestoreHistoryList != nullptr) {
+        HistoryData record;
+        bool found = false;
+        {
+            std::lock_guard guard(settingsSaveLock(m_p_cRestoreHistoryList));
+            if (const HistoryData* entry = m_p_cRestoreHistoryList->findHistoryData('1', forced)) {
+                record.copy(entry);
+                found = true;
+            }
+        }
+        setForceDisplayClientRestoreId(nullptr);
+        // An id that names no run shows the list.
+        if (found) {
+            openRestoreState2Form(&record);
+            hideSelf();
+            return;
+        }
+    }
+    asyncLoadHistory();
+}
+
+void QVDRestoreStateWindowController::windowWillClose() {
+    auto* child = dynamic_cast<QVDRestoreState2WindowController*>(visibleWindowController());
+    setVisibleWindowController(nullptr);
+    if (child != nullptr) {
+        child->releaseClosedEvent();
+        child->releaseVisibleChangedEvent();
+        // A finished restore's detail closes; a live one only hides, so that
+        // the restore goes on.
+        if (child->isVisible()) {
+            if (child->getMode() == '4') {
+                child->closeSelf(false);
+            } else {
+                child->hideSelf(false);
+            }
+        }
+    }
+    RunHistoryWindowController::windowWillClose();
+}
+
+// ---- the detail window --------------------------------------------------------------------------------
+
+void QVDRestoreStateWindowController::btnDetail_Click(int64_t index) {
+    if (m_p_cRestoreHistoryList == nullptr) return;
+    HistoryData record;
+    {
+        std::lock_guard guard(settingsSaveLock(m_p_cRestoreHistoryList));
+        const HistoryData* entry = m_p_cRestoreHistoryList->getHistoryData(index);
+        if (entry == nullptr) return;
+        record.copy(entry);
+    }
+    openRestoreState2Form(&record);
+    hideSelf();
+}
+
+void QVDRestoreStateWindowController::openRestoreState2Form(const HistoryData* record) {
+    RestoreManagement* runs = registry();
+    if (runs == nullptr || record == nullptr) return;
+    QPointer<QVDRestoreStateWindowController> self(this);
+    const auto shown = runs->dispRestore(
+        record, isWindowLoaded() ? getLocation() : QPointF(),
+        [self](const QVariant& argument) {
+            if (self != nullptr) {
+                self->closedRestoreState2Form(eventObject<QVDRestoreState2WindowController>(argument));
+            }
+        },
+        [self](const QVariant& argument) {
+            if (self != nullptr) {
+                self->visibleChangedRestoreState2Form(eventObject<QVDRestoreState2WindowController>(argument));
+            }
+        },
+        eventToken_);
+    setVisibleWindowController(shown.get());
+}
+
+void QVDRestoreStateWindowController::closedRestoreState2Form(QVDRestoreState2WindowController* sender) {
+    if (isClosed() || sender == nullptr) return;
+    sender->releaseClosedEvent();
+    setLocation(sender->getLocation());
+    if (closeWithParent(sender)) return;
+    if (sender->isBtnBack()) showSelf();
+    if (visibleWindowController() == sender) setVisibleWindowController(nullptr);
+}
+
+void QVDRestoreStateWindowController::visibleChangedRestoreState2Form(QVDRestoreState2WindowController* sender) {
+    if (isClosed() || sender == nullptr || sender->isVisible()) return;
+    setLocation(sender->getLocation());
+    if (closeWithParent(sender)) return;
+    // A live restore's window hidden by the user brings the list back.
+    if (!sender->isBtnBack() && sender->getMode() != '4') showSelf();
+}
+
+}  // namespace tenmori

@@ -1,0 +1,317 @@
+#include "backup/RunHistoryWindowController.h"
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "backup/BackupScreenParts.h"
+#include "backup/RunHistoryRules.h"
+#include "core/HistoryData.h"
+#include "core/HistoryList.h"
+#include "core/LoginData.h"
+#include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
+#include "platform/ui/Clock.h"
+#include "ui/ErrorRule.h"
+#include "ui/Fonts.h"
+#include "ui/Frames.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDStatusLabel.h"
+#include "ui/QVDWindow.h"
+#include "ui/SessionEnd.h"
+
+namespace tenmori {
+
+namespace {
+
+constexpr int kListLeft = 10;
+constexpr int kListWidth = 800;
+constexpr int kListBottom = 60;
+constexpr int kListHeight = 400;
+constexpr int kWidth = kListLeft * 2 + kListWidth;
+constexpr int kHeight = 560;
+constexpr int kToolTipCut = 1000;
+
+}  // namespace
+
+RunHistoryWindowController::RunHistoryWindowController(int ownFormId, int rowPitch, QObject* parent)
+    : QVDExWindowController(parent),
+      ownFormId_(ownFormId),
+      rowPitch_(rowPitch),
+      rowFont_(layoutFont(QStringLiteral("Lucida Grande"), 10)),
+      historyIsBusy_(std::make_shared<std::atomic<bool>>(false)),
+      historyCancellationPending_(std::make_shared<std::atomic<bool>>(false)) {
+    m_iFormGroup = kFormGroup;
+}
+
+RunHistoryWindowController::~RunHistoryWindowController() = default;
+
+// ---- building and opening --------------------------------------------------------------------
+
+void RunHistoryWindowController::buildHistoryWindow(QVDWindow* window, const std::vector<Column>& columns) {
+    window->setFixedSize(kWidth, kHeight);
+    window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+
+    picBackupState = backupScreenButton(window, QRectF(10, 516, 120, 30), QStringLiteral("バックアップ状況"));
+    picRestoreState = backupScreenButton(window, QRectF(134, 516, 120, 30), QStringLiteral("復元状況"));
+    QObject::connect(picBackupState, &QPushButton::clicked, this, [this] { picBackupState_Click(); });
+    QObject::connect(picRestoreState, &QPushButton::clicked, this, [this] { picRestoreState_Click(); });
+
+    const double headerY = kListBottom + kListHeight;
+    for (const Column& column : columns) {
+        backupScreenHeader(window, QRectF(kListLeft + column.x, headerY, column.width, 22),
+                           QString::fromUtf8(column.title));
+    }
+    pnlHistoryList = new QScrollArea(window);
+    pnlHistoryList->setWidgetResizable(false);
+    pnlHistoryList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pnlHistoryList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setWidgetFrame(pnlHistoryList, QRectF(kListLeft, kListBottom, kListWidth, kListHeight));
+    pnlHistoryList->setWidget(new QWidget());
+
+    btnListPrev = backupScreenButton(window, QRectF(kListLeft, 20, 80, 26), QStringLiteral("前へ"));
+    btnListNext = backupScreenButton(window, QRectF(kListLeft + kListWidth - 80, 20, 80, 26), QStringLiteral("次へ"));
+    QObject::connect(btnListPrev, &QPushButton::clicked, this, [this] { btnListPrev_Click(); });
+    QObject::connect(btnListNext, &QPushButton::clicked, this, [this] { btnListNext_Click(); });
+    lblPage = backupScreenLabel(window, QRectF(kWidth / 2 - 100, 22, 200, 22), QString());
+    lblPage->setAlignment(Qt::AlignCenter);
+}
+
+void RunHistoryWindowController::windowDidLoad() {
+    QVDExWindowController::windowDidLoad();
+    setBackupScreenBackground(window(), "bgForm");
+    setButtonImages(btnListPrev, "imgButtonListPrev", "imgButtonListPrevOver", "imgButtonListPrev2");
+    setButtonImages(btnListNext, "imgButtonListNext", "imgButtonListNextOver", "imgButtonListNext2");
+    btnListPrev->setEnabled(false);
+    btnListNext->setEnabled(false);
+    checkTimer_ = Clock::current().createTimer(kTickMs, false, [this] { repairAndRedraw(); });
+    checkTimer_->start();
+}
+
+void RunHistoryWindowController::windowWillClose() {
+    if (historyIsBusy_->load()) historyCancellationPending_->store(true);
+    if (checkTimer_ != nullptr) checkTimer_->stop();
+    if (pageTimer_ != nullptr) pageTimer_->stop();
+    QVDExWindowController::windowWillClose();
+}
+
+// ---- the load worker ----------------------------------------------------------------------------
+
+void RunHistoryWindowController::asyncLoadHistory() {
+    if (historyIsBusy_->exchange(true)) return;
+    historyCancellationPending_->store(false);
+    HistoryList* history = shownHistory();
+    const std::string accountId = loginData() != nullptr ? orEmpty(loginData()->getAccountId()) : "";
+    std::shared_ptr<std::atomic<bool>> cancel = historyCancellationPending_;
+    QPointer<RunHistoryWindowController> self(this);
+    // Kept alive until the worker's end is handled: the worker asks it
+    // about runs (the registries answer from any thread).
+    std::shared_ptr<QVDWindowController> keep = shared_from_this();
+    std::thread([self, keep, cancel, history, accountId, window = this] {
+        int rc = kOk;
+        if (!cancel->load() && history != nullptr) {
+            // Under the history's guard: a run that starts now adds its entry
+            // and registers its window under the same guard, so a run just
+            // started is never taken for a stale one.
+            std::lock_guard guard(settingsSaveLock(history));
+            const int changed = repairStaleRunsOnLoad(
+                *history, [window](const HistoryData& entry) { return window->runIdOf(entry); },
+                [window](const char* id) { return window->runMode(id); });
+            if (changed > 0) rc = window->saveHistory(*history, accountId.c_str());
+        }
+        QMetaObject::invokeMethod(
+            keep.get(),
+            [self, rc] {
+                if (self != nullptr) self->historyLoaded(rc);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void RunHistoryWindowController::historyLoaded(int code) {
+    historyIsBusy_->store(false);
+    historyCancellationPending_->store(false);
+    if (isClosed()) return;
+    if (code == kOk) code = dispScreen();
+    if (code != kOk) applyErrorRule(this, code);
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+int RunHistoryWindowController::dispScreen() {
+    window();
+    m_p_lblStatusList.clear();
+    m_p_lblEndAtList.clear();
+    m_p_pnlRowList.clear();
+    detailButtons_.clear();
+
+    // The page's entries, copied under the history's guard.
+    std::vector<std::pair<int64_t, HistoryData>> rows;
+    HistoryList* history = shownHistory();
+    entryCount_ = 0;
+    if (history != nullptr) {
+        std::lock_guard guard(settingsSaveLock(history));
+        entryCount_ = history->getCount();
+        m_iPageAll = historyPageCount(entryCount_);
+        m_iPage = std::clamp(m_iPage, 1, m_iPageAll);
+        beforeRows(*history);
+        const int64_t first = static_cast<int64_t>(m_iPage - 1) * kHistoryRowsPerPage;
+        const int64_t last = std::min<int64_t>(entryCount_, first + kHistoryRowsPerPage);
+        for (int64_t i = first; i < last; ++i) {
+            rows.emplace_back(i, HistoryData());
+            rows.back().second.copy(history->getHistoryData(i));
+        }
+    } else {
+        m_iPageAll = 1;
+        m_iPage = 1;
+    }
+
+    auto* document = new QWidget();
+    document->setAutoFillBackground(true);
+    document->setPalette(QPalette(Qt::white));
+    const int width = pnlHistoryList->viewport()->width();
+    const int rowCount = static_cast<int>(rows.size());
+    document->resize(width, std::max(pnlHistoryList->viewport()->height(), rowPitch_ * rowCount));
+    for (int k = 0; k < rowCount; ++k) {
+        const auto& [index, entry] = rows[static_cast<size_t>(k)];
+        auto* panel = new QWidget(document);
+        panel->setGeometry(0, rowPitch_ * k, width, rowPitch_ + 1);
+        panel->setAutoFillBackground(true);
+        panel->setPalette(QPalette(historyRowColor(entry.getStatus(), k)));
+        m_p_pnlRowList.push_back(panel);
+        const int rc = fillRow(panel, entry, index);
+        if (rc != kOk) {
+            m_p_lblStatusList.clear();
+            m_p_lblEndAtList.clear();
+            m_p_pnlRowList.clear();
+            detailButtons_.clear();
+            delete document;
+            return rc;
+        }
+    }
+    delete pnlHistoryList->takeWidget();
+    pnlHistoryList->setWidget(document);
+    lblPage->setText(QStringLiteral("%1 / %2").arg(m_iPage).arg(m_iPageAll));
+    changePrevButtonState();
+    changeNextButtonState();
+    pnlHistoryList->verticalScrollBar()->setValue(0);
+    hideProcessingScreen();
+    return kOk;
+}
+
+QLabel* RunHistoryWindowController::addCell(QWidget* panel, int x, int width, const QString& text,
+                                            Qt::Alignment alignment) {
+    auto* label = new QLabel(text, panel);
+    label->setFont(rowFont_);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setGeometry(x, 0, width, rowPitch_ + 1);
+    return label;
+}
+
+QLabel* RunHistoryWindowController::addDatetimeCell(QWidget* panel, int x, int width, const char* digits, int* rc) {
+    // The date above the time; an empty date gives an empty cell.
+    QString text;
+    if (present(digits)) {
+        std::string shown;
+        *rc = convDatetimeToDatetimestr(&shown, digits);
+        if (*rc != kOk) return nullptr;
+        text = QString::fromStdString(shown).replace(QLatin1Char(' '), QStringLiteral("\r\n"));
+    }
+    return addCell(panel, x, width, text, Qt::AlignHCenter);
+}
+
+void RunHistoryWindowController::addToolTip(QLabel* cell) {
+    const QString text = cell->text();
+    cell->setToolTip(text.size() > kToolTipCut ? text.left(kToolTipCut) + QStringLiteral("…") : text);
+}
+
+QVDStatusLabel* RunHistoryWindowController::addStatus(QWidget* parent, int width, int state, char reason) {
+    auto* status = new QVDStatusLabel(QSize(width, rowPitch_ - 1), parent);
+    status->move(1, 1);
+    status->setFont(rowFont_);
+    status->setStatus(state, state == 0 ? 0 : reason);
+    m_p_lblStatusList.push_back(status);
+    return status;
+}
+
+QVDButton* RunHistoryWindowController::addRowButton(QWidget* panel, const QRect& frame, const QString& title,
+                                                    const char* image, const char* hover,
+                                                    std::function<void()> clicked) {
+    auto* button = backupScreenButton(panel, QRectF(), title);
+    setButtonImages(button, image, hover, nullptr);
+    button->setGeometry(frame);
+    QObject::connect(button, &QPushButton::clicked, this, std::move(clicked));
+    return button;
+}
+
+void RunHistoryWindowController::changePrevButtonState() { btnListPrev->setEnabled(m_iPage > 1); }
+
+void RunHistoryWindowController::changeNextButtonState() { btnListNext->setEnabled(m_iPage < m_iPageAll); }
+
+void RunHistoryWindowController::repairAndRedraw() {
+    if (isClosed() || !isWindowLoaded() || historyIsBusy_->load()) return;
+    if (HistoryList* history = shownHistory()) {
+        std::lock_guard guard(settingsSaveLock(history));
+        repairStaleRunsOnTick(
+            *history, [this](const HistoryData& entry) { return runIdOf(entry); },
+            [this](const char* id) { return runMode(id); });
+    }
+    const int position = pnlHistoryList->verticalScrollBar()->value();
+    const int64_t before = entryCount_;
+    const int rc = dispScreen();
+    if (rc != kOk) {
+        applyErrorRule(this, rc);
+        return;
+    }
+    if (!topAfterTick(before)) pnlHistoryList->verticalScrollBar()->setValue(position);
+}
+
+// ---- paging and tabs -------------------------------------------------------------------------------
+
+void RunHistoryWindowController::changePage(int delta) {
+    dispProcessingScreen("取得中", true);
+    m_iPage = std::clamp(m_iPage + delta, 1, m_iPageAll);
+    pageTimer_ = Clock::current().createTimer(kPageDelayMs, true, [this] {
+        if (isClosed()) return;
+        const int rc = dispScreen();
+        if (rc != kOk) applyErrorRule(this, rc);
+    });
+    pageTimer_->start();
+}
+
+void RunHistoryWindowController::btnListPrev_Click() {
+    if (m_iPage <= 1) return;
+    btnListPrev->setEnabled(false);
+    changePage(-1);
+}
+
+void RunHistoryWindowController::btnListNext_Click() {
+    if (m_iPage >= m_iPageAll) return;
+    btnListNext->setEnabled(false);
+    changePage(1);
+}
+
+void RunHistoryWindowController::tabClicked(int formId) {
+    if (formId == ownFormId_ || tabBlocked()) return;
+    closeSelf(false, formId);
+}
+
+bool RunHistoryWindowController::closeWithParent(const QVDWindowController* sender) {
+    if (!sender->getParentClose()) return false;
+    // The detail asks for another form, or for the end of its opener.
+    if (sender->getOpenFormId() != 0) {
+        closeSelf(false, sender->getOpenFormId());
+    } else {
+        closeSelf(true);
+    }
+    return true;
+}
+
+}  // namespace tenmori

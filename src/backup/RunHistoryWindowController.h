@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/QVDExWindowController.h"
+
+class QLabel;
+class QScrollArea;
+
+namespace tenmori {
+
+class ClockTimer;
+class HistoryData;
+class HistoryList;
+class QVDButton;
+class QVDStatusLabel;
+
+// What the backup and the restore state windows share: the two tabs, the
+// account's runs latest first a hundred a page, one panel per row, the page
+// buttons (the page is redrawn half a second after a press), the load
+// worker that repairs and saves runs left running by a client that quit,
+// and the 5-second tick that repairs in memory and redraws. The windows
+// say which history they show, how a run is asked about, saved and drawn.
+// GUI thread, but for the load worker.
+class RunHistoryWindowController : public QVDExWindowController {
+    Q_OBJECT
+public:
+    static constexpr int kFormGroup = 1;
+    static constexpr int kFormBackupState = 2;
+    static constexpr int kFormRestoreState = 4;
+    static constexpr int kTickMs = 5000;
+    static constexpr int kPageDelayMs = 500;
+
+    ~RunHistoryWindowController() override;
+
+    void windowDidLoad() override;
+    void windowWillClose() override;
+
+    // ---- handlers ----------------------------------------------------------
+    void picBackupState_Click() { tabClicked(kFormBackupState); }
+    void picRestoreState_Click() { tabClicked(kFormRestoreState); }
+    void btnListPrev_Click();
+    void btnListNext_Click();
+
+    // Starts the load worker (nothing while it runs).
+    void asyncLoadHistory();
+    // Builds the page shown; 0 or a result code.
+    int dispScreen();
+    // Repairs the running entries whose run is gone, in memory, and redraws.
+    void repairAndRedraw();
+    void changePrevButtonState();
+    void changeNextButtonState();
+
+    // What the page shows (tests and renders).
+    int page() const { return m_iPage; }
+    int pageAll() const { return m_iPageAll; }
+    bool isLoading() const { return historyIsBusy_->load(); }
+    const std::vector<QVDStatusLabel*>& statusViews() const { return m_p_lblStatusList; }
+    const std::vector<QLabel*>& endAtViews() const { return m_p_lblEndAtList; }
+    const std::vector<QWidget*>& rowPanels() const { return m_p_pnlRowList; }
+    const std::vector<QVDButton*>& detailButtons() const { return detailButtons_; }
+
+    // ---- outlets -----------------------------------------------------------
+    QVDButton* picBackupState = nullptr;
+    QVDButton* picRestoreState = nullptr;
+    QScrollArea* pnlHistoryList = nullptr;
+    QLabel* lblPage = nullptr;
+    QVDButton* btnListPrev = nullptr;
+    QVDButton* btnListNext = nullptr;
+
+protected:
+    struct Column {
+        int x;
+        int width;
+        const char* title;
+    };
+
+    RunHistoryWindowController(int ownFormId, int rowPitch, QObject* parent);
+
+    // The window with its tabs, the headers of `columns`, the list and the page buttons.
+    void buildHistoryWindow(QVDWindow* window, const std::vector<Column>& columns);
+
+    // The history shown (shared; guarded by its settingsSaveLock).
+    virtual HistoryList* shownHistory() const = 0;
+    // The registry's mode for the run of that id, '0' when none runs. Any thread.
+    virtual char runMode(const char* runId) const = 0;
+    virtual const char* runIdOf(const HistoryData& entry) const = 0;
+    virtual int saveHistory(const HistoryList& history, const char* accountId) const = 0;
+    // Called under the history's guard before the page's rows are drawn.
+    virtual void beforeRows(const HistoryList&) {}
+    // Fills the row's panel for the entry (a copy) at `index` of the history.
+    virtual int fillRow(QWidget* panel, const HistoryData& entry, int64_t index) = 0;
+    // After a tick's redraw: whether the list goes to its top instead of
+    // keeping its place.
+    virtual bool topAfterTick(int64_t /*count*/) const { return false; }
+
+    // Row parts.
+    QLabel* addCell(QWidget* panel, int x, int width, const QString& text, Qt::Alignment alignment);
+    QLabel* addDatetimeCell(QWidget* panel, int x, int width, const char* digits, int* rc);
+    QVDStatusLabel* addStatus(QWidget* parent, int width, int state, char reason);
+    QVDButton* addRowButton(QWidget* panel, const QRect& frame, const QString& title, const char* image,
+                            const char* hover, std::function<void()> clicked);
+    void addToolTip(QLabel* cell);
+    void keepEndAt(QLabel* cell) { m_p_lblEndAtList.push_back(cell); }
+    void keepDetail(QVDButton* button) { detailButtons_.push_back(button); }
+
+    // The other tab: the window closes so that the browser opens that form;
+    // `blocked` windows (a dialog of theirs is open) ignore it.
+    virtual bool tabBlocked() const { return false; }
+    // Closes this window when the detail closed or hid with the
+    // close-parent flag; whether it did.
+    bool closeWithParent(const QVDWindowController* sender);
+
+    int64_t entryCount_ = 0;
+    int m_iPage = 1;
+    int m_iPageAll = 1;
+
+private:
+    void historyLoaded(int code);
+    void changePage(int delta);
+    void tabClicked(int formId);
+
+    int ownFormId_;
+    int rowPitch_;
+    QFont rowFont_;
+    std::vector<QVDStatusLabel*> m_p_lblStatusList;
+    std::vector<QLabel*> m_p_lblEndAtList;
+    std::vector<QWidget*> m_p_pnlRowList;
+    std::vector<QVDButton*> detailButtons_;
+    std::shared_ptr<std::atomic<bool>> historyIsBusy_;
+    std::shared_ptr<std::atomic<bool>> historyCancellationPending_;
+    std::unique_ptr<ClockTimer> checkTimer_;
+    std::unique_ptr<ClockTimer> pageTimer_;
+};
+
+}  // namespace tenmori
