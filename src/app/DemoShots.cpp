@@ -86,6 +86,26 @@ void takeShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number
     });
 }
 
+// The MyNumber menu, opened from the browser's settings menu when the
+// account may handle MyNumber records, pictured with the rest once its
+// employee check has had time to finish.
+void myNumberMenuThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, int number) {
+    auto* browser = delegate != nullptr
+                        ? dynamic_cast<QVDFolderListWindowController*>(delegate->topWindow(TopWindow::FolderList).get())
+                        : nullptr;
+    if (browser == nullptr) {
+        takeShots(delegate, folder, number);
+        return;
+    }
+    browser->updateMenu();
+    if (!browser->menus.tmiMyNumberInfo->isVisible()) {
+        takeShots(delegate, folder, number);
+        return;
+    }
+    browser->menus.tmiMyNumberInfo->trigger();
+    QTimer::singleShot(kSettleMs / 2, delegate, [delegate, folder, number] { takeShots(delegate, folder, number); });
+}
+
 // With TENMORI_DEMO_TRANSFERS=1: one upload of a small local file into the
 // user's own folder and one download of it into a local folder, both
 // through the storage browser, pictured while the download runs; then the
@@ -96,7 +116,7 @@ void transfersThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, i
                         : nullptr;
     const std::shared_ptr<FileData> target = delegate != nullptr ? delegate->records().myfolderData : nullptr;
     if (browser == nullptr || target == nullptr || qEnvironmentVariable("TENMORI_DEMO_TRANSFERS") != "1") {
-        takeShots(delegate, folder, number);
+        myNumberMenuThenShots(delegate, folder, number);
         return;
     }
     const QDir work(folder.filePath(QStringLiteral("transfers")));
@@ -145,7 +165,7 @@ void transfersThenShots(QPointer<QVDAppDelegate> delegate, const QDir& folder, i
         watch->stop();
         watch->deleteLater();
         browser->tmrMessage_Tick();
-        takeShots(delegate, folder, *next);
+        myNumberMenuThenShots(delegate, folder, *next);
     });
     watch->start(kWatchMs);
 }

@@ -1,10 +1,30 @@
 // The MyNumber screens the executable registers.
+#include <utility>
+
 #include "app/Forms.h"
+#include "browser/ChildScreenFactories.h"
+#include "browser/state/FormTable.h"
+#include "mynumber/MyNumberScreens.h"
+#include "mynumber/QVDMyNumberWindowController.h"
 
 namespace tenmori {
 
-void registerMyNumberBrowserScreens(ChildScreenFactories&) {}
+void registerMyNumberBrowserScreens(ChildScreenFactories& screens) {
+    // The MyNumber screens open each other from their own table.
+    registerMyNumberScreens();
 
-void registerMyNumberServices(QVDAppDelegate::Services&) {}
+    // The MyNumber menu, opened from the browser's "マイナンバー情報".
+    ChildScreenFactory menu;
+    menu.make = [] { return MyNumberScreenTable::shared().make(MyNumberScreen::ZARP0030); };
+    menu.prepare = [](QVDExWindowController& screen, const ChildScreenParams& params) {
+        if (auto* window = dynamic_cast<QVDMyNumberWindowController*>(&screen)) window->setBMenuStart(params.menuStart);
+    };
+    screens.set(browser::kFormZARP0030, std::move(menu));
+}
+
+void registerMyNumberServices(QVDAppDelegate::Services& services) {
+    // The CSV output the employee list asks the application to open.
+    services.myNumberCsvOutputScreen = [] { return MyNumberScreenTable::shared().make(MyNumberScreen::ZARP0240); };
+}
 
 }  // namespace tenmori

@@ -108,6 +108,21 @@ inline constexpr int kErrBackupFolderAlreadySet = 1018;       // the folder is b
 inline constexpr int kWarnBackupFolderHasPrograms = 1020;     // programs may not run after a restore elsewhere
 inline constexpr int kErrFolderNameForbidden = 1058;          // a leading "." or a forbidden character
 inline constexpr int kErrNoMyNumberAuthority = 3219;          // the user may not use the function
+// The MyNumber screens: refusals of the account that close the MyNumber menu
+// when it has just been opened.
+inline constexpr int kErrLoginIdOrPassword = 1001;  // the login id or password is wrong
+inline constexpr int kErrWithdrawing = 3259;        // the contract is being withdrawn
+inline constexpr int kErrFreeSpaceLow = 3260;       // 100 MB or less of free space are left
+// The employee list's search and the CSV output's password and results.
+inline constexpr int kErrSearchDateInvalid = 3232;   // a search date with a part left out, or no date
+inline constexpr int kErrSearchDateOrder = 3233;     // the from-date lies after the to-date
+inline constexpr int kErrPasswordMismatch = 3230;    // the confirmation differs from the password
+inline constexpr int kErrPastedConfirmation = 3231;  // the confirmation may not be pasted
+inline constexpr int kErrPasswordLength = 3296;      // a password not of 8 to 20 characters
+inline constexpr int kErrPasswordCharacters = 3297;  // a password with a non-ASCII character, " or '
+inline constexpr int kErrCsvTooLarge = 3293;         // the output would exceed 2 MB
+inline constexpr int kErrCsvEncryption = 3295;       // the service could not encrypt the output
+inline constexpr int kInfoCsvCutWarning = 1602;      // a data-check warning line of the output
 
 // Names typed for a new folder or a new name (a forbidden character gives
 // kErrNameRefused), and tags typed for items.

@@ -37,15 +37,6 @@ QFont headingFont() { return layoutFont(kFamily, 14, true); }
 
 QFont bodyFont() { return layoutFont(kFamily, 12); }
 
-void setPatternBackground(QWidget* widget, const char* imageName) {
-    const QPixmap picture = pictureNamed(imageName);
-    if (widget == nullptr || picture.isNull()) return;
-    QPalette colours = widget->palette();
-    colours.setBrush(QPalette::Window, QBrush(picture));
-    widget->setPalette(colours);
-    widget->setAutoFillBackground(true);
-}
-
 void setSquareSize(QVDWindow* window, int size) { window->setFixedSize(size, size); }
 
 int headingLines(int naturalWidth, int labelWidth) {

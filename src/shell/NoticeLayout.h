@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QString>
 
+#include "ui/ImageResources.h"
+
 class QTextEdit;
 class QWidget;
 
@@ -25,10 +27,7 @@ namespace notice_layout {
 QFont headingFont();
 QFont bodyFont();
 
-// Fills the widget's background with the image tiled (a name such as
-// "bgNoticeL" or "bgNoticeL.png"). A missing image leaves the background
-// as it is.
-void setPatternBackground(QWidget* widget, const char* imageName);
+// The backgrounds are tiled by setPatternBackground (ui/ImageResources.h).
 
 // Gives the window the fixed size `size` x `size`.
 void setSquareSize(QVDWindow* window, int size);

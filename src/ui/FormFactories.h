@@ -18,6 +18,8 @@ using FormFactory = std::function<std::shared_ptr<QVDExWindowController>()>;
 class FormFactories {
 public:
     void set(int formId, FormFactory factory) { factories_[formId] = std::move(factory); }
+    void remove(int formId) { factories_.erase(formId); }
+    void clear() { factories_.clear(); }
     bool has(int formId) const { return factories_.count(formId) != 0; }
     // A new controller of the form; null when none is registered or the
     // factory made none.

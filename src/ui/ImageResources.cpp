@@ -1,6 +1,8 @@
 #include "ui/ImageResources.h"
 
 #include <QFile>
+#include <QPalette>
+#include <QWidget>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -29,6 +31,20 @@ QPixmap imageNamed(const char* name) {
         }
     }
     return image;
+}
+
+void setPatternBackground(QWidget* widget, const char* imageName) {
+    std::string plain = imageName == nullptr ? "" : imageName;
+    const std::string suffix = ".png";
+    if (plain.size() > suffix.size() && plain.compare(plain.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        plain.resize(plain.size() - suffix.size());
+    }
+    const QPixmap picture = imageNamed(plain.c_str());
+    if (widget == nullptr || picture.isNull()) return;
+    QPalette colours = widget->palette();
+    colours.setBrush(QPalette::Window, QBrush(picture));
+    widget->setPalette(colours);
+    widget->setAutoFillBackground(true);
 }
 
 }  // namespace tenmori

@@ -292,6 +292,10 @@ void QVDWindowController::stopModalAndCloseWindow() {
     QTimer::singleShot(kDeferredFiringMs, this, [this, keep] { fireClosedEvents(); });
 }
 
+void QVDWindowController::endModal() {
+    if (modalLoop_ != nullptr) modalLoop_->quit();
+}
+
 void QVDWindowController::beginModal() {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
     m_bIsModalWindow = true;

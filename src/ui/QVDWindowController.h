@@ -81,6 +81,10 @@ public:
     // Shows the window application-modal and runs a nested event loop until
     // the window closes.
     void beginModal();
+    // Ends the window's modal run without closing it: beginModal returns
+    // and the rest of the application is usable again; the window's events
+    // fire when it closes later.
+    void endModal();
     bool isModalWindow() const { return m_bIsModalWindow; }
 
     virtual void showSelf();

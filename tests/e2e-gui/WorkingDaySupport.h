@@ -488,6 +488,8 @@ protected:
     // The auto-delete steps (WorkingDayAutoDelete_test.cpp): a rule on a
     // folder of my folder, set from the list's context menu.
     void autoDeleteRuleStep(QVDFolderListWindowController* browser);
+    // The MyNumber steps (WorkingDayMyNumber_test.cpp).
+    void myNumberMenu(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

@@ -383,6 +383,9 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
     }
 
+    // ---- the MyNumber menu from the browser's settings menu -----------------------------
+    myNumberMenu(*client);
+
     // ---- the evening: exit from the menu with nothing running --------------------------
     {
         SCOPED_TRACE("exit");

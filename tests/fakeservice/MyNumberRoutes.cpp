@@ -762,11 +762,43 @@ void csvColumns(const httplib::Request& request, httplib::Response& response, Ro
     sendXml(response, xml);
 }
 
-std::string columnValue(const MyNumberEmployee& e, const std::string& column) {
+// One entry of the outputs' "user[]": an employee id, or "<id>,1" for an
+// employee and "<family id>,2" for a family member.
+struct OutputTarget {
+    const MyNumberEmployee* employee = nullptr;
+    const MyNumberFamily* family = nullptr;
+};
+OutputTarget outputTarget(const MyNumberState& state, const std::string& entry) {
+    const size_t comma = entry.find(',');
+    const std::string id = entry.substr(0, comma);
+    if (comma != std::string::npos && entry.substr(comma + 1) == "2") {
+        for (const auto& [employeeId, employee] : state.employees) {
+            for (const MyNumberFamily& family : employee.families) {
+                if (family.familyId == id) return {&employee, &family};
+            }
+        }
+        return {};
+    }
+    auto it = state.employees.find(id);
+    return {it == state.employees.end() ? nullptr : &it->second, nullptr};
+}
+
+std::string columnValue(const OutputTarget& target, const std::string& column) {
+    const MyNumberEmployee& e = *target.employee;
+    const MyNumberPerson& person = target.family != nullptr ? static_cast<const MyNumberPerson&>(*target.family) : e;
     if (column == "control_number") return e.controlNumber;
     if (column == "last_name") return e.lastName;
     if (column == "first_name") return e.firstName;
+    if (column == "name") return e.lastName + " " + e.firstName;
+    if (column == "name_kana") return e.lastNameKana + " " + e.firstNameKana;
     if (column == "mynumber") return e.myNumber;
+    if (column == "address") return e.address;
+    if (column == "birthday") return e.birthday;
+    if (target.family == nullptr) return {};
+    if (column == "family_name") return person.lastName + " " + person.firstName;
+    if (column == "family_name_kana") return person.lastNameKana + " " + person.firstNameKana;
+    if (column == "family_mynumber") return person.myNumber;
+    if (column == "family_birthday") return person.birthday;
     return {};
 }
 
@@ -782,10 +814,10 @@ bool buildCsv(const MyNumberState& state, const std::vector<std::string>& column
     if (titleRow) addLine(columns);
     for (const std::string& id : userIds) {
         if (id.empty()) continue;
-        auto it = state.employees.find(id);
-        if (it == state.employees.end()) return false;
+        const OutputTarget target = outputTarget(state, id);
+        if (target.employee == nullptr) return false;
         std::vector<std::string> values;
-        for (const std::string& column : columns) values.push_back(columnValue(it->second, column));
+        for (const std::string& column : columns) values.push_back(columnValue(target, column));
         addLine(values);
     }
     return true;
@@ -831,11 +863,12 @@ void tatsuzinOutput(const httplib::Request& request, httplib::Response& response
         std::string warnings;
         int count = 0;
         for (const std::string& id : users) {
-            const MyNumberEmployee* e = state.findEmployee(id);
-            if (e == nullptr) {
+            const OutputTarget target = outputTarget(state, id);
+            if (target.employee == nullptr) {
                 response.status = 404;
                 return;
             }
+            const MyNumberEmployee* e = target.employee;
             if (!plainControlNumber(e->controlNumber)) {
                 setServiceError(response, 409, 146);
                 std::string xml;
@@ -843,14 +876,29 @@ void tatsuzinOutput(const httplib::Request& request, httplib::Response& response
                 sendXml(response, xml);
                 return;
             }
-            if (e->birthday.empty()) {
+            auto warn = [&](const char* item, const std::string& familyNum) {
                 ++count;
                 warnings += "<warning>\n";
                 el(warnings, "control_number", e->controlNumber);
-                el(warnings, "item_name", "生年月日");
-                el(warnings, "family_num", "");
+                el(warnings, "item_name", item);
+                el(warnings, "family_num", familyNum);
                 warnings += "</warning>\n";
+            };
+            // What the tax package cuts: names and kana above 17 characters,
+            // addresses above 41; and a missing birthday.
+            auto characters = [](const std::string& text) {
+                return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            };
+            const MyNumberPerson& person =
+                target.family != nullptr ? static_cast<const MyNumberPerson&>(*target.family) : *e;
+            std::string familyNum;
+            for (size_t i = 0; target.family != nullptr && i < e->families.size(); ++i) {
+                if (&e->families[i] == target.family) familyNum = std::to_string(i + 1);
             }
+            if (characters(person.lastName + person.firstName) > 17) warn("1", familyNum);
+            if (characters(person.lastNameKana + person.firstNameKana) > 17) warn("2", familyNum);
+            if (target.family == nullptr && characters(e->address) > 41) warn("3", familyNum);
+            if (person.birthday.empty()) warn("生年月日", familyNum);
         }
         const std::string requestId = state.nextId("T");
         state.pendingExports[requestId] = users;

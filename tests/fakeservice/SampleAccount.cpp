@@ -208,6 +208,92 @@ void addNotices(ServiceState& state) {
     state.notices.usage.otherUsedRate = "21.0";
 }
 
+// The MyNumber part: the account may handle MyNumber records; a few
+// employees (some with family members, card images and identity documents)
+// and one collection request. The numbers are made up.
+void addMyNumberSample(ServiceState& state, Account& account) {
+    account.myNumberAuth = '1';
+    MyNumberState& my = state.myNumber;
+    my.authUsers.push_back({account.accountId, account.loginId, account.email, account.nickname, '1'});
+    auto storedFile = [&my](const std::string& name) {
+        MyNumberStoredFile file{my.nextId("MF"), name, captchaPng("MY" + std::to_string(my.counter))};
+        const std::string id = file.id;
+        my.files[id] = std::move(file);
+        return id;
+    };
+    struct SamplePerson {
+        const char* last;
+        const char* first;
+        const char* lastKana;
+        const char* firstKana;
+        const char* birthday;
+        const char* number;
+    };
+    struct SampleEmployee {
+        const char* controlNumber;
+        const char* department;
+        const char* status;
+        SamplePerson person;
+        std::vector<SamplePerson> family;
+    };
+    const SampleEmployee kEmployees[] = {
+        {"A0001",
+         "総務部",
+         "3",
+         {"山田", "太郎", "ヤマダ", "タロウ", "19750401", "123456789012"},
+         {{"山田", "花子", "ヤマダ", "ハナコ", "19780515", "234567890123"},
+          {"山田", "一郎", "ヤマダ", "イチロウ", "20080710", "345678901234"}}},
+        {"A0002", "営業部", "1", {"佐藤", "次郎", "サトウ", "ジロウ", "19820920", "456789012345"}, {}},
+        {"A0003",
+         "営業部",
+         "2",
+         {"鈴木", "美咲", "スズキ", "ミサキ", "19900212", ""},
+         {{"鈴木", "健", "スズキ", "ケン", "19881103", ""}}},
+        {"A0004", "開発部", "0", {"高橋", "誠", "タカハシ", "マコト", "19851130", ""}, {}},
+        {"A0005", "開発部", "4", {"田中", "由美", "タナカ", "ユミ", "19930606", "567890123456"}, {}},
+    };
+    auto fill = [](MyNumberPerson& target, const SamplePerson& source) {
+        target.lastName = source.last;
+        target.firstName = source.first;
+        target.lastNameKana = source.lastKana;
+        target.firstNameKana = source.firstKana;
+        target.birthday = source.birthday;
+        target.myNumber = source.number;
+    };
+    for (const SampleEmployee& sample : kEmployees) {
+        MyNumberEmployee employee;
+        employee.employeeId = my.nextId("E");
+        employee.controlNumber = sample.controlNumber;
+        employee.department = sample.department;
+        employee.status = sample.status;
+        employee.email = std::string(sample.controlNumber) + "@example.jp";
+        employee.address = "東京都千代田区丸の内1-1-1";
+        fill(employee, sample.person);
+        if (*sample.person.number != '\0') {
+            employee.myNumberFiles.push_back(storedFile("個人番号カード.png"));
+            employee.identityFiles.push_back(storedFile("運転免許証.png"));
+        }
+        for (const SamplePerson& member : sample.family) {
+            MyNumberFamily family;
+            family.familyId = my.nextId("F");
+            fill(family, member);
+            if (*member.number != '\0') family.myNumberFiles.push_back(storedFile("個人番号カード.png"));
+            employee.families.push_back(std::move(family));
+        }
+        my.employeeOrder.push_back(employee.employeeId);
+        my.employees[employee.employeeId] = std::move(employee);
+    }
+    MyNumberCollection request;
+    request.requestId = my.nextId("Q");
+    request.title = "2024年度 扶養控除申告のための個人番号収集";
+    request.purpose = "源泉徴収票の作成のため";
+    request.requestStart = "2024/04/01";
+    request.requestEnd = "2024/04/30";
+    request.comment = "期限内にご提出ください。";
+    request.employeeIds = {my.employeeOrder[1], my.employeeOrder[3]};
+    my.requests.push_back(std::move(request));
+}
+
 }  // namespace
 
 void addSampleAccount(ServiceState& state) {
@@ -217,6 +303,7 @@ void addSampleAccount(ServiceState& state) {
     created.email = "yamada@example.jp";
     created.plan = '2';
     created.authority = '0';
+    addMyNumberSample(state, created);
     const Account account = created;
 
     addMyFolder(state);

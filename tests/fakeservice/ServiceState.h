@@ -19,7 +19,8 @@ struct Account {
     std::string nickname;
     std::string email;
     char plan = '1';
-    char authority = '0';  // '0' administrator
+    char authority = '0';     // '0' administrator
+    char myNumberAuth = '0';  // '1': may handle MyNumber records
 
     // Session, tag and agreement state.
     char registration = '1';                         // '1' terms accepted

@@ -26,7 +26,7 @@ std::string userXml(const Account& account) {
     appendElement(xml, "security_folder_access", std::string(1, account.securityFolderAccess));
     appendElement(xml, "oem_enterprise_code", "");
     appendElement(xml, "service_identifier", "tenmori");
-    appendElement(xml, "mynumber_auth", "0");
+    appendElement(xml, "mynumber_auth", std::string(1, account.myNumberAuth));
     xml += "</user>\n";
     return xml;
 }

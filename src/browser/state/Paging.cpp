@@ -9,43 +9,21 @@
 
 namespace tenmori::browser {
 
-int64_t lastPageFor(int64_t resultAllCount) {
-    if (resultAllCount < 1) return 1;
-    return resultAllCount / kPageSize + (resultAllCount % kPageSize != 0 ? 1 : 0);
-}
+int64_t lastPageFor(int64_t resultAllCount) { return tenmori::lastPageFor(resultAllCount, kPageSize); }
 
 bool isSyncFolderSearchMode(int apiMode, const FileData* currentFolder) {
     return apiMode == kApiModeSearch && currentFolder != nullptr && currentFolder->getFileType() == 'd';
 }
 
 PagingBar pagingBarFor(int64_t currentPage, int64_t lastPage, bool syncFolderSearchMode, int64_t searchIndexCount) {
-    PagingBar bar;
-    bar.lastEnabled = !syncFolderSearchMode && currentPage < lastPage;
-    if (syncFolderSearchMode) {
-        bar.nextEnabled = searchIndexCount >= 0 && currentPage < searchIndexCount;
-    } else {
-        bar.nextEnabled = currentPage < lastPage;
-    }
-    bar.firstEnabled = !syncFolderSearchMode && currentPage > 1;
-    bar.backEnabled = currentPage >= 2;
-    bar.labelsVisible = !syncFolderSearchMode;
-    bar.pageFieldEnabled = !syncFolderSearchMode;
+    PagingBar bar = tenmori::pagingBarFor(currentPage, lastPage);
+    if (!syncFolderSearchMode) return bar;
+    bar.lastEnabled = false;
+    bar.nextEnabled = searchIndexCount >= 0 && currentPage < searchIndexCount;
+    bar.firstEnabled = false;
+    bar.labelsVisible = false;
+    bar.pageFieldEnabled = false;
     return bar;
-}
-
-PageJump checkPageJump(std::string_view text, int64_t currentPage, int64_t lastPage, int64_t* page) {
-    if (text.empty()) return PageJump::Invalid;
-    int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return PageJump::Invalid;
-        const int digit = c - '0';
-        // Anything too long for a number is above every last page.
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return PageJump::Invalid;
-        value = value * 10 + digit;
-    }
-    if (value <= 0 || value > lastPage) return PageJump::Invalid;
-    if (page != nullptr) *page = value;
-    return value == currentPage ? PageJump::SamePage : PageJump::Load;
 }
 
 int copyLocalPage(FileList* page, const FileList* source, int64_t pageNumber) {

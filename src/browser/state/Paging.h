@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "ui/Paging.h"
 
 namespace tenmori {
 class FileData;
@@ -11,8 +12,8 @@ class FileList;
 // Paging of the file list: 100 items a page, pages counted from 1.
 namespace tenmori::browser {
 
-// The last page for a listing's total over all pages: the total / 100,
-// plus one for a remainder; 1 for a total below 1.
+// The last page of the file list: lastPageFor (ui/Paging.h) with its 100
+// items a page.
 int64_t lastPageFor(int64_t resultAllCount);
 
 // Keyword search inside a sync-folder root: the list shows search results
@@ -20,28 +21,16 @@ int64_t lastPageFor(int64_t resultAllCount);
 // Its pages are counted by the search's own index list, not by the total.
 bool isSyncFolderSearchMode(int apiMode, const FileData* currentFolder);
 
-// What the paging bar shows.
-struct PagingBar {
-    bool firstEnabled = false;
-    bool backEnabled = false;
-    bool nextEnabled = false;
-    bool lastEnabled = false;
-    // The last-page and separator labels; hidden in sync-folder search mode.
-    bool labelsVisible = true;
-    bool pageFieldEnabled = true;
-};
-
+// The paging bar of the file list (ui/Paging.h), with the sync-folder search
+// mode's exceptions.
 // `searchIndexCount`: the entries of the sync-folder search's index list,
 // negative when there is no list.
 PagingBar pagingBarFor(int64_t currentPage, int64_t lastPage, bool syncFolderSearchMode, int64_t searchIndexCount);
 
-// The page number typed into the page field.
-enum class PageJump {
-    Invalid,   // not digits only, 0, or above the last page: 1142
-    SamePage,  // the page shown now: nothing to load
-    Load,      // another valid page
-};
-PageJump checkPageJump(std::string_view text, int64_t currentPage, int64_t lastPage, int64_t* page);
+// The page field's check is checkPageJump (ui/Paging.h).
+using tenmori::checkPageJump;
+using tenmori::PageJump;
+using tenmori::PagingBar;
 
 // One page of a list kept in memory (the virtual backup roots): the entries
 // at (page - 1) * 100 .. page * 100 - 1 as far as they exist, appended to

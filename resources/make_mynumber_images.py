@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Draws the images of the MyNumber screens into resources/images/.
+
+The MyNumber menu's three large buttons (the screens draw their captions
+over them), the show and hide switch and the enlarge button of a stored
+image slot, and the slot's two placeholders. Uses the drawing helpers of
+make_images.py; run it again after changing a shape. The PNG files are
+committed."""
+
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True
+from make_images import OUT, button, hex_rgb, render, rounded_box, save  # noqa: E402
+
+BLUE = ("5b9be6", "2e6fc0", "245a9e")
+BLUE_OVER = ("7db2ee", "3f82d4", "2a66b0")
+GREEN = ("62c07a", "36924f", "2b7a41")
+GREEN_OVER = ("82d197", "44a45f", "33874b")
+ORANGE = ("f3a65a", "d9792a", "b9641f")
+ORANGE_OVER = ("f7bd81", "e58b3f", "c66f27")
+GREY = ("d9dce1", "c4c8cf", "b0b5bd")
+
+
+def person_glyph(height, x0):
+    """A head and shoulders at the left end of a wide button."""
+    cy = height / 2.0
+
+    def inside(x, y):
+        dx = x - (x0 + 10)
+        if dx * dx + (y - (cy - 6)) ** 2 <= 20:
+            return True
+        return abs(dx) <= 9 and cy + 1 <= y <= cy + 11 and dx * dx / 81 + (y - (cy + 11)) ** 2 / 100 <= 1
+
+    return inside
+
+
+def list_glyph(height, x0):
+    """Three lines of a list at the left end of a wide button."""
+    cy = height / 2.0
+
+    def inside(x, y):
+        if not (x0 <= x <= x0 + 20):
+            return False
+        for row in (-7, 0, 7):
+            if abs(y - (cy + row)) <= 1.6:
+                return x <= x0 + 3.5 or x >= x0 + 6
+        return False
+
+    return inside
+
+
+def envelope_glyph(height, x0):
+    """An envelope at the left end of a wide button: the requests sent."""
+    cy = height / 2.0
+
+    def inside(x, y):
+        dx, dy = x - x0, y - (cy - 8)
+        if not (0 <= dx <= 22 and 0 <= dy <= 16):
+            return False
+        if dx < 1.6 or dx > 20.4 or dy < 1.6 or dy > 14.4:
+            return True
+        return abs(dy - dx * 8 / 11) < 1.3 or abs(dy - (22 - dx) * 8 / 11) < 1.3
+
+    return inside
+
+
+def eye_glyph(width, height, x0, crossed):
+    """An eye (shown) or a crossed-out eye (hidden) at the left of a button."""
+    cx, cy = x0 + 9, height / 2.0
+
+    def inside(x, y):
+        dx, dy = x - cx, y - cy
+        if crossed and abs(dx + dy) < 1.2 and abs(dx) < 9:
+            return True
+        outline = (dx / 9) ** 2 + (dy / 5) ** 2
+        if 0.72 <= outline <= 1.0:
+            return True
+        return dx * dx + dy * dy <= 5
+
+    return inside
+
+
+def magnifier_glyph(height, x0):
+    cx, cy = x0 + 7, height / 2.0 - 2
+
+    def inside(x, y):
+        r = math.hypot(x - cx, y - cy)
+        if 4.0 <= r <= 6.0:
+            return True
+        dx, dy = x - cx, y - cy
+        return 5 <= dx <= 11 and abs(dy - dx) < 1.5
+
+    return inside
+
+
+def pencil_glyph(width, height):
+    """A slanted pencil in the middle of a small button."""
+    cx, cy = width / 2.0, height / 2.0
+
+    def inside(x, y):
+        dx, dy = x - cx, y - cy
+        along = (dx - dy) / math.sqrt(2)
+        across = (dx + dy) / math.sqrt(2)
+        return abs(across) <= 1.6 and -7 <= along <= 7
+
+    return inside
+
+
+def cross_small(width, height):
+    cx, cy = width / 2.0, height / 2.0
+
+    def inside(x, y):
+        dx, dy = x - cx, y - cy
+        if abs(dx) > 5 or abs(dy) > 5:
+            return False
+        return abs(dx - dy) < 1.3 or abs(dx + dy) < 1.3
+
+    return inside
+
+
+def placeholder(width, height, crossed):
+    """A light card with a mountain picture; crossed out when no image could
+    be loaded."""
+    paper = hex_rgb("f4f6f9") + (1.0,)
+    edge = hex_rgb("c9ced6") + (1.0,)
+    glyph = hex_rgb("a9b2bf") + (1.0,)
+    cross = hex_rgb("d05a5a") + (1.0,)
+    cx, cy = width / 2.0, height / 2.0
+
+    def shade(x, y):
+        if not rounded_box(x, y, width, height, 6.0):
+            return None
+        if not rounded_box(x - 1, y - 1, width - 2, height - 2, 5.0):
+            return edge
+        dx, dy = x - cx, y - cy
+        if crossed and abs(dx) < 26 and (abs(dx - dy) < 2.2 or abs(dx + dy) < 2.2) and abs(dy) < 26:
+            return cross
+        if math.hypot(dx - 14, dy + 12) <= 6:
+            return glyph
+        if -24 <= dx <= 24 and 0 <= dy <= 18 and dy >= 18 - (18 - abs(dx + 6) * 0.9):
+            return glyph
+        return paper
+
+    return render(width, height, shade)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+
+    w, h = 300, 48
+    menu = (
+        ("imgBtnEmpRgt", GREEN, GREEN_OVER, person_glyph(h, 16)),
+        ("imgBtnMyNoEmpMgt", BLUE, BLUE_OVER, list_glyph(h, 16)),
+        ("imgBtnMyNoCltSitMgt", ORANGE, ORANGE_OVER, envelope_glyph(h, 16)),
+    )
+    for name, colours, over, glyph in menu:
+        save(name, w, h, button(w, h, *colours, glyph=glyph))
+        save(name + "Ov", w, h, button(w, h, *over, glyph=glyph))
+        save(name + "Ivd", w, h, button(w, h, *GREY, glyph=glyph, glyph_colour="eef0f3"))
+
+    w, h = 110, 26
+    for name, crossed in (("imgBtnMyNoImgDisp", False), ("imgBtnMyNoImgHd", True)):
+        glyph = eye_glyph(w, h, 10, crossed)
+        save(name, w, h, button(w, h, *BLUE, glyph=glyph))
+        save(name + "Ov", w, h, button(w, h, *BLUE_OVER, glyph=glyph))
+    glyph = magnifier_glyph(h, 12)
+    save("imgBtnExpImg", w, h, button(w, h, *GREEN, glyph=glyph))
+    save("imgBtnExpImgOv", w, h, button(w, h, *GREEN_OVER, glyph=glyph))
+
+    # The employee list's buttons (captions drawn by the screen) and the
+    # three small buttons of a row.
+    wide = (
+        ("imgBtnMyNoMgtMnu", 160, 26, BLUE, BLUE_OVER),
+        ("imgBtnAddEmp", 152, 26, GREEN, GREEN_OVER),
+        ("imgBtnMyNoCltReq", 180, 28, ORANGE, ORANGE_OVER),
+        ("imgBtnMyNoCsvOut", 180, 28, BLUE, BLUE_OVER),
+        ("imgBtnSrchBxOp", 150, 26, BLUE, BLUE_OVER),
+        ("imgBtnSrchBxCls", 150, 26, BLUE, BLUE_OVER),
+        ("imgBtnChkOnAll", 132, 26, BLUE, BLUE_OVER),
+        ("imgBtnChkOffAll", 132, 26, BLUE, BLUE_OVER),
+        ("imgBtnSrch", 120, 28, GREEN, GREEN_OVER),
+        ("imgBtnAddLsSm", 90, 26, BLUE, BLUE_OVER),
+        ("imgBtnToTpSm", 90, 26, BLUE, BLUE_OVER),
+        ("imgBtnToDnSm", 90, 26, BLUE, BLUE_OVER),
+    )
+    for name, w, h, colours, over in wide:
+        save(name, w, h, button(w, h, *colours))
+        save(name + "Ov", w, h, button(w, h, *over))
+        save(name + "Ivd", w, h, button(w, h, *GREY))
+    w, h = 41, 20
+    row_buttons = (
+        ("imgBtnDetSm", BLUE, BLUE_OVER, magnifier_glyph(h, 13)),
+        ("imgBtnEdtSm", GREEN, GREEN_OVER, pencil_glyph(w, h)),
+        ("imgBtnDelSm", ("e07a7a", "c24545", "a83a3a"), ("ea9a9a", "d05a5a", "b54444"), cross_small(w, h)),
+    )
+    for name, colours, over, glyph in row_buttons:
+        save(name, w, h, button(w, h, *colours, glyph=glyph))
+        save(name + "Ov", w, h, button(w, h, *over, glyph=glyph))
+        save(name + "Ivd", w, h, button(w, h, *GREY, glyph=glyph, glyph_colour="eef0f3"))
+
+    save("imgMyNoImgRgt", 240, 164, placeholder(240, 164, False))
+    save("imgMyNoImgUnSel", 240, 164, placeholder(240, 164, True))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,24 @@
+#include "mynumber/MyNumberScreens.h"
+
+#include "mynumber/QVDZARP0030WindowController.h"
+#include "mynumber/QVDZARP0050WindowController.h"
+#include "mynumber/QVDZARP0240WindowController.h"
+#include "mynumber/QVDZARP0280WindowController.h"
+#include "ui/ObjectLifetime.h"
+
+namespace tenmori {
+
+MyNumberScreenTable& MyNumberScreenTable::shared() {
+    static MyNumberScreenTable table;
+    return table;
+}
+
+void registerMyNumberScreens(MyNumberScreenTable& table) {
+    // One line per screen.
+    table.set(MyNumberScreen::ZARP0030, [] { return makeShared<QVDZARP0030WindowController>(); });
+    table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
+    table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
+    table.set(MyNumberScreen::ZARP0280, [] { return makeShared<QVDZARP0280WindowController>(); });
+}
+
+}  // namespace tenmori

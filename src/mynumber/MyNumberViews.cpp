@@ -1,0 +1,44 @@
+#include "mynumber/MyNumberViews.h"
+
+#include <QLabel>
+
+#include "ui/Fonts.h"
+#include "ui/Frames.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDButton.h"
+
+namespace tenmori::mynumber {
+
+QVDButton* makeImageButton(QWidget* parent, const QRectF& frame, const char* normal, const char* invalid,
+                           const char* hover, const QString& title) {
+    auto* button = new QVDButton(parent);
+    button->setNormalImage(imageNamed(normal));
+    button->setHoverImage(imageNamed(hover != nullptr ? hover : normal));
+    if (invalid != nullptr) button->setInvalidImage(imageNamed(invalid));
+    button->setImage(button->getNormalImage());
+    button->setHoverChanged(true);
+    button->setText(title);
+    button->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13, true));
+    button->setTitleColor(Qt::white);
+    setWidgetFrame(button, frame);
+    return button;
+}
+
+QColor rowColour(int row) { return row % 2 == 0 ? QColor(238, 247, 248) : QColor(Qt::white); }
+
+QLabel* makeHeading(QWidget* parent, const QRectF& frame, const QString& text) {
+    QLabel* label = makeLabel(parent, frame, text);
+    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14, true));
+    return label;
+}
+
+QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QString& text) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
+    setWidgetFrame(label, frame);
+    return label;
+}
+
+}  // namespace tenmori::mynumber

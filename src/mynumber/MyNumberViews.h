@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tenmori {
+
+class QVDButton;
+
+// Small layout helpers of the MyNumber screens. Frames are bottom-left based
+// (ui/Frames.h).
+namespace mynumber {
+
+// A picture button: its normal, disabled (may be null: none) and hover
+// images, the hover swap on, and a title drawn over the picture (may be
+// empty).
+QVDButton* makeImageButton(QWidget* parent, const QRectF& frame, const char* normal, const char* invalid,
+                           const char* hover, const QString& title = QString());
+
+// A bold 14-point heading.
+QLabel* makeHeading(QWidget* parent, const QRectF& frame, const QString& text);
+
+// The background of a list row: RGB 238, 247, 248 for even rows (counted
+// from 0), white for odd ones.
+QColor rowColour(int row);
+
+// A plain 12-point label.
+QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QString& text);
+
+}  // namespace mynumber
+}  // namespace tenmori

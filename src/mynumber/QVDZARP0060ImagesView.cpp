@@ -1,0 +1,144 @@
+#include "mynumber/QVDZARP0060ImagesView.h"
+
+#include <QLabel>
+
+#include "mynumber/MyNumberViews.h"
+#include "ui/Fonts.h"
+#include "ui/Frames.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDImageView.h"
+#include "ui/QVDLabel.h"
+#include "ui/QVDPanel.h"
+
+namespace tenmori {
+
+namespace {
+
+constexpr int kSlotLoadingSize = 110;
+constexpr int kSlotSwitchWidth = 110;
+constexpr int kSlotButtonHeight = 26;
+
+}  // namespace
+
+QVDZARP0060ImagesView::QVDZARP0060ImagesView(QWidget* parent) : QWidget(parent) {
+    resize(kWidth, kHeight);
+    svTextFileName = new QVDLabel(this);
+    svTextFileName->setTextFormat(Qt::PlainText);
+    svTextFileName->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
+    setWidgetFrame(svTextFileName, QRectF(0, kHeight - 22, kWidth, 20));
+    imageViewWell = new QVDImageView(this);
+    imageViewWell->setBordered(true);
+    setWidgetFrame(imageViewWell, QRectF(0, kSlotButtonHeight + 10, kWidth, kHeight - kSlotButtonHeight - 36));
+    btnDispSwitch = mynumber::makeImageButton(this, QRectF(0, 0, kSlotSwitchWidth, kSlotButtonHeight),
+                                              "imgBtnMyNoImgDisp", nullptr, "imgBtnMyNoImgDispOv");
+    btnPreview =
+        mynumber::makeImageButton(this, QRectF(kWidth - kSlotSwitchWidth, 0, kSlotSwitchWidth, kSlotButtonHeight),
+                                  "imgBtnExpImg", nullptr, "imgBtnExpImgOv");
+    btnPreview->hide();
+    connect(btnDispSwitch, &QVDButton::clicked, this, [this] { btnDispSwitch_Click(); });
+    connect(btnPreview, &QVDButton::clicked, this, [this] { btnPreview_Click(); });
+}
+
+QVDZARP0060ImagesView::~QVDZARP0060ImagesView() = default;
+
+void QVDZARP0060ImagesView::setTitle(const QString& title) { svTextFileName->setText(title); }
+
+void QVDZARP0060ImagesView::setSwitchTags(int tag, const QString& fileId) {
+    btnDispSwitch->setProperty("tag", tag);
+    btnDispSwitch->setStrTag(fileId);
+}
+
+void QVDZARP0060ImagesView::selectedImageFile(const QByteArray& bytes) {
+    QPixmap picture;
+    picture.loadFromData(bytes);
+    selectedImage(picture);
+}
+
+void QVDZARP0060ImagesView::selectedImage(const QPixmap& image) {
+    picture_ = image;
+    imageViewWell->setImage(picture_);
+}
+
+void QVDZARP0060ImagesView::showPlaceholder(const char* imageName) { imageViewWell->setImage(imageNamed(imageName)); }
+
+void QVDZARP0060ImagesView::applySwitchImages() {
+    const bool hide = dispSwitch_ == DispSwitch::Hide;
+    btnDispSwitch->setNormalImage(imageNamed(hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp"));
+    btnDispSwitch->setHoverImage(imageNamed(hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv"));
+    btnDispSwitch->setImage(btnDispSwitch->getNormalImage());
+    btnDispSwitch->update();
+}
+
+void QVDZARP0060ImagesView::setDispSwitch() {
+    if (dispSwitch_ != DispSwitch::Display) return;
+    btnPreview->show();
+    dispSwitch_ = DispSwitch::Hide;
+    applySwitchImages();
+}
+
+void QVDZARP0060ImagesView::btnDispSwitch_Click() {
+    if (dispSwitch_ == DispSwitch::Hide) {
+        isDisp_ = false;
+        picture_ = QPixmap();
+        showPlaceholder("imgMyNoImgRgt");
+        btnPreview->hide();
+        dispSwitch_ = DispSwitch::Display;
+        applySwitchImages();
+        return;
+    }
+    isDisp_ = true;
+    if (delegate_ != nullptr) {
+        delegate_->asyncDownloadMyNumberFile(btnDispSwitch->strTag(), this, btnDispSwitch->property("tag").toInt());
+    }
+}
+
+void QVDZARP0060ImagesView::btnPreview_Click() {
+    if (picture_.isNull() || delegate_ == nullptr) return;
+    delegate_->openPreviewWindow(picture_, QStringLiteral("my"), fileType,
+                                 delegate_->handsFileNameToPreview() ? fileName : QString(), fileInfo,
+                                 QStringLiteral("0"));
+}
+
+void QVDZARP0060ImagesView::dispProcessingScreen(const QString& message, bool) {
+    if (pnlProcessingScreen_ != nullptr) return;
+    auto* panel = new QVDPanel(this);
+    panel->setBackgroundColor(Qt::white);
+    panel->setGeometry(rect());
+    panel->hide();
+    auto* loading = new QVDImageView(panel);
+    loading->setImage(imageNamed("imgLoading"));
+    const int loadingX = (width() - kSlotLoadingSize) / 2;
+    const int loadingY = (height() - kSlotLoadingSize) / 2 + 20;
+    setWidgetFrame(loading, QRectF(loadingX, loadingY, kSlotLoadingSize, kSlotLoadingSize));
+    if (!message.isEmpty()) {
+        auto* label = new QVDLabel(panel);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14));
+        label->setStyleSheet(QStringLiteral("color: rgb(82, 170, 52); background: transparent;"));
+        label->setText(message);
+        setWidgetFrame(label, QRectF(0, loadingY - 17 - 10, width(), 17));
+    }
+    panel->show();
+    panel->raise();
+    pnlProcessingScreen_ = panel;
+}
+
+void QVDZARP0060ImagesView::hideProcessingScreen() {
+    if (pnlProcessingScreen_ == nullptr) return;
+    pnlProcessingScreen_->hide();
+    pnlProcessingScreen_->deleteLater();
+    pnlProcessingScreen_ = nullptr;
+}
+
+int QVDZARP0060ImagesView::processingPanelCount() const {
+    int count = 0;
+    for (const QObject* child : children()) {
+        const auto* panel = qobject_cast<const QVDPanel*>(child);
+        if (panel != nullptr && !panel->isHidden()) ++count;
+    }
+    return count;
+}
+
+}  // namespace tenmori
