@@ -6,7 +6,7 @@
 
 #include "browser/BrowserImages.h"
 #include "browser/state/BrowserConstants.h"
-#include "browser/state/ImageTables.h"
+#include "ui/ImageTables.h"
 #include "core/BrowserList.h"
 #include "core/FileData.h"
 #include "core/Log.h"

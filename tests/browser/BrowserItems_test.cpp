@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/BrowserTestSupport.h"
-#include "browser/state/ImageTables.h"
+#include "ui/ImageTables.h"
 #include "core/Common.h"
 #include "core/SyncFolderNoticeList.h"
 #include "platform/ui/Prompter.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browser/BrowserFixtures.h"
-#include "browser/state/ImageTables.h"
+#include "ui/ImageTables.h"
 #include "browser/state/ItemRules.h"
 #include "browser/state/SyncUpdateMarks.h"
 #include "common/TestEnv.h"
