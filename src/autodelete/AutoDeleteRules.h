@@ -9,6 +9,20 @@
 #include <QStringList>
 #include <optional>
 
+namespace tenmori {
+
+// The auto-delete screens' result codes: their input checks and the
+// service's answers.
+inline constexpr int kErrAutoDeleteLimit = 3274;        // the most auto-delete settings the contract may hold
+inline constexpr int kErrAutoDeleteDateInvalid = 3279;  // the count-start date does not exist
+inline constexpr int kErrAutoDeleteDateRange = 3280;    // the count-start date lies more than a year away
+inline constexpr int kErrAutoDeleteDayCount = 3281;     // the day count is not 1 to 3000
+inline constexpr int kWarnAutoDeletePeriod = 3283;      // the service flags the retention period
+inline constexpr int kWarnAutoDeleteDate = 3284;        // the service flags the deletion date
+inline constexpr int kWarnAutoDeleteBoth = 3285;        // both
+
+}  // namespace tenmori
+
 namespace tenmori::autodelete {
 
 // The first year of the count-start year list.

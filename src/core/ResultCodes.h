@@ -123,14 +123,6 @@ inline constexpr int kErrPasswordCharacters = 3297;  // a password with a non-AS
 inline constexpr int kErrCsvTooLarge = 3293;         // the output would exceed 2 MB
 inline constexpr int kErrCsvEncryption = 3295;       // the service could not encrypt the output
 inline constexpr int kInfoCsvCutWarning = 1602;      // a data-check warning line of the output
-// The auto-delete screens: their input checks and the service's answers.
-inline constexpr int kErrAutoDeleteLimit = 3274;        // the most auto-delete settings the contract may hold
-inline constexpr int kErrAutoDeleteDateInvalid = 3279;  // the count-start date does not exist
-inline constexpr int kErrAutoDeleteDateRange = 3280;    // the count-start date lies more than a year away
-inline constexpr int kErrAutoDeleteDayCount = 3281;     // the day count is not 1 to 3000
-inline constexpr int kWarnAutoDeletePeriod = 3283;      // the service flags the retention period
-inline constexpr int kWarnAutoDeleteDate = 3284;        // the service flags the deletion date
-inline constexpr int kWarnAutoDeleteBoth = 3285;        // both
 
 // Names typed for a new folder or a new name (a forbidden character gives
 // kErrNameRefused), and tags typed for items.
