@@ -113,6 +113,9 @@ def main():
     for name in ("imgBtnCsvOutToVrx", "imgBtnCsvOutToPc"):
         save(name, 165, 28, button(165, 28, *GREEN))
         save(name + "Ov", 165, 28, button(165, 28, *GREEN_OVER))
+    save("imgBtnSelOutFd", 120, 32, button(120, 32, *GREEN))
+    save("imgBtnSelOutFdOv", 120, 32, button(120, 32, *GREEN_OVER))
+    save("imgBtnSelOutFdIvd", 120, 32, button(120, 32, *GREY))
     save("imgTab5", 160, 30, button(160, 30, "9fb4c8", "7f96ad", "6b8299"))
     save("imgTab5A", 160, 30, button(160, 30, *BLUE))
     for name, glyph in (("imgButtonListPrev", arrow_glyph(32, 24, -1)), ("imgButtonListNext", arrow_glyph(32, 24, 1))):

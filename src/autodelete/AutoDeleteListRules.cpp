@@ -67,6 +67,37 @@ ListMessage listMessage(char listType, bool folderOpen, const QString& loginId, 
     return {QStringLiteral("設定対象フォルダ：%1:%2").arg(loginId, serverPath), false};
 }
 
+bool isAllowedCsvFolder(const QString& serverPath, bool viewOnly) {
+    if (viewOnly) return false;
+    static const QString kTops[] = {QStringLiteral("//マイフォルダ"), QStringLiteral("//グループフォルダ")};
+    // Refused with everything below them.
+    static const QString kWhole[] = {QStringLiteral("スマートフォンフォルダ"),
+                                     QStringLiteral("メールアップロードフォルダ"),
+                                     QStringLiteral("てんもりからのお知らせ")};
+    // Refused themselves; their sub-folders may take it.
+    static const QString kItself[] = {QStringLiteral("高速転送受信フォルダ"),
+                                      QStringLiteral("FTPアップロードフォルダ")};
+    if (serverPath == QStringLiteral("//グループフォルダ") || serverPath == QStringLiteral("//手動バックアップ")) {
+        return false;
+    }
+    for (const QString& top : kTops) {
+        for (const QString& name : kWhole) {
+            const QString folder = top + QLatin1Char('/') + name;
+            if (serverPath == folder || serverPath.contains(folder + QLatin1Char('/'))) return false;
+        }
+        for (const QString& name : kItself) {
+            if (serverPath == top + QLatin1Char('/') + name) return false;
+        }
+    }
+    return true;
+}
+
+QString treeImageKey(const QString& thumbUrl) {
+    if (thumbUrl.isEmpty()) return QStringLiteral("default");
+    QString key = thumbUrl;
+    return key.remove(QStringLiteral("/img/icon/")).remove(QStringLiteral(".png"));
+}
+
 QString zipFileName(const QDateTime& now) {
     return QStringLiteral("autodelinfo_") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".zip");
 }

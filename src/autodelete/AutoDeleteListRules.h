@@ -56,6 +56,17 @@ struct ListMessage {
 };
 ListMessage listMessage(char listType, bool folderOpen, const QString& loginId, const QString& serverPath);
 
+// Whether a storage folder may receive the status list's CSV: not a
+// view-only folder, not the group folder's top, not the manual-backup top,
+// and not one of the service's own folders (smartphone, mail upload and
+// notice folders with everything below them; the high-speed-transfer and
+// FTP-upload folders themselves) of my folder or the group folder.
+bool isAllowedCsvFolder(const QString& serverPath, bool viewOnly);
+
+// The image key of a folder of the destination tree: its icon path without
+// "/img/icon/" and ".png"; "default" without one.
+QString treeImageKey(const QString& thumbUrl);
+
 // "autodelinfo_YYYYMMDDhhmmss.zip" of a local time.
 QString zipFileName(const QDateTime& now);
 

@@ -5,7 +5,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 #include "api/ApiAutoDelete.h"
 #include "autodelete/AutoDeleteListRules.h"
@@ -120,8 +123,37 @@ struct QVDAutoDeleteListWindowController::ThumbState {
     std::atomic<bool> cancel{false};
 };
 
+// The screen's picture fetches running at once, across the pages drawn: a
+// fetch of a page left behind holds its place until its answer is in.
+struct QVDAutoDeleteListWindowController::ThumbSlots {
+    std::mutex mutex;
+    std::condition_variable freed;
+    int free = -1;  // set by the first fetch, from the service's count
+
+    bool acquire(int limit, const std::atomic<bool>& cancel) {
+        std::unique_lock lock(mutex);
+        if (free < 0) free = limit;
+        while (free == 0) {
+            if (cancel) return false;
+            freed.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        if (cancel) return false;
+        --free;
+        return true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            ++free;
+        }
+        freed.notify_one();
+    }
+};
+
 QVDAutoDeleteListWindowController::QVDAutoDeleteListWindowController(QObject* parent)
-    : QVDExWindowController(parent), sessionEnded_(std::make_shared<std::atomic<bool>>(false)) {
+    : QVDExWindowController(parent),
+      thumbSlots_(std::make_shared<ThumbSlots>()),
+      sessionEnded_(std::make_shared<std::atomic<bool>>(false)) {
     m_iFormGroup = 1;
 }
 
@@ -500,17 +532,22 @@ void QVDAutoDeleteListWindowController::asyncGetThumbs(std::vector<ThumbRequest>
     ClientData* clientData = m_p_cClientData;
     LoginData* loginData = m_p_cLoginData;
     auto ended = sessionEnded_;
+    auto fetchSlots = thumbSlots_;
     startWorker(
-        [this, state, ids, connectSettings, clientData, loginData, ended, requests = std::move(requests)] {
-            // At most the service's parallel-transfer count at once.
-            TransferPool pool(parallelTransferCount(connectSettings, clientData));
+        [this, state, ids, connectSettings, clientData, loginData, ended, fetchSlots, requests = std::move(requests)] {
+            // At most the service's parallel-transfer count at once, the
+            // fetches of an earlier page included.
+            const int limit = parallelTransferCount(connectSettings, clientData);
+            TransferPool pool(limit);
             for (const ThumbRequest& request : requests) {
-                pool.submit([this, state, ids, connectSettings, clientData, loginData, ended, request] {
-                    if (state->cancel) return;
+                pool.submit([this, state, ids, connectSettings, clientData, loginData, ended, fetchSlots, limit,
+                             request] {
+                    if (!fetchSlots->acquire(limit, state->cancel)) return;
                     BinaryData data;
                     const int code =
                         fetchItemThumbnail(&data, request.fileId.c_str(), request.thumbUrl.c_str(),
                                            request.securityArea, connectSettings, clientData, ids.sessionId.c_str());
+                    fetchSlots->release();
                     if (code == kOk) {
                         QByteArray bytes(reinterpret_cast<const char*>(data.getBinary()),
                                          static_cast<qsizetype>(data.getSize()));

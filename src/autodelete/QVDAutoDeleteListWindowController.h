@@ -88,6 +88,7 @@ private:
     struct ListAnswer;
     struct ZipAnswer;
     struct ThumbState;
+    struct ThumbSlots;
     struct Row {
         QVDPanel* panel = nullptr;
         QVDButton* icon = nullptr;
@@ -125,6 +126,7 @@ private:
     std::string m_p_sFileId;
     std::vector<Row> rows_;
     std::shared_ptr<ThumbState> thumbs_;
+    std::shared_ptr<ThumbSlots> thumbSlots_;
     std::atomic<bool> listBusy_{false};
     std::atomic<bool> listCancel_{false};
     std::atomic<bool> zipBusy_{false};

@@ -112,6 +112,14 @@ TEST(AutoDeleteListRulesTest, PagesAreCappedAtAThousandRows) {
 
 class AutoDeleteListTest : public test::AutoDeleteFixture {
 protected:
+    // The sample account's own rules taken away.
+    static void noRules() {
+        svc().withState([](fake::ServiceState& s) {
+            s.autoDelete.rules.clear();
+            s.autoDelete.ruleOrder.clear();
+            return 0;
+        });
+    }
     static void storeRule(const std::string& id, const char* type, const char* date) {
         svc().withState([&](fake::ServiceState& s) {
             fake::AutoDeleteRule rule;
@@ -170,6 +178,7 @@ TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
     const std::string folder = addFolder(myFolderId(), "規程");
     const std::string inside = addFileIn(folder, "就業規則.pdf", "pdf");
     const std::string single = addFileIn(myFolderId(), "議事録.txt", "txt");
+    noRules();
     storeRule(folder, "0", "");
     storeRule(single, "1", "2026/01/10");
     const auto client = startClient();
@@ -235,6 +244,7 @@ TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
 
 TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount) {
     const std::string folder = addFolder(myFolderId(), "保存");
+    noRules();
     // 450 files with a rule each, added to the stand-in's list of rules.
     svc().withState([&](fake::ServiceState& s) {
         for (int n = 1; n <= 450; ++n) {

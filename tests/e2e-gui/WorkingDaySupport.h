@@ -488,6 +488,9 @@ protected:
     // The auto-delete steps (WorkingDayAutoDelete_test.cpp): a rule on a
     // folder of my folder, set from the list's context menu.
     void autoDeleteRuleStep(QVDFolderListWindowController* browser);
+    // The status list from the browser's menu (saved as a ZIP), then the
+    // mail-notice settings from the tray menu.
+    void autoDeleteListStep(Client& client);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
 
