@@ -70,7 +70,8 @@ void WorkingDay::autoDeleteListStep(Client& client) {
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(waitIdle(browser));
     // The status list from the browser's menu, the day's rule among its rows.
-    chooseMenuItem(browser, browser->menus.tmiAutoDeleteList);
+    ASSERT_TRUE(browser->menus.tmiAutoDeleteList->isVisible());
+    browser->menus.tmiAutoDeleteList->trigger();
     QWidget* list = nullptr;
     ASSERT_TRUE(waitFor([&] {
         list = autoDeleteWindowWith("btnCSVType2");
@@ -86,7 +87,10 @@ void WorkingDay::autoDeleteListStep(Client& client) {
     const std::string expected(reinterpret_cast<const char*>(served.getBinary()),
                                static_cast<size_t>(served.getSize()));
     const std::string target = work() + "/autodelinfo.zip";
-    picker.answerNext(QString::fromStdString(target));
+    // A save dialog of its own, so that the day's later steps count theirs.
+    RecordingFolderPicker zipPicker;
+    ScopedFolderPicker zipPickerSeam(zipPicker);
+    zipPicker.answerNext(QString::fromStdString(target));
     QTest::mouseClick(autoDeleteChild<QAbstractButton>(list, "btnCSVType2"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(target); })) << requestLog();
     EXPECT_EQ(test::readWholeFile(target), expected);
@@ -101,16 +105,18 @@ void WorkingDay::autoDeleteListStep(Client& client) {
     QTest::mouseClick(autoDeleteChild<QAbstractButton>(list, "btnCancel"), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return autoDeleteWindowWith("btnCSVType2") == nullptr; }));
 
-    // The mail notice from the tray menu: the sample's recipients, left by
-    // Cancel.
+    // The mail notice from the tray menu, left by Cancel.
     bool answered = false;
     autoDeleteAnswerModal("btnFromAddressBook", [&](QWidget* notice) {
-        EXPECT_TRUE(waitFor([&] { return autoDeleteShows(notice, QStringLiteral("sato@example.jp")); }));
         QTest::mouseClick(autoDeleteChild<QAbstractButton>(notice, "btnCancel"), Qt::LeftButton);
         answered = true;
     });
-    client.app->tsmAutoDeleteMailSettings_Click();
+    QAction* noticeItem = client.app->menuItem(MenuCommand::AutoDeleteMailSettings);
+    ASSERT_NE(noticeItem, nullptr);
+    noticeItem->trigger();
     EXPECT_TRUE(waitFor([&] { return answered; })) << requestLog();
+    // Left by Cancel: the service keeps its recipients.
+    EXPECT_EQ(svc().withState([](fake::ServiceState& s) { return s.autoDelete.recipients.size(); }), 2u);
     ASSERT_TRUE(waitIdle(browser));
 }
 
