@@ -39,6 +39,18 @@ def calendar_glyph(width, height):
     return inside
 
 
+def arrow_glyph(width, height, direction):
+    """A small triangle pointing left (-1) or right (1)."""
+    cx, cy = width / 2.0, height / 2.0
+    size = height * 0.25
+
+    def inside(x, y):
+        dx = (x - cx) * direction
+        return -size <= dx <= size and abs(y - cy) <= (size - dx) / 2.0 + 0.5
+
+    return inside
+
+
 def white_column(width, height):
     """A white sheet with a light grey edge."""
     edge = hex_rgb("c8d0d8") + (1.0,)
@@ -90,6 +102,26 @@ def main():
 
     save("bg706x420", 706, 420, white_column(706, 420))
     save("bg706x210", 706, 210, white_column(706, 210))
+
+    # The mail-notice settings' add and delete buttons.
+    for name, w in (("imgBtnAddFrmAb", 150), ("imgBtnDirInp", 110), ("imgBtnDelSm2", 70)):
+        save(name, w, 28, button(w, 28, *BLUE))
+        save(name + "Ov", w, 28, button(w, 28, *BLUE_OVER))
+        save(name + "Ivd", w, 28, button(w, 28, *GREY))
+
+    # The status list: its two outputs, its tabs and its paging buttons.
+    for name in ("imgBtnCsvOutToVrx", "imgBtnCsvOutToPc"):
+        save(name, 165, 28, button(165, 28, *GREEN))
+        save(name + "Ov", 165, 28, button(165, 28, *GREEN_OVER))
+    save("imgBtnSelOutFd", 120, 32, button(120, 32, *GREEN))
+    save("imgBtnSelOutFdOv", 120, 32, button(120, 32, *GREEN_OVER))
+    save("imgBtnSelOutFdIvd", 120, 32, button(120, 32, *GREY))
+    save("imgTab5", 160, 30, button(160, 30, "9fb4c8", "7f96ad", "6b8299"))
+    save("imgTab5A", 160, 30, button(160, 30, *BLUE))
+    for name, glyph in (("imgButtonListPrev", arrow_glyph(32, 24, -1)), ("imgButtonListNext", arrow_glyph(32, 24, 1))):
+        save(name, 32, 24, button(32, 24, *BLUE, glyph=glyph))
+        save(name + "Over", 32, 24, button(32, 24, *BLUE_OVER, glyph=glyph))
+        save(name + "2", 32, 24, button(32, 24, *GREY, glyph=glyph))
 
     for step in range(6):
         save("Running_%d" % (step + 1), 20, 20, running_frame(20, step * 8 // 6))

@@ -3,6 +3,7 @@
 
 #include "app/Forms.h"
 #include "autodelete/AutoDeleteScreens.h"
+#include "autodelete/QVDAutoDeleteListWindowController.h"
 #include "autodelete/QVDZARN0160WindowController.h"
 #include "autodelete/QVDZARN0161WindowController.h"
 #include "autodelete/QVDZARN0165WindowController.h"
@@ -90,6 +91,9 @@ void registerAutoDeleteBrowserScreens(ChildScreenFactories& screens) {
     ChildScreenFactory notice;
     notice.make = [] { return autoDeleteScreens().make(autodelete::kFormMailNotice); };
     screens.set(browser::kFormZARN0200, std::move(notice));
+    ChildScreenFactory list;
+    list.make = [] { return makeShared<QVDAutoDeleteListWindowController>(); };
+    screens.set(browser::kFormAutoDeleteList, std::move(list));
     registerAutoDeleteScreens(autoDeleteScreens());
 }
 

@@ -1,5 +1,7 @@
 #include "autodelete/AutoDeleteScreens.h"
 
+#include "autodelete/QVDZARN0140WindowController.h"
+#include "autodelete/QVDZARN0150WindowController.h"
 #include "autodelete/QVDZARN0200WindowController.h"
 #include "ui/ObjectLifetime.h"
 
@@ -12,6 +14,8 @@ FormFactories& autoDeleteScreens() {
 
 void registerAutoDeleteScreens(FormFactories& screens) {
     screens.set(autodelete::kFormMailNotice, [] { return makeShared<QVDZARN0200WindowController>(); });
+    screens.set(autodelete::kScreenCsvDestination, [] { return makeShared<QVDZARN0140WindowController>(); });
+    screens.set(autodelete::kScreenCsvConfirm, [] { return makeShared<QVDZARN0150WindowController>(); });
     // The recipient screens join here as they are built.
 }
 

@@ -34,6 +34,7 @@ constexpr int kAddressWidth = 330;
 constexpr int kListHeight = 200;
 constexpr int kNoticeRowStep = 32;
 constexpr int kNoticeRowHeight = 33;
+constexpr int kCellGap = 6;
 const QColor kNoticeTint(238, 247, 248);
 const QColor kMarked(255, 234, 234);
 
@@ -224,9 +225,10 @@ void QVDZARN0200WindowController::dispNoticeList() {
             label->setToolTip(tooltipOf(text));
             label->setProperty("tag", i);
             label->setDelegate(this);
-            label->setIndent(6);
+            // The gap before the text is left by the geometry: a label's
+            // indent would also push its top-aligned text down.
             const int columnWidth = column == 0 ? lblHeaderName->width() : lblHeaderMailAddress->width();
-            label->setGeometry(x, 0, columnWidth, kNoticeRowHeight);
+            label->setGeometry(x + kCellGap, 0, columnWidth - kCellGap, kNoticeRowHeight);
             x += columnWidth;
             (column == 0 ? pair.first : pair.second) = label;
         }

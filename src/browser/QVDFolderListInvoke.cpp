@@ -6,13 +6,13 @@
 
 #include "browser/BrowserImages.h"
 #include "browser/state/BrowserConstants.h"
-#include "browser/state/ImageTables.h"
 #include "core/BrowserList.h"
 #include "core/FileData.h"
 #include "core/Log.h"
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "ui/ImageTables.h"
 
 namespace tenmori {
 

@@ -3,6 +3,7 @@
 // stand-in.
 #include <QBuffer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
@@ -82,6 +83,17 @@ protected:
         return entries;
     }
 
+    // GET requests to the path after the screen's detail request.
+    static int countSinceDetail(const std::string& path) {
+        int count = 0;
+        bool after = false;
+        for (const auto& request : svc().requests()) {
+            if (request.method == "POST" && request.path == kDetailPath) after = true;
+            if (after && request.method == "GET" && request.path == path) ++count;
+        }
+        return count;
+    }
+
     std::map<std::string, std::string> ids;
     std::string folderName;
 };
@@ -92,7 +104,18 @@ TEST_F(AutoDeleteFilesTest, RowsThumbnailsAndTheStoredRule) {
     ChainDriver driver(seen);
     openAndSelectAll(client->browser());
     // Every thumbnail answers late, so that they overlap.
-    svc().setGauge("/thumbs/.*|/service/qvd/file/.*/download|/service/qvd/securitybackup/.*/download");
+    // The list's own pictures come first; the gauge then counts the screen's.
+    QElapsedTimer listed;
+    listed.start();
+    test::spinUntil([&] { return listed.elapsed() > 1500; });
+    // Every picture of the storage comes in one answer, and the gauge counts
+    // them (the security area's item is fetched on its own path).
+    svc().withState([&](fake::ServiceState& s) {
+        s.thumbImages[ids["d.txt"]] = pngBytes(Qt::green);
+        s.thumbImages[ids["e.txt"]] = pngBytes(Qt::yellow);
+        return 0;
+    });
+    svc().setGauge("/thumbs/.*|/service/qvd/file/.*/download");
     fake::Fault slow;
     slow.stallBeforeHeaders = std::chrono::milliseconds(150);
     svc().injectFault("/thumbs/.*|/service/qvd/file/.*/download|/service/qvd/securitybackup/.*/download", 100, slow);
@@ -116,14 +139,15 @@ TEST_F(AutoDeleteFilesTest, RowsThumbnailsAndTheStoredRule) {
               EXPECT_EQ(table->rowColour(1), QColor(Qt::white));
               // The pictures that came: the thumbnail path and the download;
               // one entry each.
-              ASSERT_TRUE(test::spinUntil([&] { return s.imageList().size() == 2; }));
+              ASSERT_TRUE(test::spinUntil([&] { return s.imageList().size() == 4; }));
               test::settleEvents();
               EXPECT_FALSE(table->picture(report)->image().isNull());
               EXPECT_FALSE(table->picture(blue)->image().isNull());
               std::set<QString> listed;
               for (const QVariant& entry : s.imageList()) listed.insert(entry.toMap().value("fileID").toString());
-              EXPECT_EQ(listed, (std::set<QString>{QString::fromStdString(ids["report.pdf"]),
-                                                   QString::fromStdString(ids["b.txt"])}));
+              EXPECT_EQ(listed, (std::set<QString>{
+                                    QString::fromStdString(ids["report.pdf"]), QString::fromStdString(ids["b.txt"]),
+                                    QString::fromStdString(ids["d.txt"]), QString::fromStdString(ids["e.txt"])}));
               // Full-width digits are refused at Next.
               s.rdoAutoDeleteOn->click();
               s.rdoAutoDeleteDay->click();
@@ -163,9 +187,9 @@ TEST_F(AutoDeleteFilesTest, RowsThumbnailsAndTheStoredRule) {
                                                                     "auto_delete=1&auto_delete_warning=0" + rule}));
     // Five fetches, the security area's through its own download, never more
     // at once than the service's parallel count (3).
-    EXPECT_EQ(countOf("GET", "/thumbs/report.png"), 1);
-    EXPECT_EQ(countOf("GET", "/service/qvd/securitybackup/" + ids["c.txt"] + "/download"), 1);
-    EXPECT_EQ(countOf("GET", "/service/qvd/file/" + ids["d.txt"] + "/download"), 1);
+    EXPECT_EQ(countSinceDetail("/thumbs/report.png"), 1);
+    EXPECT_EQ(countSinceDetail("/service/qvd/securitybackup/" + ids["c.txt"] + "/download"), 1);
+    EXPECT_EQ(countSinceDetail("/service/qvd/file/" + ids["d.txt"] + "/download"), 1);
     EXPECT_LE(svc().gaugePeak(), 3);
     EXPECT_GE(svc().gaugePeak(), 2);
 }

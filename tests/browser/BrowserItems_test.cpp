@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "browser/BrowserTestSupport.h"
-#include "browser/state/ImageTables.h"
 #include "core/Common.h"
 #include "core/SyncFolderNoticeList.h"
 #include "platform/ui/Prompter.h"
+#include "ui/ImageTables.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDTreeController.h"

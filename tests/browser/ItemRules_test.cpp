@@ -4,12 +4,12 @@
 #include <string>
 
 #include "browser/BrowserFixtures.h"
-#include "browser/state/ImageTables.h"
 #include "browser/state/ItemRules.h"
 #include "browser/state/SyncUpdateMarks.h"
 #include "common/TestEnv.h"
 #include "core/Common.h"
 #include "core/SyncFolderNoticeList.h"
+#include "ui/ImageTables.h"
 
 namespace tenmori::browser {
 namespace {

@@ -5,7 +5,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "api/ApiAutoDelete.h"
+#include "core/BinaryData.h"
 #include "e2e-gui/WorkingDaySupport.h"
+#include "ui/QVDDownloadingWindowController.h"
 
 namespace tenmori::day {
 
@@ -45,7 +48,77 @@ void autoDeleteClickMark(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
 }
 
+// The visible top-level window that holds a child of that name.
+QWidget* autoDeleteWindowWith(const char* childName) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->findChild<QWidget*>(QString::fromUtf8(childName)) != nullptr) return window;
+    }
+    return nullptr;
+}
+
+bool autoDeleteShows(QWidget* window, const QString& text) {
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text() == text) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void WorkingDay::autoDeleteListStep(Client& client) {
+    QVDFolderListWindowController* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(waitIdle(browser));
+    // The status list from the browser's menu, the day's rule among its rows.
+    ASSERT_TRUE(browser->menus.tmiAutoDeleteList->isVisible());
+    browser->menus.tmiAutoDeleteList->trigger();
+    QWidget* list = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        list = autoDeleteWindowWith("btnCSVType2");
+        return list != nullptr && autoDeleteShows(list, QString::fromUtf8(fake::kSampleArchiveParent));
+    })) << requestLog();
+
+    // The list as a ZIP, into a folder the picker answers.
+    const ClientRecords& records = client.app->records();
+    BinaryData served;
+    ASSERT_EQ(api::downloadZIPForAuto_delete(&served, records.connectSettings.get(), records.clientData.get(),
+                                             records.loginData->getSessionId()),
+              0);
+    const std::string expected(reinterpret_cast<const char*>(served.getBinary()),
+                               static_cast<size_t>(served.getSize()));
+    const std::string target = work() + "/autodelinfo.zip";
+    // A save dialog of its own, so that the day's later steps count theirs.
+    RecordingFolderPicker zipPicker;
+    ScopedFolderPicker zipPickerSeam(zipPicker);
+    zipPicker.answerNext(QString::fromStdString(target));
+    QTest::mouseClick(autoDeleteChild<QAbstractButton>(list, "btnCSVType2"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(target); })) << requestLog();
+    EXPECT_EQ(test::readWholeFile(target), expected);
+    // The progress window says it is saved.
+    EXPECT_TRUE(waitFor([&] {
+        const auto progress = client.app->csvDownloadingScreen(QString::number(client.app->screenKeyMax()));
+        return progress != nullptr &&
+               progress->getScreenMode() == QVDDownloadingWindowController::kStateSavingNoteMoved;
+    }));
+
+    // Closed by Cancel.
+    QTest::mouseClick(autoDeleteChild<QAbstractButton>(list, "btnCancel"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return autoDeleteWindowWith("btnCSVType2") == nullptr; }));
+
+    // The mail notice from the tray menu, left by Cancel.
+    bool answered = false;
+    autoDeleteAnswerModal("btnFromAddressBook", [&](QWidget* notice) {
+        QTest::mouseClick(autoDeleteChild<QAbstractButton>(notice, "btnCancel"), Qt::LeftButton);
+        answered = true;
+    });
+    QAction* noticeItem = client.app->menuItem(MenuCommand::AutoDeleteMailSettings);
+    ASSERT_NE(noticeItem, nullptr);
+    noticeItem->trigger();
+    EXPECT_TRUE(waitFor([&] { return answered; })) << requestLog();
+    // Left by Cancel: the service keeps its recipients.
+    EXPECT_EQ(svc().withState([](fake::ServiceState& s) { return s.autoDelete.recipients.size(); }), 2u);
+    ASSERT_TRUE(waitIdle(browser));
+}
 
 void WorkingDay::autoDeleteRuleStep(QVDFolderListWindowController* browser) {
     ASSERT_NE(browser, nullptr);

@@ -510,6 +510,9 @@ protected:
     // The restore and history steps (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);
     void runHistories(Client& client);
+    // The status list from the browser's menu (saved as a ZIP), then the
+    // mail-notice settings from the tray menu.
+    void autoDeleteListStep(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

@@ -174,6 +174,10 @@ void WorkingDay::runDay(bool drops) {
         SCOPED_TRACE("auto-delete rule");
         autoDeleteRuleStep(client->browser());
     }
+    {
+        SCOPED_TRACE("auto-delete status list");
+        autoDeleteListStep(*client);
+    }
 
     // ---- a local tree with Japanese names goes up into my folder -----------------------
     const std::string local = work() + "/手元";

@@ -316,6 +316,31 @@ void addMyNumberSample(ServiceState& state, Account& account) {
     my.requests.push_back(std::move(request));
 }
 
+// Auto-delete: the minutes folder counted from one start date, a proposal
+// due in three days, and two recipients of the notice (which is off).
+void addAutoDeleteSample(ServiceState& state) {
+    const StorageNode* my = state.findChild("", "マイフォルダ");
+    const StorageNode* minutes = my != nullptr ? state.findChild(my->id, "議事録") : nullptr;
+    const StorageNode* proposals = my != nullptr ? state.findChild(my->id, "提案書") : nullptr;
+    const StorageNode* proposal = proposals != nullptr ? state.findChild(proposals->id, "提案書_01.pptx") : nullptr;
+    AutoDeleteArea& area = state.autoDelete;
+    auto add = [&area](const StorageNode* node, const char* type, const char* date, const char* unit,
+                       const char* period) {
+        if (node == nullptr) return;
+        AutoDeleteRule rule;
+        rule.caution = "0";
+        rule.countStartType = type;
+        rule.countStartDate = date;
+        rule.periodUnit = unit;
+        rule.period = period;
+        area.rules[node->id] = rule;
+        area.ruleOrder.push_back(node->id);
+    };
+    add(minutes, "1", "2025/04/01", "0", "3");
+    add(proposal, "0", "", "1", "3");
+    area.recipients = {{"sato@example.jp", "佐藤 花子"}, {"suzuki@example.jp", "鈴木 一郎"}};
+}
+
 }  // namespace
 
 void addSampleAccount(ServiceState& state) {
@@ -337,6 +362,7 @@ void addSampleAccount(ServiceState& state) {
     addNotices(state);
     // The latest client is the one the demo runs: its update check finds nothing newer.
     state.putWebFile(kVersionFilePath, versionFile(kSampleLatestVersion, "https://www.example/Setup.pkg"));
+    addAutoDeleteSample(state);
     state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
     state.putWebFile(kMultiplicityFilePath, "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
     state.putWebFile(kFolderIconPath, folderIconPng());

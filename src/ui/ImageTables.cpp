@@ -1,4 +1,4 @@
-#include "browser/state/ImageTables.h"
+#include "ui/ImageTables.h"
 
 #include <cstring>
 

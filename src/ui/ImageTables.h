@@ -2,7 +2,8 @@
 
 #include <span>
 
-// The built-in images of the browser's views, by image key.
+// The built-in images of the storage views (the browser's, the folder trees
+// of the other screens), by image key.
 namespace tenmori::browser {
 
 struct ImageEntry {
