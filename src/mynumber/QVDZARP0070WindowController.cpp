@@ -199,6 +199,7 @@ void QVDZARP0070WindowController::buildWindow(QVDWindow* window) {
     QObject::connect(btnShowEmployeeMyNumber, &QVDButton::clicked, this, [this] { btnShowEmployeeMyNumber_Click(); });
     QObject::connect(btnTxtkojinNo, &QVDButton::clicked, this, [this] { btnKojinNo_Click(); });
     QObject::connect(btnAddKakunin, &QVDButton::clicked, this, [this] { btnAddKakunin_Click(); });
+    QObject::connect(flBtnTuika, &QVDButton::clicked, this, [this] { btnAddKanrenFile_Click(); });
     QObject::connect(rdoChangeOn, &QRadioButton::clicked, this, [this] { rdoMyNumberChangeOn_CheckedChanged(true); });
     QObject::connect(rdoChangeOff, &QRadioButton::clicked, this, [this] { rdoMyNumberChangeOff_CheckedChanged(); });
     QObject::connect(txtkojinNo, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -127,6 +127,9 @@ public:
 
     void alertDrag_Drop(const QString& code, const QString& fileName) override;
     void btnDispToZARP0230_Click(QVDZARP0070ImagesView* view) override;
+    // Opens the storage picker for related files (it knows how many the
+    // person has).
+    void btnAddKanrenFile_Click();
     void openPreviewWindow(QVDZARP0070ImagesView* view) override;
     void asyncDownloadMyNumberFile(const QString& fileId, QVDZARP0070ImagesView* view, int buttonNum) override;
     void corectionViewPosition(QVDZARP0070ImagesView* view) override;
@@ -220,6 +223,8 @@ private:
     // when this screen closed meanwhile or closes with it (form id 5).
     void showModalChild(QVDExWindowController& child);
     ScreenSlot takeModalChild(ScreenSlot& slot);
+    // The storage picker: 0 for one picture of a slot, 1 for related files.
+    void openZARP0230Window(int requestType, int64_t relationCount);
     void closedZARP0230Window();
     void reenableLink();
 

@@ -142,12 +142,23 @@ void QVDZARP0070WindowController::bwDownloadMyNumberFile_RunWorkerCompleted(cons
 
 void QVDZARP0070WindowController::btnDispToZARP0230_Click(QVDZARP0070ImagesView* view) {
     m_p_cZARP0070View = view;
+    openZARP0230Window(0, 0);
+}
+
+void QVDZARP0070WindowController::btnAddKanrenFile_Click() {
+    openZARP0230Window(1, static_cast<int64_t>(kanrenFilesContentViews_.size()));
+}
+
+void QVDZARP0070WindowController::openZARP0230Window(int requestType, int64_t relationCount) {
     auto child = makeChild(MyNumberScreen::ZARP0230, m_p_cZARP0230Window, [this] { closedZARP0230Window(); });
     if (child == nullptr) return;
     child->setManualbackupfolderList(m_p_cManualbackupfolderList);
     child->setAutobackupfolderList(m_p_cAutobackupfolderList);
     child->setSyncfolderData(m_p_cSyncfolderData);
-    if (auto* picker = dynamic_cast<MyNumberFilePicker*>(child.get())) picker->setRequestType(0);
+    if (auto* picker = dynamic_cast<MyNumberFilePicker*>(child.get())) {
+        picker->setRequestType(requestType);
+        picker->setRelationCnt(relationCount);
+    }
     child->setLocation(QPointF());
     showModalChild(*child);
 }

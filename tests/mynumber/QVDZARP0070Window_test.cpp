@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "MyNumberFixture.h"
 #include "core/FileData.h"
@@ -422,6 +423,53 @@ TEST_F(EmployeeInputTest, ALoadEndingAfterCloseIsDropped) {
     EXPECT_TRUE(input->kakuninContentViews().empty());
     EXPECT_TRUE(requestsMatching("/service/qvd/mynumber/MF[0-9]+/download").empty());
     EXPECT_TRUE(prompter.codes().empty());
+    finish(input);
+}
+
+// The pickers and previews come from the MyNumber table and run modally;
+// the screen stays open under them and takes them back when they close.
+TEST_F(EmployeeInputTest, PickersAndPreviewsFromTheTable) {
+    using S = MyNumberScreen;
+    test::RecordingMyNumberScreens children({S::ZARP0230, S::ZARP0280, S::ZARP0290});
+    // A modal child runs its own loop: it is closed from inside that loop,
+    // as the user would, after the screen recorded it as its visible child;
+    // its closed handler runs shortly after the loop has ended and lets go
+    // of the child.
+    auto closeModal = [&](S screen, int formId, QVDZARP0070WindowController* input) {
+        QTimer::singleShot(0, [&children, screen, formId, input] {
+            auto child = children.screen(screen);
+            ASSERT_NE(child, nullptr);
+            EXPECT_TRUE(child->isModalWindow());
+            if (screen != S::ZARP0230) {
+                EXPECT_EQ(input->previewWindow(), child.get());
+            }
+            child->finish(true, formId);
+        });
+    };
+    auto input = openInput(addRecord(Record().identity(2)));
+    // The service previews its stored files page by page.
+    closeModal(S::ZARP0290, mynumber::kFormEmployeeInput, input.get());
+    input->kakuninContentViews()[2]->btnPreview->click();
+    EXPECT_TRUE(test::spinUntil([&] { return children.screen(S::ZARP0290) == nullptr; }));
+    EXPECT_EQ(input->previewWindow(), nullptr);
+    // The storage picker for a slot, then for related files.
+    QVDZARP0070ImagesView* identity = input->kakuninContentViews()[1];
+    identity->btmRemove->click();
+    closeModal(S::ZARP0230, mynumber::kFormEmployeeInput, input.get());
+    identity->btnServer->click();
+    EXPECT_TRUE(test::spinUntil([&] { return children.screen(S::ZARP0230) == nullptr; }));
+    closeModal(S::ZARP0230, mynumber::kFormEmployeeInput, input.get());
+    input->flBtnTuika->click();
+    EXPECT_TRUE(test::spinUntil([&] { return children.screen(S::ZARP0230) == nullptr; }));
+    EXPECT_EQ(children.log,
+              (test::MyNumberScreenLog{"open:290", "close:290", "open:230", "close:230", "open:230", "close:230"}));
+    EXPECT_FALSE(input->isClosed());
+
+    // A child closing with the end of the session closes the screen too.
+    closeModal(S::ZARP0230, 5, input.get());
+    identity->btnServer->click();
+    EXPECT_TRUE(test::spinUntil([&] { return input->isClosed(); }));
+    EXPECT_EQ(closedWith_, 5);
     finish(input);
 }
 
