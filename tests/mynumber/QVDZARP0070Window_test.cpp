@@ -19,8 +19,10 @@
 #include "mynumber/BirthYearComboBox.h"
 #include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/QVDZARP0070WindowController.h"
+#include "platform/ui/Clock.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDComboBox.h"
+#include "ui/QVDLink.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDTextView.h"
 
@@ -47,6 +49,7 @@ struct Record {
     int missingIdentityFiles = 0;  // ids whose download fails (after the stored ones)
     bool cardFile = false;
     std::string birthday;
+    std::vector<std::string> relationFiles;  // storage ids
 
     Record& type(const char* value) {
         controlType = value;
@@ -98,6 +101,7 @@ protected:
             if (r.cardFile) e.myNumberFiles.push_back(store("card.png", Qt::darkBlue));
             for (int i = 0; i < r.identityFiles; ++i) e.identityFiles.push_back(store("id.png", Qt::darkGreen));
             for (int i = 0; i < r.missingIdentityFiles; ++i) e.identityFiles.push_back(my.nextId("GONE"));
+            e.relationFiles = r.relationFiles;
             my.employeeOrder.push_back(e.employeeId);
             const std::string id = e.employeeId;
             my.employees[id] = std::move(e);
@@ -470,6 +474,37 @@ TEST_F(EmployeeInputTest, PickersAndPreviewsFromTheTable) {
     identity->btnServer->click();
     EXPECT_TRUE(test::spinUntil([&] { return input->isClosed(); }));
     EXPECT_EQ(closedWith_, 5);
+    finish(input);
+}
+
+// A related file's link opens its preview and comes back one second after
+// the preview closed, without holding the screen.
+TEST_F(EmployeeInputTest, ARelatedFileLinkComesBackASecondAfterItsPreview) {
+    using S = MyNumberScreen;
+    test::RecordingMyNumberScreens children({S::ZARP0290});
+    RecordingClock clock;
+    ScopedClock clockScope(clock);
+    Record record;
+    record.relationFiles = {addFile("", "見積.pdf", "%PDF-1.4")};
+    auto input = openInput(addRecord(record));
+    ASSERT_EQ(input->kanrenFilesContentViews().size(), 1u);
+    QVDZARP0070RelationFileView* row = input->kanrenFilesContentViews().front();
+    EXPECT_EQ(row->tagNo(), 1u);
+    EXPECT_TRUE(row->fileName().endsWith(QStringLiteral("見積.pdf")));
+    ASSERT_TRUE(row->flFileName->getLinkEnabled());
+    QTimer::singleShot(0, [&children] { children.screen(S::ZARP0290)->finish(true, mynumber::kFormEmployeeInput); });
+    row->flFileName_LinkClicked();
+    EXPECT_TRUE(test::spinUntil([&] { return children.screen(S::ZARP0290) == nullptr; }));
+    EXPECT_EQ(children.log, (test::MyNumberScreenLog{"open:290", "close:290"}));
+    EXPECT_FALSE(row->flFileName->getLinkEnabled());
+    clock.advance(QVDZARP0070WindowController::kLinkReenableMs - 1);
+    EXPECT_FALSE(row->flFileName->getLinkEnabled());
+    clock.advance(1);
+    EXPECT_TRUE(row->flFileName->getLinkEnabled());
+    // Releasing the row takes it off the form.
+    row->flBtnKaijyo->click();
+    EXPECT_TRUE(input->kanrenFilesContentViews().empty());
+    EXPECT_TRUE(input->flBtnTuika->isEnabled());
     finish(input);
 }
 
