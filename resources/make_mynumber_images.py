@@ -200,6 +200,36 @@ def main():
         save(name + "Ov", w, h, button(w, h, *over, glyph=glyph))
         save(name + "Ivd", w, h, button(w, h, *GREY, glyph=glyph, glyph_colour="eef0f3"))
 
+    # The employee input screen: its add and choice buttons
+    # (captions drawn by the screen), the number's show and hide switches,
+    # the reveal switch of the number entry and the slot's remove cross.
+    wide = (
+        ("imgBtnAddFamInfo", 180, 28, GREEN, GREEN_OVER),
+        ("imgBtnAddIdentConfFl", 200, 26, GREEN, GREEN_OVER),
+        ("imgBtnAddFlSm", 120, 26, GREEN, GREEN_OVER),
+        ("imgBtnSelPcFl", 170, 26, BLUE, BLUE_OVER),
+        ("imgBtnSelFrSvdFl", 170, 26, BLUE, BLUE_OVER),
+    )
+    for name, w, h, colours, over in wide:
+        save(name, w, h, button(w, h, *colours))
+        save(name + "Ov", w, h, button(w, h, *over))
+        save(name + "Ivd", w, h, button(w, h, *GREY))
+    w, h = 110, 26
+    switches = (
+        ("imgBtnMyNoDisp", False),
+        ("imgBtnMyNoHd", True),
+        ("imgBtnInpWhDisp", False),
+        ("imgBtnInpWhHide", True),
+    )
+    for name, crossed in switches:
+        glyph = eye_glyph(w, h, 10, crossed)
+        save(name, w, h, button(w, h, *BLUE, glyph=glyph))
+        save(name + "Ov", w, h, button(w, h, *BLUE_OVER, glyph=glyph))
+    w, h = 20, 20
+    red, red_over = ("e07a7a", "c24545", "a83a3a"), ("ea9a9a", "d05a5a", "b54444")
+    save("imgBtnCls", w, h, button(w, h, *red, glyph=cross_small(w, h)))
+    save("imgBtnClsOv", w, h, button(w, h, *red_over, glyph=cross_small(w, h)))
+
     save("imgMyNoImgRgt", 240, 164, placeholder(240, 164, False))
     save("imgMyNoImgUnSel", 240, 164, placeholder(240, 164, True))
     detail_images()

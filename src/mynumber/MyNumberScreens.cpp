@@ -3,6 +3,7 @@
 #include "mynumber/QVDZARP0030WindowController.h"
 #include "mynumber/QVDZARP0050WindowController.h"
 #include "mynumber/QVDZARP0060WindowController.h"
+#include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
@@ -24,6 +25,7 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0030, [] { return makeShared<QVDZARP0030WindowController>(); });
     table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
     table.set(MyNumberScreen::ZARP0060, [] { return makeShared<QVDZARP0060WindowController>(); });
+    table.set(MyNumberScreen::ZARP0070, [] { return makeShared<QVDZARP0070WindowController>(); });
     table.set(MyNumberScreen::ZARP0100, [] { return makeShared<QVDZARP0100WindowController>(); });
     table.set(MyNumberScreen::ZARP0110, [] { return makeShared<QVDZARP0110WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });

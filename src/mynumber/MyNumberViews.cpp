@@ -6,6 +6,9 @@
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDImageView.h"
+#include "ui/QVDLabel.h"
+#include "ui/QVDPanel.h"
 
 namespace tenmori::mynumber {
 
@@ -39,6 +42,31 @@ QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QString& text) {
     label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     setWidgetFrame(label, frame);
     return label;
+}
+
+QWidget* makeSlotOverlay(QWidget* slot, const QString& message) {
+    constexpr int kLoadingSize = 110;
+    auto* panel = new QVDPanel(slot);
+    panel->setBackgroundColor(Qt::white);
+    panel->setGeometry(slot->rect());
+    panel->hide();
+    auto* loading = new QVDImageView(panel);
+    loading->setImage(imageNamed("imgLoading"));
+    const int loadingX = (slot->width() - kLoadingSize) / 2;
+    const int loadingY = (slot->height() - kLoadingSize) / 2 + 20;
+    setWidgetFrame(loading, QRectF(loadingX, loadingY, kLoadingSize, kLoadingSize));
+    if (!message.isEmpty()) {
+        auto* label = new QVDLabel(panel);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14));
+        label->setStyleSheet(QStringLiteral("color: rgb(82, 170, 52); background: transparent;"));
+        label->setText(message);
+        setWidgetFrame(label, QRectF(0, loadingY - 17 - 10, slot->width(), 17));
+    }
+    panel->show();
+    panel->raise();
+    return panel;
 }
 
 }  // namespace tenmori::mynumber

@@ -31,5 +31,10 @@ QColor rowColour(int row);
 // A plain 12-point label.
 QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QString& text);
 
+// The loading overlay of one image slot: a white panel over the whole slot
+// with the loading picture and, when given, the message in green beneath
+// it. Returns the panel (the caller deletes it to hide the overlay).
+QWidget* makeSlotOverlay(QWidget* slot, const QString& message);
+
 }  // namespace mynumber
 }  // namespace tenmori

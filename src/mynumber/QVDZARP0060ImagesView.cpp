@@ -15,7 +15,6 @@ namespace tenmori {
 
 namespace {
 
-constexpr int kSlotLoadingSize = 110;
 constexpr int kSlotSwitchWidth = 110;
 constexpr int kSlotButtonHeight = 26;
 
@@ -102,27 +101,7 @@ void QVDZARP0060ImagesView::btnPreview_Click() {
 
 void QVDZARP0060ImagesView::dispProcessingScreen(const QString& message, bool) {
     if (pnlProcessingScreen_ != nullptr) return;
-    auto* panel = new QVDPanel(this);
-    panel->setBackgroundColor(Qt::white);
-    panel->setGeometry(rect());
-    panel->hide();
-    auto* loading = new QVDImageView(panel);
-    loading->setImage(imageNamed("imgLoading"));
-    const int loadingX = (width() - kSlotLoadingSize) / 2;
-    const int loadingY = (height() - kSlotLoadingSize) / 2 + 20;
-    setWidgetFrame(loading, QRectF(loadingX, loadingY, kSlotLoadingSize, kSlotLoadingSize));
-    if (!message.isEmpty()) {
-        auto* label = new QVDLabel(panel);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignCenter);
-        label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14));
-        label->setStyleSheet(QStringLiteral("color: rgb(82, 170, 52); background: transparent;"));
-        label->setText(message);
-        setWidgetFrame(label, QRectF(0, loadingY - 17 - 10, width(), 17));
-    }
-    panel->show();
-    panel->raise();
-    pnlProcessingScreen_ = panel;
+    pnlProcessingScreen_ = mynumber::makeSlotOverlay(this, message);
 }
 
 void QVDZARP0060ImagesView::hideProcessingScreen() {

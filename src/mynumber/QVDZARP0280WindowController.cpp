@@ -8,6 +8,7 @@
 #include "core/BinaryData.h"
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
+#include "mynumber/MyNumberFileDownloads.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
@@ -100,13 +101,7 @@ void QVDZARP0280WindowController::bwDownloadMyNumberFile_DoWork(const QString& f
         return;
     }
     // Decoded here, then the bytes are wiped: only the picture goes on.
-    const auto size = static_cast<size_t>(data.getSize());
-    std::string bytes;
-    data.exchangeBinary(&bytes);
-    answer->empty = size == 0 || bytes.size() < size;
-    if (!answer->empty)
-        answer->image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(size));
-    wipeString(bytes);
+    mynumber::decodeDownloadedPicture(&data, &answer->image, &answer->empty);
 }
 
 void QVDZARP0280WindowController::bwDownloadMyNumberFile_RunWorkerCompleted(const Answer& answer) {

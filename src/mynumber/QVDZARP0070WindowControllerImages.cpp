@@ -1,0 +1,342 @@
+// The employee input screen's attachments: the image slots of the employee,
+// the stored pictures downloaded a few at a time, a picture from the online
+// storage, the related-file rows and the three preview windows.
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/FileData.h"
+#include "core/FileList.h"
+#include "core/Messages.h"
+#include "core/MyNumberEmployeeDetailData.h"
+#include "core/ResultCodes.h"
+#include "mynumber/EmployeeInputCodes.h"
+#include "mynumber/MyNumberChildScreens.h"
+#include "mynumber/QVDZARP0070WindowController.h"
+#include "mynumber/QVDZARP0280WindowController.h"
+#include "platform/ui/Clock.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDCommon.h"
+#include "ui/QVDLink.h"
+#include "ui/SessionEnd.h"
+
+namespace tenmori {
+
+struct QVDZARP0070WindowController::PictureAnswer {
+    int code = kOk;
+    QImage picture;
+    QString fileId;
+    QString fileName;
+    bool previewSupported = false;
+    int buttonNum = 0;
+    QPointer<QVDZARP0070ImagesView> asking;
+    bool automatic = false;
+};
+
+namespace {
+
+constexpr const char* kSlotTitleNumber = "個人番号確認用ファイル";
+constexpr const char* kSlotTitleIdentity = "身元確認用ファイル";
+
+}  // namespace
+
+// ---- slots --------------------------------------------------------------------------
+
+QVDZARP0070ImagesView* QVDZARP0070WindowController::appendSlot() {
+    auto* slot = new QVDZARP0070ImagesView;
+    slot->setDelegate(this);
+    slot->setTitle(QString::fromUtf8(kakuninContentViews_.empty() ? kSlotTitleNumber : kSlotTitleIdentity));
+    // Before the stretch that keeps the slots at the top.
+    kakuninLayout_->insertWidget(kakuninLayout_->count() - 1, slot);
+    kakuninContentViews_.push_back(slot);
+    btnAddKakunin->setEnabled(static_cast<int>(kakuninContentViews_.size()) < kMaxSlots);
+    return slot;
+}
+
+void QVDZARP0070WindowController::dispQVDZARP0070ImagesView(const MyNumberEmployeeDetailData& record) {
+    const auto placed = static_cast<int64_t>(kakuninContentViews_.size());
+    if (placed >= kMaxSlots) return;
+    QVDZARP0070ImagesView* slot = appendSlot();
+    const int buttonNum = nextButtonNum_++;
+    const MyNumberFileData* file = placed == 0 ? record.getMyNumberFileData(0) : record.getIdentityFileData(placed - 1);
+    if (file != nullptr && *file->getFileId() != '\0') {
+        const QString fileId = QString::fromUtf8(file->getFileId());
+        m_p_cZARP0070OrderList[buttonNum] = {fileId, slot};
+        // The number picture is downloaded only when the user asks for it;
+        // the identity pictures at once.
+        slot->setStoredFile(fileId, QString::fromUtf8(file->getPreviewSupportFile()), buttonNum, placed == 0);
+        if (placed > 0) asyncDownloadMyNumberFile(fileId, nullptr, buttonNum);
+    }
+    svKakuninView->verticalScrollBar()->setValue(0);
+}
+
+void QVDZARP0070WindowController::addQVDZARP0070ImagesView() {
+    if (static_cast<int>(kakuninContentViews_.size()) >= kMaxSlots) return;
+    QVDZARP0070ImagesView* slot = appendSlot();
+    ++nextButtonNum_;
+    svKakuninView->ensureWidgetVisible(slot);
+}
+
+QVDZARP0070ImagesView* QVDZARP0070WindowController::slotFor(int buttonNum, const QString& fileId) const {
+    auto it = m_p_cZARP0070OrderList.find(buttonNum);
+    if (it == m_p_cZARP0070OrderList.end() || it->second.first != fileId) return nullptr;
+    return it->second.second.data();
+}
+
+void QVDZARP0070WindowController::corectionViewPosition(QVDZARP0070ImagesView* view) {
+    if (!kakuninContentViews_.empty() && kakuninContentViews_.front() == view) view->btnDispSwitch->show();
+}
+
+void QVDZARP0070WindowController::alertDrag_Drop(const QString& code, const QString&) {
+    QVDCommon::displayError(code == QLatin1String("MECPZ411") ? mynumber::kErrAttachmentUnreadable
+                                                              : mynumber::kErrAttachmentType);
+}
+
+// ---- stored pictures ----------------------------------------------------------------
+
+void QVDZARP0070WindowController::asyncDownloadMyNumberFile(const QString& fileId, QVDZARP0070ImagesView* view,
+                                                            int buttonNum) {
+    if (QVDZARP0070ImagesView* slot = slotFor(buttonNum, fileId))
+        slot->dispProcessingScreen(QStringLiteral("取得中"), true);
+    auto answer = std::make_shared<PictureAnswer>();
+    answer->fileId = fileId;
+    answer->buttonNum = buttonNum;
+    answer->asking = view;
+    // The downloads the form started itself hold Next back.
+    answer->automatic = view == nullptr;
+    if (answer->automatic) ++pendingDownloads_;
+    updateNextButton();
+    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
+    downloads_.enqueue([this, ids, answer] {
+        startWorker(
+            [this, ids, answer] {
+                answer->code = mynumber::downloadMyNumberPicture(&answer->picture, answer->fileId, m_p_cConnectSettings,
+                                                                 m_p_cClientData, ids.sessionId.c_str());
+                if (answer->code != kOk) {
+                    endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+                }
+            },
+            [this, answer] { bwDownloadMyNumberFile_RunWorkerCompleted(*answer); });
+    });
+}
+
+void QVDZARP0070WindowController::bwDownloadMyNumberFile_RunWorkerCompleted(const PictureAnswer& answer) {
+    downloads_.finished();
+    if (answer.automatic) --pendingDownloads_;
+    QVDZARP0070ImagesView* slot = slotFor(answer.buttonNum, answer.fileId);
+    if (slot != nullptr) slot->hideProcessingScreen();
+    if (answer.code != kOk && slot != nullptr && slot->isDisp()) {
+        // The user asked for this picture: the failure is shown.
+        if (applyMyNumberErrorRule(answer.code)) return;
+    } else if (answer.code != kOk && isSessionEndCode(answer.code)) {
+        // The session is over whoever asked.
+        if (applyMyNumberErrorRule(answer.code)) return;
+    }
+    if (slot != nullptr) slot->selectedImageFile(answer.code == kOk ? answer.picture : QImage());
+    if (answer.asking != nullptr) answer.asking->setDispSwitch();
+    updateNextButton();
+}
+
+// ---- a picture from the online storage --------------------------------------------
+
+void QVDZARP0070WindowController::btnDispToZARP0230_Click(QVDZARP0070ImagesView* view) {
+    m_p_cZARP0070View = view;
+    openZARP0230Window(0, 0);
+}
+
+void QVDZARP0070WindowController::btnAddKanrenFile_Click() {
+    openZARP0230Window(1, static_cast<int64_t>(kanrenFilesContentViews_.size()));
+}
+
+void QVDZARP0070WindowController::openZARP0230Window(int requestType, int64_t relationCount) {
+    auto child = makeChild(MyNumberScreen::ZARP0230, m_p_cZARP0230Window, [this] { closedZARP0230Window(); });
+    if (child == nullptr) return;
+    child->setManualbackupfolderList(m_p_cManualbackupfolderList);
+    child->setAutobackupfolderList(m_p_cAutobackupfolderList);
+    child->setSyncfolderData(m_p_cSyncfolderData);
+    if (auto* picker = dynamic_cast<MyNumberFilePicker*>(child.get())) {
+        picker->setRequestType(requestType);
+        picker->setRelationCnt(relationCount);
+    }
+    child->setLocation(QPointF());
+    showModalChild(*child);
+}
+
+// ---- modal children ------------------------------------------------------------------
+
+void QVDZARP0070WindowController::showModalChild(QVDExWindowController& child) {
+    child.showSelf();
+    setVisibleWindowController(&child);
+    child.beginModal();
+}
+
+QVDMyNumberWindowController::ScreenSlot QVDZARP0070WindowController::takeModalChild(ScreenSlot& slot) {
+    ScreenSlot child = std::move(slot);
+    slot.reset();
+    if (child == nullptr || isClosed()) return nullptr;
+    child->releaseClosedEvent();
+    if (visibleWindowController() == child.get()) setVisibleWindowController(nullptr);
+    if (child->getOpenFormId() == kOpenFormIdLogin) {
+        // The session ended in the child: the whole chain closes.
+        closeSelf(true, kOpenFormIdLogin);
+        return nullptr;
+    }
+    return child;
+}
+
+void QVDZARP0070WindowController::closedZARP0230Window() {
+    const ScreenSlot child = takeModalChild(m_p_cZARP0230Window);
+    if (child == nullptr) return;
+    const auto* picker = dynamic_cast<const MyNumberFilePicker*>(child.get());
+    if (child->getOpenFormId() != mynumber::kFormEmployeeInput || picker == nullptr || picker->getRequestType() != 0) {
+        return;
+    }
+    // Exactly one file fills the slot that asked.
+    const FileList& chosen = picker->getSelectFileList();
+    if (chosen.getCount() == 1) asyncLoadImage(*chosen.getFileData(0));
+}
+
+void QVDZARP0070WindowController::asyncLoadImage(const FileData& file) {
+    if (m_bLoadImageIsBusy) return;
+    m_bLoadImageIsBusy = true;
+    auto copy = std::make_shared<FileData>();
+    copy->copy(&file);
+    auto answer = std::make_shared<PictureAnswer>();
+    answer->fileId = QString::fromUtf8(file.getFileId());
+    answer->fileName = QString::fromUtf8(file.getFileName());
+    answer->previewSupported = file.isPreviewSupportFile();
+    answer->asking = m_p_cZARP0070View;
+    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
+    startWorker(
+        [this, copy, ids, answer] {
+            answer->code = mynumber::downloadStoragePreview(&answer->picture, *copy, m_p_cConnectSettings,
+                                                            m_p_cClientData, ids.sessionId.c_str());
+            if (answer->code != kOk) {
+                endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+            }
+        },
+        [this, answer] { bwLoadImage_RunWorkerCompleted(*answer); });
+}
+
+void QVDZARP0070WindowController::bwLoadImage_RunWorkerCompleted(const PictureAnswer& answer) {
+    m_bLoadImageIsBusy = false;
+    if (answer.code != kOk) {
+        applyMyNumberErrorRule(answer.code);
+        return;
+    }
+    if (answer.asking != nullptr) {
+        answer.asking->selectedStorageFile(answer.fileId, answer.fileName, answer.previewSupported, answer.picture);
+    }
+}
+
+// ---- related files ------------------------------------------------------------------
+
+void QVDZARP0070WindowController::dispQVDZARP0070RelationFileView(const MyNumberEmployeeDetailData& record,
+                                                                  int64_t index) {
+    if (static_cast<int>(kanrenFilesContentViews_.size()) >= kMaxRelationFiles) return;
+    const MyNumberFileData* stored = record.getRelationFileData(index);
+    if (stored == nullptr) return;
+    FileData file;
+    file.setLoginId(stored->getLoginId());
+    file.setFileId(stored->getFileId());
+    file.setFileIdPath(stored->getFileIdPath());
+    file.setFilePath(stored->getFilePath());
+    file.setAccountId(stored->getAccountId());
+    const ClientPath path = QVDCommon::convertFilePathToClientPath(&file, m_p_cLoginData, m_p_cAutobackupfolderList,
+                                                                   m_p_cManualbackupfolderList);
+    auto* row = new QVDZARP0070RelationFileView;
+    row->setDelegate(this);
+    row->setFileName(QString::fromUtf8(stored->getLoginId()) + QLatin1Char(':') + path.path,
+                     static_cast<unsigned>(kanrenFilesContentViews_.size() + 1), *stored->getFileIdPath() != '\0',
+                     QString::fromUtf8(stored->getFileId()), QString::fromUtf8(stored->getFolderFlg()),
+                     QString::fromUtf8(stored->getPreviewSupportFile()));
+    kanrenLayout_->insertWidget(kanrenLayout_->count() - 1, row);
+    kanrenFilesContentViews_.push_back(row);
+    flBtnTuika->setEnabled(static_cast<int>(kanrenFilesContentViews_.size()) < kMaxRelationFiles);
+}
+
+void QVDZARP0070WindowController::btnFileKaijyo_Click(QVDZARP0070RelationFileView* row) {
+    auto it = std::find(kanrenFilesContentViews_.begin(), kanrenFilesContentViews_.end(), row);
+    if (it == kanrenFilesContentViews_.end()) return;
+    kanrenFilesContentViews_.erase(it);
+    row->hide();
+    row->deleteLater();
+    unsigned number = 1;
+    for (QVDZARP0070RelationFileView* kept : kanrenFilesContentViews_) kept->setTagNo(number++);
+    flBtnTuika->setEnabled(true);
+}
+
+void QVDZARP0070WindowController::setLinkEnable(QVDLink* link) { saveFBLink = link; }
+
+// ---- previews -----------------------------------------------------------------------
+
+QVDExWindowController* QVDZARP0070WindowController::previewWindow() const {
+    for (const ScreenSlot* slot : {&m_p_cZARP0280Window, &m_p_cZARP0290Window, &m_p_cZARP0300Window}) {
+        if (*slot != nullptr) return slot->get();
+    }
+    return nullptr;
+}
+
+void QVDZARP0070WindowController::openPreviewWindow(QVDZARP0070ImagesView* view) {
+    const mynumber::PreviewTarget target = mynumber::slotPreviewTarget(view->content());
+    openViewer(target.kind == mynumber::PreviewKind::ImageViewer ? MyNumberScreen::ZARP0280 : MyNumberScreen::ZARP0290,
+               target.kind == mynumber::PreviewKind::ImageViewer ? m_p_cZARP0280Window : m_p_cZARP0290Window, target,
+               view->picture());
+}
+
+void QVDZARP0070WindowController::openPreviewWindow(const QString& fileServer, const QString& fileType,
+                                                    const QString& filepath, const QString& fileId,
+                                                    const QString& moveType) {
+    const mynumber::PreviewTarget target = mynumber::rowPreviewTarget(fileType, moveType, fileId, filepath, fileServer);
+    switch (target.kind) {
+        case mynumber::PreviewKind::PagedPreview:
+            openViewer(MyNumberScreen::ZARP0290, m_p_cZARP0290Window, target, QImage());
+            break;
+        case mynumber::PreviewKind::FileDetail:
+            openViewer(MyNumberScreen::ZARP0300, m_p_cZARP0300Window, target, QImage());
+            break;
+        case mynumber::PreviewKind::ImageViewer:
+        case mynumber::PreviewKind::None:
+            break;
+    }
+}
+
+void QVDZARP0070WindowController::openViewer(MyNumberScreen screen, ScreenSlot& slot,
+                                             const mynumber::PreviewTarget& target, const QImage& picture) {
+    if (target.kind == mynumber::PreviewKind::None) return;
+    const bool links = screen != MyNumberScreen::ZARP0280;
+    ScreenSlot* kept = &slot;
+    auto child = makeChild(screen, slot, [this, kept, links] { closedPreviewWindow(*kept, links); });
+    if (child == nullptr) return;
+    child->setLocation(QPointF());
+    if (auto* viewer = dynamic_cast<QVDZARP0280WindowController*>(child.get())) {
+        viewer->setClientImage(QPixmap::fromImage(picture));
+        viewer->setFileId(target.fileId);
+        viewer->setFileServer(target.fileServer);
+    } else if (auto* paged = dynamic_cast<MyNumberPagedPreview*>(child.get())) {
+        paged->setFileId(target.fileId, target.fileName, target.fileServer);
+    } else if (auto* detail = dynamic_cast<MyNumberFileDetail*>(child.get())) {
+        detail->setShowFileId(target.fileId);
+        detail->setShowFileName(target.fileName);
+        detail->setSecuritySpace(target.securitySpace);
+    }
+    showModalChild(*child);
+}
+
+void QVDZARP0070WindowController::closedPreviewWindow(ScreenSlot& slot, bool reenableLinkAfter) {
+    if (takeModalChild(slot) == nullptr) return;
+    if (reenableLinkAfter && saveFBLink != nullptr) {
+        // The link comes back a second later, without holding the screen.
+        linkTimer_ = Clock::current().createTimer(kLinkReenableMs, true, [this] { reenableLink(); });
+        linkTimer_->start();
+    }
+}
+
+void QVDZARP0070WindowController::reenableLink() {
+    if (isClosed() || saveFBLink == nullptr) return;
+    saveFBLink->setLinkEnabled(true);
+    saveFBLink = nullptr;
+}
+
+}  // namespace tenmori
