@@ -261,7 +261,14 @@ TEST_F(AutoDeleteEndpointTest, StatusTables) {
 // recipients of the warning mail, the list as a CSV job and as a ZIP, and
 // the rules switched off again.
 TEST_F(AutoDeleteEndpointTest, RuleSetAndListed) {
+    // With the caution flag a rule is only checked, nothing is stored; the
+    // confirmation sends it again without the flag.
     ASSERT_EQ(setRule({"1", "1", "1", "2025/04/01", "1", "30"}, {sub_, file1_}), 0);
+    AutoDeleteFileList checked;
+    ASSERT_EQ(t().getAutoDeleteDetailList(&checked, session(), ("file_id[]=" + file1_).c_str()), 0);
+    ASSERT_EQ(checked.getFileCount(), 1);
+    EXPECT_STREQ(checked.getFileListData(0)->getAutoDelete(), "0");
+    ASSERT_EQ(setRule({"1", "0", "1", "2025/04/01", "1", "30"}, {sub_, file1_}), 0);
     ASSERT_EQ(setRule({"1", "0", "0", "", "0", "5"}, {file2_}), 0);
 
     // The rules of chosen items.

@@ -473,7 +473,8 @@ TEST_F(SecurityEndpointTest, ListingAndRestorePoints) {
               0);
     ASSERT_EQ(tree.getCount(), 3);
     EXPECT_EQ(tree.getResultAllCount(), 3);
-    EXPECT_STREQ(tree.getFileData(0)->getNickname(), "Nick");
+    // Only an owner's top folder names its owner; the items below it do not.
+    EXPECT_STREQ(tree.getFileData(0)->getNickname(), "");
 
     // Restore points, then the entries of one, marked where they exist
     // below the local folder already.
