@@ -480,6 +480,7 @@ TEST_F(ApiUploadHookTest, CancelledUploadStopsWithResultZero) {
 }
 
 TEST_F(ApiUploadHookTest, FileThatShrinksWhileSentIsAFailure) {
+    const RealSeconds realSeconds;  // the one request is counted
     const std::string path = local_.file("log.txt");
     test::writeWholeFile(path, patternBytes(2 * kChunk + 1));
     hook() = [path] { ::truncate(path.c_str(), kChunk + 1); };
