@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "api/ApiAutoDelete.h"
@@ -246,10 +247,12 @@ TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount
     const std::string folder = addFolder(myFolderId(), "保存");
     noRules();
     // 450 files with a rule each, added to the stand-in's list of rules.
+    std::set<std::string> ruled;
     svc().withState([&](fake::ServiceState& s) {
         for (int n = 1; n <= 450; ++n) {
             fake::StorageNode& file = s.addFile(folder, "f" + std::to_string(n) + ".txt", "x");
             file.fileType = '9';
+            ruled.insert(file.id);
             fake::AutoDeleteRule rule;
             rule.countStartType = "1";
             rule.countStartDate = "2026/01/10";
@@ -265,6 +268,28 @@ TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount
     fake::Fault slow;
     slow.stallBeforeHeaders = std::chrono::milliseconds(20);
     svc().injectFault("/service/qvd/file/.*/download", 1000, slow);
+    // Each page's pictures, never more at once than the service allows, the
+    // fetches of an earlier page included. The fetches settle when there is
+    // no new one for 300 ms.
+    auto downloads = [] {
+        int count = 0;
+        for (const auto& request : svc().requests()) {
+            if (request.method == "GET" && request.path.find("/download") != std::string::npos) ++count;
+        }
+        return count;
+    };
+    int seen = -1;
+    auto settle = [&] {
+        QElapsedTimer quiet;
+        quiet.start();
+        return test::spinUntil([&] {
+            if (downloads() != seen) {
+                seen = downloads();
+                quiet.restart();
+            }
+            return quiet.elapsed() > 300;
+        });
+    };
     const auto screen = open(client->browser());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->rowCount(), 200);
@@ -283,28 +308,19 @@ TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount
     const std::vector<std::string> queries = listQueries("/service/qvd/auto_delete/list");
     ASSERT_EQ(queries.size(), 3u);
     EXPECT_NE(queries.back().find("offset=400"), std::string::npos) << queries.back();
-    // Each page's pictures, never more at once than the service allows.
-    auto downloads = [] {
-        int count = 0;
-        for (const auto& request : svc().requests()) {
-            if (request.method == "GET" && request.path.find("/download") != std::string::npos) ++count;
-        }
-        return count;
-    };
-    // The fetches settle: no new one for 300 ms.
-    int seen = -1;
-    QElapsedTimer quiet;
-    quiet.start();
-    ASSERT_TRUE(test::spinUntil([&] {
-        if (downloads() != seen) {
-            seen = downloads();
-            quiet.restart();
-        }
-        return quiet.elapsed() > 300;
-    }));
+    ASSERT_TRUE(settle());
     EXPECT_GE(seen, 50);
-    EXPECT_LE(svc().gaugePeak(), 3);
-    EXPECT_GE(svc().gaugePeak(), 2);
+    // Only this list's pictures count: the browser behind it fetches its own.
+    int inFlight = 0;
+    int peak = 0;
+    for (const fake::GaugeEvent& event : svc().gaugeEvents()) {
+        const size_t at = event.path.find("/file/") + 6;
+        if (ruled.count(event.path.substr(at, event.path.find('/', at) - at)) == 0) continue;
+        inFlight += event.begin ? 1 : -1;
+        peak = std::max(peak, inFlight);
+    }
+    EXPECT_LE(peak, 3);
+    EXPECT_GE(peak, 2);
 }
 
 TEST_F(AutoDeleteListTest, TheZipIsSavedAsServedAndOnlyOnceAtATime) {
