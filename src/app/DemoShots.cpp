@@ -15,16 +15,21 @@
 #include <iterator>
 #include <memory>
 
+#include "autodelete/QVDAutoDeleteListWindowController.h"
 #include "browser/QVDFolderListWindowController.h"
+#include "browser/state/FormTable.h"
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "mynumber/QVDZARP0030WindowController.h"
+#include "mynumber/QVDZARP0050WindowController.h"
 #include "platform/ui/Ipv6Probe.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/QVDLoginWindowController.h"
 #include "shell/TrayMenuWindow.h"
 #include "storage/BackupSettings.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDButton.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
@@ -165,6 +170,48 @@ void transfersScene(const DemoRunPtr& run, std::function<void()> done) {
     });
 }
 
+// Waits until `ready` answers true (or the login limit has passed), lets
+// the window draw, pictures it as `what`, then calls `done`.
+void shotWhenReady(const DemoRunPtr& run, std::function<QWidget*()> ready, const QString& what,
+                   std::function<void()> done) {
+    watch(run->delegate, [run, ready, what, done](bool late) {
+        QWidget* widget = ready();
+        if (widget == nullptr && !late) return false;
+        QPointer<QWidget> shown(widget);
+        QTimer::singleShot(kSettleMs / 5, run->delegate, [run, shown, what, done] {
+            if (shown != nullptr) run->shot(shown->window(), what);
+            done();
+        });
+        return true;
+    });
+}
+
+// The auto-delete status list from the browser's settings menu, once its
+// first page is loaded. The next screen of its group closes it.
+void autoDeleteListScene(const DemoRunPtr& run, std::function<void()> done) {
+    QVDFolderListWindowController* browser = browserOf(*run);
+    if (browser == nullptr) {
+        done();
+        return;
+    }
+    browser->updateMenu();
+    if (!browser->menus.tmiAutoDeleteList->isVisible()) {
+        done();
+        return;
+    }
+    browser->menus.tmiAutoDeleteList->trigger();
+    QPointer<QVDFolderListWindowController> watched(browser);
+    shotWhenReady(
+        run,
+        [watched]() -> QWidget* {
+            if (watched == nullptr) return nullptr;
+            auto* list = dynamic_cast<QVDAutoDeleteListWindowController*>(
+                watched->childScreen(browser::GroupAScreen::AutoDeleteList).get());
+            return list != nullptr && list->isVisible() && !list->isListBusy() ? list->window() : nullptr;
+        },
+        QStringLiteral("QVDAutoDeleteListWindow"), std::move(done));
+}
+
 // The MyNumber menu, opened from the browser's settings menu when the
 // account may handle MyNumber records; pictured with the other open windows
 // once its employee check has had time to finish.
@@ -181,6 +228,31 @@ void myNumberMenuScene(const DemoRunPtr& run, std::function<void()> done) {
     }
     browser->menus.tmiMyNumberInfo->trigger();
     QTimer::singleShot(kSettleMs / 2, run->delegate, [done] { done(); });
+}
+
+// The employee list, opened from the MyNumber menu when the account has
+// employees, once it is loaded; it stays open for the windows' pictures.
+void myNumberListScene(const DemoRunPtr& run, std::function<void()> done) {
+    QVDFolderListWindowController* browser = browserOf(*run);
+    auto* menu =
+        browser != nullptr
+            ? dynamic_cast<QVDZARP0030WindowController*>(browser->childScreen(browser::GroupAScreen::ZARP0030).get())
+            : nullptr;
+    if (menu == nullptr || menu->isMyNumberEmployeeListBusy() || !menu->btnFrom_ZARP0050->isEnabled()) {
+        done();
+        return;
+    }
+    menu->btnFrom_ZARP0050->click();
+    QPointer<QVDZARP0030WindowController> watched(menu);
+    shotWhenReady(
+        run,
+        [watched]() -> QWidget* {
+            auto* list =
+                watched != nullptr ? dynamic_cast<QVDZARP0050WindowController*>(watched->zarp0050Window()) : nullptr;
+            return list != nullptr && list->isVisible() && !list->isMyNumberEmployeeListBusy() ? list->window()
+                                                                                               : nullptr;
+        },
+        QStringLiteral("QVDZARP0050Window"), std::move(done));
 }
 
 // Every open window of the client.
@@ -218,7 +290,8 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene, myNumberMenuScene, windowsScene, menuScene};
+constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberMenuScene,
+                             myNumberListScene, windowsScene,        menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;

@@ -19,6 +19,7 @@
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/QVDPasteboard.h"
 #include "browser/state/BrowserConstants.h"
+#include "browser/state/FormTable.h"
 #include "browser/state/NavigationRules.h"
 #include "browser/state/Paging.h"
 #include "core/FileData.h"
@@ -46,14 +47,6 @@
 namespace tenmori {
 
 namespace {
-
-// Settings-menu forms (router ids of the group screens).
-constexpr int kFormBackupSettings = 1;
-constexpr int kFormBackupState = 2;
-constexpr int kFormAbout = 7;
-constexpr int kFormAdvancedSearch = 20;
-constexpr int kFormAutoDeleteList = 33;
-constexpr int kFormAutoDeleteMailNotice = 91;
 
 // The columns of the list view: name, settings information, size, saved time.
 constexpr int kListColumns = 4;
@@ -234,17 +227,17 @@ void QVDFolderListWindowController::openSettingsForm(int formId, bool groupB) {
     errorRule(groupB ? openFormB(formId) : openFormA(formId));
 }
 
-void QVDFolderListWindowController::tmiHistory_Click() { openSettingsForm(kFormBackupState); }
+void QVDFolderListWindowController::tmiHistory_Click() { openSettingsForm(browser::kFormBackupState); }
 
-void QVDFolderListWindowController::tmiSettings_Click() { openSettingsForm(kFormBackupSettings); }
+void QVDFolderListWindowController::tmiSettings_Click() { openSettingsForm(browser::kFormBackupSettings); }
 
-void QVDFolderListWindowController::tmiAutoDeleteList_Click() { openSettingsForm(kFormAutoDeleteList); }
+void QVDFolderListWindowController::tmiAutoDeleteList_Click() { openSettingsForm(browser::kFormAutoDeleteList); }
 
-void QVDFolderListWindowController::tmiAutoDeleteMailNotice_Click() { openSettingsForm(kFormAutoDeleteMailNotice); }
+void QVDFolderListWindowController::tmiAutoDeleteMailNotice_Click() { openSettingsForm(browser::kFormZARN0200); }
 
-void QVDFolderListWindowController::tmiAdvancedSearch_Click() { openSettingsForm(kFormAdvancedSearch, true); }
+void QVDFolderListWindowController::tmiAdvancedSearch_Click() { openSettingsForm(browser::kFormAdvancedSearch, true); }
 
-void QVDFolderListWindowController::tmiAbout_Click() { openSettingsForm(kFormAbout); }
+void QVDFolderListWindowController::tmiAbout_Click() { openSettingsForm(browser::kFormAbout); }
 
 void QVDFolderListWindowController::tmiAdminSettings_Click() {
     std::string url;

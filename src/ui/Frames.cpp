@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -41,7 +44,12 @@ QRectF widgetFrame(const QWidget* widget) {
 }
 
 QPoint windowOriginToQt(const QPointF& origin, double frameHeight) {
-    const double top = flipY(origin.y(), frameHeight, mainScreenHeight());
+    double top = flipY(origin.y(), frameHeight, mainScreenHeight());
+    // A window taller than the one whose place it takes would rise above the
+    // screen: its title bar stays inside the available area, where it can be
+    // taken and moved.
+    const QRect area = availableAreaOf(nullptr);
+    if (!area.isEmpty()) top = std::max(top, static_cast<double>(area.top()));
     return QPoint(static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(top)));
 }
 

@@ -4,7 +4,9 @@
 
 #include <QMargins>
 #include <QRect>
+#include <algorithm>
 
+#include "ui/Frames.h"
 #include "ui/WindowPlacement.h"
 
 using namespace tenmori;
@@ -64,6 +66,35 @@ TEST(WindowPlacement, FramesOutsideTheAreaMoveIn) {
         const QRect placed = keepFrameInside(row.frame, kAvailable);
         EXPECT_EQ(placed.topLeft(), row.topLeft);
         EXPECT_EQ(placed.size(), row.frame.size());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A child window takes its opener's place by the lower left corner of the
+// frame: one taller than its opener near the top of the screen keeps its
+// title bar on the screen instead of rising above it.
+TEST(WindowPlacement, AWindowTakingAPlaceNeverRisesAboveTheScreen) {
+    const QRect area = availableAreaOf(nullptr);
+    ASSERT_FALSE(area.isEmpty());
+    const double height = mainScreenHeight();
+    const struct {
+        const char* what;
+        QPointF origin;
+        double frameHeight;
+        int top;
+    } rows[] = {
+        {"fits", {10, height - 300}, 200, 100},
+        {"at the top", {10, height - 200}, 200, 0},
+        {"rises above", {10, height - 300}, 640, area.top()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QPoint at = windowOriginToQt(row.origin, row.frameHeight);
+        EXPECT_EQ(at.x(), 10);
+        EXPECT_EQ(at.y(), std::max(row.top, area.top()));
     }
 }
 
