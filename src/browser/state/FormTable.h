@@ -36,7 +36,7 @@ inline constexpr int kFormZARN0166 = 90;
 
 // Screens of other libraries the browser opens without a form id, by these
 // keys of the child-screen factories.
-inline constexpr int kScreenRestoreSettings2 = 1001;            // the restore wizard's first step (modal)
+inline constexpr int kScreenRestoreSettings2 = 1001;  // the restore wizard's first step (modal)
 // The sync-folder screens of the file list's menu, each modal.
 inline constexpr int kScreenSyncFolderCreate = 1003;
 inline constexpr int kScreenSyncFolderChange = 1004;
