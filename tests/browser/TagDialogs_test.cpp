@@ -403,6 +403,9 @@ TEST_F(TagDialogs, AddPutsTheCheckedTagsFirstAndKeepsTheTypedOnes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto input = makeInput(1, c.typed);
+        // Low on the screen, so that the taller selection, which takes the
+        // dialog's place by its lower left corner, fits above it.
+        input->setLocation(QPointF(60, 40));
         QString shown;
         QPointF selectionAt;
         runModal(input, [&] {

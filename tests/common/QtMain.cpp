@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Whole screens stand behind each request here: the client's limits run
+    // at 30 ms a second rather than 10 (common/TestSecond.h).
+    if (qEnvironmentVariableIsEmpty("TENMORI_TEST_SECOND_MS")) {
+        qputenv("TENMORI_TEST_SECOND_MS", "30");
+    }
     // Needed by the web engine before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     defaultHandler = qInstallMessageHandler(quietHandler);

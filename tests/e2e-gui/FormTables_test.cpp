@@ -33,6 +33,11 @@ std::string deadEnds(const char* table, const std::vector<int>& ids, Make make) 
 class FormTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The libraries' own tables as the executable fills them, whatever
+        // an earlier test put into them.
+        MyNumberScreenTable::shared().clear();
+        autoDeleteScreens().clear();
+        syncFolderScreens().clear();
         registerForms(forms_);
         registerBrowserScreens(screens_);
         registerServices(services_);

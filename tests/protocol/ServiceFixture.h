@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/TestEnv.h"
+#include "common/TestSecond.h"
 #include "core/ClientData.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
@@ -67,7 +68,7 @@ private:
 // One stand-in of the service for a whole test suite, with the client's
 // service configuration pointed at it (every service type) and trusting its
 // test CA. The timeout unit is shortened: one "second" of the client's
-// limits lasts `kTestSecond`.
+// limits lasts `testSecond()` (`kTestSecond` where nothing sets it longer).
 class ServiceFixture : public ::testing::Test {
 public:
     static constexpr std::chrono::milliseconds kTestSecond{10};
@@ -81,7 +82,7 @@ public:
         ASSERT_TRUE(service()->start(&error)) << error;
         savedConfig() = getServiceConfig();
         setServiceConfig(configFor(*service()));
-        setTimeoutUnit(kTestSecond);
+        setTimeoutUnit(testSecond());
     }
 
     static void TearDownTestSuite() {
@@ -115,7 +116,7 @@ public:
     // counted as a request of the client's own).
     struct RealSeconds {
         RealSeconds() { setTimeoutUnit(std::chrono::milliseconds(1000)); }
-        ~RealSeconds() { setTimeoutUnit(kTestSecond); }
+        ~RealSeconds() { setTimeoutUnit(testSecond()); }
         RealSeconds(const RealSeconds&) = delete;
         RealSeconds& operator=(const RealSeconds&) = delete;
     };

@@ -16,6 +16,7 @@
 
 #include "ShellTestSupport.h"
 #include "api/ApiCall.h"
+#include "common/TestSecond.h"
 #include "core/FileData.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
@@ -89,7 +90,7 @@ public:
         config.serviceId = options.serviceId;
         config.caFile = service()->ca().caFile;
         setServiceConfig(config);
-        setTimeoutUnit(std::chrono::milliseconds(10));
+        setTimeoutUnit(test::testSecond());
         api::setRetryPause([](std::chrono::milliseconds) {});
         QVDAppDelegate::setCancelWaitForTesting(std::chrono::milliseconds(1));
     }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+
+namespace tenmori::test {
+
+// The length of one second of the client's time limits in the tests
+// (TENMORI_TEST_SECOND_MS, 10 ms unless set): a 120-second read limit passes
+// in 1.2 s. The screen suites' main sets a longer second, so that a loaded
+// machine does not make a client with whole screens behind it give up on a
+// slow answer and try again; none of them waits for a limit to pass.
+inline std::chrono::milliseconds testSecond() {
+    const char* text = std::getenv("TENMORI_TEST_SECOND_MS");
+    const long value = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+    return std::chrono::milliseconds(value > 0 ? value : 10);
+}
+
+}  // namespace tenmori::test
