@@ -142,6 +142,7 @@ TEST_F(BackupStateWindowTest, ARerunAsksOnceAndRunsTheFolderByHand) {
     EXPECT_EQ(list->rerunOffered(), (std::vector<bool>{true, false, false}));
     ASSERT_EQ(list->rerunButtons().size(), 1u);
     EXPECT_EQ(list->rerunButtons()[0]->parentWidget(), list->rowPanels()[0]);
+    test::renderShot(list->window(), "QVDBackupStateWindow-rerun");
     QTest::mouseClick(list->rerunButtons()[0], Qt::LeftButton);
     QTest::mouseClick(list->rerunButtons()[0], Qt::LeftButton);
     ASSERT_TRUE(test::spinUntil([&] { return !list->isOpeningConfirmation(); }));

@@ -388,6 +388,8 @@ void WorkingDay::runDay(bool drops) {
     }
 
     // ---- the scheduled backup at noon; exit is asked about ------------------------------
+    backupRerunAsked(*client);
+    if (HasFatalFailure()) return;
     scheduledBackup(*client, tries);
     if (HasFatalFailure()) return;
     {
