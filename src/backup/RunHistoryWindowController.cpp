@@ -31,7 +31,9 @@ namespace tenmori {
 namespace {
 
 constexpr int kListLeft = 10;
-constexpr int kListWidth = 800;
+// Wider than the columns: the rows' button cells at their right edge leave
+// the state cell room for a state with its reason.
+constexpr int kListWidth = 840;
 constexpr int kListBottom = 60;
 constexpr int kListHeight = 400;
 constexpr int kWidth = kListLeft * 2 + kListWidth;
@@ -63,8 +65,9 @@ void RunHistoryWindowController::buildHistoryWindow(QVDWindow* window, const std
 
     const double headerY = kListBottom + kListHeight;
     for (const Column& column : columns) {
-        backupScreenHeader(window, QRectF(kListLeft + column.x, headerY, column.width, 22),
-                           QString::fromUtf8(column.title));
+        // The last header reaches the list's right edge.
+        const int width = &column == &columns.back() ? kListWidth - column.x : column.width;
+        backupScreenHeader(window, QRectF(kListLeft + column.x, headerY, width, 22), QString::fromUtf8(column.title));
     }
     pnlHistoryList = new QScrollArea(window);
     pnlHistoryList->setWidgetResizable(false);
