@@ -34,20 +34,26 @@ HistoryData* BackupManagement::sharedEntry(const HistoryData* entry) const {
 std::shared_ptr<BackupManagement::Window> BackupManagement::makeWindow(HistoryData* entry, char mode) {
     auto window = makeShared<Window>();
     window->initWithParam(entry, mode);
-    giveRunRecords(*window, *this);
+    adoptRunWindow(*window, *this, &BackupManagement::disposedBackup);
     window->setBackupHistoryList(m_p_cBackupHistoryList);
     window->setBackupManagement(this);
-    // The events stand for the registry without keeping it alive.
-    const std::weak_ptr<BackupManagement> self = weak_from_this();
-    Window* raw = window.get();
-    window->setDisposedEvent(std::shared_ptr<void>(std::shared_ptr<void>(), this), [self, raw](const QVariant&) {
-        if (const std::shared_ptr<BackupManagement> registry = self.lock()) registry->disposedBackup(raw);
-    });
     return window;
 }
 
+void BackupManagement::announceBackup(const char* clientAutobackupId, char mode) {
+    if (clientAutobackupId == nullptr) return;
+    std::lock_guard lock(announcedMutex_);
+    announced_.emplace_back(clientAutobackupId, mode);
+}
+
 char BackupManagement::checkExecBackup(const char* clientAutobackupId) {
-    const char mode = windows_.checkExec(clientAutobackupId);
+    char mode = windows_.checkExec(clientAutobackupId);
+    if (mode == kBackupModeNone && clientAutobackupId != nullptr) {
+        std::lock_guard lock(announcedMutex_);
+        for (const auto& [id, announcedMode] : announced_) {
+            if (id == clientAutobackupId) mode = announcedMode;
+        }
+    }
     return mode == kBackupModeAutomatic || mode == kBackupModeManual || mode == kBackupModeCancel ? mode
                                                                                                   : kBackupModeNone;
 }
@@ -59,9 +65,20 @@ bool BackupManagement::checkDispBackup(const char* clientAutobackupId) const {
 
 int BackupManagement::execBackup(const HistoryData* entry, char execution, CompletedHandler completed,
                                  QVariant userInfo) {
-    if (entry == nullptr || m_bIsDisposed) return kOk;
+    if (entry == nullptr) return kOk;
+    // Once the window is listed (or none will be) the announcement is over.
+    struct EndAnnouncement {
+        BackupManagement* registry;
+        std::string id;
+        ~EndAnnouncement() {
+            std::lock_guard lock(registry->announcedMutex_);
+            std::erase_if(registry->announced_, [this](const auto& announced) { return announced.first == id; });
+        }
+    } endAnnouncement{this, orEmpty(entry->getClientAutobackupId())};
+    if (m_bIsDisposed) return kOk;
     addHistoryMergedPath(entry);
-    if (checkExecBackup(entry->getClientAutobackupId()) != kBackupModeNone) return kOk;
+    // Its own announcement aside: only a listed run of that id stops it.
+    if (windows_.findExec(entry->getClientAutobackupId()) != nullptr) return kOk;
     // The run writes the history's own entry.
     HistoryData* shared = sharedEntry(entry);
     if (shared == nullptr) {
@@ -91,28 +108,16 @@ std::shared_ptr<BackupManagement::Window> BackupManagement::dispBackup(const His
                                                                        EventHandler visibleChanged,
                                                                        std::shared_ptr<void> eventTarget) {
     if (entry == nullptr || m_bIsDisposed) return nullptr;
-    const char* id = entry->getClientAutobackupId();
-    std::shared_ptr<Window> window = windows_.findDisp(id);
-    // Already on screen: that window stays as it is.
-    if (window != nullptr && window->isVisible()) return window;
-    if (eventTarget == nullptr) eventTarget = std::shared_ptr<void>(std::shared_ptr<void>(), this);
-    if (window == nullptr) {
-        HistoryData* shared = sharedEntry(entry);
-        HistoryData copy = *entry;
-        window = makeWindow(shared != nullptr ? shared : &copy, kBackupModeDisplay);
-        window->setLocation(location);
-        windows_.add(window);
-    } else {
-        window->setLocation(location);
-        if (window->isWindowLoaded()) {
-            QVDWindow* shown = window->window();
-            shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
-        }
-    }
-    if (closed) window->setClosedEvent(eventTarget, std::move(closed), QStringLiteral("sender"));
-    if (visibleChanged) {
-        window->setVisibleChangedEvent(eventTarget, std::move(visibleChanged), QStringLiteral("sender"));
-    }
+    bool alreadyShown = false;
+    const std::shared_ptr<Window> window = windows_.detailWindow(
+        entry->getClientAutobackupId(), location,
+        [this, entry] {
+            HistoryData* shared = sharedEntry(entry);
+            HistoryData copy = *entry;
+            return makeWindow(shared != nullptr ? shared : &copy, kBackupModeDisplay);
+        },
+        std::move(closed), std::move(visibleChanged), std::move(eventTarget), this, &alreadyShown);
+    if (alreadyShown) return window;
     window->setFilteringStatusIndex(filteringStatusIndex);
     window->disp();
     return window;

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +45,16 @@ public:
     ~BackupManagement() override;
 
     // ---- runs -----------------------------------------------------------------------------
+    // Any thread, and without the history's guard (the history windows'
+    // load worker asks while it holds it).
     char checkExecBackup(const char* clientAutobackupId) override;
+    // Counts the run `clientAutobackupId` as going in `mode` before its
+    // window exists: a starter that puts the run's entry into the history
+    // under the history's guard announces it under the same guard, so that
+    // a repair that takes the guard next never takes the new entry for a
+    // stale one. execBackup of that id ends the announcement, whether it
+    // starts the run or not.
+    void announceBackup(const char* clientAutobackupId, char mode);
     // Starts the run of the history's own entry unless a run of its id is
     // going (no window is made then and `completed` never fires). Always 0.
     int execBackup(const HistoryData* entry, char execution, CompletedHandler completed, QVariant userInfo) override;
@@ -134,6 +144,9 @@ private:
     RunWindowList<Window> windows_;
     RunCompletionDialogs dialogs_;
     bool m_bIsDisposed = false;
+    // Runs announced before their window exists, with their modes.
+    mutable std::mutex announcedMutex_;
+    std::vector<std::pair<std::string, char>> announced_;
     std::vector<ReleasedRun> m_pa_ClientAutobackupIdLists;
     std::string currentBackupHistoryMergedPath_;
 };

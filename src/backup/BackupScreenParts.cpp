@@ -65,4 +65,29 @@ void setButtonImages(QVDButton* button, const char* normal, const char* hover, c
     button->setHoverChanged(true);
 }
 
+std::pair<QVDButton*, QVDButton*> backupStateTabs(QWidget* window, double y, QObject* context,
+                                                  std::function<void()> backupClicked,
+                                                  std::function<void()> restoreClicked) {
+    QVDButton* backup = backupScreenButton(window, QRectF(10, y, 120, 30), QStringLiteral("バックアップ状況"));
+    QVDButton* restore = backupScreenButton(window, QRectF(134, y, 120, 30), QStringLiteral("復元状況"));
+    QObject::connect(backup, &QPushButton::clicked, context, std::move(backupClicked));
+    QObject::connect(restore, &QPushButton::clicked, context, std::move(restoreClicked));
+    return {backup, restore};
+}
+
+QVDButton* backupPageButton(QWidget* parent, const QRectF& frame, bool next) {
+    QVDButton* button = backupScreenButton(parent, frame, next ? QStringLiteral("次へ") : QStringLiteral("前へ"));
+    if (next) {
+        setButtonImages(button, "imgButtonListNext", "imgButtonListNextOver", "imgButtonListNext2");
+    } else {
+        setButtonImages(button, "imgButtonListPrev", "imgButtonListPrevOver", "imgButtonListPrev2");
+    }
+    if (!button->getNormalImage().isNull()) {
+        button->setAccessibleName(button->text());
+        button->setText(QString());
+    }
+    button->setEnabled(false);
+    return button;
+}
+
 }  // namespace tenmori

@@ -4,8 +4,12 @@
 
 #include <QRectF>
 #include <QString>
+#include <functional>
+#include <tuple>
+#include <utility>
 
 class QLabel;
+class QObject;
 class QPixmap;
 class QWidget;
 
@@ -25,5 +29,13 @@ QLabel* backupScreenHeader(QWidget* parent, const QRectF& frame, const QString& 
 QVDButton* backupScreenButton(QWidget* parent, const QRectF& frame, const QString& title);
 // The normal, hover and disabled images (any may be null), hover switching on.
 void setButtonImages(QVDButton* button, const char* normal, const char* hover, const char* invalid);
+// The state windows' two tabs, "バックアップ状況" and "復元状況", side by side
+// at height `y`, each calling its handler (in `context`) when pressed.
+std::pair<QVDButton*, QVDButton*> backupStateTabs(QWidget* window, double y, QObject* context,
+                                                  std::function<void()> backupClicked,
+                                                  std::function<void()> restoreClicked);
+// A list's page button ("前へ" or "次へ"), disabled: its pictures carry the
+// arrows, so the title stays only where a picture is missing.
+QVDButton* backupPageButton(QWidget* parent, const QRectF& frame, bool next);
 
 }  // namespace tenmori

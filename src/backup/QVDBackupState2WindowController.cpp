@@ -261,10 +261,8 @@ void QVDBackupState2WindowController::buildWindow(QVDWindow* window) {
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     window->installEventFilter(this);
 
-    picBackupState = backupScreenButton(window, QRectF(10, 576, 120, 30), QStringLiteral("バックアップ状況"));
-    picRestoreState = backupScreenButton(window, QRectF(134, 576, 120, 30), QStringLiteral("復元状況"));
-    QObject::connect(picBackupState, &QPushButton::clicked, this, [this] { picBackupState_Click(); });
-    QObject::connect(picRestoreState, &QPushButton::clicked, this, [this] { picRestoreState_Click(); });
+    std::tie(picBackupState, picRestoreState) = backupStateTabs(
+        window, 576, this, [this] { picBackupState_Click(); }, [this] { picRestoreState_Click(); });
 
     backupScreenLabel(window, QRectF(20, 536, 90, 22), QStringLiteral("開始日時"));
     lblBackupStartAt = backupScreenLabel(window, QRectF(110, 536, 200, 22), QString());
@@ -316,9 +314,9 @@ void QVDBackupState2WindowController::buildWindow(QVDWindow* window) {
     setWidgetFrame(pnlHistoryDetailList, QRectF(kBackupWindowListLeft, kBackupWindowListBottom, kBackupWindowListWidth,
                                                 kBackupWindowListHeight));
 
-    btnListPrev = backupScreenButton(window, QRectF(kBackupWindowListLeft, 50, 80, 26), QStringLiteral("前へ"));
-    btnListNext = backupScreenButton(window, QRectF(kBackupWindowListLeft + kBackupWindowListWidth - 80, 50, 80, 26),
-                                     QStringLiteral("次へ"));
+    btnListPrev = backupPageButton(window, QRectF(kBackupWindowListLeft, 50, 80, 26), false);
+    btnListNext =
+        backupPageButton(window, QRectF(kBackupWindowListLeft + kBackupWindowListWidth - 80, 50, 80, 26), true);
     QObject::connect(btnListPrev, &QPushButton::clicked, this, [this] { btnListPrev_Click(); });
     QObject::connect(btnListNext, &QPushButton::clicked, this, [this] { btnListNext_Click(); });
     lblPage = backupScreenLabel(window, QRectF(170, 52, 320, 22), QString());
@@ -332,14 +330,6 @@ void QVDBackupState2WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
     setBackupScreenBackground(window(), "bgForm");
     setButtonImages(btnBack, "imgButtonBack", "imgButtonBackOver", nullptr);
-    setButtonImages(btnListPrev, "imgButtonListPrev", "imgButtonListPrevOver", "imgButtonListPrev2");
-    setButtonImages(btnListNext, "imgButtonListNext", "imgButtonListNextOver", "imgButtonListNext2");
-    // The paging pictures carry their arrows: no title over them.
-    for (QVDButton* paging : {btnListPrev, btnListNext}) {
-        if (!paging->getNormalImage().isNull()) paging->setText(QString());
-    }
-    btnListPrev->setEnabled(false);
-    btnListNext->setEnabled(false);
     cmbFilteringStatus->blockSignals(true);
     cmbFilteringStatus->setCurrentIndex(static_cast<int>(m_lFilteringStatusIndex));
     cmbFilteringStatus->blockSignals(false);

@@ -246,10 +246,8 @@ void QVDRestoreState2WindowController::buildWindow(QVDWindow* window) {
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     window->installEventFilter(this);
 
-    picBackupState = backupScreenButton(window, QRectF(10, 556, 120, 30), QStringLiteral("バックアップ状況"));
-    picRestoreState = backupScreenButton(window, QRectF(134, 556, 120, 30), QStringLiteral("復元状況"));
-    QObject::connect(picBackupState, &QPushButton::clicked, this, [this] { picBackupState_Click(); });
-    QObject::connect(picRestoreState, &QPushButton::clicked, this, [this] { picRestoreState_Click(); });
+    std::tie(picBackupState, picRestoreState) = backupStateTabs(
+        window, 556, this, [this] { picBackupState_Click(); }, [this] { picRestoreState_Click(); });
 
     backupScreenLabel(window, QRectF(20, 516, 90, 22), QStringLiteral("開始日時"));
     lblRestoreStartAt = backupScreenLabel(window, QRectF(110, 516, 200, 22), QString());
@@ -286,8 +284,8 @@ void QVDRestoreState2WindowController::buildWindow(QVDWindow* window) {
     document->setAutoFillBackground(true);
     pnlHistoryDetailList->setWidget(document);
 
-    btnListPrev = backupScreenButton(window, QRectF(kListLeft, 60, 80, 26), QStringLiteral("前へ"));
-    btnListNext = backupScreenButton(window, QRectF(kListLeft + kListWidth - 80, 60, 80, 26), QStringLiteral("次へ"));
+    btnListPrev = backupPageButton(window, QRectF(kListLeft, 60, 80, 26), false);
+    btnListNext = backupPageButton(window, QRectF(kListLeft + kListWidth - 80, 60, 80, 26), true);
     QObject::connect(btnListPrev, &QPushButton::clicked, this, [this] { btnListPrev_Click(); });
     QObject::connect(btnListNext, &QPushButton::clicked, this, [this] { btnListNext_Click(); });
     lblPage = backupScreenLabel(window, QRectF(200, 62, 260, 22), QString());
@@ -301,8 +299,6 @@ void QVDRestoreState2WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
     setBackupScreenBackground(window(), "bgForm");
     setButtonImages(btnBack, "imgButtonBack", "imgButtonBackOver", nullptr);
-    btnListPrev->setEnabled(false);
-    btnListNext->setEnabled(false);
 }
 
 void QVDRestoreState2WindowController::showSelf() {

@@ -1,7 +1,6 @@
 #include "backup/QVDRestoreStateWindowController.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <mutex>
 
 #include "backup/QVDRestoreState2WindowController.h"
@@ -28,8 +27,7 @@ RestoreManagement* QVDRestoreStateWindowController::registry() const {
 }
 
 char QVDRestoreStateWindowController::runMode(const char* runId) const {
-    RestoreManagement* runs = registry();
-    return runs != nullptr ? runs->checkExecRestore(runId) : '0';
+    return m_p_cRestoreManagement != nullptr ? m_p_cRestoreManagement->checkExecRestore(runId) : '0';
 }
 
 const char* QVDRestoreStateWindowController::runIdOf(const HistoryData& entry) const {
@@ -91,21 +89,7 @@ void QVDRestoreStateWindowController::showSelf() {
 }
 
 void QVDRestoreStateWindowController::windowWillClose() {
-    auto* child = dynamic_cast<QVDRestoreState2WindowController*>(visibleWindowController());
-    setVisibleWindowController(nullptr);
-    if (child != nullptr) {
-        child->releaseClosedEvent();
-        child->releaseVisibleChangedEvent();
-        // A finished restore's detail closes; a live one only hides, so that
-        // the restore goes on.
-        if (child->isVisible()) {
-            if (child->getMode() == '4') {
-                child->closeSelf(false);
-            } else {
-                child->hideSelf(false);
-            }
-        }
-    }
+    putAwayDetail<QVDRestoreState2WindowController>();
     RunHistoryWindowController::windowWillClose();
 }
 
@@ -127,38 +111,19 @@ void QVDRestoreStateWindowController::btnDetail_Click(int64_t index) {
 void QVDRestoreStateWindowController::openRestoreState2Form(const HistoryData* record) {
     RestoreManagement* runs = registry();
     if (runs == nullptr || record == nullptr) return;
-    QPointer<QVDRestoreStateWindowController> self(this);
-    const auto shown = runs->dispRestore(
-        record, isWindowLoaded() ? getLocation() : QPointF(),
-        [self](const QVariant& argument) {
-            if (self != nullptr) {
-                self->closedRestoreState2Form(eventObject<QVDRestoreState2WindowController>(argument));
-            }
-        },
-        [self](const QVariant& argument) {
-            if (self != nullptr) {
-                self->visibleChangedRestoreState2Form(eventObject<QVDRestoreState2WindowController>(argument));
-            }
-        },
-        eventToken_);
-    setVisibleWindowController(shown.get());
+    const QPointF location = isWindowLoaded() ? getLocation() : QPointF();
+    openDetail<QVDRestoreState2WindowController>(
+        [&](EventHandler closed, EventHandler visibleChanged, std::shared_ptr<void> token) {
+            return runs->dispRestore(record, location, std::move(closed), std::move(visibleChanged), std::move(token));
+        });
 }
 
 void QVDRestoreStateWindowController::closedRestoreState2Form(QVDRestoreState2WindowController* sender) {
-    if (isClosed() || sender == nullptr) return;
-    sender->releaseClosedEvent();
-    setLocation(sender->getLocation());
-    if (closeWithParent(sender)) return;
-    if (sender->isBtnBack()) showSelf();
-    if (visibleWindowController() == sender) setVisibleWindowController(nullptr);
+    detailClosed(sender);
 }
 
 void QVDRestoreStateWindowController::visibleChangedRestoreState2Form(QVDRestoreState2WindowController* sender) {
-    if (isClosed() || sender == nullptr || sender->isVisible()) return;
-    setLocation(sender->getLocation());
-    if (closeWithParent(sender)) return;
-    // A live restore's window hidden by the user brings the list back.
-    if (!sender->isBtnBack() && sender->getMode() != '4') showSelf();
+    detailVisibleChanged(sender);
 }
 
 }  // namespace tenmori

@@ -44,9 +44,6 @@ protected:
 
 private:
     RestoreManagement* registry() const;
-
-    // What the detail window's events hold on to in place of this window.
-    std::shared_ptr<int> eventToken_ = std::make_shared<int>(0);
 };
 
 }  // namespace tenmori

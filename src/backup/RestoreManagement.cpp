@@ -18,15 +18,9 @@ RestoreManagement::~RestoreManagement() { dispose(); }
 std::shared_ptr<RestoreManagement::Window> RestoreManagement::makeWindow(const HistoryData* record, char mode) {
     auto window = makeShared<Window>();
     window->initWithParam(record, mode);
-    giveRunRecords(*window, *this);
+    adoptRunWindow(*window, *this, &RestoreManagement::disposedRestore);
     window->setRestoreHistoryList(m_p_cRestoreHistoryList);
     window->setRestoreManagement(this);
-    // The events stand for the registry without keeping it alive.
-    const std::weak_ptr<RestoreManagement> self = weak_from_this();
-    Window* raw = window.get();
-    window->setDisposedEvent(std::shared_ptr<void>(std::shared_ptr<void>(), this), [self, raw](const QVariant&) {
-        if (const std::shared_ptr<RestoreManagement> registry = self.lock()) registry->disposedRestore(raw);
-    });
     return window;
 }
 
@@ -52,25 +46,11 @@ std::shared_ptr<RestoreManagement::Window> RestoreManagement::dispRestore(const 
                                                                           EventHandler visibleChanged,
                                                                           std::shared_ptr<void> eventTarget) {
     if (record == nullptr || m_bIsDisposed) return nullptr;
-    const char* id = record->getClientRestoreId();
-    std::shared_ptr<Window> window = windows_.findDisp(id);
-    if (window != nullptr && window->isVisible()) return window;
-    if (eventTarget == nullptr) eventTarget = std::shared_ptr<void>(std::shared_ptr<void>(), this);
-    if (window == nullptr) {
-        window = makeWindow(record, '4');
-        window->setLocation(location);
-        windows_.add(window);
-    } else {
-        window->setLocation(location);
-        if (window->isWindowLoaded()) {
-            QVDWindow* shown = window->window();
-            shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
-        }
-    }
-    if (closed) window->setClosedEvent(eventTarget, std::move(closed), QStringLiteral("sender"));
-    if (visibleChanged)
-        window->setVisibleChangedEvent(eventTarget, std::move(visibleChanged), QStringLiteral("sender"));
-    window->disp();
+    bool alreadyShown = false;
+    const std::shared_ptr<Window> window = windows_.detailWindow(
+        record->getClientRestoreId(), location, [this, record] { return makeWindow(record, '4'); }, std::move(closed),
+        std::move(visibleChanged), std::move(eventTarget), this, &alreadyShown);
+    if (!alreadyShown) window->disp();
     return window;
 }
 

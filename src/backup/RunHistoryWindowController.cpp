@@ -31,7 +31,9 @@ namespace tenmori {
 namespace {
 
 constexpr int kListLeft = 10;
-constexpr int kListWidth = 800;
+// Wider than the columns: the rows' button cells at their right edge leave
+// the state cell room for a state with its reason.
+constexpr int kListWidth = 840;
 constexpr int kListBottom = 60;
 constexpr int kListHeight = 400;
 constexpr int kWidth = kListLeft * 2 + kListWidth;
@@ -58,15 +60,14 @@ void RunHistoryWindowController::buildHistoryWindow(QVDWindow* window, const std
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 
-    picBackupState = backupScreenButton(window, QRectF(10, 516, 120, 30), QStringLiteral("バックアップ状況"));
-    picRestoreState = backupScreenButton(window, QRectF(134, 516, 120, 30), QStringLiteral("復元状況"));
-    QObject::connect(picBackupState, &QPushButton::clicked, this, [this] { picBackupState_Click(); });
-    QObject::connect(picRestoreState, &QPushButton::clicked, this, [this] { picRestoreState_Click(); });
+    std::tie(picBackupState, picRestoreState) = backupStateTabs(
+        window, 516, this, [this] { picBackupState_Click(); }, [this] { picRestoreState_Click(); });
 
     const double headerY = kListBottom + kListHeight;
     for (const Column& column : columns) {
-        backupScreenHeader(window, QRectF(kListLeft + column.x, headerY, column.width, 22),
-                           QString::fromUtf8(column.title));
+        // The last header reaches the list's right edge.
+        const int width = &column == &columns.back() ? kListWidth - column.x : column.width;
+        backupScreenHeader(window, QRectF(kListLeft + column.x, headerY, width, 22), QString::fromUtf8(column.title));
     }
     pnlHistoryList = new QScrollArea(window);
     pnlHistoryList->setWidgetResizable(false);
@@ -75,8 +76,8 @@ void RunHistoryWindowController::buildHistoryWindow(QVDWindow* window, const std
     setWidgetFrame(pnlHistoryList, QRectF(kListLeft, kListBottom, kListWidth, kListHeight));
     pnlHistoryList->setWidget(new QWidget());
 
-    btnListPrev = backupScreenButton(window, QRectF(kListLeft, 20, 80, 26), QStringLiteral("前へ"));
-    btnListNext = backupScreenButton(window, QRectF(kListLeft + kListWidth - 80, 20, 80, 26), QStringLiteral("次へ"));
+    btnListPrev = backupPageButton(window, QRectF(kListLeft, 20, 80, 26), false);
+    btnListNext = backupPageButton(window, QRectF(kListLeft + kListWidth - 80, 20, 80, 26), true);
     QObject::connect(btnListPrev, &QPushButton::clicked, this, [this] { btnListPrev_Click(); });
     QObject::connect(btnListNext, &QPushButton::clicked, this, [this] { btnListNext_Click(); });
     lblPage = backupScreenLabel(window, QRectF(kWidth / 2 - 100, 22, 200, 22), QString());
@@ -86,10 +87,6 @@ void RunHistoryWindowController::buildHistoryWindow(QVDWindow* window, const std
 void RunHistoryWindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
     setBackupScreenBackground(window(), "bgForm");
-    setButtonImages(btnListPrev, "imgButtonListPrev", "imgButtonListPrevOver", "imgButtonListPrev2");
-    setButtonImages(btnListNext, "imgButtonListNext", "imgButtonListNextOver", "imgButtonListNext2");
-    btnListPrev->setEnabled(false);
-    btnListNext->setEnabled(false);
     checkTimer_ = Clock::current().createTimer(kTickMs, false, [this] { repairAndRedraw(); });
     checkTimer_->start();
 }
@@ -191,6 +188,7 @@ int RunHistoryWindowController::dispScreen() {
             m_p_lblEndAtList.clear();
             m_p_pnlRowList.clear();
             detailButtons_.clear();
+            rowsDropped();
             delete document;
             return rc;
         }

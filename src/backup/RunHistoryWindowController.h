@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QFont>
+#include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "ui/QVDEvent.h"
 #include "ui/QVDExWindowController.h"
 
 class QLabel;
@@ -35,6 +38,8 @@ public:
     static constexpr int kFormRestoreState = 4;
     static constexpr int kTickMs = 5000;
     static constexpr int kPageDelayMs = 500;
+    // The mode of a run window that only shows a finished run.
+    static constexpr char kDisplayMode = '4';
 
     ~RunHistoryWindowController() override;
 
@@ -95,6 +100,8 @@ protected:
     virtual void beforeRows(const HistoryList&) {}
     // Fills the row's panel for the entry (a copy) at `index` of the history.
     virtual int fillRow(QWidget* panel, const HistoryData& entry, int64_t index) = 0;
+    // The rows being drawn were dropped (a row could not be drawn).
+    virtual void rowsDropped() {}
     // After a tick's redraw: whether the list goes to its top instead of
     // keeping its place.
     virtual bool topAfterTick(int64_t /*count*/) const { return false; }
@@ -116,6 +123,58 @@ protected:
     // close-parent flag; whether it did.
     bool closeWithParent(const QVDWindowController* sender);
 
+    // A run's detail window (the registry's run window) and its two events.
+    // `show(closed, visibleChanged, target)` asks the registry for it; the
+    // events hold a token in place of this window, so the detail never keeps
+    // the list alive.
+    template <class Detail, class Show>
+    void openDetail(Show show) {
+        QPointer<RunHistoryWindowController> self(this);
+        const std::shared_ptr<Detail> shown = show(
+            [self](const QVariant& argument) {
+                if (self != nullptr) self->detailClosed(eventObject<Detail>(argument));
+            },
+            [self](const QVariant& argument) {
+                if (self != nullptr) self->detailVisibleChanged(eventObject<Detail>(argument));
+            },
+            eventToken_);
+        setVisibleWindowController(shown.get());
+    }
+    // The detail closed: back to the list when it was left by Back.
+    template <class Detail>
+    void detailClosed(Detail* sender) {
+        if (isClosed() || sender == nullptr) return;
+        sender->releaseClosedEvent();
+        setLocation(sender->getLocation());
+        if (closeWithParent(sender)) return;
+        if (sender->isBtnBack()) showSelf();
+        if (visibleWindowController() == sender) setVisibleWindowController(nullptr);
+    }
+    // The detail hid: a live run's window hidden by the user brings the list back.
+    template <class Detail>
+    void detailVisibleChanged(Detail* sender) {
+        if (isClosed() || sender == nullptr || sender->isVisible()) return;
+        setLocation(sender->getLocation());
+        if (closeWithParent(sender)) return;
+        if (!sender->isBtnBack() && sender->getMode() != kDisplayMode) showSelf();
+    }
+    // On closing: a finished run's detail on screen closes, a live one only
+    // hides, so that its run goes on.
+    template <class Detail>
+    void putAwayDetail() {
+        auto* child = dynamic_cast<Detail*>(visibleWindowController());
+        setVisibleWindowController(nullptr);
+        if (child == nullptr) return;
+        child->releaseClosedEvent();
+        child->releaseVisibleChangedEvent();
+        if (!child->isVisible()) return;
+        if (child->getMode() == kDisplayMode) {
+            child->closeSelf(false);
+        } else {
+            child->hideSelf(false);
+        }
+    }
+
     int64_t entryCount_ = 0;
     int m_iPage = 1;
     int m_iPageAll = 1;
@@ -136,6 +195,8 @@ private:
     std::shared_ptr<std::atomic<bool>> historyCancellationPending_;
     std::unique_ptr<ClockTimer> checkTimer_;
     std::unique_ptr<ClockTimer> pageTimer_;
+    // What the detail windows' events hold on to in place of this window.
+    std::shared_ptr<int> eventToken_ = std::make_shared<int>(0);
 };
 
 }  // namespace tenmori

@@ -7,13 +7,20 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QString>
 #include <QThread>
+#include <QVariant>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/Frames.h"
+#include "ui/QVDWindow.h"
 
 namespace tenmori {
 
@@ -60,6 +67,19 @@ void giveRunRecords(Window& window, const Registry& registry) {
     window.setForceLogout(registry.forceLogout());
 }
 
+// Hands a new run window the registry's records and tells the registry,
+// without keeping it alive, when the window is disposed.
+template <class Window, class Registry>
+void adoptRunWindow(Window& window, Registry& registry, void (Registry::*disposed)(Window*)) {
+    giveRunRecords(window, registry);
+    const std::weak_ptr<Registry> self = registry.weak_from_this();
+    Window* raw = &window;
+    window.setDisposedEvent(std::shared_ptr<void>(std::shared_ptr<void>(), &registry),
+                            [self, raw, disposed](const QVariant&) {
+                                if (const std::shared_ptr<Registry> owner = self.lock()) ((*owner).*disposed)(raw);
+                            });
+}
+
 // The run windows of a registry in creation order. The list may be asked
 // from any thread (the application's cancel worker, the state windows'
 // load workers); it changes only on the GUI thread.
@@ -81,6 +101,38 @@ public:
     char checkExec(const char* id) const {
         const std::shared_ptr<Window> window = findExec(id);
         return window == nullptr ? '0' : window->getMode();
+    }
+    // The window for the detail of the run `id` at `location`: its own
+    // window, moved there, else a new one from `make()`, listed. The events
+    // given replace earlier ones (their target: `eventTarget`, else nothing
+    // kept alive in place of `owner`). When the run's window is on screen
+    // already it stays as it is and *alreadyShown is set.
+    template <class Make>
+    std::shared_ptr<Window> detailWindow(const char* id, const QPointF& location, Make make,
+                                         std::function<void(const QVariant&)> closed,
+                                         std::function<void(const QVariant&)> visibleChanged,
+                                         std::shared_ptr<void> eventTarget, const void* owner, bool* alreadyShown) {
+        std::shared_ptr<Window> window = findDisp(id);
+        *alreadyShown = window != nullptr && window->isVisible();
+        if (*alreadyShown) return window;
+        if (eventTarget == nullptr)
+            eventTarget = std::shared_ptr<void>(std::shared_ptr<void>(), const_cast<void*>(owner));
+        if (window == nullptr) {
+            window = make();
+            window->setLocation(location);
+            add(window);
+        } else {
+            window->setLocation(location);
+            if (window->isWindowLoaded()) {
+                QVDWindow* shown = window->window();
+                shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
+            }
+        }
+        if (closed) window->setClosedEvent(eventTarget, std::move(closed), QStringLiteral("sender"));
+        if (visibleChanged) {
+            window->setVisibleChangedEvent(eventTarget, std::move(visibleChanged), QStringLiteral("sender"));
+        }
+        return window;
     }
     // Drops the window; whether it was listed.
     bool remove(const Window* window) {

@@ -261,6 +261,40 @@ TEST_F(RestoreStateWindowTest, DetailBackForcedDisplayAndTheBackupTab) {
     EXPECT_TRUE(prompter.codes().empty());
 }
 
+// A restore that runs keeps its state and shows it; the rows of a finished
+// and an interrupted one show theirs.
+TEST_F(RestoreStateWindowTest, ARunningRestoreShowsThatItRuns) {
+    class OneRunning : public QVDRestoreManagement {
+    public:
+        std::vector<std::shared_ptr<RestoreRunWindow>> getRestoreState2WindowControllerList() const override {
+            return {};
+        }
+        char checkExecRestore(const char* id) override { return std::string(id) == "run-100000" ? '2' : '0'; }
+        void cancelRestore(const char*) override {}
+        void closeAllErrorSkipDialogs() override {}
+        std::optional<std::string> getForceDisplayClientRestoreId() const override { return std::nullopt; }
+        void setForceDisplayClientRestoreId(const char*) override {}
+    } runs;
+    addPastRun(0, '0', 0, "");
+    addPastRun(1, '1', 0, "20240501120000");
+    addPastRun(2, '2', '1', "20240501120500");
+    auto window = makeShared<QVDRestoreStateWindowController>();
+    window->setLoginData(&login_);
+    window->setForceLogout(&forceLogout);
+    window->setRestoreHistoryList(&history);
+    window->setRestoreManagement(&runs);
+    window->showSelf();
+    ASSERT_TRUE(spinUntil([&] { return !window->isLoading(); }));
+    EXPECT_EQ(history.getHistoryData(0)->getStatus(), '0');
+    ASSERT_EQ(window->statusViews().size(), 3u);
+    const QString shown[] = {QStringLiteral("実行中"), QStringLiteral("完了"), QStringLiteral("未完了\r\n(中断)")};
+    for (size_t row = 0; row < 3; ++row) EXPECT_EQ(window->statusViews()[row]->text(), shown[row]) << row;
+    window->tmrCheckRestore_Tick();
+    EXPECT_EQ(window->statusViews()[0]->text(), shown[0]);
+    renderShot(window->window(), "QVDRestoreStateWindow-running");
+    window->closeSelf();
+}
+
 // The texts of the row's cells, left to right.
 std::vector<QString> cellTextsOf(const QWidget* row) {
     std::vector<QString> texts;

@@ -5,9 +5,12 @@
 // folder on the service byte for byte and one completed run in the history.
 #include <atomic>
 
+#include "backup/QVDBackupStateWindowController.h"
+#include "backup/QVDConfirmExecutionWindowController.h"
 #include "core/BackupFolderData.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
+#include "core/Md5.h"
 #include "e2e-gui/WorkingDaySupport.h"
 #include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"
@@ -53,6 +56,17 @@ void WorkingDay::backupConfigured() {
     folder.setAddDate("20240110080000");
     ASSERT_EQ(backup.addBackupFolderData(&folder), kOk);
     ASSERT_EQ(backup.save(), kOk);
+    // Yesterday's noon run did not run (the computer was off then).
+    HistoryList history;
+    HistoryData missed;
+    missed.setStartAt(clock.now().addDays(-1).date().toString(QStringLiteral("yyyyMMdd120000")).toUtf8().constData());
+    missed.setFromFolder(local.c_str());
+    missed.setFolderFlg(1);
+    missed.setStatus('3');
+    missed.setExecutionType('1');
+    missed.setClientAutobackupId(mallocMd5String(("missed|" + local).c_str()).c_str());
+    ASSERT_EQ(history.addHistoryData(&missed, '1'), kOk);
+    ASSERT_EQ(saveBackupHistoryList(&history, accountId().c_str()), kOk);
     // The client ran until the day's start: no scheduled time was missed.
     ActiveTime active(accountId().c_str());
     const QDateTime now = clock.now();
@@ -121,16 +135,52 @@ void WorkingDay::scheduledBackup(Client& client, int tries) {
     EXPECT_EQ(storedTreeOf(stored), treeOf(backupSource()));
     EXPECT_EQ(requestsTo("POST", "/service/qvd/autobackup/end"), tries);
 
-    // One run in the history on disk, completed, started by the schedule.
+    // The run first in the history on disk (yesterday's missed run below
+    // it), completed, started by the schedule.
     HistoryList history;
     ASSERT_EQ(getBackupHistoryList(&history, accountId().c_str(), -1, 0), kOk);
-    ASSERT_EQ(history.getCount(), 1);
+    ASSERT_EQ(history.getCount(), 2);
+    EXPECT_EQ(history.getHistoryData(1)->getStatus(), '3');
     const HistoryData* run = history.getHistoryData(0);
     EXPECT_EQ(run->getStatus(), '1');
     EXPECT_EQ(run->getExecutionType(), '1');
     EXPECT_EQ(std::string(run->getFromFolder()), backupSource());
     // Every entry counts, folders too: three files and two folders.
     EXPECT_EQ(run->getFileCount(), 5);
+}
+
+// Before noon the history offers to run yesterday's missed backup again:
+// the confirmation names the destination on the service; the user cancels
+// and nothing starts.
+void WorkingDay::backupRerunAsked(Client& client) {
+    SCOPED_TRACE("rerun asked");
+    QVDFolderListWindowController* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    browser->menus.tmiHistory->trigger();
+    const auto backups = std::dynamic_pointer_cast<QVDBackupStateWindowController>(
+        browser->childScreen(browser::GroupAScreen::BackupState));
+    ASSERT_NE(backups, nullptr);
+    ASSERT_TRUE(waitFor([&] { return backups->isVisible() && !backups->isLoading(); }));
+    ASSERT_EQ(backups->rowPanels().size(), 1u);
+    EXPECT_TRUE(backups->detailButtons().empty()) << "a run that did not run has no detail";
+    ASSERT_EQ(backups->rerunButtons().size(), 1u);
+
+    const int asked = requestsTo("GET", "/service/qvd/file/" + childId("", kBackupArea));
+    QTest::mouseClick(backups->rerunButtons()[0], Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return backups->confirmations().size() == 1u && !backups->isOpeningConfirmation(); }))
+        << requestLog() << " prompts " << prompter.count();
+    EXPECT_GT(requestsTo("GET", "/service/qvd/file/" + childId("", kBackupArea)), asked);
+    const auto dialog = backups->confirmations().begin()->second;
+    EXPECT_EQ(dialog->lblServerFileExistsCheck->text(), QStringLiteral("しない"));
+    EXPECT_TRUE(dialog->lblToFolderPath->text().contains(QString::fromUtf8(kBackupArea)))
+        << dialog->lblToFolderPath->text().toStdString();
+    QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    EXPECT_TRUE(backups->confirmations().empty());
+    EXPECT_FALSE(client.app->isBackuping());
+
+    backups->closeSelf();
+    ASSERT_TRUE(waitFor([&] { return browser->childScreen(browser::GroupAScreen::BackupState) == nullptr; }));
+    EXPECT_EQ(prompter.count(), 0);
 }
 
 }  // namespace tenmori::day

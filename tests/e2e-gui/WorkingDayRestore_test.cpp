@@ -7,6 +7,7 @@
 
 #include "WorkingDaySupport.h"
 #include "api/ApiSecurity.h"
+#include "backup/QVDBackupState2WindowController.h"
 #include "backup/QVDBackupStateWindowController.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
 #include "backup/QVDRestoreSettings3WindowController.h"
@@ -118,9 +119,10 @@ void WorkingDay::restoreFromBackup(Client& client) {
     EXPECT_TRUE(browser->isVisible());
 }
 
-// The run histories from the browser's "履歴": the backups first (this
-// client has run none), their tab leads to the restores, which list the
-// day's restore completed.
+// The run histories from the browser's "履歴": the backups first, with the
+// day's scheduled run completed; its detail lists the run's files and Back
+// brings the list again; a folder whose latest run completed offers no rerun. The tab
+// leads to the restores, which list the day's restore completed.
 void WorkingDay::runHistories(Client& client) {
     QVDFolderListWindowController* browser = client.browser();
     ASSERT_NE(browser, nullptr);
@@ -129,8 +131,23 @@ void WorkingDay::runHistories(Client& client) {
         browser->childScreen(browser::GroupAScreen::BackupState));
     ASSERT_NE(backups, nullptr);
     ASSERT_TRUE(waitFor([&] { return backups->isVisible() && !backups->isLoading(); }));
-    EXPECT_TRUE(backups->rowPanels().empty());
     EXPECT_EQ(backups->lblPage->text(), QStringLiteral("1 / 1"));
+    // The day's run above yesterday's missed one, which no longer offers a rerun.
+    ASSERT_EQ(backups->rowPanels().size(), 2u);
+    ASSERT_EQ(backups->statusViews().size(), 2u);
+    EXPECT_EQ(backups->statusViews()[0]->text(), QStringLiteral("完了"));
+    EXPECT_TRUE(backups->rerunButtons().empty());
+    ASSERT_EQ(backups->detailButtons().size(), 1u);
+
+    QTest::mouseClick(backups->detailButtons()[0], Qt::LeftButton);
+    auto* detail = dynamic_cast<QVDBackupState2WindowController*>(backups->visibleWindowController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(backups->isVisible());
+    // Every entry of the run: three files and two folders.
+    ASSERT_TRUE(waitFor([&] { return detail->isVisible() && detail->listModel()->rowCount() == 5; }));
+    QTest::mouseClick(detail->btnBack, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return backups->isVisible() && !backups->isLoading(); }));
+    EXPECT_EQ(backups->rowPanels().size(), 2u);
 
     QTest::mouseClick(backups->picRestoreState, Qt::LeftButton);
     std::shared_ptr<QVDRestoreStateWindowController> restores;

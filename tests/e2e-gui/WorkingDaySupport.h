@@ -503,6 +503,8 @@ protected:
     // the automatic backup before the day; its scheduled run.
     void backupConfigured();
     void scheduledBackup(Client& client, int tries);
+    // The history's rerun of a missed run, asked and cancelled.
+    void backupRerunAsked(Client& client);
 
     // The collection-request steps (WorkingDayMyNumberRequests_test.cpp).
     void myNumberRequests(Client& client);

@@ -386,14 +386,17 @@ void WorkingDay::runDay(bool drops) {
         restoreFromBackup(*client);
         if (HasFatalFailure()) return;
     }
+
+    // ---- the scheduled backup at noon; exit is asked about ------------------------------
+    backupRerunAsked(*client);
+    if (HasFatalFailure()) return;
+    scheduledBackup(*client, tries);
+    if (HasFatalFailure()) return;
     {
         SCOPED_TRACE("histories");
         runHistories(*client);
         if (HasFatalFailure()) return;
     }
-
-    // ---- the scheduled backup at noon; exit is asked about ------------------------------
-    scheduledBackup(*client, tries);
 
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {
