@@ -83,7 +83,8 @@ private:
     void updataPagingLayout();
     void setCheckList();
 
-    ServicePaging paging_{[this] { return m_bGetMyNumberTargetListIsBusy.load(); }, [this] { asyncMyNumberTargetList(); }};
+    ServicePaging paging_{[this] { return m_bGetMyNumberTargetListIsBusy.load(); },
+                          [this] { asyncMyNumberTargetList(); }};
     std::atomic<bool> m_bGetMyNumberTargetListIsBusy{false};
     std::atomic<bool> m_bGetMyNumberTargetListPending{false};
     std::atomic<int> m_iGetMyNumberTargetListErrorCode{0};
