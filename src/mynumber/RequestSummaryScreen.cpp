@@ -27,6 +27,7 @@ constexpr double kCaptionWidth = 90;
 QPlainTextEdit* makeReadOnlyText(QWidget* parent, const QRectF& frame) {
     auto* view = new QPlainTextEdit(parent);
     view->setReadOnly(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     setWidgetFrame(view, frame);
     return view;
