@@ -13,7 +13,6 @@
 #include "core/ServiceUrl.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDZARP0121WindowController.h"
-#include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/RequestInputChecks.h"
 #include "mynumber/RequestInputForm.h"
 #include "mynumber/RequestTargetTable.h"
@@ -239,7 +238,7 @@ bool QVDZARP0120WindowController::checkInputValue() {
 // ---- buttons and children -------------------------------------------------------------
 
 void QVDZARP0120WindowController::btnBack_Click() {
-    if (!QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(request_input::kAskLeaveRequest)))) return;
+    if (!request_input::askLeave()) return;
     closeSelf(true, getTransitionFormId());
 }
 
@@ -258,14 +257,9 @@ void QVDZARP0120WindowController::openZARP0250Window() {
 
 void QVDZARP0120WindowController::closedZARP0250Window() {
     if (isClosed()) return;
-    if (auto* selection = dynamic_cast<QVDZARP0250WindowController*>(m_p_cZARP0250Window.get())) {
-        const std::optional<MyNumberTargetEntries>& checked = selection->getCheckList();
-        if (checked && !checked->empty()) {
-            targets_->targets().merge(*checked);
-            targets_->showPage(1);
-            applyLayout();
-            chkNextButtonState();
-        }
+    if (form_->mergeSelection(m_p_cZARP0250Window.get())) {
+        applyLayout();
+        chkNextButtonState();
     }
     childClosed(m_p_cZARP0250Window, mynumber::kFormNewRequest);
 }

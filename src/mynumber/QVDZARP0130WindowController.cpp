@@ -11,7 +11,6 @@
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDZARP0131WindowController.h"
-#include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/RequestInputChecks.h"
 #include "mynumber/RequestInputForm.h"
 #include "mynumber/RequestRules.h"
@@ -257,7 +256,7 @@ bool QVDZARP0130WindowController::checkInputValue() {
 // ---- buttons and children -------------------------------------------------------------
 
 void QVDZARP0130WindowController::btnBack_Click() {
-    if (!QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(request_input::kAskLeaveRequest)))) return;
+    if (!request_input::askLeave()) return;
     closeSelf(true, getTransitionFormId());
 }
 
@@ -276,14 +275,9 @@ void QVDZARP0130WindowController::openZARP0250Window() {
 
 void QVDZARP0130WindowController::closedZARP0250Window() {
     if (isClosed()) return;
-    if (auto* selection = dynamic_cast<QVDZARP0250WindowController*>(m_p_cZARP0250Window.get())) {
-        const std::optional<MyNumberTargetEntries>& checked = selection->getCheckList();
-        if (checked && !checked->empty()) {
-            for (const MyNumberTargetEntry& entry : *checked) requestList.insert(entry.controlNumber);
-            targets_->targets().merge(*checked);
-            targets_->showPage(1);
-            chkNextButtonState();
-        }
+    if (form_->mergeSelection(m_p_cZARP0250Window.get())) {
+        for (const MyNumberTargetEntry& entry : targets_->targets().all()) requestList.insert(entry.controlNumber);
+        chkNextButtonState();
     }
     childClosed(m_p_cZARP0250Window, mynumber::kFormRequestEdit);
 }

@@ -80,4 +80,6 @@ bool refuse(const TextCheck& check, QWidget* field) {
     return false;
 }
 
+bool askLeave() { return QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(kAskLeaveRequest))); }
+
 }  // namespace tenmori::request_input

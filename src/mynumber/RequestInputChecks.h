@@ -54,4 +54,7 @@ TextCheck emptyText(const char* label);
 // Shows the check's message, moves the focus to `field` and returns false.
 bool refuse(const TextCheck& check, QWidget* field);
 
+// Asks before the form is left (3242); true for yes.
+bool askLeave();
+
 }  // namespace tenmori::request_input

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "mynumber/MyNumberViews.h"
+#include "mynumber/QVDZARP0250WindowController.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/QVDButton.h"
@@ -95,6 +96,16 @@ void RequestInputForm::layout() {
     }
     form->resize(kBlockWidth, std::max(y, scrInputView->viewport()->height()));
     scrInputView->verticalScrollBar()->setValue(0);
+}
+
+bool RequestInputForm::mergeSelection(const QVDExWindowController* selection) {
+    const auto* chooser = dynamic_cast<const QVDZARP0250WindowController*>(selection);
+    if (chooser == nullptr) return false;
+    const std::optional<MyNumberTargetEntries>& checked = chooser->getCheckList();
+    if (!checked || checked->empty()) return false;
+    targets->targets().merge(*checked);
+    targets->showPage(1);
+    return true;
 }
 
 }  // namespace tenmori

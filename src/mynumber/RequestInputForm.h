@@ -13,6 +13,7 @@ class QWidget;
 namespace tenmori {
 
 class QVDButton;
+class QVDExWindowController;
 
 // The form of the new request and of the request edit: blocks 772 points
 // wide from the top inside a scroll area (the screen's own first blocks,
@@ -36,6 +37,11 @@ public:
     // and scrolls to the top.
     void layout();
     bool hasListLayout() const;
+
+    // What a closing target selection hands back: its ticked entries merged
+    // into the targets (the list from page 1). False when it brought none
+    // (Back, or Add with nothing ticked).
+    bool mergeSelection(const QVDExWindowController* selection);
 
     QScrollArea* scrInputView = nullptr;
     QWidget* form = nullptr;
