@@ -26,6 +26,10 @@ BUTTONS = (
     ("imgBtnMyNoClcReqCanc", 160, 28, RED, RED_OVER, False),
     ("imgBtnClcTgtUsrAddRgt", 220, 32, GREEN, GREEN_OVER, True),
     ("imgBtnClcPwdRst", 200, 30, ORANGE, ORANGE_OVER, False),
+    ("imgBtnSelTgtUsr", 160, 26, BLUE, BLUE_OVER, True),
+    ("imgBtnClcReqMyNoXmsn", 200, 32, GREEN, GREEN_OVER, False),
+    ("imgBtnMyNoClcReqMgt", 220, 32, BLUE, BLUE_OVER, False),
+    ("imgBtnClcSitMgtByTtl", 220, 32, BLUE, BLUE_OVER, False),
 )
 
 

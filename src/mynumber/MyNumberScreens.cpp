@@ -6,9 +6,18 @@
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
+#include "mynumber/QVDZARP0120WindowController.h"
+#include "mynumber/QVDZARP0121WindowController.h"
+#include "mynumber/QVDZARP0122WindowController.h"
+#include "mynumber/QVDZARP0130WindowController.h"
+#include "mynumber/QVDZARP0131WindowController.h"
+#include "mynumber/QVDZARP0132WindowController.h"
+#include "mynumber/QVDZARP0140WindowController.h"
+#include "mynumber/QVDZARP0141WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
 #include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/QVDZARP0260WindowController.h"
+#include "mynumber/QVDZARP0261WindowController.h"
 #include "mynumber/QVDZARP0270WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
 #include "ui/ObjectLifetime.h"
@@ -28,9 +37,18 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0070, [] { return makeShared<QVDZARP0070WindowController>(); });
     table.set(MyNumberScreen::ZARP0100, [] { return makeShared<QVDZARP0100WindowController>(); });
     table.set(MyNumberScreen::ZARP0110, [] { return makeShared<QVDZARP0110WindowController>(); });
+    table.set(MyNumberScreen::ZARP0120, [] { return makeShared<QVDZARP0120WindowController>(); });
+    table.set(MyNumberScreen::ZARP0121, [] { return makeShared<QVDZARP0121WindowController>(); });
+    table.set(MyNumberScreen::ZARP0122, [] { return makeShared<QVDZARP0122WindowController>(); });
+    table.set(MyNumberScreen::ZARP0130, [] { return makeShared<QVDZARP0130WindowController>(); });
+    table.set(MyNumberScreen::ZARP0131, [] { return makeShared<QVDZARP0131WindowController>(); });
+    table.set(MyNumberScreen::ZARP0132, [] { return makeShared<QVDZARP0132WindowController>(); });
+    table.set(MyNumberScreen::ZARP0140, [] { return makeShared<QVDZARP0140WindowController>(); });
+    table.set(MyNumberScreen::ZARP0141, [] { return makeShared<QVDZARP0141WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
     table.set(MyNumberScreen::ZARP0250, [] { return makeShared<QVDZARP0250WindowController>(); });
     table.set(MyNumberScreen::ZARP0260, [] { return makeShared<QVDZARP0260WindowController>(); });
+    table.set(MyNumberScreen::ZARP0261, [] { return makeShared<QVDZARP0261WindowController>(); });
     table.set(MyNumberScreen::ZARP0270, [] { return makeShared<QVDZARP0270WindowController>(); });
     table.set(MyNumberScreen::ZARP0280, [] { return makeShared<QVDZARP0280WindowController>(); });
 }

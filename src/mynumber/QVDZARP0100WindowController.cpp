@@ -90,7 +90,7 @@ void QVDZARP0100WindowController::buildWindow(QVDWindow* window) {
     pagingControls = new QVDPagingControls(window);
     setWidgetFrame(pagingControls, QRectF(kWidth - kRequestListMargin - QVDPagingControls::kWidth, 17,
                                           QVDPagingControls::kWidth, QVDPagingControls::kHeight));
-    pagingControls->setPageHandler([this](int64_t page, bool typed) { onPage(page, typed); });
+    pagingControls->setPageHandler([this](int64_t page, bool typed) { paging_.onPage(page, typed); });
 
     connect(btnSearch, &QVDButton::clicked, this, [this] { btnSearch_Click(); });
     connect(btnBack, &QVDButton::clicked, this, [this] { btnBack_Click(); });
@@ -116,7 +116,7 @@ void QVDZARP0100WindowController::showSelf() {
 
 void QVDZARP0100WindowController::btnSearch_Click() {
     if (m_bGetMyNumberRequestListIsBusy) return;
-    m_lCurrentPage = 1;
+    paging_.current = 1;
     m_bSearch = true;
     // As typed: an empty text is no filter.
     m_p_cSearchTitle = txtTitle->text().toStdString();
@@ -144,37 +144,15 @@ void QVDZARP0100WindowController::btnCancel_Click(int row) {
 
 // ---- paging ---------------------------------------------------------------------------
 
-void QVDZARP0100WindowController::startPaging(int64_t page) {
-    if (m_bGetMyNumberRequestListIsBusy) return;
-    m_bPaging = true;
-    m_lCurrentPage = page;
-    asyncMyNumberRequestList();
-}
+void QVDZARP0100WindowController::btnPagingFirst_Click() { paging_.first(); }
 
-void QVDZARP0100WindowController::btnPagingFirst_Click() { startPaging(1); }
+void QVDZARP0100WindowController::btnPagingBack_Click() { paging_.back(); }
 
-void QVDZARP0100WindowController::btnPagingBack_Click() {
-    startPaging(m_lCurrentPage > 1 ? m_lCurrentPage - 1 : m_lCurrentPage);
-}
+void QVDZARP0100WindowController::btnPagingNext_Click() { paging_.next(); }
 
-void QVDZARP0100WindowController::btnPagingNext_Click() {
-    startPaging(m_lCurrentPage < m_lLastPage ? m_lCurrentPage + 1 : m_lCurrentPage);
-}
+void QVDZARP0100WindowController::btnPagingLast_Click() { paging_.toLast(); }
 
-void QVDZARP0100WindowController::btnPagingLast_Click() { startPaging(m_lLastPage); }
-
-void QVDZARP0100WindowController::onPage(int64_t page, bool typed) {
-    if (!typed) {
-        startPaging(page);
-        return;
-    }
-    // A page typed while a paging or search load runs is not taken.
-    if (m_bPaging || m_bSearch || m_bGetMyNumberRequestListIsBusy) return;
-    m_lCurrentPage = page;
-    asyncMyNumberRequestList();
-}
-
-void QVDZARP0100WindowController::updataPagingLayout() { pagingControls->setPages(m_lCurrentPage, m_lLastPage); }
+void QVDZARP0100WindowController::updataPagingLayout() { pagingControls->setPages(paging_.current, paging_.last); }
 
 // ---- children -------------------------------------------------------------------------
 
@@ -237,7 +215,7 @@ void QVDZARP0100WindowController::asyncMyNumberRequestList() {
     m_iGetMyNumberRequestListErrorCode = kOk;
     // What the worker sends is read here, on the GUI thread.
     Query query;
-    query.offset = request_rules::offsetOfPage(m_lCurrentPage);
+    query.offset = request_rules::offsetOfPage(paging_.current);
     if (m_p_cSearchTitle && !m_p_cSearchTitle->empty()) query.title = m_p_cSearchTitle;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto answer = std::make_shared<Answer>();
@@ -272,7 +250,7 @@ void QVDZARP0100WindowController::bwMyNumberRequestList_RunWorkerCompleted(Answe
     m_bGetMyNumberRequestListIsBusy = false;
     m_iGetMyNumberRequestListErrorCode = kOk;
     m_bSearch = false;
-    m_bPaging = false;
+    paging_.paging = false;
     hideProcessingScreen();
     btnSearch->setEnabled(true);
 }
@@ -304,7 +282,7 @@ int QVDZARP0100WindowController::dispScreen(const MyNumberRequestList& list) {
         m_rowRequestIds.emplace_back(request->getRequestId() != nullptr ? request->getRequestId() : "");
     }
     model_->setRows(std::move(rows));
-    m_lLastPage = lastPageFor(list.getTotal(), request_rules::kPageSize);
+    paging_.last = lastPageFor(list.getTotal(), request_rules::kPageSize);
     updataPagingLayout();
     pnlRequestList->scrollToTop();
     return kOk;

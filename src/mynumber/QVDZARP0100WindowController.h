@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mynumber/QVDMyNumberWindowController.h"
+#include "mynumber/ServicePaging.h"
 
 class QLabel;
 
@@ -63,8 +64,8 @@ public:
     bool isMyNumberRequestListBusy() const { return m_bGetMyNumberRequestListIsBusy; }
 
     // ---- state read by tests and the working day ---------------------------------
-    int64_t currentPage() const { return m_lCurrentPage; }
-    int64_t lastPage() const { return m_lLastPage; }
+    int64_t currentPage() const { return paging_.current; }
+    int64_t lastPage() const { return paging_.last; }
     const std::optional<std::string>& searchTitle() const { return m_p_cSearchTitle; }
     const RequestTableModel& model() const { return *model_; }
     // The request id of a row of the page shown.
@@ -92,8 +93,6 @@ private:
     void bwMyNumberRequestList_RunWorkerCompleted(Answer& answer);
     int dispScreen(const MyNumberRequestList& list);
     void updataPagingLayout();
-    void startPaging(int64_t page);
-    void onPage(int64_t page, bool typed);
     void openRequestChild(MyNumberScreen screen, ScreenSlot& slot, void (QVDZARP0100WindowController::*closed)(),
                           const std::string& requestId, bool transition);
     void closedZARP0110Window();
@@ -105,13 +104,12 @@ private:
     ScreenSlot m_p_cZARP0120Window;
     ScreenSlot m_p_cZARP0130Window;
     ScreenSlot m_p_cZARP0140Window;
-    int64_t m_lCurrentPage = 1;
-    int64_t m_lLastPage = 1;
+    ServicePaging paging_{[this] { return m_bGetMyNumberRequestListIsBusy || m_bSearch; },
+                          [this] { asyncMyNumberRequestList(); }};
     std::atomic<bool> m_bGetMyNumberRequestListIsBusy{false};
     std::atomic<bool> m_bGetMyNumberRequestListPending{false};
     std::atomic<int> m_iGetMyNumberRequestListErrorCode{0};
     bool m_bSearch = false;
-    bool m_bPaging = false;
     // The title filter in force: none until the first search.
     std::optional<std::string> m_p_cSearchTitle;
     std::vector<std::string> m_rowRequestIds;

@@ -124,7 +124,7 @@ void QVDZARP0110WindowController::buildWindow(QVDWindow* window) {
     pagingControls = new QVDPagingControls(window);
     setWidgetFrame(pagingControls, QRectF(kWidth - kDetailMargin - QVDPagingControls::kWidth, 17,
                                           QVDPagingControls::kWidth, QVDPagingControls::kHeight));
-    pagingControls->setPageHandler([this](int64_t page, bool typed) { onPage(page, typed); });
+    pagingControls->setPageHandler([this](int64_t page, bool typed) { paging_.onPage(page, typed); });
 
     connect(btnDispPurpose, &QVDButton::clicked, this, [this] { btnDispPurpose_Click(); });
     connect(btnFrom_ZARP0130, &QVDButton::clicked, this, [this] { btnFrom_ZARP0130_Click(); });
@@ -179,36 +179,15 @@ void QVDZARP0110WindowController::comboBoxSelectionDidChange() { asyncMyNumberRe
 
 // ---- paging ---------------------------------------------------------------------------
 
-void QVDZARP0110WindowController::startPaging(int64_t page) {
-    if (m_bGetMyNumberRequestDetailListIsBusy) return;
-    m_bPaging = true;
-    m_lCurrentPage = page;
-    asyncMyNumberRequestDetailList();
-}
+void QVDZARP0110WindowController::btnPagingFirst_Click() { paging_.first(); }
 
-void QVDZARP0110WindowController::btnPagingFirst_Click() { startPaging(1); }
+void QVDZARP0110WindowController::btnPagingBack_Click() { paging_.back(); }
 
-void QVDZARP0110WindowController::btnPagingBack_Click() {
-    startPaging(m_lCurrentPage > 1 ? m_lCurrentPage - 1 : m_lCurrentPage);
-}
+void QVDZARP0110WindowController::btnPagingNext_Click() { paging_.next(); }
 
-void QVDZARP0110WindowController::btnPagingNext_Click() {
-    startPaging(m_lCurrentPage < m_lLastPage ? m_lCurrentPage + 1 : m_lCurrentPage);
-}
+void QVDZARP0110WindowController::btnPagingLast_Click() { paging_.toLast(); }
 
-void QVDZARP0110WindowController::btnPagingLast_Click() { startPaging(m_lLastPage); }
-
-void QVDZARP0110WindowController::onPage(int64_t page, bool typed) {
-    if (!typed) {
-        startPaging(page);
-        return;
-    }
-    if (m_bPaging || m_bGetMyNumberRequestDetailListIsBusy) return;
-    m_lCurrentPage = page;
-    asyncMyNumberRequestDetailList();
-}
-
-void QVDZARP0110WindowController::updataPagingLayout() { pagingControls->setPages(m_lCurrentPage, m_lLastPage); }
+void QVDZARP0110WindowController::updataPagingLayout() { pagingControls->setPages(paging_.current, paging_.last); }
 
 // ---- children -------------------------------------------------------------------------
 
@@ -266,7 +245,7 @@ void QVDZARP0110WindowController::asyncMyNumberRequestDetailList() {
     // worker.
     Query query;
     query.requestId = m_sRequestId;
-    query.offset = request_rules::offsetOfPage(m_lCurrentPage);
+    query.offset = request_rules::offsetOfPage(paging_.current);
     query.filter = request_rules::detailFilterOf(cbFilter->currentIndex());
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto answer = std::make_shared<Answer>();
@@ -295,7 +274,7 @@ void QVDZARP0110WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted
     }
     m_bGetMyNumberRequestDetailListIsBusy = false;
     m_iGetMyNumberRequestDetailListErrorCode = kOk;
-    m_bPaging = false;
+    paging_.paging = false;
     hideProcessingScreen();
     // After a fill or a failure the pop-up is closed.
     m_bPurposeShown = false;
@@ -343,7 +322,7 @@ int QVDZARP0110WindowController::dispScreen(const MyNumberRequestDetailList& lis
         m_rowDetails.push_back(std::move(detail));
     }
     model_->setRows(std::move(rows));
-    m_lLastPage = lastPageFor(list.getTotal(), request_rules::kPageSize);
+    paging_.last = lastPageFor(list.getTotal(), request_rules::kPageSize);
     updataPagingLayout();
     pnlRequestList->scrollToTop();
     return kOk;

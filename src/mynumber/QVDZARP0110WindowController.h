@@ -8,6 +8,7 @@
 
 #include "mynumber/QVDMyNumberWindowController.h"
 #include "mynumber/QVDZARP0260WindowController.h"
+#include "mynumber/ServicePaging.h"
 
 class QComboBox;
 class QLabel;
@@ -67,8 +68,8 @@ public:
     bool isMyNumberRequestDetailListBusy() const { return m_bGetMyNumberRequestDetailListIsBusy; }
 
     // ---- state read by tests and the working day ---------------------------------
-    int64_t currentPage() const { return m_lCurrentPage; }
-    int64_t lastPage() const { return m_lLastPage; }
+    int64_t currentPage() const { return paging_.current; }
+    int64_t lastPage() const { return paging_.last; }
     const RequestTableModel& model() const { return *model_; }
     const std::string& rowEmployeeId(int row) const { return m_rowEmployeeIds.at(static_cast<size_t>(row)); }
     const RequestTargetDetail& rowDetail(int row) const { return m_rowDetails.at(static_cast<size_t>(row)); }
@@ -104,20 +105,17 @@ private:
     void updataPagingLayout();
     // What the overlay showed again: the pop-up and the two header buttons.
     void applyHeaderVisibility();
-    void startPaging(int64_t page);
-    void onPage(int64_t page, bool typed);
     void closedChild(ScreenSlot& slot);
 
     ScreenSlot m_p_cZARP0060Window;
     ScreenSlot m_p_cZARP0130Window;
     ScreenSlot m_p_cZARP0140Window;
     ScreenSlot m_p_cZARP0260Window;
-    int64_t m_lCurrentPage = 1;
-    int64_t m_lLastPage = 1;
+    ServicePaging paging_{[this] { return m_bGetMyNumberRequestDetailListIsBusy.load(); },
+                          [this] { asyncMyNumberRequestDetailList(); }};
     std::atomic<bool> m_bGetMyNumberRequestDetailListIsBusy{false};
     std::atomic<bool> m_bGetMyNumberRequestDetailListPending{false};
     std::atomic<int> m_iGetMyNumberRequestDetailListErrorCode{0};
-    bool m_bPaging = false;
     // The request's marks from the last fill.
     int m_iCancel = 0;
     int m_iCancelPropriety = 0;

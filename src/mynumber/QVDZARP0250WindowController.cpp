@@ -64,7 +64,7 @@ void QVDZARP0250WindowController::buildWindow(QVDWindow* window) {
     pagingControls = new QVDPagingControls(window);
     setWidgetFrame(pagingControls, QRectF(kWidth - kSelectionMargin - QVDPagingControls::kWidth, listBottom - 32,
                                           QVDPagingControls::kWidth, QVDPagingControls::kHeight));
-    pagingControls->setPageHandler([this](int64_t page, bool typed) { onPage(page, typed); });
+    pagingControls->setPageHandler([this](int64_t page, bool typed) { paging_.onPage(page, typed); });
     btnBack = mynumber::makeImageButton(window, QRectF(kSelectionMargin, 16, 110, 30), "imgButtonBack", nullptr,
                                         "imgButtonBackOver", QStringLiteral("戻る"));
     btnBack->setTitleColor(QColor(64, 64, 64));  // dark on the grey picture
@@ -81,8 +81,8 @@ void QVDZARP0250WindowController::buildWindow(QVDWindow* window) {
 void QVDZARP0250WindowController::windowDidLoad() {
     QVDMyNumberWindowController::windowDidLoad();
     setPatternBackground(window(), "bgForm.png");
-    m_lCurrentPage = 1;
-    m_lLastPage = 1;
+    paging_.current = 1;
+    paging_.last = 1;
     updataPagingLayout();
 }
 
@@ -101,7 +101,7 @@ void QVDZARP0250WindowController::btnSelectCheck_Click(int row, bool checked) {
     if (row < 0 || static_cast<size_t>(row) >= targetList_.size()) return;
     MyNumberTargetEntry& entry = targetList_[static_cast<size_t>(row)];
     if (checked) {
-        entry.number = request_rules::targetNumber(m_lCurrentPage, row);
+        entry.number = request_rules::targetNumber(paging_.current, row);
         checkedList_[entry.checkKey()] = entry;
     } else {
         checkedList_.erase(entry.checkKey());
@@ -143,37 +143,15 @@ void QVDZARP0250WindowController::btnBack_Click() {
 
 // ---- paging ---------------------------------------------------------------------------
 
-void QVDZARP0250WindowController::startPaging(int64_t page) {
-    if (m_bGetMyNumberTargetListIsBusy) return;
-    m_bPaging = true;
-    m_lCurrentPage = page;
-    asyncMyNumberTargetList();
-}
+void QVDZARP0250WindowController::btnPagingFirst_Click() { paging_.first(); }
 
-void QVDZARP0250WindowController::btnPagingFirst_Click() { startPaging(1); }
+void QVDZARP0250WindowController::btnPagingBack_Click() { paging_.back(); }
 
-void QVDZARP0250WindowController::btnPagingBack_Click() {
-    startPaging(m_lCurrentPage > 1 ? m_lCurrentPage - 1 : m_lCurrentPage);
-}
+void QVDZARP0250WindowController::btnPagingNext_Click() { paging_.next(); }
 
-void QVDZARP0250WindowController::btnPagingNext_Click() {
-    startPaging(m_lCurrentPage < m_lLastPage ? m_lCurrentPage + 1 : m_lCurrentPage);
-}
+void QVDZARP0250WindowController::btnPagingLast_Click() { paging_.toLast(); }
 
-void QVDZARP0250WindowController::btnPagingLast_Click() { startPaging(m_lLastPage); }
-
-void QVDZARP0250WindowController::onPage(int64_t page, bool typed) {
-    if (!typed) {
-        startPaging(page);
-        return;
-    }
-    // The end of editing that a paging click causes is not a page jump.
-    if (m_bPaging || m_bGetMyNumberTargetListIsBusy) return;
-    m_lCurrentPage = page;
-    asyncMyNumberTargetList();
-}
-
-void QVDZARP0250WindowController::updataPagingLayout() { pagingControls->setPages(m_lCurrentPage, m_lLastPage); }
+void QVDZARP0250WindowController::updataPagingLayout() { pagingControls->setPages(paging_.current, paging_.last); }
 
 // ---- loading --------------------------------------------------------------------------
 
@@ -182,7 +160,7 @@ void QVDZARP0250WindowController::asyncMyNumberTargetList() {
     dispProcessingScreen("取得中", true);
     m_bGetMyNumberTargetListIsBusy = true;
     m_iGetMyNumberTargetListErrorCode = kOk;
-    const int64_t offset = request_rules::offsetOfPage(m_lCurrentPage);
+    const int64_t offset = request_rules::offsetOfPage(paging_.current);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto answer = std::make_shared<Answer>();
     startWorker([this, offset, ids, answer] { bwMyNumberTargetList_DoWork(offset, ids, answer.get()); },
@@ -207,7 +185,7 @@ void QVDZARP0250WindowController::bwMyNumberTargetList_RunWorkerCompleted(Answer
     }
     m_bGetMyNumberTargetListIsBusy = false;
     m_iGetMyNumberTargetListErrorCode = kOk;
-    m_bPaging = false;
+    paging_.paging = false;
     hideProcessingScreen();
 }
 
@@ -234,7 +212,7 @@ int QVDZARP0250WindowController::dispScreen(const MyNumberTargetList& list) {
         targetList_.push_back(std::move(entry));
     }
     model_->setRows(std::move(rows));
-    m_lLastPage = lastPageFor(list.getTotal(), request_rules::kPageSize);
+    paging_.last = lastPageFor(list.getTotal(), request_rules::kPageSize);
     updataPagingLayout();
     pnlTargetList->scrollToTop();
     return kOk;

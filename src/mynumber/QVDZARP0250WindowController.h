@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "mynumber/QVDMyNumberWindowController.h"
+#include "mynumber/ServicePaging.h"
 
 namespace tenmori {
 
@@ -57,8 +58,8 @@ public:
     bool isMyNumberTargetListBusy() const { return m_bGetMyNumberTargetListIsBusy; }
 
     // ---- state read by tests --------------------------------------------------------
-    int64_t currentPage() const { return m_lCurrentPage; }
-    int64_t lastPage() const { return m_lLastPage; }
+    int64_t currentPage() const { return paging_.current; }
+    int64_t lastPage() const { return paging_.last; }
     const RequestTableModel& model() const { return *model_; }
     const MyNumberTargetEntries& rows() const { return targetList_; }
     size_t checkedCount() const { return checkedList_.size(); }
@@ -80,16 +81,13 @@ private:
     void bwMyNumberTargetList_RunWorkerCompleted(Answer& answer);
     int dispScreen(const MyNumberTargetList& list);
     void updataPagingLayout();
-    void startPaging(int64_t page);
-    void onPage(int64_t page, bool typed);
     void setCheckList();
 
-    int64_t m_lCurrentPage = 1;
-    int64_t m_lLastPage = 1;
+    ServicePaging paging_{[this] { return m_bGetMyNumberTargetListIsBusy.load(); },
+                          [this] { asyncMyNumberTargetList(); }};
     std::atomic<bool> m_bGetMyNumberTargetListIsBusy{false};
     std::atomic<bool> m_bGetMyNumberTargetListPending{false};
     std::atomic<int> m_iGetMyNumberTargetListErrorCode{0};
-    bool m_bPaging = false;
     // The entries of the rows shown, in row order.
     MyNumberTargetEntries targetList_;
     // The ticked entries by "controlType:controlnumber", across pages.

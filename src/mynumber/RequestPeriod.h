@@ -21,6 +21,8 @@ inline constexpr const char* kToday = "本日";
 inline constexpr const char* kNow = "現在日";
 inline constexpr const char* kSixMonths = "6ヶ月";
 inline constexpr const char* kOneMonth = "1ヶ月";
+// The service's refusal of a date before today names both.
+inline constexpr const char* kStartOrEnd = "開始日または終了日";
 
 // A date as its three lists show it: the texts of the chosen year, month and
 // day items; an empty text where nothing is chosen.

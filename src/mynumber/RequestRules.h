@@ -13,6 +13,9 @@ namespace tenmori {
 inline constexpr int kErrRequestCancelled = 3221;      // the request was cancelled meanwhile
 inline constexpr int kErrRequestStatusChanged = 3223;  // a target's status changed meanwhile
 inline constexpr int kErrPeriodTooLong = 3234;         // a period date too far after its reference
+inline constexpr int kErrRequestHasNumbers = 3220;     // numbers were registered under the request: no cancel
+inline constexpr int kErrStartTooFar = 3300;           // the service refused the period: start or end too far
+inline constexpr int kErrEndTooFar = 3301;             // the service refused the end: too far after its reference
 
 }  // namespace tenmori
 
@@ -36,6 +39,10 @@ std::string firstLine(const std::string& text);
 // The text of a target's collection status: "0" "収集依頼済み" … "4" "拒否",
 // an empty status "-"; any other status is shown as it came.
 std::string statusText(const std::string& status);
+
+// Whether a target of a request may still be taken off it: only while it
+// has no status or the request was sent to it ("0") and nothing more.
+inline bool targetRemovable(const std::string& status) { return status.empty() || status == "0"; }
 
 // The buttons of a row of the request list: detail always, edit while the
 // request is not cancelled ('0'), cancel while the service permits it ('1').

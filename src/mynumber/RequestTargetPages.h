@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "mynumber/MyNumberTargets.h"
 
@@ -20,6 +21,12 @@ public:
     // kept, without its number, only when no entry of the same control
     // number is in the list yet.
     void setFromEmployeeList(MyNumberTargetEntries entries);
+
+    // The targets as loaded or handed over, in the order given.
+    void assign(MyNumberTargetEntries entries) {
+        entries_ = std::move(entries);
+        set_ = true;
+    }
 
     // The target selection's ticked entries, sorted by "number": the first
     // ones become the list; later ones are appended unless an entry of the

@@ -1,13 +1,29 @@
 // The working day's collection-request steps: from the MyNumber menu the
 // administrator opens the request list, looks at the sample request's
-// targets and goes back.
+// targets, writes a new request for two employees, changes its end date,
+// cancels it and goes back.
+#include <QLabel>
+#include <QPlainTextEdit>
+
 #include "e2e-gui/WorkingDaySupport.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/QVDZARP0030WindowController.h"
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
+#include "mynumber/QVDZARP0120WindowController.h"
+#include "mynumber/QVDZARP0121WindowController.h"
+#include "mynumber/QVDZARP0122WindowController.h"
+#include "mynumber/QVDZARP0130WindowController.h"
+#include "mynumber/QVDZARP0131WindowController.h"
+#include "mynumber/QVDZARP0132WindowController.h"
+#include "mynumber/QVDZARP0140WindowController.h"
+#include "mynumber/QVDZARP0141WindowController.h"
+#include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/RequestTable.h"
+#include "mynumber/RequestTargetTable.h"
+#include "platform/ui/Clock.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
 
 namespace tenmori::day {
@@ -43,7 +59,131 @@ public:
     DayRequestMenuInTable& operator=(const DayRequestMenuInTable&) = delete;
 };
 
+constexpr const char* kDayTitle = "2024年度 個人番号の収集（追加）";
+constexpr const char* kDayPurpose = "給与所得の源泉徴収票作成事務のため\n扶養控除等（異動）申告書の作成事務のため";
+
+// The request the day wrote, on the stand-in.
+std::optional<fake::MyNumberCollection> dayRequest(fake::FakeService& service) {
+    return service.withState([](fake::ServiceState& s) -> std::optional<fake::MyNumberCollection> {
+        for (const fake::MyNumberCollection& c : s.myNumber.requests) {
+            if (c.title == kDayTitle) return c;
+        }
+        return std::nullopt;
+    });
+}
+
+// The row of the day's request in the list.
+int dayRow(const QVDZARP0100WindowController& list) {
+    for (int row = 0; row < list.model().count(); ++row) {
+        if (list.model().text(row, 0) == QString::fromUtf8(kDayTitle)) return row;
+    }
+    return -1;
+}
+
 }  // namespace
+
+// A new request from the list: two employees ticked in the target
+// selection, the default purpose, sent from the confirmation; the list
+// shows it afterwards.
+void WorkingDay::myNumberNewRequest(QVDZARP0100WindowController* list) {
+    SCOPED_TRACE("new request");
+    QTest::mouseClick(list->btnFrom_ZARP0120, Qt::LeftButton);
+    auto* input = dynamic_cast<QVDZARP0120WindowController*>(list->visibleWindowController());
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !input->isPurposeLoading(); }));
+    // On a line that dropped the one try the purpose is typed instead.
+    if (input->txtPurpose->toPlainText().isEmpty()) input->txtPurpose->setPlainText(QString::fromUtf8(kDayPurpose));
+    EXPECT_EQ(input->txtPurpose->toPlainText(), QString::fromUtf8(kDayPurpose));
+    input->txtTitle->setText(QString::fromUtf8(kDayTitle));
+    EXPECT_FALSE(input->btnNext->isEnabled());
+
+    QTest::mouseClick(input->btnTargetSelect, Qt::LeftButton);
+    auto* selection = dynamic_cast<QVDZARP0250WindowController*>(input->visibleWindowController());
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !selection->isMyNumberTargetListBusy(); })) << requestLog();
+    // Two employees who have not registered their numbers yet, so that the
+    // request can still be cancelled later in the day.
+    std::vector<std::string> chosen;
+    for (int row = 0; row < static_cast<int>(selection->rows().size()) && chosen.size() < 2; ++row) {
+        const std::string id = selection->rows()[static_cast<size_t>(row)].employeeId;
+        const bool registered = svc().withState([&](fake::ServiceState& s) {
+            auto it = s.myNumber.employees.find(id);
+            return it != s.myNumber.employees.end() && it->second.status == "3";
+        });
+        if (registered) continue;
+        selection->pnlTargetList->clickCheck(row);
+        chosen.push_back(id);
+    }
+    ASSERT_EQ(chosen.size(), 2u);
+    QTest::mouseClick(selection->btnFrom_ZARP0120, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return input->isVisible(); }));
+    EXPECT_EQ(input->targetTable().targets().size(), 2u);
+    ASSERT_TRUE(input->btnNext->isEnabled());
+
+    QTest::mouseClick(input->btnNext, Qt::LeftButton);
+    auto* confirm = dynamic_cast<QVDZARP0121WindowController*>(input->visibleWindowController());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->lblTitle->text(), QString::fromUtf8(kDayTitle));
+    QTest::mouseClick(confirm->btnAction, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !confirm->isRequestBusy(); })) << requestLog();
+    auto* completion = dynamic_cast<QVDZARP0122WindowController*>(confirm->visibleWindowController());
+    ASSERT_NE(completion, nullptr) << requestLog();
+    const std::optional<fake::MyNumberCollection> stored = dayRequest(svc());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->employeeIds, chosen);
+    EXPECT_EQ(stored->purpose, kDayPurpose);
+
+    QTest::mouseClick(completion->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return list->isVisible() && !list->isMyNumberRequestListBusy(); })) << requestLog();
+    EXPECT_EQ(list->visibleWindowController(), nullptr);
+    EXPECT_GE(dayRow(*list), 0);
+}
+
+// The day's request: its end a week on through the edit and its
+// confirmation, then cancelled from the list.
+void WorkingDay::myNumberRequestChangeAndCancel(QVDZARP0100WindowController* list) {
+    SCOPED_TRACE("change and cancel");
+    int row = dayRow(*list);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(list->pnlRequestList->clickButton(row, QVDZARP0100WindowController::kButtonEdit));
+    auto* edit = dynamic_cast<QVDZARP0130WindowController*>(list->visibleWindowController());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !edit->isMyNumberRequestDetailListBusy(); })) << requestLog();
+    EXPECT_EQ(edit->targetTable().targets().size(), 2u);
+    const QDate end = Clock::current().now().date().addDays(7);
+    edit->selectEnd(request_period::partsOf(end));
+    QTest::mouseClick(edit->btnNext, Qt::LeftButton);
+    auto* confirm = dynamic_cast<QVDZARP0131WindowController*>(edit->visibleWindowController());
+    ASSERT_NE(confirm, nullptr) << prompter.count();
+    QTest::mouseClick(confirm->btnAction, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !confirm->isRequestBusy(); })) << requestLog();
+    auto* changed = dynamic_cast<QVDZARP0132WindowController*>(confirm->visibleWindowController());
+    ASSERT_NE(changed, nullptr) << requestLog();
+    EXPECT_EQ(dayRequest(svc())->requestEnd, end.toString(QStringLiteral("yyyy/MM/dd")).toStdString());
+    QTest::mouseClick(changed->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return list->isVisible() && !list->isMyNumberRequestListBusy(); })) << requestLog();
+
+    row = dayRow(*list);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(list->pnlRequestList->clickButton(row, QVDZARP0100WindowController::kButtonCancel));
+    auto* cancel = dynamic_cast<QVDZARP0140WindowController*>(list->visibleWindowController());
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !cancel->isMyNumberRequestDetailListBusy(); })) << requestLog();
+    // Only targets still waiting for the employee ("0") are listed.
+    EXPECT_LE(cancel->targetTable().targets().size(), 2u);
+    EXPECT_EQ(cancel->lblTitle->text(), QString::fromUtf8(kDayTitle));
+    QTest::mouseClick(cancel->btnAction, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !cancel->isRequestBusy(); })) << requestLog();
+    auto* done = dynamic_cast<QVDZARP0141WindowController*>(cancel->visibleWindowController());
+    ASSERT_NE(done, nullptr) << requestLog();
+    EXPECT_TRUE(dayRequest(svc())->cancelled);
+    QTest::mouseClick(done->btnDone, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return list->isVisible() && !list->isMyNumberRequestListBusy(); })) << requestLog();
+    // Cancelled: no edit any more.
+    row = dayRow(*list);
+    ASSERT_GE(row, 0);
+    EXPECT_NE(list->model().buttonState(row, QVDZARP0100WindowController::kButtonEdit), RowButton::Enabled);
+}
 
 void WorkingDay::myNumberRequests(Client& client) {
     SCOPED_TRACE("MyNumber collection requests");
@@ -106,6 +246,9 @@ void WorkingDay::myNumberRequests(Client& client) {
         EXPECT_EQ(list->visibleWindowController(), nullptr);
         EXPECT_GE(requestsTo("GET", "/service/qvd/mynumber/request/list"), loads + 1);
     }
+
+    myNumberNewRequest(list);
+    myNumberRequestChangeAndCancel(list);
 
     // Back to the request menu, then to the MyNumber menu.
     QTest::mouseClick(list->btnBack, Qt::LeftButton);

@@ -78,6 +78,10 @@
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 
+namespace tenmori {
+class QVDZARP0100WindowController;
+}  // namespace tenmori
+
 namespace tenmori::day {
 
 namespace fs = std::filesystem;
@@ -508,6 +512,8 @@ protected:
 
     // The collection-request steps (WorkingDayMyNumberRequests_test.cpp).
     void myNumberRequests(Client& client);
+    void myNumberNewRequest(QVDZARP0100WindowController* list);
+    void myNumberRequestChangeAndCancel(QVDZARP0100WindowController* list);
 
     // The restore and history steps (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);

@@ -276,7 +276,7 @@ void requestList(const httplib::Request& request, httplib::Response& response, R
         const int registered = registrations(state, c);
         xml += "<request>\n";
         el(xml, "request_id", c.requestId);
-        el(xml, "request_step", c.cancelled ? "9" : "1");
+        el(xml, "request_step", c.cancelled ? "9" : std::to_string(c.step));
         el(xml, "title", c.title);
         el(xml, "purpose", c.purpose);
         el(xml, "request_start", c.requestStart);
@@ -314,7 +314,7 @@ void requestDetail(const httplib::Request& request, httplib::Response& response,
     el(xml, "request_end", c->requestEnd);
     el(xml, "comment", c->comment);
     el(xml, "create_date", c->createDate);
-    el(xml, "request_step", c->cancelled ? "9" : "1");
+    el(xml, "request_step", c->cancelled ? "9" : std::to_string(c->step));
     const auto [first, last] = pageOf(request, targets.size());
     xml +=
         "<employees count=\"" + std::to_string(last - first) + "\" total=\"" + std::to_string(targets.size()) + "\">\n";

@@ -57,6 +57,7 @@ struct MyNumberCollection {
     std::vector<std::string> employeeIds;
     bool cancelled = false;
     int passwordResets = 0;
+    int step = 1;  // the request's step as the service reports it (9 once cancelled)
 };
 
 // A user of the contract with the MyNumber handling authority ('1') or

@@ -316,6 +316,12 @@ void addMyNumberSample(ServiceState& state, Account& account) {
     my.requests.push_back(std::move(request));
 }
 
+// The default purpose a new collection request starts with.
+void addRequestPurposeSample(ServiceState& state) {
+    state.putWebFile(kRequestPurposePath,
+                     "給与所得の源泉徴収票作成事務のため\n扶養控除等（異動）申告書の作成事務のため");
+}
+
 // Auto-delete: the minutes folder counted from one start date, a proposal
 // due in three days, and two recipients of the notice (which is off).
 void addAutoDeleteSample(ServiceState& state) {
@@ -351,6 +357,7 @@ void addSampleAccount(ServiceState& state) {
     created.plan = '2';
     created.authority = '0';
     addMyNumberSample(state, created);
+    addRequestPurposeSample(state);
     const Account account = created;
 
     addMyFolder(state);

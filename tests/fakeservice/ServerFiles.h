@@ -10,6 +10,8 @@ namespace tenmori::fake {
 inline constexpr const char* kVersionFilePath = "/etc/WYD_ZAR_tool/pc_version_mac.xml";
 inline constexpr const char* kNgnFilePath = "/etc/WYD_ZAR_tool/ngn_check.xml";
 inline constexpr const char* kMultiplicityFilePath = "/etc/WYD_ZAR_tool/multiplicity_setting.xml";
+// The default purpose of a new collection request (plain UTF-8 text).
+inline constexpr const char* kRequestPurposePath = "/etc/ZAR_tool/mynumber_request_purpose.txt";
 
 // A version file naming `version` with `url` as the installer of every
 // connection kind; the IPv6 port (8443) differs from the others (443) so a

@@ -1,0 +1,115 @@
+#include "mynumber/QVDZARP0140WindowController.h"
+
+#include "api/ApiMyNumber.h"
+#include "core/MyNumberRequestDetailList.h"
+#include "core/ResultCodes.h"
+#include "ui/SessionEnd.h"
+
+namespace tenmori {
+
+namespace {
+
+// The targets the cancellation lists: those who have not answered.
+constexpr const char* kUnansweredFilter = "0";
+
+}  // namespace
+
+struct QVDZARP0140WindowController::Answer {
+    MyNumberRequestDetailList list;
+};
+
+QVDZARP0140WindowController::QVDZARP0140WindowController(QObject* parent) : RequestSummaryScreen(parent) {}
+
+QVDZARP0140WindowController::~QVDZARP0140WindowController() = default;
+
+void QVDZARP0140WindowController::buildWindow(QVDWindow* window) {
+    buildSummary(window,
+                 {"収集依頼の取り消し", false, "imgBtnMyNoClcReqCanc", "imgBtnMyNoClcReqCancOv", "依頼を取り消す"});
+}
+
+void QVDZARP0140WindowController::showSelf() {
+    RequestSummaryScreen::showSelf();
+    asyncMyNumberRequestDetailList();
+}
+
+void QVDZARP0140WindowController::btnBack_Click() { closeSelf(true, getTransitionFormId()); }
+
+// ---- loading --------------------------------------------------------------------------
+
+void QVDZARP0140WindowController::asyncMyNumberRequestDetailList() {
+    if (m_bGetMyNumberRequestDetailListIsBusy) return;
+    dispProcessingScreen("取得中", true);
+    m_bGetMyNumberRequestDetailListIsBusy = true;
+    m_iGetMyNumberRequestDetailListErrorCode = kOk;
+    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
+    auto answer = std::make_shared<Answer>();
+    startWorker([this, requestId = m_sRequestId, ids,
+                 answer] { bwMyNumberRequestDetailList_DoWork(requestId, ids, answer.get()); },
+                [this, answer] { bwMyNumberRequestDetailList_RunWorkerCompleted(*answer); });
+}
+
+void QVDZARP0140WindowController::bwMyNumberRequestDetailList_DoWork(const std::string& requestId,
+                                                                     const SessionIds& ids, Answer* answer) {
+    // Limit 0: every unanswered target at once.
+    const int code =
+        api::getMyNumberRequestDetailList(&answer->list, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
+                                          requestId.c_str(), 0, 0, nullptr, nullptr, kUnansweredFilter);
+    endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+    m_iGetMyNumberRequestDetailListErrorCode = code;
+}
+
+void QVDZARP0140WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted(Answer& answer) {
+    const int code = m_iGetMyNumberRequestDetailListErrorCode;
+    if (code == kOk) dispScreen(answer.list);
+    m_bGetMyNumberRequestDetailListIsBusy = false;
+    m_iGetMyNumberRequestDetailListErrorCode = kOk;
+    hideProcessingScreen();
+    // The list shows and the whole purpose is hidden after every load.
+    showTargetList();
+    if (code != kOk) applyMyNumberErrorRule(code);
+}
+
+void QVDZARP0140WindowController::dispScreen(const MyNumberRequestDetailList& list) {
+    MyNumberTargetEntries rows;
+    const int count = list.getCount();
+    rows.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const MyNumberRequestDetailData* target = list.getMyNumberRequestDetailData(i);
+        MyNumberTargetEntry row;
+        row.controlNumber = target->getControlNumber();
+        row.department = target->getDepartment();
+        row.name = std::string(target->getLastName()) + " " + target->getFirstName();
+        row.email = target->getEmail();
+        row.number = i;
+        rows.push_back(std::move(row));
+    }
+    targets_->targets().assign(std::move(rows));
+    setSummary({list.getTitle(), list.getPurpose(), list.getRequestStart(), list.getRequestEnd(), list.getComment()});
+    // The page shown keeps its number; with fewer pages now, the last one.
+    targets_->draw();
+}
+
+// ---- the cancellation -----------------------------------------------------------------
+
+void QVDZARP0140WindowController::btnAction_Click() {
+    ConnectSettings* connect = m_p_cConnectSettings;
+    ClientData* client = m_p_cClientData;
+    startRequest([connect, client, requestId = m_sRequestId](const SessionIds& ids) {
+        return api::deleteMyNumberRequestData(connect, client, ids.sessionId.c_str(), requestId.c_str());
+    });
+}
+
+void QVDZARP0140WindowController::requestSucceeded() { openZARP0141Window(); }
+
+void QVDZARP0140WindowController::openZARP0141Window() {
+    auto child = makeChild(MyNumberScreen::ZARP0141, m_p_cZARP0141Window, [this] { closedZARP0141Window(); });
+    if (child == nullptr) return;
+    child->setTransitionFormId(mynumber::kFormRequestCancel);
+    showChild(*child);
+}
+
+void QVDZARP0140WindowController::closedZARP0141Window() {
+    childClosed(m_p_cZARP0141Window, mynumber::kFormRequestCancel);
+}
+
+}  // namespace tenmori
