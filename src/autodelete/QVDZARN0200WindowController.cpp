@@ -8,6 +8,7 @@
 
 #include "api/ApiAutoDelete.h"
 #include "autodelete/AutoDeleteScreens.h"
+#include "autodelete/RecipientLayout.h"
 #include "autodelete/RecipientScreens.h"
 #include "core/AutoDeleteMailNoticeList.h"
 #include "core/AutoDeleteNoticeSetData.h"
@@ -48,18 +49,6 @@ QString tooltipOf(const QString& text) {
     return text.left(QVDZARN0200WindowController::kTooltipLength) + QStringLiteral("…");
 }
 
-QVDButton* imageButton(const QString& caption, const char* normal, const char* hover, const char* invalid,
-                       QWidget* parent) {
-    auto* button = new QVDButton(parent);
-    button->setText(caption);
-    button->setTitleColor(Qt::white);
-    button->setNormalImage(imageNamed(normal));
-    button->setHoverImage(imageNamed(hover));
-    if (invalid != nullptr) button->setInvalidImage(imageNamed(invalid));
-    button->setHoverChanged(true);
-    return button;
-}
-
 }  // namespace
 
 struct QVDZARN0200WindowController::Loaded {
@@ -95,12 +84,14 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
     QObject::connect(rdoMailNoticeOn, &QRadioButton::clicked, this, [this] { rdoMailNoticeOn_Click(); });
     QObject::connect(rdoMailNoticeOff, &QRadioButton::clicked, this, [this] { rdoMailNoticeOff_Click(); });
 
-    btnFromAddressBook = imageButton(QStringLiteral("アドレス帳から追加"), "imgBtnAddFrmAb", "imgBtnAddFrmAbOv",
-                                     "imgBtnAddFrmAbIvd", formRoot);
+    btnFromAddressBook = autodelete::captionedButton(QStringLiteral("アドレス帳から追加"), "imgBtnAddFrmAb",
+                                                     "imgBtnAddFrmAbOv", "imgBtnAddFrmAbIvd", formRoot);
     btnFromAddressBook->setGeometry(kListX, 112, 150, 28);
-    btnInput = imageButton(QStringLiteral("直接入力"), "imgBtnDirInp", "imgBtnDirInpOv", "imgBtnDirInpIvd", formRoot);
+    btnInput = autodelete::captionedButton(QStringLiteral("直接入力"), "imgBtnDirInp", "imgBtnDirInpOv",
+                                           "imgBtnDirInpIvd", formRoot);
     btnInput->setGeometry(kListX + 160, 112, 110, 28);
-    btnDelete = imageButton(QStringLiteral("削除"), "imgBtnDelSm2", "imgBtnDelSm2Ov", "imgBtnDelSm2Ivd", formRoot);
+    btnDelete = autodelete::captionedButton(QStringLiteral("削除"), "imgBtnDelSm2", "imgBtnDelSm2Ov", "imgBtnDelSm2Ivd",
+                                            formRoot);
     btnDelete->setGeometry(kListX + kNameWidth + kAddressWidth - 70, 112, 70, 28);
     QObject::connect(btnFromAddressBook, &QPushButton::clicked, this, [this] { btnFromAddressBook_Click(); });
     QObject::connect(btnInput, &QPushButton::clicked, this, [this] { btnInput_Click(); });
@@ -122,10 +113,11 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
     document->setPalette(QPalette(Qt::white));
     svMailNoticeUserList->setWidget(document);
 
-    btnCancel = imageButton(QStringLiteral("キャンセル"), "btnCancel", "btnCancelOver", nullptr, formRoot);
+    btnCancel =
+        autodelete::captionedButton(QStringLiteral("キャンセル"), "btnCancel", "btnCancelOver", nullptr, formRoot);
     btnCancel->setTitleColor(Qt::black);
     btnCancel->setGeometry(kNoticeWidth / 2 - 130, kNoticeHeight - 56, 120, 32);
-    btnSet = imageButton(QStringLiteral("設定"), "imgBtnSet", "imgBtnSetOv", "imgBtnSetIvd", formRoot);
+    btnSet = autodelete::captionedButton(QStringLiteral("設定"), "imgBtnSet", "imgBtnSetOv", "imgBtnSetIvd", formRoot);
     btnSet->setGeometry(kNoticeWidth / 2 + 10, kNoticeHeight - 56, 120, 32);
     QObject::connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     QObject::connect(btnSet, &QPushButton::clicked, this, [this] { btnSet_Click(); });
@@ -141,10 +133,7 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARN0200WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    QPalette background = window()->palette();
-    background.setBrush(QPalette::Window, QBrush(imageNamed("bgForm")));
-    window()->setPalette(background);
-    window()->setAutoFillBackground(true);
+    setPatternBackground(window(), "bgForm");
     dispNoticeList();
 }
 

@@ -511,7 +511,8 @@ protected:
     void restoreFromBackup(Client& client);
     void runHistories(Client& client);
     // The status list from the browser's menu (saved as a ZIP), then the
-    // mail-notice settings from the tray menu.
+    // mail-notice settings from the tray menu, with a recipient typed and
+    // one picked from the address book.
     void autoDeleteListStep(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
