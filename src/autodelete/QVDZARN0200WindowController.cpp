@@ -28,14 +28,14 @@ namespace {
 
 constexpr int kNoticeWidth = 600;
 constexpr int kNoticeHeight = 470;
-constexpr int kListX = 30;
-constexpr int kListY = 150;
-constexpr int kNameWidth = 200;
-constexpr int kAddressWidth = 330;
-constexpr int kListHeight = 200;
+constexpr int kNoticeListX = 30;
+constexpr int kNoticeListY = 150;
+constexpr int kNoticeNameWidth = 200;
+constexpr int kNoticeAddressWidth = 330;
+constexpr int kNoticeListHeight = 200;
 constexpr int kNoticeRowStep = 32;
 constexpr int kNoticeRowHeight = 33;
-constexpr int kCellGap = 6;
+constexpr int kNoticeCellGap = 6;
 const QColor kNoticeTint(238, 247, 248);
 const QColor kMarked(255, 234, 234);
 
@@ -68,31 +68,31 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
 
     auto* title = new QLabel(QStringLiteral("自動削除事前メール通知設定"), formRoot);
     title->setFont(layoutFont(QStringLiteral("Lucida Grande"), 16, true));
-    title->setGeometry(kListX, 14, 540, 28);
+    title->setGeometry(kNoticeListX, 14, 540, 28);
     auto* note =
         new QLabel(QStringLiteral("自動削除が行われる前に、下記の宛先へメールでお知らせします（最大5件）。"), formRoot);
-    note->setGeometry(kListX, 46, 540, 22);
+    note->setGeometry(kNoticeListX, 46, 540, 22);
 
     rdoMailNoticeOn = new QRadioButton(QStringLiteral("通知する"), formRoot);
     rdoMailNoticeOff = new QRadioButton(QStringLiteral("通知しない"), formRoot);
     auto* group = new QButtonGroup(formRoot);
     group->addButton(rdoMailNoticeOn);
     group->addButton(rdoMailNoticeOff);
-    rdoMailNoticeOn->setGeometry(kListX, 78, 120, 24);
-    rdoMailNoticeOff->setGeometry(kListX + 130, 78, 120, 24);
+    rdoMailNoticeOn->setGeometry(kNoticeListX, 78, 120, 24);
+    rdoMailNoticeOff->setGeometry(kNoticeListX + 130, 78, 120, 24);
     rdoMailNoticeOff->setChecked(true);
     QObject::connect(rdoMailNoticeOn, &QRadioButton::clicked, this, [this] { rdoMailNoticeOn_Click(); });
     QObject::connect(rdoMailNoticeOff, &QRadioButton::clicked, this, [this] { rdoMailNoticeOff_Click(); });
 
     btnFromAddressBook = autodelete::captionedButton(QStringLiteral("アドレス帳から追加"), "imgBtnAddFrmAb",
                                                      "imgBtnAddFrmAbOv", "imgBtnAddFrmAbIvd", formRoot);
-    btnFromAddressBook->setGeometry(kListX, 112, 150, 28);
+    btnFromAddressBook->setGeometry(kNoticeListX, 112, 150, 28);
     btnInput = autodelete::captionedButton(QStringLiteral("直接入力"), "imgBtnDirInp", "imgBtnDirInpOv",
                                            "imgBtnDirInpIvd", formRoot);
-    btnInput->setGeometry(kListX + 160, 112, 110, 28);
+    btnInput->setGeometry(kNoticeListX + 160, 112, 110, 28);
     btnDelete = autodelete::captionedButton(QStringLiteral("削除"), "imgBtnDelSm2", "imgBtnDelSm2Ov", "imgBtnDelSm2Ivd",
                                             formRoot);
-    btnDelete->setGeometry(kListX + kNameWidth + kAddressWidth - 70, 112, 70, 28);
+    btnDelete->setGeometry(kNoticeListX + kNoticeNameWidth + kNoticeAddressWidth - 70, 112, 70, 28);
     QObject::connect(btnFromAddressBook, &QPushButton::clicked, this, [this] { btnFromAddressBook_Click(); });
     QObject::connect(btnInput, &QPushButton::clicked, this, [this] { btnInput_Click(); });
     QObject::connect(btnDelete, &QPushButton::clicked, this, [this] { btnDelete_Click(); });
@@ -103,10 +103,11 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
         header->setAlignment(Qt::AlignCenter);
         header->setStyleSheet(QStringLiteral("background: #dfe8f0; border: 1px solid #b8c4d0;"));
     }
-    lblHeaderName->setGeometry(kListX, kListY, kNameWidth, 24);
-    lblHeaderMailAddress->setGeometry(kListX + kNameWidth, kListY, kAddressWidth, 24);
+    lblHeaderName->setGeometry(kNoticeListX, kNoticeListY, kNoticeNameWidth, 24);
+    lblHeaderMailAddress->setGeometry(kNoticeListX + kNoticeNameWidth, kNoticeListY, kNoticeAddressWidth, 24);
     svMailNoticeUserList = new QScrollArea(formRoot);
-    svMailNoticeUserList->setGeometry(kListX, kListY + 24, kNameWidth + kAddressWidth, kListHeight);
+    svMailNoticeUserList->setGeometry(kNoticeListX, kNoticeListY + 24, kNoticeNameWidth + kNoticeAddressWidth,
+                                      kNoticeListHeight);
     svMailNoticeUserList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* document = new QWidget;
     document->setAutoFillBackground(true);
@@ -217,7 +218,7 @@ void QVDZARN0200WindowController::dispNoticeList() {
             // The gap before the text is left by the geometry: a label's
             // indent would also push its top-aligned text down.
             const int columnWidth = column == 0 ? lblHeaderName->width() : lblHeaderMailAddress->width();
-            label->setGeometry(x + kCellGap, 0, columnWidth - kCellGap, kNoticeRowHeight);
+            label->setGeometry(x + kNoticeCellGap, 0, columnWidth - kNoticeCellGap, kNoticeRowHeight);
             x += columnWidth;
             (column == 0 ? pair.first : pair.second) = label;
         }

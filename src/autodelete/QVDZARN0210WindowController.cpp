@@ -29,25 +29,25 @@ namespace tenmori {
 
 namespace {
 
-constexpr int kWindowWidth = 780;
-constexpr int kWindowHeight = 600;
-constexpr int kListX = 27;
-constexpr int kNameWidth = 200;
-constexpr int kAddressWidth = 420;
-constexpr int kSelectWidth = 88;
-constexpr int kHeaderY = 128;
-constexpr int kListHeight = 352;
+constexpr int kPickerWindowWidth = 780;
+constexpr int kPickerWindowHeight = 600;
+constexpr int kPickerListX = 27;
+constexpr int kPickerNameWidth = 200;
+constexpr int kPickerAddressWidth = 420;
+constexpr int kPickerSelectWidth = 88;
+constexpr int kPickerHeaderY = 128;
+constexpr int kPickerListHeight = 352;
 
 // The kana tabs: their images (selected, plain), the reading filter each
 // sets (none for all) and their captions.
-struct TabSpec {
+struct PickerTab {
     const char* name;
     const char* selected;
     const char* plain;
     const char* filter;
     const char* caption;
 };
-constexpr TabSpec kTabs[QVDZARN0210WindowController::kTabCount] = {
+constexpr PickerTab kPickerTabs[QVDZARN0210WindowController::kTabCount] = {
     {"btnAll", "tabAll", "tabAll2", nullptr, "全て"}, {"btnA", "tabA", "tabA2", "a", "あ"},
     {"btnKa", "tabKa", "tabKa2", "ka", "か"},         {"btnSa", "tabSa", "tabSa2", "sa", "さ"},
     {"btnTa", "tabTa", "tabTa2", "ta", "た"},         {"btnNa", "tabNa", "tabNa2", "na", "な"},
@@ -58,13 +58,13 @@ constexpr TabSpec kTabs[QVDZARN0210WindowController::kTabCount] = {
 
 // The count a list announced, as far as it holds items.
 template <class Present>
-int64_t heldCount(int64_t announced, Present present) {
+int64_t heldOfAnnounced(int64_t announced, Present present) {
     int64_t held = 0;
     while (held < announced && present(held)) ++held;
     return held;
 }
 
-QLabel* headerLabel(const QString& text, QWidget* parent) {
+QLabel* pickerHeader(const QString& text, QWidget* parent) {
     auto* header = new QLabel(text, parent);
     header->setAlignment(Qt::AlignCenter);
     header->setStyleSheet(QStringLiteral("background: #dfe8f0; border: 1px solid #b8c4d0;"));
@@ -78,19 +78,19 @@ QVDZARN0210WindowController::QVDZARN0210WindowController(QObject* parent) : QVDE
 QVDZARN0210WindowController::~QVDZARN0210WindowController() = default;
 
 void QVDZARN0210WindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kWindowWidth, kWindowHeight);
+    window->setFixedSize(kPickerWindowWidth, kPickerWindowHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     auto* root = new QWidget(window);
-    root->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    root->setGeometry(0, 0, kPickerWindowWidth, kPickerWindowHeight);
     auto* title = new QLabel(QStringLiteral("アドレス帳から通知先を選択"), root);
     title->setFont(layoutFont(QStringLiteral("Lucida Grande"), 16, true));
-    title->setGeometry(kListX, 14, 700, 28);
+    title->setGeometry(kPickerListX, 14, 700, 28);
 
     for (int tab = 0; tab < kTabCount; ++tab) {
         auto* button = new QVDButton(root);
-        button->setText(QString::fromUtf8(kTabs[tab].caption));
-        button->setGeometry(kListX + tab * 56, 52, 54, 28);
-        button->setObjectName(QString::fromUtf8(kTabs[tab].name));
+        button->setText(QString::fromUtf8(kPickerTabs[tab].caption));
+        button->setGeometry(kPickerListX + tab * 56, 52, 54, 28);
+        button->setObjectName(QString::fromUtf8(kPickerTabs[tab].name));
         QObject::connect(button, &QPushButton::clicked, this, [this, tab] { btnTab_Click(tab); });
         tabButtons[static_cast<size_t>(tab)] = button;
     }
@@ -103,12 +103,13 @@ void QVDZARN0210WindowController::buildWindow(QVDWindow* window) {
     cmbGroupList->setLblGroupName(lblGroupName);
     QObject::connect(cmbGroupList, &QComboBox::activated, this, [this](int index) { comboBoxWillDismiss(index); });
 
-    lblHeaderName = headerLabel(QStringLiteral("氏名"), root);
-    lblHeaderMailAddress = headerLabel(QStringLiteral("メールアドレス"), root);
-    lblHeaderSelect = headerLabel(QStringLiteral("選択"), root);
-    lblHeaderName->setGeometry(kListX, kHeaderY, kNameWidth, 24);
-    lblHeaderMailAddress->setGeometry(kListX + kNameWidth, kHeaderY, kAddressWidth, 24);
-    lblHeaderSelect->setGeometry(kListX + kNameWidth + kAddressWidth, kHeaderY, kSelectWidth, 24);
+    lblHeaderName = pickerHeader(QStringLiteral("氏名"), root);
+    lblHeaderMailAddress = pickerHeader(QStringLiteral("メールアドレス"), root);
+    lblHeaderSelect = pickerHeader(QStringLiteral("選択"), root);
+    lblHeaderName->setGeometry(kPickerListX, kPickerHeaderY, kPickerNameWidth, 24);
+    lblHeaderMailAddress->setGeometry(kPickerListX + kPickerNameWidth, kPickerHeaderY, kPickerAddressWidth, 24);
+    lblHeaderSelect->setGeometry(kPickerListX + kPickerNameWidth + kPickerAddressWidth, kPickerHeaderY,
+                                 kPickerSelectWidth, 24);
 
     model_ = new AddressRowModel(this);
     QObject::connect(model_, &AddressRowModel::tickChanged, this,
@@ -127,21 +128,22 @@ void QVDZARN0210WindowController::buildWindow(QVDWindow* window) {
     svAddressListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     svAddressListView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     svAddressListView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    svAddressListView->setGeometry(kListX, kHeaderY + 24, kNameWidth + kAddressWidth + kSelectWidth + 18, kListHeight);
-    svAddressListView->setColumnWidth(AddressRowModel::kColumnName, kNameWidth);
-    svAddressListView->setColumnWidth(AddressRowModel::kColumnAddress, kAddressWidth);
-    svAddressListView->setColumnWidth(AddressRowModel::kColumnSelect, kSelectWidth);
+    svAddressListView->setGeometry(kPickerListX, kPickerHeaderY + 24,
+                                   kPickerNameWidth + kPickerAddressWidth + kPickerSelectWidth + 18, kPickerListHeight);
+    svAddressListView->setColumnWidth(AddressRowModel::kColumnName, kPickerNameWidth);
+    svAddressListView->setColumnWidth(AddressRowModel::kColumnAddress, kPickerAddressWidth);
+    svAddressListView->setColumnWidth(AddressRowModel::kColumnSelect, kPickerSelectWidth);
     svAddressListView->setStyleSheet(QStringLiteral("QTableView { background: white; }"));
 
     btnCreateNotice = autodelete::captionedButton(QStringLiteral("アドレス帳に新規登録"), "imgBtnCrtNtfy",
                                                   "imgBtnCrtNtfyOv", nullptr, root);
-    btnCreateNotice->setGeometry(kListX, kWindowHeight - 54, 180, 32);
+    btnCreateNotice->setGeometry(kPickerListX, kPickerWindowHeight - 54, 180, 32);
     btnClose = autodelete::captionedButton(QStringLiteral("閉じる"), "imgBtnClSm", "imgBtnClSmOv", nullptr, root);
     btnClose->setTitleColor(Qt::black);
-    btnClose->setGeometry(kWindowWidth / 2 - 60, kWindowHeight - 54, 120, 32);
+    btnClose->setGeometry(kPickerWindowWidth / 2 - 60, kPickerWindowHeight - 54, 120, 32);
     btnAdd = autodelete::captionedButton(QStringLiteral("通知先に追加"), "imgBtnChkEmpAddToNtfyLst",
                                          "imgBtnChkEmpAddToNtfyLstOv", "imgBtnChkEmpAddToNtfyLstIvd", root);
-    btnAdd->setGeometry(kWindowWidth - kListX - 180 - 18, kWindowHeight - 54, 180, 32);
+    btnAdd->setGeometry(kPickerWindowWidth - kPickerListX - 180 - 18, kPickerWindowHeight - 54, 180, 32);
     QObject::connect(btnCreateNotice, &QPushButton::clicked, this, [this] { btnCreateNotice_Click(); });
     QObject::connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
     QObject::connect(btnAdd, &QPushButton::clicked, this, [this] { btnAdd_Click(); });
@@ -199,32 +201,43 @@ void QVDZARN0210WindowController::bwAddressList_RunWorkerCompleted(const std::sh
         closing = applyErrorRule(this, code);
     } else {
         // Counts the service announced are read as far as the answer holds.
-        const int64_t entries =
-            heldCount(list->getAddressListCount(), [&](int64_t i) { return list->getAddressListData(i) != nullptr; });
+        const int64_t entries = heldOfAnnounced(list->getAddressListCount(),
+                                                [&](int64_t i) { return list->getAddressListData(i) != nullptr; });
         groupCountList_.clear();
         std::vector<AddressRowModel::Row> rows;
+        // A count announced beyond the answer's items leaves empty records
+        // behind: an entry without name and addresses, an empty address or
+        // group name is nothing to show, count or tick.
+        int shownEntries = 0;
         for (int64_t e = 0; e < entries; ++e) {
             const AddressListData* entry = list->getAddressListData(e);
-            const int64_t groups =
-                heldCount(entry->getGroupCount(), [&](int64_t i) { return entry->getGroupListData(i) != nullptr; });
-            for (int64_t g = 0; g < groups; ++g) {
-                ++groupCountList_[QString::fromUtf8(entry->getGroupListData(g)->getGroupName())];
-            }
             const int64_t emails =
-                heldCount(entry->getEmailCount(), [&](int64_t i) { return entry->getEmail(i) != nullptr; });
-            const QString name = QString::fromUtf8(entry->getUserName());
+                heldOfAnnounced(entry->getEmailCount(), [&](int64_t i) { return entry->getEmail(i) != nullptr; });
+            QStringList addresses;
             for (int64_t m = 0; m < emails; ++m) {
+                if (*entry->getEmail(m) != '\0') addresses.append(QString::fromUtf8(entry->getEmail(m)));
+            }
+            const QString name = QString::fromUtf8(entry->getUserName());
+            if (name.isEmpty() && addresses.isEmpty()) continue;
+            const int64_t groups = heldOfAnnounced(entry->getGroupCount(),
+                                                   [&](int64_t i) { return entry->getGroupListData(i) != nullptr; });
+            for (int64_t g = 0; g < groups; ++g) {
+                const char* groupName = entry->getGroupListData(g)->getGroupName();
+                if (*groupName != '\0') ++groupCountList_[QString::fromUtf8(groupName)];
+            }
+            for (qsizetype m = 0; m < addresses.size(); ++m) {
                 AddressRowModel::Row row;
                 row.userName = name;
-                row.email = QString::fromUtf8(entry->getEmail(m));
-                row.entry = static_cast<int>(e);
+                row.email = addresses.at(m);
+                row.entry = shownEntries;
                 row.firstOfEntry = m == 0;
-                row.lastOfEntry = m == emails - 1;
+                row.lastOfEntry = m == addresses.size() - 1;
                 row.ticked = checkConfirm(row.userName, row.email);
                 rows.push_back(std::move(row));
             }
+            ++shownEntries;
         }
-        addressTotal_ = static_cast<int>(entries);
+        addressTotal_ = shownEntries;
         model_->setRows(std::move(rows));
         dispScreen();
     }
@@ -263,9 +276,10 @@ void QVDZARN0210WindowController::bwAddressGroupList_RunWorkerCompleted(const st
     } else {
         groupList_->clear();
         const int64_t groups =
-            heldCount(list->getGroupCount(), [&](int64_t i) { return list->getGroupListData(i) != nullptr; });
+            heldOfAnnounced(list->getGroupCount(), [&](int64_t i) { return list->getGroupListData(i) != nullptr; });
         for (int64_t g = 0; g < groups; ++g) {
             const AddressGroupListData* group = list->getGroupListData(g);
+            if (*group->getGroupId() == '\0' && *group->getGroupName() == '\0') continue;
             groupList_->append(QVariantMap{{autodelete::kGroupId, QString::fromUtf8(group->getGroupId())},
                                            {autodelete::kGroupName, QString::fromUtf8(group->getGroupName())}});
         }
@@ -308,7 +322,7 @@ void QVDZARN0210WindowController::showTab(int tab) {
     selectedTab_ = tab;
     for (int i = 0; i < kTabCount; ++i) {
         QVDButton* button = tabButtons[static_cast<size_t>(i)];
-        const QPixmap image = imageNamed(i == tab ? kTabs[i].selected : kTabs[i].plain);
+        const QPixmap image = imageNamed(i == tab ? kPickerTabs[i].selected : kPickerTabs[i].plain);
         button->setNormalImage(image);
         button->setImage(image);
         button->setTitleColor(i == tab ? QColor(Qt::white) : QColor(0x2e, 0x4a, 0x66));
@@ -318,8 +332,9 @@ void QVDZARN0210WindowController::showTab(int tab) {
 void QVDZARN0210WindowController::btnTab_Click(int tab) {
     if (tab < 0 || tab >= kTabCount || tab == selectedTab_) return;
     showTab(tab);
-    requestFilter_ =
-        kTabs[tab].filter != nullptr ? std::optional<QString>(QString::fromUtf8(kTabs[tab].filter)) : std::nullopt;
+    requestFilter_ = kPickerTabs[tab].filter != nullptr
+                         ? std::optional<QString>(QString::fromUtf8(kPickerTabs[tab].filter))
+                         : std::nullopt;
     asyncAddressList();
 }
 

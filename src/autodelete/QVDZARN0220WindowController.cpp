@@ -29,8 +29,8 @@ namespace tenmori {
 
 namespace {
 
-constexpr int kWindowWidth = 760;
-constexpr int kWindowHeight = 610;
+constexpr int kRegistWindowWidth = 760;
+constexpr int kRegistWindowHeight = 610;
 constexpr int kDocumentWidth = 706;
 constexpr int kDocumentHeight = 480;
 constexpr int kCaptionWidth = 150;
@@ -41,7 +41,7 @@ constexpr int kGroupListWidth = 500;
 constexpr int kGroupListHeight = 166;
 const QColor kGroupTint(238, 247, 248);
 
-QByteArray utf8(const QVDTextField* field) { return field->text().toUtf8(); }
+QByteArray registUtf8(const QVDTextField* field) { return field->text().toUtf8(); }
 
 }  // namespace
 
@@ -50,16 +50,16 @@ QVDZARN0220WindowController::QVDZARN0220WindowController(QObject* parent) : QVDE
 QVDZARN0220WindowController::~QVDZARN0220WindowController() = default;
 
 void QVDZARN0220WindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kWindowWidth, kWindowHeight);
+    window->setFixedSize(kRegistWindowWidth, kRegistWindowHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     auto* root = new QWidget(window);
-    root->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    root->setGeometry(0, 0, kRegistWindowWidth, kRegistWindowHeight);
     auto* title = new QLabel(QStringLiteral("アドレス帳への登録"), root);
     title->setFont(layoutFont(QStringLiteral("Lucida Grande"), 16, true));
     title->setGeometry(27, 14, 700, 28);
 
     svSettingScrollView = new QScrollArea(root);
-    svSettingScrollView->setGeometry(27, 50, kDocumentWidth + 20, kWindowHeight - 120);
+    svSettingScrollView->setGeometry(27, 50, kDocumentWidth + 20, kRegistWindowHeight - 120);
     svSettingScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* document = new QWidget;
     document->resize(kDocumentWidth, kDocumentHeight);
@@ -94,10 +94,10 @@ void QVDZARN0220WindowController::buildWindow(QVDWindow* window) {
     groupNote->setGeometry(16 + kCaptionWidth, 412, 480, 22);
 
     btnClose = autodelete::captionedButton(QStringLiteral("閉じる"), "btnBtnClSm", "btnBtnClSmOv", nullptr, root);
-    btnClose->setGeometry(kWindowWidth / 2 - 170, kWindowHeight - 54, 120, 32);
+    btnClose->setGeometry(kRegistWindowWidth / 2 - 170, kRegistWindowHeight - 54, 120, 32);
     btnAddAdress = autodelete::captionedButton(QStringLiteral("アドレス帳に登録"), "imgBtnAddToAb", "imgBtnAddToAbOv",
                                                "imgBtnAddToAbIvd", root);
-    btnAddAdress->setGeometry(kWindowWidth / 2 + 10, kWindowHeight - 54, 160, 32);
+    btnAddAdress->setGeometry(kRegistWindowWidth / 2 + 10, kRegistWindowHeight - 54, 160, 32);
 
     for (QVDTextField* field : {txtName, txtNameKana, txtEmail, txtEmail2, txtEmail3, txtGroupName}) {
         QObject::connect(field, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
@@ -271,11 +271,11 @@ void QVDZARN0220WindowController::createInputData() {
 void QVDZARN0220WindowController::createHTML() {
     m_strHTML.clear();
     AddressListData entry;
-    entry.setUserName(utf8(txtName).constData());
-    entry.setFurigana(utf8(txtNameKana).constData());
+    entry.setUserName(registUtf8(txtName).constData());
+    entry.setFurigana(registUtf8(txtNameKana).constData());
     // Empty further addresses are left out of the body; one of spaces only
     // is written (the service judges it).
-    for (const QVDTextField* field : {txtEmail, txtEmail2, txtEmail3}) entry.setEmail(utf8(field).constData());
+    for (const QVDTextField* field : {txtEmail, txtEmail2, txtEmail3}) entry.setEmail(registUtf8(field).constData());
     for (const QVariant& ticked : checkedList_) {
         AddressGroupListData group;
         group.setGroupId(ticked.toMap().value(autodelete::kGroupId).toString().toUtf8().constData());

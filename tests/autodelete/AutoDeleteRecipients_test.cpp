@@ -144,7 +144,7 @@ protected:
 
 TEST_F(AutoDeleteRecipientsTest, TypedEntryIsCheckedAsTyped) {
     const QString tooLongName = QStringLiteral("名").repeated(1025);
-    const QString longAddress = QString(245, QLatin1Char('a')) + QStringLiteral("@example.jp");  // 256
+    const QString longAddress = QString(245, QLatin1Char('a')) + QStringLiteral("@example.jp");  // 256 long
     struct Case {
         const char* what;
         QString name;
@@ -252,7 +252,7 @@ TEST_F(AutoDeleteRecipientsTest, PickerNarrowsByTabAndGroupAndKeepsTicks) {
     const auto picker = openPicker();
     ASSERT_NE(picker, nullptr);
     // The whole book, then the groups once; the list first without narrowing.
-    EXPECT_EQ(listQueries(), (std::vector<std::string>{"limit=0&offset=0"}));
+    EXPECT_EQ(listQueries(), (std::vector<std::string>{"order_by=&sort_by=&limit=0&offset=0"}));
     EXPECT_EQ(countOf("GET", kAdrGroupPath), 1);
     EXPECT_EQ(shownRows(*picker), (std::vector<std::string>{
                                       "青木 美咲|aoki@example.jp", "加藤 健|kato@example.jp", "|kato.mobile@example.jp",
@@ -271,7 +271,7 @@ TEST_F(AutoDeleteRecipientsTest, PickerNarrowsByTabAndGroupAndKeepsTicks) {
     EXPECT_TRUE(picker->btnAdd->isEnabled());
     // Tab "ka": the reading's row; the tick is still there on the way back.
     chooseTab(*picker, QVDZARN0210WindowController::kTabKa);
-    EXPECT_EQ(listQueries().back(), "limit=0&offset=0&filter=ka");
+    EXPECT_EQ(listQueries().back(), "order_by=&sort_by=&limit=0&offset=0&filter=ka");
     EXPECT_EQ(shownRows(*picker),
               (std::vector<std::string>{"加藤 健|kato@example.jp", "|kato.mobile@example.jp",
                                         "木村 三郎|kimura1@example.jp", "|kimura2@example.jp", "|kimura3@example.jp"}));
@@ -285,15 +285,15 @@ TEST_F(AutoDeleteRecipientsTest, PickerNarrowsByTabAndGroupAndKeepsTicks) {
 
     // A group narrows under the tab; the bracketed name is found by its own name.
     chooseGroup(*picker, QStringLiteral("A(1)(2)"));
-    EXPECT_EQ(listQueries().back(), "limit=0&offset=0&filter=ka&group=G103");
+    EXPECT_EQ(listQueries().back(), "order_by=&sort_by=&limit=0&offset=0&filter=ka&group=G103");
     EXPECT_TRUE(shownRows(*picker).empty());
     chooseTab(*picker, QVDZARN0210WindowController::kTabAll);
-    EXPECT_EQ(listQueries().back(), "limit=0&offset=0&group=G103");
+    EXPECT_EQ(listQueries().back(), "order_by=&sort_by=&limit=0&offset=0&group=G103");
     EXPECT_EQ(shownRows(*picker),
               (std::vector<std::string>{"青木 美咲|aoki@example.jp", "田中 直樹|tanaka@example.jp"}));
     // Back to every group; the entries keep the first load's counts.
     chooseGroup(*picker, QStringLiteral("全て(5)"));
-    EXPECT_EQ(listQueries().back(), "limit=0&offset=0");
+    EXPECT_EQ(listQueries().back(), "order_by=&sort_by=&limit=0&offset=0");
     EXPECT_EQ(picker->cmbGroupList->itemText(0), QStringLiteral("全て(5)"));
     EXPECT_TRUE(isTicked(*picker, "kimura2@example.jp"));
     EXPECT_TRUE(isTicked(*picker, "kato.mobile@example.jp"));
@@ -341,9 +341,9 @@ TEST_F(AutoDeleteRecipientsTest, PickerReadsAnnouncedCountsAsFarAsTheAnswerHolds
     announced.status = 200;
     announced.extraHeaders = {{"Content-Type", "text/xml; charset=UTF-8"}};
     announced.body =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n<address_list count=\"3\">\n<address>\n"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n<address_list count=\"100000\">\n<address>\n"
         "<adr_id>ADR1</adr_id>\n<user_name>一人</user_name>\n<furigana>ひとり</furigana>\n"
-        "<emails count=\"4\">\n<email>one@example.jp</email>\n</emails>\n"
+        "<emails count=\"100000\">\n<email>one@example.jp</email>\n</emails>\n"
         "<groups count=\"2\">\n<group>\n<group_id>G101</group_id>\n<group_name>営業部</group_name>\n</group>\n"
         "</groups>\n</address>\n</address_list>\n</response>\n";
     svc().injectFault(kAdrPath + "$", 1, announced);
@@ -446,10 +446,13 @@ TEST_F(AutoDeleteRecipientsTest, RegistrationWritesTheEntryAsOneEscapedLine) {
         for (int index : c.ticked) screen->groupCheckBox(index)->click();
         screen->btnAddAdress->click();
         ASSERT_TRUE(test::spinUntil([&] { return screen->isClosed(); }));
-        const auto& requests = svc().requests();
-        ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests.front().body, c.body);
-        EXPECT_EQ(requests.front().header("Content-Type").rfind("application/xml", 0), 0u);
+        std::vector<fake::RecordedRequest> posted;
+        for (const auto& request : svc().requests()) {
+            if (request.method == "POST" && request.path == kAdrPath) posted.push_back(request);
+        }
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted.front().body, c.body);
+        EXPECT_EQ(posted.front().header("Content-Type").rfind("application/xml", 0), 0u);
         EXPECT_EQ(nameOfEntry(screen->inputData()), c.name);
         EXPECT_EQ(emailOfEntry(screen->inputData()), c.email);
     }
