@@ -138,9 +138,11 @@ void QVDZARN0210WindowController::buildWindow(QVDWindow* window) {
     btnCreateNotice = autodelete::captionedButton(QStringLiteral("アドレス帳に新規登録"), "imgBtnCrtNtfy",
                                                   "imgBtnCrtNtfyOv", nullptr, root);
     btnCreateNotice->setGeometry(kPickerListX, kPickerWindowHeight - 54, 180, 32);
-    btnClose = autodelete::captionedButton(QStringLiteral("閉じる"), "imgBtnClSm", "imgBtnClSmOv", nullptr, root);
-    btnClose->setTitleColor(Qt::black);
-    btnClose->setGeometry(kPickerWindowWidth / 2 - 60, kPickerWindowHeight - 54, 120, 32);
+    // The small close mark in the corner, as on the other small windows.
+    btnClose = autodelete::captionedButton(QString(), "imgBtnClSm", "imgBtnClSmOv", nullptr, root);
+    btnClose->setImage(imageNamed("imgBtnClSm"));
+    btnClose->setToolTip(QStringLiteral("閉じる"));
+    btnClose->setGeometry(kPickerWindowWidth - 12 - 24, 12, 24, 24);
     btnAdd = autodelete::captionedButton(QStringLiteral("通知先に追加"), "imgBtnChkEmpAddToNtfyLst",
                                          "imgBtnChkEmpAddToNtfyLstOv", "imgBtnChkEmpAddToNtfyLstIvd", root);
     btnAdd->setGeometry(kPickerWindowWidth - kPickerListX - 180 - 18, kPickerWindowHeight - 54, 180, 32);

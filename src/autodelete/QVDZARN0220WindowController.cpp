@@ -94,6 +94,7 @@ void QVDZARN0220WindowController::buildWindow(QVDWindow* window) {
     groupNote->setGeometry(16 + kCaptionWidth, 412, 480, 22);
 
     btnClose = autodelete::captionedButton(QStringLiteral("閉じる"), "btnBtnClSm", "btnBtnClSmOv", nullptr, root);
+    btnClose->setTitleColor(Qt::black);
     btnClose->setGeometry(kRegistWindowWidth / 2 - 170, kRegistWindowHeight - 54, 120, 32);
     btnAddAdress = autodelete::captionedButton(QStringLiteral("アドレス帳に登録"), "imgBtnAddToAb", "imgBtnAddToAbOv",
                                                "imgBtnAddToAbIvd", root);

@@ -47,6 +47,7 @@ void QVDZARN0230WindowController::buildWindow(QVDWindow* window) {
     }
 
     btnClose = autodelete::captionedButton(QStringLiteral("閉じる"), "btnBtnClSm", "btnBtnClSmOv", nullptr, root);
+    btnClose->setTitleColor(Qt::black);
     btnClose->setGeometry(kInputWidth / 2 - 130, kInputHeight - 54, 120, 32);
     btnAdd = autodelete::captionedButton(QStringLiteral("追加"), "imgBtnAdd", "imgBtnAddOv", "imgBtnAddIvd", root);
     btnAdd->setGeometry(kInputWidth / 2 + 10, kInputHeight - 54, 120, 32);
