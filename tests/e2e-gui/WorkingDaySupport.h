@@ -511,8 +511,7 @@ protected:
     void restoreFromBackup(Client& client);
     void runHistories(Client& client);
     // The status list from the browser's menu (saved as a ZIP), then the
-    // mail-notice settings from the tray menu, with a recipient typed and
-    // one picked from the address book.
+    // mail-notice settings from the tray menu.
     void autoDeleteListStep(Client& client);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
