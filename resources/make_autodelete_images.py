@@ -3,11 +3,10 @@
 
 The small change button of the mail-notice line, the calendar button of the
 count-start date, the Set button of the confirmation, the white columns the
-setting forms stand on, and the six frames of the running mark of the
-status list's folder tree. Uses the drawing helpers of make_images.py; run
+setting forms stand on, the status list's tabs and output buttons, and the buttons
+and kana tabs of the recipient screens. Uses the drawing helpers of make_images.py; run
 it again after changing a shape. The PNG files are committed."""
 
-import math
 import os
 import sys
 
@@ -39,18 +38,6 @@ def calendar_glyph(width, height):
     return inside
 
 
-def arrow_glyph(width, height, direction):
-    """A small triangle pointing left (-1) or right (1)."""
-    cx, cy = width / 2.0, height / 2.0
-    size = height * 0.25
-
-    def inside(x, y):
-        dx = (x - cx) * direction
-        return -size <= dx <= size and abs(y - cy) <= (size - dx) / 2.0 + 0.5
-
-    return inside
-
-
 def white_column(width, height):
     """A white sheet with a light grey edge."""
     edge = hex_rgb("c8d0d8") + (1.0,)
@@ -62,25 +49,6 @@ def white_column(width, height):
         return white
 
     return render(width, height, shade)
-
-
-def running_frame(size, step):
-    """Eight dots on a ring, the one at `step` darkest, fading behind it."""
-    c = size / 2.0
-    ring = size * 0.34
-    dot = size * 0.1
-
-    def shade(x, y):
-        for k in range(8):
-            angle = 2 * math.pi * k / 8
-            dx, dy = x - (c + ring * math.sin(angle)), y - (c - ring * math.cos(angle))
-            if dx * dx + dy * dy <= dot * dot:
-                age = (step - k) % 8
-                level = 0.25 + 0.6 * (1 - age / 8.0)
-                return (0.18, 0.43, 0.75, level)
-        return None
-
-    return render(size, size, shade)
 
 
 def main():
@@ -104,7 +72,8 @@ def main():
     save("bg706x210", 706, 210, white_column(706, 210))
 
     # The mail-notice settings' add and delete buttons.
-    for name, w in (("imgBtnAddFrmAb", 150), ("imgBtnDirInp", 110), ("imgBtnDelSm2", 70)):
+    # (The delete button's picture is drawn with the sync-folder screens'.)
+    for name, w in (("imgBtnAddFrmAb", 150), ("imgBtnDirInp", 110)):
         save(name, w, 28, button(w, 28, *BLUE))
         save(name + "Ov", w, 28, button(w, 28, *BLUE_OVER))
         save(name + "Ivd", w, 28, button(w, 28, *GREY))
@@ -118,13 +87,28 @@ def main():
     save("imgBtnSelOutFdIvd", 120, 32, button(120, 32, *GREY))
     save("imgTab5", 160, 30, button(160, 30, "9fb4c8", "7f96ad", "6b8299"))
     save("imgTab5A", 160, 30, button(160, 30, *BLUE))
-    for name, glyph in (("imgButtonListPrev", arrow_glyph(32, 24, -1)), ("imgButtonListNext", arrow_glyph(32, 24, 1))):
-        save(name, 32, 24, button(32, 24, *BLUE, glyph=glyph))
-        save(name + "Over", 32, 24, button(32, 24, *BLUE_OVER, glyph=glyph))
-        save(name + "2", 32, 24, button(32, 24, *GREY, glyph=glyph))
+    # (The paging buttons are drawn with the backup screens'.)
 
-    for step in range(6):
-        save("Running_%d" % (step + 1), 20, 20, running_frame(20, step * 8 // 6))
+    # The recipient screens: the typed entry, the address-book picker and
+    # the registration of an address.
+    light = ("f4f6f8", "dde3e9", "aab6c2")
+    light_over = ("ffffff", "e8edf2", "9aa8b6")
+    save("btnBtnClSm", 120, 32, button(120, 32, *light))
+    save("btnBtnClSmOv", 120, 32, button(120, 32, *light_over))
+    for name, w, h, colours in (
+        ("imgBtnAdd", 120, 32, (GREEN, GREEN_OVER)),
+        ("imgBtnChkEmpAddToNtfyLst", 180, 32, (GREEN, GREEN_OVER)),
+        ("imgBtnAddToAb", 160, 32, (GREEN, GREEN_OVER)),
+        ("imgBtnCrtGr", 130, 30, (BLUE, BLUE_OVER)),
+    ):
+        save(name, w, h, button(w, h, *colours[0]))
+        save(name + "Ov", w, h, button(w, h, *colours[1]))
+        save(name + "Ivd", w, h, button(w, h, *GREY))
+    save("imgBtnCrtNtfy", 180, 32, button(180, 32, *BLUE))
+    save("imgBtnCrtNtfyOv", 180, 32, button(180, 32, *BLUE_OVER))
+    for tab in ("All", "A", "Ka", "Sa", "Ta", "Na", "Ha", "Ma", "Ya", "Ra", "Wa", "Otr"):
+        save("tab" + tab, 54, 28, button(54, 28, *BLUE))
+        save("tab" + tab + "2", 54, 28, button(54, 28, "e6edf4", "cfdbe7", "9fb4c8"))
 
 
 if __name__ == "__main__":

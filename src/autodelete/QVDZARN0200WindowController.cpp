@@ -8,6 +8,7 @@
 
 #include "api/ApiAutoDelete.h"
 #include "autodelete/AutoDeleteScreens.h"
+#include "autodelete/RecipientLayout.h"
 #include "autodelete/RecipientScreens.h"
 #include "core/AutoDeleteMailNoticeList.h"
 #include "core/AutoDeleteNoticeSetData.h"
@@ -27,14 +28,14 @@ namespace {
 
 constexpr int kNoticeWidth = 600;
 constexpr int kNoticeHeight = 470;
-constexpr int kListX = 30;
-constexpr int kListY = 150;
-constexpr int kNameWidth = 200;
-constexpr int kAddressWidth = 330;
-constexpr int kListHeight = 200;
+constexpr int kNoticeListX = 30;
+constexpr int kNoticeListY = 150;
+constexpr int kNoticeNameWidth = 200;
+constexpr int kNoticeAddressWidth = 330;
+constexpr int kNoticeListHeight = 200;
 constexpr int kNoticeRowStep = 32;
 constexpr int kNoticeRowHeight = 33;
-constexpr int kCellGap = 6;
+constexpr int kNoticeCellGap = 6;
 const QColor kNoticeTint(238, 247, 248);
 const QColor kMarked(255, 234, 234);
 
@@ -46,18 +47,6 @@ QColor listColour(int row) { return row % 2 == 0 ? kNoticeTint : QColor(Qt::whit
 QString tooltipOf(const QString& text) {
     if (text.size() <= QVDZARN0200WindowController::kTooltipLength) return text;
     return text.left(QVDZARN0200WindowController::kTooltipLength) + QStringLiteral("…");
-}
-
-QVDButton* imageButton(const QString& caption, const char* normal, const char* hover, const char* invalid,
-                       QWidget* parent) {
-    auto* button = new QVDButton(parent);
-    button->setText(caption);
-    button->setTitleColor(Qt::white);
-    button->setNormalImage(imageNamed(normal));
-    button->setHoverImage(imageNamed(hover));
-    if (invalid != nullptr) button->setInvalidImage(imageNamed(invalid));
-    button->setHoverChanged(true);
-    return button;
 }
 
 }  // namespace
@@ -79,29 +68,31 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
 
     auto* title = new QLabel(QStringLiteral("自動削除事前メール通知設定"), formRoot);
     title->setFont(layoutFont(QStringLiteral("Lucida Grande"), 16, true));
-    title->setGeometry(kListX, 14, 540, 28);
+    title->setGeometry(kNoticeListX, 14, 540, 28);
     auto* note =
         new QLabel(QStringLiteral("自動削除が行われる前に、下記の宛先へメールでお知らせします（最大5件）。"), formRoot);
-    note->setGeometry(kListX, 46, 540, 22);
+    note->setGeometry(kNoticeListX, 46, 540, 22);
 
     rdoMailNoticeOn = new QRadioButton(QStringLiteral("通知する"), formRoot);
     rdoMailNoticeOff = new QRadioButton(QStringLiteral("通知しない"), formRoot);
     auto* group = new QButtonGroup(formRoot);
     group->addButton(rdoMailNoticeOn);
     group->addButton(rdoMailNoticeOff);
-    rdoMailNoticeOn->setGeometry(kListX, 78, 120, 24);
-    rdoMailNoticeOff->setGeometry(kListX + 130, 78, 120, 24);
+    rdoMailNoticeOn->setGeometry(kNoticeListX, 78, 120, 24);
+    rdoMailNoticeOff->setGeometry(kNoticeListX + 130, 78, 120, 24);
     rdoMailNoticeOff->setChecked(true);
     QObject::connect(rdoMailNoticeOn, &QRadioButton::clicked, this, [this] { rdoMailNoticeOn_Click(); });
     QObject::connect(rdoMailNoticeOff, &QRadioButton::clicked, this, [this] { rdoMailNoticeOff_Click(); });
 
-    btnFromAddressBook = imageButton(QStringLiteral("アドレス帳から追加"), "imgBtnAddFrmAb", "imgBtnAddFrmAbOv",
-                                     "imgBtnAddFrmAbIvd", formRoot);
-    btnFromAddressBook->setGeometry(kListX, 112, 150, 28);
-    btnInput = imageButton(QStringLiteral("直接入力"), "imgBtnDirInp", "imgBtnDirInpOv", "imgBtnDirInpIvd", formRoot);
-    btnInput->setGeometry(kListX + 160, 112, 110, 28);
-    btnDelete = imageButton(QStringLiteral("削除"), "imgBtnDelSm2", "imgBtnDelSm2Ov", "imgBtnDelSm2Ivd", formRoot);
-    btnDelete->setGeometry(kListX + kNameWidth + kAddressWidth - 70, 112, 70, 28);
+    btnFromAddressBook = autodelete::captionedButton(QStringLiteral("アドレス帳から追加"), "imgBtnAddFrmAb",
+                                                     "imgBtnAddFrmAbOv", "imgBtnAddFrmAbIvd", formRoot);
+    btnFromAddressBook->setGeometry(kNoticeListX, 112, 150, 28);
+    btnInput = autodelete::captionedButton(QStringLiteral("直接入力"), "imgBtnDirInp", "imgBtnDirInpOv",
+                                           "imgBtnDirInpIvd", formRoot);
+    btnInput->setGeometry(kNoticeListX + 160, 112, 110, 28);
+    btnDelete = autodelete::captionedButton(QStringLiteral("削除"), "imgBtnDelSm2", "imgBtnDelSm2Ov", "imgBtnDelSm2Ivd",
+                                            formRoot);
+    btnDelete->setGeometry(kNoticeListX + kNoticeNameWidth + kNoticeAddressWidth - 70, 112, 70, 28);
     QObject::connect(btnFromAddressBook, &QPushButton::clicked, this, [this] { btnFromAddressBook_Click(); });
     QObject::connect(btnInput, &QPushButton::clicked, this, [this] { btnInput_Click(); });
     QObject::connect(btnDelete, &QPushButton::clicked, this, [this] { btnDelete_Click(); });
@@ -112,20 +103,22 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
         header->setAlignment(Qt::AlignCenter);
         header->setStyleSheet(QStringLiteral("background: #dfe8f0; border: 1px solid #b8c4d0;"));
     }
-    lblHeaderName->setGeometry(kListX, kListY, kNameWidth, 24);
-    lblHeaderMailAddress->setGeometry(kListX + kNameWidth, kListY, kAddressWidth, 24);
+    lblHeaderName->setGeometry(kNoticeListX, kNoticeListY, kNoticeNameWidth, 24);
+    lblHeaderMailAddress->setGeometry(kNoticeListX + kNoticeNameWidth, kNoticeListY, kNoticeAddressWidth, 24);
     svMailNoticeUserList = new QScrollArea(formRoot);
-    svMailNoticeUserList->setGeometry(kListX, kListY + 24, kNameWidth + kAddressWidth, kListHeight);
+    svMailNoticeUserList->setGeometry(kNoticeListX, kNoticeListY + 24, kNoticeNameWidth + kNoticeAddressWidth,
+                                      kNoticeListHeight);
     svMailNoticeUserList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* document = new QWidget;
     document->setAutoFillBackground(true);
     document->setPalette(QPalette(Qt::white));
     svMailNoticeUserList->setWidget(document);
 
-    btnCancel = imageButton(QStringLiteral("キャンセル"), "btnCancel", "btnCancelOver", nullptr, formRoot);
+    btnCancel =
+        autodelete::captionedButton(QStringLiteral("キャンセル"), "btnCancel", "btnCancelOver", nullptr, formRoot);
     btnCancel->setTitleColor(Qt::black);
     btnCancel->setGeometry(kNoticeWidth / 2 - 130, kNoticeHeight - 56, 120, 32);
-    btnSet = imageButton(QStringLiteral("設定"), "imgBtnSet", "imgBtnSetOv", "imgBtnSetIvd", formRoot);
+    btnSet = autodelete::captionedButton(QStringLiteral("設定"), "imgBtnSet", "imgBtnSetOv", "imgBtnSetIvd", formRoot);
     btnSet->setGeometry(kNoticeWidth / 2 + 10, kNoticeHeight - 56, 120, 32);
     QObject::connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     QObject::connect(btnSet, &QPushButton::clicked, this, [this] { btnSet_Click(); });
@@ -141,10 +134,7 @@ void QVDZARN0200WindowController::buildWindow(QVDWindow* window) {
 
 void QVDZARN0200WindowController::windowDidLoad() {
     QVDExWindowController::windowDidLoad();
-    QPalette background = window()->palette();
-    background.setBrush(QPalette::Window, QBrush(imageNamed("bgForm")));
-    window()->setPalette(background);
-    window()->setAutoFillBackground(true);
+    setPatternBackground(window(), "bgForm");
     dispNoticeList();
 }
 
@@ -228,7 +218,7 @@ void QVDZARN0200WindowController::dispNoticeList() {
             // The gap before the text is left by the geometry: a label's
             // indent would also push its top-aligned text down.
             const int columnWidth = column == 0 ? lblHeaderName->width() : lblHeaderMailAddress->width();
-            label->setGeometry(x + kCellGap, 0, columnWidth - kCellGap, kNoticeRowHeight);
+            label->setGeometry(x + kNoticeCellGap, 0, columnWidth - kNoticeCellGap, kNoticeRowHeight);
             x += columnWidth;
             (column == 0 ? pair.first : pair.second) = label;
         }

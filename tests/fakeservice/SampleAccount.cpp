@@ -347,6 +347,20 @@ void addAutoDeleteSample(ServiceState& state) {
     area.recipients = {{"sato@example.jp", "佐藤 花子"}, {"suzuki@example.jp", "鈴木 一郎"}};
 }
 
+// The address book the notice's recipients are picked from: two groups and
+// four entries, one of them with two addresses and in both groups.
+void addAddressBookSample(ServiceState& state) {
+    AddressBook& book = state.addressBook;
+    book.groups = {{"G101", "営業部"}, {"G102", "総務部"}};
+    book.entries = {
+        {"ADR101", "青木 美咲", "あおき みさき", {"aoki@example.jp"}, {"G101"}},
+        {"ADR102", "加藤 健", "かとう けん", {"kato@example.jp", "kato.mobile@example.jp"}, {"G101", "G102"}},
+        {"ADR103", "佐々木 優", "ささき ゆう", {"sasaki@example.jp"}, {"G102"}},
+        {"ADR104", "田中 直樹", "たなか なおき", {"tanaka@example.jp"}, {}},
+    };
+    book.counter = 200;
+}
+
 }  // namespace
 
 void addSampleAccount(ServiceState& state) {
@@ -370,6 +384,7 @@ void addSampleAccount(ServiceState& state) {
     // The latest client is the one the demo runs: its update check finds nothing newer.
     state.putWebFile(kVersionFilePath, versionFile(kSampleLatestVersion, "https://www.example/Setup.pkg"));
     addAutoDeleteSample(state);
+    addAddressBookSample(state);
     state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
     state.putWebFile(kMultiplicityFilePath, "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
     state.putWebFile(kFolderIconPath, folderIconPng());
