@@ -1,12 +1,18 @@
 #include "mynumber/EmployeeInputLayout.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "mynumber/BirthYearComboBox.h"
 #include "mynumber/MyNumberViews.h"
+#include "mynumber/QVDZARP0070ImagesView.h"
+#include "mynumber/QVDZARP0070RelationFileView.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
@@ -89,6 +95,85 @@ void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const
         const int index = boxes[i]->findText(parts.value(i));
         boxes[i]->setCurrentIndex(index < 0 ? 0 : index);
     }
+}
+
+NumberArea numberArea() {
+    NumberArea area;
+    QVBoxLayout* rows = nullptr;
+    area.view = block(&rows);
+    area.storedNumber = new QLabel(QStringLiteral("************"));
+    area.storedNumber->setTextFormat(Qt::PlainText);
+    area.storedNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    area.storedNumber->setFixedWidth(130);
+    area.showButton = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
+    area.notSet = new QLabel;
+    area.notSet->setTextFormat(Qt::PlainText);
+    area.notSet->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")), {area.storedNumber, area.showButton, area.notSet}));
+    area.changeOn = new QRadioButton(QStringLiteral("変更する"));
+    area.changeOff = new QRadioButton(QStringLiteral("変更しない"));
+    auto* group = new QButtonGroup(area.view);
+    group->addButton(area.changeOn);
+    group->addButton(area.changeOff);
+    area.changeOff->setChecked(true);
+    area.radios = formRow(fieldTitle(QString()), {area.changeOn, area.changeOff});
+    rows->addWidget(area.radios);
+    area.entry = new QLineEdit;
+    area.entry->setEchoMode(QLineEdit::Password);
+    area.entry->setFixedWidth(170);
+    area.entry->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
+    // Input methods would show the digits while they are composed.
+    area.entry->setAttribute(Qt::WA_InputMethodEnabled, false);
+    area.revealButton = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
+    area.hint = note(QStringLiteral("半角数字12桁"));
+    area.entryRow = formRow(fieldTitle(QString()), {area.entry, area.revealButton, area.hint});
+    rows->addWidget(area.entryRow);
+    area.entryRow->hide();
+    return area;
+}
+
+namespace {
+
+// A list of stacked items in a scroll area; items go before the stretch.
+QScrollArea* stackedList(int height, int spacing, QVBoxLayout** layout) {
+    auto* list = new QScrollArea;
+    list->setWidgetResizable(true);
+    list->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, height);
+    auto* content = new QWidget;
+    *layout = new QVBoxLayout(content);
+    (*layout)->setContentsMargins(2, 2, 2, 2);
+    (*layout)->setSpacing(spacing);
+    (*layout)->addStretch(1);
+    list->setWidget(content);
+    return list;
+}
+
+}  // namespace
+
+AttachmentLists attachmentLists(QVBoxLayout* rows) {
+    AttachmentLists lists;
+    lists.slotList = stackedList(QVDZARP0070ImagesView::kHeight * 2 + 14, 4, &lists.slotLayout);
+    lists.addSlot = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200, 26,
+                               QStringLiteral("身元確認用ファイルを追加"));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {lists.slotList}));
+    rows->addWidget(formRow(fieldTitle(QString()), {lists.addSlot}));
+    lists.rowList = stackedList(QVDZARP0070RelationFileView::kHeight * 3 + 8, 0, &lists.rowLayout);
+    lists.addRows =
+        flowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.rowList}));
+    rows->addWidget(formRow(fieldTitle(QString()), {lists.addRows}));
+    return lists;
+}
+
+bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP0070RelationFileView* row) {
+    auto it = std::find(rows.begin(), rows.end(), row);
+    if (it == rows.end()) return false;
+    rows.erase(it);
+    row->hide();
+    row->deleteLater();
+    unsigned number = 1;
+    for (QVDZARP0070RelationFileView* kept : rows) kept->setTagNo(number++);
+    return true;
 }
 
 QString showCaption() { return QStringLiteral("表示"); }

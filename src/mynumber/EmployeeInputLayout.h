@@ -2,8 +2,12 @@
 
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
@@ -12,6 +16,7 @@ namespace tenmori {
 class QVDButton;
 class QVDComboBox;
 class QVDTextField;
+class QVDZARP0070RelationFileView;
 
 // The building blocks of the employee input form and its family entries:
 // titled rows of controls stacked in blocks, so that a hidden row leaves no
@@ -43,6 +48,42 @@ QWidget* birthdayRow(QVDComboBox** year, QVDComboBox** month, QVDComboBox** day)
 // Selects a stored "yyyy/MM/dd" in the three lists (an unknown part selects
 // "−"); nothing for "".
 void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const QString& birthday);
+
+// A person's number area: the stored number (masked) with its show button
+// or "未設定", the change/keep radios (keep selected) and the hidden entry
+// row (a password-echo field without input methods, its reveal button and
+// hint).
+struct NumberArea {
+    QWidget* view = nullptr;
+    QLabel* storedNumber = nullptr;
+    QVDButton* showButton = nullptr;
+    QLabel* notSet = nullptr;
+    QWidget* radios = nullptr;
+    QRadioButton* changeOn = nullptr;
+    QRadioButton* changeOff = nullptr;
+    QWidget* entryRow = nullptr;
+    QLineEdit* entry = nullptr;
+    QVDButton* revealButton = nullptr;
+    QLabel* hint = nullptr;
+};
+NumberArea numberArea();
+
+// A person's attachments, added to `rows`: the image slot list (two slots
+// high) with its add button, and the related-file list (three rows high)
+// with its add button. New slots and rows go before the layouts' last item.
+struct AttachmentLists {
+    QScrollArea* slotList = nullptr;
+    QVBoxLayout* slotLayout = nullptr;
+    QVDButton* addSlot = nullptr;
+    QScrollArea* rowList = nullptr;
+    QVBoxLayout* rowLayout = nullptr;
+    QVDButton* addRows = nullptr;
+};
+AttachmentLists attachmentLists(QVBoxLayout* rows);
+
+// Takes a released row out of `rows` (deleted later) and numbers the rest
+// from 1; false when it is none of them.
+bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP0070RelationFileView* row);
 
 // The captions of the eye buttons: show, or hide again.
 QString showCaption();

@@ -1,6 +1,5 @@
 #include "mynumber/QVDZARP0070FamilyInputView.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -22,7 +21,6 @@ namespace tenmori {
 
 namespace {
 
-using mynumber::inputform::block;
 using mynumber::inputform::fieldTitle;
 using mynumber::inputform::flowButton;
 using mynumber::inputform::formRow;
@@ -106,69 +104,29 @@ QVDZARP0070FamilyInputView::QVDZARP0070FamilyInputView(QWidget* parent) : QWidge
 QVDZARP0070FamilyInputView::~QVDZARP0070FamilyInputView() { clearSecrets(); }
 
 void QVDZARP0070FamilyInputView::buildNumberArea(QVBoxLayout* rows) {
-    QVBoxLayout* numberRows = nullptr;
-    myNumberView = block(&numberRows);
-    lblEmployeeMyNumber = new QLabel(QLatin1String(kMasked));
-    lblEmployeeMyNumber->setTextFormat(Qt::PlainText);
-    lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    lblEmployeeMyNumber->setFixedWidth(130);
-    btnShowEmployeeMyNumber =
-        flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, mynumber::inputform::showCaption());
-    lblSettingMyNumber = new QLabel;
-    lblSettingMyNumber->setTextFormat(Qt::PlainText);
-    lblSettingMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    numberRows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")),
-                                  {lblEmployeeMyNumber, btnShowEmployeeMyNumber, lblSettingMyNumber}));
-    rdoChangeOn = new QRadioButton(QStringLiteral("変更する"));
-    rdoChangeOff = new QRadioButton(QStringLiteral("変更しない"));
-    auto* group = new QButtonGroup(myNumberView);
-    group->addButton(rdoChangeOn);
-    group->addButton(rdoChangeOff);
-    rdoChangeOff->setChecked(true);
-    rdoButtonKojin = formRow(fieldTitle(QString()), {rdoChangeOn, rdoChangeOff});
-    numberRows->addWidget(rdoButtonKojin);
-    txtkojinNo = new QLineEdit;
-    txtkojinNo->setEchoMode(QLineEdit::Password);
-    txtkojinNo->setFixedWidth(170);
-    txtkojinNo->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
-    // Input methods would show the digits while they are composed.
-    txtkojinNo->setAttribute(Qt::WA_InputMethodEnabled, false);
-    btnTxtkojinNo =
-        flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, mynumber::inputform::showCaption());
-    lbl12Moji = note(QStringLiteral("半角数字12桁"));
-    kojinNoRow = formRow(fieldTitle(QString()), {txtkojinNo, btnTxtkojinNo, lbl12Moji});
-    numberRows->addWidget(kojinNoRow);
-    kojinNoRow->hide();
+    const mynumber::inputform::NumberArea area = mynumber::inputform::numberArea();
+    myNumberView = area.view;
+    lblEmployeeMyNumber = area.storedNumber;
+    btnShowEmployeeMyNumber = area.showButton;
+    lblSettingMyNumber = area.notSet;
+    rdoButtonKojin = area.radios;
+    rdoChangeOn = area.changeOn;
+    rdoChangeOff = area.changeOff;
+    kojinNoRow = area.entryRow;
+    txtkojinNo = area.entry;
+    btnTxtkojinNo = area.revealButton;
+    lbl12Moji = area.hint;
     rows->addWidget(myNumberView);
 }
 
 void QVDZARP0070FamilyInputView::buildAttachments(QVBoxLayout* rows) {
-    svKakuninView = new QScrollArea;
-    svKakuninView->setWidgetResizable(true);
-    svKakuninView->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, QVDZARP0070ImagesView::kHeight * 2 + 14);
-    auto* slotList = new QWidget;
-    kakuninLayout_ = new QVBoxLayout(slotList);
-    kakuninLayout_->setContentsMargins(2, 2, 2, 2);
-    kakuninLayout_->setSpacing(4);
-    kakuninLayout_->addStretch(1);
-    svKakuninView->setWidget(slotList);
-    btnAddKakunin = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200, 26,
-                               QStringLiteral("身元確認用ファイルを追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {svKakuninView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {btnAddKakunin}));
-    flKanrenFilesView = new QScrollArea;
-    flKanrenFilesView->setWidgetResizable(true);
-    flKanrenFilesView->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, QVDZARP0070RelationFileView::kHeight * 3 + 8);
-    auto* files = new QWidget;
-    kanrenLayout_ = new QVBoxLayout(files);
-    kanrenLayout_->setContentsMargins(2, 2, 2, 2);
-    kanrenLayout_->setSpacing(0);
-    kanrenLayout_->addStretch(1);
-    flKanrenFilesView->setWidget(files);
-    flBtnTuika =
-        flowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {flKanrenFilesView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {flBtnTuika}));
+    const mynumber::inputform::AttachmentLists lists = mynumber::inputform::attachmentLists(rows);
+    svKakuninView = lists.slotList;
+    kakuninLayout_ = lists.slotLayout;
+    btnAddKakunin = lists.addSlot;
+    flKanrenFilesView = lists.rowList;
+    kanrenLayout_ = lists.rowLayout;
+    flBtnTuika = lists.addRows;
 }
 
 void QVDZARP0070FamilyInputView::setDelegate(QVDZARP0070FamilyInputViewDelegate* delegate,
@@ -331,14 +289,7 @@ void QVDZARP0070FamilyInputView::openPreviewWindow(const QString& fileServer, co
 }
 
 void QVDZARP0070FamilyInputView::btnFileKaijyo_Click(QVDZARP0070RelationFileView* row) {
-    auto it = std::find(kanrenFilesContentViews_.begin(), kanrenFilesContentViews_.end(), row);
-    if (it == kanrenFilesContentViews_.end()) return;
-    kanrenFilesContentViews_.erase(it);
-    row->hide();
-    row->deleteLater();
-    unsigned number = 1;
-    for (QVDZARP0070RelationFileView* kept : kanrenFilesContentViews_) kept->setTagNo(number++);
-    flBtnTuika->setEnabled(true);
+    if (mynumber::inputform::releaseRelationRow(kanrenFilesContentViews_, row)) flBtnTuika->setEnabled(true);
 }
 
 // ---- checks -------------------------------------------------------------------------

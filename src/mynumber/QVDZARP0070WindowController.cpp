@@ -1,6 +1,5 @@
 #include "mynumber/QVDZARP0070WindowController.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,8 +58,6 @@ using mynumber::inputform::formRow;
 using mynumber::inputform::note;
 using mynumber::inputform::setButtonImages;
 using mynumber::inputform::textField;
-
-const QString kShowCaption = mynumber::inputform::showCaption();
 
 }  // namespace
 
@@ -186,37 +183,18 @@ QWidget* QVDZARP0070WindowController::buildUserInfo(QWidget*) {
 }
 
 QWidget* QVDZARP0070WindowController::buildMyNumber(QWidget*) {
-    QVBoxLayout* rows = nullptr;
-    myNumberView = block(&rows);
-    lblEmployeeMyNumber = new QLabel(QLatin1String(kMaskedNumber));
-    lblEmployeeMyNumber->setTextFormat(Qt::PlainText);
-    lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    lblEmployeeMyNumber->setFixedWidth(130);
-    btnShowEmployeeMyNumber = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, kShowCaption);
-    lblSettingMyNumber = new QLabel;
-    lblSettingMyNumber->setTextFormat(Qt::PlainText);
-    lblSettingMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")),
-                            {lblEmployeeMyNumber, btnShowEmployeeMyNumber, lblSettingMyNumber}));
-    rdoChangeOn = new QRadioButton(QStringLiteral("変更する"));
-    rdoChangeOff = new QRadioButton(QStringLiteral("変更しない"));
-    auto* group = new QButtonGroup(myNumberView);
-    group->addButton(rdoChangeOn);
-    group->addButton(rdoChangeOff);
-    rdoChangeOff->setChecked(true);
-    rdoButtonKojin = formRow(fieldTitle(QString()), {rdoChangeOn, rdoChangeOff});
-    rows->addWidget(rdoButtonKojin);
-    txtkojinNo = new QLineEdit;
-    txtkojinNo->setEchoMode(QLineEdit::Password);
-    txtkojinNo->setFixedWidth(170);
-    txtkojinNo->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
-    // Input methods would show the digits while they are composed.
-    txtkojinNo->setAttribute(Qt::WA_InputMethodEnabled, false);
-    btnTxtkojinNo = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, kShowCaption);
-    lbl12Moji = note(QStringLiteral("半角数字12桁"));
-    kojinNoRow = formRow(fieldTitle(QString()), {txtkojinNo, btnTxtkojinNo, lbl12Moji});
-    rows->addWidget(kojinNoRow);
-    kojinNoRow->hide();
+    const mynumber::inputform::NumberArea area = mynumber::inputform::numberArea();
+    myNumberView = area.view;
+    lblEmployeeMyNumber = area.storedNumber;
+    btnShowEmployeeMyNumber = area.showButton;
+    lblSettingMyNumber = area.notSet;
+    rdoButtonKojin = area.radios;
+    rdoChangeOn = area.changeOn;
+    rdoChangeOff = area.changeOff;
+    kojinNoRow = area.entryRow;
+    txtkojinNo = area.entry;
+    btnTxtkojinNo = area.revealButton;
+    lbl12Moji = area.hint;
     return myNumberView;
 }
 
@@ -244,32 +222,13 @@ QWidget* QVDZARP0070WindowController::buildBirthday(QWidget*) {
 QWidget* QVDZARP0070WindowController::buildRelationInfo(QWidget*) {
     QVBoxLayout* rows = nullptr;
     relationInfoview = block(&rows);
-    svKakuninView = new QScrollArea;
-    svKakuninView->setWidgetResizable(true);
-    svKakuninView->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, QVDZARP0070ImagesView::kHeight * 2 + 14);
-    auto* slotList = new QWidget;
-    kakuninLayout_ = new QVBoxLayout(slotList);
-    kakuninLayout_->setContentsMargins(2, 2, 2, 2);
-    kakuninLayout_->setSpacing(4);
-    kakuninLayout_->addStretch(1);
-    svKakuninView->setWidget(slotList);
-    btnAddKakunin = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200, 26,
-                               QStringLiteral("身元確認用ファイルを追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {svKakuninView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {btnAddKakunin}));
-    flKanrenFilesView = new QScrollArea;
-    flKanrenFilesView->setWidgetResizable(true);
-    flKanrenFilesView->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, QVDZARP0070RelationFileView::kHeight * 3 + 8);
-    auto* files = new QWidget;
-    kanrenLayout_ = new QVBoxLayout(files);
-    kanrenLayout_->setContentsMargins(2, 2, 2, 2);
-    kanrenLayout_->setSpacing(0);
-    kanrenLayout_->addStretch(1);
-    flKanrenFilesView->setWidget(files);
-    flBtnTuika =
-        flowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {flKanrenFilesView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {flBtnTuika}));
+    const mynumber::inputform::AttachmentLists lists = mynumber::inputform::attachmentLists(rows);
+    svKakuninView = lists.slotList;
+    kakuninLayout_ = lists.slotLayout;
+    btnAddKakunin = lists.addSlot;
+    flKanrenFilesView = lists.rowList;
+    kanrenLayout_ = lists.rowLayout;
+    flBtnTuika = lists.addRows;
     return relationInfoview;
 }
 

@@ -265,14 +265,7 @@ QString QVDZARP0070WindowController::relationLabel(const MyNumberFileData& store
 }
 
 void QVDZARP0070WindowController::btnFileKaijyo_Click(QVDZARP0070RelationFileView* row) {
-    auto it = std::find(kanrenFilesContentViews_.begin(), kanrenFilesContentViews_.end(), row);
-    if (it == kanrenFilesContentViews_.end()) return;
-    kanrenFilesContentViews_.erase(it);
-    row->hide();
-    row->deleteLater();
-    unsigned number = 1;
-    for (QVDZARP0070RelationFileView* kept : kanrenFilesContentViews_) kept->setTagNo(number++);
-    flBtnTuika->setEnabled(true);
+    if (mynumber::inputform::releaseRelationRow(kanrenFilesContentViews_, row)) flBtnTuika->setEnabled(true);
 }
 
 void QVDZARP0070WindowController::setLinkEnable(QVDLink* link) { saveFBLink = link; }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <set>
 
 #include "EmployeeInputSupport.h"
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(FamilyInputTest, StoredMembersFillTheirEntries) {
-    auto input = openInput(addRecord(twoMembers()));
+    auto input = openInput(addRecord(twoMembers().identity(2)));
     ASSERT_EQ(input->famillyContentViews().size(), 2u);
     EXPECT_EQ(titles(*input), (std::vector<std::string>{"家族情報1", "家族情報2"}));
     EXPECT_EQ(input->lblFamilyCount->text(), QStringLiteral("2"));
@@ -85,18 +86,22 @@ TEST_F(FamilyInputTest, StoredMembersFillTheirEntries) {
     EXPECT_NE(input->window()->focusWidget(), second->txtkojinNo);
 
     // Every stored slot of the screen has a number of its own.
+    std::vector<const QVDZARP0070ImagesView*> views(input->kakuninContentViews().begin(),
+                                                    input->kakuninContentViews().end());
+    for (const QVDZARP0070FamilyInputView* entry : input->famillyContentViews()) {
+        views.insert(views.end(), entry->kakuninContentViews().begin(), entry->kakuninContentViews().end());
+    }
     std::set<int> numbers;
     int stored = 0;
-    for (const QVDZARP0070FamilyInputView* entry : input->famillyContentViews()) {
-        for (const QVDZARP0070ImagesView* slot : entry->kakuninContentViews()) {
-            if (!std::holds_alternative<mynumber::SlotStored>(slot->content())) continue;
-            ++stored;
-            numbers.insert(slot->buttonNum());
-        }
+    for (const QVDZARP0070ImagesView* view : views) {
+        if (!std::holds_alternative<mynumber::SlotStored>(view->content())) continue;
+        ++stored;
+        numbers.insert(view->buttonNum());
     }
-    for (const QVDZARP0070ImagesView* slot : input->kakuninContentViews()) numbers.insert(slot->buttonNum());
-    EXPECT_EQ(static_cast<int>(numbers.size()), stored + static_cast<int>(input->kakuninContentViews().size()));
-    render(input->window(), "QVDZARP0070Window-family");
+    EXPECT_EQ(stored, 3);
+    EXPECT_EQ(static_cast<int>(numbers.size()), stored);
+    // The whole form, both entries included.
+    render(input->svInputView->widget(), "QVDZARP0070Window-family");
 
     // Show fetches the member's number; the second press masks it without a
     // request.
@@ -313,6 +318,7 @@ TEST_F(FamilyInputTest, TheHandOverSettlesEachNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        closedWith_ = -1;
         test::RecordingMyNumberScreens children({MyNumberScreen::ZARP0071});
         auto input = openInput(addRecord(twoMembers()));
         QVDZARP0070FamilyInputView* first = input->famillyContentViews()[0];
