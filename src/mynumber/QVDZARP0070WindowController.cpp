@@ -1,6 +1,5 @@
 #include "mynumber/QVDZARP0070WindowController.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "core/ResultCodes.h"
 #include "mynumber/BirthYearComboBox.h"
 #include "mynumber/EmployeeInputCodes.h"
+#include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberSecrets.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/Fonts.h"
@@ -42,87 +42,22 @@ struct QVDZARP0070WindowController::DetailAnswer {
 struct QVDZARP0070WindowController::NumberAnswer {
     int code = kOk;
     SecretText number;
+    // A family member's number goes to its entry (gone: dropped).
+    bool forFamily = false;
     QPointer<QWidget> family;
 };
 
 namespace {
 
 constexpr int kFormWidth = QVDZARP0070WindowController::kWidth - 40;
-constexpr int kFieldWidth = 260;
 
-QLabel* fieldTitle(const QString& text, bool required = false) {
-    auto* label = new QLabel(required ? text + QStringLiteral(" ※") : text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
-    label->setFixedWidth(150);
-    return label;
-}
-
-QLabel* note(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11));
-    label->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
-    return label;
-}
-
-QVDTextField* textField(int width = kFieldWidth) {
-    auto* field = new QVDTextField;
-    field->setFixedWidth(width);
-    field->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    return field;
-}
-
-// One row of the form: its title, then its controls.
-QWidget* formRow(QWidget* title, std::initializer_list<QWidget*> controls) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    // Beside a tall list the title stands at its top.
-    int height = 0;
-    for (QWidget* control : controls) height = std::max(height, control->sizeHint().height());
-    if (title != nullptr) layout->addWidget(title, 0, height > 40 ? Qt::AlignTop : Qt::Alignment());
-    for (QWidget* control : controls) layout->addWidget(control);
-    layout->addStretch(1);
-    return row;
-}
-
-QVDButton* flowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
-                      const QString& title = QString()) {
-    QVDButton* button = mynumber::makeImageButton(nullptr, QRectF(0, 0, width, height), normal, invalid, hover, title);
-    button->setFixedSize(width, height);
-    return button;
-}
-
-// The block of the form: a titled box whose rows are stacked; a hidden row
-// leaves no gap.
-QWidget* block(QVBoxLayout** rows) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    *rows = layout;
-    return box;
-}
-
-void selectItem(QVDComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    box->setCurrentIndex(index < 0 ? 0 : index);
-}
-
-// The captions of the two eye buttons: show, or hide again.
-const QString kShowCaption = QStringLiteral("表示");
-const QString kHideCaption = QStringLiteral("非表示");
-
-// An eye button in its show or its hide state.
-void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover) {
-    button->setText(hide ? kHideCaption : kShowCaption);
-    button->setNormalImage(imageNamed(normal));
-    button->setHoverImage(imageNamed(hover));
-    button->setImage(button->getNormalImage());
-    button->update();
-}
+using mynumber::inputform::block;
+using mynumber::inputform::fieldTitle;
+using mynumber::inputform::flowButton;
+using mynumber::inputform::formRow;
+using mynumber::inputform::note;
+using mynumber::inputform::setButtonImages;
+using mynumber::inputform::textField;
 
 }  // namespace
 
@@ -173,6 +108,8 @@ void QVDZARP0070WindowController::buildWindow(QVDWindow* window) {
     lblFamilyCount = new QLabel(QStringLiteral("0"));
     familyRows->addWidget(
         formRow(fieldTitle(QStringLiteral("家族情報")), {lblFamilyCount, note(QStringLiteral("件"))}));
+    familyRows->setSpacing(14);
+    familyLayout_ = familyRows;
     formLayout->addWidget(familyInfoView);
     QVBoxLayout* familyAddRows = nullptr;
     familyAddView = block(&familyAddRows);
@@ -196,6 +133,8 @@ void QVDZARP0070WindowController::buildWindow(QVDWindow* window) {
     outer->addLayout(bottom);
 
     QObject::connect(btnBack, &QVDButton::clicked, this, [this] { btnBack_Click(); });
+    QObject::connect(btnNext, &QVDButton::clicked, this, [this] { btnNextToConfirm_Click(); });
+    QObject::connect(btnAddFamilyInfo, &QVDButton::clicked, this, [this] { btnAddFamilyInfo_Click(); });
     QObject::connect(btnShowEmployeeMyNumber, &QVDButton::clicked, this, [this] { btnShowEmployeeMyNumber_Click(); });
     QObject::connect(btnTxtkojinNo, &QVDButton::clicked, this, [this] { btnKojinNo_Click(); });
     QObject::connect(btnAddKakunin, &QVDButton::clicked, this, [this] { btnAddKakunin_Click(); });
@@ -244,37 +183,18 @@ QWidget* QVDZARP0070WindowController::buildUserInfo(QWidget*) {
 }
 
 QWidget* QVDZARP0070WindowController::buildMyNumber(QWidget*) {
-    QVBoxLayout* rows = nullptr;
-    myNumberView = block(&rows);
-    lblEmployeeMyNumber = new QLabel(QLatin1String(kMaskedNumber));
-    lblEmployeeMyNumber->setTextFormat(Qt::PlainText);
-    lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    lblEmployeeMyNumber->setFixedWidth(130);
-    btnShowEmployeeMyNumber = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, kShowCaption);
-    lblSettingMyNumber = new QLabel;
-    lblSettingMyNumber->setTextFormat(Qt::PlainText);
-    lblSettingMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")),
-                            {lblEmployeeMyNumber, btnShowEmployeeMyNumber, lblSettingMyNumber}));
-    rdoChangeOn = new QRadioButton(QStringLiteral("変更する"));
-    rdoChangeOff = new QRadioButton(QStringLiteral("変更しない"));
-    auto* group = new QButtonGroup(myNumberView);
-    group->addButton(rdoChangeOn);
-    group->addButton(rdoChangeOff);
-    rdoChangeOff->setChecked(true);
-    rdoButtonKojin = formRow(fieldTitle(QString()), {rdoChangeOn, rdoChangeOff});
-    rows->addWidget(rdoButtonKojin);
-    txtkojinNo = new QLineEdit;
-    txtkojinNo->setEchoMode(QLineEdit::Password);
-    txtkojinNo->setFixedWidth(170);
-    txtkojinNo->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
-    // Input methods would show the digits while they are composed.
-    txtkojinNo->setAttribute(Qt::WA_InputMethodEnabled, false);
-    btnTxtkojinNo = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, kShowCaption);
-    lbl12Moji = note(QStringLiteral("半角数字12桁"));
-    kojinNoRow = formRow(fieldTitle(QString()), {txtkojinNo, btnTxtkojinNo, lbl12Moji});
-    rows->addWidget(kojinNoRow);
-    kojinNoRow->hide();
+    const mynumber::inputform::NumberArea area = mynumber::inputform::numberArea();
+    myNumberView = area.view;
+    lblEmployeeMyNumber = area.storedNumber;
+    btnShowEmployeeMyNumber = area.showButton;
+    lblSettingMyNumber = area.notSet;
+    rdoButtonKojin = area.radios;
+    rdoChangeOn = area.changeOn;
+    rdoChangeOff = area.changeOff;
+    kojinNoRow = area.entryRow;
+    txtkojinNo = area.entry;
+    btnTxtkojinNo = area.revealButton;
+    lbl12Moji = area.hint;
     return myNumberView;
 }
 
@@ -295,48 +215,20 @@ QWidget* QVDZARP0070WindowController::buildMailAddress(QWidget*) {
 QWidget* QVDZARP0070WindowController::buildBirthday(QWidget*) {
     QVBoxLayout* rows = nullptr;
     birthdayView = block(&rows);
-    comboBoxBirthYear = new BirthYearComboBox;
-    comboBoxBirthMonth = new QVDComboBox;
-    comboBoxBirthDay = new QVDComboBox;
-    comboBoxBirthYear->setInitializeType(QVDComboBox::Year);
-    comboBoxBirthMonth->setInitializeType(QVDComboBox::Month);
-    comboBoxBirthDay->setInitializeType(QVDComboBox::Day);
-    for (QVDComboBox* box : {comboBoxBirthYear, comboBoxBirthMonth, comboBoxBirthDay}) box->initialize();
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("生年月日")),
-                            {comboBoxBirthYear, note(QStringLiteral("年")), comboBoxBirthMonth,
-                             note(QStringLiteral("月")), comboBoxBirthDay, note(QStringLiteral("日"))}));
+    rows->addWidget(mynumber::inputform::birthdayRow(&comboBoxBirthYear, &comboBoxBirthMonth, &comboBoxBirthDay));
     return birthdayView;
 }
 
 QWidget* QVDZARP0070WindowController::buildRelationInfo(QWidget*) {
     QVBoxLayout* rows = nullptr;
     relationInfoview = block(&rows);
-    svKakuninView = new QScrollArea;
-    svKakuninView->setWidgetResizable(true);
-    svKakuninView->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, QVDZARP0070ImagesView::kHeight * 2 + 14);
-    auto* slotList = new QWidget;
-    kakuninLayout_ = new QVBoxLayout(slotList);
-    kakuninLayout_->setContentsMargins(2, 2, 2, 2);
-    kakuninLayout_->setSpacing(4);
-    kakuninLayout_->addStretch(1);
-    svKakuninView->setWidget(slotList);
-    btnAddKakunin = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200, 26,
-                               QStringLiteral("身元確認用ファイルを追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {svKakuninView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {btnAddKakunin}));
-    flKanrenFilesView = new QScrollArea;
-    flKanrenFilesView->setWidgetResizable(true);
-    flKanrenFilesView->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, QVDZARP0070RelationFileView::kHeight * 3 + 8);
-    auto* files = new QWidget;
-    kanrenLayout_ = new QVBoxLayout(files);
-    kanrenLayout_->setContentsMargins(2, 2, 2, 2);
-    kanrenLayout_->setSpacing(0);
-    kanrenLayout_->addStretch(1);
-    flKanrenFilesView->setWidget(files);
-    flBtnTuika =
-        flowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {flKanrenFilesView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {flBtnTuika}));
+    const mynumber::inputform::AttachmentLists lists = mynumber::inputform::attachmentLists(rows);
+    svKakuninView = lists.slotList;
+    kakuninLayout_ = lists.slotLayout;
+    btnAddKakunin = lists.addSlot;
+    flKanrenFilesView = lists.rowList;
+    kanrenLayout_ = lists.rowLayout;
+    flBtnTuika = lists.addRows;
     return relationInfoview;
 }
 
@@ -370,6 +262,8 @@ void QVDZARP0070WindowController::clearSecrets() {
     kojinNoInput_.reset();
     employeeMyNumber_.reset();
     employeeMyNumber0060_.reset();
+    for (QVDZARP0070FamilyInputView* entry : famillyContentViews_) entry->clearSecrets();
+    inteface0070Lists_.reset();
 }
 
 // ---- loading the record ----------------------------------------------------------
@@ -427,6 +321,9 @@ int QVDZARP0070WindowController::dispScreen(const MyNumberEmployeeDetailData& re
     const bool employee = std::string_view(record.getControlType()) == "0";
     familyInfoView->setVisible(employee);
     familyAddView->setVisible(employee);
+    if (employee) {
+        for (int64_t i = 0; i < record.getFamilyDataCount(); ++i) dispQVDZARP0070FamilyInputView(record, i);
+    }
     svInputView->verticalScrollBar()->setValue(0);
     return 0;
 }
@@ -445,13 +342,8 @@ void QVDZARP0070WindowController::updateLayout(const MyNumberEmployeeDetailData&
     txtEmail->setText(QString::fromUtf8(record.getEmail()));
     txtEmail2->setPlainText(QString::fromUtf8(record.getEmail()));
     txtAddress->setText(QString::fromUtf8(record.getAddress()));
-    const QString birthday = QString::fromUtf8(record.getBirthday());
-    if (!birthday.isEmpty()) {
-        const QStringList parts = birthday.split(QLatin1Char('/'));
-        selectItem(comboBoxBirthYear, parts.value(0));
-        selectItem(comboBoxBirthMonth, parts.value(1));
-        selectItem(comboBoxBirthDay, parts.value(2));
-    }
+    mynumber::inputform::showBirthday(comboBoxBirthYear, comboBoxBirthMonth, comboBoxBirthDay,
+                                      QString::fromUtf8(record.getBirthday()));
 
     employeeMyNumber_.set(record.getMyNumber());
     employeeMyNumber0060_.set(record.getMyNumber());
@@ -472,7 +364,7 @@ void QVDZARP0070WindowController::updateLayout(const MyNumberEmployeeDetailData&
 
     btnAddKakunin->setEnabled(record.getIdentityFileDataCount() < kMaxIdentityFiles &&
                               static_cast<int>(kakuninContentViews_.size()) < kMaxSlots);
-    btnAddFamilyInfo->setEnabled(employee && record.getFamilyDataCount() < kMaxFamilyEntries);
+    btnAddFamilyInfo->setEnabled(employee && static_cast<int>(famillyContentViews_.size()) < kMaxFamilyEntries);
     flBtnTuika->setEnabled(static_cast<int>(kanrenFilesContentViews_.size()) < kMaxRelationFiles);
 }
 
@@ -499,6 +391,7 @@ void QVDZARP0070WindowController::asyncGetMyNumber(const QString& id, QWidget* f
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto answer = std::make_shared<NumberAnswer>();
     answer->family = family;
+    answer->forFamily = family != nullptr;
     const char* idType = family == nullptr ? kMyNumberIdTypeEmployee : kMyNumberIdTypeFamily;
     startWorker(
         [this, id = id.toStdString(), idType, ids, answer] { bwGetMyNumber_DoWork(id, idType, ids, answer.get()); },
@@ -518,10 +411,15 @@ void QVDZARP0070WindowController::bwGetMyNumber_RunWorkerCompleted(NumberAnswer&
         applyMyNumberErrorRule(answer.code);
         return;
     }
-    if (answer.family == nullptr && *answer.number.get() != '\0') {
-        lblEmployeeMyNumber->setText(QString::fromUtf8(answer.number.get()));
-        setNumberShown(true);
+    if (*answer.number.get() == '\0') return;
+    if (answer.forFamily) {
+        if (auto* entry = qobject_cast<QVDZARP0070FamilyInputView*>(answer.family.data())) {
+            entry->showStoredNumber(answer.number.get());
+        }
+        return;
     }
+    lblEmployeeMyNumber->setText(QString::fromUtf8(answer.number.get()));
+    setNumberShown(true);
 }
 
 bool QVDZARP0070WindowController::isChangeSelected() const { return rdoChangeOn->isChecked(); }

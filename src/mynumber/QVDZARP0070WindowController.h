@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/SecretText.h"
+#include "mynumber/EmployeeEditHandOver.h"
 #include "mynumber/MyNumberFileDownloads.h"
 #include "mynumber/QVDMyNumberWindowController.h"
+#include "mynumber/QVDZARP0070FamilyInputView.h"
 #include "mynumber/QVDZARP0070ImagesView.h"
 #include "mynumber/QVDZARP0070RelationFileView.h"
 
@@ -27,7 +29,9 @@ namespace tenmori {
 
 class ClockTimer;
 class FileData;
+class MyNumberFileData;
 class MyNumberEmployeeDetailData;
+class MyNumberPersonBaseData;
 class QVDButton;
 class QVDComboBox;
 class QVDLabel;
@@ -47,7 +51,8 @@ struct SessionIds;
 // downloaded a few at a time; Next waits for the last of them.
 class QVDZARP0070WindowController : public QVDMyNumberWindowController,
                                     public QVDZARP0070ImagesViewDelegate,
-                                    public QVDZARP0070RelationFileViewDelegate {
+                                    public QVDZARP0070RelationFileViewDelegate,
+                                    public QVDZARP0070FamilyInputViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kWidth = 760;
@@ -84,7 +89,7 @@ public:
     void btnShowEmployeeMyNumber_Click();
     // Fetches a stored number: the employee's (`family` null) or a family
     // member's. Nothing while a fetch runs.
-    void asyncGetMyNumber(const QString& id, QWidget* family);
+    void asyncGetMyNumber(const QString& id, QWidget* family) override;
     bool isGetMyNumberBusy() const { return m_bGetMyNumberIsBusy; }
     // Change: the entry opens (focused when the user clicked); keep: it
     // closes and the typed number is dropped.
@@ -100,10 +105,34 @@ public:
     const std::string& controlType() const { return controlType_; }
     const std::string& ifEmployeeId() const { return ifEmployeeId_; }
 
+    // ---- family entries ----------------------------------------------------------
+    // Adds an empty entry (at most ten); Next waits for its names.
+    void btnAddFamilyInfo_Click();
+    const std::vector<QVDZARP0070FamilyInputView*>& famillyContentViews() const { return famillyContentViews_; }
+    // Asks 3241 and removes the entry; the later ones move up a number.
+    void btnClose_Click(QVDZARP0070FamilyInputView* caller) override;
+    void rdoMyNumberChangeOn_CheckedChanged(bool fromUser, QVDZARP0070FamilyInputView* instance) override;
+    void rdoMyNumberChangeOff_CheckedChanged(QVDZARP0070FamilyInputView* instance) override;
+    void btnKojinNo_Click(QVDZARP0070FamilyInputView* instance) override;
+    void familyInputDidChange() override { updateNextButton(); }
+    void openRelationPicker(QVDZARP0070FamilyInputView* caller, int64_t rows) override;
+
     // ---- Next and Back -----------------------------------------------------------
     // The required fields are filled and the family entries complete.
     bool isEnableBtnNextToComfirm();
-    bool checkFamilyInfo() const { return true; }
+    bool checkFamilyInfo() const;
+    // Next: the checks, then the hand-over to the confirmation.
+    void btnNextToConfirm_Click();
+    // Every text field keeps its first line, trimmed.
+    void inputTextBlankCheck();
+    // Checks every value in order; the first failure is shown and its field
+    // focused.
+    bool checkInputValue();
+    // Settles the numbers (change: the typed one; keep: the loaded one) and
+    // hands the form to the confirmation.
+    void createMyNumberEmployeeData();
+    // The hand-over while the confirmation is open (null otherwise).
+    std::shared_ptr<const mynumber::EmployeeHandOver> inteface0070Lists() const { return inteface0070Lists_; }
     // Next's enabled state: the required fields and no stored identity
     // picture still downloading.
     void updateNextButton();
@@ -209,6 +238,19 @@ private:
     void bwLoadImage_RunWorkerCompleted(const PictureAnswer& answer);
     void dispQVDZARP0070ImagesView(const MyNumberEmployeeDetailData& record);
     void dispQVDZARP0070RelationFileView(const MyNumberEmployeeDetailData& record, int64_t index);
+    // Gives a placed slot the person's stored file for it (slot `placed`:
+    // 0 the number file, else identity file placed - 1) and the next number
+    // of the screen; identity pictures are downloaded at once.
+    void placeStoredSlot(QVDZARP0070ImagesView* slot, const MyNumberPersonBaseData& person, int64_t placed);
+    // "owner:path" of a stored related file.
+    QString relationLabel(const MyNumberFileData& stored) const;
+    QVDZARP0070FamilyInputView* addFamilyEntry();
+    void dispQVDZARP0070FamilyInputView(const MyNumberEmployeeDetailData& record, int64_t index);
+    void updateFamilyCount();
+    std::unique_ptr<mynumber::PersonHandOver> employeeHandOver() const;
+    static std::unique_ptr<mynumber::PersonHandOver> familyHandOver(const QVDZARP0070FamilyInputView& entry);
+    void openZARP0071Window();
+    void closedZARP0071Window();
     QVDZARP0070ImagesView* appendSlot();
     QVDZARP0070ImagesView* slotFor(int buttonNum, const QString& fileId) const;
     void setNumberShown(bool shown);
@@ -249,6 +291,10 @@ private:
     std::map<int, std::pair<QString, QPointer<QVDZARP0070ImagesView>>> m_p_cZARP0070OrderList;
     std::vector<QVDZARP0070ImagesView*> kakuninContentViews_;
     std::vector<QVDZARP0070RelationFileView*> kanrenFilesContentViews_;
+    std::vector<QVDZARP0070FamilyInputView*> famillyContentViews_;
+    QVBoxLayout* familyLayout_ = nullptr;
+    QPointer<QVDZARP0070FamilyInputView> m_p_cZARP0070FamilyViewAddRelation;
+    std::shared_ptr<const mynumber::EmployeeHandOver> inteface0070Lists_;
     QVBoxLayout* kakuninLayout_ = nullptr;
     QVBoxLayout* kanrenLayout_ = nullptr;
     int pendingDownloads_ = 0;

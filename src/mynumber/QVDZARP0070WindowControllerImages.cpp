@@ -12,6 +12,7 @@
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/ResultCodes.h"
 #include "mynumber/EmployeeInputCodes.h"
+#include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
@@ -34,19 +35,13 @@ struct QVDZARP0070WindowController::PictureAnswer {
     bool automatic = false;
 };
 
-namespace {
-
-constexpr const char* kSlotTitleNumber = "個人番号確認用ファイル";
-constexpr const char* kSlotTitleIdentity = "身元確認用ファイル";
-
-}  // namespace
-
 // ---- slots --------------------------------------------------------------------------
 
 QVDZARP0070ImagesView* QVDZARP0070WindowController::appendSlot() {
     auto* slot = new QVDZARP0070ImagesView;
     slot->setDelegate(this);
-    slot->setTitle(QString::fromUtf8(kakuninContentViews_.empty() ? kSlotTitleNumber : kSlotTitleIdentity));
+    slot->setTitle(QString::fromUtf8(kakuninContentViews_.empty() ? mynumber::inputform::kSlotTitleNumber
+                                                                  : mynumber::inputform::kSlotTitleIdentity));
     // Before the stretch that keeps the slots at the top.
     kakuninLayout_->insertWidget(kakuninLayout_->count() - 1, slot);
     kakuninContentViews_.push_back(slot);
@@ -57,7 +52,12 @@ QVDZARP0070ImagesView* QVDZARP0070WindowController::appendSlot() {
 void QVDZARP0070WindowController::dispQVDZARP0070ImagesView(const MyNumberEmployeeDetailData& record) {
     const auto placed = static_cast<int64_t>(kakuninContentViews_.size());
     if (placed >= kMaxSlots) return;
-    QVDZARP0070ImagesView* slot = appendSlot();
+    placeStoredSlot(appendSlot(), record, placed);
+    svKakuninView->verticalScrollBar()->setValue(0);
+}
+
+void QVDZARP0070WindowController::placeStoredSlot(QVDZARP0070ImagesView* slot, const MyNumberPersonBaseData& record,
+                                                  int64_t placed) {
     const int buttonNum = nextButtonNum_++;
     const MyNumberFileData* file = placed == 0 ? record.getMyNumberFileData(0) : record.getIdentityFileData(placed - 1);
     if (file != nullptr && *file->getFileId() != '\0') {
@@ -68,7 +68,6 @@ void QVDZARP0070WindowController::dispQVDZARP0070ImagesView(const MyNumberEmploy
         slot->setStoredFile(fileId, QString::fromUtf8(file->getPreviewSupportFile()), buttonNum, placed == 0);
         if (placed > 0) asyncDownloadMyNumberFile(fileId, nullptr, buttonNum);
     }
-    svKakuninView->verticalScrollBar()->setValue(0);
 }
 
 void QVDZARP0070WindowController::addQVDZARP0070ImagesView() {
@@ -85,7 +84,12 @@ QVDZARP0070ImagesView* QVDZARP0070WindowController::slotFor(int buttonNum, const
 }
 
 void QVDZARP0070WindowController::corectionViewPosition(QVDZARP0070ImagesView* view) {
-    if (!kakuninContentViews_.empty() && kakuninContentViews_.front() == view) view->btnDispSwitch->show();
+    // Only a person's first slot has the display switch.
+    bool first = !kakuninContentViews_.empty() && kakuninContentViews_.front() == view;
+    for (const QVDZARP0070FamilyInputView* entry : famillyContentViews_) {
+        first = first || (!entry->kakuninContentViews().empty() && entry->kakuninContentViews().front() == view);
+    }
+    if (first) view->btnDispSwitch->show();
 }
 
 void QVDZARP0070WindowController::alertDrag_Drop(const QString& code, const QString&) {
@@ -146,6 +150,7 @@ void QVDZARP0070WindowController::btnDispToZARP0230_Click(QVDZARP0070ImagesView*
 }
 
 void QVDZARP0070WindowController::btnAddKanrenFile_Click() {
+    m_p_cZARP0070FamilyViewAddRelation = nullptr;
     openZARP0230Window(1, static_cast<int64_t>(kanrenFilesContentViews_.size()));
 }
 
@@ -237,34 +242,30 @@ void QVDZARP0070WindowController::dispQVDZARP0070RelationFileView(const MyNumber
     if (static_cast<int>(kanrenFilesContentViews_.size()) >= kMaxRelationFiles) return;
     const MyNumberFileData* stored = record.getRelationFileData(index);
     if (stored == nullptr) return;
-    FileData file;
-    file.setLoginId(stored->getLoginId());
-    file.setFileId(stored->getFileId());
-    file.setFileIdPath(stored->getFileIdPath());
-    file.setFilePath(stored->getFilePath());
-    file.setAccountId(stored->getAccountId());
-    const ClientPath path = QVDCommon::convertFilePathToClientPath(&file, m_p_cLoginData, m_p_cAutobackupfolderList,
-                                                                   m_p_cManualbackupfolderList);
     auto* row = new QVDZARP0070RelationFileView;
     row->setDelegate(this);
-    row->setFileName(QString::fromUtf8(stored->getLoginId()) + QLatin1Char(':') + path.path,
-                     static_cast<unsigned>(kanrenFilesContentViews_.size() + 1), *stored->getFileIdPath() != '\0',
-                     QString::fromUtf8(stored->getFileId()), QString::fromUtf8(stored->getFolderFlg()),
-                     QString::fromUtf8(stored->getPreviewSupportFile()));
+    row->setFileName(relationLabel(*stored), static_cast<unsigned>(kanrenFilesContentViews_.size() + 1),
+                     *stored->getFileIdPath() != '\0', QString::fromUtf8(stored->getFileId()),
+                     QString::fromUtf8(stored->getFolderFlg()), QString::fromUtf8(stored->getPreviewSupportFile()));
     kanrenLayout_->insertWidget(kanrenLayout_->count() - 1, row);
     kanrenFilesContentViews_.push_back(row);
     flBtnTuika->setEnabled(static_cast<int>(kanrenFilesContentViews_.size()) < kMaxRelationFiles);
 }
 
+QString QVDZARP0070WindowController::relationLabel(const MyNumberFileData& stored) const {
+    FileData file;
+    file.setLoginId(stored.getLoginId());
+    file.setFileId(stored.getFileId());
+    file.setFileIdPath(stored.getFileIdPath());
+    file.setFilePath(stored.getFilePath());
+    file.setAccountId(stored.getAccountId());
+    const ClientPath path = QVDCommon::convertFilePathToClientPath(&file, m_p_cLoginData, m_p_cAutobackupfolderList,
+                                                                   m_p_cManualbackupfolderList);
+    return QString::fromUtf8(stored.getLoginId()) + QLatin1Char(':') + path.path;
+}
+
 void QVDZARP0070WindowController::btnFileKaijyo_Click(QVDZARP0070RelationFileView* row) {
-    auto it = std::find(kanrenFilesContentViews_.begin(), kanrenFilesContentViews_.end(), row);
-    if (it == kanrenFilesContentViews_.end()) return;
-    kanrenFilesContentViews_.erase(it);
-    row->hide();
-    row->deleteLater();
-    unsigned number = 1;
-    for (QVDZARP0070RelationFileView* kept : kanrenFilesContentViews_) kept->setTagNo(number++);
-    flBtnTuika->setEnabled(true);
+    if (mynumber::inputform::releaseRelationRow(kanrenFilesContentViews_, row)) flBtnTuika->setEnabled(true);
 }
 
 void QVDZARP0070WindowController::setLinkEnable(QVDLink* link) { saveFBLink = link; }

@@ -1,0 +1,113 @@
+#include "mynumber/EmployeeInputChecks.h"
+
+#include "core/Messages.h"
+#include "mynumber/EmployeeInputCodes.h"
+#include "ui/Validators.h"
+
+namespace tenmori::mynumber {
+
+namespace {
+
+// What a double quote and a comma are called in the messages.
+constexpr const char* kForbiddenText = "\"(ダブルクォーテーション)と,(カンマ)";
+constexpr int kMyNumberLength = 12;
+constexpr int kEmailLimit = 256;
+
+struct Outcome {
+    int code = 0;
+    QString second;  // the message's second place
+};
+
+Outcome judge(const InputCheck& check) {
+    const QString limit = QString::number(check.limit);
+    switch (check.rule) {
+        case InputRule::Text:
+            switch (isValidString(check.value, check.limit)) {
+                case kInputCharacter:
+                    return {kErrInputForbidden, QString::fromUtf8(kForbiddenText)};
+                case kInputLength:
+                    return {kErrInputTooLong, limit};
+                default:
+                    return {};
+            }
+        case InputRule::FullKana:
+            switch (isValidFullKanaString(check.value, check.limit)) {
+                case kInputCharacter:
+                    return {kErrInputKana, check.label};
+                case kInputLength:
+                    return {kErrInputTooLong, limit};
+                default:
+                    return {};
+            }
+        case InputRule::MyNumber:
+            switch (isValidMyNumber(check.value)) {
+                case kInputLength:
+                    return {kErrMyNumberLength, QString::number(kMyNumberLength)};
+                case kInputCharacter:
+                    return {kErrMyNumberDigits, check.label};
+                case kInputFormat:
+                    return {kErrMyNumberCheckDigit, QString()};
+                default:
+                    return {};
+            }
+        case InputRule::Email:
+            switch (isValidEmail(check.value)) {
+                case kInputLength:
+                    return {kErrInputTooLong, QString::number(kEmailLimit)};
+                case kInputCharacter:
+                    return {kErrInputForbidden, QString::fromUtf8(kForbiddenText)};
+                case kInputFormat:
+                    return {kErrInputEmailForm, QString()};
+                default:
+                    return {};
+            }
+        case InputRule::SameAs:
+            return check.value == check.other ? Outcome{} : Outcome{kErrInputMismatch, QString()};
+        case InputRule::Date:
+            return isValidDateString(check.value) == kInputValid ? Outcome{} : Outcome{kErrInputDate, QString()};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<InputFailure> firstInputFailure(const std::vector<InputCheck>& checks) {
+    for (std::size_t row = 0; row < checks.size(); ++row) {
+        const InputCheck& check = checks[row];
+        if (check.value.isEmpty()) continue;
+        const Outcome outcome = judge(check);
+        if (outcome.code == 0) continue;
+        const QByteArray label = check.label.toUtf8();
+        const QByteArray second = outcome.second.toUtf8();
+        return InputFailure{row, outcome.code,
+                            substituteMessage(getErrorMessage(outcome.code), {label.constData(), second.constData()})};
+    }
+    return std::nullopt;
+}
+
+QString familyFieldLabel(int order, const char* field) {
+    return QStringLiteral("家族情報%1の").arg(order) + QString::fromUtf8(field);
+}
+
+std::vector<InputCheck> familyInputChecks(const PersonInput& person, int order) {
+    return {
+        {person.lastName, InputRule::Text, 50, familyFieldLabel(order, "氏名(姓)"), person.lastNameField, {}},
+        {person.firstName, InputRule::Text, 50, familyFieldLabel(order, "氏名(名)"), person.firstNameField, {}},
+        {person.lastNameKana,
+         InputRule::FullKana,
+         50,
+         familyFieldLabel(order, "氏名カナ(姓)"),
+         person.lastNameKanaField,
+         {}},
+        {person.firstNameKana,
+         InputRule::FullKana,
+         50,
+         familyFieldLabel(order, "氏名カナ(名)"),
+         person.firstNameKanaField,
+         {}},
+        {person.birthday, InputRule::Date, 0, familyFieldLabel(order, "生年月日"), nullptr, {}},
+        {person.myNumber, InputRule::MyNumber, 0, familyFieldLabel(order, "個人番号"), person.myNumberField, {}},
+    };
+}
+
+}  // namespace tenmori::mynumber

@@ -1,0 +1,190 @@
+#include "mynumber/EmployeeInputLayout.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "mynumber/BirthYearComboBox.h"
+#include "mynumber/MyNumberViews.h"
+#include "mynumber/QVDZARP0070ImagesView.h"
+#include "mynumber/QVDZARP0070RelationFileView.h"
+#include "ui/Fonts.h"
+#include "ui/ImageResources.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDComboBox.h"
+#include "ui/QVDTextField.h"
+
+namespace tenmori::mynumber::inputform {
+
+QLabel* fieldTitle(const QString& text, bool required) {
+    auto* label = new QLabel(required ? text + QStringLiteral(" ※") : text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
+    label->setFixedWidth(150);
+    return label;
+}
+
+QLabel* note(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11));
+    label->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
+    return label;
+}
+
+QVDTextField* textField(int width) {
+    auto* field = new QVDTextField;
+    field->setFixedWidth(width);
+    field->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    return field;
+}
+
+QWidget* formRow(QWidget* title, std::initializer_list<QWidget*> controls) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    // Beside a tall list the title stands at its top.
+    int height = 0;
+    for (QWidget* control : controls) height = std::max(height, control->sizeHint().height());
+    if (title != nullptr) layout->addWidget(title, 0, height > 40 ? Qt::AlignTop : Qt::Alignment());
+    for (QWidget* control : controls) layout->addWidget(control);
+    layout->addStretch(1);
+    return row;
+}
+
+QVDButton* flowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
+                      const QString& title) {
+    QVDButton* button = makeImageButton(nullptr, QRectF(0, 0, width, height), normal, invalid, hover, title);
+    button->setFixedSize(width, height);
+    return button;
+}
+
+QWidget* block(QVBoxLayout** rows) {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    *rows = layout;
+    return box;
+}
+
+QWidget* birthdayRow(QVDComboBox** year, QVDComboBox** month, QVDComboBox** day) {
+    *year = new BirthYearComboBox;
+    *month = new QVDComboBox;
+    *day = new QVDComboBox;
+    (*year)->setInitializeType(QVDComboBox::Year);
+    (*month)->setInitializeType(QVDComboBox::Month);
+    (*day)->setInitializeType(QVDComboBox::Day);
+    for (QVDComboBox* box : {*year, *month, *day}) box->initialize();
+    return formRow(
+        fieldTitle(QStringLiteral("生年月日")),
+        {*year, note(QStringLiteral("年")), *month, note(QStringLiteral("月")), *day, note(QStringLiteral("日"))});
+}
+
+void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const QString& birthday) {
+    if (birthday.isEmpty()) return;
+    const QStringList parts = birthday.split(QLatin1Char('/'));
+    QVDComboBox* boxes[] = {year, month, day};
+    for (int i = 0; i < 3; ++i) {
+        const int index = boxes[i]->findText(parts.value(i));
+        boxes[i]->setCurrentIndex(index < 0 ? 0 : index);
+    }
+}
+
+NumberArea numberArea() {
+    NumberArea area;
+    QVBoxLayout* rows = nullptr;
+    area.view = block(&rows);
+    area.storedNumber = new QLabel(QStringLiteral("************"));
+    area.storedNumber->setTextFormat(Qt::PlainText);
+    area.storedNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    area.storedNumber->setFixedWidth(130);
+    area.showButton = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
+    area.notSet = new QLabel;
+    area.notSet->setTextFormat(Qt::PlainText);
+    area.notSet->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")), {area.storedNumber, area.showButton, area.notSet}));
+    area.changeOn = new QRadioButton(QStringLiteral("変更する"));
+    area.changeOff = new QRadioButton(QStringLiteral("変更しない"));
+    auto* group = new QButtonGroup(area.view);
+    group->addButton(area.changeOn);
+    group->addButton(area.changeOff);
+    area.changeOff->setChecked(true);
+    area.radios = formRow(fieldTitle(QString()), {area.changeOn, area.changeOff});
+    rows->addWidget(area.radios);
+    area.entry = new QLineEdit;
+    area.entry->setEchoMode(QLineEdit::Password);
+    area.entry->setFixedWidth(170);
+    area.entry->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
+    // Input methods would show the digits while they are composed.
+    area.entry->setAttribute(Qt::WA_InputMethodEnabled, false);
+    area.revealButton = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
+    area.hint = note(QStringLiteral("半角数字12桁"));
+    area.entryRow = formRow(fieldTitle(QString()), {area.entry, area.revealButton, area.hint});
+    rows->addWidget(area.entryRow);
+    area.entryRow->hide();
+    return area;
+}
+
+namespace {
+
+// A list of stacked items in a scroll area; items go before the stretch.
+QScrollArea* stackedList(int height, int spacing, QVBoxLayout** layout) {
+    auto* list = new QScrollArea;
+    list->setWidgetResizable(true);
+    list->setFixedSize(QVDZARP0070ImagesView::kWidth + 24, height);
+    auto* content = new QWidget;
+    *layout = new QVBoxLayout(content);
+    (*layout)->setContentsMargins(2, 2, 2, 2);
+    (*layout)->setSpacing(spacing);
+    (*layout)->addStretch(1);
+    list->setWidget(content);
+    return list;
+}
+
+}  // namespace
+
+AttachmentLists attachmentLists(QVBoxLayout* rows) {
+    AttachmentLists lists;
+    lists.slotList = stackedList(QVDZARP0070ImagesView::kHeight * 2 + 14, 4, &lists.slotLayout);
+    lists.addSlot = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200, 26,
+                               QStringLiteral("身元確認用ファイルを追加"));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {lists.slotList}));
+    rows->addWidget(formRow(fieldTitle(QString()), {lists.addSlot}));
+    lists.rowList = stackedList(QVDZARP0070RelationFileView::kHeight * 3 + 8, 0, &lists.rowLayout);
+    lists.addRows =
+        flowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.rowList}));
+    rows->addWidget(formRow(fieldTitle(QString()), {lists.addRows}));
+    return lists;
+}
+
+bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP0070RelationFileView* row) {
+    auto it = std::find(rows.begin(), rows.end(), row);
+    if (it == rows.end()) return false;
+    rows.erase(it);
+    row->hide();
+    row->deleteLater();
+    unsigned number = 1;
+    for (QVDZARP0070RelationFileView* kept : rows) kept->setTagNo(number++);
+    return true;
+}
+
+QString showCaption() { return QStringLiteral("表示"); }
+QString hideCaption() { return QStringLiteral("非表示"); }
+
+void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover) {
+    button->setText(hide ? hideCaption() : showCaption());
+    button->setNormalImage(imageNamed(normal));
+    button->setHoverImage(imageNamed(hover));
+    button->setImage(button->getNormalImage());
+    button->update();
+}
+
+}  // namespace tenmori::mynumber::inputform

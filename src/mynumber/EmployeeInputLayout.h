@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace tenmori {
+
+class QVDButton;
+class QVDComboBox;
+class QVDTextField;
+class QVDZARP0070RelationFileView;
+
+// The building blocks of the employee input form and its family entries:
+// titled rows of controls stacked in blocks, so that a hidden row leaves no
+// gap.
+namespace mynumber::inputform {
+
+inline constexpr int kFieldWidth = 260;
+
+// The titles of a person's first image slot and of the others.
+inline constexpr const char* kSlotTitleNumber = "個人番号確認用ファイル";
+inline constexpr const char* kSlotTitleIdentity = "身元確認用ファイル";
+
+// A field's title (150 wide, bold); a required field's ends in " ※".
+QLabel* fieldTitle(const QString& text, bool required = false);
+// A grey hint beside a field.
+QLabel* note(const QString& text);
+QVDTextField* textField(int width = kFieldWidth);
+// One row of the form: its title (may be null), then its controls.
+QWidget* formRow(QWidget* title, std::initializer_list<QWidget*> controls);
+// A picture button of a fixed size.
+QVDButton* flowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
+                      const QString& title = QString());
+// A block whose rows are stacked; `rows` receives its layout.
+QWidget* block(QVBoxLayout** rows);
+
+// The birthday row: the year list (opening at 1980), the month and the day
+// lists, each starting on "−".
+QWidget* birthdayRow(QVDComboBox** year, QVDComboBox** month, QVDComboBox** day);
+// Selects a stored "yyyy/MM/dd" in the three lists (an unknown part selects
+// "−"); nothing for "".
+void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const QString& birthday);
+
+// A person's number area: the stored number (masked) with its show button
+// or "未設定", the change/keep radios (keep selected) and the hidden entry
+// row (a password-echo field without input methods, its reveal button and
+// hint).
+struct NumberArea {
+    QWidget* view = nullptr;
+    QLabel* storedNumber = nullptr;
+    QVDButton* showButton = nullptr;
+    QLabel* notSet = nullptr;
+    QWidget* radios = nullptr;
+    QRadioButton* changeOn = nullptr;
+    QRadioButton* changeOff = nullptr;
+    QWidget* entryRow = nullptr;
+    QLineEdit* entry = nullptr;
+    QVDButton* revealButton = nullptr;
+    QLabel* hint = nullptr;
+};
+NumberArea numberArea();
+
+// A person's attachments, added to `rows`: the image slot list (two slots
+// high) with its add button, and the related-file list (three rows high)
+// with its add button. New slots and rows go before the layouts' last item.
+struct AttachmentLists {
+    QScrollArea* slotList = nullptr;
+    QVBoxLayout* slotLayout = nullptr;
+    QVDButton* addSlot = nullptr;
+    QScrollArea* rowList = nullptr;
+    QVBoxLayout* rowLayout = nullptr;
+    QVDButton* addRows = nullptr;
+};
+AttachmentLists attachmentLists(QVBoxLayout* rows);
+
+// Takes a released row out of `rows` (deleted later) and numbers the rest
+// from 1; false when it is none of them.
+bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP0070RelationFileView* row);
+
+// The captions of the eye buttons: show, or hide again.
+QString showCaption();
+QString hideCaption();
+// An eye button in its show or its hide state.
+void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover);
+
+}  // namespace mynumber::inputform
+}  // namespace tenmori
