@@ -165,6 +165,33 @@ void transfersScene(const DemoRunPtr& run, std::function<void()> done) {
     });
 }
 
+// The MyNumber handling authority, opened from the browser's menu for an
+// administrator of a plan with MyNumber records; pictured once its list has
+// come. The MyNumber menu of the next scene takes its place.
+void myNumberAuthorityScene(const DemoRunPtr& run, std::function<void()> done) {
+    QVDFolderListWindowController* browser = browserOf(*run);
+    if (browser == nullptr) {
+        done();
+        return;
+    }
+    browser->updateMenu();
+    if (!browser->menus.tmiMyNumberAuth->isVisible()) {
+        done();
+        return;
+    }
+    browser->menus.tmiMyNumberAuth->trigger();
+    QPointer<QVDFolderListWindowController> watched = browser;
+    QTimer::singleShot(kSettleMs / 2, run->delegate, [run, watched, done] {
+        if (watched != nullptr) {
+            const auto& screen = watched->childScreen(browser::GroupAScreen::ZARP0010);
+            if (screen != nullptr && screen->isWindowLoaded()) {
+                run->shot(screen->window(), QStringLiteral("mynumber-authority"));
+            }
+        }
+        done();
+    });
+}
+
 // The MyNumber menu, opened from the browser's settings menu when the
 // account may handle MyNumber records; pictured with the other open windows
 // once its employee check has had time to finish.
@@ -218,7 +245,7 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene, myNumberMenuScene, windowsScene, menuScene};
+constexpr Scene kScenes[] = {transfersScene, myNumberAuthorityScene, myNumberMenuScene, windowsScene, menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;

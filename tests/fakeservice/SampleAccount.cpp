@@ -318,6 +318,15 @@ void addMyNumberSample(ServiceState& state, Account& account) {
 
 // Auto-delete: the minutes folder counted from one start date, a proposal
 // due in three days, and two recipients of the notice (which is off).
+// More users of the contract for the MyNumber handling authority: two
+// without it, one with it.
+void addMyNumberAuthUsers(ServiceState& state) {
+    std::vector<MyNumberAuthUser>& users = state.myNumber.authUsers;
+    users.push_back({"SAMPLE-AUTH-0001", "sato", "sato@example.jp", "佐藤 花子", '0'});
+    users.push_back({"SAMPLE-AUTH-0002", "suzuki", "suzuki@example.jp", "鈴木 一郎", '0'});
+    users.push_back({"SAMPLE-AUTH-0003", "takahashi", "takahashi@example.jp", "高橋 美咲", '1'});
+}
+
 void addAutoDeleteSample(ServiceState& state) {
     const StorageNode* my = state.findChild("", "マイフォルダ");
     const StorageNode* minutes = my != nullptr ? state.findChild(my->id, "議事録") : nullptr;
@@ -351,6 +360,7 @@ void addSampleAccount(ServiceState& state) {
     created.plan = '2';
     created.authority = '0';
     addMyNumberSample(state, created);
+    addMyNumberAuthUsers(state);
     const Account account = created;
 
     addMyFolder(state);
