@@ -1,5 +1,6 @@
 #include "app/DemoShots.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <memory>
 
+#include "browser/BrowserMenus.h"
 #include "browser/QVDFolderListWindowController.h"
 #include "core/FileData.h"
 #include "core/LoginData.h"
@@ -165,22 +167,28 @@ void transfersScene(const DemoRunPtr& run, std::function<void()> done) {
     });
 }
 
+// Triggers a menu item of the browser when the browser offers it; the
+// browser, or null (and nothing triggered) when there is none or the item is
+// not offered.
+QVDFolderListWindowController* triggerBrowserItem(const DemoRun& run, QAction* BrowserMenus::*item) {
+    QVDFolderListWindowController* browser = browserOf(run);
+    if (browser == nullptr) return nullptr;
+    browser->updateMenu();
+    QAction* action = browser->menus.*item;
+    if (!action->isVisible()) return nullptr;
+    action->trigger();
+    return browser;
+}
+
 // The MyNumber handling authority, opened from the browser's menu for an
 // administrator of a plan with MyNumber records; pictured once its list has
 // come. The MyNumber menu of the next scene takes its place.
 void myNumberAuthorityScene(const DemoRunPtr& run, std::function<void()> done) {
-    QVDFolderListWindowController* browser = browserOf(*run);
-    if (browser == nullptr) {
+    QPointer<QVDFolderListWindowController> watched = triggerBrowserItem(*run, &BrowserMenus::tmiMyNumberAuth);
+    if (watched == nullptr) {
         done();
         return;
     }
-    browser->updateMenu();
-    if (!browser->menus.tmiMyNumberAuth->isVisible()) {
-        done();
-        return;
-    }
-    browser->menus.tmiMyNumberAuth->trigger();
-    QPointer<QVDFolderListWindowController> watched = browser;
     QTimer::singleShot(kSettleMs / 2, run->delegate, [run, watched, done] {
         if (watched != nullptr) {
             const auto& screen = watched->childScreen(browser::GroupAScreen::ZARP0010);
@@ -196,17 +204,10 @@ void myNumberAuthorityScene(const DemoRunPtr& run, std::function<void()> done) {
 // account may handle MyNumber records; pictured with the other open windows
 // once its employee check has had time to finish.
 void myNumberMenuScene(const DemoRunPtr& run, std::function<void()> done) {
-    QVDFolderListWindowController* browser = browserOf(*run);
-    if (browser == nullptr) {
+    if (triggerBrowserItem(*run, &BrowserMenus::tmiMyNumberInfo) == nullptr) {
         done();
         return;
     }
-    browser->updateMenu();
-    if (!browser->menus.tmiMyNumberInfo->isVisible()) {
-        done();
-        return;
-    }
-    browser->menus.tmiMyNumberInfo->trigger();
     QTimer::singleShot(kSettleMs / 2, run->delegate, [done] { done(); });
 }
 
