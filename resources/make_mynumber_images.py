@@ -233,6 +233,25 @@ def main():
     save("imgMyNoImgRgt", 240, 164, placeholder(240, 164, False))
     save("imgMyNoImgUnSel", 240, 164, placeholder(240, 164, True))
     detail_images()
+    authority_images()
+
+
+def authority_images():
+    """The handling-authority screens' execute and back-to-authorities
+    buttons and the request menu's two large buttons (captions drawn by the
+    screens), and the confirm mode's notice icon."""
+    wide = (
+        ("imgBtnExec", 130, 32, GREEN, GREEN_OVER),
+        ("imgBtnMyNoHngAuthMgt", 220, 32, BLUE, BLUE_OVER),
+    )
+    for name, w, h, colours, over in wide:
+        save(name, w, h, button(w, h, *colours))
+        save(name + "Ov", w, h, button(w, h, *over))
+        save(name + "Ivd", w, h, button(w, h, *GREY))
+    w, h = 300, 48
+    save("imgBtnMyNoCltSitNew", w, h, button(w, h, *GREEN, glyph=envelope_glyph(h, 16)))
+    save("imgBtnMyNoCltSitNewOv", w, h, button(w, h, *GREEN_OVER, glyph=envelope_glyph(h, 16)))
+    save("icnNotification", 24, 24, warning_sign(24))
 
 
 def detail_images():

@@ -1,5 +1,6 @@
 #include "app/DemoShots.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "autodelete/QVDAutoDeleteListWindowController.h"
+#include "browser/BrowserMenus.h"
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/state/FormTable.h"
 #include "core/FileData.h"
@@ -186,21 +188,27 @@ void shotWhenReady(const DemoRunPtr& run, std::function<QWidget*()> ready, const
     });
 }
 
+// Triggers a menu item of the browser when the browser offers it; the
+// browser, or null (and nothing triggered) when there is none or the item is
+// not offered.
+QVDFolderListWindowController* triggerBrowserItem(const DemoRun& run, QAction* BrowserMenus::*item) {
+    QVDFolderListWindowController* browser = browserOf(run);
+    if (browser == nullptr) return nullptr;
+    browser->updateMenu();
+    QAction* action = browser->menus.*item;
+    if (!action->isVisible()) return nullptr;
+    action->trigger();
+    return browser;
+}
+
 // The auto-delete status list from the browser's settings menu, once its
 // first page is loaded. The next screen of its group closes it.
 void autoDeleteListScene(const DemoRunPtr& run, std::function<void()> done) {
-    QVDFolderListWindowController* browser = browserOf(*run);
-    if (browser == nullptr) {
+    QPointer<QVDFolderListWindowController> watched = triggerBrowserItem(*run, &BrowserMenus::tmiAutoDeleteList);
+    if (watched == nullptr) {
         done();
         return;
     }
-    browser->updateMenu();
-    if (!browser->menus.tmiAutoDeleteList->isVisible()) {
-        done();
-        return;
-    }
-    browser->menus.tmiAutoDeleteList->trigger();
-    QPointer<QVDFolderListWindowController> watched(browser);
     shotWhenReady(
         run,
         [watched]() -> QWidget* {
@@ -212,21 +220,34 @@ void autoDeleteListScene(const DemoRunPtr& run, std::function<void()> done) {
         QStringLiteral("QVDAutoDeleteListWindow"), std::move(done));
 }
 
+// The MyNumber handling authority, opened from the browser's menu for an
+// administrator of a plan with MyNumber records; pictured once its list has
+// come. The MyNumber menu of the next scene takes its place.
+void myNumberAuthorityScene(const DemoRunPtr& run, std::function<void()> done) {
+    QPointer<QVDFolderListWindowController> watched = triggerBrowserItem(*run, &BrowserMenus::tmiMyNumberAuth);
+    if (watched == nullptr) {
+        done();
+        return;
+    }
+    QTimer::singleShot(kSettleMs / 2, run->delegate, [run, watched, done] {
+        if (watched != nullptr) {
+            const auto& screen = watched->childScreen(browser::GroupAScreen::ZARP0010);
+            if (screen != nullptr && screen->isWindowLoaded()) {
+                run->shot(screen->window(), QStringLiteral("mynumber-authority"));
+            }
+        }
+        done();
+    });
+}
+
 // The MyNumber menu, opened from the browser's settings menu when the
 // account may handle MyNumber records; pictured with the other open windows
 // once its employee check has had time to finish.
 void myNumberMenuScene(const DemoRunPtr& run, std::function<void()> done) {
-    QVDFolderListWindowController* browser = browserOf(*run);
-    if (browser == nullptr) {
+    if (triggerBrowserItem(*run, &BrowserMenus::tmiMyNumberInfo) == nullptr) {
         done();
         return;
     }
-    browser->updateMenu();
-    if (!browser->menus.tmiMyNumberInfo->isVisible()) {
-        done();
-        return;
-    }
-    browser->menus.tmiMyNumberInfo->trigger();
     QTimer::singleShot(kSettleMs / 2, run->delegate, [done] { done(); });
 }
 
@@ -290,8 +311,9 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberMenuScene,
-                             myNumberListScene, windowsScene,        menuScene};
+constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberAuthorityScene,
+                             myNumberMenuScene, myNumberListScene,   windowsScene,
+                             menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;

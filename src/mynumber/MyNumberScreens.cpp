@@ -1,9 +1,12 @@
 #include "mynumber/MyNumberScreens.h"
 
+#include "mynumber/QVDZARP0010WindowController.h"
+#include "mynumber/QVDZARP0022WindowController.h"
 #include "mynumber/QVDZARP0030WindowController.h"
 #include "mynumber/QVDZARP0050WindowController.h"
 #include "mynumber/QVDZARP0060WindowController.h"
 #include "mynumber/QVDZARP0070WindowController.h"
+#include "mynumber/QVDZARP0090WindowController.h"
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
 #include "mynumber/QVDZARP0120WindowController.h"
@@ -31,10 +34,13 @@ MyNumberScreenTable& MyNumberScreenTable::shared() {
 
 void registerMyNumberScreens(MyNumberScreenTable& table) {
     // One line per screen.
+    table.set(MyNumberScreen::ZARP0010, [] { return makeShared<QVDZARP0010WindowController>(); });
+    table.set(MyNumberScreen::ZARP0022, [] { return makeShared<QVDZARP0022WindowController>(); });
     table.set(MyNumberScreen::ZARP0030, [] { return makeShared<QVDZARP0030WindowController>(); });
     table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
     table.set(MyNumberScreen::ZARP0060, [] { return makeShared<QVDZARP0060WindowController>(); });
     table.set(MyNumberScreen::ZARP0070, [] { return makeShared<QVDZARP0070WindowController>(); });
+    table.set(MyNumberScreen::ZARP0090, [] { return makeShared<QVDZARP0090WindowController>(); });
     table.set(MyNumberScreen::ZARP0100, [] { return makeShared<QVDZARP0100WindowController>(); });
     table.set(MyNumberScreen::ZARP0110, [] { return makeShared<QVDZARP0110WindowController>(); });
     table.set(MyNumberScreen::ZARP0120, [] { return makeShared<QVDZARP0120WindowController>(); });

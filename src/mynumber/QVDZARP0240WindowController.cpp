@@ -1,12 +1,12 @@
 #include "mynumber/QVDZARP0240WindowController.h"
 
-#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListView>
+#include <QScrollArea>
 #include <QTextEdit>
+#include <algorithm>
 #include <cstdio>
 
 #include "api/ApiMyNumber.h"
@@ -20,6 +20,7 @@
 #include "core/SafeSave.h"
 #include "mynumber/CsvOutputRules.h"
 #include "mynumber/MyNumberViews.h"
+#include "mynumber/QVDMyNumberCSVListViewItem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/FolderPicker.h"
 #include "ui/ApplicationDelegate.h"
@@ -37,50 +38,6 @@ namespace tenmori {
 
 using csv_output::kModeColumns;
 using csv_output::kModeTatsuzin;
-
-// One of the two column lists, for its list view: the chooser's rows with
-// their toggles as check boxes.
-class QVDZARP0240WindowController::ColumnListModel : public QAbstractListModel {
-public:
-    ColumnListModel(QVDZARP0240WindowController* owner, CsvColumnChooser::Side side)
-        : QAbstractListModel(owner), owner_(owner), side_(side) {}
-
-    void refresh() {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(columns().size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount()) return {};
-        const CsvColumnChooser::Column& column = columns()[static_cast<size_t>(index.row())];
-        switch (role) {
-            case Qt::DisplayRole:
-                return QString::fromStdString(column.text);
-            case Qt::CheckStateRole:
-                return column.selected ? Qt::Checked : Qt::Unchecked;
-            case Qt::BackgroundRole:
-                return mynumber::rowColour(column.order);
-            default:
-                return {};
-        }
-    }
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!index.isValid() || role != Qt::CheckStateRole) return false;
-        owner_->listViewItemSelected(side_, index.row(), value.toInt() == Qt::Checked);
-        return true;
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
-    }
-
-private:
-    const std::vector<CsvColumnChooser::Column>& columns() const { return owner_->chooser_.columns(side_); }
-
-    QVDZARP0240WindowController* owner_;
-    CsvColumnChooser::Side side_;
-};
 
 struct QVDZARP0240WindowController::ColumnsAnswer {
     std::vector<std::string> savedIds;
@@ -118,13 +75,17 @@ QWidget* group(QWidget* parent, const QRectF& frame) {
     return box;
 }
 
-QListView* columnList(QWidget* parent, const QRectF& frame) {
-    auto* list = new QListView(parent);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setUniformItemSizes(true);
-    list->setStyleSheet(QStringLiteral("QListView::item { height: 28px; }"));
-    list->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
+QScrollArea* columnList(QWidget* parent, const QRectF& frame) {
+    auto* list = new QScrollArea(parent);
+    list->setFrameShape(QFrame::Box);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setWidgetResizable(false);
+    auto* document = new QWidget();
+    document->setAutoFillBackground(true);
+    QPalette white = document->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    document->setPalette(white);
+    list->setWidget(document);
     setWidgetFrame(list, frame);
     return list;
 }
@@ -174,10 +135,6 @@ void QVDZARP0240WindowController::buildWindow(QVDWindow* window) {
     btnDeleteCsvItem->setToolTip(QStringLiteral("削除"));
     btnUp = smallButton(vManualOutputView, QRectF(250, 90, 90, 26), "imgBtnToTpSm", QStringLiteral("上へ"));
     btnDown = smallButton(vManualOutputView, QRectF(250, 50, 90, 26), "imgBtnToDnSm", QStringLiteral("下へ"));
-    leftModel_ = new ColumnListModel(this, CsvColumnChooser::Side::Left);
-    rightModel_ = new ColumnListModel(this, CsvColumnChooser::Side::Right);
-    svCsvItemListLeft->setModel(leftModel_);
-    svCsvItemListRight->setModel(rightModel_);
 
     // The tax package's data check and password.
     vTatsuzinDataInputBackground = group(window, QRectF(kCsvMargin, kCsvGroupBottom, kCsvGroupWidth, kCsvGroupHeight));
@@ -286,9 +243,44 @@ void QVDZARP0240WindowController::btnClose_Click() { closeSelf(true); }
 
 // ---- the column chooser -------------------------------------------------------------
 
+void QVDZARP0240WindowController::fillColumnList(CsvColumnChooser::Side side) {
+    using Item = QVDMyNumberCSVListViewItem;
+    const bool left = side == CsvColumnChooser::Side::Left;
+    QScrollArea* list = left ? svCsvItemListLeft : svCsvItemListRight;
+    std::vector<Item*>& rows = left ? leftRows_ : rightRows_;
+    // The old rows go once their events are over: the toggle that led here
+    // may be one of them.
+    for (Item* row : rows) {
+        row->hide();
+        row->deleteLater();
+    }
+    rows.clear();
+    const std::vector<CsvColumnChooser::Column>& columns = chooser_.columns(side);
+    const int width = list->viewport()->width();
+    const int count = static_cast<int>(columns.size());
+    list->widget()->resize(width, std::max(Item::kPitch * count + 1, list->viewport()->height()));
+    for (int i = 0; i < count; ++i) {
+        const CsvColumnChooser::Column& column = columns[static_cast<size_t>(i)];
+        auto* row = new Item(list->widget());
+        row->setGeometry(0, i * Item::kPitch, width, Item::kHeight);
+        char order[16];
+        std::snprintf(order, sizeof order, "%02d", column.order);
+        row->setCsvItemData({column.key, order, column.text});
+        row->setSelected(column.selected);
+        row->setTag(left ? Item::kTagNotChosen : Item::kTagChosen);
+        row->setDelegate([this](Item& item, bool selected) {
+            listViewItemSelected(
+                item.tag() == Item::kTagNotChosen ? CsvColumnChooser::Side::Left : CsvColumnChooser::Side::Right,
+                item.getOrder(), selected);
+        });
+        row->show();
+        rows.push_back(row);
+    }
+}
+
 void QVDZARP0240WindowController::refreshColumnLists() {
-    leftModel_->refresh();
-    rightModel_->refresh();
+    fillColumnList(CsvColumnChooser::Side::Left);
+    fillColumnList(CsvColumnChooser::Side::Right);
     const CsvColumnChooser::Buttons buttons = chooser_.buttons();
     btnAddCsvItem->setEnabled(buttons.add);
     btnUp->setEnabled(buttons.up);

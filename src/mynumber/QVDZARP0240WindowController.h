@@ -13,7 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QListView;
+class QScrollArea;
 class QTextEdit;
 class QWidget;
 
@@ -21,6 +21,7 @@ namespace tenmori {
 
 class MyNumberEmployeeCSVDownloadData;
 class QVDButton;
+class QVDMyNumberCSVListViewItem;
 class QVDSecureTextView;
 struct SessionIds;
 
@@ -78,6 +79,10 @@ public:
     int mode() const;
     int tatsuzinStatus() const { return m_iOutputCSVTatsuzinDataStatus; }
     const CsvColumnChooser& chooser() const { return chooser_; }
+    // The rows of a column list as shown.
+    const std::vector<QVDMyNumberCSVListViewItem*>& columnRows(CsvColumnChooser::Side side) const {
+        return side == CsvColumnChooser::Side::Left ? leftRows_ : rightRows_;
+    }
     const std::string& tatsuzinDataRequestId() const { return m_p_cTatsuzinDataRequestId; }
 
     // ---- outlets ------------------------------------------------------------------
@@ -90,8 +95,9 @@ public:
     QLabel* lblTargetCount = nullptr;
     QWidget* vManualOutputView = nullptr;
     QCheckBox* btnTitleOutput = nullptr;
-    QListView* svCsvItemListLeft = nullptr;
-    QListView* svCsvItemListRight = nullptr;
+    // The two column lists: one QVDMyNumberCSVListViewItem per column.
+    QScrollArea* svCsvItemListLeft = nullptr;
+    QScrollArea* svCsvItemListRight = nullptr;
     QVDButton* btnAddCsvItem = nullptr;
     QVDButton* btnDeleteCsvItem = nullptr;
     QVDButton* btnUp = nullptr;
@@ -110,7 +116,6 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
-    class ColumnListModel;
     struct ColumnsAnswer;
     struct CheckAnswer;
     struct OutputAnswer;
@@ -142,8 +147,9 @@ private:
     std::atomic<int> m_iOutputCSVCheckTatsuzinDataErrorCode{0};
     std::atomic<bool> m_bOutputCSVIsBusy{false};
     std::atomic<int> m_iOutputCSVErrorCode{0};
-    ColumnListModel* leftModel_ = nullptr;
-    ColumnListModel* rightModel_ = nullptr;
+    void fillColumnList(CsvColumnChooser::Side side);
+    std::vector<QVDMyNumberCSVListViewItem*> leftRows_;
+    std::vector<QVDMyNumberCSVListViewItem*> rightRows_;
 };
 
 }  // namespace tenmori

@@ -8,6 +8,7 @@
 #include "e2e-gui/WorkingDaySupport.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/QVDZARP0030WindowController.h"
+#include "mynumber/QVDZARP0090WindowController.h"
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
 #include "mynumber/QVDZARP0120WindowController.h"
@@ -29,35 +30,6 @@
 namespace tenmori::day {
 
 namespace {
-
-// The request menu, as far as the day needs it until the real one is in
-// the table: its list button opens the request list, which comes back to it
-// with 53.
-class DayRequestMenu : public QVDMyNumberWindowController {
-public:
-    void openList() {
-        auto child =
-            makeChild(MyNumberScreen::ZARP0100, list_, [this] { childClosed(list_, mynumber::kFormRequestMenu); });
-        if (child != nullptr) showChild(*child);
-    }
-    QVDExWindowController* listWindow() const { return list_.get(); }
-
-protected:
-    void buildWindow(QVDWindow* window) override { window->resize(300, 200); }
-
-private:
-    ScreenSlot list_;
-};
-
-class DayRequestMenuInTable {
-public:
-    DayRequestMenuInTable() {
-        MyNumberScreenTable::shared().set(MyNumberScreen::ZARP0090, [] { return makeShared<DayRequestMenu>(); });
-    }
-    ~DayRequestMenuInTable() { registerMyNumberScreens(); }
-    DayRequestMenuInTable(const DayRequestMenuInTable&) = delete;
-    DayRequestMenuInTable& operator=(const DayRequestMenuInTable&) = delete;
-};
 
 constexpr const char* kDayTitle = "2024年度 個人番号の収集（追加）";
 constexpr const char* kDayPurpose = "給与所得の源泉徴収票作成事務のため\n扶養控除等（異動）申告書の作成事務のため";
@@ -190,7 +162,6 @@ void WorkingDay::myNumberRequests(Client& client) {
     QVDFolderListWindowController* browser = client.browser();
     ASSERT_NE(browser, nullptr);
     const int prompts = prompter.count();
-    DayRequestMenuInTable requestMenuInTable;
     browser->updateMenu();
     browser->menus.tmiMyNumberInfo->trigger();
     const auto menu =
@@ -200,11 +171,13 @@ void WorkingDay::myNumberRequests(Client& client) {
     test::settleEvents();
     ASSERT_TRUE(menu->btnFrom_ZARP0090->isEnabled());
     QTest::mouseClick(menu->btnFrom_ZARP0090, Qt::LeftButton);
-    auto* requestMenu = dynamic_cast<DayRequestMenu*>(menu->zarp0090Window());
+    auto* requestMenu = dynamic_cast<QVDZARP0090WindowController*>(menu->zarp0090Window());
     ASSERT_NE(requestMenu, nullptr);
-    requestMenu->openList();
+    test::settleEvents();
+    EXPECT_TRUE(requestMenu->isVisible());
+    QTest::mouseClick(requestMenu->btnFrom_ZARP0100, Qt::LeftButton);
 
-    auto* list = dynamic_cast<QVDZARP0100WindowController*>(requestMenu->listWindow());
+    auto* list = dynamic_cast<QVDZARP0100WindowController*>(requestMenu->zarp0100Window());
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitFor([&] { return !list->isMyNumberRequestListBusy(); })) << requestLog();
     test::settleEvents();
@@ -253,8 +226,8 @@ void WorkingDay::myNumberRequests(Client& client) {
     // Back to the request menu, then to the MyNumber menu.
     QTest::mouseClick(list->btnBack, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return requestMenu->isVisible(); }));
-    EXPECT_EQ(requestMenu->listWindow(), nullptr);
-    requestMenu->closeSelf(true, mynumber::kFormMenu);
+    EXPECT_EQ(requestMenu->zarp0100Window(), nullptr);
+    QTest::mouseClick(requestMenu->btnBack, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return menu->isVisible() && !menu->isMyNumberEmployeeListBusy(); }));
     EXPECT_EQ(prompter.count(), prompts);
 

@@ -489,6 +489,9 @@ protected:
     }
 
     void runDay(bool drops);
+    // The MyNumber handling authority (WorkingDayMyNumberAuthority_test.cpp):
+    // granted to a user of the contract.
+    void myNumberAuthority(Client& client);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
     // The security area (WorkingDaySecurity_test.cpp): a manual-backup and an

@@ -427,6 +427,7 @@ void WorkingDay::runDay(bool drops) {
     }
 
     // ---- the MyNumber menu from the browser's settings menu -----------------------------
+    myNumberAuthority(*client);
     myNumberMenu(*client);
     myNumberRequests(*client);
 

@@ -216,8 +216,9 @@ void authList(const httplib::Request& request, httplib::Response& response, Rout
     if (context.requireSession(request, response) == nullptr) return;
     const MyNumberState& state = context.state().myNumber;
     const auto [first, last] = pageOf(request, state.authUsers.size());
-    std::string xml = "<users count=\"" + std::to_string(last - first) + "\" total=\"" +
-                      std::to_string(state.authUsers.size()) + "\">\n";
+    const size_t total = state.authTotal >= 0 ? static_cast<size_t>(state.authTotal) : state.authUsers.size();
+    std::string xml =
+        "<users count=\"" + std::to_string(last - first) + "\" total=\"" + std::to_string(total) + "\">\n";
     for (size_t i = first; i < last; ++i) {
         const MyNumberAuthUser& user = state.authUsers[i];
         xml += "<user>\n";
@@ -245,6 +246,8 @@ void authChange(const httplib::Request& request, httplib::Response& response, Ro
             return;
         }
         user->authority = action == "release" ? '0' : '1';
+        // The user's own information follows.
+        if (Account* account = context.state().findAccount(accountId)) account->myNumberAuth = user->authority;
     }
 }
 

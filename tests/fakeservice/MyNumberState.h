@@ -73,6 +73,8 @@ struct MyNumberAuthUser {
 // The MyNumber part of the stand-in's state.
 struct MyNumberState {
     std::vector<MyNumberAuthUser> authUsers;
+    // The total the authority list announces; -1: the number of authUsers.
+    int64_t authTotal = -1;
     std::vector<std::string> employeeOrder;  // ids in registration order
     std::unordered_map<std::string, MyNumberEmployee> employees;
     std::unordered_map<std::string, MyNumberStoredFile> files;

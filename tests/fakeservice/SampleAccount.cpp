@@ -322,6 +322,15 @@ void addRequestPurposeSample(ServiceState& state) {
                      "給与所得の源泉徴収票作成事務のため\n扶養控除等（異動）申告書の作成事務のため");
 }
 
+// More users of the contract for the MyNumber handling authority: two
+// without it, one with it.
+void addMyNumberAuthUsers(ServiceState& state) {
+    std::vector<MyNumberAuthUser>& users = state.myNumber.authUsers;
+    users.push_back({"SAMPLE-AUTH-0001", "sato", "sato@example.jp", "佐藤 花子", '0'});
+    users.push_back({"SAMPLE-AUTH-0002", "suzuki", "suzuki@example.jp", "鈴木 一郎", '0'});
+    users.push_back({"SAMPLE-AUTH-0003", "takahashi", "takahashi@example.jp", "高橋 美咲", '1'});
+}
+
 // Auto-delete: the minutes folder counted from one start date, a proposal
 // due in three days, and two recipients of the notice (which is off).
 void addAutoDeleteSample(ServiceState& state) {
@@ -372,6 +381,7 @@ void addSampleAccount(ServiceState& state) {
     created.authority = '0';
     addMyNumberSample(state, created);
     addRequestPurposeSample(state);
+    addMyNumberAuthUsers(state);
     const Account account = created;
 
     addMyFolder(state);
