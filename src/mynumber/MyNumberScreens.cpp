@@ -1,11 +1,18 @@
 #include "mynumber/MyNumberScreens.h"
 
 #include "mynumber/QVDZARP0030WindowController.h"
+#include "mynumber/QVDZARP0040WindowController.h"
 #include "mynumber/QVDZARP0050WindowController.h"
 #include "mynumber/QVDZARP0060WindowController.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
+#include "mynumber/QVDZARP0210WindowController.h"
+#include "mynumber/QVDZARP0211WindowController.h"
+#include "mynumber/QVDZARP0212WindowController.h"
+#include "mynumber/QVDZARP0220WindowController.h"
+#include "mynumber/QVDZARP0221WindowController.h"
+#include "mynumber/QVDZARP0222WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
 #include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/QVDZARP0260WindowController.h"
@@ -23,11 +30,18 @@ MyNumberScreenTable& MyNumberScreenTable::shared() {
 void registerMyNumberScreens(MyNumberScreenTable& table) {
     // One line per screen.
     table.set(MyNumberScreen::ZARP0030, [] { return makeShared<QVDZARP0030WindowController>(); });
+    table.set(MyNumberScreen::ZARP0040, [] { return makeShared<QVDZARP0040WindowController>(); });
     table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
     table.set(MyNumberScreen::ZARP0060, [] { return makeShared<QVDZARP0060WindowController>(); });
     table.set(MyNumberScreen::ZARP0070, [] { return makeShared<QVDZARP0070WindowController>(); });
     table.set(MyNumberScreen::ZARP0100, [] { return makeShared<QVDZARP0100WindowController>(); });
     table.set(MyNumberScreen::ZARP0110, [] { return makeShared<QVDZARP0110WindowController>(); });
+    table.set(MyNumberScreen::ZARP0210, [] { return makeShared<QVDZARP0210WindowController>(); });
+    table.set(MyNumberScreen::ZARP0211, [] { return makeShared<QVDZARP0211WindowController>(); });
+    table.set(MyNumberScreen::ZARP0212, [] { return makeShared<QVDZARP0212WindowController>(); });
+    table.set(MyNumberScreen::ZARP0220, [] { return makeShared<QVDZARP0220WindowController>(); });
+    table.set(MyNumberScreen::ZARP0221, [] { return makeShared<QVDZARP0221WindowController>(); });
+    table.set(MyNumberScreen::ZARP0222, [] { return makeShared<QVDZARP0222WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
     table.set(MyNumberScreen::ZARP0250, [] { return makeShared<QVDZARP0250WindowController>(); });
     table.set(MyNumberScreen::ZARP0260, [] { return makeShared<QVDZARP0260WindowController>(); });

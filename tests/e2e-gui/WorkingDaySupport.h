@@ -506,6 +506,9 @@ protected:
 
     // The collection-request steps (WorkingDayMyNumberRequests_test.cpp).
     void myNumberRequests(Client& client);
+    // Registering employees by hand and from a CSV file
+    // (WorkingDayMyNumberRegistration_test.cpp).
+    void myNumberRegistration(Client& client);
 
     // The restore and history steps (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);
