@@ -99,6 +99,7 @@ QVDZARP0210AddEmployeeFamilyView::QVDZARP0210AddEmployeeFamilyView(QWidget* pare
     layout->addWidget(caption(QStringLiteral("生年月日")), 3, 0);
     layout->addLayout(birthday, 3, 1, 1, 3);
     layout->setColumnStretch(3, 1);
+    layout->setRowStretch(4, 1);
     setStyleSheet(QStringLiteral("#familyBlock { background: rgba(255, 255, 255, 170); }"));
     setAttribute(Qt::WA_StyledBackground, true);
 

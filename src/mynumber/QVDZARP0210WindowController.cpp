@@ -69,7 +69,6 @@ void QVDZARP0210WindowController::buildWindow(QVDWindow* window) {
     svInputView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("inputForm"));
-    form->setAttribute(Qt::WA_TranslucentBackground, true);
     auto* rows = new QVBoxLayout(form);
     rows->setContentsMargins(0, 0, 12, 0);
     rows->setSpacing(10);
@@ -271,6 +270,9 @@ void QVDZARP0210WindowController::btnAddFamilyInfo_Click() {
         view->setDelegate(this);
         familyLayout_->addWidget(view);
         familyViews_.push_back(view);
+        // Shown at once, so that the form grows before the block is scrolled to.
+        view->show();
+        familyLayout_->activate();
         view->resetLayout();
         view->txtLastName->setFocus(Qt::OtherFocusReason);
         svInputView->ensureWidgetVisible(view);

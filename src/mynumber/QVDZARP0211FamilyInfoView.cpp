@@ -27,6 +27,7 @@ QVDZARP0211FamilyInfoView::QVDZARP0211FamilyInfoView(QWidget* parent) : QWidget(
     layout->addWidget(mynumber::makeFieldTitle(QStringLiteral("生年月日")), 3, 0);
     layout->addWidget(lblBirthday, 3, 1);
     layout->setColumnStretch(1, 1);
+    layout->setRowStretch(4, 1);
 }
 
 void QVDZARP0211FamilyInfoView::setLayoutWith(const MyNumberEmployeeFamilyData& member, int order) {

@@ -53,7 +53,6 @@ void QVDZARP0211WindowController::buildWindow(QVDWindow* window) {
     svInputView->setFrameShape(QFrame::NoFrame);
     svInputView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* page = new QWidget;
-    page->setAttribute(Qt::WA_TranslucentBackground, true);
     auto* rows = new QVBoxLayout(page);
     rows->setContentsMargins(0, 0, 12, 0);
     rows->setSpacing(10);

@@ -75,6 +75,11 @@ void QVDZARP0221WindowController::windowDidLoad() {
 }
 
 void QVDZARP0221WindowController::updateLayout(bool errors) {
+    // After refused rows the lead says why nothing was imported.
+    lblMsgConfirm->setText(
+        errors
+            ? QStringLiteral("以下のエラーのため取り込みできませんでした。CSVファイルを修正して選択し直してください。")
+            : QStringLiteral("以下のデータを取り込みます。よろしければ「実行」を押してください。"));
     lblErrorDetail->setVisible(errors);
     lblMsgErrShowTop20->setVisible(errors);
     btnExecute->setEnabled(!errors);

@@ -61,6 +61,7 @@ protected:
 // empty employee form.
 TEST_F(RegistrationConfirmTest, SendsTheRecordAndContinuesOnAnEmptyForm) {
     openFilledForm();
+    test::settleLayouts();
     render(form_->window(), "QVDZARP0210Window-family");
     QVDZARP0211WindowController* confirm = next();
     ASSERT_NE(confirm, nullptr);
@@ -73,6 +74,7 @@ TEST_F(RegistrationConfirmTest, SendsTheRecordAndContinuesOnAnEmptyForm) {
     EXPECT_EQ(blocks[0]->lblTitle->text(), QStringLiteral("家族情報1"));
     EXPECT_EQ(blocks[0]->lblFullName->text(), QStringLiteral("山田 花子"));
     EXPECT_EQ(blocks[1]->lblFullNameKana->text(), QStringLiteral("ヤマダ ジロウ"));
+    test::settleLayouts();
     render(confirm->window(), "QVDZARP0211Window");
 
     confirm->btnExecute_Click();

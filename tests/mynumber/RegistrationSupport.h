@@ -71,6 +71,12 @@ inline std::vector<std::pair<std::string, std::string>> formFields(const std::st
     return fields;
 }
 
+// Lets the layouts of newly shown blocks reach the scroll areas (each level
+// posts its request to the next) before a render.
+inline void settleLayouts() {
+    for (int i = 0; i < 6; ++i) settleEvents();
+}
+
 class RegistrationFixture : public MyNumberFixture {
 protected:
     void TearDown() override {
