@@ -21,24 +21,6 @@
 
 namespace tenmori::day {
 
-namespace {
-
-// Employees on the stand-in with this control number, and their family
-// members.
-std::pair<int, size_t> storedEmployee(const std::string& controlNumber) {
-    return svc().withState([&](fake::ServiceState& s) {
-        std::pair<int, size_t> found{0, 0};
-        for (const auto& [id, e] : s.myNumber.employees) {
-            if (e.controlNumber != controlNumber) continue;
-            ++found.first;
-            found.second = e.families.size();
-        }
-        return found;
-    });
-}
-
-}  // namespace
-
 void WorkingDay::myNumberRegistration(Client& client) {
     SCOPED_TRACE("MyNumber registration");
     QVDFolderListWindowController* browser = client.browser();
@@ -48,6 +30,19 @@ void WorkingDay::myNumberRegistration(Client& client) {
     const std::string tag =
         std::to_string(svc().withState([](fake::ServiceState& s) { return s.myNumber.employees.size(); }));
     const std::string manualNumber = "M" + tag;
+    // Employees on the stand-in with a control number, and their family
+    // members.
+    const auto storedEmployee = [](const std::string& controlNumber) {
+        return svc().withState([&](fake::ServiceState& s) {
+            std::pair<int, size_t> found{0, 0};
+            for (const auto& [id, e] : s.myNumber.employees) {
+                if (e.controlNumber != controlNumber) continue;
+                ++found.first;
+                found.second = e.families.size();
+            }
+            return found;
+        });
+    };
     browser->updateMenu();
     browser->menus.tmiMyNumberInfo->trigger();
     const auto menu =
@@ -101,7 +96,7 @@ void WorkingDay::myNumberRegistration(Client& client) {
         const std::string sato = "\x8D\xB2\x93\xA1";
         const std::string satoKana = "\x83\x54\x83\x67\x83\x45";
         std::string csv;
-        for (const std::string& n : {"1", "2"}) {
+        for (const char* n : {"1", "2"}) {
             csv += "0,S" + tag + "-" + n + "," + sato + ",\x89\xd4," + satoKana + ",\x83\x4A," + "sato" + n +
                    "@example.jp\r\n";
         }
@@ -127,17 +122,18 @@ void WorkingDay::myNumberRegistration(Client& client) {
     }
 
     ASSERT_TRUE(waitFor([&] { return menu->zarp0050Window() != nullptr; }));
-    EXPECT_TRUE(registration->isClosed());
+    EXPECT_EQ(menu->zarp0040Window(), nullptr);
     auto* list = dynamic_cast<QVDZARP0050WindowController*>(menu->zarp0050Window());
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitFor([&] { return list->isVisible() && !list->isMyNumberEmployeeListBusy(); })) << requestLog();
     test::settleEvents();
-    std::vector<std::string> numbers;
+    QStringList numbers;
     const EmployeeListModel& rows = list->model();
-    for (int i = 0; i < rows.count(); ++i)
+    for (int i = 0; i < rows.count(); ++i) {
         numbers.push_back(rows.row(i).texts[EmployeeListModel::kColumnControlNumber]);
+    }
     for (const std::string& expected : {manualNumber, "S" + tag + "-1", "S" + tag + "-2"}) {
-        EXPECT_NE(std::find(numbers.begin(), numbers.end(), expected), numbers.end()) << expected;
+        EXPECT_TRUE(numbers.contains(QString::fromStdString(expected))) << expected;
     }
     EXPECT_EQ(prompter.count(), prompts);
 
