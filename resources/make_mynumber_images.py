@@ -216,8 +216,6 @@ def main():
         save(name + "Ivd", w, h, button(w, h, *GREY))
     w, h = 110, 26
     switches = (
-        ("imgBtnMyNoDisp", False),
-        ("imgBtnMyNoHd", True),
         ("imgBtnInpWhDisp", False),
         ("imgBtnInpWhHide", True),
     )
@@ -237,11 +235,10 @@ def main():
 
 
 def authority_images():
-    """The handling-authority screens' execute and back-to-authorities
-    buttons and the request menu's two large buttons (captions drawn by the
+    """The handling-authority screens' back-to-authorities button (its
+    execute button is the registration screens' one) and the request menu's two large buttons (captions drawn by the
     screens), and the confirm mode's notice icon."""
     wide = (
-        ("imgBtnExec", 130, 32, GREEN, GREEN_OVER),
         ("imgBtnMyNoHngAuthMgt", 220, 32, BLUE, BLUE_OVER),
     )
     for name, w, h, colours, over in wide:
@@ -270,21 +267,18 @@ def detail_images():
         ("imgBtnDnyStat", 130, 32, red, red_over),
         ("imgBtnEdt", 130, 32, GREEN, GREEN_OVER),
         ("imgBtnDel", 130, 32, red, red_over),
-        ("imgBtnMyNoNext", 130, 32, GREEN, GREEN_OVER),
-        ("imgBtnMyNoRgt", 130, 32, GREEN, GREEN_OVER),
-        ("imgBtnMyNoImp", 130, 32, GREEN, GREEN_OVER),
-        ("imgBtnAddFam", 150, 26, BLUE, BLUE_OVER),
-        ("imgBtnFileSel", 110, 26, BLUE, BLUE_OVER),
-        ("imgBtnMyNoRgtMnu", 300, 48, GREEN, GREEN_OVER),
-        ("imgBtnMyNoCsvImp", 300, 48, BLUE, BLUE_OVER),
+        ("imgBtnExec", 120, 32, GREEN, GREEN_OVER),
+        ("imgBtnChsFrPc", 170, 26, BLUE, BLUE_OVER),
+        ("imgBtnEmpOwrRgtMnu", 200, 36, BLUE, BLUE_OVER),
+        ("imgBtnShMngScrn", 200, 36, GREEN, GREEN_OVER),
+        ("imgBtnContCrt", 150, 36, GREEN, GREEN_OVER),
+        ("imgBtnEmpMnlRgt", 300, 48, GREEN, GREEN_OVER),
+        ("imgBtnEmpCsvImp", 300, 48, BLUE, BLUE_OVER),
     )
     for name, w, h, colours, over in wide:
         save(name, w, h, button(w, h, *colours))
         save(name + "Ov", w, h, button(w, h, *over))
         save(name + "Ivd", w, h, button(w, h, *GREY))
-    w, h = 20, 20
-    save("imgBtnFamClose", w, h, button(w, h, *red, glyph=cross_small(w, h)))
-    save("imgBtnFamCloseOv", w, h, button(w, h, *red_over, glyph=cross_small(w, h)))
     save("iconWaring", 24, 24, warning_sign(24))
 
 

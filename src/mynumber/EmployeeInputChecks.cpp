@@ -8,10 +8,7 @@ namespace tenmori::mynumber {
 
 namespace {
 
-// What a double quote and a comma are called in the messages.
-constexpr const char* kForbiddenText = "\"(ダブルクォーテーション)と,(カンマ)";
 constexpr int kMyNumberLength = 12;
-constexpr int kEmailLimit = 256;
 
 struct Outcome {
     int code = 0;
@@ -24,7 +21,7 @@ Outcome judge(const InputCheck& check) {
         case InputRule::Text:
             switch (isValidString(check.value, check.limit)) {
                 case kInputCharacter:
-                    return {kErrInputForbidden, QString::fromUtf8(kForbiddenText)};
+                    return {kErrInputForbidden, QString::fromUtf8(kRefusedCharacters)};
                 case kInputLength:
                     return {kErrInputTooLong, limit};
                 default:
@@ -55,7 +52,7 @@ Outcome judge(const InputCheck& check) {
                 case kInputLength:
                     return {kErrInputTooLong, QString::number(kEmailLimit)};
                 case kInputCharacter:
-                    return {kErrInputForbidden, QString::fromUtf8(kForbiddenText)};
+                    return {kErrInputForbidden, QString::fromUtf8(kRefusedCharacters)};
                 case kInputFormat:
                     return {kErrInputEmailForm, QString()};
                 default:
@@ -108,6 +105,70 @@ std::vector<InputCheck> familyInputChecks(const PersonInput& person, int order) 
         {person.birthday, InputRule::Date, 0, familyFieldLabel(order, "生年月日"), nullptr, {}},
         {person.myNumber, InputRule::MyNumber, 0, familyFieldLabel(order, "個人番号"), person.myNumberField, {}},
     };
+}
+
+// ---- the registration form's items ----
+
+namespace {
+
+InputCheckFailure failure(int code, const InputCheckItem& item, std::initializer_list<const char*> arguments) {
+    return {code, substituteMessage(getErrorMessage(code), arguments), item.focus, -1};
+}
+
+InputCheckFailure checkOne(const InputCheckItem& item) {
+    const char* label = item.label.c_str();
+    const std::string limit = std::to_string(item.limit);
+    switch (item.validator) {
+        case InputValidator::Text:
+            switch (isValidString(item.text, item.limit)) {
+                case kInputLength:
+                    return failure(kErrInputTooLong, item, {label, limit.c_str()});
+                case kInputCharacter:
+                    return failure(kErrInputForbidden, item, {label, kRefusedCharacters});
+                default:
+                    return {};
+            }
+        case InputValidator::FullKana:
+            switch (isValidFullKanaString(item.text, item.limit)) {
+                case kInputLength:
+                    return failure(kErrInputTooLong, item, {label, limit.c_str()});
+                case kInputCharacter:
+                    return failure(kErrInputKana, item, {label});
+                default:
+                    return {};
+            }
+        case InputValidator::Email:
+            switch (isValidEmail(item.text)) {
+                case kInputLength:
+                    return failure(kErrInputTooLong, item, {label, std::to_string(kEmailLimit).c_str()});
+                case kInputCharacter:
+                    return failure(kErrInputForbidden, item, {label, kRefusedCharacters});
+                case kInputFormat:
+                    return failure(kErrInputEmailForm, item, {label});
+                default:
+                    return {};
+            }
+        case InputValidator::SameAs:
+            return item.text == item.other ? InputCheckFailure{} : failure(kErrInputMismatch, item, {label});
+        case InputValidator::Date:
+            return isValidDateString(item.text) == kInputValid ? InputCheckFailure{}
+                                                               : failure(kErrInputDate, item, {label});
+    }
+    return {};
+}
+
+}  // namespace
+
+InputCheckFailure checkInputItems(std::span<const InputCheckItem> items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (isEmpty(items[i].text)) continue;
+        InputCheckFailure found = checkOne(items[i]);
+        if (found.code != 0) {
+            found.index = static_cast<int>(i);
+            return found;
+        }
+    }
+    return {};
 }
 
 }  // namespace tenmori::mynumber

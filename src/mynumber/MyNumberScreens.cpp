@@ -3,6 +3,7 @@
 #include "mynumber/QVDZARP0010WindowController.h"
 #include "mynumber/QVDZARP0022WindowController.h"
 #include "mynumber/QVDZARP0030WindowController.h"
+#include "mynumber/QVDZARP0040WindowController.h"
 #include "mynumber/QVDZARP0050WindowController.h"
 #include "mynumber/QVDZARP0060WindowController.h"
 #include "mynumber/QVDZARP0070WindowController.h"
@@ -17,6 +18,12 @@
 #include "mynumber/QVDZARP0132WindowController.h"
 #include "mynumber/QVDZARP0140WindowController.h"
 #include "mynumber/QVDZARP0141WindowController.h"
+#include "mynumber/QVDZARP0210WindowController.h"
+#include "mynumber/QVDZARP0211WindowController.h"
+#include "mynumber/QVDZARP0212WindowController.h"
+#include "mynumber/QVDZARP0220WindowController.h"
+#include "mynumber/QVDZARP0221WindowController.h"
+#include "mynumber/QVDZARP0222WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
 #include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/QVDZARP0260WindowController.h"
@@ -37,6 +44,7 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0010, [] { return makeShared<QVDZARP0010WindowController>(); });
     table.set(MyNumberScreen::ZARP0022, [] { return makeShared<QVDZARP0022WindowController>(); });
     table.set(MyNumberScreen::ZARP0030, [] { return makeShared<QVDZARP0030WindowController>(); });
+    table.set(MyNumberScreen::ZARP0040, [] { return makeShared<QVDZARP0040WindowController>(); });
     table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
     table.set(MyNumberScreen::ZARP0060, [] { return makeShared<QVDZARP0060WindowController>(); });
     table.set(MyNumberScreen::ZARP0070, [] { return makeShared<QVDZARP0070WindowController>(); });
@@ -51,6 +59,12 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0132, [] { return makeShared<QVDZARP0132WindowController>(); });
     table.set(MyNumberScreen::ZARP0140, [] { return makeShared<QVDZARP0140WindowController>(); });
     table.set(MyNumberScreen::ZARP0141, [] { return makeShared<QVDZARP0141WindowController>(); });
+    table.set(MyNumberScreen::ZARP0210, [] { return makeShared<QVDZARP0210WindowController>(); });
+    table.set(MyNumberScreen::ZARP0211, [] { return makeShared<QVDZARP0211WindowController>(); });
+    table.set(MyNumberScreen::ZARP0212, [] { return makeShared<QVDZARP0212WindowController>(); });
+    table.set(MyNumberScreen::ZARP0220, [] { return makeShared<QVDZARP0220WindowController>(); });
+    table.set(MyNumberScreen::ZARP0221, [] { return makeShared<QVDZARP0221WindowController>(); });
+    table.set(MyNumberScreen::ZARP0222, [] { return makeShared<QVDZARP0222WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
     table.set(MyNumberScreen::ZARP0250, [] { return makeShared<QVDZARP0250WindowController>(); });
     table.set(MyNumberScreen::ZARP0260, [] { return makeShared<QVDZARP0260WindowController>(); });

@@ -61,7 +61,10 @@ enum class MyNumberScreen : int {
     ZARP0141 = 141,  // request cancel completion
     ZARP0210 = 210,  // manual registration
     ZARP0211 = 211,  // registration confirmation
-    ZARP0220 = 220,  // CSV import
+    ZARP0212 = 212,  // registration completion
+    ZARP0220 = 220,  // CSV import: file choice
+    ZARP0221 = 221,  // CSV import: the import
+    ZARP0222 = 222,  // CSV import: completion
     ZARP0230 = 230,  // folder-tree picker
     ZARP0231 = 231,  // search picker
     ZARP0232 = 232,  // tag choice

@@ -146,7 +146,7 @@ void QVDZARP0010WindowController::buildWindow(QVDWindow* window) {
     btnBack->setTitleColor(QColor(64, 64, 64));
     btnNextToConfirm = mynumber::makeImageButton(window, QRectF(kWidth / 2.0 + 20, 18, 110, 30), "imgButtonNext",
                                                  nullptr, "imgButtonNextOver", QStringLiteral("次へ"));
-    btnExecute = mynumber::makeImageButton(window, QRectF(kWidth / 2.0 + 20, 17, 130, 32), "imgBtnExec",
+    btnExecute = mynumber::makeImageButton(window, QRectF(kWidth / 2.0 + 20, 17, 120, 32), "imgBtnExec",
                                            "imgBtnExecIvd", "imgBtnExecOv", QStringLiteral("実行"));
 
     connect(btnClose, &QVDButton::clicked, this, [this] { btnClose_Click(); });

@@ -41,7 +41,7 @@ RequestTableModel* makeRequestListModel(QObject* parent) {
     return new RequestTableModel(std::move(columns), std::move(buttons), parent);
 }
 
-QString text(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
+QString requestFieldText(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
 
 }  // namespace
 
@@ -264,14 +264,14 @@ int QVDZARP0100WindowController::dispScreen(const MyNumberRequestList& list) {
     for (int i = 0; i < count; ++i) {
         const MyNumberRequestListData* request = list.getMyNumberRequestListData(i);
         const std::string purpose = request->getPurpose() != nullptr ? request->getPurpose() : "";
-        const QString created = text(request->getCreateDate()).left(10);
+        const QString created = requestFieldText(request->getCreateDate()).left(10);
         RequestTableModel::Row row;
-        row.texts = {text(request->getTitle()),
+        row.texts = {requestFieldText(request->getTitle()),
                      QString::fromStdString(request_rules::purposeSummary(purpose)),
-                     text(request->getRequestEnd()),
+                     requestFieldText(request->getRequestEnd()),
                      created,
-                     text(request->getRegistrationCount()) + QStringLiteral("件／") + text(request->getRequestCount()) +
-                         QStringLiteral("件"),
+                     requestFieldText(request->getRegistrationCount()) + QStringLiteral("件／") +
+                         requestFieldText(request->getRequestCount()) + QStringLiteral("件"),
                      QString()};
         if (request->getCancel() != '0') row.note = QStringLiteral("取り消し済み");
         const request_rules::RequestRowButtons shown =

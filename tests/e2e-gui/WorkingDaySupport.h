@@ -517,6 +517,9 @@ protected:
     void myNumberRequests(Client& client);
     void myNumberNewRequest(QVDZARP0100WindowController* list);
     void myNumberRequestChangeAndCancel(QVDZARP0100WindowController* list);
+    // Registering employees by hand and from a CSV file
+    // (WorkingDayMyNumberRegistration_test.cpp).
+    void myNumberRegistration(Client& client);
 
     // The restore and history steps (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);

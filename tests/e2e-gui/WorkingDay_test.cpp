@@ -429,6 +429,7 @@ void WorkingDay::runDay(bool drops) {
     // ---- the MyNumber menu from the browser's settings menu -----------------------------
     myNumberAuthority(*client);
     myNumberMenu(*client);
+    myNumberRegistration(*client);
     myNumberRequests(*client);
 
     // ---- the evening: exit from the menu with nothing running --------------------------

@@ -1,6 +1,8 @@
 // MyNumber administration: handling authorities, collection requests,
 // employees with family members and attachments, individual numbers,
 // previews, and the employee CSV import and outputs.
+#include <iconv.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -693,6 +695,29 @@ std::vector<std::string> csvFields(const std::string& line) {
 }
 
 // Rows: control_type,control_number,last_name,first_name,last_name_kana,first_name_kana,email.
+// The text of an imported CSV as UTF-8: the service takes files in UTF-8 or
+// in Shift-JIS (windows-31j); bytes that are neither stay as they are.
+std::string importedText(const std::string& bytes) {
+    const auto convert = [&bytes](const char* from, std::string* out) {
+        iconv_t cd = iconv_open("UTF-8", from);
+        if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+        std::string in = bytes;
+        out->assign(in.size() * 3 + 4, '\0');
+        char* inPtr = in.data();
+        size_t inLeft = in.size();
+        char* outPtr = out->data();
+        size_t outLeft = out->size();
+        const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
+        iconv_close(cd);
+        out->resize(out->size() - outLeft);
+        return ok;
+    };
+    std::string converted;
+    if (convert("UTF-8", &converted)) return bytes;
+    if (convert("CP932", &converted)) return converted;
+    return bytes;
+}
+
 void csvImport(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
     MyNumberState& state = context.state().myNumber;
@@ -701,7 +726,7 @@ void csvImport(const httplib::Request& request, httplib::Response& response, Rou
         response.status = 400;
         return;
     }
-    std::string text = upload->content;
+    std::string text = importedText(upload->content);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     std::vector<std::pair<size_t, std::vector<std::string>>> rows;  // line number, fields
     size_t lineNumber = 0;

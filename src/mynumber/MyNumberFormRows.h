@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QLabel;
+class QWidget;
+
+namespace tenmori {
+
+class QVDButton;
+class QVDComboBox;
+class QVDTextField;
+class QVDTextView;
+
+// The rows of the MyNumber forms laid out top to bottom: a bold field title
+// (with " ※" for a required field), the field and a grey note beside it.
+namespace mynumber {
+
+QLabel* makeFieldTitle(const QString& text, bool required = false);
+QLabel* makeNote(const QString& text);
+QVDTextField* makeFormField(int width);
+// A plain 13-point value label (the confirmation screens).
+QLabel* makeValueLabel(const QString& text = QString());
+// One row: the title (may be null), then the controls, then free space.
+QWidget* makeFormRow(QWidget* title, std::initializer_list<QWidget*> controls);
+// A picture button of a fixed size for a laid-out form.
+QVDButton* makeFlowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
+                          const QString& title = QString());
+
+// The chosen item's text of a date list; empty while its first item (no
+// choice) is shown.
+QString chosenComboText(const QVDComboBox* box);
+
+// The typing rule of an e-mail confirmation field, run on each change: a
+// tab typed at the end is removed and the focus moves to `next`; a line
+// break is removed and the whole text selected; a text that would become
+// empty takes `*lastAccepted` back. `*lastAccepted` keeps the result.
+void applyEmailConfirmationTyping(QVDTextView* field, QString* lastAccepted, QWidget* next);
+
+}  // namespace mynumber
+}  // namespace tenmori
