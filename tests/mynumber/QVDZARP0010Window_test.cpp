@@ -24,7 +24,7 @@ namespace {
 
 using Authority = QVDZARP0010WindowController;
 using Row = QVDMyNumberListViewItem;
-constexpr const char* kListPath = "/service/qvd/mynumber/mynumber_auth/list";
+constexpr const char* kAuthListPath = "/service/qvd/mynumber/mynumber_auth/list";
 constexpr const char* kUpdatePath = "/service/qvd/mynumber/mynumber_auth";
 
 class AuthorityTest : public test::AuthorityFixture {
@@ -88,7 +88,7 @@ TEST_F(AuthorityTest, PagesDrawnFromOneAnswer) {
         addAuthUsers(c.users);
         svc().withState([&](fake::ServiceState& s) { return s.myNumber.authTotal = c.announced; });
         auto authority = openAuthority();
-        const auto lists = requestsMatching(kListPath);
+        const auto lists = requestsMatching(kAuthListPath);
         ASSERT_EQ(lists.size(), 1u);
         const QUrlQuery query(QString::fromStdString(lists[0].query));
         EXPECT_EQ(value(query, "limit"), "0");
@@ -109,7 +109,7 @@ TEST_F(AuthorityTest, PagesDrawnFromOneAnswer) {
         EXPECT_EQ(paging.btnPagingBack->isEnabled(), c.lastPage > 1);
         EXPECT_FALSE(paging.btnPagingNext->isEnabled());
         // Pages come from memory.
-        EXPECT_EQ(requestsMatching(kListPath).size(), 1u);
+        EXPECT_EQ(requestsMatching(kAuthListPath).size(), 1u);
         EXPECT_EQ(prompter.count(), 0);
         finish(authority);
     }
@@ -175,7 +175,7 @@ TEST_F(AuthorityTest, TicksAcrossPagesAreSentAsOneUpdate) {
     EXPECT_EQ(authority->zarp0022Window(), nullptr);
     EXPECT_TRUE(authority->isVisible());
     EXPECT_FALSE(authority->isClosed());
-    EXPECT_EQ(requestsMatching(kListPath).size(), 1u);
+    EXPECT_EQ(requestsMatching(kAuthListPath).size(), 1u);
     EXPECT_EQ(authority->rowOfLoginId("user002")->lblOldMyNumberAuth->text(), "✓");
     EXPECT_FALSE(authority->rowOfLoginId("user002")->isAuthChanged());
     finish(authority);
@@ -274,7 +274,7 @@ TEST_F(AuthorityTest, FailuresOfTheListFetch) {
         settings_.setTerminalAuthId("TERM-1");
         forceLogout_ = c.forceLogout;
         closedWith_ = -1;
-        svc().injectFault(kListPath, 1, c.fault);
+        svc().injectFault(kAuthListPath, 1, c.fault);
         auto authority = openAuthority(c.menuStart);
         EXPECT_EQ(prompter.codes(), c.shown);
         EXPECT_EQ(authority->isClosed(), c.closes);
