@@ -183,6 +183,18 @@ void myNumberMenuScene(const DemoRunPtr& run, std::function<void()> done) {
     QTimer::singleShot(kSettleMs / 2, run->delegate, [done] { done(); });
 }
 
+// The backup settings, opened from the browser's "設定" item; pictured with
+// the other open windows once its destination has been fetched.
+void backupSettingsScene(const DemoRunPtr& run, std::function<void()> done) {
+    QVDFolderListWindowController* browser = browserOf(*run);
+    if (browser == nullptr) {
+        done();
+        return;
+    }
+    browser->menus.tmiSettings->trigger();
+    QTimer::singleShot(kSettleMs / 2, run->delegate, [done] { done(); });
+}
+
 // Every open window of the client.
 void windowsScene(const DemoRunPtr& run, std::function<void()> done) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -218,7 +230,7 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene, myNumberMenuScene, windowsScene, menuScene};
+constexpr Scene kScenes[] = {transfersScene, myNumberMenuScene, backupSettingsScene, windowsScene, menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;
