@@ -1,10 +1,13 @@
-// The working day's backup steps: a local folder is configured for the
-// automatic backup before the day starts; at its scheduled minute the
+// The working day's backup steps: the first login sets up the automatic
+// backup of a local folder through the three setup steps; at its scheduled minute the
 // schedule starts its run through the session's registry, the user asks to
 // quit while it runs and is asked about the backup, and the run leaves the
 // folder on the service byte for byte and one completed run in the history.
 #include <atomic>
 
+#include "backup/QVDBackupTimingInputWindowController.h"
+#include "backup/QVDFromFolderInputWindowController.h"
+#include "backup/QVDToFolderInputWindowController.h"
 #include "core/BackupFolderData.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
@@ -27,42 +30,57 @@ constexpr int kBackupMinute = 0;
 std::string backupSource() { return test::testRoot() + "/day-backup/" + kBackupSourceName; }
 }  // namespace
 
-void WorkingDay::backupConfigured() {
+void WorkingDay::backupSourceWritten() {
     const std::string local = backupSource();
     fs::remove_all(fs::path(local).parent_path());
     fs::create_directories(local + "/2024年度/空");
     test::writeWholeFile(local + "/2024年度/売上.csv", "月,売上\n4月,120\n");
     test::writeWholeFile(local + "/請求書.pdf", binaryBytes(700 * 1024, 5));
     test::writeWholeFile(local + "/空.txt", "");
+}
 
-    const std::string areaId = childId("", kBackupArea);
-    ASSERT_FALSE(areaId.empty());
-    BackupSettings backup(accountId().c_str());
-    ASSERT_EQ(backup.load(), kOk);
-    backup.setAutoBackupFlg(true);
-    backup.setBackupTimingFlg('1');
-    backup.setBackupTimingHour(1, kBackupHour);
-    backup.setBackupTimingMin(1, kBackupMinute);
-    for (int slot = 2; slot <= 3; ++slot) {
-        backup.setBackupTimingHour(slot, 99);
-        backup.setBackupTimingMin(slot, 99);
-    }
-    backup.setToFolderId(areaId.c_str());
-    BackupFolderData folder;
-    folder.setFolderPath(local.c_str());
-    folder.setAddDate("20240110080000");
-    ASSERT_EQ(backup.addBackupFolderData(&folder), kOk);
-    ASSERT_EQ(backup.save(), kOk);
-    // The client ran until the day's start: no scheduled time was missed.
+void WorkingDay::backupSetup(Client& client, int tries) {
+    SCOPED_TRACE("backup setup");
+    // This computer has no backup settings yet: the folder loading hands over
+    // to the setup's first step.
+    ASSERT_TRUE(waitFor([&] { return client.app->topWindow(TopWindow::ToFolderInput) != nullptr; }))
+        << requestLog() << " prompts " << prompter.count();
+    const auto destination =
+        std::dynamic_pointer_cast<QVDToFolderInputWindowController>(client.app->topWindow(TopWindow::ToFolderInput));
+    ASSERT_NE(destination, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !destination->isBusy(); }));
+    EXPECT_TRUE(destination->btnSkip->isVisible());
+    destination->txtFolderName->setText(QString::fromUtf8(kBackupArea));
+    QTest::mouseClick(destination->btnNext, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return destination->fromFolderInputScreen() != nullptr; })) << requestLog();
+    EXPECT_EQ(requestsTo("GET", "/service/qvd/defaultfolder"), tries);
+
+    QVDFromFolderInputWindowController* source = destination->fromFolderInputScreen();
+    picker.answerNext(QString::fromStdString(backupSource()));
+    QTest::mouseClick(source->btnSelectFolder, Qt::LeftButton);
+    ASSERT_TRUE(source->btnNext->isEnabled()) << " prompts " << prompter.count();
+    QTest::mouseClick(source->btnNext, Qt::LeftButton);
+    QVDBackupTimingInputWindowController* timing = source->backupTimingInputScreen();
+    ASSERT_NE(timing, nullptr);
+    // Every day at the minute the scheduled step moves the clock to.
+    timing->setSlot(0, kBackupHour, kBackupMinute);
+    prompter.answerNext(true);
+    QTest::mouseClick(timing->btnComplete, Qt::LeftButton);
+    EXPECT_EQ(prompter.count(), 1);
+    prompter.clear();
+    EXPECT_TRUE(destination->isClosed());
+
+    BackupSettings saved(accountId().c_str());
+    ASSERT_EQ(saved.load(), kOk);
+    EXPECT_TRUE(saved.isInitialized());
+    EXPECT_TRUE(saved.getAutoBackupFlg());
+    EXPECT_EQ(saved.getToFolderId(), childId("", kBackupArea));
+    ASSERT_EQ(saved.getBackupFolderDataCount(), 1);
+    EXPECT_EQ(std::string(saved.getBackupFolderData(0)->getFolderPath()), backupSource());
+    EXPECT_EQ(saved.getBackupTimingHour(1), kBackupHour);
+    EXPECT_EQ(saved.getBackupTimingMin(1), kBackupMinute);
     ActiveTime active(accountId().c_str());
-    const QDateTime now = clock.now();
-    active.setYear(now.date().year());
-    active.setMonth(now.date().month());
-    active.setDay(now.date().day());
-    active.setHour(now.time().hour());
-    active.setMinute(now.time().minute());
-    active.setSecond(now.time().second());
-    ASSERT_EQ(active.save(), kOk);
+    EXPECT_EQ(active.load(), kOk);
 }
 
 void WorkingDay::scheduledBackup(Client& client, int tries) {
