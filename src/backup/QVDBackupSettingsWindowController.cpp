@@ -396,7 +396,13 @@ int QVDBackupSettingsWindowController::dispFromFolderList() {
     m_p_lblStatusList.clear();
     m_p_lnkExecList.clear();
     const QList<QWidget*> rows = m_p_viewFromFolderList->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) delete *it;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        // A row's own link may be the one whose click redraws the list: the
+        // old rows go once the click has returned.
+        (*it)->hide();
+        (*it)->setParent(nullptr);
+        (*it)->deleteLater();
+    }
     const int count = m_p_cBackupSettings != nullptr ? m_p_cBackupSettings->getBackupFolderDataCount() : 0;
     // The rows take the list's width, less the scroll bar when they need one.
     const bool scrolls = kRowHeight * count > pnlFromFolderList->height();
@@ -503,7 +509,9 @@ void QVDBackupSettingsWindowController::lnkExec_LinkClicked(int row) {
         }
     }
     if (isBackuping()) {
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrAutobackupRunning), nullptr, "errno", errno);
+        if (!id.empty()) {
+            writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrAutobackupRunning), nullptr, "errno", errno);
+        }
         QVDCommon::displayError(kErrAutobackupRunning);
         return;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <filesystem>
 
 #include "backup/BackupSettingsFixture.h"
@@ -199,8 +200,15 @@ TEST_F(BackupSettingsWindowTest, ReleasingAFolderAsksWithItsPath) {
     window->lnkRelease_LinkClicked(0);
     EXPECT_TRUE(prompts.last().text.startsWith(QString::fromStdString(only)));
     EXPECT_EQ(savedSettings()->getBackupFolderDataCount(), 1);
+    // Clicked as the user clicks it: the list is drawn again under the link.
+    QVDLink* release = nullptr;
+    for (QVDLink* link : window->window()->findChildren<QVDLink*>()) {
+        if (link->text() == QStringLiteral("設定解除")) release = link;
+    }
+    ASSERT_NE(release, nullptr);
     prompts.answerNext(true);
-    window->lnkRelease_LinkClicked(0);
+    QTest::mouseClick(release, Qt::LeftButton);
+    settleEvents();
     EXPECT_EQ(savedSettings()->getBackupFolderDataCount(), 0);
     EXPECT_TRUE(window->execLinks().empty());
     EXPECT_TRUE(window->autoBackupShown());
