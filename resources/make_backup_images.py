@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the backup screens' own images into resources/images/: the paging
-buttons of the backup run window. Uses the drawing helpers of make_images.py;
+buttons of the backup run window, and the buttons and yes/no switches of the
+backup settings window and the setup steps (their titles are drawn over
+them). Uses the drawing helpers of make_images.py;
 run it again after changing a shape and commit the PNGs. With --qrc it prints
 the names for resources/backup.qrc."""
 
@@ -9,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_images as mi  # noqa: E402
+import make_notice_images as mn  # noqa: E402
 
 
 def g_chevrons(direction, width, height):
@@ -23,6 +26,14 @@ def g_chevrons(direction, width, height):
 
 
 PAGING = {"imgButtonListPrev": -1, "imgButtonListNext": 1}
+# Buttons with a title drawn over them: name, size, normal and hover colours,
+# and whether a disabled look ("2") is drawn too.
+TITLED = [
+    ("imgButtonChange", 72, 28, "blue", False),
+    ("imgButtonSettingsComplete", 110, 30, "blue", True),
+    ("imgButtonSkip", 110, 30, "grey", False),
+]
+SWITCHES = {"imgSwitchYesNoYes": True, "imgSwitchYesNoNo": False}
 
 
 def main():
@@ -36,6 +47,18 @@ def main():
         mi.save(name, w, h, mi.button(w, h, *blue, glyph=g))
         mi.save(name + "Over", w, h, mi.button(w, h, *blue_over, glyph=g))
         mi.save(name + "2", w, h, mi.button(w, h, *grey, glyph=g, glyph_colour="9a9a9a"))
+    colours = {
+        "blue": (blue, blue_over),
+        "grey": (grey, ("ececec", "d9d9d9", "b5b5b5")),
+    }
+    for name, w, h, colour, disabled in TITLED:
+        normal, over = colours[colour]
+        mi.save(name, w, h, mi.button(w, h, *normal))
+        mi.save(name + "Over", w, h, mi.button(w, h, *over))
+        if disabled:
+            mi.save(name + "2", w, h, mi.button(w, h, "f0f0f0", "e2e2e2", "cccccc"))
+    for name, on in SWITCHES.items():
+        mi.save(name, 80, 30, mn.switch(80, 30, on))
 
 
 def names():
@@ -43,6 +66,9 @@ def names():
     out = []
     for name in PAGING:
         out += [name, name + "Over", name + "2"]
+    for name, _, _, _, disabled in TITLED:
+        out += [name, name + "Over"] + ([name + "2"] if disabled else [])
+    out += list(SWITCHES)
     return out
 
 

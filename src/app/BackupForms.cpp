@@ -2,21 +2,37 @@
 #include "app/Forms.h"
 
 #include "backup/BackupManagement.h"
+#include "backup/QVDBackupSettingsWindowController.h"
 #include "backup/QVDBackupStateWindowController.h"
+#include "backup/QVDBackupTimingInputWindowController.h"
+#include "backup/QVDFromFolderInputWindowController.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
 #include "backup/QVDRestoreStateWindowController.h"
+#include "backup/QVDToFolderInputWindowController.h"
 #include "backup/RestoreManagement.h"
 #include "browser/ChildScreenFactories.h"
 #include "browser/state/FormTable.h"
 #include "core/FileData.h"
 #include "core/TextHelpers.h"
+#include "shell/FormIds.h"
+#include "ui/FormFactories.h"
 #include "ui/ObjectLifetime.h"
 
 namespace tenmori {
 
-void registerBackupForms(FormFactories&) {}
+void registerBackupForms(FormFactories& forms) {
+    // The backup setup of a first login: destination, source folder, schedule.
+    forms.set(kFormToFolderInput, [] { return makeShared<QVDToFolderInputWindowController>(); });
+    forms.set(kFormFromFolderInput, [] { return makeShared<QVDFromFolderInputWindowController>(); });
+    forms.set(kFormBackupTimingInput, [] { return makeShared<QVDBackupTimingInputWindowController>(); });
+}
 
 void registerBackupBrowserScreens(ChildScreenFactories& screens) {
+    // The browser's "設定" item: the backup tab of the settings windows.
+    ChildScreenFactory settings;
+    settings.make = [] { return makeShared<QVDBackupSettingsWindowController>(); };
+    screens.set(browser::kFormBackupSettings, std::move(settings));
+
     // The restore wizard: the browser's "復元" item hands it the item and its
     // restore points; the wizard starts the run itself.
     ChildScreenFactory restore;

@@ -276,6 +276,17 @@ void myNumberListScene(const DemoRunPtr& run, std::function<void()> done) {
         QStringLiteral("QVDZARP0050Window"), std::move(done));
 }
 
+// The backup settings, opened from the browser's "設定" item; pictured with
+// the other open windows once its destination has been fetched. Its group
+// closes the MyNumber screens pictured before.
+void backupSettingsScene(const DemoRunPtr& run, std::function<void()> done) {
+    if (triggerBrowserItem(*run, &BrowserMenus::tmiSettings) == nullptr) {
+        done();
+        return;
+    }
+    QTimer::singleShot(kSettleMs / 2, run->delegate, [done] { done(); });
+}
+
 // Every open window of the client.
 void windowsScene(const DemoRunPtr& run, std::function<void()> done) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -311,9 +322,8 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberAuthorityScene,
-                             myNumberMenuScene, myNumberListScene,   windowsScene,
-                             menuScene};
+constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberAuthorityScene, myNumberMenuScene,
+                             myNumberListScene, backupSettingsScene, windowsScene,           menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;

@@ -4,7 +4,6 @@
 
 #include "core/ResultCodes.h"
 #include "shell/NoticeLayout.h"
-#include "shell/SettingsTabs.h"
 #include "storage/NoticeSettings.h"
 #include "ui/ErrorRule.h"
 #include "ui/Frames.h"
@@ -12,6 +11,7 @@
 #include "ui/QVDButton.h"
 #include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
+#include "ui/SettingsFrame.h"
 
 namespace tenmori {
 

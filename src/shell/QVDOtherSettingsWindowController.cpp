@@ -6,7 +6,6 @@
 
 #include "core/ResultCodes.h"
 #include "shell/NoticeLayout.h"
-#include "shell/SettingsTabs.h"
 #include "storage/WidgetSettings.h"
 #include "ui/ErrorRule.h"
 #include "ui/Frames.h"
@@ -14,6 +13,7 @@
 #include "ui/QVDButtonCell.h"
 #include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
+#include "ui/SettingsFrame.h"
 
 namespace tenmori {
 

@@ -1,53 +1,14 @@
 #include "shell/SettingsTabs.h"
 
-#include "shell/NoticeLayout.h"
 #include "shell/QVDNoticeSettingsWindowController.h"
 #include "shell/QVDOtherSettingsWindowController.h"
-#include "ui/Frames.h"
 #include "ui/ObjectLifetime.h"
-#include "ui/QVDButton.h"
-#include "ui/QVDPanel.h"
-#include "ui/QVDWindow.h"
 
 namespace tenmori {
-
-namespace {
-
-constexpr int kTabWidth = 160;
-constexpr int kTabHeight = 36;
-
-}  // namespace
 
 void registerSettingsTabForms(FormFactories& forms) {
     forms.set(kFormNoticeSettings, [] { return makeShared<QVDNoticeSettingsWindowController>(); });
     forms.set(kFormOtherSettings, [] { return makeShared<QVDOtherSettingsWindowController>(); });
-}
-
-std::array<QVDButton*, 3> addSettingsTabButtons(QVDWindow* window, int current,
-                                                const std::function<void(int formId)>& clicked) {
-    std::array<QVDButton*, 3> buttons{};
-    for (size_t i = 0; i < kSettingsTabs.size(); ++i) {
-        const SettingsTab& tab = kSettingsTabs[i];
-        const bool own = tab.formId == current;
-        const QRectF frame(16 + static_cast<double>(i) * (kTabWidth + 4), kSettingsWindowHeight - 16 - kTabHeight,
-                           kTabWidth, kTabHeight);
-        QVDButton* button = notice_layout::addImageButton(
-            window, own ? "imgTabSettingsOn" : "imgTabSettingsOff", own ? "imgTabSettingsOn" : "imgTabSettingsOffOver",
-            own ? "imgTabSettingsOn" : "imgTabSettingsOff", QString::fromUtf8(tab.title), frame);
-        button->setTitleColor(Qt::white);
-        const int formId = tab.formId;
-        QObject::connect(button, &QPushButton::clicked, window, [clicked, formId] { clicked(formId); });
-        buttons[i] = button;
-    }
-    return buttons;
-}
-
-SettingsFrame buildSettingsFrame(QVDWindow* window, int current, const std::function<void(int formId)>& clicked) {
-    window->setFixedSize(kSettingsWindowWidth, kSettingsWindowHeight);
-    SettingsFrame frame{addSettingsTabButtons(window, current, clicked), new QVDPanel(window)};
-    frame.panel->setBackgroundColor(Qt::white);
-    setWidgetFrame(frame.panel, QRectF(16, 16, kSettingsWindowWidth - 32, kSettingsPanelHeight));
-    return frame;
 }
 
 SettingsTabs::SettingsTabs(std::shared_ptr<const FormFactories> forms,

@@ -132,9 +132,9 @@ void WorkingDay::runHistories(Client& client) {
     ASSERT_NE(backups, nullptr);
     ASSERT_TRUE(waitFor([&] { return backups->isVisible() && !backups->isLoading(); }));
     EXPECT_EQ(backups->lblPage->text(), QStringLiteral("1 / 1"));
-    // The day's run above yesterday's missed one, which no longer offers a rerun.
-    ASSERT_EQ(backups->rowPanels().size(), 2u);
-    ASSERT_EQ(backups->statusViews().size(), 2u);
+    // The day's run, which offers no rerun.
+    ASSERT_EQ(backups->rowPanels().size(), 1u);
+    ASSERT_EQ(backups->statusViews().size(), 1u);
     EXPECT_EQ(backups->statusViews()[0]->text(), QStringLiteral("完了"));
     EXPECT_TRUE(backups->rerunButtons().empty());
     ASSERT_EQ(backups->detailButtons().size(), 1u);
@@ -147,7 +147,7 @@ void WorkingDay::runHistories(Client& client) {
     ASSERT_TRUE(waitFor([&] { return detail->isVisible() && detail->listModel()->rowCount() == 5; }));
     QTest::mouseClick(detail->btnBack, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return backups->isVisible() && !backups->isLoading(); }));
-    EXPECT_EQ(backups->rowPanels().size(), 2u);
+    EXPECT_EQ(backups->rowPanels().size(), 1u);
 
     QTest::mouseClick(backups->picRestoreState, Qt::LeftButton);
     std::shared_ptr<QVDRestoreStateWindowController> restores;

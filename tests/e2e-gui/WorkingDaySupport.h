@@ -475,17 +475,14 @@ protected:
     }
 
     // The account registered a terminal id on this computer earlier (kept
-    // for when the user switches to the terminal connection), and its
-    // first-run backup settings are done.
+    // for when the user switches to the terminal connection); its backup is
+    // not set up yet.
     void registeredComputer() {
         ConnectSettings connect;
         connect.load();
         connect.setAccountId(accountId().c_str());
         ASSERT_EQ(connect.setTerminalAuthId(kTerminalId), kOk);
         ASSERT_EQ(connect.save(), kOk);
-        BackupSettings backup(accountId().c_str());
-        backup.setBackupTimingFlg('1');
-        ASSERT_EQ(backup.save(), kOk);
     }
 
     void runDay(bool drops);
@@ -506,12 +503,12 @@ protected:
     void syncFolderCreation(Client& client, int tries);
     void syncFolderRenameAndDeletion(Client& client, int tries);
 
-    // The backup steps (WorkingDayBackup_test.cpp): a folder configured for
-    // the automatic backup before the day; its scheduled run.
-    void backupConfigured();
+    // The backup steps (WorkingDayBackup_test.cpp): the local folder written
+    // before the day; the first login's backup setup through its three
+    // steps; the folder's scheduled run.
+    void backupSourceWritten();
+    void backupSetup(Client& client, int tries);
     void scheduledBackup(Client& client, int tries);
-    // The history's rerun of a missed run, asked and cancelled.
-    void backupRerunAsked(Client& client);
 
     // The collection-request steps (WorkingDayMyNumberRequests_test.cpp).
     void myNumberRequests(Client& client);

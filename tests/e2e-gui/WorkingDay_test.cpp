@@ -10,7 +10,7 @@ namespace tenmori::day {
 
 void WorkingDay::runDay(bool drops) {
     registeredComputer();
-    backupConfigured();
+    backupSourceWritten();
     if (drops) {
         // Every request's first try loses its connection; its retry passes.
         fake::Fault drop;
@@ -31,6 +31,8 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_FALSE(client->login()->isLoginBusy());
         EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), 0);
         client->typeAndLogIn();
+        backupSetup(*client, tries);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(client->waitForBrowser()) << requestLog() << " prompts " << prompter.count();
         EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::FolderList});
         EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), tries);
@@ -264,10 +266,11 @@ void WorkingDay::runDay(bool drops) {
         clickRow(browser, "報告書");
         clickRow(browser, "写真.jpg", Qt::ControlModifier);
         EXPECT_EQ(browser->views.arrayController->selectedItems().size(), 2u);
+        const size_t picksBefore = picker.requests().size();
         picker.answerNext(QString::fromStdString(chosen));
         rightClickRow(browser, "写真.jpg");
         chooseMenuItem(browser, browser->menus.tmiDownload);
-        EXPECT_EQ(picker.requests().size(), 1u);
+        EXPECT_EQ(picker.requests().size(), picksBefore + 1);
         ASSERT_TRUE(waitFor([&] { return requestsTo("GET", photoPath) > fetched; }))
             << requestLog() << prompter.count();
         ASSERT_TRUE(browser->workers()->download.busy);
@@ -388,8 +391,6 @@ void WorkingDay::runDay(bool drops) {
     }
 
     // ---- the scheduled backup at noon; exit is asked about ------------------------------
-    backupRerunAsked(*client);
-    if (HasFatalFailure()) return;
     scheduledBackup(*client, tries);
     if (HasFatalFailure()) return;
     {

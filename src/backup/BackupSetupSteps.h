@@ -1,0 +1,91 @@
+#pragma once
+
+// What the backup settings window and the three setup steps share: the
+// open-form ids they close with, the check for running backups, saving the
+// settings under their lock, and the opening and return of a child step.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ui/QVDWindowController.h"
+
+namespace tenmori {
+
+class ActiveTime;
+class BackupSettings;
+class FileData;
+class HistoryList;
+class QVDBackupManagement;
+class QVDExWindowController;
+struct SessionIds;
+
+// A step opened by the settings window closes with this id when it saved
+// its change (the settings window's own form id).
+inline constexpr int kClosedToBackupSettings = 1;
+// The first-run setup is complete (or skipped): the application opens the
+// storage browser.
+inline constexpr int kClosedSetupDone = 19;
+
+// Whether the settings are set up (a schedule kind is stored); false
+// without a record.
+bool backupSetupDone(const BackupSettings* settings);
+
+// Whether a configured folder's backup runs: a folder with a client
+// autobackup id whose run the registry knows in any mode. False without a
+// registry.
+bool configuredBackupRuns(const BackupSettings* settings, QVDBackupManagement* backups);
+
+// Whether any backup run is going: a run of any entry of the backup history
+// the registry knows in any mode. False without a registry.
+bool anyBackupRuns(const HistoryList* history, QVDBackupManagement* backups);
+
+// Applies `change` to the record and saves it, both under the record's save
+// lock (the runs save it from their workers). A change that fails (a code
+// other than 0) is not saved; its code, else the save's result.
+int changeBackupSettings(BackupSettings* settings, const std::function<int(BackupSettings&)>& change);
+
+// The current local time as 14 digits YYYYMMDDhhmmss, from the screens' clock.
+std::string currentDigits();
+// Stores the screens' clock's time as the client's last active time and
+// saves it; the save's result.
+int saveActiveTimeNow(ActiveTime* activeTime);
+
+// The destination folder's record from the service, with the window's
+// records (a worker's step): 0 and the record, 0 and none for an empty id,
+// or the failure (1132 and 1133 after the session's end steps).
+int fetchDestination(QVDWindowController* window, const SessionIds& ids, const std::string& folderId,
+                     std::unique_ptr<FileData>* detail);
+
+// Opens `child` as a step of `owner`: the shared records handed over,
+// placed at the owner's location, shown. When it closes, `closed` runs on
+// the owner (not once the owner is gone or has let the child go).
+void openChildStep(QVDExWindowController* owner, const std::shared_ptr<QVDExWindowController>& child,
+                   std::function<void()> closed);
+// Takes the closed child's place: its closed event released, the owner
+// moved to the child's last location.
+void takeChildPlace(QVDWindowController* owner, QVDWindowController* child);
+// The return from a setup step that the steps share: a child closed
+// without close-parent (its Back, or its window closed) shows the owner
+// again; with close-parent the owner closes too, passing the child's id on.
+void returnFromChildStep(QVDWindowController* owner, QVDWindowController* child);
+
+// Closes an open child step without telling the owner, and lets it go.
+template <class Step>
+void closeChildStep(std::shared_ptr<Step>& field) {
+    if (const std::shared_ptr<Step> child = std::exchange(field, nullptr)) {
+        child->releaseClosedEvent();
+        child->closeSelf();
+    }
+}
+// Lets a child step that closed go, the owner taking its place; the child
+// (null when none was open).
+template <class Step>
+std::shared_ptr<Step> takeClosedChild(QVDWindowController* owner, std::shared_ptr<Step>& field) {
+    std::shared_ptr<Step> child = std::exchange(field, nullptr);
+    if (child != nullptr) takeChildPlace(owner, child.get());
+    return child;
+}
+
+}  // namespace tenmori

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "ui/QVDExWindowController.h"
+
+class QLabel;
+
+namespace tenmori {
+
+class FileData;
+class QVDButton;
+class QVDFromFolderInputWindowController;
+class QVDTextField;
+struct SessionIds;
+
+// The destination step of the backup setup: the name of the folder of the
+// service's backup area the backups go to, whose id Next obtains. On the
+// first run it is the application's form 2: it proposes the current
+// destination's name or the computer's name, Next opens the source step
+// (this one hides) and Skip stores a default schedule without backups and
+// ends the setup (19). Opened from the backup settings window, Next stores
+// the new destination and closes with 1.
+class QVDToFolderInputWindowController : public QVDExWindowController {
+    Q_OBJECT
+public:
+    static constexpr int kFormGroup = 1;
+    static constexpr int kMaxFolderNameLength = 255;
+
+    // The check of a typed name Next makes before anything else: 0, 1014
+    // (longer than 255 UTF-16 units), 1013 (a leading ".") or 1012 (one of
+    // \ / : * ? " < > |). A name of white space only is not checked here.
+    static int checkFolderName(const QString& name);
+
+    explicit QVDToFolderInputWindowController(QObject* parent = nullptr);
+    ~QVDToFolderInputWindowController() override;
+
+    void windowDidLoad() override;
+    void activateSelf() override;
+    void windowWillClose() override;
+
+    void btnNext_Click();
+    void btnSkip_Click();
+    int dispScreen();
+    void asyncLoadFileDetail();
+    void asyncCreateFolder();
+    void changeNextButtonState();
+    void disabledNextButton();
+    bool checkBackupExec() const;
+    void openFromFolderInputForm();
+    void closeFromFolderInputForm();
+    void closedFromFolderInputForm();
+
+    // Whether a worker of this step works (for tests).
+    bool isBusy() const { return m_bFileDetailIsBusy || m_bCreateFolderIsBusy; }
+    const std::string& toFolderId() const { return m_p_sToFolderId; }
+    QVDFromFolderInputWindowController* fromFolderInputScreen() const {
+        return m_p_cFromFolderInputWindowController.get();
+    }
+
+    QVDTextField* txtFolderName = nullptr;
+    QVDButton* btnNext = nullptr;
+    QVDButton* btnSkip = nullptr;
+    QLabel* lblComment = nullptr;
+
+protected:
+    void buildWindow(QVDWindow* window) override;
+
+private:
+    void bwFileDetail_DoWork(const SessionIds& ids, const std::string& folderId);
+    void bwFileDetail_RunWorkerCompleted();
+    void bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName, bool firstRun);
+    void bwCreateFolder_RunWorkerCompleted();
+
+    std::unique_ptr<FileData> m_p_cToFolderFileData;
+    std::string m_p_sToFolderId;
+    std::shared_ptr<QVDFromFolderInputWindowController> m_p_cFromFolderInputWindowController;
+    std::atomic<bool> m_bCreateFolderIsBusy{false};
+    std::atomic<bool> m_bCreateFolderCancellationPending{false};
+    std::atomic<int> m_iCreateFolderErrorCode{0};
+    std::atomic<bool> m_bCreateFolderFirstRun{false};
+    std::atomic<bool> m_bFileDetailIsBusy{false};
+    std::atomic<bool> m_bFileDetailCancellationPending{false};
+    std::atomic<int> m_iFileDetailErrorCode{0};
+};
+
+}  // namespace tenmori

@@ -1,0 +1,294 @@
+// The backup tab of the settings windows: switches, destination, source
+// folders with their run links, the child steps and the tabs.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <filesystem>
+
+#include "backup/BackupSettingsFixture.h"
+#include "backup/QVDBackupSettingsWindowController.h"
+#include "backup/QVDBackupTimingInputWindowController.h"
+#include "backup/QVDFromFolderInputWindowController.h"
+#include "backup/QVDToFolderInputWindowController.h"
+#include "common/RenderShot.h"
+#include "core/BackupFolderData.h"
+#include "core/FileHelpers.h"
+#include "storage/HistoryFiles.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDLink.h"
+#include "ui/QVDStatusLabel.h"
+#include "ui/QVDTextField.h"
+#include "ui/QVDWindow.h"
+
+namespace tenmori::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Settings = QVDBackupSettingsWindowController;
+
+class BackupSettingsWindowTest : public BackupSettingsFixture {
+protected:
+    std::shared_ptr<Settings> openSettings() {
+        auto window = make<Settings>();
+        window->showSelf();
+        EXPECT_TRUE(spinUntil([&] { return !window->isFileDetailBusy(); }, 30000));
+        return window;
+    }
+
+    // Holds the backup uploads until `release` is set.
+    void holdUploads(std::atomic<bool>* release) {
+        fake::Fault hold;
+        hold.holdUntil = release;
+        svc().injectFault(kBackupUploadPath, 1000, hold);
+    }
+
+    // The account folder's merged lists, by name.
+    std::vector<std::string> mergedLists() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(accountFolder(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("QVDBackupHistoryFileMergedList", 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
+
+    std::string accountFolder() const {
+        std::string path;
+        EXPECT_EQ(getBackupHistoryFilepath(&path, accountId_.c_str(), nullptr, "QVDBackupHistoryList.dat",
+                                           kLocationDataFolder, true),
+                  0);
+        return fs::path(path).parent_path().string();
+    }
+
+    void writeMergedList(const std::string& suffix) {
+        writeWholeFile(accountFolder() + "/QVDBackupHistoryFileMergedList" + suffix, "list");
+    }
+};
+
+TEST_F(BackupSettingsWindowTest, TheSwitchesAreRefusedWhileABackupRunsAndAskWhereTheyMust) {
+    const std::string source = addSourceFolder("switch-running");
+    writeBackupTree(source, {{"/a.txt", "a"}});
+    auto window = openSettings();
+    EXPECT_TRUE(window->autoBackupShown());
+    EXPECT_EQ(window->lblToFolderPath->text(), QStringLiteral("/バックアップ先"));
+    EXPECT_EQ(window->lblBackupTiming->text().left(2), QStringLiteral("毎日"));
+
+    // The server comparison asks only when turning on; "いいえ" leaves it off.
+    prompts.answerNext(false);
+    window->btnServerFileExistsCheckYesNo_Click();
+    EXPECT_FALSE(window->serverFileExistsCheckShown());
+    ASSERT_EQ(prompts.count(), 1);
+    EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("MWPCB022")));
+    prompts.answerNext(true);
+    window->btnServerFileExistsCheckYesNo_Click();
+    EXPECT_TRUE(window->serverFileExistsCheckShown());
+    EXPECT_TRUE(savedSettings()->getServerFileExistsCheckFlg());
+    prompts.clear();
+    window->btnServerFileExistsCheckYesNo_Click();
+    EXPECT_EQ(prompts.count(), 0);
+    EXPECT_FALSE(savedSettings()->getServerFileExistsCheckFlg());
+    window->btnHideFileBackupYesNo_Click();
+    EXPECT_TRUE(savedSettings()->getHideFileBackupFlg());
+
+    // Automatic backup on needs a destination.
+    window->btnBackupOnOff_Click();
+    EXPECT_FALSE(savedSettings()->getAutoBackupFlg());
+    backupSettings->setToFolderId("");
+    window->btnBackupOnOff_Click();
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1031});
+    EXPECT_FALSE(window->autoBackupShown());
+    backupSettings->setToFolderId(destinationId.c_str());
+
+    // While a run goes every switch, the schedule and the destination are refused.
+    std::atomic<bool> release{false};
+    holdUploads(&release);
+    window->lnkExec_LinkClicked(0);
+    ASSERT_TRUE(waitFor([] { return !requestsMatching(kBackupUploadPath).empty(); }));
+    prompts.clear();
+    window->btnBackupOnOff_Click();
+    window->btnServerFileExistsCheckYesNo_Click();
+    window->btnHideFileBackupYesNo_Click();
+    window->btnChangeBackupTiming_Click();
+    window->btnChangeToFolder_Click();
+    EXPECT_EQ(prompts.codes(), std::vector<int>(5, 1011));
+    EXPECT_EQ(window->backupTimingInputScreen(), nullptr);
+    EXPECT_EQ(window->toFolderInputScreen(), nullptr);
+    EXPECT_TRUE(savedSettings()->getHideFileBackupFlg());
+    release = true;
+    svc().clearFaults();
+    EXPECT_TRUE(runsEnded());
+}
+
+TEST_F(BackupSettingsWindowTest, RunNowStartsAManualRunThatTheLinkStops) {
+    const std::string first = addSourceFolder("run-first");
+    const std::string second = addSourceFolder("run-second");
+    writeBackupTree(first, {{"/a.txt", "a"}, {"/b.txt", "b"}});
+    auto window = openSettings();
+    ASSERT_EQ(window->execLinks().size(), 2u);
+    EXPECT_EQ(window->execLinks()[0]->text(), QStringLiteral("今すぐ実行する"));
+    ASSERT_NE(window->pollTimer(), nullptr);
+    EXPECT_EQ(window->pollTimer()->interval(), 5000);
+
+    std::atomic<bool> release{false};
+    holdUploads(&release);
+    window->lnkExec_LinkClicked(0);
+    ASSERT_EQ(history->getCount(), 1);
+    const HistoryData* entry = history->getHistoryData(0);
+    EXPECT_EQ(entry->getExecutionType(), '2');
+    EXPECT_EQ(std::string(entry->getFromFolder()), first);
+    EXPECT_EQ(std::string(entry->getFromFileId()), kBackupAddDate);
+    const std::string id = entry->getClientAutobackupId();
+    EXPECT_EQ(std::string(savedSettings()->getBackupFolderData(0)->getClientAutobackupId()), id);
+    EXPECT_EQ(registry->checkExecBackup(id.c_str()), '2');
+    EXPECT_EQ(window->execLinks()[0]->text(), QStringLiteral("中断する"));
+    EXPECT_EQ(window->statusLabels()[0]->text(), QStringLiteral("実行中"));
+    ASSERT_TRUE(waitFor([] { return !requestsMatching(kBackupUploadPath).empty(); }));
+    window->tmrCheckAutobackup_Tick();
+    EXPECT_EQ(window->execLinks()[0]->text(), QStringLiteral("中断する"));
+    EXPECT_EQ(window->execLinks()[1]->text(), QStringLiteral("今すぐ実行する"));
+    renderShot(window->window(), "QVDBackupSettingsWindow-running");
+
+    // Another folder's run waits for this one.
+    window->lnkExec_LinkClicked(1);
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1029});
+    // Releasing the running folder is refused.
+    window->lnkRelease_LinkClicked(0);
+    EXPECT_EQ(prompts.codes(), (std::vector<int>{1029, 1011}));
+
+    // The link stops it.
+    window->lnkExec_LinkClicked(0);
+    EXPECT_EQ(registry->checkExecBackup(id.c_str()), '3');
+    window->lnkExec_LinkClicked(0);
+    EXPECT_EQ(prompts.last().kind, PromptKind::Information);
+    EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("MIPCD003")));
+    release = true;
+    svc().clearFaults();
+    ASSERT_TRUE(runsEnded());
+    ASSERT_TRUE(spinUntil([&] { return window->execLinks()[0]->text() == QStringLiteral("今すぐ実行する"); }));
+    EXPECT_EQ(window->statusLabels()[0]->text(), QString());
+    EXPECT_EQ(std::string(savedSettings()->getBackupFolderData(0)->getClientAutobackupId()), "");
+    window->closeSelf();
+    EXPECT_EQ(window->pollTimer(), nullptr);
+}
+
+TEST_F(BackupSettingsWindowTest, AStaleRunIdIsClearedUnlessItsEntryWaits) {
+    addSourceFolder("stale-one");
+    addSourceFolder("stale-waiting");
+    HistoryData* waiting = addEntry(backupSettings->getBackupFolderData(1)->getFolderPath(), '1');
+    waiting->setStatus('4');
+    backupSettings->getBackupFolderData(0)->setClientAutobackupId("0123456789abcdef0123456789abcdef");
+    backupSettings->getBackupFolderData(1)->setClientAutobackupId(waiting->getClientAutobackupId());
+    ASSERT_EQ(backupSettings->save(), 0);
+    auto window = openSettings();
+    const auto saved = savedSettings();
+    EXPECT_EQ(std::string(saved->getBackupFolderData(0)->getClientAutobackupId()), "");
+    EXPECT_EQ(std::string(saved->getBackupFolderData(1)->getClientAutobackupId()),
+              std::string(waiting->getClientAutobackupId()));
+    // Its run link answers that a backup waits.
+    window->lnkExec_LinkClicked(1);
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1029});
+    EXPECT_EQ(history->getCount(), 1);
+}
+
+TEST_F(BackupSettingsWindowTest, ReleasingAFolderAsksWithItsPath) {
+    const std::string only = addSourceFolder("release-only");
+    auto window = openSettings();
+    renderShot(window->window(), "QVDBackupSettingsWindow-one");
+    prompts.answerNext(false);
+    window->lnkRelease_LinkClicked(0);
+    EXPECT_TRUE(prompts.last().text.startsWith(QString::fromStdString(only)));
+    EXPECT_EQ(savedSettings()->getBackupFolderDataCount(), 1);
+    // Clicked as the user clicks it: the list is drawn again under the link.
+    QVDLink* release = nullptr;
+    for (QVDLink* link : window->window()->findChildren<QVDLink*>()) {
+        if (link->text() == QStringLiteral("設定解除")) release = link;
+    }
+    ASSERT_NE(release, nullptr);
+    prompts.answerNext(true);
+    QTest::mouseClick(release, Qt::LeftButton);
+    settleEvents();
+    EXPECT_EQ(savedSettings()->getBackupFolderDataCount(), 0);
+    EXPECT_TRUE(window->execLinks().empty());
+    EXPECT_TRUE(window->autoBackupShown());
+    window->lnkRelease_LinkClicked(0);
+    EXPECT_EQ(prompts.codes().back(), 9003);
+}
+
+TEST_F(BackupSettingsWindowTest, ADestinationOnAnotherPathRemovesTheMergedLists) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"the same folder", "バックアップ先", false},
+        {"another folder", "別のバックアップ先", true},
+    };
+    for (const Case& c : cases) {
+        writeMergedList("_20240101090000.dat");
+        writeMergedList("_20240102090000.dat");
+        auto window = openSettings();
+        window->btnChangeToFolder_Click();
+        QVDToFolderInputWindowController* step = window->toFolderInputScreen();
+        ASSERT_NE(step, nullptr) << c.name;
+        EXPECT_FALSE(window->isVisible());
+        ASSERT_TRUE(spinUntil([&] { return !step->isBusy(); }, 30000));
+        step->txtFolderName->setText(QString::fromUtf8(c.typed));
+        step->btnNext_Click();
+        ASSERT_TRUE(spinUntil([&] { return window->toFolderInputScreen() == nullptr; }, 30000)) << c.name;
+        ASSERT_TRUE(spinUntil([&] { return !window->isFileDetailBusy(); }, 30000));
+        EXPECT_TRUE(window->isVisible()) << c.name;
+        EXPECT_EQ(window->lblToFolderPath->text(), QStringLiteral("/") + QString::fromUtf8(c.typed)) << c.name;
+        EXPECT_EQ(mergedLists().empty(), c.removed) << c.name;
+        window->closeSelf();
+    }
+}
+
+TEST_F(BackupSettingsWindowTest, ADeletedDestinationIsReported) {
+    svc().withState([&](fake::ServiceState& s) { s.removeNode(destinationId); });
+    auto window = openSettings();
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1031});
+    EXPECT_EQ(window->lblToFolderPath->text(), QString());
+    EXPECT_FALSE(window->isClosed());
+}
+
+TEST_F(BackupSettingsWindowTest, TheStepsReturnAndTheTabsLeave) {
+    addSourceFolder("steps-one");
+    const std::string added = localFolder("steps-added");
+    auto window = openSettings();
+    EXPECT_EQ(window->getFormGroup(), 1);
+
+    window->btnChangeBackupTiming_Click();
+    QVDBackupTimingInputWindowController* timing = window->backupTimingInputScreen();
+    ASSERT_NE(timing, nullptr);
+    timing->setSlot(0, 21, 30);
+    prompts.answerNext(true);
+    timing->btnComplete_Click();
+    EXPECT_EQ(window->backupTimingInputScreen(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->lblBackupTiming->text(), QStringLiteral("毎日 21時30分"));
+
+    window->lnkAddFolder_LinkClicked();
+    QVDFromFolderInputWindowController* source = window->fromFolderInputScreen();
+    ASSERT_NE(source, nullptr);
+    picker.answerNext(QString::fromStdString(added));
+    source->btnSelectFolder_Click();
+    prompts.answerNext(true);
+    source->btnNext_Click();
+    EXPECT_EQ(window->fromFolderInputScreen(), nullptr);
+    ASSERT_EQ(window->execLinks().size(), 2u);
+    renderShot(window->window(), "QVDBackupSettingsWindow-two");
+
+    window->picNoticeSettings_Click();
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_FALSE(window->getParentClose());
+    EXPECT_EQ(window->getOpenFormId(), 17);
+    auto other = openSettings();
+    other->picOtherSettings_Click();
+    EXPECT_EQ(other->getOpenFormId(), 22);
+}
+
+}  // namespace
+}  // namespace tenmori::test

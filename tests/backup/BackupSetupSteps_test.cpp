@@ -1,0 +1,358 @@
+// The three steps of the backup setup: the destination's name, the source
+// folder, the schedule, and the first-run chain through all three.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSysInfo>
+
+#include "backup/BackupSettingsFixture.h"
+#include "backup/QVDBackupTimingInputWindowController.h"
+#include "backup/QVDFromFolderInputWindowController.h"
+#include "backup/QVDToFolderInputWindowController.h"
+#include "common/RenderShot.h"
+#include "core/BackupFolderData.h"
+#include "platform/ui/Clock.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDTextField.h"
+#include "ui/QVDWindow.h"
+
+namespace tenmori::test {
+namespace {
+
+using Timing = QVDBackupTimingInputWindowController;
+
+class BackupSetupStepsTest : public BackupSettingsFixture {
+protected:
+    // Waits until the destination step's workers are done.
+    static bool idle(const QVDToFolderInputWindowController& step) {
+        return spinUntil([&] { return !step.isBusy(); }, 30000);
+    }
+
+    // The count of the stand-in's answers for the backup area's default folder.
+    static size_t destinationRequests() { return requestsMatching("/service/qvd/defaultfolder").size(); }
+
+    RecordingClock clock{QDateTime(QDate(2024, 1, 15), QTime(7, 42, 5))};
+    ScopedClock clockScope{clock};
+};
+
+TEST_F(BackupSetupStepsTest, TimesAreCheckedInOrderAndStoredAscending) {
+    struct Case {
+        const char* name;
+        std::array<Timing::SlotText, 3> texts;
+        int code;
+        std::array<int, 3> times;
+    };
+    const QString unset = QStringLiteral("--");
+    auto at = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const Case cases[] = {
+        {"only slot 2", {{{unset, unset}, {at(10), at(30)}, {unset, unset}}}, 0, {1030, 9999, 9999}},
+        {"sorted", {{{at(23), at(0)}, {at(8), at(15)}, {at(12), at(0)}}}, 0, {815, 1200, 2300}},
+        {"midnight first", {{{at(0), at(0)}, {unset, unset}, {at(0), at(1)}}}, 0, {0, 1, 9999}},
+        {"an hour alone is no time", {{{at(9), unset}, {unset, unset}, {unset, unset}}}, 1026, {}},
+        {"nothing", {{{unset, unset}, {unset, unset}, {QString(), QString()}}}, 1026, {}},
+        {"half a slot beside a whole one", {{{at(9), at(0)}, {at(10), unset}, {unset, unset}}}, 1028, {}},
+        {"a minute alone", {{{at(9), at(0)}, {unset, unset}, {unset, at(5)}}}, 1028, {}},
+        {"the same time twice", {{{at(9), at(0)}, {unset, unset}, {at(9), at(0)}}}, 1025, {}},
+    };
+    for (const Case& c : cases) {
+        std::array<int, 3> times{};
+        EXPECT_EQ(Timing::sortedTimes(c.texts, &times), c.code) << c.name;
+        if (c.code == 0) {
+            EXPECT_EQ(times, c.times) << c.name;
+        }
+    }
+}
+
+TEST_F(BackupSetupStepsTest, ALaterScheduleChangeKeepsTheSwitchAndTheWeekdays) {
+    backupSettings->setAutoBackupFlg(false);
+    backupSettings->setBackupTimingFlg('2');
+    backupSettings->setBackupTimingWeekWednesday(true);
+    backupSettings->setBackupTimingHour(1, 6);
+    backupSettings->setBackupTimingMin(1, 5);
+    backupSettings->setBackupTimingHour(2, 99);
+    backupSettings->setBackupTimingHour(3, 99);
+    ASSERT_EQ(backupSettings->save(), 0);
+    auto step = make<Timing>();
+    step->showSelf();
+    EXPECT_TRUE(step->rdoBackupTimingFlgWeek->isChecked());
+    EXPECT_TRUE(step->chkBackupTimingWeek[2]->isChecked());
+    EXPECT_EQ(step->cmbBackupTimingHour[0]->currentText(), QStringLiteral("06"));
+    EXPECT_EQ(step->cmbBackupTimingMin[1]->currentText(), QStringLiteral("--"));
+
+    // Weekly without a weekday cannot be completed.
+    step->chkBackupTimingWeek[2]->setChecked(false);
+    EXPECT_FALSE(step->btnComplete->isEnabled());
+    step->chkBackupTimingWeek[4]->setChecked(true);
+    EXPECT_TRUE(step->btnComplete->isEnabled());
+    // Daily keeps the weekdays as checked.
+    step->rdoBackupTimingFlgDay_CheckedChanged();
+    step->setSlot(0, 23, 0);
+    step->setSlot(1, 8, 15);
+    renderShot(step->window(), "QVDBackupTimingInputWindow");
+
+    prompts.answerNext(false);
+    step->btnComplete_Click();
+    EXPECT_FALSE(step->isClosed());
+    EXPECT_EQ(savedSettings()->getBackupTimingHour(1), 6);
+
+    prompts.answerNext(true);
+    step->btnComplete_Click();
+    EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("MWPCB020")));
+    ASSERT_TRUE(step->isClosed());
+    EXPECT_TRUE(step->getParentClose());
+    EXPECT_EQ(step->getOpenFormId(), 1);
+    const auto saved = savedSettings();
+    EXPECT_EQ(saved->getBackupTimingFlg(), '1');
+    EXPECT_FALSE(saved->getAutoBackupFlg());
+    EXPECT_TRUE(saved->getBackupTimingWeekFriday());
+    EXPECT_FALSE(saved->getBackupTimingWeekWednesday());
+    EXPECT_EQ(saved->getBackupTimingHour(1), 8);
+    EXPECT_EQ(saved->getBackupTimingMin(1), 15);
+    EXPECT_EQ(saved->getBackupTimingHour(2), 23);
+    EXPECT_EQ(saved->getBackupTimingHour(3), 99);
+    EXPECT_EQ(saved->getBackupTimingMin(3), 99);
+}
+
+TEST_F(BackupSetupStepsTest, TheScheduleIsRefusedWhileABackupRuns) {
+    const std::string source = addSourceFolder("timing-running");
+    writeBackupTree(source, {{"/a.txt", "a"}});
+    std::atomic<bool> release{false};
+    fake::Fault hold;
+    hold.holdUntil = &release;
+    svc().injectFault(kBackupUploadPath, 1000, hold);
+    HistoryData* entry = startThroughRegistry(source);
+    backupSettings->getBackupFolderData(0)->setClientAutobackupId(entry->getClientAutobackupId());
+    auto step = make<Timing>();
+    step->showSelf();
+    step->btnComplete_Click();
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1011});
+    EXPECT_FALSE(step->isClosed());
+    release = true;
+    svc().clearFaults();
+    EXPECT_TRUE(runsEnded());
+}
+
+TEST_F(BackupSetupStepsTest, DestinationNamesAreCheckedBeforeTheServiceIsAsked) {
+    struct Case {
+        QString name;
+        int code;
+    };
+    const Case cases[] = {
+        {QString(255, QLatin1Char('a')), 0},     {QString(256, QLatin1Char('a')), 1014},
+        {QStringLiteral(".hidden"), 1013},       {QStringLiteral("  .leading space"), 0},
+        {QStringLiteral("a/b"), 1012},           {QStringLiteral("what?"), 1012},
+        {QStringLiteral("業務バックアップ"), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QVDToFolderInputWindowController::checkFolderName(c.name), c.code) << c.name.toStdString();
+
+    auto step = make<QVDToFolderInputWindowController>();
+    step->showSelf();
+    ASSERT_TRUE(idle(*step));
+    // The current destination's name is proposed.
+    EXPECT_EQ(step->txtFolderName->text(), QStringLiteral("バックアップ先"));
+    EXPECT_FALSE(step->btnSkip->isVisible());
+    step->txtFolderName->setText(QStringLiteral(" \t "));
+    EXPECT_FALSE(step->btnNext->isEnabled());
+    const size_t before = destinationRequests();
+    step->btnNext_Click();
+    step->txtFolderName->setText(QString(256, QLatin1Char('x')));
+    step->btnNext_Click();
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1014});
+    EXPECT_EQ(destinationRequests(), before);
+}
+
+TEST_F(BackupSetupStepsTest, ALaterDestinationChangeStoresTheNewFolder) {
+    auto step = make<QVDToFolderInputWindowController>();
+    step->showSelf();
+    ASSERT_TRUE(idle(*step));
+    step->txtFolderName->setText(QStringLiteral("新しいバックアップ先"));
+    step->btnNext_Click();
+    ASSERT_TRUE(spinUntil([&] { return step->isClosed(); }, 30000));
+    EXPECT_EQ(step->getOpenFormId(), 1);
+    const std::string created = svc().withState([](fake::ServiceState& s) {
+        const fake::StorageNode* node = s.findChild("", "新しいバックアップ先");
+        return node != nullptr ? node->id : std::string();
+    });
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(savedSettings()->getToFolderId(), created);
+    EXPECT_TRUE(prompts.codes().empty());
+}
+
+TEST_F(BackupSetupStepsTest, AGoneDestinationProposesTheComputersName) {
+    backupSettings->setToFolderId("no-such-folder");
+    auto step = make<QVDToFolderInputWindowController>();
+    step->showSelf();
+    ASSERT_TRUE(idle(*step));
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1106});
+    EXPECT_EQ(step->txtFolderName->text(), QSysInfo::machineHostName());
+    EXPECT_FALSE(step->isClosed());
+}
+
+TEST_F(BackupSetupStepsTest, APlanUserWithoutTheSecurityAreaEndsTheFirstLogin) {
+    startUnconfigured();
+    login_.setPlan('2');
+    svc().withState([&](fake::ServiceState& s) { s.findAccount(accountId_)->securityFolderAccess = '0'; });
+    auto step = make<QVDToFolderInputWindowController>();
+    step->showSelf();
+    ASSERT_TRUE(idle(*step));
+    step->txtFolderName->setText(QStringLiteral("業務PC"));
+    const size_t before = destinationRequests();
+    step->btnNext_Click();
+    ASSERT_TRUE(spinUntil([&] { return step->isClosed(); }, 30000));
+    EXPECT_EQ(prompts.codes(), std::vector<int>{1135});
+    EXPECT_TRUE(step->getParentClose());
+    EXPECT_EQ(step->getOpenFormId(), 5);
+    EXPECT_EQ(destinationRequests(), before);
+    EXPECT_TRUE(spinUntil([&] { return login_.getSessionId() == nullptr; }));
+    EXPECT_FALSE(savedSettings()->isInitialized());
+}
+
+TEST_F(BackupSetupStepsTest, SkipStoresADailyScheduleAtTheCurrentMinuteWithoutBackups) {
+    startUnconfigured();
+    auto step = make<QVDToFolderInputWindowController>();
+    step->showSelf();
+    ASSERT_TRUE(idle(*step));
+    EXPECT_TRUE(step->btnSkip->isVisible());
+    EXPECT_EQ(step->txtFolderName->text(), QSysInfo::machineHostName());
+    renderShot(step->window(), "QVDToFolderInputWindow");
+    step->btnSkip_Click();
+    ASSERT_TRUE(step->isClosed());
+    EXPECT_FALSE(step->getParentClose());
+    EXPECT_EQ(step->getOpenFormId(), 19);
+    const auto saved = savedSettings();
+    EXPECT_TRUE(saved->isInitialized());
+    EXPECT_EQ(saved->getBackupTimingFlg(), '1');
+    EXPECT_FALSE(saved->getAutoBackupFlg());
+    EXPECT_EQ(saved->getToFolderId(), "");
+    EXPECT_EQ(saved->getBackupFolderDataCount(), 0);
+    EXPECT_EQ(saved->getBackupTimingHour(1), 7);
+    EXPECT_EQ(saved->getBackupTimingMin(1), 42);
+    for (int slot = 2; slot <= 3; ++slot) {
+        EXPECT_EQ(saved->getBackupTimingHour(slot), 99);
+        EXPECT_EQ(saved->getBackupTimingMin(slot), 99);
+    }
+}
+
+TEST_F(BackupSetupStepsTest, SourceFoldersAreRefusedAskedOrAccepted) {
+    const std::string configured = addSourceFolder("configured-source");
+    const std::string inside = configured + "/inner";
+    std::filesystem::create_directories(inside);
+    const std::string fresh = localFolder("fresh-source");
+    const std::string hidden = localFolder(".hidden-source");
+    struct Case {
+        const char* name;
+        bool initialized;
+        std::string path;
+        std::optional<bool> answer;  // the question's answer, when one is asked
+        int code;                    // the refusal shown (0: none)
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a system folder", true, "/etc/ssl", std::nullopt, 1015, false},
+        {"a hidden name", true, hidden, std::nullopt, 1058, false},
+        {"programs, yes", true, "/usr/share", true, 0, true},
+        {"programs, no", true, "/usr/share", false, 0, false},
+        {"others' home", true, "/home", true, 0, true},
+        {"already configured", true, configured, std::nullopt, 1018, false},
+        {"inside a configured one", true, inside, std::nullopt, 1017, false},
+        {"inside one on the first run", false, inside, std::nullopt, 0, true},
+        {"a fresh folder", true, fresh, std::nullopt, 0, true},
+    };
+    for (const Case& c : cases) {
+        backupSettings->setBackupTimingFlg(c.initialized ? '1' : '0');
+        prompts.clear();
+        auto step = make<QVDFromFolderInputWindowController>();
+        step->showSelf();
+        if (c.answer) prompts.answerNext(*c.answer);
+        picker.answerNext(QString::fromStdString(c.path));
+        step->btnSelectFolder_Click();
+        EXPECT_EQ(step->lblFromFolder->text().isEmpty(), !c.accepted) << c.name;
+        EXPECT_EQ(step->btnNext->isEnabled(), c.accepted) << c.name;
+        if (c.code != 0) {
+            EXPECT_EQ(prompts.codes(), std::vector<int>{c.code}) << c.name;
+        } else {
+            EXPECT_EQ(prompts.count(), c.answer ? 1 : 0) << c.name;
+        }
+        step->closeSelf();
+    }
+}
+
+TEST_F(BackupSetupStepsTest, ALaterSourceIsAddedAfterTheQuestion) {
+    const std::string fresh = localFolder("later-source");
+    auto step = make<QVDFromFolderInputWindowController>();
+    step->showSelf();
+    EXPECT_FALSE(step->lblComment->text().contains(QStringLiteral("管理者フォルダ")));
+    picker.answerNext(QString::fromStdString(fresh));
+    step->btnSelectFolder_Click();
+    prompts.answerNext(false);
+    step->btnNext_Click();
+    EXPECT_FALSE(step->isClosed());
+    EXPECT_EQ(savedSettings()->getBackupFolderDataCount(), 0);
+    prompts.answerNext(true);
+    step->btnNext_Click();
+    ASSERT_TRUE(step->isClosed());
+    EXPECT_EQ(step->getOpenFormId(), 1);
+    const auto saved = savedSettings();
+    ASSERT_EQ(saved->getBackupFolderDataCount(), 1);
+    EXPECT_EQ(std::string(saved->getBackupFolderData(0)->getFolderPath()), fresh);
+    EXPECT_EQ(std::string(saved->getBackupFolderData(0)->getAddDate()), "20240115074205");
+    EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("MWPCB017")));
+}
+
+TEST_F(BackupSetupStepsTest, TheFirstRunWalksThreeStepsAndWritesNothingBeforeTheLast) {
+    startUnconfigured();
+    login_.setPlan('2');
+    const std::string source = localFolder("first-run-source");
+    auto first = make<QVDToFolderInputWindowController>();
+    first->showSelf();
+    ASSERT_TRUE(idle(*first));
+    first->txtFolderName->setText(QStringLiteral("業務PC"));
+    first->btnNext_Click();
+    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(first->toFolderId().empty());
+    QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
+    EXPECT_TRUE(second->lblComment->text().startsWith(QStringLiteral("バックアップするフォルダに「管理者フォルダ」")));
+    picker.answerNext(QString::fromStdString(source));
+    second->btnSelectFolder_Click();
+    renderShot(second->window(), "QVDFromFolderInputWindow");
+
+    // Back and forward again: the chosen folder stays, nothing is stored.
+    second->btnNext_Click();
+    QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->cmbBackupTimingHour[0]->currentText(), QStringLiteral("07"));
+    EXPECT_EQ(third->cmbBackupTimingMin[0]->currentText(), QStringLiteral("42"));
+    third->btnBack_Click();
+    EXPECT_EQ(second->backupTimingInputScreen(), nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(savedSettings()->isInitialized());
+    second->btnNext_Click();
+    third = second->backupTimingInputScreen();
+    ASSERT_NE(third, nullptr);
+    prompts.answerNext(true);
+    third->btnComplete_Click();
+
+    // Each step closes with 19 up to the application.
+    EXPECT_TRUE(first->isClosed());
+    EXPECT_TRUE(first->getParentClose());
+    EXPECT_EQ(first->getOpenFormId(), 19);
+    const auto saved = savedSettings();
+    EXPECT_TRUE(saved->isInitialized());
+    EXPECT_TRUE(saved->getAutoBackupFlg());
+    EXPECT_EQ(saved->getToFolderId(), first->toFolderId());
+    ASSERT_EQ(saved->getBackupFolderDataCount(), 1);
+    EXPECT_EQ(std::string(saved->getBackupFolderData(0)->getFolderPath()), source);
+    EXPECT_EQ(saved->getBackupTimingHour(1), 7);
+    EXPECT_EQ(saved->getBackupTimingMin(1), 42);
+    EXPECT_EQ(saved->getBackupTimingHour(2), 99);
+    ActiveTime stored(accountId_.c_str());
+    EXPECT_EQ(stored.load(), 0);
+}
+
+}  // namespace
+}  // namespace tenmori::test
