@@ -26,10 +26,12 @@ public:
 };
 
 // The paged preview (0290): a stored file of the MyNumber store ("my") or of
-// the online storage (empty server).
+// the online storage (empty server). The viewers close with 5 when the
+// session ended; the openers look at no other id.
 class MyNumberPagedPreview {
 public:
     virtual ~MyNumberPagedPreview() = default;
+    // `fileServer`: "my" for the MyNumber store, "" for the online storage.
     virtual void setFileId(const QString& fileId, const QString& fileName, const QString& fileServer) = 0;
 };
 
@@ -39,6 +41,7 @@ public:
     virtual ~MyNumberFileDetail() = default;
     virtual void setShowFileId(const QString& fileId) = 0;
     virtual void setShowFileName(const QString& fileName) = 0;
+    // Whether the file lies in the manual-backup area of the security space.
     virtual void setSecuritySpace(bool securitySpace) = 0;
 };
 
