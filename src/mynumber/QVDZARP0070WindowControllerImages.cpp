@@ -156,6 +156,14 @@ void QVDZARP0070WindowController::btnAddKanrenFile_Click() {
 
 void QVDZARP0070WindowController::openZARP0230Window(int requestType, int64_t relationCount) {
     m_RelationFileCount = relationCount;
+    if (!MyNumberScreenTable::shared().has(MyNumberScreen::ZARP0230)) {
+        // A client without the folder tree starts with a new search.
+        searchParam_.clear();
+        inputTagList_.clear();
+        selectTag_.clear();
+        openZARP0231Window(requestType);
+        return;
+    }
     auto child = makeChild(MyNumberScreen::ZARP0230, m_p_cZARP0230Window, [this] { closedZARP0230Window(); });
     if (child == nullptr) return;
     child->setManualbackupfolderList(pickerManualBackupList());
@@ -234,6 +242,12 @@ void QVDZARP0070WindowController::closedZARP0230Window() {
     const ScreenSlot child = takeModalChild(m_p_cZARP0230Window);
     if (child == nullptr) return;
     m_pa_cSelectFileList.clear();
+    // Where browsing stood is forgotten with the tree; the search picker
+    // hands a new one back when it goes to the tree again. (The next picker
+    // may run modally before this handler returns, so nothing is cleared
+    // after it opens.)
+    pZARP231_FileData_.clear();
+    iZARP231_RootFlg_ = 0;
     const auto* picker = dynamic_cast<const MyNumberFilePicker*>(child.get());
     switch (child->getOpenFormId()) {
         case mynumber::kFormEmployeeInput:
@@ -249,8 +263,6 @@ void QVDZARP0070WindowController::closedZARP0230Window() {
         default:
             break;
     }
-    pZARP231_FileData_.clear();
-    iZARP231_RootFlg_ = 0;
 }
 
 void QVDZARP0070WindowController::closedZARP0231Window() {
@@ -260,6 +272,9 @@ void QVDZARP0070WindowController::closedZARP0231Window() {
     const auto* search = dynamic_cast<const MyNumberSearchPicker*>(child.get());
     m_pa_cSelectFileList.clear();
     if (picker != nullptr) m_pa_cSelectFileList.copy(&picker->getSelectFileList());
+    // The search form lives across one visit to the tags only.
+    selectTag_.clear();
+    searchParam_.clear();
     switch (child->getOpenFormId()) {
         case mynumber::kFormEmployeeInput:
             if (picker != nullptr) takeChosenFiles(picker->getRequestType(), m_pa_cSelectFileList);
@@ -281,8 +296,6 @@ void QVDZARP0070WindowController::closedZARP0231Window() {
         default:
             break;
     }
-    selectTag_.clear();
-    searchParam_.clear();
 }
 
 void QVDZARP0070WindowController::closedZARP0232Window() {

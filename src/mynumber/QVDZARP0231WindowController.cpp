@@ -63,7 +63,8 @@ constexpr RequestTexts kRelatedTexts{"ファイル/フォルダ登録",
                                      "imgBtnRgtSelFlFdOv",
                                      "imgBtnRgtSelFlFdIvd"};
 
-QString trimmedSpaces(const QString& text) {
+// The search texts lose the ASCII spaces at both ends, nothing else.
+QString trimAsciiSpaces(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
@@ -187,22 +188,21 @@ void QVDZARP0231WindowController::buildWindow(QVDWindow* window) {
                    window);
     lblWarning2 = new QLabel(QStringLiteral("※0バイトのファイルは登録できません。"), window);
     lblWarning3 = new QLabel(QStringLiteral("※選択できないファイルはグレーで表示されます。"), window);
-    int warningTop = 518;
+    int warningTop = 542;
     for (QLabel* warning : {lblWarning1, lblWarning2, lblWarning3}) {
         warning->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11, false));
-        warning->setGeometry(20, warningTop, 530, 18);
-        warningTop += 18;
+        warning->setGeometry(20, warningTop, 740, 16);
+        warningTop += 16;
     }
 
     btnFrom_ZARP0230 = mynumber::makeImageButton(window, QRectF(), "imgBtnSelBkFlLs", nullptr, "imgBtnSelBkFlLsOv",
                                                  QStringLiteral("フォルダから選択"));
-    btnFrom_ZARP0230->setGeometry(20, 596, 170, 26);
+    btnFrom_ZARP0230->setGeometry(20, 602, 170, 26);
     btnRegist = mynumber::makeImageButton(window, QRectF(), kRelatedTexts.regist, kRelatedTexts.registInvalid,
                                           kRelatedTexts.registHover, QStringLiteral("登録"));
-    btnRegist->setGeometry(450, 594, 150, 28);
-    btnClose =
-        mynumber::makeImageButton(window, QRectF(), "imgBtnClSm", nullptr, "imgBtnClSmOv", QStringLiteral("閉じる"));
-    btnClose->setGeometry(620, 594, 120, 28);
+    btnRegist->setGeometry(610, 600, 150, 28);
+    btnClose = mynumber::makeImageButton(window, QRectF(), "imgBtnClSm", nullptr, "imgBtnClSmOv");
+    btnClose->setGeometry(kWidth - 36, 12, 24, 24);
 
     connect(rdoOnlineStorage, &QRadioButton::clicked, this, [this] { rdoOnlineStorage_CheckedChanged(); });
     connect(rdoSecurityFolder, &QRadioButton::clicked, this, [this] { rdoSecurityFolder_CheckedChanged(); });
@@ -270,6 +270,13 @@ void QVDZARP0231WindowController::windowWillClose() {
     cancel_->store(true);
     if (thumbRun_ != nullptr) thumbRun_->cancel = true;
     QVDMyNumberWindowController::windowWillClose();
+}
+
+void QVDZARP0231WindowController::hideOverlay() {
+    hideProcessingScreen();
+    // The overlay brings every control back: the source's own stay as they were.
+    cmbSyncFolder->setVisible(rdoSyncFolder->isChecked());
+    showWarnings();
 }
 
 void QVDZARP0231WindowController::showWarnings() {
@@ -449,7 +456,7 @@ void QVDZARP0231WindowController::chkSearchButtonState() {
         sourceAllows = true;
     }
     const bool condition =
-        !trimmedSpaces(txtSearchKey->text()).isEmpty() || !trimmedSpaces(txtSearchTag->text()).isEmpty();
+        !trimAsciiSpaces(txtSearchKey->text()).isEmpty() || !trimAsciiSpaces(txtSearchTag->text()).isEmpty();
     btnSearch->setEnabled(sourceAllows && condition && !m_bFileListIsBusy);
 }
 
@@ -504,7 +511,7 @@ void QVDZARP0231WindowController::bwSyncFolder_RunWorkerCompleted(int code, cons
     if (m_p_cSyncfolderData != nullptr) m_p_cSyncfolderData->copy(&root);
     if (*root.getFileId() == '\0') {
         rdoSyncFolder->setEnabled(false);
-        hideProcessingScreen();
+        hideOverlay();
         return;
     }
     rdoSyncFolder->setEnabled(true);
@@ -564,7 +571,7 @@ void QVDZARP0231WindowController::bwSyncOwnerMemberFolderIdList_RunWorkerComplet
                                                                                    const QStringList& ids) {
     m_bGetSyncOwnerMemberFolderListIsBusy = false;
     if (isClosed()) return;
-    hideProcessingScreen();
+    hideOverlay();
     if (workerFailed(code)) return;
     m_p_cSyncOwnerMemberFolderNameList = names;
     m_p_cSyncOwnerMemberFolderIdList = ids;
@@ -615,14 +622,14 @@ void QVDZARP0231WindowController::bwFolders_RunWorkerCompleted(int code, const F
         resetPaging();
         m_bSearch = false;
         m_bPaging = false;
-        hideProcessingScreen();
+        hideOverlay();
         chkSearchButtonState();
         showWarnings();
         workerFailed(code);
         return;
     }
     setManualBackupRecords(own, list);
-    hideProcessingScreen();
+    hideOverlay();
     showWarnings();
     listVirtualManualbackupFolder();
 }
@@ -658,8 +665,8 @@ void QVDZARP0231WindowController::btnSearch_Click() {
     m_lCurrentPage = 1;
     m_bSearch = true;
     // The search's conditions, kept for its pages.
-    m_p_cSearchTag = trimmedSpaces(txtSearchTag->text()).toStdString();
-    m_p_cSearchKey = trimmedSpaces(txtSearchKey->text()).toStdString();
+    m_p_cSearchTag = trimAsciiSpaces(txtSearchTag->text()).toStdString();
+    m_p_cSearchKey = trimAsciiSpaces(txtSearchKey->text()).toStdString();
     m_p_cSearchTargetFolder =
         mynumber::searchTargetFolders(chkMyFolder->isChecked(), chkGroupFolder->isChecked(), m_p_cSearchTargetFolder);
     m_p_cSearchFrom = mynumber::searchDateTime(
@@ -782,7 +789,7 @@ void QVDZARP0231WindowController::bwFileList_RunWorkerCompleted(int code) {
     m_bSearch = false;
     m_bPaging = false;
     btnRegist->setEnabled(false);
-    hideProcessingScreen();
+    hideOverlay();
     showWarnings();
     collectionViewFileList->verticalScrollBar()->setValue(0);
     chkSearchButtonState();

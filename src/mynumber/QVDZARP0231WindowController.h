@@ -148,6 +148,7 @@ private:
     QVariantMap makeSearchParam() const;
     void setSource(QRadioButton* source);
     void showWarnings();
+    void hideOverlay();
     std::vector<const FileData*> selectedFiles() const;
     void updatePaging();
     void resetPaging();

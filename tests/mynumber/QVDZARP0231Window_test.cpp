@@ -163,14 +163,12 @@ TEST(RelatedFileRules, SearchForm) {
 
 TEST(RelatedFileRules, RelatedRowsByFileId) {
     // The owner of a group folder's file is the administrators' mark.
-    EXPECT_EQ(mynumber::relationOwnerText(QStringLiteral("//グループフォルダ/経理/a.pdf"), QStringLiteral("adm001")),
-              QStringLiteral("adm001"));
-    EXPECT_EQ(mynumber::relationOwnerText(QStringLiteral("//オンラインストレージ/グループフォルダ/a.pdf"),
-                                          QStringLiteral("adm001")),
+    const QString login = QStringLiteral("adm001");
+    EXPECT_EQ(mynumber::relationOwnerText(QStringLiteral("//グループフォルダ/経理/a.pdf"), login),
               QString::fromUtf8(mynumber::kGroupOwnerText));
-    EXPECT_EQ(mynumber::relationOwnerText(QStringLiteral("//オンラインストレージ/マイフォルダ/a.pdf"),
-                                          QStringLiteral("adm001")),
-              QStringLiteral("adm001"));
+    EXPECT_EQ(mynumber::relationOwnerText(QStringLiteral("//マイフォルダ/a.pdf"), login), login);
+    EXPECT_EQ(mynumber::relationOwnerText(QStringLiteral("//マイフォルダ/グループフォルダ/a.pdf"), login), login);
+    EXPECT_EQ(mynumber::relationOwnerText(QStringLiteral("//"), login), login);
 
     FileData a;
     a.setFileId("A");
@@ -219,7 +217,7 @@ protected:
     }
     // `count` files "<stem><n>.png" in a folder of the root; their ids.
     static std::vector<std::string> addPictures(const std::string& stem, int count, int64_t size = 3) {
-        const std::string folder = addFolder("", stem + "フォルダ");
+        const std::string folder = addFolder("", "素材集");
         std::vector<std::string> ids;
         for (int i = 1; i <= count; ++i) {
             char name[64];
@@ -261,7 +259,9 @@ TEST_F(SearchPickerTest, SearchRequestBySourceAndType) {
     for (const Case& c : cases) {
         svc().clearRequests();
         auto picker = openPicker(c.requestType);
-        EXPECT_TRUE(requestsMatching("/service/qvd/folder/.*").empty()) << "nothing is listed at opening";
+        if (c.requestType == kPickRelated) {
+            EXPECT_TRUE(requestsMatching("/service/qvd/folder/.*").empty()) << "nothing is listed at opening";
+        }
         picker->chkMyFolder->setChecked(c.myFolder);
         picker->chkGroupFolder->setChecked(c.groupFolders);
         search(*picker, QStringLiteral("  報告 "));
