@@ -7,6 +7,7 @@
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
 #include "mynumber/QVDZARP0231WindowController.h"
+#include "mynumber/QVDZARP0232WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
 #include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/QVDZARP0260WindowController.h"
@@ -30,6 +31,7 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0100, [] { return makeShared<QVDZARP0100WindowController>(); });
     table.set(MyNumberScreen::ZARP0110, [] { return makeShared<QVDZARP0110WindowController>(); });
     table.set(MyNumberScreen::ZARP0231, [] { return makeShared<QVDZARP0231WindowController>(); });
+    table.set(MyNumberScreen::ZARP0232, [] { return makeShared<QVDZARP0232WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
     table.set(MyNumberScreen::ZARP0250, [] { return makeShared<QVDZARP0250WindowController>(); });
     table.set(MyNumberScreen::ZARP0260, [] { return makeShared<QVDZARP0260WindowController>(); });
