@@ -16,8 +16,8 @@
 #include "browser/BrowserViews.h"
 #include "browser/BrowserWorkerArgs.h"
 #include "browser/QVDFolderListInvoke.h"
-#include "browser/SyncFolderSearch.h"
 #include "ui/BrowserScreen.h"
+#include "ui/SyncFolderSearch.h"
 
 class QMimeData;
 

@@ -19,7 +19,6 @@
 #include "api/ApiSession.h"
 #include "api/ApiStorage.h"
 #include "browser/QVDFolderListWindowController.h"
-#include "browser/SyncFolderSearch.h"
 #include "browser/state/BrowserConstants.h"
 #include "browser/state/FormTable.h"
 #include "core/BinaryData.h"
@@ -47,6 +46,7 @@
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 #include "ui/SessionEnd.h"
+#include "ui/SyncFolderSearch.h"
 
 namespace tenmori {
 

@@ -24,6 +24,8 @@
 #include "mynumber/QVDZARP0220WindowController.h"
 #include "mynumber/QVDZARP0221WindowController.h"
 #include "mynumber/QVDZARP0222WindowController.h"
+#include "mynumber/QVDZARP0231WindowController.h"
+#include "mynumber/QVDZARP0232WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
 #include "mynumber/QVDZARP0250WindowController.h"
 #include "mynumber/QVDZARP0260WindowController.h"
@@ -65,6 +67,8 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0220, [] { return makeShared<QVDZARP0220WindowController>(); });
     table.set(MyNumberScreen::ZARP0221, [] { return makeShared<QVDZARP0221WindowController>(); });
     table.set(MyNumberScreen::ZARP0222, [] { return makeShared<QVDZARP0222WindowController>(); });
+    table.set(MyNumberScreen::ZARP0231, [] { return makeShared<QVDZARP0231WindowController>(); });
+    table.set(MyNumberScreen::ZARP0232, [] { return makeShared<QVDZARP0232WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });
     table.set(MyNumberScreen::ZARP0250, [] { return makeShared<QVDZARP0250WindowController>(); });
     table.set(MyNumberScreen::ZARP0260, [] { return makeShared<QVDZARP0260WindowController>(); });

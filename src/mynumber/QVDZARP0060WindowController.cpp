@@ -17,8 +17,8 @@
 #include "core/ResultCodes.h"
 #include "core/TransferPool.h"
 #include "mynumber/EmployeeDetailRules.h"
+#include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/MyNumberSecrets.h"
-#include "mynumber/MyNumberViewerScreens.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDZARP0060RemandView.h"
 #include "mynumber/QVDZARP0270WindowController.h"
@@ -738,7 +738,7 @@ void QVDZARP0060WindowController::openPreviewWindow(const QPixmap& image, const 
             break;
         case employee_detail::Viewer::FileDetail:
             runViewer(m_p_cZARP0300Window, MyNumberScreen::ZARP0300, true, [&](QVDExWindowController& viewer) {
-                if (auto* detail = dynamic_cast<MyNumberFileDetailScreen*>(&viewer)) {
+                if (auto* detail = dynamic_cast<MyNumberFileDetail*>(&viewer)) {
                     detail->setShowFileId(target.fileId);
                     detail->setShowFileName(target.fileName);
                     detail->setSecuritySpace(target.securitySpace);
@@ -747,7 +747,7 @@ void QVDZARP0060WindowController::openPreviewWindow(const QPixmap& image, const 
             break;
         case employee_detail::Viewer::PagedPreview:
             runViewer(m_p_cZARP0290Window, MyNumberScreen::ZARP0290, true, [&](QVDExWindowController& viewer) {
-                if (auto* preview = dynamic_cast<MyNumberPagedPreviewScreen*>(&viewer)) {
+                if (auto* preview = dynamic_cast<MyNumberPagedPreview*>(&viewer)) {
                     preview->setFileId(target.fileId, target.fileName, target.fileServer);
                 }
             });

@@ -3,12 +3,16 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/FileData.h"
+#include "core/FileList.h"
 #include "core/SecretText.h"
 #include "mynumber/EmployeeEditHandOver.h"
 #include "mynumber/MyNumberFileDownloads.h"
@@ -167,6 +171,21 @@ public:
                            const QString& fileId, const QString& moveType) override;
     void btnFileKaijyo_Click(QVDZARP0070RelationFileView* row) override;
 
+    // ---- the storage pickers ------------------------------------------------------
+    // The folder tree (70), the search (71) and the tag choice (72) hand the
+    // user from one to the other through this screen; it keeps where browsing
+    // stands and the search form between them.
+    void openZARP0231Window(int requestType);
+    void openZARP0232Window();
+    // The chosen files as the employee's related rows (one row per file id).
+    void addQVDZARP0070RelationFileView();
+    void setTableCount(int64_t count) { m_RelationFileCount = count; }
+    int requestType() const { return m_iRequestType; }
+    const QString& selectTag() const { return selectTag_; }
+    const QVariantMap& searchParam() const { return searchParam_; }
+    const FileData& keptBrowseLocation() const { return pZARP231_FileData_; }
+    int keptRootFlag() const { return iZARP231_RootFlg_; }
+
     // The children shown now (null when none).
     QVDExWindowController* zarp0071Window() const { return m_p_cZARP0071Window.get(); }
     QVDExWindowController* previewWindow() const;
@@ -268,10 +287,29 @@ private:
     // The storage picker: 0 for one picture of a slot, 1 for related files.
     void openZARP0230Window(int requestType, int64_t relationCount);
     void closedZARP0230Window();
+    void closedZARP0231Window();
+    void closedZARP0232Window();
+    // What a picker closed with 48 hands back: related rows or the slot's picture.
+    void takeChosenFiles(int pickerRequestType, const FileList& chosen);
+    FileList* pickerManualBackupList() const;
+    QVDZARP0070RelationFileView* appendRelationRow(const QString& label, bool linkEnabled, const QString& fileId,
+                                                   const QString& fileType, const QString& previewMode);
     void reenableLink();
 
     ScreenSlot m_p_cZARP0071Window;
     ScreenSlot m_p_cZARP0230Window;
+    ScreenSlot m_p_cZARP0231Window;
+    ScreenSlot m_p_cZARP0232Window;
+    // The picker chain: what was asked for, what came back, where browsing
+    // stands and the search form kept while the tags are chosen.
+    int m_iRequestType = 1;
+    int64_t m_RelationFileCount = 0;
+    FileList m_pa_cSelectFileList;
+    FileData pZARP231_FileData_;
+    int iZARP231_RootFlg_ = 0;
+    QString selectTag_;
+    QVariantMap searchParam_;
+    QStringList inputTagList_;
     ScreenSlot m_p_cZARP0280Window;
     ScreenSlot m_p_cZARP0290Window;
     ScreenSlot m_p_cZARP0300Window;

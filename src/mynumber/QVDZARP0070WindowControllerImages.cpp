@@ -8,15 +8,20 @@
 
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/ResultCodes.h"
+#include "core/TagData.h"
+#include "core/TagList.h"
 #include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
+#include "mynumber/RelatedFileRules.h"
 #include "platform/ui/Clock.h"
+#include "ui/ApplicationDelegate.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDLink.h"
@@ -155,17 +160,65 @@ void QVDZARP0070WindowController::btnAddKanrenFile_Click() {
 }
 
 void QVDZARP0070WindowController::openZARP0230Window(int requestType, int64_t relationCount) {
+    m_RelationFileCount = relationCount;
+    if (!MyNumberScreenTable::shared().has(MyNumberScreen::ZARP0230)) {
+        // A client without the folder tree starts with a new search.
+        searchParam_.clear();
+        inputTagList_.clear();
+        selectTag_.clear();
+        openZARP0231Window(requestType);
+        return;
+    }
     auto child = makeChild(MyNumberScreen::ZARP0230, m_p_cZARP0230Window, [this] { closedZARP0230Window(); });
     if (child == nullptr) return;
-    child->setManualbackupfolderList(m_p_cManualbackupfolderList);
+    child->setManualbackupfolderList(pickerManualBackupList());
     child->setAutobackupfolderList(m_p_cAutobackupfolderList);
     child->setSyncfolderData(m_p_cSyncfolderData);
     if (auto* picker = dynamic_cast<MyNumberFilePicker*>(child.get())) {
         picker->setRequestType(requestType);
         picker->setRelationCnt(relationCount);
+        // Where the search picker left browsing.
+        picker->setPZARP231_FileData(pZARP231_FileData_);
+        picker->setIZARP231_RootFlg(iZARP231_RootFlg_);
     }
+    m_iRequestType = requestType;
+    iZARP231_RootFlg_ = 0;
     child->setLocation(QPointF());
     showModalChild(*child);
+}
+
+void QVDZARP0070WindowController::openZARP0231Window(int requestType) {
+    auto child = makeChild(MyNumberScreen::ZARP0231, m_p_cZARP0231Window, [this] { closedZARP0231Window(); });
+    if (child == nullptr) return;
+    child->setManualbackupfolderList(pickerManualBackupList());
+    child->setAutobackupfolderList(m_p_cAutobackupfolderList);
+    child->setSyncfolderData(m_p_cSyncfolderData);
+    if (auto* search = dynamic_cast<MyNumberSearchPicker*>(child.get())) {
+        search->setSelectTag(selectTag_);
+        search->setSearchParam(searchParam_);
+    }
+    if (auto* picker = dynamic_cast<MyNumberFilePicker*>(child.get())) {
+        picker->setRequestType(requestType);
+        picker->setRelationCnt(m_RelationFileCount);
+    }
+    m_iRequestType = requestType;
+    child->setLocation(QPointF());
+    showModalChild(*child);
+}
+
+void QVDZARP0070WindowController::openZARP0232Window() {
+    auto child = makeChild(MyNumberScreen::ZARP0232, m_p_cZARP0232Window, [this] { closedZARP0232Window(); });
+    if (child == nullptr) return;
+    if (auto* tags = dynamic_cast<MyNumberTagPicker*>(child.get())) tags->setSelectTagList(inputTagList_);
+    child->setTransitionFormId(mynumber::kFormEmployeeInput);
+    child->setLocation(QPointF());
+    showModalChild(*child);
+}
+
+FileList* QVDZARP0070WindowController::pickerManualBackupList() const {
+    const ApplicationDelegate* application = applicationDelegate();
+    FileList* shared = application != nullptr ? application->getManualBackupList() : nullptr;
+    return shared != nullptr ? shared : m_p_cManualbackupfolderList;
 }
 
 // ---- modal children ------------------------------------------------------------------
@@ -193,13 +246,93 @@ QVDMyNumberWindowController::ScreenSlot QVDZARP0070WindowController::takeModalCh
 void QVDZARP0070WindowController::closedZARP0230Window() {
     const ScreenSlot child = takeModalChild(m_p_cZARP0230Window);
     if (child == nullptr) return;
+    m_pa_cSelectFileList.clear();
+    // Where browsing stood is forgotten with the tree; the search picker
+    // hands a new one back when it goes to the tree again. (The next picker
+    // may run modally before this handler returns, so nothing is cleared
+    // after it opens.)
+    pZARP231_FileData_.clear();
+    iZARP231_RootFlg_ = 0;
     const auto* picker = dynamic_cast<const MyNumberFilePicker*>(child.get());
-    if (child->getOpenFormId() != mynumber::kFormEmployeeInput || picker == nullptr || picker->getRequestType() != 0) {
-        return;
+    switch (child->getOpenFormId()) {
+        case mynumber::kFormEmployeeInput:
+            if (picker != nullptr) takeChosenFiles(picker->getRequestType(), picker->getSelectFileList());
+            break;
+        case mynumber::kFormPickerSearch:
+            // A new search: nothing of an earlier one is kept.
+            searchParam_.clear();
+            inputTagList_.clear();
+            selectTag_.clear();
+            openZARP0231Window(m_iRequestType);
+            break;
+        default:
+            break;
     }
-    // Exactly one file fills the slot that asked.
-    const FileList& chosen = picker->getSelectFileList();
-    if (chosen.getCount() == 1) asyncLoadImage(*chosen.getFileData(0));
+}
+
+void QVDZARP0070WindowController::closedZARP0231Window() {
+    const ScreenSlot child = takeModalChild(m_p_cZARP0231Window);
+    if (child == nullptr) return;
+    const auto* picker = dynamic_cast<const MyNumberFilePicker*>(child.get());
+    const auto* search = dynamic_cast<const MyNumberSearchPicker*>(child.get());
+    m_pa_cSelectFileList.clear();
+    if (picker != nullptr) m_pa_cSelectFileList.copy(&picker->getSelectFileList());
+    // The search form lives across one visit to the tags only.
+    selectTag_.clear();
+    searchParam_.clear();
+    switch (child->getOpenFormId()) {
+        case mynumber::kFormEmployeeInput:
+            if (picker != nullptr) takeChosenFiles(picker->getRequestType(), m_pa_cSelectFileList);
+            break;
+        case mynumber::kFormPickerFolderTree:
+            if (picker != nullptr) {
+                pZARP231_FileData_.copy(&picker->pZARP231_FileData());
+                iZARP231_RootFlg_ = picker->iZARP231_RootFlg();
+            }
+            openZARP0230Window(m_iRequestType, m_RelationFileCount);
+            break;
+        case mynumber::kFormPickerTagChoice:
+            if (search != nullptr) {
+                searchParam_ = search->searchParam();
+                inputTagList_ = search->tagNames();
+            }
+            openZARP0232Window();
+            break;
+        default:
+            break;
+    }
+}
+
+void QVDZARP0070WindowController::closedZARP0232Window() {
+    const ScreenSlot child = takeModalChild(m_p_cZARP0232Window);
+    if (child == nullptr || child->getOpenFormId() != mynumber::kFormPickerSearch) return;
+    selectTag_.clear();
+    const auto* tags = dynamic_cast<const MyNumberTagPicker*>(child.get());
+    if (tags != nullptr && tags->isAdded()) {
+        TagList chosen;
+        const int code = tags->loadTagList(&chosen);
+        if (code == kOk) {
+            QStringList names;
+            for (int i = 0; i < chosen.getCount(); ++i) {
+                if (const TagData* tag = chosen.getTagData(i)) names << QString::fromUtf8(tag->getTagName());
+            }
+            selectTag_ = names.join(QLatin1Char(','));
+        } else if (code != kErrMaintenance || m_p_bForceLogout == nullptr || !*m_p_bForceLogout) {
+            QVDCommon::displayError(code);
+        }
+    }
+    openZARP0231Window(m_iRequestType);
+}
+
+void QVDZARP0070WindowController::takeChosenFiles(int pickerRequestType, const FileList& chosen) {
+    if (&chosen != &m_pa_cSelectFileList) m_pa_cSelectFileList.copy(&chosen);
+    m_iRequestType = pickerRequestType;
+    if (pickerRequestType == mynumber::kPickRelated && m_pa_cSelectFileList.getCount() > 0) {
+        addQVDZARP0070RelationFileView();
+    } else if (pickerRequestType == mynumber::kPickImage && m_pa_cSelectFileList.getCount() == 1) {
+        // Exactly one file fills the slot that asked.
+        asyncLoadImage(*m_pa_cSelectFileList.getFileData(0));
+    }
 }
 
 void QVDZARP0070WindowController::asyncLoadImage(const FileData& file) {
@@ -237,19 +370,48 @@ void QVDZARP0070WindowController::bwLoadImage_RunWorkerCompleted(const PictureAn
 
 // ---- related files ------------------------------------------------------------------
 
+QVDZARP0070RelationFileView* QVDZARP0070WindowController::appendRelationRow(const QString& label, bool linkEnabled,
+                                                                            const QString& fileId,
+                                                                            const QString& fileType,
+                                                                            const QString& previewMode) {
+    auto* row = new QVDZARP0070RelationFileView;
+    row->setDelegate(this);
+    row->setFileName(label, static_cast<unsigned>(kanrenFilesContentViews_.size() + 1), linkEnabled, fileId, fileType,
+                     previewMode);
+    kanrenLayout_->insertWidget(kanrenLayout_->count() - 1, row);
+    kanrenFilesContentViews_.push_back(row);
+    flBtnTuika->setEnabled(static_cast<int>(kanrenFilesContentViews_.size()) < kMaxRelationFiles);
+    return row;
+}
+
 void QVDZARP0070WindowController::dispQVDZARP0070RelationFileView(const MyNumberEmployeeDetailData& record,
                                                                   int64_t index) {
     if (static_cast<int>(kanrenFilesContentViews_.size()) >= kMaxRelationFiles) return;
     const MyNumberFileData* stored = record.getRelationFileData(index);
     if (stored == nullptr) return;
-    auto* row = new QVDZARP0070RelationFileView;
-    row->setDelegate(this);
-    row->setFileName(relationLabel(*stored), static_cast<unsigned>(kanrenFilesContentViews_.size() + 1),
-                     *stored->getFileIdPath() != '\0', QString::fromUtf8(stored->getFileId()),
-                     QString::fromUtf8(stored->getFolderFlg()), QString::fromUtf8(stored->getPreviewSupportFile()));
-    kanrenLayout_->insertWidget(kanrenLayout_->count() - 1, row);
-    kanrenFilesContentViews_.push_back(row);
-    flBtnTuika->setEnabled(static_cast<int>(kanrenFilesContentViews_.size()) < kMaxRelationFiles);
+    appendRelationRow(relationLabel(*stored), *stored->getFileIdPath() != '\0', QString::fromUtf8(stored->getFileId()),
+                      QString::fromUtf8(stored->getFolderFlg()), QString::fromUtf8(stored->getPreviewSupportFile()));
+}
+
+void QVDZARP0070WindowController::addQVDZARP0070RelationFileView() {
+    QStringList listed;
+    for (const QVDZARP0070RelationFileView* row : kanrenFilesContentViews_) listed << row->fileId();
+    std::vector<const FileData*> chosen;
+    for (int64_t i = 0; i < m_pa_cSelectFileList.getCount(); ++i) chosen.push_back(m_pa_cSelectFileList.getFileData(i));
+    const QString loginId = m_p_cLoginData != nullptr ? QString::fromUtf8(m_p_cLoginData->getLoginId()) : QString();
+    QVDZARP0070RelationFileView* last = nullptr;
+    for (const FileData* file : mynumber::filesWithoutRow(listed, chosen)) {
+        if (static_cast<int>(kanrenFilesContentViews_.size()) >= kMaxRelationFiles) break;
+        const ClientPath path = QVDCommon::convertFilePathToClientPath(file, m_p_cLoginData, m_p_cAutobackupfolderList,
+                                                                       pickerManualBackupList());
+        const char* extension = file->getExtension();
+        const bool folder = extension == nullptr || *extension == '\0';
+        last =
+            appendRelationRow(mynumber::relationOwnerText(path.path, loginId) + QLatin1Char(':') + path.path, true,
+                              QString::fromUtf8(file->getFileId()), folder ? QStringLiteral("1") : QStringLiteral("0"),
+                              file->isPreviewSupportFile() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (last != nullptr) flKanrenFilesView->ensureWidgetVisible(last);
 }
 
 QString QVDZARP0070WindowController::relationLabel(const MyNumberFileData& stored) const {

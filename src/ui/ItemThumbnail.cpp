@@ -21,7 +21,10 @@ int parallelTransferCount(ConnectSettings* connectSettings, ClientData* clientDa
 
 int fetchItemThumbnail(BinaryData* data, const char* fileId, const char* thumbUrl, bool securityArea,
                        ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId) {
-    if (thumbUrl != nullptr && *thumbUrl != '\0') {
+    // Only a path below the service's address is fetched: anything else
+    // ("//host/...", "@host/...", a full URL) would send the session to
+    // another host, so the item's own rendition is fetched instead.
+    if (thumbUrl != nullptr && thumbUrl[0] == '/' && thumbUrl[1] != '/') {
         std::string url;
         makeBaseUrlWithPath(&url, connectSettings, thumbUrl);
         return api::getBinary(data, connectSettings, clientData, url.c_str());

@@ -14,8 +14,9 @@ class ConnectSettings;
 int parallelTransferCount(ConnectSettings* connectSettings, ClientData* clientData);
 
 // The picture of one stored item into `data`: the thumbnail path the service
-// gave (always below the service's address), else the item's "thumb"
-// rendition, through the security area's download for an item kept there.
+// gave when it is a path below the service's address ("/..."), else the
+// item's "thumb" rendition, through the security area's download for an item
+// kept there.
 // The call's result code.
 int fetchItemThumbnail(BinaryData* data, const char* fileId, const char* thumbUrl, bool securityArea,
                        ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId);

@@ -17,7 +17,6 @@
 #include "api/ApiStorage.h"
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
-#include "browser/SyncFolderSearch.h"
 #include "browser/state/BrowserConstants.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
@@ -28,6 +27,7 @@
 #include "ui/QVDTableView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
+#include "ui/SyncFolderSearch.h"
 
 namespace tenmori {
 namespace {

@@ -11,7 +11,6 @@
 #include "core/BackupFolderData.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
-#include "core/Md5.h"
 #include "e2e-gui/WorkingDaySupport.h"
 #include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"

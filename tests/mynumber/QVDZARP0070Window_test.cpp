@@ -434,7 +434,9 @@ TEST_F(EmployeeInputTest, APreviewUrlOfAnotherHostIsNotFetched) {
     std::unique_ptr<FileData> file = recordOf(fileId);
     file->setPreviewUrl("https://elsewhere.example/steal.png");
     QVDZARP0070ImagesView* slot = input->kakuninContentViews()[1];
+    MyNumberScreenTable::shared().clear();
     input->btnDispToZARP0230_Click(slot);  // no picker in the table: only the slot is remembered
+    registerMyNumberScreens();
     input->asyncLoadImage(*file);
     EXPECT_TRUE(test::spinUntil([&] { return !input->isLoadImageBusy(); }));
     EXPECT_EQ(requestsMatching("/service/qvd/file/" + fileId + "/download").size(), 1u);

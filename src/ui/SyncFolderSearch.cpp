@@ -1,4 +1,4 @@
-#include "browser/SyncFolderSearch.h"
+#include "ui/SyncFolderSearch.h"
 
 #include "core/FileList.h"
 #include "core/ResultCodes.h"

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/FileData.h"
+#include "core/FileList.h"
+#include "core/TagList.h"
+#include "mynumber/MyNumberChildScreens.h"
+#include "mynumber/QVDMyNumberWindowController.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace tenmori {
+
+class QVDArrayController;
+class QVDButton;
+class QVDCollectionView;
+class QVDListViewItem;
+class QVDPagingControls;
+class QVDTextField;
+struct SessionIds;
+
+// The search picker of the employee input screen: the administrator
+// searches the online storage (own and group folders), the security area's
+// manual-backup folder or a sync folder shared between contracts, and
+// chooses one picture for an image slot (request type 0) or related files
+// and folders (request type 1, at most 50 per person). Closes with 48 after
+// Register, 70 to browse (a double-clicked folder goes along), 72 to choose
+// tags (the search form is kept by the opener), 5 when the session ended.
+//
+// Lists come in pages of 100; the pictures of a listed page are fetched at
+// most the account's parallel-transfer count at a time, and a picture that
+// arrives for a page no longer shown is dropped.
+class QVDZARP0231WindowController : public QVDMyNumberWindowController,
+                                    public MyNumberFilePicker,
+                                    public MyNumberSearchPicker {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 780;
+    static constexpr int kHeight = 640;
+    static constexpr int kPageSize = 100;
+    static constexpr int kFirstYear = 2013;
+    static constexpr const char* kVirtualManualbackupId = "virtualManualbackupfolder";
+
+    explicit QVDZARP0231WindowController(QObject* parent = nullptr);
+    ~QVDZARP0231WindowController() override;
+
+    void windowDidLoad() override;
+    void windowWillClose() override;
+    void showSelf() override;
+
+    // ---- what the opener hands over and reads back -----------------------------
+    void setRequestType(int requestType) override { m_iRequestType = requestType; }
+    int getRequestType() const override { return m_iRequestType; }
+    void setRelationCnt(int64_t count) override { relationCnt_ = count; }
+    int64_t relationCnt() const { return relationCnt_; }
+    const FileList& getSelectFileList() const override { return m_pa_cSelectFileList; }
+    void setPZARP231_FileData(const FileData& folder) override { _pZARP231_FileData.copy(&folder); }
+    const FileData& pZARP231_FileData() const override { return _pZARP231_FileData; }
+    void setIZARP231_RootFlg(int flag) override { _iZARP231_RootFlg = flag; }
+    int iZARP231_RootFlg() const override { return _iZARP231_RootFlg; }
+    void setSelectTag(const QString& tags) override { selectTag_ = tags; }
+    void setSearchParam(const QVariantMap& param) override { searchParam_ = param; }
+    QVariantMap searchParam() const override { return searchParam_; }
+    QStringList tagNames() const override;
+
+    // ---- sources -------------------------------------------------------------------
+    void rdoOnlineStorage_CheckedChanged();
+    void rdoSecurityFolder_CheckedChanged();
+    void rdoSyncFolder_CheckedChanged();
+    void chkSearchButtonState();
+    void initSyncComboBox();
+    const QStringList& syncFolderNames() const { return m_p_cSyncOwnerMemberFolderNameList; }
+    const QStringList& syncFolderIds() const { return m_p_cSyncOwnerMemberFolderIdList; }
+    bool isSyncFolderBusy() const { return m_bSyncFolderIsBusy || m_bGetSyncOwnerMemberFolderListIsBusy; }
+    bool isFoldersBusy() const { return m_bFoldersIsBusy; }
+
+    // ---- search, list and paging ----------------------------------------------------
+    void btnSearch_Click();
+    // 1 when the dates were refused (the message was shown).
+    int checkInputValue();
+    bool isFileListBusy() const { return m_bFileListIsBusy; }
+    bool isThumbRunBusy() const { return thumbRun_ != nullptr; }
+    int64_t currentPage() const { return m_lCurrentPage; }
+    int64_t lastPage() const { return m_lLastPage; }
+    // The entries listed now.
+    std::vector<QVDListViewItem*> listedItems() const;
+    void showPage(int64_t page);
+
+    // ---- choosing -------------------------------------------------------------------
+    void btnRegistCheck();
+    void btnRegist_Click();
+    void lvFileList_MouseDoubleClick(int row);
+    void btnFrom_ZARP0230_Click();
+    void btnDispToZARP0232_Click();
+    void btnClose_Click();
+
+    // ---- outlets --------------------------------------------------------------------
+    QLabel* lblTitle = nullptr;
+    QLabel* lblMessage = nullptr;
+    QVDButton* btnRegist = nullptr;
+    QVDButton* btnClose = nullptr;
+    QVDButton* btnFrom_ZARP0230 = nullptr;
+    QVDButton* btnDispToZARP0232 = nullptr;
+    QVDButton* btnSearch = nullptr;
+    QRadioButton* rdoOnlineStorage = nullptr;
+    QRadioButton* rdoSecurityFolder = nullptr;
+    QRadioButton* rdoSyncFolder = nullptr;
+    QCheckBox* chkMyFolder = nullptr;
+    QCheckBox* chkGroupFolder = nullptr;
+    QComboBox* cmbSyncFolder = nullptr;
+    QVDTextField* txtSearchKey = nullptr;
+    QVDTextField* txtSearchTag = nullptr;
+    QLabel* lblSearchTag = nullptr;
+    QComboBox* cmbUpdateDateFromYear = nullptr;
+    QComboBox* cmbUpdateDateFromMonth = nullptr;
+    QComboBox* cmbUpdateDateFromDay = nullptr;
+    QComboBox* cmbUpdateDateToYear = nullptr;
+    QComboBox* cmbUpdateDateToMonth = nullptr;
+    QComboBox* cmbUpdateDateToDay = nullptr;
+    QVDCollectionView* collectionViewFileList = nullptr;
+    QVDArrayController* arrayController = nullptr;
+    QVDPagingControls* paging = nullptr;
+    QLabel* lblWarning1 = nullptr;
+    QLabel* lblWarning2 = nullptr;
+    QLabel* lblWarning3 = nullptr;
+
+protected:
+    void buildWindow(QVDWindow* window) override;
+
+private:
+    struct ListAnswer;
+    struct ThumbRun;
+
+    void initDateComboBox();
+    void restoreSearchParam();
+    QVariantMap makeSearchParam() const;
+    void setSource(QRadioButton* source);
+    void showWarnings();
+    void hideOverlay();
+    std::vector<const FileData*> selectedFiles() const;
+    void updatePaging();
+    void resetPaging();
+    void initFileListImageList();
+
+    void asyncSyncFolder();
+    void bwSyncFolder_RunWorkerCompleted(int code, const FileData& root);
+    void asyncSyncOwnerMemberFolderList();
+    void bwSyncOwnerMemberFolderIdList_RunWorkerCompleted(int code, const QStringList& names, const QStringList& ids);
+    void asyncFolders();
+    void bwFolders_RunWorkerCompleted(int code, const FileData& own, const FileList& list);
+    void asyncFileList(const FileData& folder);
+    void bwFileList_ProgressChanged(ListAnswer& answer);
+    void bwFileList_RunWorkerCompleted(int code);
+    void asyncFileListThumb();
+    void bwEachFileListThumb_ProgressChanged(const std::shared_ptr<ThumbRun>& run, const QString& fileId,
+                                             const QByteArray& bytes);
+    // Ends the session when a worker met its end, once; true when closing.
+    bool workerFailed(int code);
+    void setManualBackupRecords(const FileData& own, const FileList& list);
+    void listVirtualManualbackupFolder();
+
+    int m_iRequestType = 1;
+    int64_t relationCnt_ = 0;
+    QString selectTag_;
+    QVariantMap searchParam_;
+    TagList p_cTagList;
+    FileList m_pa_cSelectFileList;
+    FileData _pZARP231_FileData;
+    int _iZARP231_RootFlg = 0;
+
+    QStringList m_p_cSyncOwnerMemberFolderNameList;
+    QStringList m_p_cSyncOwnerMemberFolderIdList;
+    // The manual-backup folder record and list fetched here (the window's
+    // records point at them once fetched).
+    FileData ownManualbackupfolderData_;
+    FileList ownManualbackupfolderList_;
+
+    FileData m_p_cFileListFileData;
+    int64_t m_lCurrentPage = 1;
+    int64_t m_lLastPage = 1;
+    bool m_bSearch = false;
+    bool m_bPaging = false;
+    std::string m_p_cSearchKey;
+    std::string m_p_cSearchTag;
+    std::string m_p_cSearchFrom;
+    std::string m_p_cSearchTo;
+    std::string m_p_cSearchTargetFolder;
+    QHash<QString, QPixmap> m_pa_htImageListFileList;
+    // Which list is shown: every new list gets a new number, and a picture
+    // fetched for an older one is dropped.
+    uint64_t listGeneration_ = 0;
+    std::shared_ptr<std::atomic<uint64_t>> shownGeneration_ = std::make_shared<std::atomic<uint64_t>>(0);
+
+    std::atomic<bool> m_bSyncFolderIsBusy{false};
+    std::atomic<bool> m_bGetSyncOwnerMemberFolderListIsBusy{false};
+    std::atomic<bool> m_bFoldersIsBusy{false};
+    std::atomic<bool> m_bFileListIsBusy{false};
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<ThumbRun> thumbRun_;
+    bool sessionEnded_ = false;
+};
+
+}  // namespace tenmori

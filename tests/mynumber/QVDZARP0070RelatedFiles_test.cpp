@@ -1,0 +1,301 @@
+// The employee input screen's related files: the stored rows and their
+// limit, and the storage pickers handing the user from one to the other
+// (folder tree 70, search 71, tags 72) with the screen keeping where
+// browsing stands and the search form between them.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QTimer>
+#include <functional>
+
+#include "MyNumberFixture.h"
+#include "core/FileData.h"
+#include "core/FileList.h"
+#include "core/ResultCodes.h"
+#include "core/TagData.h"
+#include "core/TagList.h"
+#include "mynumber/MyNumberChildScreens.h"
+#include "mynumber/QVDZARP0070WindowController.h"
+#include "mynumber/QVDZARP0231WindowController.h"
+#include "ui/QVDArrayController.h"
+#include "ui/QVDButton.h"
+#include "ui/QVDTextField.h"
+
+namespace tenmori {
+namespace {
+
+using S = MyNumberScreen;
+
+// The folder tree as a recording window that keeps what it was handed.
+class RecordingFolderTree : public test::RecordingMyNumberScreen, public MyNumberFilePicker {
+public:
+    explicit RecordingFolderTree(test::MyNumberScreenLog* log) : RecordingMyNumberScreen(S::ZARP0230, log) {}
+    void setRequestType(int type) override { requestType = type; }
+    int getRequestType() const override { return requestType; }
+    void setRelationCnt(int64_t count) override { relationCount = count; }
+    const FileList& getSelectFileList() const override { return chosen; }
+    void setPZARP231_FileData(const FileData& folder) override { handedFolder.copy(&folder); }
+    const FileData& pZARP231_FileData() const override { return handedFolder; }
+    void setIZARP231_RootFlg(int flag) override { handedFlag = flag; }
+    int iZARP231_RootFlg() const override { return handedFlag; }
+
+    int requestType = -1;
+    int64_t relationCount = -1;
+    FileList chosen;
+    FileData handedFolder;
+    int handedFlag = -1;
+};
+
+// The tag choice as a recording window: hands back the tags a test sets.
+class RecordingTagChoice : public test::RecordingMyNumberScreen, public MyNumberTagPicker {
+public:
+    explicit RecordingTagChoice(test::MyNumberScreenLog* log) : RecordingMyNumberScreen(S::ZARP0232, log) {}
+    void setSelectTagList(const QStringList& tags) override { handed = tags; }
+    bool isAdded() const override { return added; }
+    int loadTagList(TagList* tags) const override {
+        for (const QString& name : chosen) {
+            TagData tag;
+            tag.setTagName(name.toUtf8().constData());
+            tags->addTagData(&tag);
+        }
+        return kOk;
+    }
+
+    QStringList handed;
+    bool added = false;
+    QStringList chosen;
+};
+
+class RelatedFilesTest : public test::MyNumberFixture {
+protected:
+    void SetUp() override {
+        test::MyNumberFixture::SetUp();
+        MyNumberScreenTable& table = MyNumberScreenTable::shared();
+        table.set(S::ZARP0230, [this] {
+            auto made = makeShared<RecordingFolderTree>(&log_);
+            trees_.push_back(made);
+            return made;
+        });
+        table.set(S::ZARP0232, [this] {
+            auto made = makeShared<RecordingTagChoice>(&log_);
+            made->added = tagsAdded_;
+            made->chosen = tagsChosen_;
+            tagChoice_ = made;
+            return made;
+        });
+        table.set(S::ZARP0231, [this] {
+            auto made = makeShared<QVDZARP0231WindowController>();
+            searches_.push_back(made);
+            log_.push_back("open:231");
+            return made;
+        });
+    }
+    void TearDown() override {
+        MyNumberScreenTable::shared().clear();
+        registerMyNumberScreens();
+        test::MyNumberFixture::TearDown();
+    }
+
+    // An employee whose related files are `relationFiles` (storage ids).
+    static std::string addRelatedRecord(const std::vector<std::string>& relationFiles) {
+        return svc().withState([&](fake::ServiceState& s) {
+            fake::MyNumberState& my = s.myNumber;
+            fake::MyNumberEmployee e;
+            e.employeeId = my.nextId("E");
+            e.controlType = "0";
+            e.controlNumber = "R-0001";
+            e.department = "経理部";
+            e.lastName = "佐藤";
+            e.firstName = "一郎";
+            e.lastNameKana = "サトウ";
+            e.firstNameKana = "イチロウ";
+            e.email = "ichiro@example.jp";
+            e.myNumber = "123456789018";
+            e.relationFiles = relationFiles;
+            my.employeeOrder.push_back(e.employeeId);
+            const std::string id = e.employeeId;
+            my.employees[id] = std::move(e);
+            return id;
+        });
+    }
+
+    std::shared_ptr<QVDZARP0070WindowController> openInput(const std::string& employeeId) {
+        auto input = makeWindow<QVDZARP0070WindowController>();
+        input->setTransitionFormId(mynumber::kFormEmployeeList);
+        input->setRequestId("", employeeId);
+        input->showSelf();
+        EXPECT_TRUE(test::spinUntil([&] {
+            return !input->isMyNumberEmployeeDetailBusy() && !input->isGetMyNumberBusy() &&
+                   input->pendingDownloads() == 0;
+        }));
+        return input;
+    }
+
+    // The steps of a picker chain, each run from inside the modal loop of
+    // the picker shown then, once its condition holds.
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void runSteps(std::vector<Step> steps) {
+        steps_ = std::move(steps);
+        next_ = 0;
+        poll_ = std::make_unique<QTimer>();
+        QObject::connect(poll_.get(), &QTimer::timeout, [this] {
+            if (next_ >= steps_.size() || !steps_[next_].ready()) return;
+            steps_[next_++].act();
+        });
+        poll_->start(10);
+    }
+    bool stepsDone() const { return next_ >= steps_.size(); }
+
+    std::shared_ptr<RecordingFolderTree> tree(size_t n) const { return n < trees_.size() ? trees_[n].lock() : nullptr; }
+    std::shared_ptr<QVDZARP0231WindowController> searchPicker(size_t n) const {
+        return n < searches_.size() ? searches_[n].lock() : nullptr;
+    }
+    static bool listed(const std::shared_ptr<QVDZARP0231WindowController>& picker) {
+        return picker != nullptr && picker->isModalWindow() && !picker->isFileListBusy() &&
+               !picker->listedItems().empty();
+    }
+    static void searchFor(QVDZARP0231WindowController& picker, const char* keyword) {
+        picker.txtSearchKey->setText(QString::fromUtf8(keyword));
+        picker.btnSearch_Click();
+    }
+
+    test::MyNumberScreenLog log_;
+    std::vector<std::weak_ptr<RecordingFolderTree>> trees_;
+    std::vector<std::weak_ptr<QVDZARP0231WindowController>> searches_;
+    std::weak_ptr<RecordingTagChoice> tagChoice_;
+    bool tagsAdded_ = false;
+    QStringList tagsChosen_;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    std::unique_ptr<QTimer> poll_;
+};
+
+// Stored rows up to 50: Add is disabled at 50; a release renumbers the rest
+// and enables it again.
+TEST_F(RelatedFilesTest, FiftyRowsAndARelease) {
+    std::vector<std::string> files;
+    const std::string folder = addFolder("", "関連");
+    for (int i = 0; i < 50; ++i) files.push_back(addFile(folder, "r" + std::to_string(i) + ".pdf", "pdf"));
+    auto input = openInput(addRelatedRecord(files));
+    ASSERT_EQ(input->kanrenFilesContentViews().size(), 50u);
+    EXPECT_FALSE(input->flBtnTuika->isEnabled());
+    input->kanrenFilesContentViews()[2]->btnFileKaijyo_Click();
+    const auto& rows = input->kanrenFilesContentViews();
+    ASSERT_EQ(rows.size(), 49u);
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i]->tagNo(), i + 1);
+    EXPECT_EQ(rows[2]->fileId(), QString::fromStdString(files[3]));
+    EXPECT_TRUE(input->flBtnTuika->isEnabled());
+    finish(input);
+}
+
+// Search → folder tree → search: the double-clicked folder is where the tree
+// opens; the tree's second search starts afresh.
+TEST_F(RelatedFilesTest, SearchToTreeKeepsTheBrowseLocation) {
+    const std::string folder = addFolder("", "書類");
+    auto input = openInput(addRelatedRecord({}));
+    runSteps({
+        {[&] { return tree(0) != nullptr && tree(0)->isModalWindow(); },
+         [&] {
+             EXPECT_EQ(tree(0)->requestType, 1);
+             tree(0)->finish(true, mynumber::kFormPickerSearch);
+         }},
+        {[&] { return searchPicker(0) != nullptr && searchPicker(0)->isModalWindow(); },
+         [&] { searchFor(*searchPicker(0), "書類"); }},
+        {[&] { return listed(searchPicker(0)); }, [&] { searchPicker(0)->lvFileList_MouseDoubleClick(0); }},
+        {[&] { return tree(1) != nullptr && tree(1)->isModalWindow(); },
+         [&] {
+             EXPECT_STREQ(tree(1)->handedFolder.getFileId(), folder.c_str());
+             EXPECT_EQ(tree(1)->handedFlag, 1);
+             tree(1)->finish(true, mynumber::kFormPickerSearch);
+         }},
+        {[&] { return searchPicker(1) != nullptr && searchPicker(1)->isModalWindow(); },
+         [&] {
+             EXPECT_TRUE(searchPicker(1)->txtSearchKey->text().isEmpty());
+             searchPicker(1)->btnClose_Click();
+         }},
+    });
+    input->flBtnTuika->click();
+    EXPECT_TRUE(test::spinUntil([&] { return stepsDone() && tree(1) == nullptr && searchPicker(1) == nullptr; }));
+    EXPECT_EQ(log_,
+              (test::MyNumberScreenLog{"open:230", "close:230", "open:231", "open:230", "close:230", "open:231"}));
+    EXPECT_STREQ(input->keptBrowseLocation().getFileId(), "") << "forgotten when the chain ends";
+    EXPECT_FALSE(input->isClosed());
+    finish(input);
+}
+
+// Search → tags → search: the form comes back with the chosen tags joined by ",".
+TEST_F(RelatedFilesTest, SearchToTagsRestoresTheSearch) {
+    tagsAdded_ = true;
+    tagsChosen_ = {QStringLiteral("経理"), QStringLiteral("総務")};
+    auto input = openInput(addRelatedRecord({}));
+    runSteps({
+        {[&] { return tree(0) != nullptr && tree(0)->isModalWindow(); },
+         [&] { tree(0)->finish(true, mynumber::kFormPickerSearch); }},
+        {[&] { return searchPicker(0) != nullptr && searchPicker(0)->isModalWindow(); },
+         [&] {
+             auto picker = searchPicker(0);
+             picker->txtSearchKey->setText(QStringLiteral("報告"));
+             picker->txtSearchTag->setText(QStringLiteral("経理"));
+             picker->chkGroupFolder->setChecked(false);
+             picker->btnDispToZARP0232_Click();
+         }},
+        {[&] { return tagChoice_.lock() != nullptr && tagChoice_.lock()->isModalWindow(); },
+         [&] {
+             auto tags = tagChoice_.lock();
+             EXPECT_EQ(tags->handed, QStringList{QStringLiteral("経理")});
+             tags->finish(true, mynumber::kFormPickerSearch);
+         }},
+        {[&] { return searchPicker(1) != nullptr && searchPicker(1)->isModalWindow(); },
+         [&] {
+             auto picker = searchPicker(1);
+             EXPECT_EQ(picker->txtSearchKey->text(), QStringLiteral("報告"));
+             EXPECT_EQ(picker->txtSearchTag->text(), QStringLiteral("経理,総務"));
+             EXPECT_TRUE(picker->chkMyFolder->isChecked());
+             EXPECT_FALSE(picker->chkGroupFolder->isChecked());
+             picker->btnClose_Click();
+         }},
+    });
+    input->flBtnTuika->click();
+    EXPECT_TRUE(test::spinUntil([&] { return stepsDone() && searchPicker(1) == nullptr; }));
+    EXPECT_TRUE(input->selectTag().isEmpty());
+    EXPECT_TRUE(input->searchParam().isEmpty());
+    finish(input);
+}
+
+// Two chosen files of which one is listed already add one row.
+TEST_F(RelatedFilesTest, ChosenFilesAddOneRowPerFile) {
+    const std::string folder = addFolder("", "契約");
+    const std::string listedFile = addFile(folder, "契約書.pdf", "pdf");
+    const std::string newFile = addFile(folder, "契約一覧.xlsx", "xlsx");
+    auto input = openInput(addRelatedRecord({listedFile}));
+    ASSERT_EQ(input->kanrenFilesContentViews().size(), 1u);
+    runSteps({
+        {[&] { return tree(0) != nullptr && tree(0)->isModalWindow(); },
+         [&] { tree(0)->finish(true, mynumber::kFormPickerSearch); }},
+        {[&] { return searchPicker(0) != nullptr && searchPicker(0)->isModalWindow(); },
+         [&] { searchFor(*searchPicker(0), "契約"); }},
+        {[&] { return listed(searchPicker(0)); },
+         [&] {
+             auto picker = searchPicker(0);
+             picker->arrayController->selectItem(picker->arrayController->findItem(listedFile.c_str()));
+             picker->arrayController->selectItem(picker->arrayController->findItem(newFile.c_str()));
+             picker->btnRegistCheck();
+             picker->btnRegist_Click();
+         }},
+    });
+    input->flBtnTuika->click();
+    EXPECT_TRUE(test::spinUntil([&] { return stepsDone() && searchPicker(0) == nullptr; }));
+    const auto& rows = input->kanrenFilesContentViews();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->fileId(), QString::fromStdString(newFile));
+    EXPECT_EQ(rows[1]->tagNo(), 2u);
+    EXPECT_EQ(rows[1]->fileType(), QStringLiteral("0"));
+    EXPECT_TRUE(rows[1]->fileName().startsWith(QStringLiteral("adm001:"))) << rows[1]->fileName().toStdString();
+    finish(input);
+}
+
+}  // namespace
+}  // namespace tenmori
