@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "backup/BackupScreenParts.h"
-#include "backup/BackupSettingsCodes.h"
 #include "backup/BackupSetupSteps.h"
 #include "backup/QVDBackupTimingInputWindowController.h"
 #include "backup/QVDFromFolderInputWindowController.h"
@@ -264,7 +263,7 @@ bool QVDBackupSettingsWindowController::isBackuping() const {
 
 void QVDBackupSettingsWindowController::btnBackupOnOff_Click() {
     if (isBackuping()) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     if (!m_bAutoBackupFlg && (m_p_cBackupSettings == nullptr || m_p_cBackupSettings->getToFolderId().empty())) {
@@ -276,7 +275,7 @@ void QVDBackupSettingsWindowController::btnBackupOnOff_Click() {
 
 void QVDBackupSettingsWindowController::btnServerFileExistsCheckYesNo_Click() {
     if (isBackuping()) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     if (!m_bServerFileExistsCheckFlg &&
@@ -288,7 +287,7 @@ void QVDBackupSettingsWindowController::btnServerFileExistsCheckYesNo_Click() {
 
 void QVDBackupSettingsWindowController::btnHideFileBackupYesNo_Click() {
     if (isBackuping()) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     applyResult(changeHideFileBackupFlg(!m_bHideFileBackupFlg));
@@ -611,13 +610,13 @@ void QVDBackupSettingsWindowController::lnkRelease_LinkClicked(int row) {
         return;
     }
     if (runModeOf(folder->getClientAutobackupId()) != kNotRunning) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     for (int i = 0; i < settings->getBackupFolderDataCount(); ++i) {
         const BackupFolderData* other = settings->getBackupFolderData(i);
         if (i != row && other != nullptr && runModeOf(other->getClientAutobackupId()) == '1') {
-            QVDCommon::displayError(kErrBackupRunning);
+            QVDCommon::displayError(kErrSettingsDuringBackup);
             return;
         }
     }
@@ -634,7 +633,7 @@ void QVDBackupSettingsWindowController::lnkRelease_LinkClicked(int row) {
 
 void QVDBackupSettingsWindowController::btnChangeBackupTiming_Click() {
     if (isBackuping()) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     openBackupTimingInputForm();
@@ -644,7 +643,7 @@ void QVDBackupSettingsWindowController::btnChangeBackupTiming_Click() {
 void QVDBackupSettingsWindowController::btnChangeToFolder_Click() {
     btnChangeToFolder_ClickOn = true;
     if (isBackuping()) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     openToFolderInputForm();

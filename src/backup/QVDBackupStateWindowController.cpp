@@ -10,7 +10,6 @@
 #include "backup/BackupRunTables.h"
 #include "backup/QVDBackupState2WindowController.h"
 #include "backup/QVDConfirmExecutionWindowController.h"
-#include "backup/RerunCodes.h"
 #include "backup/RunHistoryRules.h"
 #include "core/BackupFolderData.h"
 #include "core/Common.h"
@@ -375,16 +374,16 @@ int QVDBackupStateWindowController::rerun(const std::string& clientAutobackupId)
 
     const std::string current = orEmpty(folder->getClientAutobackupId());
     if (current.empty()) {
-        if (backupRunning()) return refused(kErrBackupRunning);
+        if (backupRunning()) return refused(kErrAutobackupRunning);
         m_iPage = 1;
         return backup(folder);
     }
     switch (m_p_cBackupManagement->checkExecBackup(current.c_str())) {
         case kBackupModeAutomatic:
         case kBackupModeManual:
-            return refused(kErrBackupRunning);
+            return refused(kErrAutobackupRunning);
         case kBackupModeCancel:
-            return refused(kErrBackupCancelling);
+            return refused(kInfoAutobackupCancelling);
         default:
             break;
     }
@@ -393,13 +392,13 @@ int QVDBackupStateWindowController::rerun(const std::string& clientAutobackupId)
         std::lock_guard guard(historyListLock(m_p_cBackupHistoryList));
         const HistoryData* pending =
             m_p_cBackupHistoryList->findHistoryData(kHistoryByClientAutobackupId, current.c_str());
-        if (pending != nullptr && pending->getStatus() == kHistoryWaiting) return refused(kErrBackupRunning);
+        if (pending != nullptr && pending->getStatus() == kHistoryWaiting) return refused(kErrAutobackupRunning);
     }
     // A run id left from a run that is over.
     folder->setClientAutobackupId("");
     const int rc = saveBackupSettings();
     if (rc != kOk) return rc;
-    if (backupRunning()) return refused(kErrBackupRunning);
+    if (backupRunning()) return refused(kErrAutobackupRunning);
     return backup(folder);
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "backup/BackupScreenParts.h"
-#include "backup/BackupSettingsCodes.h"
 #include "backup/BackupSetupSteps.h"
 #include "core/BackupFolderData.h"
 #include "core/Messages.h"
@@ -197,7 +196,7 @@ void QVDBackupTimingInputWindowController::btnComplete_Click() {
     if (!btnComplete->isEnabled()) return;
     const bool firstRun = !backupSetupDone(m_p_cBackupSettings);
     if (checkBackupExec()) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     std::array<int, 3> times{};

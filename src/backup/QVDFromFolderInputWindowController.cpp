@@ -3,7 +3,6 @@
 #include <QLabel>
 
 #include "backup/BackupScreenParts.h"
-#include "backup/BackupSettingsCodes.h"
 #include "backup/BackupSetupSteps.h"
 #include "backup/QVDBackupTimingInputWindowController.h"
 #include "core/BackupFolderData.h"

@@ -5,7 +5,6 @@
 
 #include "api/ApiStorage.h"
 #include "backup/BackupScreenParts.h"
-#include "backup/BackupSettingsCodes.h"
 #include "backup/BackupSetupSteps.h"
 #include "backup/QVDFromFolderInputWindowController.h"
 #include "core/ErrorInfo.h"
@@ -174,7 +173,7 @@ bool QVDToFolderInputWindowController::checkBackupExec() const {
 
 void QVDToFolderInputWindowController::btnNext_Click() {
     if (checkBackupExec()) {
-        QVDCommon::displayError(kErrBackupRunning);
+        QVDCommon::displayError(kErrSettingsDuringBackup);
         return;
     }
     const QString name = txtFolderName->text();

@@ -195,6 +195,20 @@ inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file b
 inline constexpr int kErrPartFileName = 1096;         // no free name for a part file
 inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a download is too long
 
+// The backup settings window, the backup setup steps and a backup started
+// by hand (their texts are in the message table).
+inline constexpr int kErrSettingsDuringBackup = 1011;      // the settings cannot change while a backup runs
+inline constexpr int kWarnAddBackupFolder = 1021;          // question: add the folder to the backup?
+inline constexpr int kErrBackupTimeRepeated = 1025;        // two backup times are the same
+inline constexpr int kErrBackupTimeMissing = 1026;         // no backup time given
+inline constexpr int kWarnBackupScheduleSet = 1027;        // question: set the automatic backup so?
+inline constexpr int kErrBackupTimeHalfSet = 1028;         // a time with only its hour or only its minute
+inline constexpr int kErrAutobackupRunning = 1029;         // a backup runs already (or the folder's waits)
+inline constexpr int kInfoAutobackupCancelling = 1030;     // the folder's backup is being cancelled
+inline constexpr int kErrBackupDestinationMissing = 1031;  // no destination folder (or it was deleted)
+inline constexpr int kWarnReleaseBackupFolder = 1032;      // question: stop backing up folder %s?
+inline constexpr int kWarnServerFileExistsCheck = 1204;    // question: compare with the server's files?
+
 // Backup runs: what a run or one of its entries ends with.
 inline constexpr int kErrBackupCapacity = 1022;             // the service has no room left for the backup
 inline constexpr int kErrBackupFolderNameForbidden = 1059;  // folder names with forbidden characters were skipped

@@ -84,11 +84,13 @@ TEST_F(FormTablesTest, EveryFormTheClientCanOpenHasAWindow) {
          {MyNumberScreen::ZARP0010, MyNumberScreen::ZARP0022, MyNumberScreen::ZARP0030, MyNumberScreen::ZARP0040,
           MyNumberScreen::ZARP0050, MyNumberScreen::ZARP0060, MyNumberScreen::ZARP0070, MyNumberScreen::ZARP0071,
           MyNumberScreen::ZARP0080, MyNumberScreen::ZARP0090, MyNumberScreen::ZARP0100, MyNumberScreen::ZARP0110,
-          MyNumberScreen::ZARP0120, MyNumberScreen::ZARP0121, MyNumberScreen::ZARP0130, MyNumberScreen::ZARP0131,
-          MyNumberScreen::ZARP0140, MyNumberScreen::ZARP0210, MyNumberScreen::ZARP0211, MyNumberScreen::ZARP0220,
-          MyNumberScreen::ZARP0230, MyNumberScreen::ZARP0231, MyNumberScreen::ZARP0232, MyNumberScreen::ZARP0240,
-          MyNumberScreen::ZARP0250, MyNumberScreen::ZARP0260, MyNumberScreen::ZARP0261, MyNumberScreen::ZARP0270,
-          MyNumberScreen::ZARP0280, MyNumberScreen::ZARP0290, MyNumberScreen::ZARP0300}) {
+          MyNumberScreen::ZARP0120, MyNumberScreen::ZARP0121, MyNumberScreen::ZARP0122, MyNumberScreen::ZARP0130,
+          MyNumberScreen::ZARP0131, MyNumberScreen::ZARP0132, MyNumberScreen::ZARP0140, MyNumberScreen::ZARP0141,
+          MyNumberScreen::ZARP0210, MyNumberScreen::ZARP0211, MyNumberScreen::ZARP0212, MyNumberScreen::ZARP0220,
+          MyNumberScreen::ZARP0221, MyNumberScreen::ZARP0222, MyNumberScreen::ZARP0230, MyNumberScreen::ZARP0231,
+          MyNumberScreen::ZARP0232, MyNumberScreen::ZARP0240, MyNumberScreen::ZARP0250, MyNumberScreen::ZARP0260,
+          MyNumberScreen::ZARP0261, MyNumberScreen::ZARP0270, MyNumberScreen::ZARP0280, MyNumberScreen::ZARP0290,
+          MyNumberScreen::ZARP0300}) {
         myNumber.push_back(static_cast<int>(screen));
     }
     missing += deadEnds("mynumber", myNumber,
@@ -116,11 +118,7 @@ TEST_F(FormTablesTest, EveryFormTheClientCanOpenHasAWindow) {
     }
 
     // Screens still being built, each listed until it is registered.
-    const std::string notYetBuilt =
-        "top-level 2\ntop-level 8\ntop-level 9\nbrowser 1\nbrowser 40\nmynumber 10\nmynumber 22\nmynumber 40\n"
-        "mynumber 71\nmynumber 80\nmynumber 90\nmynumber 120\nmynumber 121\nmynumber 130\nmynumber 131\n"
-        "mynumber 140\nmynumber 210\nmynumber 211\nmynumber 220\nmynumber 230\nmynumber 231\nmynumber 232\n"
-        "mynumber 261\nmynumber 290\nmynumber 300\nautodelete 210\nautodelete 220\nautodelete 230\n";
+    const std::string notYetBuilt = "mynumber 71\nmynumber 80\nmynumber 230\nmynumber 290\nmynumber 300\n";
     EXPECT_EQ(missing, notYetBuilt) << "forms that open nothing";
 }
 
