@@ -452,6 +452,8 @@ void WorkingDay::runDay(bool drops) {
         // One login; on the bad line its first try was lost and retried.
         EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), logins + tries);
         EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::FolderList});
+        // The login's notices come a moment after the browser.
+        ASSERT_TRUE(waitFor([&] { return client->app->noticeWindow() != nullptr; })) << requestLog();
         EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
         EXPECT_EQ(storedTerminalId(), kTerminalId);
     }
