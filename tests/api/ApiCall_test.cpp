@@ -118,6 +118,7 @@ TEST_F(ApiCallTest, CommunicationErrorTwiceThenSuccess) {
 }
 
 TEST_F(ApiCallTest, CommunicationErrorOnEveryTryGivesTheLastCode) {
+    const ShortSeconds shortSeconds;
     svc().injectFault(listing(), 2, statusFault(407));
     fake::Fault stall;
     stall.stallBeforeHeaders = 3000ms;  // beyond the (shortened) read timeout

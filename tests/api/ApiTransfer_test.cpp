@@ -128,8 +128,9 @@ TEST_F(ApiTransferTest, OnlyTheLastChunkWaitsLongForTheService) {
     // A stall longer than the ordinary limit (120 s) but well inside the last
     // chunk's (1800 s): the first chunk of a two-chunk file times out and is
     // sent again; the last chunk of a one-chunk file waits it out.
+    const ShortSeconds shortSeconds;
     fake::Fault stall;
-    stall.stallBeforeHeaders = 150 * test::ServiceFixture::kTestSecond;
+    stall.stallBeforeHeaders = 150 * test::testSecond();
 
     test::writeWholeFile(local_.file("small.txt"), "abc");
     svc().injectFault(".*/upload", 1, stall);
@@ -480,7 +481,6 @@ TEST_F(ApiUploadHookTest, CancelledUploadStopsWithResultZero) {
 }
 
 TEST_F(ApiUploadHookTest, FileThatShrinksWhileSentIsAFailure) {
-    const RealSeconds realSeconds;  // the one request is counted
     const std::string path = local_.file("log.txt");
     test::writeWholeFile(path, patternBytes(2 * kChunk + 1));
     hook() = [path] { ::truncate(path.c_str(), kChunk + 1); };

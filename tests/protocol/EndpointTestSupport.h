@@ -87,9 +87,6 @@ protected:
 
     // Runs each case once and compares the request the stand-in received.
     void expectRequests(const std::vector<RequestCase>& cases) {
-        // Each case counts one request: a retry after a short test limit
-        // on a loaded machine would be counted too.
-        const RealSeconds realSeconds;
         for (const RequestCase& c : cases) {
             SCOPED_TRACE(c.name);
             svc().clearRequests();

@@ -254,6 +254,7 @@ TEST_F(MyNumberRequestTest, StatusTable) {
 TEST_F(MyNumberRequestTest, LongOperationsWaitLonger) {
     // One "second" lasts 10 ms here: a 2 s silence outlasts the 120 s limit
     // of a listing but not the 3600 s limit of a creation.
+    const ShortSeconds shortSeconds;
     const std::string e1 = seedEmployee("C1", "Sato");
     fake::Fault stall;
     stall.stallBeforeHeaders = 2s;

@@ -401,6 +401,7 @@ TEST_F(SecurityEndpointTest, DownloadNeedsTheAnnouncedSize) {
 // 120 "seconds" are 1.2 s here and 3600 are 36 s: a pause of 1.6 s fails
 // only where the limit is 120.
 TEST_F(SecurityEndpointTest, TimeLimitsPerEndpoint) {
+    const ShortSeconds shortSeconds;
     FileData one;
     one.setFileId(spare1_.c_str());
     FileData other;

@@ -67,12 +67,12 @@ private:
 
 // One stand-in of the service for a whole test suite, with the client's
 // service configuration pointed at it (every service type) and trusting its
-// test CA. The timeout unit is shortened: one "second" of the client's
-// limits lasts `testSecond()` (`kTestSecond` where nothing sets it longer).
+// test CA. The client's time limits run in real seconds: on a loaded machine
+// an answer may take longer than a shortened limit, and the retry it causes
+// would change what a test counts. A test that waits for a limit to pass
+// shortens it with `ShortSeconds`.
 class ServiceFixture : public ::testing::Test {
 public:
-    static constexpr std::chrono::milliseconds kTestSecond{10};
-
     static void SetUpTestSuite() {
         fake::FakeService::Options options;
         options.folder = testRoot() + "/fakeservice-" + std::to_string(++counter());
@@ -82,7 +82,7 @@ public:
         ASSERT_TRUE(service()->start(&error)) << error;
         savedConfig() = getServiceConfig();
         setServiceConfig(configFor(*service()));
-        setTimeoutUnit(testSecond());
+        setTimeoutUnit(std::chrono::milliseconds(1000));
     }
 
     static void TearDownTestSuite() {
@@ -110,15 +110,14 @@ public:
 
     static fake::FakeService& svc() { return *service(); }
 
-    // Real seconds for the client's limits while it lives: for a test that
-    // counts requests and sends one the stand-in may take longer than the
-    // short test limit to answer on a loaded machine (a retry would be
-    // counted as a request of the client's own).
-    struct RealSeconds {
-        RealSeconds() { setTimeoutUnit(std::chrono::milliseconds(1000)); }
-        ~RealSeconds() { setTimeoutUnit(testSecond()); }
-        RealSeconds(const RealSeconds&) = delete;
-        RealSeconds& operator=(const RealSeconds&) = delete;
+    // One "second" of the client's limits lasts `testSecond()` while it
+    // lives: for a test that waits for a limit to pass (a 120-second read
+    // limit then passes in 1.2 s).
+    struct ShortSeconds {
+        ShortSeconds() { setTimeoutUnit(testSecond()); }
+        ~ShortSeconds() { setTimeoutUnit(std::chrono::milliseconds(1000)); }
+        ShortSeconds(const ShortSeconds&) = delete;
+        ShortSeconds& operator=(const ShortSeconds&) = delete;
     };
 
     // Requests whose decoded path matches `pattern`.

@@ -296,6 +296,7 @@ TEST_F(TransmissionTest, FormPostBytes) {
 
 TEST_F(TransmissionTest, InactivityLimitIsPerWait) {
     // 120 "seconds" are 1.2 s here. A body that stops for longer fails...
+    const ShortSeconds shortSeconds;
     fake::Fault stall;
     stall.stallDuringBody = 4000ms;
     svc().injectFault(listingPattern(), 1, stall);
