@@ -22,7 +22,13 @@ namespace tenmori::test {
 // still open `timeoutMs` after its answer (an answer that failed half-way)
 // fails the test and is closed, at once after a fatal failure. The timer
 // ends with the test that made it.
-inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 30000) {
+//
+// `notThis` is a modal window already open when the answer is armed (the
+// one whose answer arms it): it is passed over, so the answer can be armed
+// before the step that opens the next window, which a loaded machine may
+// open before that step returns.
+inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 30000,
+                            QPointer<QWidget> notThis = nullptr) {
     const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
@@ -56,7 +62,7 @@ inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs 
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        const bool shown = modal != nullptr && modal->isVisible();
+        const bool shown = modal != nullptr && modal->isVisible() && modal != notThis.data();
         if (shown && state->lateReported) {
             // Too late to be answered: closed, so that the test goes on to its end.
             finish();

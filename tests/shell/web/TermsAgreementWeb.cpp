@@ -120,6 +120,28 @@ TEST_F(TermsAgreement, ConsentIsReportedAndTheEmailRegistrationContinuesTheLogin
         EXPECT_FALSE(screen->getResult());
         svc().clearFaults();
         prompter.clear();
+        // Without an address the e-mail registration follows; it may open
+        // before the click below returns, so its answer is ready first.
+        answerNextModal(
+            [&](QWidget*) {
+                const auto email = emailScreen();
+                ASSERT_NE(email, nullptr);
+                email->txtEmail->setText(QString::fromUtf8(kTakenAddress));
+                email->txtEmailRetry->setPlainText(QString::fromUtf8(kTakenAddress));
+                QTest::mouseClick(email->btnRegist, Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([&] { return !email->isSetEmailBusy(); }));
+                EXPECT_EQ(prompter.codes(), std::vector<int>{kErrEmailTaken});
+                EXPECT_TRUE(email->window()->isVisible());
+                prompter.clear();
+                email->txtEmail->setText(QStringLiteral("yamada.new@example.jp"));
+                email->txtEmailRetry->setPlainText(QStringLiteral("yamada.new@example.jp"));
+                QTest::mouseClick(email->btnRegist, Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([&] { return !email->isSetEmailBusy(); }));
+                EXPECT_EQ(prompter.count(), 0);
+                EXPECT_TRUE(email->getResult());
+                emailDone = true;
+            },
+            30000, screen->window());
         const int sent = requestCount("POST", kAgreementPath);
         ASSERT_TRUE(clickClose(screen));
         EXPECT_EQ(prompter.count(), 0);
@@ -128,26 +150,6 @@ TEST_F(TermsAgreement, ConsentIsReportedAndTheEmailRegistrationContinuesTheLogin
         EXPECT_FALSE(screen->window()->isVisible());
         EXPECT_EQ(app->records().loginData->getRegistration(), '1');
         termsDone = true;
-
-        // Without an address the e-mail registration follows.
-        answerNextModal([&](QWidget*) {
-            const auto email = emailScreen();
-            ASSERT_NE(email, nullptr);
-            email->txtEmail->setText(QString::fromUtf8(kTakenAddress));
-            email->txtEmailRetry->setPlainText(QString::fromUtf8(kTakenAddress));
-            QTest::mouseClick(email->btnRegist, Qt::LeftButton);
-            ASSERT_TRUE(spinUntil([&] { return !email->isSetEmailBusy(); }));
-            EXPECT_EQ(prompter.codes(), std::vector<int>{kErrEmailTaken});
-            EXPECT_TRUE(email->window()->isVisible());
-            prompter.clear();
-            email->txtEmail->setText(QStringLiteral("yamada.new@example.jp"));
-            email->txtEmailRetry->setPlainText(QStringLiteral("yamada.new@example.jp"));
-            QTest::mouseClick(email->btnRegist, Qt::LeftButton);
-            ASSERT_TRUE(spinUntil([&] { return !email->isSetEmailBusy(); }));
-            EXPECT_EQ(prompter.count(), 0);
-            EXPECT_TRUE(email->getResult());
-            emailDone = true;
-        });
     });
     ASSERT_TRUE(waitForBrowser());
     EXPECT_TRUE(termsDone);
