@@ -11,6 +11,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -141,6 +143,37 @@ inline bool waitFor(const std::function<bool()>& condition,
     }
     return true;
 }
+
+// Holds the answers to the next `answers` requests of `pathPattern` (with
+// the rest of `hold`, if given) until `inFlight` gauged requests run at once
+// (the gauge must be set first), so a test of how many requests run together
+// does not depend on how soon a loaded machine starts them. After `limit` it
+// lets them go anyway: the test then fails on its count instead of hanging.
+class GaugeGate {
+public:
+    GaugeGate(const std::string& pathPattern, int answers, int inFlight, fake::Fault hold = {},
+              std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+        hold.holdUntil = &open_;
+        ServiceFixture::svc().injectFault(pathPattern, answers, hold);
+        watcher_ = std::thread([this, inFlight, limit] {
+            waitFor([&] { return stop_ || ServiceFixture::svc().gaugePeak() >= inFlight; }, limit);
+            open_ = true;
+        });
+    }
+    // The held answers go, and the faults that point at this gate.
+    ~GaugeGate() {
+        stop_ = true;
+        watcher_.join();
+        ServiceFixture::svc().clearFaults();
+    }
+    GaugeGate(const GaugeGate&) = delete;
+    GaugeGate& operator=(const GaugeGate&) = delete;
+
+private:
+    std::atomic<bool> open_{false};
+    std::atomic<bool> stop_{false};
+    std::thread watcher_;
+};
 
 // A folder outside the test root (which only root may enter) that the
 // unprivileged user can read and write: local trees and the data folder of

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -91,9 +92,6 @@ TEST_F(RemoteFileManagerTest, NestedFolderArrivesInPagesByteForByte) {
     FileList items;
     for (const std::string& id : {data, otherData, homeSame, otherSame}) items.addFileData(recordOf(id).get());
 
-    // The listings are counted: a count of 2,500 entries that outlasts the
-    // short test limit on a loaded machine must not be sent twice.
-    const RealSeconds realSeconds;
     svc().setGauge(kDownloadPath);
     std::vector<QVDRemoteFileManager::Counts> reports;
     auto engine = makeEngine();
@@ -433,14 +431,17 @@ TEST_F(RemoteFileManagerTest, ParallelTransfersFollowTheSetting) {
         }
         const std::string folder = addFolder(addFolder("", "home"), "f");
         for (int i = 0; i < 7; ++i) addFile(folder, "f" + std::to_string(i), std::string(10, 'x'));
+        svc().setGauge(kDownloadPath);
+        // The answers wait until as many downloads as allowed are in flight
+        // (and a little more each, where a wrong count would show).
         fake::Fault slow;
         slow.stallBeforeHeaders = std::chrono::milliseconds(40);
-        svc().injectFault(kDownloadPath, 7, slow);
-        svc().setGauge(kDownloadPath);
+        std::optional<test::GaugeGate> gate(std::in_place, kDownloadPath, 7, c.peak, slow);
         FileList items;
         items.addFileData(recordOf(folder).get());
         auto engine = makeEngine();
         EXPECT_EQ(engine->downloadRemoteFile(&items), 0);
+        gate.reset();
         EXPECT_EQ(engine->getDownloadSucceededCount(), 8);
         EXPECT_EQ(svc().gaugePeak(), c.peak);
         engine->deleteRemoteFile();

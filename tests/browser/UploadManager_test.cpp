@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -99,12 +100,12 @@ TEST_F(UploadManagerTest, TreeGoesUpFoldersFirstThenFilesInParallel) {
         {"/.設定", "a hidden file chosen on its own"},
     };
     makeTree(local.path(), tree);
-    fake::Fault slow;
-    slow.stallBeforeHeaders = std::chrono::milliseconds(60);
-    svc().injectFault(kUploadPath, 30, slow);
     svc().setGauge("/service/qvd/folder/[^/]+(/upload)?");
+    // The files' answers wait until three of them are in flight.
+    std::optional<test::GaugeGate> gate(std::in_place, kUploadPath, 30, 3);
 
     const Outcome out = upload({local.file("写真"), local.file("メモ.txt"), local.file(".設定")}, "仕事,,2024年,");
+    gate.reset();
     ASSERT_EQ(out.rc, 0);
     TreeMap expected = withoutDotNames(tree);
     expected["/.設定"] = tree.at("/.設定");
