@@ -14,10 +14,12 @@ using namespace std::chrono_literals;
 
 class HttpStreamTest : public test::ServiceFixture {
 protected:
+    // A limit no loaded machine reaches: only the stall test shortens it
+    // (loading the system's certificates alone took over 2 s under load).
     StreamOptions options() const {
         StreamOptions o;
         o.caFile = svc().ca().caFile;
-        o.inactivityLimit = 2000ms;
+        o.inactivityLimit = 30000ms;
         return o;
     }
 
