@@ -14,8 +14,8 @@ using namespace std::chrono_literals;
 
 class HttpStreamTest : public test::ServiceFixture {
 protected:
-    // A limit no loaded machine reaches: only the stall test shortens it
-    // (loading the system's certificates alone took over 2 s under load).
+    // A limit no loaded machine reaches: only the stall case shortens it
+    // (under load the refused-certificate case outlasted a 2 s limit).
     StreamOptions options() const {
         StreamOptions o;
         o.caFile = svc().ca().caFile;
