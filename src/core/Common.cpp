@@ -127,14 +127,16 @@ int usePrivateFolder(const std::string& path, bool create) {
 
 namespace {
 
+// Never destroyed: detached workers may still log while the program's
+// statics are torn down at exit.
 std::mutex& executableFolderMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::string& namedExecutableFolder() {
-    static std::string folder;
-    return folder;
+    static auto* folder = new std::string;
+    return *folder;
 }
 
 }  // namespace

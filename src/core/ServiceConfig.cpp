@@ -23,9 +23,11 @@ struct Store {
     std::optional<ServiceConfig> config;
 };
 
+// Never destroyed: detached workers may still read the configuration while
+// the program's statics are torn down at exit.
 Store& store() {
-    static Store s;
-    return s;
+    static auto* s = new Store;
+    return *s;
 }
 
 void override(std::string& field, const char* name) {
