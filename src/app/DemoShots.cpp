@@ -17,9 +17,14 @@
 #include <memory>
 
 #include "autodelete/QVDAutoDeleteListWindowController.h"
+#include "backup/BackupSetupSteps.h"
+#include "backup/QVDBackupSettingsWindowController.h"
+#include "backup/QVDBackupState2WindowController.h"
+#include "backup/QVDBackupStateWindowController.h"
 #include "browser/BrowserMenus.h"
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/state/FormTable.h"
+#include "core/BackupFolderData.h"
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
@@ -35,6 +40,8 @@
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
+#include "ui/RunManagement.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 
@@ -105,6 +112,14 @@ void watch(QObject* owner, std::function<bool(bool late)> step) {
     timer->start(kWatchMs);
 }
 
+// A small text file of the demo's own.
+void writeDemoFile(const QString& path, const char* text) {
+    if (FILE* file = std::fopen(path.toUtf8().constData(), "wb")) {
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+}
+
 // With TENMORI_DEMO_TRANSFERS=1: a small local file goes up into the user's
 // folder and comes down again into a local folder, both through the storage
 // browser; the browser and its downloading window are pictured while the
@@ -121,10 +136,7 @@ void transfersScene(const DemoRunPtr& run, std::function<void()> done) {
     work.mkpath(QStringLiteral("download"));
     const QString name = QStringLiteral("デモ資料.txt");
     const QString local = work.filePath(QStringLiteral("upload/") + name);
-    if (FILE* file = std::fopen(local.toUtf8().constData(), "wb")) {
-        std::fputs("コルヴィ・てんもり デモのアップロード\n", file);
-        std::fclose(file);
-    }
+    writeDemoFile(local, "コルヴィ・てんもり デモのアップロード\n");
     // The list shows the user's folder, so the finished upload appears in it.
     browser->fileListFileData()->copy(target.get());
     const int uploaded = browser->asyncUpload({local.toStdString()}, target.get(), nullptr, 3);
@@ -276,6 +288,99 @@ void myNumberListScene(const DemoRunPtr& run, std::function<void()> done) {
         QStringLiteral("QVDZARP0050Window"), std::move(done));
 }
 
+// The demo's own backup when the account backs up nothing yet: a small
+// local folder, stored in the automatic backups' area. Whether a folder is
+// configured.
+bool demoBackupFolder(const DemoRun& run, BackupSettings& settings, const FileData& area) {
+    if (settings.getBackupFolderDataCount() > 0) return true;
+    const QDir work(run.folder.filePath(QStringLiteral("backup")));
+    if (!work.mkpath(QStringLiteral("デモ資料/議事録"))) return false;
+    writeDemoFile(work.filePath(QStringLiteral("デモ資料/見積書.csv")), "品名,数量\nノート,3\n");
+    writeDemoFile(work.filePath(QStringLiteral("デモ資料/議事録/定例会議.txt")), "第1回 定例会議の議事録\n");
+    const std::string path = work.filePath(QStringLiteral("デモ資料")).toStdString();
+    const std::string added = currentDigits();
+    return changeBackupSettings(&settings, [&](BackupSettings& record) {
+               record.setToFolderId(area.getFileId());
+               BackupFolderData folder;
+               folder.setFolderPath(path.c_str());
+               folder.setAddDate(added.c_str());
+               return record.addBackupFolderData(&folder);
+           }) == kOk;
+}
+
+// A backup run of the first configured folder, started from the backup
+// settings' run link; once it has ended, its detail from the run history
+// ("履歴"), pictured when its files are listed.
+void backupRunScene(const DemoRunPtr& run, std::function<void()> done) {
+    const std::shared_ptr<SessionContext> session = run->delegate != nullptr ? run->delegate->session() : nullptr;
+    BackupSettings* settings = session != nullptr ? session->backupSettings() : nullptr;
+    const std::shared_ptr<FileData> area =
+        run->delegate != nullptr ? run->delegate->records().autobackupfolderData : nullptr;
+    if (settings == nullptr || session->backupManagement() == nullptr || area == nullptr ||
+        *area->getFileId() == '\0' || !demoBackupFolder(*run, *settings, *area)) {
+        done();
+        return;
+    }
+    QPointer<QVDFolderListWindowController> watched = triggerBrowserItem(*run, &BrowserMenus::tmiSettings);
+    if (watched == nullptr) {
+        done();
+        return;
+    }
+    auto step = std::make_shared<int>(0);
+    auto started = std::make_shared<std::string>();
+    watch(run->delegate, [=](bool late) {
+        if (watched == nullptr || late) {
+            done();
+            return true;
+        }
+        if (*step == 0) {
+            auto* screen = dynamic_cast<QVDBackupSettingsWindowController*>(
+                watched->childScreen(browser::GroupAScreen::BackupSettings).get());
+            if (screen == nullptr || !screen->isVisible() || screen->isFileDetailBusy() ||
+                screen->execLinks().empty()) {
+                return false;
+            }
+            screen->lnkExec_LinkClicked(0);
+            const BackupFolderData* folder = settings->getBackupFolderData(0);
+            *started = folder != nullptr && folder->getClientAutobackupId() != nullptr
+                           ? std::string(folder->getClientAutobackupId())
+                           : std::string();
+            std::printf("backup: %s (%s)\n", folder != nullptr ? folder->getFolderPath() : "", started->c_str());
+            *step = started->empty() ? 4 : 1;
+        } else if (*step == 1) {
+            if (session->backupManagement()->checkExecBackup(started->c_str()) != '0') return false;
+            watched->menus.tmiHistory->trigger();
+            *step = 2;
+        } else if (*step == 2) {
+            auto* history = dynamic_cast<QVDBackupStateWindowController*>(
+                watched->childScreen(browser::GroupAScreen::BackupState).get());
+            if (history == nullptr || !history->isVisible() || history->isLoading() ||
+                history->detailButtons().empty()) {
+                return false;
+            }
+            // The newest run comes first; its detail once its files are listed.
+            history->detailButtons().front()->click();
+            QPointer<QVDBackupStateWindowController> shown(history);
+            shotWhenReady(
+                run,
+                [shown]() -> QWidget* {
+                    auto* detail =
+                        shown != nullptr
+                            ? dynamic_cast<QVDBackupState2WindowController*>(shown->visibleWindowController())
+                            : nullptr;
+                    return detail != nullptr && detail->isVisible() && detail->listModel()->rowCount() > 0
+                               ? detail->window()
+                               : nullptr;
+                },
+                QStringLiteral("QVDBackupState2Window"), done);
+            return true;
+        }
+        if (*step != 4) return false;
+        done();
+        return true;
+    });
+}
+
 // The backup settings, opened from the browser's "設定" item; pictured with
 // the other open windows once its destination has been fetched. Its group
 // closes the MyNumber screens pictured before.
@@ -322,8 +427,9 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberAuthorityScene, myNumberMenuScene,
-                             myNumberListScene, backupSettingsScene, windowsScene,           menuScene};
+constexpr Scene kScenes[] = {transfersScene,      autoDeleteListScene, myNumberAuthorityScene,
+                             myNumberMenuScene,   myNumberListScene,   backupRunScene,
+                             backupSettingsScene, windowsScene,        menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;

@@ -40,22 +40,36 @@ std::shared_ptr<BackupManagement::Window> BackupManagement::makeWindow(HistoryDa
     return window;
 }
 
-void BackupManagement::announceBackup(const char* clientAutobackupId, char mode) {
-    if (clientAutobackupId == nullptr) return;
-    std::lock_guard lock(announcedMutex_);
-    announced_.emplace_back(clientAutobackupId, mode);
-}
-
-char BackupManagement::checkExecBackup(const char* clientAutobackupId) {
+char BackupManagement::modeOfLocked(const char* clientAutobackupId) const {
     char mode = windows_.checkExec(clientAutobackupId);
     if (mode == kBackupModeNone && clientAutobackupId != nullptr) {
-        std::lock_guard lock(announcedMutex_);
         for (const auto& [id, announcedMode] : announced_) {
             if (id == clientAutobackupId) mode = announcedMode;
         }
     }
     return mode == kBackupModeAutomatic || mode == kBackupModeManual || mode == kBackupModeCancel ? mode
                                                                                                   : kBackupModeNone;
+}
+
+char BackupManagement::announceBackup(const char* clientAutobackupId, char mode) {
+    if (clientAutobackupId == nullptr) return kBackupModeNone;
+    std::lock_guard lock(announcedMutex_);
+    const char going = modeOfLocked(clientAutobackupId);
+    if (going != kBackupModeNone) return going;
+    announced_.emplace_back(clientAutobackupId, mode);
+    return kBackupModeNone;
+}
+
+void BackupManagement::withdrawBackup(const char* clientAutobackupId) {
+    if (clientAutobackupId == nullptr) return;
+    std::lock_guard lock(announcedMutex_);
+    std::erase_if(announced_,
+                  [clientAutobackupId](const auto& announced) { return announced.first == clientAutobackupId; });
+}
+
+char BackupManagement::checkExecBackup(const char* clientAutobackupId) {
+    std::lock_guard lock(announcedMutex_);
+    return modeOfLocked(clientAutobackupId);
 }
 
 bool BackupManagement::checkDispBackup(const char* clientAutobackupId) const {

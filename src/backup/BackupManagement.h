@@ -49,12 +49,15 @@ public:
     // load worker asks while it holds it).
     char checkExecBackup(const char* clientAutobackupId) override;
     // Counts the run `clientAutobackupId` as going in `mode` before its
-    // window exists: a starter that puts the run's entry into the history
-    // under the history's guard announces it under the same guard, so that
-    // a repair that takes the guard next never takes the new entry for a
-    // stale one. execBackup of that id ends the announcement, whether it
-    // starts the run or not.
-    void announceBackup(const char* clientAutobackupId, char mode);
+    // window exists, unless a run of that id is going or announced (checked
+    // and counted under one lock; any thread): a starter that puts the run's
+    // entry into the history under the history's guard announces it under
+    // the same guard, so that a repair that takes the guard next never takes
+    // the new entry for a stale one. The mode of the run found, or '0' when
+    // announced. execBackup of that id ends the announcement, whether it
+    // starts the run or not; withdrawBackup ends one that is not started.
+    char announceBackup(const char* clientAutobackupId, char mode) override;
+    void withdrawBackup(const char* clientAutobackupId) override;
     // Starts the run of the history's own entry unless a run of its id is
     // going (no window is made then and `completed` never fires). Always 0.
     int execBackup(const HistoryData* entry, char execution, CompletedHandler completed, QVariant userInfo) override;
@@ -129,6 +132,10 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const { return windows_.snapshot(); }
 
 private:
+    // The mode of the run of that id: its window's, else its announcement's.
+    // The caller holds announcedMutex_.
+    char modeOfLocked(const char* clientAutobackupId) const;
+
     struct ReleasedRun {
         std::string folderPath;
         std::string addDate;

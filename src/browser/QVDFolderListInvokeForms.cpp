@@ -316,7 +316,10 @@ int QVDFolderListInvoke::openZARN0200Window() {
     }
     auto screen =
         makeChildScreen(browser::kFormZARN0200, m_p_cZARN0200Window, &QVDFolderListInvoke::closedZARN0200Window, {});
-    if (screen != nullptr) screen->beginModal();
+    if (screen == nullptr) return kOk;
+    // Shown first: showing it loads the recipients and the notice's state.
+    screen->showSelf();
+    screen->beginModal();
     return kOk;
 }
 

@@ -219,15 +219,18 @@ void QVDAppDelegate::searchBackupFolderData() {
     {
         // The run takes the lock itself once it starts.
         std::lock_guard lock(historyListLock(history));
-        if (hasText(id) && backups->checkExecBackup(id) == kNotRunning) {
-            entry = history->findHistoryData(kFindByClientAutobackupId, id);
-        }
-        if (entry != nullptr && entry->getStatus() == kStatusWaiting) {
+        if (hasText(id)) entry = history->findHistoryData(kFindByClientAutobackupId, id);
+        // The run is announced only when none of its id is going, in one
+        // step: a second start of the folder finds the first.
+        if (entry == nullptr || entry->getStatus() != kStatusWaiting ||
+            backups->announceBackup(id, kRunAutomatic) != kNotRunning) {
+            entry = nullptr;
+        } else {
             entry->setFromFileId(folder->getAddDate());
             entry->setStatus(kStatusRunning);
             rc = saveBackupHistoryList(history, session_->accountId().c_str());
-        } else {
-            entry = nullptr;
+            // Not started after all: the history's repair finds the entry stale.
+            if (rc != kOk) backups->withdrawBackup(id);
         }
     }
     if (entry == nullptr) {

@@ -73,6 +73,15 @@ public:
 
     // The mode of the run of that client autobackup id ('0' when none runs).
     virtual char checkExecBackup(const char* clientAutobackupId) = 0;
+    // Checks for a run of that id and, when there is none, counts the run
+    // as going in `mode` ('1' or '2') before it is started, both under one
+    // lock: two starters of one id cannot both see it free. The mode of the
+    // run already going or announced, or '0' when this call announced it;
+    // the starter then calls execBackup (which ends the announcement) or,
+    // when it cannot start after all, withdrawBackup.
+    virtual char announceBackup(const char* clientAutobackupId, char mode) = 0;
+    // Ends an announcement whose run was never started.
+    virtual void withdrawBackup(const char* clientAutobackupId) = 0;
     // Starts the run of the history entry, '1' automatic or '2' manual,
     // unless a run with its id is going. Always 0.
     virtual int execBackup(const HistoryData* entry, char execution, CompletedHandler completed, QVariant userInfo) = 0;
@@ -126,6 +135,8 @@ protected:
 class IdleBackupManagement final : public QVDBackupManagement {
 public:
     char checkExecBackup(const char*) override { return '0'; }
+    char announceBackup(const char*, char) override { return '0'; }
+    void withdrawBackup(const char*) override {}
     int execBackup(const HistoryData*, char, CompletedHandler, QVariant) override { return 0; }
     void cancelBackup(const char*) override {}
     void closeAllErrorSkipDialogs() override {}

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "backup/BackupRegistryFixture.h"
 #include "core/ResultCodes.h"
@@ -85,6 +87,55 @@ TEST_F(BackupManagementTest, ARunIsStartedOnceShownLiveCancelledAndKeptForDispla
     window->closeSelf();
     test::settleEvents();
     EXPECT_TRUE(registry->windows().empty());
+}
+
+// Starters of one run at the same moment (two ticks of the schedule, on
+// several threads here): the check and the announcement are one step, so
+// exactly one of them claims the run and the others get its mode. A claim
+// withdrawn frees the id again. A run announced, then started, counts as
+// going throughout, and its listed window keeps the id claimed.
+TEST_F(BackupManagementTest, OfStartersAnnouncingOneRunAtOnceExactlyOneClaimsIt) {
+    constexpr int kStarters = 8;
+    for (int round = 0; round < 20; ++round) {
+        const std::string id = "race-" + std::to_string(round);
+        std::atomic<int> ready{0};
+        std::atomic<int> claims{0};
+        std::vector<std::thread> starters;
+        for (int i = 0; i < kStarters; ++i) {
+            starters.emplace_back([&] {
+                ++ready;
+                while (ready.load() < kStarters) std::this_thread::yield();
+                if (registry->announceBackup(id.c_str(), '1') == '0') ++claims;
+            });
+        }
+        for (std::thread& starter : starters) starter.join();
+        EXPECT_EQ(claims.load(), 1) << id;
+        EXPECT_EQ(registry->checkExecBackup(id.c_str()), '1');
+        EXPECT_EQ(registry->announceBackup(id.c_str(), '2'), '1');
+        registry->withdrawBackup(id.c_str());
+        EXPECT_EQ(registry->checkExecBackup(id.c_str()), '0');
+    }
+
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/src/a.txt", "a"}});
+    std::atomic<bool> release{false};
+    holdNextUpload(release);
+    HistoryData* entry = addEntry(local.file("src"), '1');
+    const char* id = entry->getClientAutobackupId();
+    ASSERT_EQ(registry->announceBackup(id, '1'), '0');
+    registry->execBackup(
+        entry, '1', [this](const QVariant&) { ++completedEvents; }, QVariant());
+    ASSERT_EQ(registry->windows().size(), 1u);
+    ASSERT_TRUE(uploadArrived());
+    // The announcement is over; the running window claims the id.
+    EXPECT_EQ(registry->announceBackup(id, '2'), '1');
+    registry->execBackup(entry, '2', nullptr, QVariant());
+    EXPECT_EQ(registry->windows().size(), 1u);
+    release.store(true);
+    ASSERT_TRUE(runsEnded());
+    test::settleEvents();
+    EXPECT_EQ(registry->checkExecBackup(id), '0');
+    EXPECT_EQ(completedEvents, 1);
 }
 
 // A hidden run's window closes by itself when the run ends, and the

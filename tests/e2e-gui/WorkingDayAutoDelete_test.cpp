@@ -2,7 +2,10 @@
 // them.
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 
 #include "api/ApiAutoDelete.h"
@@ -56,6 +59,17 @@ QWidget* autoDeleteWindowWith(const char* childName) {
     return nullptr;
 }
 
+// Clicks `button` and waits for the window to close; a window still open
+// is closed by its button `closeName` (a failure). Whether `button` closed it.
+bool autoDeleteFinish(QWidget* window, QAbstractButton* button, const char* closeName) {
+    QPointer<QWidget> open(window);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (waitFor([&] { return open == nullptr || !open->isVisible(); }, 10000)) return true;
+    ADD_FAILURE() << "still open after " << button->objectName().toStdString();
+    QTest::mouseClick(autoDeleteChild<QAbstractButton>(window, closeName), Qt::LeftButton);
+    return false;
+}
+
 bool autoDeleteShows(QWidget* window, const QString& text) {
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->text() == text) return true;
@@ -105,18 +119,70 @@ void WorkingDay::autoDeleteListStep(Client& client) {
     QTest::mouseClick(autoDeleteChild<QAbstractButton>(list, "btnCancel"), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return autoDeleteWindowWith("btnCSVType2") == nullptr; }));
 
-    // The mail notice from the tray menu, left by Cancel.
-    bool answered = false;
+    // The mail notice from the tray menu: switched on, one recipient typed
+    // by hand and one ticked in the address book, then set. Each window a
+    // step cannot finish is left by its close button, so that the day goes
+    // on.
+    bool typed = false, picked = false, answered = false;
     autoDeleteAnswerModal("btnFromAddressBook", [&](QWidget* notice) {
-        QTest::mouseClick(autoDeleteChild<QAbstractButton>(notice, "btnCancel"), Qt::LeftButton);
         answered = true;
+        // The settings are loaded when the sample's recipients are listed.
+        const bool loaded = waitFor([&] {
+            return autoDeleteChild<QWidget>(notice, "btnSet")->isVisible() &&
+                   autoDeleteShows(notice, QStringLiteral("sato@example.jp"));
+        });
+        EXPECT_TRUE(loaded) << "the notice's recipients were not listed\n" << requestLog();
+        auto* on = autoDeleteChild<QAbstractButton>(notice, "rdoMailNoticeOn");
+        if (loaded) autoDeleteClickMark(on);
+        auto* input = autoDeleteChild<QAbstractButton>(notice, "btnInput");
+        EXPECT_TRUE(on->isChecked() && input->isEnabled());
+        if (!loaded || !input->isEnabled()) {
+            autoDeleteFinish(notice, autoDeleteChild<QAbstractButton>(notice, "btnCancel"), "btnCancel");
+            return;
+        }
+        autoDeleteAnswerModal("txtEmail", [&](QWidget* entry) {
+            // Japanese text is entered as an input method commits it.
+            autoDeleteChild<QLineEdit>(entry, "txtName")->insert(QStringLiteral("西 一郎"));
+            QTest::keyClicks(autoDeleteChild<QLineEdit>(entry, "txtEmail"), QStringLiteral("nishi@example.jp"));
+            typed = autoDeleteFinish(entry, autoDeleteChild<QAbstractButton>(entry, "btnAdd"), "btnClose");
+        });
+        QTest::mouseClick(input, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return autoDeleteShows(notice, QStringLiteral("nishi@example.jp")); }));
+        autoDeleteAnswerModal("svAddressListView", [&](QWidget* book) {
+            auto* rows = autoDeleteChild<QTableView>(book, "svAddressListView");
+            // The book is loaded when its rows are there; the second address
+            // of the second entry is ticked on its check box.
+            const bool listed = waitFor([&] { return rows->isVisible() && rows->model()->rowCount() >= 3; });
+            EXPECT_TRUE(listed) << "the address book was not listed";
+            if (listed) {
+                const QModelIndex check = rows->model()->index(2, 2);
+                EXPECT_EQ(rows->model()->index(2, 1).data().toString(), QStringLiteral("kato.mobile@example.jp"));
+                QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualRect(check).center());
+                EXPECT_EQ(check.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+            }
+            picked = autoDeleteFinish(book, autoDeleteChild<QAbstractButton>(book, "btnAdd"), "btnClose");
+        });
+        QTest::mouseClick(autoDeleteChild<QAbstractButton>(notice, "btnFromAddressBook"), Qt::LeftButton);
+        // Set once the picked address is listed, as the user sees it.
+        EXPECT_TRUE(waitFor([&] { return autoDeleteShows(notice, QStringLiteral("kato.mobile@example.jp")); }));
+        autoDeleteFinish(notice, autoDeleteChild<QAbstractButton>(notice, "btnSet"), "btnCancel");
     });
     QAction* noticeItem = client.app->menuItem(MenuCommand::AutoDeleteMailSettings);
     ASSERT_NE(noticeItem, nullptr);
     noticeItem->trigger();
-    EXPECT_TRUE(waitFor([&] { return answered; })) << requestLog();
-    // Left by Cancel: the service keeps its recipients.
-    EXPECT_EQ(svc().withState([](fake::ServiceState& s) { return s.autoDelete.recipients.size(); }), 2u);
+    EXPECT_TRUE(waitFor([&] { return answered && autoDeleteWindowWith("btnFromAddressBook") == nullptr; }))
+        << requestLog();
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(picked);
+    // The service holds both new recipients besides the sample's two.
+    const auto held = svc().withState([](fake::ServiceState& s) {
+        std::vector<std::string> emails;
+        for (const auto& [email, name] : s.autoDelete.recipients) emails.push_back(email);
+        return std::make_pair(s.autoDelete.notification, emails);
+    });
+    EXPECT_EQ(held.first, "1");
+    EXPECT_EQ(held.second, (std::vector<std::string>{"kato.mobile@example.jp", "nishi@example.jp", "suzuki@example.jp",
+                                                     "sato@example.jp"}));
     ASSERT_TRUE(waitIdle(browser));
 }
 

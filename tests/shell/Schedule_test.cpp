@@ -3,6 +3,7 @@
 // the history after a login or a wake-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <set>
@@ -44,14 +45,30 @@ public:
     std::vector<Run> runs;
     std::map<std::string, char> modes;
     int nolinkDeletes = 0;
+    // The ids announced, and for each run started whether its id was.
+    std::vector<std::string> announced;
+    std::vector<bool> startedAnnounced;
 
     char checkExecBackup(const char* id) override {
         auto it = modes.find(id == nullptr ? "" : id);
         return it == modes.end() ? '0' : it->second;
     }
+    // Checked and counted in one step, as the engine does; announced runs
+    // count as going.
+    char announceBackup(const char* id, char mode) override {
+        const char going = checkExecBackup(id);
+        if (going == '0') {
+            modes[id] = mode;
+            announced.push_back(id);
+        }
+        return going;
+    }
+    void withdrawBackup(const char* id) override { modes.erase(id); }
     int execBackup(const HistoryData* entry, char execution, CompletedHandler completed, QVariant) override {
         runs.push_back({entry->getClientAutobackupId(), entry->getFromFolder(), entry->getFromFileId(),
                         entry->getStatus(), execution});
+        startedAnnounced.push_back(std::find(announced.begin(), announced.end(), entry->getClientAutobackupId()) !=
+                                   announced.end());
         modes[entry->getClientAutobackupId()] = execution;
         going_.push_back({entry->getClientAutobackupId(), std::move(completed)});
         return 0;
@@ -391,6 +408,29 @@ TEST(ScheduleTick, AFolderBackedUpByTheUserIsPassedOver) {
     EXPECT_STREQ(first->getClientAutobackupId(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(client.runFolders(), std::vector<std::string>{"/data/second"});
     EXPECT_EQ(client.app->execBackupFolderIdx(), 1);
+}
+
+// The chain claims a folder's run in one step with the registry's check:
+// each run it starts was announced first, and a second start of the same
+// waiting entry (a tick that saw it before the first start wrote it) finds
+// the run claimed and starts nothing.
+TEST(ScheduleTick, ARunIsAnnouncedBeforeItStartsAndASecondStartOfItMakesNoRun) {
+    ScheduleClient client('1', {{9, 0}}, {"/data/first", "/data/second"});
+    client.tickAt(at(18, 9, 0, 1));
+    ASSERT_EQ(client.backups->runs.size(), 1u);
+    const std::string id = client.backups->runs[0].id;
+    EXPECT_EQ(client.backups->announced, std::vector<std::string>{id});
+    EXPECT_EQ(client.backups->startedAnnounced, std::vector<bool>{true});
+
+    HistoryData* entry = client.history().findHistoryData('2', id.c_str());
+    ASSERT_NE(entry, nullptr);
+    entry->setStatus('4');
+    client.app->searchBackupFolderData();
+    client.fixture.settle();
+    // No second run of the first folder; the chain went on to the second.
+    EXPECT_EQ(client.runFolders(), (std::vector<std::string>{"/data/first", "/data/second"}));
+    EXPECT_EQ(client.backups->startedAnnounced, (std::vector<bool>{true, true}));
+    EXPECT_EQ(client.backups->checkExecBackup(id.c_str()), '1');
 }
 
 TEST(ScheduleTick, TheChainStopsWhenTheSessionIsGone) {

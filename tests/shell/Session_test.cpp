@@ -362,6 +362,11 @@ public:
         }
         return '3';
     }
+    char announceBackup(const char* id, char) override {
+        std::lock_guard lock(mutex);
+        return checksLeft.count(id) != 0 ? '1' : '0';
+    }
+    void withdrawBackup(const char*) override {}
     int execBackup(const HistoryData*, char, CompletedHandler, QVariant) override { return 0; }
     void cancelBackup(const char* id) override {
         std::lock_guard lock(mutex);

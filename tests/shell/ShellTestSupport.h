@@ -111,6 +111,12 @@ public:
         auto it = modes.find(id == nullptr ? "" : id);
         return it == modes.end() ? '0' : it->second;
     }
+    char announceBackup(const char* id, char mode) override {
+        const char going = checkExecBackup(id);
+        if (going == '0') modes[id] = mode;
+        return going;
+    }
+    void withdrawBackup(const char* id) override { modes.erase(id); }
     int execBackup(const HistoryData*, char, CompletedHandler, QVariant) override { return 0; }
     void cancelBackup(const char*) override {}
     void closeAllErrorSkipDialogs() override { ++errorSkipClosings; }
