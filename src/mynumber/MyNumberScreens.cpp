@@ -32,6 +32,8 @@
 #include "mynumber/QVDZARP0261WindowController.h"
 #include "mynumber/QVDZARP0270WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
+#include "mynumber/QVDZARP0290WindowController.h"
+#include "mynumber/QVDZARP0300WindowController.h"
 #include "ui/ObjectLifetime.h"
 
 namespace tenmori {
@@ -75,6 +77,8 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0261, [] { return makeShared<QVDZARP0261WindowController>(); });
     table.set(MyNumberScreen::ZARP0270, [] { return makeShared<QVDZARP0270WindowController>(); });
     table.set(MyNumberScreen::ZARP0280, [] { return makeShared<QVDZARP0280WindowController>(); });
+    table.set(MyNumberScreen::ZARP0290, [] { return makeShared<QVDZARP0290WindowController>(); });
+    table.set(MyNumberScreen::ZARP0300, [] { return makeShared<QVDZARP0300WindowController>(); });
 }
 
 }  // namespace tenmori

@@ -18,15 +18,6 @@
 
 namespace tenmori::dialogs {
 
-namespace {
-
-QString textOf(const char* text) { return text == nullptr ? QString() : QString::fromUtf8(text); }
-
-// Kind texts are short; the buffer only has to hold the longest.
-constexpr size_t kKindTextBytes = 64;
-
-}  // namespace
-
 std::unique_ptr<FileData> copyRecord(const FileData* source) {
     auto copy = std::make_unique<FileData>();
     if (source != nullptr) copy->copy(source);
@@ -37,46 +28,6 @@ std::unique_ptr<LoginData> copyLogin(const LoginData* source) {
     auto copy = std::make_unique<LoginData>();
     if (source != nullptr) copy->copy(source);
     return copy;
-}
-
-QString kindTextOf(const FileData& item) {
-    std::string name = item.getFileName() != nullptr ? item.getFileName() : "";
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    std::string kind;
-    if (getFileTypeText(&kind, kKindTextBytes, name.c_str()) != kOk) return QString();
-    return QString::fromStdString(kind);
-}
-
-QString saveTimeTextOf(const FileData& item) {
-    std::string text;
-    if (item.getSaveTime() == nullptr || convDatetimeToDatetimestr(&text, item.getSaveTime()) != kOk) return QString();
-    return QString::fromStdString(text);
-}
-
-QString sizeTextOf(int64_t bytes, int* code) {
-    std::string text;
-    const int result = getSizeText(&text, bytes);
-    if (code != nullptr) *code = result;
-    return result == kOk ? QString::fromStdString(text) : QString();
-}
-
-DeletionDate deletionDateOf(const FileData& item) {
-    const QString date = textOf(item.getAutoDeleteDate());
-    const bool running = item.getAutoDeleteState() == '1';
-    DeletionDate result;
-    if (date.isEmpty()) {
-        result.text = QStringLiteral("-");
-    } else if (running) {
-        result.text = QStringLiteral("削除処理中");
-    } else {
-        std::string text;
-        const std::string digits = date.left(8).toStdString();
-        convDatetimeToDatestr(&text, digits.c_str());
-        result.text = QString::fromStdString(text);
-    }
-    result.red = !date.isEmpty() && running;
-    return result;
 }
 
 void setBackground(QWidget* widget, const QColor& colour) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/FileDetailTables.h"
+
 class QLabel;
 class QObject;
 class QWidget;
@@ -27,26 +29,13 @@ std::unique_ptr<FileData> copyRecord(const FileData* source);
 // A deep copy of the login data, for a worker (null gives an empty record).
 std::unique_ptr<LoginData> copyLogin(const LoginData* source);
 
-// The kind text of an item: the kind of its name's extension, the name taken
-// in lower case ("Word", "画像", "その他", ...).
-QString kindTextOf(const FileData& item);
-// The save time as "YYYY/MM/DD hh:mm:ss".
-QString saveTimeTextOf(const FileData& item);
-// A size for people ("512B", "1.5KB"); *code gets 0, or 9005 for a negative
-// size (the text is then empty).
-QString sizeTextOf(int64_t bytes, int* code);
-
-// The deletion date of an item under an auto-delete rule: "-" without a
-// date, "削除処理中" while the deletion runs (state '1'), else the date as
-// "YYYY/MM/DD"; red only for a date whose deletion runs.
-struct DeletionDate {
-    QString text;
-    bool red = false;
-};
-DeletionDate deletionDateOf(const FileData& item);
-
-// The colour of a deletion under way.
-inline QColor deletionRunningColour() { return QColor(255, 0, 0); }
+// The field texts and the deletion date of a stored file (ui/FileDetailTables.h).
+using tenmori::DeletionDate;
+using tenmori::deletionDateOf;
+using tenmori::deletionRunningColour;
+using tenmori::kindTextOf;
+using tenmori::saveTimeTextOf;
+using tenmori::sizeTextOf;
 
 // Fills a window or panel with a plain colour.
 void setBackground(QWidget* widget, const QColor& colour);

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <vector>
 
 #include "api/ApiSecurity.h"
 #include "api/ApiServerFiles.h"
@@ -178,21 +177,16 @@ int QVDFileDetailWindowController::dispScreen() {
     folder.replace(lastComponent, QString());
     lblFilePathValue->setText(folder);
 
-    // The badges shown keep their order and take the last slots.
-    const std::pair<QVDImageView*, bool> badges[] = {
-        {picShareBadge, item.getShareStatus() == '1'},
-        {picAttachBadge, item.isAttachment()},
-        {picAutoDeleteBadge, item.isAutoDelete()},
-        {picViewOnlyBadge, item.isViewOnly()},
-    };
-    std::vector<QVDImageView*> shown;
-    for (const auto& [view, on] : badges) {
-        view->setVisible(on);
-        if (on) shown.push_back(view);
-    }
-    const size_t firstSlot = badgeSlots_.size() - shown.size();
-    for (size_t i = 0; i < shown.size(); ++i) {
-        setWidgetFrame(shown[i], QRectF(badgeSlots_[firstSlot + i], QSizeF(kBadgeSize, kBadgeSize)));
+    // The badges shown keep their order and take the last places.
+    QVDImageView* const badges[] = {picShareBadge, picAttachBadge, picAutoDeleteBadge, picViewOnlyBadge};
+    const BadgeFlags shown = badgesOf(item);
+    const auto places = badgeSlotsOf(shown);
+    for (size_t i = 0; i < kBadgeCount; ++i) {
+        badges[i]->setVisible(shown[i]);
+        if (shown[i]) {
+            setWidgetFrame(badges[i],
+                           QRectF(badgeSlots_[static_cast<size_t>(places[i])], QSizeF(kBadgeSize, kBadgeSize)));
+        }
     }
 
     QLabel* const deletionRow[] = {lblAutoDeleteDateTitleBack, lblAutoDeleteDateTitle, lblAutoDeleteDateBack,

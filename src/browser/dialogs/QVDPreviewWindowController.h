@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QByteArray>
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 #include <atomic>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "ui/QVDExWindowController.h"
+#include "ui/QVDPreviewPane.h"
 
 class QEvent;
-class QLabel;
 
 namespace tenmori {
 
@@ -32,31 +28,28 @@ struct SessionIds;
 // The preview window: the page images the service renders for a stored
 // file, the current page large, a strip of thumbnails below it with its own
 // paging buttons, previous and next page buttons, the page number (typed in
-// to jump) and the page count once every page has arrived.
+// to jump) and the page count once every page has arrived. The window's
+// body is a QVDPreviewPane (src/ui), shared with the employee screens'
+// preview.
 //
 // The opener (the storage browser) makes it with makeShared, registers its
 // closed event, hands over the shared records (setSettingsToWindowController),
 // then setScreenKey (the file id) and setItem (the item's record), and calls
 // showSelf. Loading the window starts the worker, which fetches the pages
-// ten at a time. The window closes itself with open-form id 5 when the
-// session ends, and without parent close when the file has no page to show
-// (1005, 1135, 1143 before any page arrived).
-//
-// The pages are kept as the service sent them (encoded pictures); only the
-// large page and the thumbnails in view are decoded, and at most
-// kDecodedThumbLimit decoded thumbnails are kept, so a long document keeps
-// memory bounded.
+// ten at a time and hands each batch to the GUI thread. The window closes
+// itself with open-form id 5 when the session ends, and without parent close
+// when the file has no page to show (1005, 1135, 1143 before any page
+// arrived).
 class QVDPreviewWindowController : public QVDExWindowController {
     Q_OBJECT
 public:
-    static constexpr int kPagesPerRequest = 10;
-    static constexpr int kThumbSize = 70;
-    static constexpr int kThumbPitch = 75;
-    static constexpr int kThumbMargin = 5;
-    static constexpr int kPageEntryLength = 4;
-    static constexpr int kDecodedThumbLimit = 64;
-    // The border of the current page's thumbnail.
-    static QColor currentThumbBorderColour() { return QColor(81, 163, 212); }
+    static constexpr int kPagesPerRequest = tenmori::kPagesPerRequest;
+    static constexpr int kThumbSize = QVDPreviewPane::kThumbSize;
+    static constexpr int kThumbPitch = QVDPreviewPane::kThumbPitch;
+    static constexpr int kThumbMargin = QVDPreviewPane::kThumbMargin;
+    static constexpr int kPageEntryLength = QVDPreviewPane::kPageEntryLength;
+    static constexpr int kDecodedThumbLimit = PreviewPages::kDecodedThumbLimit;
+    static QColor currentThumbBorderColour() { return QVDPreviewPane::currentThumbBorderColour(); }
 
     explicit QVDPreviewWindowController(QObject* parent = nullptr);
     ~QVDPreviewWindowController() override;
@@ -73,47 +66,41 @@ public:
     void windowDidLoad() override;
     void windowWillClose() override;
 
-    // ---- handlers ---------------------------------------------------------
-    void btnPreviewBack_Click();
-    void btnPreviewForward_Click();
-    void btnThumb_Click(QVDButton* sender);
-    void btnPreviewThumbBack_Click();
-    void btnPreviewThumbNext_Click();
-    // The page entry: at most four characters are kept; the end of editing
-    // jumps to the page typed, or shows 1142.
-    void controlTextDidChange();
-    void controlTextDidEndEditing();
+    // ---- handlers (the pane's) ----------------------------------------------
+    void btnPreviewBack_Click() { pane_->btnPreviewBack_Click(); }
+    void btnPreviewForward_Click() { pane_->btnPreviewForward_Click(); }
+    void btnThumb_Click(QVDButton* sender) { pane_->btnThumb_Click(sender); }
+    void btnPreviewThumbBack_Click() { pane_->btnPreviewThumbBack_Click(); }
+    void btnPreviewThumbNext_Click() { pane_->btnPreviewThumbNext_Click(); }
+    void controlTextDidChange() { pane_->controlTextDidChange(); }
+    void controlTextDidEndEditing() { pane_->controlTextDidEndEditing(); }
     // The window's size changed: the thumbnails in view may be more or fewer.
-    void windowDidEndLiveResize();
+    void windowDidEndLiveResize() { pane_->changeThumbNaviButtonState(); }
 
-    // ---- display operations -----------------------------------------------
-    int dispPage(int totalPages);
-    void dispPreview();
-    int changePreview(int page);
-    void dispThumb(int page);
-    void changeThumbArea();
-    void scrollThumbArea(int firstPage);
-    void changeThumbNaviButtonState();
-    int getDispCount() const;
+    // ---- display operations (the pane's) -------------------------------------
+    int dispPage(int totalPages) { return pane_->dispPage(totalPages); }
+    void dispPreview() { pane_->dispPreview(); }
+    int changePreview(int page) { return pane_->changePreview(page); }
+    void dispThumb(int page) { pane_->dispThumb(page); }
+    void changeThumbArea() { pane_->changeThumbArea(); }
+    void scrollThumbArea(int firstPage) { pane_->scrollThumbArea(firstPage); }
+    void changeThumbNaviButtonState() { pane_->changeThumbNaviButtonState(); }
+    int getDispCount() const { return pane_->getDispCount(); }
     int asyncPreviewDownload();
 
     // ---- state --------------------------------------------------------------
-    int currentPage() const { return m_iCurrentPage; }
-    // Pages received so far (any thread).
-    int pageCount() const;
-    int firstThumbPage() const { return m_iDispFirstThumbPage; }
+    int currentPage() const { return pane_->currentPage(); }
+    // Pages received so far.
+    int pageCount() const { return pane_->pageCount(); }
+    int firstThumbPage() const { return pane_->firstThumbPage(); }
     bool isPreviewDownloadBusy() const { return m_bPreviewDownloadIsBusy; }
-    // The thumbnail button of a page (null before it is made).
-    QVDButton* thumbButton(int page) const;
-    QVDMaskView* thumbMask(int page) const;
-    QColor thumbBorderColour(int page) const;
-    // Thumbnails decoded and kept now.
-    int decodedThumbCount() const { return static_cast<int>(decodedThumbs_.size()); }
-    // The thumbnail picture of a page, decoded when it is not kept
-    // (70 x 70, scaled to fill both axes); null for a page that is no image.
-    QPixmap thumbnailOf(int page);
+    QVDButton* thumbButton(int page) const { return pane_->thumbButton(page); }
+    QVDMaskView* thumbMask(int page) const { return pane_->thumbMask(page); }
+    QColor thumbBorderColour(int page) const { return pane_->thumbBorderColour(page); }
+    int decodedThumbCount() const { return pane_->pages().decodedThumbCount(); }
+    QPixmap thumbnailOf(int page) { return pane_->pages().thumbnailOf(page); }
 
-    // ---- outlets ------------------------------------------------------------
+    // ---- outlets (the pane's) -------------------------------------------------
     QVDImageView* picPreview = nullptr;
     QVDButton* btnPreviewBack = nullptr;
     QVDButton* btnPreviewForward = nullptr;
@@ -132,36 +119,14 @@ protected:
 
 private:
     void bwPreviewDownload_DoWork(const std::string& fileId, const SessionIds& ids);
-    void bwPreviewDownload_ProgressChanged(int code, int page);
     void bwPreviewDownload_RunWorkerCompleted();
-    // From the worker: runs the progress step on the GUI thread and waits.
-    void postProgress(int code, int page = 0);
-    // A copy of a page's picture bytes (empty outside 1 to pageCount()).
-    QByteArray pageBytes(int page) const;
-    void layoutControls();
-    void setThumbCurrent(int page, bool current);
 
     QString m_sScreenKey;
     std::unique_ptr<FileData> m_item;
-    int m_iCurrentPage = 1;
-    // Pages received; the worker appends while the GUI thread reads.
-    std::unique_ptr<PageList> m_p_cPageList;
-    mutable std::mutex m_pageListMutex;
+    QVDPreviewPane* pane_ = nullptr;
     std::atomic<bool> m_bPreviewDownloadIsBusy{false};
     std::atomic<bool> m_bPreviewDownloadCancellationPending{false};
     std::atomic<int> m_iPreviewDownloadErrorCode{0};
-    std::atomic<int> m_iDispFirstThumbPage{0};
-    std::vector<QVDMaskView*> m_p_maskList;
-    std::vector<QVDMaskView*> m_p_borderList;
-    std::vector<QVDButton*> thumbButtons_;
-    QWidget* thumbDocument_ = nullptr;
-    QLabel* lblSlash_ = nullptr;
-    QLabel* lblPageEntry_ = nullptr;
-    // Set when the window begins to close: progress steps then do nothing.
-    std::atomic<bool> windowClosing_{false};
-    // Decoded thumbnails, most recently used first.
-    std::list<int> thumbUse_;
-    std::unordered_map<int, std::pair<QPixmap, std::list<int>::iterator>> decodedThumbs_;
 };
 
 }  // namespace tenmori
