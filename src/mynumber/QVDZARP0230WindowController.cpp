@@ -22,7 +22,6 @@
 #include "ui/Fonts.h"
 #include "ui/IdPath.h"
 #include "ui/ImageResources.h"
-#include "ui/ImageTables.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
@@ -141,18 +140,11 @@ void QVDZARP0230WindowController::buildWindow(QVDWindow* window) {
     paging = new QVDPagingControls(window);
     paging->setGeometry(560, 474, QVDPagingControls::kWidth, QVDPagingControls::kHeight);
 
-    lblWarning1 =
-        new QLabel(QStringLiteral("※画像として登録できるファイルは、jpg、jpeg、gif、png、doc、docx、xls、xlsx、ppt、"
-                                  "pptx、pdf、txtです。"),
-                   window);
-    lblWarning2 = new QLabel(QStringLiteral("※0バイトのファイルは登録できません。"), window);
-    lblWarning3 = new QLabel(QStringLiteral("※選択できないファイルはグレーで表示されます。"), window);
-    int warningTop = 504;
-    for (QLabel* warning : {lblWarning1, lblWarning2, lblWarning3}) {
-        warning->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11, false));
-        warning->setGeometry(20, warningTop, 740, 16);
-        warningTop += 16;
-    }
+    QLabel* notes[3] = {};
+    mynumber::addPickerNotes(window, 504, notes);
+    lblWarning1 = notes[0];
+    lblWarning2 = notes[1];
+    lblWarning3 = notes[2];
 
     btnFrom_ZARP0231 = mynumber::makeImageButton(window, QRectF(), "imgBtnSelSrchBkFl", nullptr, "imgBtnSelSrchBkFlOv",
                                                  QStringLiteral("検索して選択"));
@@ -227,12 +219,7 @@ void QVDZARP0230WindowController::showWarnings() {
     for (QLabel* warning : {lblWarning1, lblWarning2, lblWarning3}) warning->setVisible(shown);
 }
 
-void QVDZARP0230WindowController::initFileListImageList() {
-    m_pa_htImageListFileList.clear();
-    for (const browser::ImageEntry& entry : browser::builtInImages()) {
-        m_pa_htImageListFileList.insert(QString::fromUtf8(entry.key), imageNamed(entry.image));
-    }
-}
+void QVDZARP0230WindowController::initFileListImageList() { m_pa_htImageListFileList = mynumber::pickerIconSet(); }
 
 bool QVDZARP0230WindowController::workerFailed(int code) {
     if (code == kOk) return false;
@@ -737,11 +724,7 @@ void QVDZARP0230WindowController::dispPankuzu() {
 // ---- choosing --------------------------------------------------------------------------
 
 std::vector<const FileData*> QVDZARP0230WindowController::selectedFiles() const {
-    std::vector<const FileData*> files;
-    for (const QVDListViewItem* item : arrayController->selectedItems()) {
-        if (item != nullptr && item->getFileData() != nullptr) files.push_back(item->getFileData());
-    }
-    return files;
+    return mynumber::selectedPickerFiles(*arrayController);
 }
 
 void QVDZARP0230WindowController::btnRegistCheck() {

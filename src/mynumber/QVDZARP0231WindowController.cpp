@@ -20,7 +20,6 @@
 #include "ui/ApplicationDelegate.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
-#include "ui/ImageTables.h"
 #include "ui/ItemThumbnail.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
@@ -167,18 +166,11 @@ void QVDZARP0231WindowController::buildWindow(QVDWindow* window) {
     paging = new QVDPagingControls(window);
     paging->setGeometry(560, 516, QVDPagingControls::kWidth, QVDPagingControls::kHeight);
 
-    lblWarning1 =
-        new QLabel(QStringLiteral("※画像として登録できるファイルは、jpg、jpeg、gif、png、doc、docx、xls、xlsx、ppt、"
-                                  "pptx、pdf、txtです。"),
-                   window);
-    lblWarning2 = new QLabel(QStringLiteral("※0バイトのファイルは登録できません。"), window);
-    lblWarning3 = new QLabel(QStringLiteral("※選択できないファイルはグレーで表示されます。"), window);
-    int warningTop = 542;
-    for (QLabel* warning : {lblWarning1, lblWarning2, lblWarning3}) {
-        warning->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11, false));
-        warning->setGeometry(20, warningTop, 740, 16);
-        warningTop += 16;
-    }
+    QLabel* notes[3] = {};
+    mynumber::addPickerNotes(window, 542, notes);
+    lblWarning1 = notes[0];
+    lblWarning2 = notes[1];
+    lblWarning3 = notes[2];
 
     btnFrom_ZARP0230 = mynumber::makeImageButton(window, QRectF(), "imgBtnSelBkFlLs", nullptr, "imgBtnSelBkFlLsOv",
                                                  QStringLiteral("フォルダから選択"));
@@ -298,12 +290,7 @@ void QVDZARP0231WindowController::initDateComboBox() {
     }
 }
 
-void QVDZARP0231WindowController::initFileListImageList() {
-    m_pa_htImageListFileList.clear();
-    for (const browser::ImageEntry& entry : browser::builtInImages()) {
-        m_pa_htImageListFileList.insert(QString::fromUtf8(entry.key), imageNamed(entry.image));
-    }
-}
+void QVDZARP0231WindowController::initFileListImageList() { m_pa_htImageListFileList = mynumber::pickerIconSet(); }
 
 // ---- the search form kept across the tag choice -----------------------------------
 
@@ -837,11 +824,7 @@ void QVDZARP0231WindowController::bwEachFileListThumb_ProgressChanged(
 // ---- choosing --------------------------------------------------------------------------
 
 std::vector<const FileData*> QVDZARP0231WindowController::selectedFiles() const {
-    std::vector<const FileData*> files;
-    for (const QVDListViewItem* item : arrayController->selectedItems()) {
-        if (item != nullptr && item->getFileData() != nullptr) files.push_back(item->getFileData());
-    }
-    return files;
+    return mynumber::selectedPickerFiles(*arrayController);
 }
 
 void QVDZARP0231WindowController::btnRegistCheck() {

@@ -1,11 +1,17 @@
 #include "mynumber/StoragePickerRows.h"
 
+#include <QLabel>
+
 #include "core/BinaryData.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
 #include "core/TransferPool.h"
+#include "ui/Fonts.h"
+#include "ui/ImageResources.h"
+#include "ui/ImageTables.h"
 #include "ui/ItemThumbnail.h"
+#include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/SessionEnd.h"
@@ -30,6 +36,33 @@ void applyRegistState(RegistState state, QVDButton* regist, FileList* selectList
     if (state == RegistState::Unchanged || regist == nullptr) return;
     regist->setEnabled(state == RegistState::Enabled);
     if (state == RegistState::Disabled && selectList != nullptr) selectList->clear();
+}
+
+std::vector<const FileData*> selectedPickerFiles(const QVDArrayController& rows) {
+    std::vector<const FileData*> files;
+    for (const QVDListViewItem* row : rows.selectedItems()) {
+        if (row != nullptr && row->getFileData() != nullptr) files.push_back(row->getFileData());
+    }
+    return files;
+}
+
+QHash<QString, QPixmap> pickerIconSet() {
+    QHash<QString, QPixmap> icons;
+    for (const browser::ImageEntry& entry : browser::builtInImages()) {
+        icons.insert(QString::fromUtf8(entry.key), imageNamed(entry.image));
+    }
+    return icons;
+}
+
+void addPickerNotes(QWidget* window, int top, QLabel* notes[3]) {
+    const char* const texts[] = {
+        "※画像として登録できるファイルは、jpg、jpeg、gif、png、doc、docx、xls、xlsx、ppt、pptx、pdf、txtです。",
+        "※0バイトのファイルは登録できません。", "※選択できないファイルはグレーで表示されます。"};
+    for (int i = 0; i < 3; ++i) {
+        notes[i] = new QLabel(QString::fromUtf8(texts[i]), window);
+        notes[i]->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11, false));
+        notes[i]->setGeometry(20, top + 16 * i, 740, 16);
+    }
 }
 
 std::shared_ptr<PickerThumbRun> makePickerThumbRun(const std::vector<QVDListViewItem*>& rows, uint64_t generation,

@@ -13,11 +13,15 @@
 
 #include "mynumber/RelatedFileRules.h"
 
+class QLabel;
+class QWidget;
+
 namespace tenmori {
 
 class ClientData;
 class ConnectSettings;
 class FileList;
+class QVDArrayController;
 class QVDButton;
 class QVDListViewItem;
 
@@ -33,6 +37,14 @@ namespace mynumber {
 RegistState pickerRegistState(int requestType, size_t selectedRows, const std::vector<const FileData*>& selected);
 // Enables or disables Register; a disabled one drops the list to hand back.
 void applyRegistState(RegistState state, QVDButton* regist, FileList* selectList);
+// The items of the selected rows (rows without one left out), in selection order.
+std::vector<const FileData*> selectedPickerFiles(const QVDArrayController& rows);
+
+// The rows' icon set, key to picture (thumbnails are added under item ids).
+QHash<QString, QPixmap> pickerIconSet();
+// The three notes of a picture's choice (request type 0), one under the
+// other from `top`, into `notes`.
+void addPickerNotes(QWidget* window, int top, QLabel* notes[3]);
 
 struct PickerThumbRun {
     struct Request {

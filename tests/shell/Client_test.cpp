@@ -124,9 +124,10 @@ TEST(Client, TrustsACaFileGivenRelativeToItsStartingFolder) {
     for (const auto& request : service.requests()) logins += request.path == "/service/qvd/image_auth/login" ? 1 : 0;
     EXPECT_GE(logins, 1);
     // After the login the demo pictures the administrator's screens: the
-    // auto-delete status list and the MyNumber employee list.
+    // auto-delete status list, the MyNumber employee list and the folder tree
+    // of its related-file pickers.
     const QStringList shots = QDir(root + "/shots").entryList(QDir::Files, QDir::Name);
-    for (const char* name : {"-QVDAutoDeleteListWindow.png", "-QVDZARP0050Window.png"}) {
+    for (const char* name : {"-QVDAutoDeleteListWindow.png", "-QVDZARP0050Window.png", "-QVDZARP0230Window.png"}) {
         SCOPED_TRACE(name);
         const QStringList matching = shots.filter(QString::fromLatin1(name));
         ASSERT_EQ(matching.size(), 1) << shots.join(' ').toStdString();
