@@ -174,6 +174,9 @@ void WorkingDay::myNumberRelatedFiles(Client& client) {
     prompter.answerNext(true);
     input->btnBack_Click();
     ASSERT_TRUE(waitFor([&] { return list->isVisible() && !list->isMyNumberEmployeeListBusy(); })) << requestLog();
+    // The one question of the step: leave the entries?
+    EXPECT_EQ(prompter.count(), prompts + 1);
+    prompter.clear();
     QTest::mouseClick(list->btnFrom_ZARP0030, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return menu->isVisible() && !menu->isMyNumberEmployeeListBusy(); }));
     QTest::mouseClick(menu->btnClose, Qt::LeftButton);
