@@ -228,13 +228,15 @@ def main():
     save("imgBtnCls", w, h, button(w, h, *red, glyph=cross_small(w, h)))
     save("imgBtnClsOv", w, h, button(w, h, *red_over, glyph=cross_small(w, h)))
 
-    # The storage pickers: register, to the folder tree and to the tags
-    # (captions drawn by the screens).
+    # The storage pickers: register, to the folder tree, to the search, to
+    # the tags and up one folder (captions drawn by the screens).
     wide = (
         ("imgBtnRgtSelFl", 150, 28, GREEN, GREEN_OVER),
         ("imgBtnRgtSelFlFd", 150, 28, GREEN, GREEN_OVER),
         ("imgBtnSelBkFlLs", 170, 26, BLUE, BLUE_OVER),
+        ("imgBtnSelSrchBkFl", 170, 26, BLUE, BLUE_OVER),
         ("imgBtnRctPtTg", 120, 24, BLUE, BLUE_OVER),
+        ("imgBtnBkToTp", 60, 24, BLUE, BLUE_OVER),
     )
     for name, w, h, colours, over in wide:
         save(name, w, h, button(w, h, *colours))

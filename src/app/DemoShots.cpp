@@ -28,8 +28,10 @@
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "mynumber/MyNumberScreens.h"
 #include "mynumber/QVDZARP0030WindowController.h"
 #include "mynumber/QVDZARP0050WindowController.h"
+#include "mynumber/QVDZARP0230WindowController.h"
 #include "platform/ui/Ipv6Probe.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/QVDLoginWindowController.h"
@@ -379,6 +381,40 @@ void backupRunScene(const DemoRunPtr& run, std::function<void()> done) {
         done();
         return true;
     });
+// The folder tree of the related-file pickers, opened over the employee list
+// for related files and moved into the online storage; pictured once the
+// storage's roots are listed, then closed.
+void folderPickerScene(const DemoRunPtr& run, std::function<void()> done) {
+    QVDFolderListWindowController* browser = browserOf(*run);
+    auto* menu =
+        browser != nullptr
+            ? dynamic_cast<QVDZARP0030WindowController*>(browser->childScreen(browser::GroupAScreen::ZARP0030).get())
+            : nullptr;
+    auto* list = menu != nullptr ? dynamic_cast<QVDZARP0050WindowController*>(menu->zarp0050Window()) : nullptr;
+    std::shared_ptr<QVDZARP0230WindowController> picker =
+        list != nullptr ? std::dynamic_pointer_cast<QVDZARP0230WindowController>(
+                              MyNumberScreenTable::shared().make(MyNumberScreen::ZARP0230))
+                        : nullptr;
+    if (picker == nullptr) {
+        done();
+        return;
+    }
+    list->setSettingsToWindowController(picker.get());
+    picker->setRequestType(1);
+    picker->showSelf();
+    picker->lvFileList_MouseDoubleClick(0);  // the online storage
+    shotWhenReady(
+        run,
+        [picker]() -> QWidget* {
+            const bool listed = picker->rootFlg() == QVDZARP0230WindowController::kAreaOnlineStorage &&
+                                !picker->isFileListBusy() && !picker->listedItems().empty();
+            return listed ? picker->window() : nullptr;
+        },
+        QStringLiteral("QVDZARP0230Window"),
+        [picker, done] {
+            picker->closeSelf(false);
+            done();
+        });
 }
 
 // The backup settings, opened from the browser's "設定" item; pictured with
@@ -427,9 +463,9 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene,      autoDeleteListScene, myNumberAuthorityScene,
-                             myNumberMenuScene,   myNumberListScene,   backupRunScene,
-                             backupSettingsScene, windowsScene,        menuScene};
+constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberAuthorityScene, myNumberMenuScene,
+                             myNumberListScene, folderPickerScene,   backupRunScene,         backupSettingsScene,
+                             windowsScene,      menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;

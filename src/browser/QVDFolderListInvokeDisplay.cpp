@@ -9,9 +9,7 @@
 
 #include "browser/QVDFolderListInvoke.h"
 #include "browser/TreeNodes.h"
-#include "browser/state/Breadcrumb.h"
 #include "browser/state/BrowserConstants.h"
-#include "browser/state/DisplayText.h"
 #include "browser/state/ItemRules.h"
 #include "browser/state/NavigationRules.h"
 #include "browser/state/Paging.h"
@@ -21,6 +19,8 @@
 #include "core/ResultCodes.h"
 #include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
+#include "ui/Breadcrumb.h"
+#include "ui/DisplayText.h"
 #include "ui/PlainText.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"

@@ -24,6 +24,7 @@
 #include "mynumber/QVDZARP0220WindowController.h"
 #include "mynumber/QVDZARP0221WindowController.h"
 #include "mynumber/QVDZARP0222WindowController.h"
+#include "mynumber/QVDZARP0230WindowController.h"
 #include "mynumber/QVDZARP0231WindowController.h"
 #include "mynumber/QVDZARP0232WindowController.h"
 #include "mynumber/QVDZARP0240WindowController.h"
@@ -69,6 +70,7 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0220, [] { return makeShared<QVDZARP0220WindowController>(); });
     table.set(MyNumberScreen::ZARP0221, [] { return makeShared<QVDZARP0221WindowController>(); });
     table.set(MyNumberScreen::ZARP0222, [] { return makeShared<QVDZARP0222WindowController>(); });
+    table.set(MyNumberScreen::ZARP0230, [] { return makeShared<QVDZARP0230WindowController>(); });
     table.set(MyNumberScreen::ZARP0231, [] { return makeShared<QVDZARP0231WindowController>(); });
     table.set(MyNumberScreen::ZARP0232, [] { return makeShared<QVDZARP0232WindowController>(); });
     table.set(MyNumberScreen::ZARP0240, [] { return makeShared<QVDZARP0240WindowController>(); });

@@ -161,14 +161,6 @@ void QVDZARP0070WindowController::btnAddKanrenFile_Click() {
 
 void QVDZARP0070WindowController::openZARP0230Window(int requestType, int64_t relationCount) {
     m_RelationFileCount = relationCount;
-    if (!MyNumberScreenTable::shared().has(MyNumberScreen::ZARP0230)) {
-        // A client without the folder tree starts with a new search.
-        searchParam_.clear();
-        inputTagList_.clear();
-        selectTag_.clear();
-        openZARP0231Window(requestType);
-        return;
-    }
     auto child = makeChild(MyNumberScreen::ZARP0230, m_p_cZARP0230Window, [this] { closedZARP0230Window(); });
     if (child == nullptr) return;
     child->setManualbackupfolderList(pickerManualBackupList());

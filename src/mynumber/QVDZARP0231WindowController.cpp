@@ -13,14 +13,13 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
-#include "core/TransferPool.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/RelatedFileRules.h"
+#include "mynumber/StoragePickerRows.h"
 #include "ui/ApplicationDelegate.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
-#include "ui/ImageTables.h"
 #include "ui/ItemThumbnail.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
@@ -87,21 +86,6 @@ struct QVDZARP0231WindowController::ListAnswer {
     int code = kOk;
     FileList list;
     int64_t total = 0;
-};
-
-// One run of thumbnail fetches for the list shown when it started.
-struct QVDZARP0231WindowController::ThumbRun {
-    struct Request {
-        QString fileId;
-        std::string thumbUrl;
-        bool securityArea = false;
-    };
-    uint64_t generation = 0;
-    std::vector<Request> requests;
-    std::atomic<bool> cancel{false};
-    // The list shown now, set by the GUI thread: a fetch for an older list
-    // does not start.
-    std::shared_ptr<std::atomic<uint64_t>> shown;
 };
 
 QVDZARP0231WindowController::QVDZARP0231WindowController(QObject* parent)
@@ -182,18 +166,11 @@ void QVDZARP0231WindowController::buildWindow(QVDWindow* window) {
     paging = new QVDPagingControls(window);
     paging->setGeometry(560, 516, QVDPagingControls::kWidth, QVDPagingControls::kHeight);
 
-    lblWarning1 =
-        new QLabel(QStringLiteral("※画像として登録できるファイルは、jpg、jpeg、gif、png、doc、docx、xls、xlsx、ppt、"
-                                  "pptx、pdf、txtです。"),
-                   window);
-    lblWarning2 = new QLabel(QStringLiteral("※0バイトのファイルは登録できません。"), window);
-    lblWarning3 = new QLabel(QStringLiteral("※選択できないファイルはグレーで表示されます。"), window);
-    int warningTop = 542;
-    for (QLabel* warning : {lblWarning1, lblWarning2, lblWarning3}) {
-        warning->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11, false));
-        warning->setGeometry(20, warningTop, 740, 16);
-        warningTop += 16;
-    }
+    QLabel* notes[3] = {};
+    mynumber::addPickerNotes(window, 542, notes);
+    lblWarning1 = notes[0];
+    lblWarning2 = notes[1];
+    lblWarning3 = notes[2];
 
     btnFrom_ZARP0230 = mynumber::makeImageButton(window, QRectF(), "imgBtnSelBkFlLs", nullptr, "imgBtnSelBkFlLsOv",
                                                  QStringLiteral("フォルダから選択"));
@@ -212,6 +189,10 @@ void QVDZARP0231WindowController::buildWindow(QVDWindow* window) {
     connect(cmbSyncFolder, &QComboBox::currentIndexChanged, this, [this] { chkSearchButtonState(); });
     connect(txtSearchKey, &QLineEdit::textChanged, this, [this] { chkSearchButtonState(); });
     connect(txtSearchTag, &QLineEdit::textChanged, this, [this] { chkSearchButtonState(); });
+    for (QComboBox* box : {cmbUpdateDateFromYear, cmbUpdateDateFromMonth, cmbUpdateDateFromDay, cmbUpdateDateToYear,
+                           cmbUpdateDateToMonth, cmbUpdateDateToDay}) {
+        connect(box, &QComboBox::activated, this, [this] { chkSearchButtonState(); });
+    }
     connect(btnSearch, &QVDButton::clicked, this, [this] { btnSearch_Click(); });
     connect(btnRegist, &QVDButton::clicked, this, [this] { btnRegist_Click(); });
     connect(btnClose, &QVDButton::clicked, this, [this] { btnClose_Click(); });
@@ -305,18 +286,11 @@ void QVDZARP0231WindowController::initDateComboBox() {
     }
     for (QComboBox* box : {cmbUpdateDateFromYear, cmbUpdateDateFromMonth, cmbUpdateDateFromDay, cmbUpdateDateToYear,
                            cmbUpdateDateToMonth, cmbUpdateDateToDay}) {
-        connect(
-            box, &QComboBox::activated, this, [this] { chkSearchButtonState(); }, Qt::UniqueConnection);
         box->setCurrentIndex(0);
     }
 }
 
-void QVDZARP0231WindowController::initFileListImageList() {
-    m_pa_htImageListFileList.clear();
-    for (const browser::ImageEntry& entry : browser::builtInImages()) {
-        m_pa_htImageListFileList.insert(QString::fromUtf8(entry.key), imageNamed(entry.image));
-    }
-}
+void QVDZARP0231WindowController::initFileListImageList() { m_pa_htImageListFileList = mynumber::pickerIconSet(); }
 
 // ---- the search form kept across the tag choice -----------------------------------
 
@@ -819,103 +793,44 @@ void QVDZARP0231WindowController::updatePaging() { paging->setPages(m_lCurrentPa
 void QVDZARP0231WindowController::asyncFileListThumb() {
     // One run at a time: a list shown while one runs keeps its placeholders.
     if (thumbRun_ != nullptr) return;
-    auto run = std::make_shared<ThumbRun>();
-    run->generation = listGeneration_;
-    for (QVDListViewItem* item : listedItems()) {
-        const FileData* file = item->getFileData();
-        if (file == nullptr) continue;
-        if (!item->imageKey().isEmpty() && item->imageKey() != QLatin1String(kDefaultKey)) continue;
-        run->requests.push_back({QString::fromUtf8(file->getFileId()), file->getThumbUrl(), file->isSecuritySpace()});
-    }
-    if (run->requests.empty()) return;
-    run->shown = shownGeneration_;
+    std::shared_ptr<mynumber::PickerThumbRun> run =
+        mynumber::makePickerThumbRun(listedItems(), listGeneration_, shownGeneration_);
+    if (run == nullptr) return;
     thumbRun_ = run;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     ConnectSettings* connectSettings = m_p_cConnectSettings;
     ClientData* clientData = m_p_cClientData;
     startWorker(
         [this, run, ids, connectSettings, clientData] {
-            // At most the parallel-transfer count of fetches at once; the
-            // pool's end waits for the last of them.
-            TransferPool pool(parallelTransferCount(connectSettings, clientData));
-            for (const ThumbRun::Request& request : run->requests) {
-                pool.submit([this, run, ids, connectSettings, clientData, request] {
-                    if (run->cancel || run->shown->load() != run->generation) return;
-                    BinaryData data;
-                    const int code =
-                        fetchItemThumbnail(&data, request.fileId.toUtf8().constData(), request.thumbUrl.c_str(),
-                                           request.securityArea, connectSettings, clientData, ids.sessionId.c_str());
-                    if (code == kOk && !run->cancel) {
-                        QByteArray bytes(reinterpret_cast<const char*>(data.getBinary()),
-                                         static_cast<qsizetype>(data.getSize()));
-                        postCompletion([this, run, fileId = request.fileId, bytes] {
-                            bwEachFileListThumb_ProgressChanged(run, fileId, bytes);
-                        });
-                    } else if (code == kErrTerminalKeyInvalid) {
-                        // Only the stored terminal id is forgotten here.
-                        forgetTerminalAuthId(code, connectSettings);
-                    }
-                });
-            }
+            mynumber::fetchPickerThumbnails(*run, connectSettings, clientData, ids.sessionId,
+                                            [this, run](const QString& fileId, const QByteArray& bytes) {
+                                                postCompletion([this, run, fileId, bytes] {
+                                                    bwEachFileListThumb_ProgressChanged(run, fileId, bytes);
+                                                });
+                                            });
         },
         [this, run] {
             if (thumbRun_ == run) thumbRun_ = nullptr;
         });
 }
 
-void QVDZARP0231WindowController::bwEachFileListThumb_ProgressChanged(const std::shared_ptr<ThumbRun>& run,
-                                                                      const QString& fileId, const QByteArray& bytes) {
+void QVDZARP0231WindowController::bwEachFileListThumb_ProgressChanged(
+    const std::shared_ptr<mynumber::PickerThumbRun>& run, const QString& fileId, const QByteArray& bytes) {
     if (isClosed() || run->generation != listGeneration_) return;
-    QVDListViewItem* item = arrayController->findItem(fileId.toUtf8().constData());
-    if (item == nullptr || item->getFileData() == nullptr) return;
-    const FileData* file = item->getFileData();
-    QString key;
-    if (file->getParentFileType() == '8' && file->isInManualbackupfolder()) {
-        key = QStringLiteral("ManualUserFolder");
-    } else if (file->getFileType() == '3') {
-        key = QStringLiteral("AutoUserFolder");
-    } else {
-        QPixmap picture;
-        if (!bytes.isEmpty() && picture.loadFromData(bytes)) {
-            key = fileId;
-            m_pa_htImageListFileList.insert(key, picture);
-        } else {
-            key = file->getFolderFlg() == '1' ? QStringLiteral("dir") : QStringLiteral("file");
-        }
-    }
-    item->setImageKey(key);
-    item->setThumb(m_pa_htImageListFileList.value(key));
-    item->setFileNameThumb(item->fileName() + QLatin1Char('|') + key);
+    mynumber::placePickerThumbnail(arrayController->findItem(fileId.toUtf8().constData()), bytes,
+                                   &m_pa_htImageListFileList);
 }
 
 // ---- choosing --------------------------------------------------------------------------
 
 std::vector<const FileData*> QVDZARP0231WindowController::selectedFiles() const {
-    std::vector<const FileData*> files;
-    for (const QVDListViewItem* item : arrayController->selectedItems()) {
-        if (item != nullptr && item->getFileData() != nullptr) files.push_back(item->getFileData());
-    }
-    return files;
+    return mynumber::selectedPickerFiles(*arrayController);
 }
 
 void QVDZARP0231WindowController::btnRegistCheck() {
-    const std::vector<const FileData*> selected = selectedFiles();
-    if (m_iRequestType != mynumber::kPickRelated && arrayController->selectedItems().size() != 1) {
-        btnRegist->setEnabled(false);
-        m_pa_cSelectFileList.clear();
-        return;
-    }
-    switch (mynumber::registState(m_iRequestType, selected)) {
-        case mynumber::RegistState::Enabled:
-            btnRegist->setEnabled(true);
-            break;
-        case mynumber::RegistState::Disabled:
-            btnRegist->setEnabled(false);
-            m_pa_cSelectFileList.clear();
-            break;
-        case mynumber::RegistState::Unchanged:
-            break;
-    }
+    mynumber::applyRegistState(
+        mynumber::pickerRegistState(m_iRequestType, arrayController->selectedItems().size(), selectedFiles()),
+        btnRegist, &m_pa_cSelectFileList);
 }
 
 void QVDZARP0231WindowController::btnRegist_Click() {

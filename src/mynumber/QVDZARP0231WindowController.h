@@ -15,6 +15,7 @@
 #include "core/TagList.h"
 #include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/QVDMyNumberWindowController.h"
+#include "mynumber/StoragePickerRows.h"
 
 class QCheckBox;
 class QComboBox;
@@ -141,7 +142,6 @@ protected:
 
 private:
     struct ListAnswer;
-    struct ThumbRun;
 
     void initDateComboBox();
     void restoreSearchParam();
@@ -164,8 +164,8 @@ private:
     void bwFileList_ProgressChanged(ListAnswer& answer);
     void bwFileList_RunWorkerCompleted(int code);
     void asyncFileListThumb();
-    void bwEachFileListThumb_ProgressChanged(const std::shared_ptr<ThumbRun>& run, const QString& fileId,
-                                             const QByteArray& bytes);
+    void bwEachFileListThumb_ProgressChanged(const std::shared_ptr<mynumber::PickerThumbRun>& run,
+                                             const QString& fileId, const QByteArray& bytes);
     // Ends the session when a worker met its end, once; true when closing.
     bool workerFailed(int code);
     void setManualBackupRecords(const FileData& own, const FileList& list);
@@ -208,7 +208,7 @@ private:
     std::atomic<bool> m_bFoldersIsBusy{false};
     std::atomic<bool> m_bFileListIsBusy{false};
     std::shared_ptr<std::atomic<bool>> cancel_;
-    std::shared_ptr<ThumbRun> thumbRun_;
+    std::shared_ptr<mynumber::PickerThumbRun> thumbRun_;
     bool sessionEnded_ = false;
 };
 

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "browser/BrowserFixtures.h"
-#include "browser/state/Breadcrumb.h"
 #include "browser/state/BrowserConstants.h"
-#include "browser/state/DisplayText.h"
-#include "browser/state/IdPath.h"
 #include "browser/state/NavigationHistory.h"
 #include "browser/state/NavigationRules.h"
 #include "browser/state/Paging.h"
 #include "core/FileList.h"
+#include "ui/Breadcrumb.h"
+#include "ui/DisplayText.h"
+#include "ui/IdPath.h"
 
 namespace tenmori::browser {
 namespace {

@@ -491,6 +491,9 @@ protected:
     void myNumberAuthority(Client& client);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
+    // Related files attached through both storage pickers, then Back
+    // (WorkingDayMyNumberFiles_test.cpp).
+    void myNumberRelatedFiles(Client& client);
     // The security area (WorkingDaySecurity_test.cpp): a manual-backup and an
     // automatic-backup folder opened, a file downloaded from the first.
     void securityArea(Client& client, int tries);

@@ -430,6 +430,7 @@ void WorkingDay::runDay(bool drops) {
     // ---- the MyNumber menu from the browser's settings menu -----------------------------
     myNumberAuthority(*client);
     myNumberMenu(*client);
+    myNumberRelatedFiles(*client);
     myNumberRegistration(*client);
     myNumberRequests(*client);
 

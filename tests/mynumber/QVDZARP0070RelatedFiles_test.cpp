@@ -16,9 +16,12 @@
 #include "core/TagList.h"
 #include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/QVDZARP0070WindowController.h"
+#include "mynumber/QVDZARP0230WindowController.h"
 #include "mynumber/QVDZARP0231WindowController.h"
+#include "mynumber/QVDZARP0232WindowController.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDTextField.h"
 
 namespace tenmori {
@@ -294,6 +297,115 @@ TEST_F(RelatedFilesTest, ChosenFilesAddOneRowPerFile) {
     EXPECT_EQ(rows[1]->tagNo(), 2u);
     EXPECT_EQ(rows[1]->fileType(), QStringLiteral("0"));
     EXPECT_TRUE(rows[1]->fileName().startsWith(QStringLiteral("adm001:"))) << rows[1]->fileName().toStdString();
+    finish(input);
+}
+
+// The chain with the real screens: tree → search (71) → tree at the folder
+// found (70) → search → tags (72) → search (71) → tree, where a file of the
+// folder is registered (48) and becomes a row.
+TEST_F(RelatedFilesTest, ChainWithTheRealScreens) {
+    const std::string folder = addFolder("", "申請書類");
+    const std::string file = addFile(folder, "申請書.pdf", "pdf");
+    svc().withState([](fake::ServiceState& s) {
+        s.findAccountByLoginId("adm001")->tagUseTimes["人事"] = "2024/01/01 00:00:00";
+        return 0;
+    });
+    std::vector<std::weak_ptr<QVDZARP0230WindowController>> trees;
+    std::weak_ptr<QVDZARP0232WindowController> tags;
+    MyNumberScreenTable& table = MyNumberScreenTable::shared();
+    table.set(S::ZARP0230, [&] {
+        auto made = makeShared<QVDZARP0230WindowController>();
+        trees.push_back(made);
+        return made;
+    });
+    table.set(S::ZARP0232, [&] {
+        auto made = makeShared<QVDZARP0232WindowController>();
+        tags = made;
+        return made;
+    });
+    const auto realTree = [&](size_t n) {
+        return n < trees.size() ? trees[n].lock() : std::shared_ptr<QVDZARP0230WindowController>();
+    };
+    const auto treeReady = [&](size_t n) {
+        auto tree = realTree(n);
+        return tree != nullptr && tree->isModalWindow() && !tree->isFileListBusy();
+    };
+    auto input = openInput(addRelatedRecord({}));
+    runSteps({
+        {[&] { return treeReady(0); },
+         [&] {
+             EXPECT_EQ(realTree(0)->rootFlg(), QVDZARP0230WindowController::kAreaTop);
+             realTree(0)->btnFrom_ZARP0231_Click();
+         }},
+        {[&] { return searchPicker(0) != nullptr && searchPicker(0)->isModalWindow(); },
+         [&] { searchFor(*searchPicker(0), "申請"); }},
+        {[&] { return listed(searchPicker(0)); },
+         [&] {
+             auto picker = searchPicker(0);
+             const auto rows = picker->listedItems();
+             for (size_t i = 0; i < rows.size(); ++i) {
+                 if (rows[i]->getFileData() != nullptr && folder == rows[i]->getFileData()->getFileId()) {
+                     picker->lvFileList_MouseDoubleClick(static_cast<int>(i));
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "the folder was not found";
+             picker->btnClose_Click();
+         }},
+        {[&] { return treeReady(1) && !realTree(1)->listedItems().empty(); },
+         [&] {
+             auto tree = realTree(1);
+             EXPECT_STREQ(tree->currentFolder().getFileId(), folder.c_str()) << "opened at the folder found";
+             EXPECT_EQ(tree->rootFlg(), QVDZARP0230WindowController::kAreaOnlineStorage);
+             tree->btnFrom_ZARP0231_Click();
+         }},
+        {[&] { return searchPicker(1) != nullptr && searchPicker(1)->isModalWindow(); },
+         [&] {
+             searchPicker(1)->txtSearchKey->setText(QStringLiteral("申請"));
+             searchPicker(1)->btnDispToZARP0232_Click();
+         }},
+        {[&] { return tags.lock() != nullptr && tags.lock()->isModalWindow() && !tags.lock()->isTagBusy(); },
+         [&] {
+             auto choice = tags.lock();
+             ASSERT_EQ(choice->checkBoxes().size(), 1u);
+             choice->checkBoxes()[0]->setChecked(true);
+             choice->btnAddTag_Click();
+         }},
+        {[&] { return searchPicker(2) != nullptr && searchPicker(2)->isModalWindow(); },
+         [&] {
+             EXPECT_EQ(searchPicker(2)->txtSearchKey->text(), QStringLiteral("申請"));
+             EXPECT_EQ(searchPicker(2)->txtSearchTag->text(), QStringLiteral("人事"));
+             searchPicker(2)->btnFrom_ZARP0230_Click();
+         }},
+        {[&] { return treeReady(2); },
+         [&] {
+             auto tree = realTree(2);
+             EXPECT_EQ(tree->rootFlg(), QVDZARP0230WindowController::kAreaTop) << "no folder handed: the top";
+             tree->lvFileList_MouseDoubleClick(0);  // the online storage
+         }},
+        {[&] { return treeReady(2) && realTree(2)->rootFlg() == QVDZARP0230WindowController::kAreaOnlineStorage; },
+         [&] {
+             auto tree = realTree(2);
+             const auto rows = tree->listedItems();
+             for (size_t i = 0; i < rows.size(); ++i) {
+                 if (rows[i]->fileName() == QStringLiteral("申請書類"))
+                     tree->lvFileList_MouseDoubleClick(static_cast<int>(i));
+             }
+         }},
+        {[&] { return treeReady(2) && realTree(2)->currentFolder().getFileId() == folder; },
+         [&] {
+             auto tree = realTree(2);
+             tree->arrayController->selectItem(tree->arrayController->findItem(file.c_str()));
+             tree->btnRegistCheck();
+             ASSERT_TRUE(tree->btnRegist->isEnabled());
+             tree->btnRegist_Click();
+         }},
+    });
+    input->flBtnTuika->click();
+    EXPECT_TRUE(test::spinUntil([&] { return stepsDone() && realTree(2) == nullptr; }));
+    const auto& rows = input->kanrenFilesContentViews();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->fileId(), QString::fromStdString(file));
     finish(input);
 }
 

@@ -36,7 +36,11 @@ public:
 
     void setManualBackupData(const FileData*) override {}
     FileData* getManualBackupData() const override { return nullptr; }
-    void setManualBackupList(const FileList*) override {}
+    // The sizes of the manual-backup folder lists the screens handed over.
+    void setManualBackupList(const FileList* list) override {
+        manualBackupLists.push_back(list != nullptr ? list->getCount() : -1);
+    }
+    std::vector<int64_t> manualBackupLists;
     FileList* getManualBackupList() const override { return nullptr; }
     void setAutoBackupList(const FileList*) override {}
     int gotoFileId(const char* fileId) override {

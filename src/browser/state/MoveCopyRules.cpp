@@ -1,7 +1,7 @@
 #include "browser/state/MoveCopyRules.h"
 
-#include "browser/state/IdPath.h"
 #include "core/FileData.h"
+#include "ui/IdPath.h"
 
 namespace tenmori::browser {
 

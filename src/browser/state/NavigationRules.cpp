@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "browser/state/BrowserConstants.h"
-#include "browser/state/IdPath.h"
 #include "core/FileData.h"
+#include "ui/IdPath.h"
 
 namespace tenmori::browser {
 

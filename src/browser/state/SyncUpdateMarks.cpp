@@ -1,9 +1,9 @@
 #include "browser/state/SyncUpdateMarks.h"
 
 #include "browser/state/BrowserConstants.h"
-#include "browser/state/IdPath.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderNoticeList.h"
+#include "ui/IdPath.h"
 
 namespace tenmori::browser {
 

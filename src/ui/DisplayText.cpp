@@ -1,4 +1,4 @@
-#include "browser/state/DisplayText.h"
+#include "ui/DisplayText.h"
 
 namespace tenmori::browser {
 

@@ -1,4 +1,4 @@
-#include "browser/state/IdPath.h"
+#include "ui/IdPath.h"
 
 namespace tenmori::browser {
 

@@ -1,8 +1,8 @@
-#include "browser/state/Breadcrumb.h"
+#include "ui/Breadcrumb.h"
 
 #include <algorithm>
 
-#include "browser/state/DisplayText.h"
+#include "ui/DisplayText.h"
 
 namespace tenmori::browser {
 
