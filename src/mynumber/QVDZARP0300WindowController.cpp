@@ -52,12 +52,18 @@ QRectF fromTop(double x, double y, double width, double height) {
     return QRectF(x, kDetailHeight - y - height, width, height);
 }
 
-QLabel* detailRow(QWidget* parent, double y, const char* title) {
+// A grey row caption at the left.
+void detailCaption(QWidget* parent, double y, const char* title) {
     QLabel* caption = mynumber::makeLabel(
         parent, fromTop(kDetailTitleX, y, kDetailValueX - kDetailTitleX, kDetailRowHeight), QString::fromUtf8(title));
     QPalette colours = caption->palette();
     colours.setColor(QPalette::WindowText, QColor(0x70, 0x70, 0x70));
     caption->setPalette(colours);
+}
+
+// A row: its caption and its value label.
+QLabel* detailRow(QWidget* parent, double y, const char* title) {
+    detailCaption(parent, y, title);
     return mynumber::makeLabel(parent, fromTop(kDetailValueX, y, kDetailValueWidth, kDetailRowHeight), QString());
 }
 
@@ -128,8 +134,7 @@ void QVDZARP0300WindowController::buildWindow(QVDWindow* window) {
     lblFileType = detailRow(window, 345, "種類");
     lblSaveTime = detailRow(window, 370, "保存日時");
     lblFileSize = detailRow(window, 395, "サイズ");
-    mynumber::makeLabel(window, fromTop(kDetailTitleX, 420, kDetailValueX - kDetailTitleX, kDetailRowHeight),
-                        QStringLiteral("場所"));
+    detailCaption(window, 420, "場所");
     lblFilePathValue = valueLabel(window, fromTop(kDetailValueX, 420, kDetailValueWidth, 32), 12);
 
     lblTag = boxLabel(window, fromTop(20, 465, 240, 75), QColor(0xf4, 0xf4, 0xf4));

@@ -118,7 +118,7 @@ TEST_F(FormTablesTest, EveryFormTheClientCanOpenHasAWindow) {
     }
 
     // Screens still being built, each listed until it is registered.
-    const std::string notYetBuilt = "mynumber 71\nmynumber 80\nmynumber 290\nmynumber 300\n";
+    const std::string notYetBuilt = "mynumber 71\nmynumber 80\n";
     EXPECT_EQ(missing, notYetBuilt) << "forms that open nothing";
 }
 

@@ -494,6 +494,9 @@ protected:
     // Related files attached through both storage pickers, then Back
     // (WorkingDayMyNumberFiles_test.cpp).
     void myNumberRelatedFiles(Client& client);
+    // An employee's related files previewed page by page and in detail
+    // (WorkingDayMyNumberPreview_test.cpp).
+    void myNumberPreview(Client& client);
     // The security area (WorkingDaySecurity_test.cpp): a manual-backup and an
     // automatic-backup folder opened, a file downloaded from the first.
     void securityArea(Client& client, int tries);

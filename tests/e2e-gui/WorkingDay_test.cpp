@@ -431,6 +431,7 @@ void WorkingDay::runDay(bool drops) {
     myNumberAuthority(*client);
     myNumberMenu(*client);
     myNumberRelatedFiles(*client);
+    myNumberPreview(*client);
     myNumberRegistration(*client);
     myNumberRequests(*client);
 

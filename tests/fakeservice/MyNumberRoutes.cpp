@@ -107,7 +107,7 @@ void fileList(std::string& xml, const char* list, const std::vector<std::string>
     for (const std::string& id : ids) {
         xml += "<file>\n";
         el(xml, "file_id", id);
-        el(xml, "preview_support_file", "1");
+        el(xml, "preview_support_file", relations && state.myNumber.relationsWithoutPreview.count(id) != 0 ? "0" : "1");
         if (relations) {
             const StorageNode* node = state.findNode(id);
             el(xml, "folder_flg", node != nullptr && node->folder ? "1" : "0");

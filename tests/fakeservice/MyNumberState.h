@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tenmori::fake {
@@ -78,6 +79,8 @@ struct MyNumberState {
     std::vector<std::string> employeeOrder;  // ids in registration order
     std::unordered_map<std::string, MyNumberEmployee> employees;
     std::unordered_map<std::string, MyNumberStoredFile> files;
+    // Related storage files announced without a paged preview (their detail shows).
+    std::unordered_set<std::string> relationsWithoutPreview;
     std::vector<MyNumberCollection> requests;
     std::string csvColumns = "control_number,last_name,first_name,mynumber";
     // Data checks of the tax-package output waiting for their export: request id -> employee ids.

@@ -372,6 +372,23 @@ void addAddressBookSample(ServiceState& state) {
 
 }  // namespace
 
+// Two related files of employee A0004 in the storage: a rule book of twelve
+// preview pages and a sheet without a paged preview.
+void addMyNumberRelatedFilesSample(ServiceState& state) {
+    const StorageNode* my = state.findChild("", "マイフォルダ");
+    if (my == nullptr) return;
+    const std::string folder = folderIn(state, my->id, "人事規程", kStoredItemType, '1').id;
+    StorageNode& rules = state.addFile(folder, "就業規則.pdf", sampleContent("就業規則.pdf", 1));
+    rules.fileType = kStoredItemType;
+    StorageNode& sheet = state.addFile(folder, "評価シート.xlsx", sampleContent("評価シート.xlsx", 2));
+    sheet.fileType = kStoredItemType;
+    state.office.previewPages[rules.id] = 12;
+    state.myNumber.relationsWithoutPreview.insert(sheet.id);
+    for (auto& [id, employee] : state.myNumber.employees) {
+        if (employee.controlNumber == "A0004") employee.relationFiles = {rules.id, sheet.id};
+    }
+}
+
 void addSampleAccount(ServiceState& state) {
     // Ids and paths as the service writes them, for the browser's paths.
     state.serviceShapedPaths = true;
@@ -385,6 +402,7 @@ void addSampleAccount(ServiceState& state) {
     const Account account = created;
 
     addMyFolder(state);
+    addMyNumberRelatedFilesSample(state);
     addGroupFolder(state);
     addSyncFolder(state);
     addSyncFolderPartners(state, account);
