@@ -17,10 +17,20 @@ set(TENMORI_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 
 # Targets whose files keep helpers of the same name in their anonymous
 # namespaces (each dialog's kWidth, each route's handler, each operation
-# table's enumerators) are compiled file by file.
-set(tenmori_unity_exclude
+# table's enumerators) get batches of files that share no file-local name
+# (cmake/unity-groups.py sorts them at configure time). Without Python they
+# are compiled file by file.
+set(tenmori_unity_grouped
   tenmori_scan tenmori_protocol tenmori_ui tenmori_shell tenmori_browser
   tenmori_fakeservice)
+set(tenmori_unity_exclude)
+if(TENMORI_UNITY_BUILD)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    set(tenmori_unity_exclude ${tenmori_unity_grouped})
+    set(tenmori_unity_grouped)
+  endif()
+endif()
 
 # lld links the large test programs (sanitizer runtime, line tables) in a
 # fraction of the time of the default linker; scripts/deps installs it.
@@ -137,8 +147,51 @@ function(tenmori_speed_up_build)
       endif()
     endif()
 
-    if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude)
+    if(TENMORI_UNITY_BUILD AND target IN_LIST tenmori_unity_grouped)
+      _tenmori_unity_groups(${target})
+    elseif(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TENMORI_UNITY_BATCH})
     endif()
   endforeach()
+endfunction()
+
+# _tenmori_unity_groups(<target>): unity batches of at most TENMORI_UNITY_BATCH
+# files of <target> in which no two files define the same file-local name.
+# A file that gains such a name later needs a new cmake run to move (a
+# compile error about a redefinition in a unity_*.cxx says so).
+function(_tenmori_unity_groups target)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(files)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${target_dir}/${source})
+    endif()
+    list(APPEND files ${source})
+  endforeach()
+  if(NOT files)
+    return()
+  endif()
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-groups.py ${TENMORI_UNITY_BATCH} ${files}
+    OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
+  if(failed)
+    message(WARNING "unity-groups.py failed for ${target}: its files are compiled one by one")
+    return()
+  endif()
+  string(REPLACE "\n" ";" groups "${groups}")
+  foreach(line IN LISTS groups)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} TARGET_DIRECTORY ${target}
+        PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
