@@ -32,6 +32,24 @@ if(TENMORI_UNITY_BUILD)
   endif()
 endif()
 
+# Seconds each test program ran in a sanitizer build on 2 cores (all its
+# shards together). tenmori_add_test_program turns them into ctest's COST, so
+# ctest -j starts the long programs first instead of leaving the working day,
+# which is registered last, to run alone at the end. A program missing here
+# runs after these.
+set(tenmori_test_seconds_tenmori_e2e-gui_tests 200)
+set(tenmori_test_seconds_tenmori_protocol_tests 60)
+set(tenmori_test_seconds_tenmori_browser_tests 52)
+set(tenmori_test_seconds_tenmori_mynumber_tests 35)
+set(tenmori_test_seconds_tenmori_shell_tests 32)
+set(tenmori_test_seconds_tenmori_api_tests 21)
+set(tenmori_test_seconds_tenmori_autodelete_tests 14)
+set(tenmori_test_seconds_tenmori_backup_tests 14)
+set(tenmori_test_seconds_tenmori_e2e_tests 13)
+set(tenmori_test_seconds_tenmori_ui_tests 10)
+set(tenmori_test_seconds_tenmori_syncfolder_tests 10)
+set(tenmori_test_seconds_tenmori_core_tests 9)
+
 # lld links the large test programs (sanitizer runtime, line tables) in a
 # fraction of the time of the default linker; scripts/deps installs it.
 include(CheckLinkerFlag)
@@ -121,6 +139,15 @@ function(tenmori_speed_up_build)
     # The test programs, the stand-in and the benchmarks have flags of their own.
     if(target_dir MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
       string(APPEND kind "_${CMAKE_MATCH_1}")
+    endif()
+
+    # Under the sanitizers the test programs' own code (cases, fixtures) is
+    # compiled without optimisation: it is about half of what CI compiles and
+    # -O0 compiles it in half the time; the code under test and the stand-in
+    # keep -O1. Every target of a test kind gets it, so the kind's shared
+    # precompiled header keeps matching.
+    if(TENMORI_SANITIZE AND gtest AND kind MATCHES "_tests$")
+      target_compile_options(${target} PRIVATE -O0)
     endif()
 
     if(TENMORI_PCH)
