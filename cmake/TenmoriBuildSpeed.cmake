@@ -34,14 +34,14 @@ endif()
 
 # Seconds each test program ran in a sanitizer build on 2 cores (all its
 # shards together). tenmori_add_test_program turns them into ctest's COST, so
-# ctest -j starts the long programs first instead of leaving the working day,
-# which is registered last, to run alone at the end. A program missing here
-# runs after these.
-set(tenmori_test_seconds_tenmori_e2e-gui_tests 200)
+# ctest -j starts the long programs first instead of leaving the last
+# registered ones (the screen libraries' suites, the working day) to run alone
+# at the end. A program missing here runs after these.
 set(tenmori_test_seconds_tenmori_protocol_tests 60)
 set(tenmori_test_seconds_tenmori_browser_tests 52)
 set(tenmori_test_seconds_tenmori_mynumber_tests 35)
 set(tenmori_test_seconds_tenmori_shell_tests 32)
+set(tenmori_test_seconds_tenmori_e2e-gui_tests 26)
 set(tenmori_test_seconds_tenmori_api_tests 21)
 set(tenmori_test_seconds_tenmori_autodelete_tests 14)
 set(tenmori_test_seconds_tenmori_backup_tests 14)
