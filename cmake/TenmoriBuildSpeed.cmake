@@ -174,6 +174,12 @@ function(tenmori_speed_up_build)
       endif()
     endif()
 
+    # In a unity batch g++ takes every included source for a header and warns
+    # about a class that holds a file-local type; the build without batches
+    # still reports it for the real headers.
+    if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     if(TENMORI_UNITY_BUILD AND target IN_LIST tenmori_unity_grouped)
       _tenmori_unity_groups(${target})
     elseif(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude)
