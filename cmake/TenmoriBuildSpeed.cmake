@@ -17,10 +17,38 @@ set(TENMORI_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 
 # Targets whose files keep helpers of the same name in their anonymous
 # namespaces (each dialog's kWidth, each route's handler, each operation
-# table's enumerators) are compiled file by file.
-set(tenmori_unity_exclude
+# table's enumerators) get batches of files that share no file-local name
+# (cmake/unity-groups.py sorts them at configure time). Without Python they
+# are compiled file by file.
+set(tenmori_unity_grouped
   tenmori_scan tenmori_protocol tenmori_ui tenmori_shell tenmori_browser
   tenmori_fakeservice)
+set(tenmori_unity_exclude)
+if(TENMORI_UNITY_BUILD)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    set(tenmori_unity_exclude ${tenmori_unity_grouped})
+    set(tenmori_unity_grouped)
+  endif()
+endif()
+
+# Seconds each test program ran in a sanitizer build on 2 cores (all its
+# shards together). tenmori_add_test_program turns them into ctest's COST, so
+# ctest -j starts the long programs first instead of leaving the last
+# registered ones (the screen libraries' suites, the working day) to run alone
+# at the end. A program missing here runs after these.
+set(tenmori_test_seconds_tenmori_protocol_tests 60)
+set(tenmori_test_seconds_tenmori_browser_tests 52)
+set(tenmori_test_seconds_tenmori_mynumber_tests 35)
+set(tenmori_test_seconds_tenmori_shell_tests 32)
+set(tenmori_test_seconds_tenmori_e2e-gui_tests 26)
+set(tenmori_test_seconds_tenmori_api_tests 21)
+set(tenmori_test_seconds_tenmori_autodelete_tests 14)
+set(tenmori_test_seconds_tenmori_backup_tests 14)
+set(tenmori_test_seconds_tenmori_e2e_tests 13)
+set(tenmori_test_seconds_tenmori_ui_tests 10)
+set(tenmori_test_seconds_tenmori_syncfolder_tests 10)
+set(tenmori_test_seconds_tenmori_core_tests 9)
 
 # lld links the large test programs (sanitizer runtime, line tables) in a
 # fraction of the time of the default linker; scripts/deps installs it.
@@ -113,6 +141,15 @@ function(tenmori_speed_up_build)
       string(APPEND kind "_${CMAKE_MATCH_1}")
     endif()
 
+    # Under the sanitizers the test programs' own code (cases, fixtures) is
+    # compiled without optimisation: it is about half of what CI compiles and
+    # -O0 compiles it in half the time; the code under test and the stand-in
+    # keep -O1. Every target of a test kind gets it, so the kind's shared
+    # precompiled header keeps matching.
+    if(TENMORI_SANITIZE AND gtest AND kind MATCHES "_tests$")
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
+
     if(TENMORI_PCH)
       get_property(donor GLOBAL PROPERTY tenmori_pch_donor_${kind})
       # Compilations of the target: a program with a header of its own
@@ -137,8 +174,57 @@ function(tenmori_speed_up_build)
       endif()
     endif()
 
-    if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude)
+    # In a unity batch g++ takes every included source for a header and warns
+    # about a class that holds a file-local type; the build without batches
+    # still reports it for the real headers.
+    if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    if(TENMORI_UNITY_BUILD AND target IN_LIST tenmori_unity_grouped)
+      _tenmori_unity_groups(${target})
+    elseif(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TENMORI_UNITY_BATCH})
     endif()
   endforeach()
+endfunction()
+
+# _tenmori_unity_groups(<target>): unity batches of at most TENMORI_UNITY_BATCH
+# files of <target> in which no two files define the same file-local name.
+# A file that gains such a name later needs a new cmake run to move (a
+# compile error about a redefinition in a unity_*.cxx says so).
+function(_tenmori_unity_groups target)
+  get_target_property(target_dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(files)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_source_file_property(skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${target_dir}/${source})
+    endif()
+    list(APPEND files ${source})
+  endforeach()
+  if(NOT files)
+    return()
+  endif()
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-groups.py ${TENMORI_UNITY_BATCH} ${files}
+    OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
+  if(failed)
+    message(WARNING "unity-groups.py failed for ${target}: its files are compiled one by one")
+    return()
+  endif()
+  string(REPLACE "\n" ";" groups "${groups}")
+  foreach(line IN LISTS groups)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} TARGET_DIRECTORY ${target}
+        PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()

@@ -52,6 +52,11 @@ function(tenmori_add_test_program target)
       LABELS ${ARG_LABEL}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
       TIMEOUT 1800)
+    # ctest -j starts the longest processes first (tenmori_test_seconds).
+    if(DEFINED tenmori_test_seconds_${target})
+      math(EXPR cost "${tenmori_test_seconds_${target}} / ${shards}")
+      set_tests_properties(${name} PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endfunction()
 
