@@ -20,7 +20,6 @@
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
 #include "mynumber/RelatedFileRules.h"
-#include "platform/ui/Clock.h"
 #include "ui/ApplicationDelegate.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
@@ -430,7 +429,7 @@ void QVDZARP0070WindowController::btnFileKaijyo_Click(QVDZARP0070RelationFileVie
     if (mynumber::inputform::releaseRelationRow(kanrenFilesContentViews_, row)) flBtnTuika->setEnabled(true);
 }
 
-void QVDZARP0070WindowController::setLinkEnable(QVDLink* link) { saveFBLink = link; }
+void QVDZARP0070WindowController::setLinkEnable(QVDLink* link) { saveFBLink.save(link); }
 
 // ---- previews -----------------------------------------------------------------------
 
@@ -489,17 +488,7 @@ void QVDZARP0070WindowController::openViewer(MyNumberScreen screen, ScreenSlot& 
 
 void QVDZARP0070WindowController::closedPreviewWindow(ScreenSlot& slot, bool reenableLinkAfter) {
     if (takeModalChild(slot) == nullptr) return;
-    if (reenableLinkAfter && saveFBLink != nullptr) {
-        // The link comes back a second later, without holding the screen.
-        linkTimer_ = Clock::current().createTimer(kLinkReenableMs, true, [this] { reenableLink(); });
-        linkTimer_->start();
-    }
-}
-
-void QVDZARP0070WindowController::reenableLink() {
-    if (isClosed() || saveFBLink == nullptr) return;
-    saveFBLink->setLinkEnabled(true);
-    saveFBLink = nullptr;
+    if (reenableLinkAfter) saveFBLink.later();
 }
 
 }  // namespace tenmori
