@@ -78,7 +78,7 @@ int QVDZARP0071WindowController::dispScreen() {
     clearScreen();
     const mynumber::PersonHandOver& employee = *m_InterfaceFrom0070->front();
     const mynumber::PersonScreenData& data = employee.kSCREENDATA;
-    const bool isEmployee = data.controlTypeLabel == QLatin1String("従業員");
+    const bool isEmployee = data.controlTypeLabel == QStringLiteral("従業員");
     mynumber::showPersonKind(page_, isEmployee);
     page_.lblControlType->setText(data.controlTypeLabel);
     page_.lblControlNumber->setText(data.controlNumber);

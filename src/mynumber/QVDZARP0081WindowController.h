@@ -6,7 +6,6 @@ namespace tenmori {
 
 // The delete completion: as the edit completion, with its own caption.
 class QVDZARP0081WindowController : public QVDZARP0072WindowController {
-    Q_OBJECT
 public:
     using QVDZARP0072WindowController::QVDZARP0072WindowController;
 

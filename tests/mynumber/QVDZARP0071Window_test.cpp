@@ -40,7 +40,7 @@ protected:
         mynumber::PersonScreenData& d = person->kSCREENDATA;
         d.employee = true;
         d.employeeId = id;
-        d.controlType = QString::fromUtf8(typeLabel) == QLatin1String("従業員") ? "0" : "1";
+        d.controlType = QString::fromUtf8(typeLabel) == QStringLiteral("従業員") ? "0" : "1";
         d.controlTypeLabel = QString::fromUtf8(typeLabel);
         d.controlNumber = QStringLiteral("K-0100");
         d.department = QStringLiteral("経理部");
