@@ -169,6 +169,8 @@ TEST_F(EditConfirmationTest, FamilyAndDepartmentOnlyForAnEmployee) {
         const std::string id = addRecord(test::Record().member("山田", "一郎", "2010/01/01"));
         auto list = std::make_shared<EmployeeHandOver>();
         list->push_back(employee(id, label));
+        // A control number of its own: the record of the other round holds "K-0100".
+        list->front()->kSCREENDATA.controlNumber = isEmployee ? QStringLiteral("K-0200") : QStringLiteral("K-0201");
         list->front()->kKAKUNINIMAGES.push_back({mynumber::SlotEmpty{}, QString()});
         list->push_back(member("A", "", "987654321098"));
         list->push_back(member("B", "", ""));
@@ -214,7 +216,7 @@ TEST_F(EditConfirmationTest, ResultsAndASingleSend) {
     finish(confirmation);
 
     prompter.clear();
-    const size_t before = svc().requestCount();
+    svc().clearRequests();
     svc().withState([&](fake::ServiceState& s) { s.myNumber.employees[id].controlNumber = "K-0999"; });
     (*list)[0]->kSCREENDATA.controlNumber = QStringLiteral("K-0999");
     std::atomic<bool> release{false};
@@ -231,7 +233,7 @@ TEST_F(EditConfirmationTest, ResultsAndASingleSend) {
         if (request.method == "POST" && request.path == "/service/qvd/mynumber/employee/" + id) ++edits;
     }
     EXPECT_EQ(edits, 1u);
-    EXPECT_GT(svc().requestCount(), before);
+    EXPECT_TRUE(prompter.codes().empty());
     finish(confirmation);
 }
 
