@@ -114,6 +114,7 @@ QVDZARP0060ImagesView* QVDFamilyInputView::addImageSlot() {
     slot->setFixedSize(QVDZARP0060ImagesView::kWidth, QVDZARP0060ImagesView::kHeight);
     slot->setDelegate(delegate_);
     imageColumn_->addWidget(slot);
+    slot->show();
     relationContentViews.emplace_back(slot);
     return slot;
 }
@@ -123,6 +124,7 @@ QVDZARP0060RelationFileView* QVDFamilyInputView::addRelationFileView() {
     auto* row = new QVDZARP0060RelationFileView(kWidth - QVDZARP0060ImagesView::kWidth - 48, svRelationFilesView);
     row->setDelegate(this);
     relationList_->addWidget(row);
+    row->show();
     relationRows_.emplace_back(row);
     return row;
 }

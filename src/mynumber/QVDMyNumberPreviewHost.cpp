@@ -6,6 +6,20 @@
 
 namespace tenmori {
 
+void mynumber::handTargetToViewer(QVDExWindowController& viewer, const PreviewTarget& target, const QPixmap& picture) {
+    if (auto* image = dynamic_cast<QVDZARP0280WindowController*>(&viewer)) {
+        image->setClientImage(picture);
+        image->setFileId(target.fileId);
+        image->setFileServer(target.fileServer);
+    } else if (auto* paged = dynamic_cast<MyNumberPagedPreview*>(&viewer)) {
+        paged->setFileId(target.fileId, target.fileName, target.fileServer);
+    } else if (auto* detail = dynamic_cast<MyNumberFileDetail*>(&viewer)) {
+        detail->setShowFileId(target.fileId);
+        detail->setShowFileName(target.fileName);
+        detail->setSecuritySpace(target.securitySpace);
+    }
+}
+
 QVDMyNumberPreviewHost::QVDMyNumberPreviewHost(QObject* parent) : QVDMyNumberWindowController(parent) {}
 
 QVDMyNumberPreviewHost::~QVDMyNumberPreviewHost() = default;
@@ -55,17 +69,7 @@ void QVDMyNumberPreviewHost::openViewer(MyNumberScreen screen, ScreenSlot& slot,
     }
     // A viewer takes no position from this screen.
     child->setLocation(QPointF());
-    if (auto* viewer = dynamic_cast<QVDZARP0280WindowController*>(child.get())) {
-        viewer->setClientImage(picture);
-        viewer->setFileId(target.fileId);
-        viewer->setFileServer(target.fileServer);
-    } else if (auto* paged = dynamic_cast<MyNumberPagedPreview*>(child.get())) {
-        paged->setFileId(target.fileId, target.fileName, target.fileServer);
-    } else if (auto* detail = dynamic_cast<MyNumberFileDetail*>(child.get())) {
-        detail->setShowFileId(target.fileId);
-        detail->setShowFileName(target.fileName);
-        detail->setSecuritySpace(target.securitySpace);
-    }
+    mynumber::handTargetToViewer(*child, target, picture);
     child->showSelf();
     setVisibleWindowController(child.get());
     child->beginModal();

@@ -12,6 +12,11 @@
 
 namespace tenmori {
 
+namespace mynumber {
+// Hands a viewer (image viewer, paged preview or file detail) what it shows.
+void handTargetToViewer(QVDExWindowController& viewer, const PreviewTarget& target, const QPixmap& picture);
+}  // namespace mynumber
+
 // What a read-only family block asks of its screen: the previews of its
 // slots and rows.
 class QVDFamilyInputViewDelegate : public QVDZARP0060ImagesViewDelegate, public QVDZARP0060RelationFileViewDelegate {};

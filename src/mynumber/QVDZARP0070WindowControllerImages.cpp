@@ -17,6 +17,7 @@
 #include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberChildScreens.h"
+#include "mynumber/QVDMyNumberPreviewHost.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
 #include "mynumber/RelatedFileRules.h"
@@ -472,17 +473,7 @@ void QVDZARP0070WindowController::openViewer(MyNumberScreen screen, ScreenSlot& 
     auto child = makeChild(screen, slot, [this, kept, links] { closedPreviewWindow(*kept, links); });
     if (child == nullptr) return;
     child->setLocation(QPointF());
-    if (auto* viewer = dynamic_cast<QVDZARP0280WindowController*>(child.get())) {
-        viewer->setClientImage(QPixmap::fromImage(picture));
-        viewer->setFileId(target.fileId);
-        viewer->setFileServer(target.fileServer);
-    } else if (auto* paged = dynamic_cast<MyNumberPagedPreview*>(child.get())) {
-        paged->setFileId(target.fileId, target.fileName, target.fileServer);
-    } else if (auto* detail = dynamic_cast<MyNumberFileDetail*>(child.get())) {
-        detail->setShowFileId(target.fileId);
-        detail->setShowFileName(target.fileName);
-        detail->setSecuritySpace(target.securitySpace);
-    }
+    mynumber::handTargetToViewer(*child, target, QPixmap::fromImage(picture));
     showModalChild(*child);
 }
 

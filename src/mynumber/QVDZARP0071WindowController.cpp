@@ -101,7 +101,7 @@ int QVDZARP0071WindowController::dispScreen() {
             dispQVDFamilyInputView(*(*m_InterfaceFrom0070)[i]);
         }
     }
-    page_.svInputView->verticalScrollBar()->setValue(0);
+    mynumber::showPageTop(page_);
     return 0;
 }
 
@@ -135,6 +135,7 @@ void QVDZARP0071WindowController::dispQVDFamilyInputView(const mynumber::PersonH
     }
     for (const mynumber::RelationRowModel& row : member.kKANRENFILES) block->dispQVDZARP0060RelationFileView(row);
     page_.familyList->addWidget(block, 0, Qt::AlignLeft);
+    block->show();
     familyViews_.emplace_back(block);
 }
 

@@ -48,8 +48,7 @@ QVDZARP0080WindowController::~QVDZARP0080WindowController() = default;
 void QVDZARP0080WindowController::buildWindow(QVDWindow* window) {
     QHBoxLayout* buttons = mynumber::buildRecordPage(window, QStringLiteral("従業員情報の削除"), &page_);
     page_.txtWarningMsg->setText(
-        QStringLiteral("この従業員・個人事業主には関連ファイルが登録されています。削除すると関連ファイルとの関連付けも"
-                       "解除されます（ファイルそのものは削除されません）。"));
+        QStringLiteral("関連ファイルが登録されています。削除すると関連付けも解除されます（ファイルは残ります）。"));
     const QRectF frame(0, 0, kDeleteButtonWidth, kDeleteButtonHeight);
     btnBack =
         mynumber::makeImageButton(window, frame, "imgButtonBack", nullptr, "imgButtonBackOver", QStringLiteral("戻る"));
@@ -131,7 +130,7 @@ int QVDZARP0080WindowController::dispScreen(const MyNumberEmployeeDetailData& em
     if (isEmployee) {
         for (int64_t i = 0; i < employee.getFamilyDataCount(); ++i) dispFamilyBlock(employee, static_cast<int>(i));
     }
-    page_.svInputView->verticalScrollBar()->setValue(0);
+    mynumber::showPageTop(page_);
     m_bRecordShown = true;
     btnDelete->setEnabled(true);
     return 0;
@@ -193,6 +192,7 @@ void QVDZARP0080WindowController::dispFamilyBlock(const MyNumberEmployeeDetailDa
     dispImageSlots(*member, block);
     dispRelationFiles(*member, block);
     page_.familyList->addWidget(block, 0, Qt::AlignLeft);
+    block->show();
     familyViews_.emplace_back(block);
 }
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/FileData.h"
@@ -134,6 +135,17 @@ void clearRecordPage(RecordPage& page) {
     }
 }
 
+void showPageTop(RecordPage& page) {
+    // The blocks just added take their room before the page is first drawn.
+    QWidget* content = page.svInputView->widget();
+    const QList<QWidget*> inner = content->findChildren<QWidget*>();
+    for (auto it = inner.rbegin(); it != inner.rend(); ++it) {
+        if ((*it)->layout() != nullptr) (*it)->layout()->activate();
+    }
+    content->layout()->activate();
+    page.svInputView->verticalScrollBar()->setValue(0);
+}
+
 void showPersonKind(RecordPage& page, bool employee) {
     page.lblControlType->setText(employee ? QStringLiteral("従業員") : QStringLiteral("個人事業主"));
     page.lblDepartment->setVisible(employee);
@@ -146,6 +158,7 @@ QVDZARP0060ImagesView* addPageSlot(RecordPage& page, QVDZARP0060ImagesViewDelega
     slot->setFixedSize(QVDZARP0060ImagesView::kWidth, QVDZARP0060ImagesView::kHeight);
     slot->setDelegate(delegate);
     page.imageColumn->addWidget(slot);
+    slot->show();
     return slot;
 }
 
@@ -154,6 +167,7 @@ QVDZARP0060RelationFileView* addPageRow(RecordPage& page, QVDZARP0060RelationFil
                                                 page.svRelationFilesView);
     row->setDelegate(delegate);
     page.relationList->addWidget(row);
+    row->show();
     return row;
 }
 

@@ -51,6 +51,8 @@ inline constexpr int kRecordPageHeight = 700;
 QHBoxLayout* buildRecordPage(QVDWindow* window, const QString& title, RecordPage* page);
 // Removes the slots, rows and blocks of an earlier display.
 void clearRecordPage(RecordPage& page);
+// Lays the filled page out and scrolls it to its top.
+void showPageTop(RecordPage& page);
 // An employee shows the department and the family section; a sole
 // proprietor neither.
 void showPersonKind(RecordPage& page, bool employee);

@@ -184,7 +184,7 @@ TEST_F(EditConfirmationTest, FamilyAndDepartmentOnlyForAnEmployee) {
             ASSERT_EQ(first.imageSlots().size(), 2u);
             EXPECT_TRUE(first.imageSlots()[1]->hasPicture());
             confirmation->window()->resize(confirmation->window()->size());
-            render(confirmation->window(), "QVDZARP0071Window-family.png");
+            render(confirmation->window(), "QVDZARP0071Window-family");
         }
         send(*confirmation);
         const auto parts = receivedParts();
@@ -247,7 +247,7 @@ TEST_F(EditConfirmationTest, CompletionReturnsToTheList) {
     auto* completion = dynamic_cast<QVDZARP0072WindowController*>(confirmation->zarp0072Window());
     ASSERT_NE(completion, nullptr);
     EXPECT_FALSE(confirmation->window()->isVisible());
-    render(completion->window(), "QVDZARP0072Window.png");
+    render(completion->window(), "QVDZARP0072Window");
     QSignalSpy notices(&MyNumberNotices::shared(), &MyNumberNotices::closedCompRegistWindow);
     completion->btnGoToZARP0050->click();
     ASSERT_TRUE(test::spinUntil([&] { return confirmation->isClosed(); }));

@@ -72,7 +72,7 @@ TEST_F(DeleteConfirmationTest, ShowsTheRecordAndDeletesOnce) {
     EXPECT_EQ(screen->familyViews()[0]->lblEmployeeMyNumber->text(), QStringLiteral("登録済み"));
     EXPECT_FALSE(screen->familyViews()[1]->lblEmployeeMyNumber->isVisibleTo(screen->familyViews()[1]));
     EXPECT_TRUE(screen->btnDelete->isEnabled());
-    render(screen->window(), "QVDZARP0080Window-warning.png");
+    render(screen->window(), "QVDZARP0080Window-warning");
 
     screen->btnDelete->click();
     screen->btnDelete->click();
@@ -83,7 +83,7 @@ TEST_F(DeleteConfirmationTest, ShowsTheRecordAndDeletesOnce) {
     EXPECT_EQ(svc().withState([&](fake::ServiceState& s) { return s.myNumber.employees.count(id); }), 0u);
     auto* completion = dynamic_cast<QVDZARP0081WindowController*>(screen->zarp0081Window());
     ASSERT_NE(completion, nullptr);
-    render(completion->window(), "QVDZARP0081Window.png");
+    render(completion->window(), "QVDZARP0081Window");
     QSignalSpy notices(&MyNumberNotices::shared(), &MyNumberNotices::closedCompRegistWindow);
     completion->btnGoToZARP0050->click();
     ASSERT_TRUE(test::spinUntil([&] { return screen->isClosed(); }));
