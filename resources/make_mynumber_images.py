@@ -281,6 +281,7 @@ def detail_images():
         ("imgBtnRem", 130, 32, ORANGE, ORANGE_OVER),
         ("imgBtnDnyStat", 130, 32, red, red_over),
         ("imgBtnEdt", 130, 32, GREEN, GREEN_OVER),
+        ("imgBtnEdtMyNo", 130, 32, GREEN, GREEN_OVER),
         ("imgBtnDel", 130, 32, red, red_over),
         ("imgBtnExec", 120, 32, GREEN, GREEN_OVER),
         ("imgBtnChsFrPc", 170, 26, BLUE, BLUE_OVER),

@@ -10,11 +10,6 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-QString birthdayOf(const PersonScreenData& data) {
-    if (data.birthYear.isEmpty() || data.birthMonth.isEmpty() || data.birthDay.isEmpty()) return {};
-    return data.birthYear + QLatin1Char('/') + data.birthMonth + QLatin1Char('/') + data.birthDay;
-}
-
 // The names, number, birthday, slots and rows every person carries.
 void fillPerson(MyNumberPersonBaseData& person, const PersonHandOver& source) {
     const PersonScreenData& data = source.kSCREENDATA;
@@ -52,6 +47,11 @@ void fillPerson(MyNumberPersonBaseData& person, const PersonHandOver& source) {
 }
 
 }  // namespace
+
+QString birthdayOf(const PersonScreenData& data) {
+    if (data.birthYear.isEmpty() || data.birthMonth.isEmpty() || data.birthDay.isEmpty()) return {};
+    return data.birthYear + QLatin1Char('/') + data.birthMonth + QLatin1Char('/') + data.birthDay;
+}
 
 QString confirmedNumberLabel(const SecretText& myNumber, const SecretText& myNumber0060) {
     if (*myNumber.get() == '\0') return {};

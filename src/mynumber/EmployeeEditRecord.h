@@ -20,6 +20,9 @@ namespace mynumber {
 // a new one is sent.
 QString confirmedNumberLabel(const SecretText& myNumber, const SecretText& myNumber0060);
 
+// "year/month/day" when all three lists have a choice, else "".
+QString birthdayOf(const PersonScreenData& data);
+
 // Whether a slot holds a picture or a file to show.
 bool hasImageData(const SlotContent& content);
 

@@ -7,6 +7,8 @@
 #include "mynumber/QVDZARP0050WindowController.h"
 #include "mynumber/QVDZARP0060WindowController.h"
 #include "mynumber/QVDZARP0070WindowController.h"
+#include "mynumber/QVDZARP0071WindowController.h"
+#include "mynumber/QVDZARP0080WindowController.h"
 #include "mynumber/QVDZARP0090WindowController.h"
 #include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0110WindowController.h"
@@ -53,6 +55,8 @@ void registerMyNumberScreens(MyNumberScreenTable& table) {
     table.set(MyNumberScreen::ZARP0050, [] { return makeShared<QVDZARP0050WindowController>(); });
     table.set(MyNumberScreen::ZARP0060, [] { return makeShared<QVDZARP0060WindowController>(); });
     table.set(MyNumberScreen::ZARP0070, [] { return makeShared<QVDZARP0070WindowController>(); });
+    table.set(MyNumberScreen::ZARP0071, [] { return makeShared<QVDZARP0071WindowController>(); });
+    table.set(MyNumberScreen::ZARP0080, [] { return makeShared<QVDZARP0080WindowController>(); });
     table.set(MyNumberScreen::ZARP0090, [] { return makeShared<QVDZARP0090WindowController>(); });
     table.set(MyNumberScreen::ZARP0100, [] { return makeShared<QVDZARP0100WindowController>(); });
     table.set(MyNumberScreen::ZARP0110, [] { return makeShared<QVDZARP0110WindowController>(); });

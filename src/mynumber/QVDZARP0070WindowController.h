@@ -15,6 +15,7 @@
 #include "core/FileList.h"
 #include "core/SecretText.h"
 #include "mynumber/EmployeeEditHandOver.h"
+#include "mynumber/LinkComeback.h"
 #include "mynumber/MyNumberFileDownloads.h"
 #include "mynumber/QVDMyNumberWindowController.h"
 #include "mynumber/QVDZARP0070FamilyInputView.h"
@@ -69,7 +70,7 @@ public:
     // The masked number.
     static constexpr const char* kMaskedNumber = "************";
     // A link comes back this long after the preview it opened closed.
-    static constexpr int kLinkReenableMs = 1000;
+    static constexpr int kLinkReenableMs = mynumber::LinkComeback::kDelayMs;
 
     explicit QVDZARP0070WindowController(QObject* parent = nullptr);
     ~QVDZARP0070WindowController() override;
@@ -294,7 +295,6 @@ private:
     FileList* pickerManualBackupList() const;
     QVDZARP0070RelationFileView* appendRelationRow(const QString& label, bool linkEnabled, const QString& fileId,
                                                    const QString& fileType, const QString& previewMode);
-    void reenableLink();
 
     ScreenSlot m_p_cZARP0071Window;
     ScreenSlot m_p_cZARP0230Window;
@@ -338,8 +338,7 @@ private:
     int pendingDownloads_ = 0;
     mynumber::DownloadQueue downloads_;
     QPointer<QVDZARP0070ImagesView> m_p_cZARP0070View;
-    QPointer<QVDLink> saveFBLink;
-    std::unique_ptr<ClockTimer> linkTimer_;
+    mynumber::LinkComeback saveFBLink;
     std::atomic<bool> m_bGetMyNumberEmployeeDetailIsBusy{false};
     std::atomic<bool> m_bGetMyNumberIsBusy{false};
     std::atomic<bool> m_bLoadImageIsBusy{false};

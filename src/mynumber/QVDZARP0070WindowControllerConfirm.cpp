@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "mynumber/ClosedRule.h"

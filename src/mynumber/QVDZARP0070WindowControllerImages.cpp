@@ -17,10 +17,10 @@
 #include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberChildScreens.h"
+#include "mynumber/QVDMyNumberPreviewHost.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
 #include "mynumber/RelatedFileRules.h"
-#include "platform/ui/Clock.h"
 #include "ui/ApplicationDelegate.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
@@ -422,7 +422,7 @@ void QVDZARP0070WindowController::btnFileKaijyo_Click(QVDZARP0070RelationFileVie
     if (mynumber::inputform::releaseRelationRow(kanrenFilesContentViews_, row)) flBtnTuika->setEnabled(true);
 }
 
-void QVDZARP0070WindowController::setLinkEnable(QVDLink* link) { saveFBLink = link; }
+void QVDZARP0070WindowController::setLinkEnable(QVDLink* link) { saveFBLink.save(link); }
 
 // ---- previews -----------------------------------------------------------------------
 
@@ -465,33 +465,13 @@ void QVDZARP0070WindowController::openViewer(MyNumberScreen screen, ScreenSlot& 
     auto child = makeChild(screen, slot, [this, kept, links] { closedPreviewWindow(*kept, links); });
     if (child == nullptr) return;
     child->setLocation(QPointF());
-    if (auto* viewer = dynamic_cast<QVDZARP0280WindowController*>(child.get())) {
-        viewer->setClientImage(QPixmap::fromImage(picture));
-        viewer->setFileId(target.fileId);
-        viewer->setFileServer(target.fileServer);
-    } else if (auto* paged = dynamic_cast<MyNumberPagedPreview*>(child.get())) {
-        paged->setFileId(target.fileId, target.fileName, target.fileServer);
-    } else if (auto* detail = dynamic_cast<MyNumberFileDetail*>(child.get())) {
-        detail->setShowFileId(target.fileId);
-        detail->setShowFileName(target.fileName);
-        detail->setSecuritySpace(target.securitySpace);
-    }
+    mynumber::handTargetToViewer(*child, target, QPixmap::fromImage(picture));
     showModalChild(*child);
 }
 
 void QVDZARP0070WindowController::closedPreviewWindow(ScreenSlot& slot, bool reenableLinkAfter) {
     if (takeModalChild(slot) == nullptr) return;
-    if (reenableLinkAfter && saveFBLink != nullptr) {
-        // The link comes back a second later, without holding the screen.
-        linkTimer_ = Clock::current().createTimer(kLinkReenableMs, true, [this] { reenableLink(); });
-        linkTimer_->start();
-    }
-}
-
-void QVDZARP0070WindowController::reenableLink() {
-    if (isClosed() || saveFBLink == nullptr) return;
-    saveFBLink->setLinkEnabled(true);
-    saveFBLink = nullptr;
+    if (reenableLinkAfter) saveFBLink.later();
 }
 
 }  // namespace tenmori

@@ -14,6 +14,7 @@
 #include "mynumber/RequestInputChecks.h"
 #include "mynumber/RequestInputForm.h"
 #include "mynumber/RequestRules.h"
+#include "mynumber/RequestTable.h"
 #include "mynumber/RequestTargetTable.h"
 #include "platform/ui/Clock.h"
 #include "ui/Fonts.h"

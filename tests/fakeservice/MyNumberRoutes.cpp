@@ -539,6 +539,10 @@ void employeeChange(const httplib::Request& request, httplib::Response& response
         response.status = 400;
         return;
     }
+    state.lastEditParts.clear();
+    for (const auto& [name, received] : request.files) {
+        state.lastEditParts.push_back({name, received.filename, received.content.substr(0, 1 << 20)});
+    }
     const std::string controlNumber = partText(request, "control_number");
     if (controlNumberTaken(state, controlNumber, stored->employeeId)) {
         setServiceError(response, 409, 21);

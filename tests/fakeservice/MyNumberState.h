@@ -88,6 +88,15 @@ struct MyNumberState {
 
     // The bytes of the last CSV output served, as sent.
     std::string lastOutput;
+    // The parts of the last employee change, in the order received: name,
+    // the upload's file name ("" for a text part) and the content (the
+    // first MiB of it).
+    struct ReceivedPart {
+        std::string name;
+        std::string filename;
+        std::string content;
+    };
+    std::vector<ReceivedPart> lastEditParts;
     // Test switches: answer file downloads and outputs without a
     // Content-Type, or with an "X-QVD-File-Size" off by this many bytes.
     bool untypedFiles = false;
