@@ -117,9 +117,7 @@ TEST_F(FormTablesTest, EveryFormTheClientCanOpenHasAWindow) {
         missing += "service myNumberCsvOutputScreen\n";
     }
 
-    // Screens still being built, each listed until it is registered.
-    const std::string notYetBuilt = "mynumber 71\nmynumber 80\n";
-    EXPECT_EQ(missing, notYetBuilt) << "forms that open nothing";
+    EXPECT_EQ(missing, "") << "forms that open nothing";
 }
 
 }  // namespace
