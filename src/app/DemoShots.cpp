@@ -381,6 +381,8 @@ void backupRunScene(const DemoRunPtr& run, std::function<void()> done) {
         done();
         return true;
     });
+}
+
 // The folder tree of the related-file pickers, opened over the employee list
 // for related files and moved into the online storage; pictured once the
 // storage's roots are listed, then closed.
