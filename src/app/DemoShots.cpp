@@ -465,9 +465,9 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
-constexpr Scene kScenes[] = {transfersScene,    autoDeleteListScene, myNumberAuthorityScene, myNumberMenuScene,
-                             myNumberListScene, folderPickerScene,   backupRunScene,         backupSettingsScene,
-                             windowsScene,      menuScene};
+constexpr Scene kScenes[] = {
+    transfersScene,    autoDeleteListScene, myNumberAuthorityScene, myNumberMenuScene, myNumberListScene,
+    folderPickerScene, backupRunScene,      backupSettingsScene,    windowsScene,      menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;
