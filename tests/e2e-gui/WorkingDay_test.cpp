@@ -432,6 +432,7 @@ void WorkingDay::runDay(bool drops) {
     myNumberMenu(*client);
     myNumberRegistration(*client);
     myNumberRequests(*client);
+    myNumberEditAndDelete(*client);
 
     // ---- the evening: exit from the menu with nothing running --------------------------
     {
