@@ -523,6 +523,9 @@ protected:
     // Registering employees by hand and from a CSV file
     // (WorkingDayMyNumberRegistration_test.cpp).
     void myNumberRegistration(Client& client);
+    // An employee's address edited, another employee deleted, from the
+    // employee list (WorkingDayMyNumberEdit_test.cpp).
+    void myNumberEditAndDelete(Client& client);
 
     // The restore and history steps (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);

@@ -434,6 +434,7 @@ void WorkingDay::runDay(bool drops) {
     myNumberPreview(*client);
     myNumberRegistration(*client);
     myNumberRequests(*client);
+    myNumberEditAndDelete(*client);
 
     // ---- the evening: exit from the menu with nothing running --------------------------
     {
