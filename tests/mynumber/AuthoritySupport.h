@@ -16,7 +16,7 @@ protected:
     static void addAuthUsers(int count) {
         svc().withState([&](fake::ServiceState& s) {
             for (int i = 1; i <= count; ++i) {
-                char number[8];
+                char number[16];
                 std::snprintf(number, sizeof number, "%03d", i);
                 s.myNumber.authUsers.push_back({std::string("ACC") + number, std::string("user") + number,
                                                 std::string("user") + number + "@example.jp",
