@@ -284,13 +284,9 @@ bool FakeService::takeFault(const httplib::Request& request, Fault* fault) {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->remaining > 0 && std::regex_match(request.path, it->pattern)) {
             if (it->fault.retryPasses) {
-                // Long enough for every worker's retries, short enough that the
-                // same request sent again later fails its first try again.
-                constexpr auto kRetryWindow = std::chrono::seconds(10);
-                const auto now = std::chrono::steady_clock::now();
-                auto [at, fresh] = it->hit.try_emplace(requestKey(request), now);
-                if (!fresh && now - at->second < kRetryWindow) continue;
-                at->second = now;
+                const std::string key = requestKey(request);
+                if (it->hit.erase(key) != 0) continue;
+                it->hit.insert(key);
             }
             *fault = it->fault;
             if (--it->remaining == 0) faults_.erase(it);

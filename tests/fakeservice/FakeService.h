@@ -6,7 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -75,10 +74,9 @@ struct Fault {
     // service stops): the client acts while the request surely is in flight.
     const std::atomic<bool>* holdUntil = nullptr;
 
-    // Requests identical to one this fault hit (method, target and body)
-    // pass untouched for the next few seconds: with a large count every
-    // request's first try fails and its retries pass, even when several
-    // workers send the same request at once and their tries interleave.
+    // The next request identical to one this fault hit (method, target and
+    // body) passes untouched, once: with a large count every request's first
+    // try fails and its retry passes, however requests interleave.
     bool retryPasses = false;
 };
 
@@ -183,8 +181,7 @@ private:
         std::regex pattern;
         int remaining;
         Fault fault;
-        // When each request was last failed (`retryPasses`).
-        std::map<std::string, std::chrono::steady_clock::time_point> hit;
+        std::set<std::string> hit;  // requests whose retry passes (`retryPasses`)
     };
 
     void dispatch(const httplib::Request& request, httplib::Response& response);
