@@ -124,10 +124,12 @@ TEST(Client, TrustsACaFileGivenRelativeToItsStartingFolder) {
     for (const auto& request : service.requests()) logins += request.path == "/service/qvd/image_auth/login" ? 1 : 0;
     EXPECT_GE(logins, 1);
     // After the login the demo pictures the administrator's screens (the
-    // auto-delete status list, the MyNumber employee list) and a backup run's
-    // detail once the run has ended.
+    // auto-delete status list, the MyNumber employee list), a backup run's
+    // detail once the run has ended, and the restore wizard's first screen
+    // with a stored folder's restore points.
     const QStringList shots = QDir(root + "/shots").entryList(QDir::Files, QDir::Name);
-    for (const char* name : {"-QVDAutoDeleteListWindow.png", "-QVDZARP0050Window.png", "-QVDBackupState2Window.png"}) {
+    for (const char* name : {"-QVDAutoDeleteListWindow.png", "-QVDZARP0050Window.png", "-QVDBackupState2Window.png",
+                             "-QVDRestoreSettings2Window.png"}) {
         SCOPED_TRACE(name);
         const QStringList matching = shots.filter(QString::fromLatin1(name));
         ASSERT_EQ(matching.size(), 1) << shots.join(' ').toStdString();
