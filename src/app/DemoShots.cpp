@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -11,22 +12,29 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 
+#include "api/ApiSecurity.h"
+#include "api/ApiStorage.h"
 #include "autodelete/QVDAutoDeleteListWindowController.h"
 #include "backup/BackupSetupSteps.h"
 #include "backup/QVDBackupSettingsWindowController.h"
 #include "backup/QVDBackupState2WindowController.h"
 #include "backup/QVDBackupStateWindowController.h"
+#include "backup/QVDRestoreSettings2WindowController.h"
 #include "browser/BrowserMenus.h"
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/state/FormTable.h"
 #include "core/BackupFolderData.h"
 #include "core/FileData.h"
+#include "core/FileList.h"
 #include "core/LoginData.h"
+#include "core/RestorePointList.h"
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/QVDZARP0030WindowController.h"
@@ -419,6 +427,113 @@ void folderPickerScene(const DemoRunPtr& run, std::function<void()> done) {
         });
 }
 
+// The first stored item, in the listing's order, that has restore points:
+// on plan '2' anywhere in the account's security area, otherwise below the
+// automatic backups' area. Null when there is none. Runs off the GUI thread
+// on copies of the records.
+std::shared_ptr<FileData> findRestorableItem(std::shared_ptr<ConnectSettings> connect,
+                                             std::shared_ptr<ClientData> client, std::shared_ptr<LoginData> login,
+                                             const std::string& areaId) {
+    // The demo's account has a handful of stored items; a large one stops
+    // looking after these many.
+    constexpr int64_t kMostAsked = 50;
+    const bool securityPlan = login->getPlan() == '2';
+    const std::string sessionId = login->getSessionId() != nullptr ? login->getSessionId() : "";
+    if (sessionId.empty() || (!securityPlan && areaId.empty())) return nullptr;
+    FileList items;
+    int64_t total = 0;
+    const int rc =
+        securityPlan ? api::getSecuritybackupAllFileList(&items, &total, connect.get(), client.get(), sessionId.c_str(),
+                                                         "", nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0)
+                     : api::getAllFileList(&items, &total, connect.get(), client.get(), login.get(), sessionId.c_str(),
+                                           areaId.c_str(), nullptr, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0);
+    if (rc != kOk) return nullptr;
+    for (int64_t i = 0; i < items.getCount() && i < kMostAsked; ++i) {
+        const FileData* item = items.getFileData(i);
+        if (item == nullptr || item->getFileId() == nullptr || *item->getFileId() == '\0') continue;
+        RestorePointList points;
+        const int asked = securityPlan ? api::getSecuritybackupRestorePointList(&points, connect.get(), client.get(),
+                                                                                sessionId.c_str(), item->getFileId())
+                                       : api::getRestorePointList(&points, connect.get(), client.get(),
+                                                                  sessionId.c_str(), item->getFileId());
+        if (asked != kOk || points.getCount() == 0) continue;
+        auto found = std::make_shared<FileData>();
+        found->copy(item);
+        return found;
+    }
+    return nullptr;
+}
+
+// The restore wizard's first screen for a stored item that has restore
+// points, opened as the browser's "復元" opens it; pictured once its points
+// are listed, then closed by its cancel button.
+void restoreWizardScene(const DemoRunPtr& run, std::function<void()> done) {
+    QPointer<QVDFolderListWindowController> watched = browserOf(*run);
+    if (watched == nullptr || run->delegate->records().loginData == nullptr) {
+        done();
+        return;
+    }
+    const ClientRecords& records = run->delegate->records();
+    auto login = std::make_shared<LoginData>();
+    login->copy(records.loginData.get());
+    const std::string areaId = records.autobackupfolderData != nullptr && records.autobackupfolderData->getFileId()
+                                   ? records.autobackupfolderData->getFileId()
+                                   : "";
+    auto search = std::make_shared<std::future<std::shared_ptr<FileData>>>(
+        std::async(std::launch::async, findRestorableItem, records.connectSettings, records.clientData, login, areaId));
+    // The wizard runs modally from the browser's lookup: the pictures are
+    // taken from timers, and the scene ends once the wizard and the lookup
+    // are over.
+    auto finish = [run, watched, done] {
+        watch(run->delegate, [watched, done](bool late) {
+            if (watched != nullptr && !late &&
+                (watched->restoreSettings2Screen() != nullptr || watched->workers()->restorePoint.busy)) {
+                return false;
+            }
+            done();
+            return true;
+        });
+    };
+    watch(run->delegate, [=](bool late) {
+        if (search->wait_for(std::chrono::seconds(0)) != std::future_status::ready && !late) return false;
+        const std::shared_ptr<FileData> item =
+            search->wait_for(std::chrono::seconds(0)) == std::future_status::ready ? search->get() : nullptr;
+        if (watched == nullptr || item == nullptr || watched->asyncLoadRestorePoint(item.get(), 1) != kOk) {
+            std::printf("restore wizard: no item with restore points\n");
+            std::fflush(stdout);
+            done();
+            return true;
+        }
+        std::printf("restore wizard: %s\n", item->getFileName() != nullptr ? item->getFileName() : "");
+        shotWhenReady(
+            run,
+            [watched]() -> QWidget* {
+                auto* first =
+                    watched != nullptr
+                        ? dynamic_cast<QVDRestoreSettings2WindowController*>(watched->restoreSettings2Screen().get())
+                        : nullptr;
+                // The modal run shows the window itself.
+                if (first == nullptr || !first->window()->isVisible() || first->isVisibleDispProcessingScreen() ||
+                    first->cmbRestorePoint->count() == 0) {
+                    return nullptr;
+                }
+                // The user picks the newest point, which offers "次へ".
+                if (first->cmbRestorePoint->currentIndex() < 0) first->cmbRestorePoint->setCurrentIndex(0);
+                return first->window();
+            },
+            QStringLiteral("QVDRestoreSettings2Window"),
+            [watched, finish] {
+                auto* first =
+                    watched != nullptr
+                        ? dynamic_cast<QVDRestoreSettings2WindowController*>(watched->restoreSettings2Screen().get())
+                        : nullptr;
+                if (first != nullptr) first->btnBack_Click();
+                finish();
+            });
+        return true;
+    });
+}
+
 // The backup settings, opened from the browser's "設定" item; pictured with
 // the other open windows once its destination has been fetched. Its group
 // closes the MyNumber screens pictured before.
@@ -466,8 +581,9 @@ void menuScene(const DemoRunPtr& run, std::function<void()> done) {
 // The demo's pictures after the login, in order. A later picture is one
 // more scene here.
 constexpr Scene kScenes[] = {
-    transfersScene,    autoDeleteListScene, myNumberAuthorityScene, myNumberMenuScene, myNumberListScene,
-    folderPickerScene, backupRunScene,      backupSettingsScene,    windowsScene,      menuScene};
+    transfersScene,    autoDeleteListScene, myNumberAuthorityScene, myNumberMenuScene,   myNumberListScene,
+    folderPickerScene, backupRunScene,      restoreWizardScene,     backupSettingsScene, windowsScene,
+    menuScene};
 
 void runScenes(const DemoRunPtr& run, size_t from = 0) {
     if (run->delegate == nullptr) return;

@@ -375,9 +375,12 @@ void addAddressBookSample(ServiceState& state) {
 // Two related files of employee A0004 in the storage: a rule book of twelve
 // preview pages and a sheet without a paged preview.
 void addMyNumberRelatedFilesSample(ServiceState& state) {
+    // Inside a sub-folder, so my folder's own rows stay as the tree tests
+    // know them.
     const StorageNode* my = state.findChild("", "マイフォルダ");
-    if (my == nullptr) return;
-    const std::string folder = folderIn(state, my->id, "人事規程", kStoredItemType, '1').id;
+    const StorageNode* projects = my != nullptr ? state.findChild(my->id, "プロジェクト資料") : nullptr;
+    if (projects == nullptr) return;
+    const std::string folder = folderIn(state, projects->id, "人事規程", kStoredItemType, '1').id;
     StorageNode& rules = state.addFile(folder, "就業規則.pdf", sampleContent("就業規則.pdf", 1));
     rules.fileType = kStoredItemType;
     StorageNode& sheet = state.addFile(folder, "評価シート.xlsx", sampleContent("評価シート.xlsx", 2));

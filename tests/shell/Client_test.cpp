@@ -125,11 +125,12 @@ TEST(Client, TrustsACaFileGivenRelativeToItsStartingFolder) {
     EXPECT_GE(logins, 1);
     // After the login the demo pictures the administrator's screens (the
     // auto-delete status list, the MyNumber employee list, the folder tree of
-    // its related-file pickers) and a backup run's detail once the run has
-    // ended.
+    // its related-file pickers), a backup run's detail once the run has
+    // ended, and the restore wizard's first screen with a stored folder's
+    // restore points.
     const QStringList shots = QDir(root + "/shots").entryList(QDir::Files, QDir::Name);
     for (const char* name : {"-QVDAutoDeleteListWindow.png", "-QVDZARP0050Window.png", "-QVDZARP0230Window.png",
-                             "-QVDBackupState2Window.png"}) {
+                             "-QVDBackupState2Window.png", "-QVDRestoreSettings2Window.png"}) {
         SCOPED_TRACE(name);
         const QStringList matching = shots.filter(QString::fromLatin1(name));
         ASSERT_EQ(matching.size(), 1) << shots.join(' ').toStdString();
