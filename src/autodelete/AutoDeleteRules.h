@@ -9,25 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace tenmori {
-
-// The auto-delete screens' result codes: their input checks and the
-// service's answers.
-inline constexpr int kErrAutoDeleteLimit = 3274;        // the most auto-delete settings the contract may hold
-inline constexpr int kErrAutoDeleteDateInvalid = 3279;  // the count-start date does not exist
-inline constexpr int kErrAutoDeleteDateRange = 3280;    // the count-start date lies more than a year away
-inline constexpr int kErrAutoDeleteDayCount = 3281;     // the day count is not 1 to 3000
-inline constexpr int kWarnAutoDeletePeriod = 3283;      // the service flags the retention period
-inline constexpr int kWarnAutoDeleteDate = 3284;        // the service flags the deletion date
-inline constexpr int kWarnAutoDeleteBoth = 3285;        // both
-// The recipient screens' input checks and the address book's answer.
-inline constexpr int kErrRecipientLimit = 3275;      // more than five recipients in all
-inline constexpr int kErrRecipientTooLong = 3276;    // a text longer than its field allows
-inline constexpr int kErrRecipientEmailForm = 3277;  // not the form of an e-mail address
-inline constexpr int kErrAddressGroupLimit = 3278;   // more than 50 groups ticked
-inline constexpr int kErrAddressGroupExists = 3282;  // the address book has a group of that name
-
-}  // namespace tenmori
+#include "core/ResultCodes.h"
 
 namespace tenmori::autodelete {
 

@@ -114,9 +114,7 @@ inline constexpr int kErrLoginIdOrPassword = 1001;  // the login id or password 
 inline constexpr int kErrWithdrawing = 3259;        // the contract is being withdrawn
 inline constexpr int kErrFreeSpaceLow = 3260;       // 100 MB or less of free space are left
 // The employee list's search and the CSV output's password and results.
-inline constexpr int kErrSearchDateInvalid = 3232;   // a search date with a part left out, or no date
 inline constexpr int kErrSearchDateOrder = 3233;     // the from-date lies after the to-date
-inline constexpr int kErrPasswordMismatch = 3230;    // the confirmation differs from the password
 inline constexpr int kErrPastedConfirmation = 3231;  // the confirmation may not be pasted
 inline constexpr int kErrPasswordLength = 3296;      // a password not of 8 to 20 characters
 inline constexpr int kErrPasswordCharacters = 3297;  // a password with a non-ASCII character, " or '
@@ -250,5 +248,49 @@ inline constexpr int kErrSyncFolderTooMany = 3269;          // 5000 sync folders
 inline constexpr int kErrSyncFolderMemberRefused = 3270;    // the login id cannot be a member
 inline constexpr int kErrSyncFolderEmailFormat = 3271;      // not the form of an e-mail address
 inline constexpr int kErrSyncFolderOfficeEditing = 3309;    // an Office file inside is being edited
+
+// Auto-delete rules and the mail notice's recipients.
+inline constexpr int kErrAutoDeleteLimit = 3274;        // the most auto-delete settings the contract may hold
+inline constexpr int kErrAutoDeleteDateInvalid = 3279;  // the count-start date does not exist
+inline constexpr int kErrAutoDeleteDateRange = 3280;    // the count-start date lies more than a year away
+inline constexpr int kErrAutoDeleteDayCount = 3281;     // the day count is not 1 to 3000
+inline constexpr int kWarnAutoDeletePeriod = 3283;      // the service flags the retention period
+inline constexpr int kWarnAutoDeleteDate = 3284;        // the service flags the deletion date
+inline constexpr int kWarnAutoDeleteBoth = 3285;        // both
+inline constexpr int kErrRecipientLimit = 3275;         // more than five recipients in all
+inline constexpr int kErrRecipientTooLong = 3276;       // a text longer than its field allows
+inline constexpr int kErrRecipientEmailForm = 3277;     // not the form of an e-mail address
+inline constexpr int kErrAddressGroupLimit = 3278;      // more than 50 groups ticked
+inline constexpr int kErrAddressGroupExists = 3282;     // the address book has a group of that name
+
+// MyNumber collection requests.
+inline constexpr int kErrRequestCancelled = 3221;      // the request was cancelled meanwhile
+inline constexpr int kErrRequestStatusChanged = 3223;  // a target's status changed meanwhile
+inline constexpr int kErrPeriodTooLong = 3234;         // a period date too far after its reference
+inline constexpr int kErrRequestHasNumbers = 3220;     // numbers were registered under the request: no cancel
+inline constexpr int kErrStartTooFar = 3300;           // the service refused the period: start or end too far
+inline constexpr int kErrEndTooFar = 3301;             // the service refused the end: too far after its reference
+
+// MyNumber employee entries: the input checks and questions.
+inline constexpr int kErrAttachmentUnreadable = 2021;  // a chosen or dropped file could not be read
+inline constexpr int kErrAttachmentType = 3237;        // the file's type cannot be shown as an image
+inline constexpr int kErrInputForbidden = 3224;        // a field holds a double quote or a comma
+inline constexpr int kErrInputTooLong = 3225;          // a field is longer than its limit
+inline constexpr int kErrMyNumberLength = 3226;        // an individual number not of 12 characters
+inline constexpr int kErrMyNumberDigits = 3227;        // an individual number with a non-digit
+inline constexpr int kErrInputKana = 3228;             // a reading outside full-width katakana
+inline constexpr int kErrInputEmailForm = 3229;        // not the form of an e-mail address
+inline constexpr int kErrInputMismatch = 3230;         // the confirmation differs
+inline constexpr int kErrEnterProperly = 3232;         // "%sを正しく入力してください。"
+inline constexpr int kErrMyNumberCheckDigit = 3236;    // an individual number's check digit is wrong
+inline constexpr int kAskRemoveFamilyEntry = 3241;     // remove a family entry?
+inline constexpr int kAskLeaveInput = 3242;            // leave the form and discard the entries?
+
+// MyNumber employee registration.
+inline constexpr int kErrControlNumberTaken = 3218;  // the control number is registered already
+inline constexpr int kErrImportNoData = 3335;        // the CSV holds no data
+
+// MyNumber related files.
+inline constexpr int kErrRelationLimit = 3238;  // more than 50 related files and folders
 
 }  // namespace tenmori

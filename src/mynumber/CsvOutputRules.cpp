@@ -42,7 +42,7 @@ int checkInputPassword(const QString& password, const QString& confirmation, std
     int code = kOk;
     std::string text;
     if (confirmation != password) {
-        code = kErrPasswordMismatch;
+        code = kErrInputMismatch;
         text = substituteMessage(getErrorMessage(code), {"パスワード"});
     } else {
         const int fault = isValidPassword(password, 8, 20);

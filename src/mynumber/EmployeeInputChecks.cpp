@@ -1,7 +1,7 @@
 #include "mynumber/EmployeeInputChecks.h"
 
 #include "core/Messages.h"
-#include "mynumber/EmployeeInputCodes.h"
+#include "core/ResultCodes.h"
 #include "ui/Validators.h"
 
 namespace tenmori::mynumber {
@@ -61,7 +61,7 @@ Outcome judge(const InputCheck& check) {
         case InputRule::SameAs:
             return check.value == check.other ? Outcome{} : Outcome{kErrInputMismatch, QString()};
         case InputRule::Date:
-            return isValidDateString(check.value) == kInputValid ? Outcome{} : Outcome{kErrInputDate, QString()};
+            return isValidDateString(check.value) == kInputValid ? Outcome{} : Outcome{kErrEnterProperly, QString()};
     }
     return {};
 }
@@ -152,7 +152,7 @@ InputCheckFailure checkOne(const InputCheckItem& item) {
             return item.text == item.other ? InputCheckFailure{} : failure(kErrInputMismatch, item, {label});
         case InputValidator::Date:
             return isValidDateString(item.text) == kInputValid ? InputCheckFailure{}
-                                                               : failure(kErrInputDate, item, {label});
+                                                               : failure(kErrEnterProperly, item, {label});
     }
     return {};
 }

@@ -42,11 +42,11 @@ int checkSearchDates(const DateChoice& from, const DateChoice& to) {
     std::optional<QDate> fromDate;
     if (from.anyChosen()) {
         fromDate = dateOf(from);
-        if (!fromDate) return kErrSearchDateInvalid;
+        if (!fromDate) return kErrEnterProperly;
     }
     if (!to.anyChosen()) return kOk;
     const std::optional<QDate> toDate = dateOf(to);
-    if (!toDate) return kErrSearchDateInvalid;
+    if (!toDate) return kErrEnterProperly;
     if (!fromDate) return kOk;
     return *fromDate > *toDate ? kErrSearchDateOrder : kOk;
 }

@@ -294,7 +294,7 @@ employee_list::DateChoice QVDZARP0050WindowController::dateChoice(const std::arr
 
 bool QVDZARP0050WindowController::checkInputValue() {
     const int code = employee_list::checkSearchDates(dateChoice(cmbMyNumberDateFrom), dateChoice(cmbMyNumberDateTo));
-    if (code == kErrSearchDateInvalid) {
+    if (code == kErrEnterProperly) {
         std::string text;
         formatErrorMessage(&text, code, "個人番号登録日");
         QVDCommon::displayErrorMessage(QString::fromStdString(text));

@@ -17,7 +17,6 @@
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/ResultCodes.h"
 #include "mynumber/BirthYearComboBox.h"
-#include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberSecrets.h"
 #include "mynumber/MyNumberViews.h"
@@ -507,7 +506,7 @@ void QVDZARP0070WindowController::updateNextButton() {
 }
 
 void QVDZARP0070WindowController::btnBack_Click() {
-    if (!QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(mynumber::kAskLeaveInput)))) return;
+    if (!QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(tenmori::kAskLeaveInput)))) return;
     closeSelf(true, getTransitionFormId());
 }
 

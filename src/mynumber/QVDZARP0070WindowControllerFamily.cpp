@@ -9,7 +9,7 @@
 
 #include "core/Messages.h"
 #include "core/MyNumberEmployeeDetailData.h"
-#include "mynumber/EmployeeInputCodes.h"
+#include "core/ResultCodes.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
@@ -76,7 +76,7 @@ void QVDZARP0070WindowController::btnClose_Click(QVDZARP0070FamilyInputView* cal
     if (it == famillyContentViews_.end()) return;
     const QByteArray title = caller->familyTitle().toUtf8();
     std::string question;
-    formatErrorMessage(&question, mynumber::kAskRemoveFamilyEntry, title.constData());
+    formatErrorMessage(&question, tenmori::kAskRemoveFamilyEntry, title.constData());
     if (!QVDCommon::displayWarningConfirm(QString::fromStdString(question))) return;
     famillyContentViews_.erase(it);
     caller->clearSecrets();

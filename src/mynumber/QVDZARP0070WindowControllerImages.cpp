@@ -14,7 +14,6 @@
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
-#include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/QVDMyNumberPreviewHost.h"
@@ -98,8 +97,8 @@ void QVDZARP0070WindowController::corectionViewPosition(QVDZARP0070ImagesView* v
 }
 
 void QVDZARP0070WindowController::alertDrag_Drop(const QString& code, const QString&) {
-    QVDCommon::displayError(code == QLatin1String("MECPZ411") ? mynumber::kErrAttachmentUnreadable
-                                                              : mynumber::kErrAttachmentType);
+    QVDCommon::displayError(code == QLatin1String("MECPZ411") ? tenmori::kErrAttachmentUnreadable
+                                                              : tenmori::kErrAttachmentType);
 }
 
 // ---- stored pictures ----------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/ResultCodes.h"
 #include "mynumber/EmployeeEditRecord.h"
-#include "mynumber/EmployeeRegistrationCodes.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDFamilyInputView.h"
 #include "mynumber/QVDZARP0072WindowController.h"
@@ -178,7 +177,7 @@ void QVDZARP0071WindowController::bwEditMyNumberEmployee_RunWorkerCompleted() {
     }
     if (applyMyNumberErrorRule(code)) return;
     // A control number taken already: back to the form, its entries intact.
-    if (code == mynumber::kErrControlNumberTaken) closeSelf(true, mynumber::kFormEmployeeInput);
+    if (code == tenmori::kErrControlNumberTaken) closeSelf(true, mynumber::kFormEmployeeInput);
 }
 
 // ---- completion ---------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "core/ResultCodes.h"
 #include "mynumber/BirthYearComboBox.h"
-#include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/MyNumberFormRows.h"
 #include "mynumber/QVDZARP0211WindowController.h"
 #include "ui/Fonts.h"
@@ -286,7 +285,7 @@ void QVDZARP0210WindowController::deleteInputView(QVDZARP0210AddEmployeeFamilyVi
     if (found == familyViews_.end()) return;
     const int order = view->getFamilyOrder();
     std::string question;
-    formatErrorMessage(&question, mynumber::kAskRemoveFamilyEntry, ("家族情報" + std::to_string(order)).c_str());
+    formatErrorMessage(&question, tenmori::kAskRemoveFamilyEntry, ("家族情報" + std::to_string(order)).c_str());
     if (!QVDCommon::displayWarningConfirm(QString::fromStdString(question))) return;
     familyViews_.erase(found);
     familyLayout_->removeWidget(view);
@@ -455,7 +454,7 @@ void QVDZARP0210WindowController::btnNextToConfirm_Click() {
 }
 
 void QVDZARP0210WindowController::btnBackToZARP0040_Click() {
-    if (!QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(mynumber::kAskLeaveInput)))) return;
+    if (!QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(tenmori::kAskLeaveInput)))) return;
     closeSelf(true, mynumber::kFormRegistrationMenu);
 }
 

@@ -10,7 +10,6 @@
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "core/ResultCodes.h"
-#include "mynumber/EmployeeRegistrationCodes.h"
 #include "mynumber/MyNumberFormRows.h"
 #include "mynumber/QVDZARP0211FamilyInfoView.h"
 #include "ui/Fonts.h"
@@ -165,7 +164,7 @@ void QVDZARP0211WindowController::bwAddMyNumberEmployeeData_RunWorkerCompleted(i
     }
     // The rule shows the code; a control number taken already goes back to
     // the form with its input; other failures leave Execute to try again.
-    if (!applyMyNumberErrorRule(code) && code == mynumber::kErrControlNumberTaken) {
+    if (!applyMyNumberErrorRule(code) && code == tenmori::kErrControlNumberTaken) {
         closeSelf(true, mynumber::kFormManualRegistration);
     }
 }

@@ -837,7 +837,7 @@ void QVDZARP0231WindowController::btnRegist_Click() {
     const std::vector<const FileData*> selected = selectedFiles();
     const int code = mynumber::checkRegistration(m_iRequestType, relationCnt_, selected);
     if (code != kOk) {
-        if (code == mynumber::kErrRelationLimit) m_pa_cSelectFileList.clear();
+        if (code == tenmori::kErrRelationLimit) m_pa_cSelectFileList.clear();
         QVDCommon::displayError(code);
         return;
     }

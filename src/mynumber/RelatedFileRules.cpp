@@ -9,7 +9,6 @@
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
-#include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/MyNumberAttachments.h"
 
 namespace tenmori::mynumber {
@@ -107,9 +106,9 @@ int checkSearchDates(const SearchDate& from, const SearchDate& to, QString* mess
         if (!date->isUnset() && !isRealDate(*date, parsed)) {
             if (message != nullptr) {
                 *message =
-                    QString::fromStdString(substituteMessage(getErrorMessage(kErrSearchDateInvalid), {"保存年月日"}));
+                    QString::fromStdString(substituteMessage(getErrorMessage(kErrEnterProperly), {"保存年月日"}));
             }
-            return kErrSearchDateInvalid;
+            return kErrEnterProperly;
         }
     }
     if (start.isValid() && end.isValid() && start > end) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ResultCodes.h"
+
 namespace tenmori {
 
 class FileData;
@@ -16,7 +18,6 @@ class TagList;
 // registered, the search form's checks and the related-file rows' texts.
 namespace mynumber {
 
-inline constexpr int kErrRelationLimit = 3238;  // more than 50 related files and folders
 // Related files and folders per person.
 inline constexpr int kMaxRelationEntries = 50;
 // What the pickers are asked for.

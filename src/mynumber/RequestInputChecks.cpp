@@ -69,8 +69,8 @@ TextCheck checkText(const QString& text, const char* label, int maxLength, bool 
 TextCheck emptyText(const char* label) {
     TextCheck check;
     check.empty = true;
-    check.code = kMsgEnterProperly;
-    check.message = substituteMessage(getErrorMessage(kMsgEnterProperly), {label});
+    check.code = kErrEnterProperly;
+    check.message = substituteMessage(getErrorMessage(kErrEnterProperly), {label});
     return check;
 }
 

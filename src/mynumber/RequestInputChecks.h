@@ -16,10 +16,9 @@ class QWidget;
 // question before leaving.
 namespace tenmori::request_input {
 
-inline constexpr int kAskLeaveRequest = 3242;   // leave the form and discard the entries?
-inline constexpr int kMsgForbidden = 3224;      // "%sに%sは使えません。"
-inline constexpr int kMsgTooLong = 3225;        // "%sは%s文字以内で入力してください。"
-inline constexpr int kMsgEnterProperly = 3232;  // "%sを正しく入力してください。"
+inline constexpr int kAskLeaveRequest = 3242;  // leave the form and discard the entries?
+inline constexpr int kMsgForbidden = 3224;     // "%sに%sは使えません。"
+inline constexpr int kMsgTooLong = 3225;       // "%sは%s文字以内で入力してください。"
 // The characters a purpose and a comment may not hold (the service stores
 // the request as comma-separated, quoted values), as the message names them.
 inline constexpr const char* kForbiddenNames = "「\"」「,」";

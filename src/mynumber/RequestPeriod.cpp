@@ -58,11 +58,11 @@ std::string PeriodCheck::message() const {
 
 PeriodCheck checkNewPeriod(const QDate& today, const DateParts& startParts, const DateParts& endParts) {
     const std::optional<QDate> start = readDate(startParts);
-    if (!start) return fail(kErrSearchDateInvalid, {kStart});
+    if (!start) return fail(kErrEnterProperly, {kStart});
     if (*start < today) return fail(kErrSearchDateOrder, {kStart, kToday});
     if (*start > addMonths(today, kNewStartMonths)) return fail(kErrPeriodTooLong, {kStart, kNow, kSixMonths});
     const std::optional<QDate> end = readDate(endWithStartParts(startParts, endParts));
-    if (!end) return fail(kErrSearchDateInvalid, {kEnd});
+    if (!end) return fail(kErrEnterProperly, {kEnd});
     if (*end < *start) return fail(kErrSearchDateOrder, {kEnd, kStart});
     if (*end > addMonths(*start, kNewEndMonths)) return fail(kErrPeriodTooLong, {kEnd, kStart, kOneMonth});
     return {};
@@ -85,14 +85,14 @@ PeriodCheck checkEditPeriod(const QDate& today, const LoadedRequest& loaded, boo
     const int months = late ? kNewEndMonths : kEditLongMonths;
     const std::optional<QDate> start = readDate(startParts);
     if (editable) {
-        if (!start) return fail(kErrSearchDateInvalid, {kStart});
+        if (!start) return fail(kErrEnterProperly, {kStart});
         if (*start > today && *start > addMonths(today, kNewStartMonths)) {
             return fail(kErrPeriodTooLong, {kStart, kNow, kSixMonths});
         }
         if (*start < today) return fail(kErrSearchDateOrder, {kStart, kToday});
     }
     const std::optional<QDate> end = readDate(endParts);
-    if (!end) return fail(kErrSearchDateInvalid, {kEnd});
+    if (!end) return fail(kErrEnterProperly, {kEnd});
     // The end is measured from the start, or from today when the start is
     // fixed and the request late (or its fixed start cannot be read).
     const bool fromStart = (editable || !late) && start.has_value();

@@ -3,21 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ResultCodes.h"
+
 // The rules of the collection-request screens that need no window: the
 // row texts, which row buttons a request and a target show, the status
 // filter and the positions of ticked targets.
-namespace tenmori {
-
-// The service's answers the request screens act on (texts in the error
-// table).
-inline constexpr int kErrRequestCancelled = 3221;      // the request was cancelled meanwhile
-inline constexpr int kErrRequestStatusChanged = 3223;  // a target's status changed meanwhile
-inline constexpr int kErrPeriodTooLong = 3234;         // a period date too far after its reference
-inline constexpr int kErrRequestHasNumbers = 3220;     // numbers were registered under the request: no cancel
-inline constexpr int kErrStartTooFar = 3300;           // the service refused the period: start or end too far
-inline constexpr int kErrEndTooFar = 3301;             // the service refused the end: too far after its reference
-
-}  // namespace tenmori
 
 namespace tenmori::request_rules {
 

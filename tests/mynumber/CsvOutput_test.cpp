@@ -145,8 +145,8 @@ TEST(CsvOutputRulesTest, Passwords) {
         {"abcd\"efgh", "abcd\"efgh", kErrPasswordCharacters},
         {"abcd'efgh", "abcd'efgh", kErrPasswordCharacters},
         {"abcdｅfgh", "abcdｅfgh", kErrPasswordCharacters},
-        {"abc", "abd", kErrPasswordMismatch},  // the confirmation is checked first
-        {"abcdefgh", "", kErrPasswordMismatch},
+        {"abc", "abd", kErrInputMismatch},  // the confirmation is checked first
+        {"abcdefgh", "", kErrInputMismatch},
     };
     for (const auto& c : cases) {
         std::string message;
@@ -160,7 +160,7 @@ TEST(CsvOutputRulesTest, Passwords) {
         if (c.code == kErrPasswordCharacters) {
             EXPECT_EQ(message, "パスワードは半角英数字と記号(\" 'を除く)で入力してください。(MEPCP121)");
         }
-        if (c.code == kErrPasswordMismatch) {
+        if (c.code == kErrInputMismatch) {
             EXPECT_EQ(message, "入力されたパスワードが一致しません。(MEPCP107)");
         }
     }

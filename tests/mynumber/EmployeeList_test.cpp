@@ -38,9 +38,9 @@ TEST(EmployeeListRules, SearchDates) {
         int code;
     } cases[] = {
         {date(nullptr, nullptr, nullptr), date(nullptr, nullptr, nullptr), kOk},
-        {date("2019", nullptr, nullptr), date(nullptr, nullptr, nullptr), kErrSearchDateInvalid},
-        {date(nullptr, nullptr, nullptr), date("2019", "04", nullptr), kErrSearchDateInvalid},
-        {date("2019", "02", "30"), date(nullptr, nullptr, nullptr), kErrSearchDateInvalid},
+        {date("2019", nullptr, nullptr), date(nullptr, nullptr, nullptr), kErrEnterProperly},
+        {date(nullptr, nullptr, nullptr), date("2019", "04", nullptr), kErrEnterProperly},
+        {date("2019", "02", "30"), date(nullptr, nullptr, nullptr), kErrEnterProperly},
         {date("2019", "05", "01"), date("2019", "04", "30"), kErrSearchDateOrder},
         {date("2019", "04", "30"), date("2019", "04", "30"), kOk},
         {date("2019", "04", "01"), date("2019", "04", "30"), kOk},

@@ -10,7 +10,7 @@
 
 #include "EmployeeInputSupport.h"
 #include "core/Messages.h"
-#include "mynumber/EmployeeInputCodes.h"
+#include "core/ResultCodes.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDComboBox.h"
 #include "ui/QVDTextField.h"
@@ -126,7 +126,7 @@ TEST_F(FamilyInputTest, RemovingAnEntryRenumbersTheRest) {
     prompter.answerNext(false);
     second->btnClose->click();
     ASSERT_EQ(prompter.count(), 1);
-    EXPECT_EQ(prompter.last().text.toStdString(), messageOf(mynumber::kAskRemoveFamilyEntry, "家族情報2"));
+    EXPECT_EQ(prompter.last().text.toStdString(), messageOf(tenmori::kAskRemoveFamilyEntry, "家族情報2"));
     EXPECT_EQ(input->famillyContentViews().size(), 3u);
 
     prompter.answerNext(true);
@@ -215,24 +215,23 @@ TEST_F(FamilyInputTest, NextChecksEveryValueInOrder) {
     };
     const Case cases[] = {
         {"a comma in the control number", [](Input& in) { in.txtControlNumber->setText(QStringLiteral("K,01")); },
-         mynumber::kErrInputForbidden, messageOf(3224, "社員・管理番号", forbidden.c_str()),
+         tenmori::kErrInputForbidden, messageOf(3224, "社員・管理番号", forbidden.c_str()),
          [](Input& in) -> QWidget* { return in.txtControlNumber; }},
-        {"51 characters of last name", [&](Input& in) { in.txtLastName->setText(longName); },
-         mynumber::kErrInputTooLong, messageOf(3225, "氏名(姓)", "50"),
-         [](Input& in) -> QWidget* { return in.txtLastName; }},
+        {"51 characters of last name", [&](Input& in) { in.txtLastName->setText(longName); }, tenmori::kErrInputTooLong,
+         messageOf(3225, "氏名(姓)", "50"), [](Input& in) -> QWidget* { return in.txtLastName; }},
         {"the first failure in order wins",
          [&](Input& in) {
              in.txtAddress->setText(QString(201, QLatin1Char('a')));
              in.txtFirstNameKana->setText(QStringLiteral("はなこ"));
          },
-         mynumber::kErrInputKana, messageOf(3228, "氏名カナ(名)"),
+         tenmori::kErrInputKana, messageOf(3228, "氏名カナ(名)"),
          [](Input& in) -> QWidget* { return in.txtFirstNameKana; }},
         {"a wrong check digit",
          [](Input& in) {
              in.rdoChangeOn->click();
              in.txtkojinNo->setText(QStringLiteral("123456789012"));
          },
-         mynumber::kErrMyNumberCheckDigit, messageOf(3236, "個人番号"),
+         tenmori::kErrMyNumberCheckDigit, messageOf(3236, "個人番号"),
          [](Input& in) -> QWidget* { return in.txtkojinNo; }},
         {"257 characters of e-mail",
          [](Input& in) {
@@ -240,33 +239,33 @@ TEST_F(FamilyInputTest, NextChecksEveryValueInOrder) {
              in.txtEmail->setText(mail);
              in.txtEmail2->setPlainText(mail);
          },
-         mynumber::kErrInputTooLong, messageOf(3225, "メールアドレス", "256"),
+         tenmori::kErrInputTooLong, messageOf(3225, "メールアドレス", "256"),
          [](Input& in) -> QWidget* { return in.txtEmail; }},
         {"a differing confirmation", [](Input& in) { in.txtEmail2->setPlainText(QStringLiteral("other@example.jp")); },
-         mynumber::kErrInputMismatch, messageOf(3230, "メールアドレス"),
+         tenmori::kErrInputMismatch, messageOf(3230, "メールアドレス"),
          [](Input& in) -> QWidget* { return in.txtEmail2; }},
         {"201 characters of address", [](Input& in) { in.txtAddress->setText(QString(201, QLatin1Char('a'))); },
-         mynumber::kErrInputTooLong, messageOf(3225, "住所", "200"),
+         tenmori::kErrInputTooLong, messageOf(3225, "住所", "200"),
          [](Input& in) -> QWidget* { return in.txtAddress; }},
         {"a year without month and day", [](Input& in) { choose(in.comboBoxBirthYear, "1990"); },
-         mynumber::kErrInputDate, messageOf(3232, "生年月日"), nullptr},
+         tenmori::kErrEnterProperly, messageOf(3232, "生年月日"), nullptr},
         {"a bad reading on entry 2",
          [](Input& in) { in.famillyContentViews()[1]->txtLastNameKana->setText(QStringLiteral("やまだ")); },
-         mynumber::kErrInputKana, messageOf(3228, "家族情報2の氏名カナ(姓)"),
+         tenmori::kErrInputKana, messageOf(3228, "家族情報2の氏名カナ(姓)"),
          [](Input& in) -> QWidget* { return in.famillyContentViews()[1]->txtLastNameKana; }},
         {"entry 1's year alone",
          [](Input& in) {
              choose(in.famillyContentViews()[0]->comboBoxBirthMonth, "");
              choose(in.famillyContentViews()[0]->comboBoxBirthDay, "");
          },
-         mynumber::kErrInputDate, messageOf(3232, "家族情報1の生年月日"), nullptr},
+         tenmori::kErrEnterProperly, messageOf(3232, "家族情報1の生年月日"), nullptr},
         {"entry 2's number of 11 digits",
          [](Input& in) { in.famillyContentViews()[1]->txtkojinNo->setText(QStringLiteral("12345678901")); },
-         mynumber::kErrMyNumberLength, messageOf(3226, "家族情報2の個人番号", "12"),
+         tenmori::kErrMyNumberLength, messageOf(3226, "家族情報2の個人番号", "12"),
          [](Input& in) -> QWidget* { return in.famillyContentViews()[1]->txtkojinNo; }},
         {"entry 2's number with a letter",
          [](Input& in) { in.famillyContentViews()[1]->txtkojinNo->setText(QStringLiteral("12345678901a")); },
-         mynumber::kErrMyNumberDigits, messageOf(3227, "家族情報2の個人番号"),
+         tenmori::kErrMyNumberDigits, messageOf(3227, "家族情報2の個人番号"),
          [](Input& in) -> QWidget* { return in.famillyContentViews()[1]->txtkojinNo; }},
         {"optional fields left empty",
          [](Input& in) {

@@ -17,7 +17,6 @@
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "mynumber/BirthYearComboBox.h"
-#include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "platform/ui/Clock.h"
 #include "ui/QVDButton.h"
@@ -263,7 +262,7 @@ TEST_F(EmployeeInputTest, BackAsksBeforeLeaving) {
     prompter.answerNext(false);
     input->btnBack->click();
     ASSERT_EQ(prompter.count(), 1);
-    EXPECT_EQ(prompter.last().text, QString::fromUtf8(getErrorMessage(mynumber::kAskLeaveInput)));
+    EXPECT_EQ(prompter.last().text, QString::fromUtf8(getErrorMessage(tenmori::kAskLeaveInput)));
     EXPECT_FALSE(input->isClosed());
     EXPECT_EQ(input->txtAddress->text(), QStringLiteral("大阪府"));
     prompter.answerNext(true);

@@ -10,8 +10,8 @@
 #include "EmployeeInputSupport.h"
 #include "core/Messages.h"
 #include "core/MyNumberEmployeeDetailData.h"
+#include "core/ResultCodes.h"
 #include "mynumber/EmployeeEditRecord.h"
-#include "mynumber/EmployeeRegistrationCodes.h"
 #include "mynumber/MyNumberNotices.h"
 #include "mynumber/QVDFamilyInputView.h"
 #include "mynumber/QVDZARP0071WindowController.h"
@@ -209,7 +209,7 @@ TEST_F(EditConfirmationTest, ResultsAndASingleSend) {
     list->push_back(employee(id));
     auto confirmation = openConfirmation(list);
     send(*confirmation);
-    EXPECT_EQ(prompter.codes(), std::vector<int>{mynumber::kErrControlNumberTaken});
+    EXPECT_EQ(prompter.codes(), std::vector<int>{tenmori::kErrControlNumberTaken});
     EXPECT_TRUE(confirmation->isClosed());
     EXPECT_EQ(closedWith_, mynumber::kFormEmployeeInput);
     EXPECT_TRUE(closedParent_);

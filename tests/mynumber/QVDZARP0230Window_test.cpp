@@ -12,7 +12,6 @@
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
-#include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/QVDZARP0230WindowController.h"
 #include "mynumber/RelatedFileRules.h"
 #include "mynumber/StoragePickerRows.h"
@@ -100,7 +99,7 @@ TEST(StoragePickerRows, SelectionRules) {
     EXPECT_EQ(mynumber::checkRegistration(kPickImage, 0, {viewOnlyPng.get()}), kErrTargetViewOnly);
     EXPECT_EQ(mynumber::checkRegistration(kPickRelated, 45, std::vector<const FileData*>(5, csv.get())), kOk);
     EXPECT_EQ(mynumber::checkRegistration(kPickRelated, 45, std::vector<const FileData*>(6, csv.get())),
-              mynumber::kErrRelationLimit);
+              tenmori::kErrRelationLimit);
 }
 
 // The breadcrumb's paths: the virtual roots stand in front of the service's.
@@ -400,7 +399,7 @@ TEST_F(FolderPickerTest, RegisterChecks) {
     related->arrayController->setSelectionIndexes(six);
     related->btnRegistCheck();
     related->btnRegist_Click();
-    EXPECT_EQ(prompter.codes(), std::vector<int>{mynumber::kErrRelationLimit});
+    EXPECT_EQ(prompter.codes(), std::vector<int>{tenmori::kErrRelationLimit});
     EXPECT_FALSE(related->isClosed());
     six.pop_back();
     related->arrayController->setSelectionIndexes(six);

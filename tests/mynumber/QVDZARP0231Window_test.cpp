@@ -17,7 +17,6 @@
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
-#include "mynumber/EmployeeInputCodes.h"
 #include "mynumber/QVDZARP0231WindowController.h"
 #include "mynumber/RelatedFileRules.h"
 #include "ui/QVDArrayController.h"
@@ -96,17 +95,17 @@ TEST(RelatedFileRules, RegistrationLimits) {
     EXPECT_EQ(mynumber::checkRegistration(kPickImage, 0, {photo.get()}), kOk);
     EXPECT_EQ(mynumber::checkRegistration(kPickImage, 0, {viewOnly.get()}), kErrTargetViewOnly);
     EXPECT_EQ(mynumber::checkRegistration(kPickImage, 0, {item('2', '9', "scan.tiff", 4).get()}),
-              mynumber::kErrAttachmentType);
+              tenmori::kErrAttachmentType);
     EXPECT_EQ(mynumber::checkRegistration(kPickImage, 0, {item('2', '9', "a.png", 0).get()}),
-              mynumber::kErrAttachmentType);
+              tenmori::kErrAttachmentType);
 
     struct Case {
         int64_t already;
         size_t chosen;
         int code;
     };
-    for (const Case& c : {Case{40, 10, kOk}, Case{40, 11, mynumber::kErrRelationLimit}, Case{0, 50, kOk},
-                          Case{49, 1, kOk}, Case{50, 1, mynumber::kErrRelationLimit}}) {
+    for (const Case& c : {Case{40, 10, kOk}, Case{40, 11, tenmori::kErrRelationLimit}, Case{0, 50, kOk},
+                          Case{49, 1, kOk}, Case{50, 1, tenmori::kErrRelationLimit}}) {
         const std::vector<const FileData*> selected(c.chosen, photo.get());
         EXPECT_EQ(mynumber::checkRegistration(kPickRelated, c.already, selected), c.code)
             << c.already << " + " << c.chosen;
@@ -125,16 +124,16 @@ TEST(RelatedFileRules, SearchForm) {
     };
     const Case cases[] = {
         {"no dates", unset, unset, kOk},
-        {"only a year", D{"2016", none, none}, unset, kErrSearchDateInvalid},
-        {"30 February", D{"2016", "02", "30"}, unset, kErrSearchDateInvalid},
+        {"only a year", D{"2016", none, none}, unset, kErrEnterProperly},
+        {"30 February", D{"2016", "02", "30"}, unset, kErrEnterProperly},
         {"end after start", D{"2016", "04", "01"}, D{"2016", "03", "31"}, kErrSearchDateOrder},
         {"the same day", D{"2016", "04", "01"}, D{"2016", "04", "01"}, kOk},
-        {"a broken end", unset, D{none, "04", "01"}, kErrSearchDateInvalid},
+        {"a broken end", unset, D{none, "04", "01"}, kErrEnterProperly},
     };
     for (const Case& c : cases) {
         QString message;
         EXPECT_EQ(mynumber::checkSearchDates(c.from, c.to, &message), c.code) << c.what;
-        if (c.code == kErrSearchDateInvalid) {
+        if (c.code == kErrEnterProperly) {
             EXPECT_TRUE(message.startsWith(QStringLiteral("保存年月日を"))) << c.what;
         }
         if (c.code == kErrSearchDateOrder) {
@@ -352,7 +351,7 @@ TEST_F(SearchPickerTest, RegisterChecksTheSelection) {
             EXPECT_EQ(closedWith_, mynumber::kFormEmployeeInput);
             EXPECT_EQ(picker->getSelectFileList().getCount(), 10);
         } else {
-            EXPECT_EQ(prompter.codes(), std::vector<int>{mynumber::kErrRelationLimit});
+            EXPECT_EQ(prompter.codes(), std::vector<int>{tenmori::kErrRelationLimit});
             EXPECT_FALSE(picker->isClosed());
         }
         finish(picker);

@@ -47,8 +47,8 @@ TEST(RequestPeriod, NewRequest) {
         {"2026/08/31", "2027/01/31", "2027/03/01", {kErrPeriodTooLong, {"終了日", "開始日", "1ヶ月"}}},
         {"2028/01/15", "2028/01/31", "2028/02/29", {0, none}},
         // No calendar date.
-        {"2026/01/10", "2026/02/30", "2026/03/01", {kErrSearchDateInvalid, {"開始日"}}},
-        {"2026/04/10", "2026/04/10", "2026/04/31", {kErrSearchDateInvalid, {"終了日"}}},
+        {"2026/01/10", "2026/02/30", "2026/03/01", {kErrEnterProperly, {"開始日"}}},
+        {"2026/04/10", "2026/04/10", "2026/04/31", {kErrEnterProperly, {"終了日"}}},
         // End parts not chosen take the start's.
         {"2026/03/10", "2026/03/10", "", {0, none}},
     };
@@ -60,7 +60,7 @@ TEST(RequestPeriod, NewRequest) {
     // A start with a part not chosen cannot be read.
     rp::DateParts noDay = parts("2026/03/10");
     noDay.day.clear();
-    EXPECT_EQ(rp::checkNewPeriod(QDate(2026, 3, 1), noDay, parts("2026/03/10")).code, kErrSearchDateInvalid);
+    EXPECT_EQ(rp::checkNewPeriod(QDate(2026, 3, 1), noDay, parts("2026/03/10")).code, kErrEnterProperly);
     // The composed text.
     EXPECT_EQ(rp::checkNewPeriod(QDate(2026, 3, 10), parts("2026/03/10"), parts("2026/04/11")).message(),
               "終了日は開始日より1ヶ月以内で選択してください。(MEPCP111)");
@@ -150,7 +150,7 @@ TEST(RequestPeriod, EditedRequest) {
          "2026/09/31",
          false,
          false,
-         {kErrSearchDateInvalid, {"終了日"}}},
+         {kErrEnterProperly, {"終了日"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
