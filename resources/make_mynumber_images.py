@@ -21,6 +21,29 @@ GREEN_OVER = ("82d197", "44a45f", "33874b")
 ORANGE = ("f3a65a", "d9792a", "b9641f")
 ORANGE_OVER = ("f7bd81", "e58b3f", "c66f27")
 GREY = ("d9dce1", "c4c8cf", "b0b5bd")
+RED = ("e07a7a", "c24545", "a83a3a")
+RED_OVER = ("ea9a9a", "d05a5a", "b54444")
+
+
+def save_button(name, w, h, colours, over, glyph=None, invalid=True):
+    """A button's normal, hover ("Ov") and, unless `invalid` is false,
+    disabled ("Ivd", grey with a pale glyph) pictures."""
+    save(name, w, h, button(w, h, *colours, glyph=glyph))
+    save(name + "Ov", w, h, button(w, h, *over, glyph=glyph))
+    if invalid:
+        save(name + "Ivd", w, h, button(w, h, *GREY, glyph=glyph, glyph_colour="eef0f3"))
+
+
+def save_buttons(table):
+    """Glyph-less buttons, one (name, width, height, colours, over) a row."""
+    for name, w, h, colours, over in table:
+        save_button(name, w, h, colours, over)
+
+
+def save_eye_switches(w, h, names):
+    """The blue show and hide switches: (name, crossed) pairs."""
+    for name, crossed in names:
+        save_button(name, w, h, BLUE, BLUE_OVER, glyph=eye_glyph(w, h, 10, crossed), invalid=False)
 
 
 def person_glyph(height, x0):
@@ -156,22 +179,15 @@ def main():
         ("imgBtnMyNoCltSitMgt", ORANGE, ORANGE_OVER, envelope_glyph(h, 16)),
     )
     for name, colours, over, glyph in menu:
-        save(name, w, h, button(w, h, *colours, glyph=glyph))
-        save(name + "Ov", w, h, button(w, h, *over, glyph=glyph))
-        save(name + "Ivd", w, h, button(w, h, *GREY, glyph=glyph, glyph_colour="eef0f3"))
+        save_button(name, w, h, colours, over, glyph=glyph)
 
     w, h = 110, 26
-    for name, crossed in (("imgBtnMyNoImgDisp", False), ("imgBtnMyNoImgHd", True)):
-        glyph = eye_glyph(w, h, 10, crossed)
-        save(name, w, h, button(w, h, *BLUE, glyph=glyph))
-        save(name + "Ov", w, h, button(w, h, *BLUE_OVER, glyph=glyph))
-    glyph = magnifier_glyph(h, 12)
-    save("imgBtnExpImg", w, h, button(w, h, *GREEN, glyph=glyph))
-    save("imgBtnExpImgOv", w, h, button(w, h, *GREEN_OVER, glyph=glyph))
+    save_eye_switches(w, h, (("imgBtnMyNoImgDisp", False), ("imgBtnMyNoImgHd", True)))
+    save_button("imgBtnExpImg", w, h, GREEN, GREEN_OVER, glyph=magnifier_glyph(h, 12), invalid=False)
 
     # The employee list's buttons (captions drawn by the screen) and the
     # three small buttons of a row.
-    wide = (
+    save_buttons((
         ("imgBtnMyNoMgtMnu", 160, 26, BLUE, BLUE_OVER),
         ("imgBtnAddEmp", 152, 26, GREEN, GREEN_OVER),
         ("imgBtnMyNoCltReq", 180, 28, ORANGE, ORANGE_OVER),
@@ -184,64 +200,39 @@ def main():
         ("imgBtnAddLsSm", 90, 26, BLUE, BLUE_OVER),
         ("imgBtnToTpSm", 90, 26, BLUE, BLUE_OVER),
         ("imgBtnToDnSm", 90, 26, BLUE, BLUE_OVER),
-    )
-    for name, w, h, colours, over in wide:
-        save(name, w, h, button(w, h, *colours))
-        save(name + "Ov", w, h, button(w, h, *over))
-        save(name + "Ivd", w, h, button(w, h, *GREY))
+    ))
     w, h = 41, 20
     row_buttons = (
         ("imgBtnDetSm", BLUE, BLUE_OVER, magnifier_glyph(h, 13)),
         ("imgBtnEdtSm", GREEN, GREEN_OVER, pencil_glyph(w, h)),
-        ("imgBtnDelSm", ("e07a7a", "c24545", "a83a3a"), ("ea9a9a", "d05a5a", "b54444"), cross_small(w, h)),
+        ("imgBtnDelSm", RED, RED_OVER, cross_small(w, h)),
     )
     for name, colours, over, glyph in row_buttons:
-        save(name, w, h, button(w, h, *colours, glyph=glyph))
-        save(name + "Ov", w, h, button(w, h, *over, glyph=glyph))
-        save(name + "Ivd", w, h, button(w, h, *GREY, glyph=glyph, glyph_colour="eef0f3"))
+        save_button(name, w, h, colours, over, glyph=glyph)
 
     # The employee input screen: its add and choice buttons
     # (captions drawn by the screen), the number's show and hide switches,
     # the reveal switch of the number entry and the slot's remove cross.
-    wide = (
+    save_buttons((
         ("imgBtnAddFamInfo", 180, 28, GREEN, GREEN_OVER),
         ("imgBtnAddIdentConfFl", 200, 26, GREEN, GREEN_OVER),
         ("imgBtnAddFlSm", 120, 26, GREEN, GREEN_OVER),
         ("imgBtnSelPcFl", 170, 26, BLUE, BLUE_OVER),
         ("imgBtnSelFrSvdFl", 170, 26, BLUE, BLUE_OVER),
-    )
-    for name, w, h, colours, over in wide:
-        save(name, w, h, button(w, h, *colours))
-        save(name + "Ov", w, h, button(w, h, *over))
-        save(name + "Ivd", w, h, button(w, h, *GREY))
-    w, h = 110, 26
-    switches = (
-        ("imgBtnInpWhDisp", False),
-        ("imgBtnInpWhHide", True),
-    )
-    for name, crossed in switches:
-        glyph = eye_glyph(w, h, 10, crossed)
-        save(name, w, h, button(w, h, *BLUE, glyph=glyph))
-        save(name + "Ov", w, h, button(w, h, *BLUE_OVER, glyph=glyph))
-    w, h = 20, 20
-    red, red_over = ("e07a7a", "c24545", "a83a3a"), ("ea9a9a", "d05a5a", "b54444")
-    save("imgBtnCls", w, h, button(w, h, *red, glyph=cross_small(w, h)))
-    save("imgBtnClsOv", w, h, button(w, h, *red_over, glyph=cross_small(w, h)))
+    ))
+    save_eye_switches(110, 26, (("imgBtnInpWhDisp", False), ("imgBtnInpWhHide", True)))
+    save_button("imgBtnCls", 20, 20, RED, RED_OVER, glyph=cross_small(20, 20), invalid=False)
 
     # The storage pickers: register, to the folder tree, to the search, to
     # the tags and up one folder (captions drawn by the screens).
-    wide = (
+    save_buttons((
         ("imgBtnRgtSelFl", 150, 28, GREEN, GREEN_OVER),
         ("imgBtnRgtSelFlFd", 150, 28, GREEN, GREEN_OVER),
         ("imgBtnSelBkFlLs", 170, 26, BLUE, BLUE_OVER),
         ("imgBtnSelSrchBkFl", 170, 26, BLUE, BLUE_OVER),
         ("imgBtnRctPtTg", 120, 24, BLUE, BLUE_OVER),
         ("imgBtnBkToTp", 60, 24, BLUE, BLUE_OVER),
-    )
-    for name, w, h, colours, over in wide:
-        save(name, w, h, button(w, h, *colours))
-        save(name + "Ov", w, h, button(w, h, *over))
-        save(name + "Ivd", w, h, button(w, h, *GREY))
+    ))
 
     save("imgMyNoImgRgt", 240, 164, placeholder(240, 164, False))
     save("imgMyNoImgUnSel", 240, 164, placeholder(240, 164, True))
@@ -253,36 +244,22 @@ def authority_images():
     """The handling-authority screens' back-to-authorities button (its
     execute button is the registration screens' one) and the request menu's two large buttons (captions drawn by the
     screens), and the confirm mode's notice icon."""
-    wide = (
-        ("imgBtnMyNoHngAuthMgt", 220, 32, BLUE, BLUE_OVER),
-    )
-    for name, w, h, colours, over in wide:
-        save(name, w, h, button(w, h, *colours))
-        save(name + "Ov", w, h, button(w, h, *over))
-        save(name + "Ivd", w, h, button(w, h, *GREY))
-    w, h = 300, 48
-    save("imgBtnMyNoCltSitNew", w, h, button(w, h, *GREEN, glyph=envelope_glyph(h, 16)))
-    save("imgBtnMyNoCltSitNewOv", w, h, button(w, h, *GREEN_OVER, glyph=envelope_glyph(h, 16)))
+    save_button("imgBtnMyNoHngAuthMgt", 220, 32, BLUE, BLUE_OVER)
+    save_button("imgBtnMyNoCltSitNew", 300, 48, GREEN, GREEN_OVER, glyph=envelope_glyph(48, 16), invalid=False)
     save("icnNotification", 24, 24, warning_sign(24))
 
 
 def detail_images():
     """The employee detail, remand and registration buttons (captions drawn
     by the screens), the number switch and the warning sign."""
-    red = ("e07a7a", "c24545", "a83a3a")
-    red_over = ("ea9a9a", "d05a5a", "b54444")
-    w, h = 100, 26
-    for name, crossed in (("imgBtnMyNoDisp", False), ("imgBtnMyNoHd", True)):
-        glyph = eye_glyph(w, h, 10, crossed)
-        save(name, w, h, button(w, h, *BLUE, glyph=glyph))
-        save(name + "Ov", w, h, button(w, h, *BLUE_OVER, glyph=glyph))
-    wide = (
+    save_eye_switches(100, 26, (("imgBtnMyNoDisp", False), ("imgBtnMyNoHd", True)))
+    save_buttons((
         ("imgBtnApvdStat", 130, 32, GREEN, GREEN_OVER),
         ("imgBtnRem", 130, 32, ORANGE, ORANGE_OVER),
-        ("imgBtnDnyStat", 130, 32, red, red_over),
+        ("imgBtnDnyStat", 130, 32, RED, RED_OVER),
         ("imgBtnEdt", 130, 32, GREEN, GREEN_OVER),
         ("imgBtnEdtMyNo", 130, 32, GREEN, GREEN_OVER),
-        ("imgBtnDel", 130, 32, red, red_over),
+        ("imgBtnDel", 130, 32, RED, RED_OVER),
         ("imgBtnExec", 120, 32, GREEN, GREEN_OVER),
         ("imgBtnChsFrPc", 170, 26, BLUE, BLUE_OVER),
         ("imgBtnEmpOwrRgtMnu", 200, 36, BLUE, BLUE_OVER),
@@ -290,11 +267,7 @@ def detail_images():
         ("imgBtnContCrt", 150, 36, GREEN, GREEN_OVER),
         ("imgBtnEmpMnlRgt", 300, 48, GREEN, GREEN_OVER),
         ("imgBtnEmpCsvImp", 300, 48, BLUE, BLUE_OVER),
-    )
-    for name, w, h, colours, over in wide:
-        save(name, w, h, button(w, h, *colours))
-        save(name + "Ov", w, h, button(w, h, *over))
-        save(name + "Ivd", w, h, button(w, h, *GREY))
+    ))
     save("iconWaring", 24, 24, warning_sign(24))
 
 
