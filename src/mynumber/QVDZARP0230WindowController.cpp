@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include "ui/Fonts.h"
 #include "ui/IdPath.h"
 #include "ui/ImageResources.h"
+#include "ui/Paging.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
@@ -53,18 +55,6 @@ constexpr int kTreeSecurityListTimeout = 120;
 // The names of the online storage's root folders.
 constexpr const char* kTreeRootFolderNames[] = {"マイフォルダ", "グループフォルダ", "契約者間同期フォルダ"};
 
-struct TreeTexts {
-    const char* title;
-    const char* message;
-    const char* regist;
-    const char* registHover;
-    const char* registInvalid;
-};
-constexpr TreeTexts kTreePictureTexts{"ファイル登録", "登録したいファイルを選択してください。", "imgBtnRgtSelFl",
-                                      "imgBtnRgtSelFlOv", "imgBtnRgtSelFlIvd"};
-constexpr TreeTexts kTreeRelatedTexts{"ファイル/フォルダ登録", "登録したいファイル/フォルダを選択してください。",
-                                      "imgBtnRgtSelFlFd", "imgBtnRgtSelFlFdOv", "imgBtnRgtSelFlFdIvd"};
-
 QString treeText(const std::string& text) { return QString::fromStdString(text); }
 
 bool isTreeRootFolder(const FileData& folder) {
@@ -88,30 +78,18 @@ struct QVDZARP0230WindowController::ListAnswer {
     int64_t total = 0;
 };
 
-QVDZARP0230WindowController::QVDZARP0230WindowController(QObject* parent)
-    : QVDMyNumberWindowController(parent), cancel_(std::make_shared<std::atomic<bool>>(false)) {
-    m_iFormGroup = 1;
-}
+QVDZARP0230WindowController::QVDZARP0230WindowController(QObject* parent) : QVDStoragePickerWindowController(parent) {}
 
-QVDZARP0230WindowController::~QVDZARP0230WindowController() {
-    cancel_->store(true);
-    if (thumbRun_ != nullptr) thumbRun_->cancel = true;
-}
+QVDZARP0230WindowController::~QVDZARP0230WindowController() = default;
 
 // ---- window ------------------------------------------------------------------------
 
 void QVDZARP0230WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    const QFont bold = layoutFont(QStringLiteral("Lucida Grande"), 14, true);
     const QFont plain = layoutFont(QStringLiteral("Lucida Grande"), 12, false);
 
-    lblTitle = new QLabel(window);
-    lblTitle->setFont(bold);
-    lblTitle->setGeometry(20, 12, 500, 24);
-    lblMessage = new QLabel(window);
-    lblMessage->setFont(plain);
-    lblMessage->setGeometry(20, 40, 600, 20);
+    buildPickerHeading(window);
 
     btnNaviTop = mynumber::makeImageButton(window, QRectF(), "imgBtnBkToTp", "imgBtnBkToTpIvd", "imgBtnBkToTpOv",
                                            QStringLiteral("上へ"));
@@ -133,55 +111,17 @@ void QVDZARP0230WindowController::buildWindow(QVDWindow* window) {
         lblBreadcrumb[i]->setLinkDisabledColor(Qt::black);
     }
 
-    collectionViewFileList = new QVDCollectionView(window);
-    collectionViewFileList->setGeometry(20, 108, 740, 360);
-    arrayController = new QVDArrayController(window);
-    collectionViewFileList->setArrayController(arrayController);
-    paging = new QVDPagingControls(window);
-    paging->setGeometry(560, 474, QVDPagingControls::kWidth, QVDPagingControls::kHeight);
-
-    QLabel* notes[3] = {};
-    mynumber::addPickerNotes(window, 504, notes);
-    lblWarning1 = notes[0];
-    lblWarning2 = notes[1];
-    lblWarning3 = notes[2];
-
-    btnFrom_ZARP0231 = mynumber::makeImageButton(window, QRectF(), "imgBtnSelSrchBkFl", nullptr, "imgBtnSelSrchBkFlOv",
-                                                 QStringLiteral("検索して選択"));
-    btnFrom_ZARP0231->setGeometry(20, 562, 170, 26);
-    btnRegist = mynumber::makeImageButton(window, QRectF(), kTreeRelatedTexts.regist, kTreeRelatedTexts.registInvalid,
-                                          kTreeRelatedTexts.registHover, QStringLiteral("登録"));
-    btnRegist->setGeometry(610, 560, 150, 28);
-    btnClose = mynumber::makeImageButton(window, QRectF(), "imgBtnClSm", nullptr, "imgBtnClSmOv");
-    btnClose->setGeometry(kWidth - 36, 12, 24, 24);
+    btnFrom_ZARP0231 = buildPickerRows(window, QRect(20, 108, 740, 360), 504, "imgBtnSelSrchBkFl",
+                                       "imgBtnSelSrchBkFlOv", QStringLiteral("検索して選択"));
 
     connect(btnNaviTop, &QVDButton::clicked, this, [this] { btnNaviTop_Click(); });
-    connect(btnRegist, &QVDButton::clicked, this, [this] { btnRegist_Click(); });
-    connect(btnClose, &QVDButton::clicked, this, [this] { btnClose_Click(); });
     connect(btnFrom_ZARP0231, &QVDButton::clicked, this, [this] { btnFrom_ZARP0231_Click(); });
-    connect(collectionViewFileList, &QVDCollectionView::collectionViewSelectionDidChange, this,
-            [this] { btnRegistCheck(); });
-    connect(collectionViewFileList, &QVDCollectionView::collectionItemViewClick, this, [this] { btnRegistCheck(); });
-    connect(collectionViewFileList, &QVDCollectionView::collectionItemViewDoubleClick, this,
-            [this](QVDItemView* view) { lvFileList_MouseDoubleClick(collectionViewFileList->indexOfItemView(view)); });
-    paging->setPageHandler([this](int64_t page, bool typed) {
-        if (m_bSearch || m_bPaging || m_bFileListIsBusy) return;
-        if (!typed) m_bPaging = true;
-        showPage(page);
-    });
 }
 
 void QVDZARP0230WindowController::windowDidLoad() {
     QVDMyNumberWindowController::windowDidLoad();
     setPatternBackground(window(), "bgForm.png");
-    const TreeTexts& texts = m_iRequestType == mynumber::kPickImage ? kTreePictureTexts : kTreeRelatedTexts;
-    lblTitle->setText(QString::fromUtf8(texts.title));
-    lblMessage->setText(QString::fromUtf8(texts.message));
-    btnRegist->setNormalImage(imageNamed(texts.regist));
-    btnRegist->setHoverImage(imageNamed(texts.registHover));
-    btnRegist->setInvalidImage(imageNamed(texts.registInvalid));
-    btnRegist->setImage(btnRegist->getNormalImage());
-    btnRegist->setEnabled(false);
+    applyRequestTexts();
     // The first five links open their folder; the sixth is the folder shown.
     for (int i = 0; i + 1 < kBreadcrumbLinks; ++i) {
         lblBreadcrumb[i]->setClickedEvent(this, [this, i](const QVariant&) { lblBreadcrumb_LinkClicked(i); });
@@ -207,29 +147,14 @@ void QVDZARP0230WindowController::showSelf() {
 }
 
 void QVDZARP0230WindowController::windowWillClose() {
-    cancel_->store(true);
-    if (thumbRun_ != nullptr) thumbRun_->cancel = true;
     _pZARP231_FileData.clear();
     _iZARP231_RootFlg = 0;
-    QVDMyNumberWindowController::windowWillClose();
+    QVDStoragePickerWindowController::windowWillClose();
 }
-
-void QVDZARP0230WindowController::showWarnings() {
-    const bool shown = m_iRequestType == mynumber::kPickImage;
-    for (QLabel* warning : {lblWarning1, lblWarning2, lblWarning3}) warning->setVisible(shown);
-}
-
-void QVDZARP0230WindowController::initFileListImageList() { m_pa_htImageListFileList = mynumber::pickerIconSet(); }
 
 bool QVDZARP0230WindowController::workerFailed(int code) {
     if (code == kOk) return false;
     return applyMyNumberErrorRule(code);
-}
-
-std::vector<QVDListViewItem*> QVDZARP0230WindowController::listedItems() const {
-    std::vector<QVDListViewItem*> items;
-    for (int row = 0; row < arrayController->count(); ++row) items.push_back(arrayController->itemAt(row));
-    return items;
 }
 
 void QVDZARP0230WindowController::updataPagingLayout() { paging->setPages(m_lCurrentPage, m_lLastPage); }
@@ -243,20 +168,11 @@ void QVDZARP0230WindowController::makeFileListFileData(FileData* root) const {
 }
 
 void QVDZARP0230WindowController::makeVirtualManualbackupfolderData() {
-    FileData folder;
-    folder.setFileId(kTreeVirtualManualbackupId);
-    folder.setFileName(kTreeManualBackupName);
-    folder.setFilePath("//手動バックアップ");
-    folder.setFileIdPath("//virtualSecuritySpacefolder/virtualManualbackupfolder");
-    folder.setFileKind(mynumber::kKindFolder);
-    folder.setFolderFlg('1');
-    if (m_p_cLoginData != nullptr) folder.setAccountId(m_p_cLoginData->getAccountId());
-    folder.setVirtualManualbackupfolder(true);
-    m_p_cVirtualManualbackupfolderData.copy(&folder);
+    makeVirtualManualbackupFolder(&m_p_cVirtualManualbackupfolderData);
 }
 
 void QVDZARP0230WindowController::setVirtualFolderIcon(int level) {
-    shownGeneration_->store(++listGeneration_);
+    startNewListing();
     m_iRootFlg = level == 0 ? kAreaTop : kAreaSecurity;
     QVDArrayController::Items rows;
     const auto addRow = [&](const char* name, const char* image) {
@@ -505,7 +421,7 @@ void QVDZARP0230WindowController::asyncFileList(const FileData& folder) {
 
 void QVDZARP0230WindowController::bwFileList_ProgressChanged(ListAnswer& answer) {
     if (isClosed()) return;
-    shownGeneration_->store(++listGeneration_);
+    startNewListing();
     const std::string ownLoginId = m_p_cLoginData != nullptr ? m_p_cLoginData->getLoginId() : "";
     const QPixmap placeholder = m_pa_htImageListFileList.value(QString::fromUtf8(kTreeDefaultKey));
     QVDArrayController::Items rows;
@@ -535,7 +451,7 @@ void QVDZARP0230WindowController::bwFileList_ProgressChanged(ListAnswer& answer)
     arrayController->setContent(std::move(rows));
     arrayController->clearSelection();
     const int64_t total = answer.list.getResultAllCount() > 0 ? answer.list.getResultAllCount() : answer.total;
-    m_lLastPage = total < 1 ? 1 : total / kPageSize + (total % kPageSize != 0 ? 1 : 0);
+    m_lLastPage = lastPageFor(total, kPageSize);
     updataPagingLayout();
     if (*m_p_cFileListFileData.getFileIdPath() != '\0') dispPankuzu();
     asyncFileListThumb();
@@ -563,68 +479,20 @@ void QVDZARP0230WindowController::bwFileList_RunWorkerCompleted(int code) {
 
 // ---- thumbnails ------------------------------------------------------------------------
 
-void QVDZARP0230WindowController::asyncFileListThumb() {
-    // One run at a time: a page listed while one runs keeps its placeholders.
-    if (thumbRun_ != nullptr) return;
-    std::shared_ptr<mynumber::PickerThumbRun> run =
-        mynumber::makePickerThumbRun(listedItems(), listGeneration_, shownGeneration_);
-    if (run == nullptr) return;
-    thumbRun_ = run;
-    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
-    startWorker(
-        [this, run, ids, connectSettings, clientData] {
-            mynumber::fetchPickerThumbnails(*run, connectSettings, clientData, ids.sessionId,
-                                            [this, run](const QString& fileId, const QByteArray& bytes) {
-                                                postCompletion([this, run, fileId, bytes] {
-                                                    bwEachFileListThumb_ProgressChanged(run, fileId, bytes);
-                                                });
-                                            });
-        },
-        [this, run] {
-            if (thumbRun_ == run) thumbRun_ = nullptr;
-        });
-}
-
-void QVDZARP0230WindowController::bwEachFileListThumb_ProgressChanged(
-    const std::shared_ptr<mynumber::PickerThumbRun>& run, const QString& fileId, const QByteArray& bytes) {
-    if (isClosed() || run->generation != listGeneration_) return;
-    mynumber::placePickerThumbnail(arrayController->findItem(fileId.toUtf8().constData()), bytes,
-                                   &m_pa_htImageListFileList);
-}
-
 // ---- the manual-backup folder ----------------------------------------------------------
 
 void QVDZARP0230WindowController::asyncFolders() {
     if (m_bFoldersIsBusy.exchange(true)) return;
     dispProcessingScreen(kTreeLoading, true);
-    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    struct Answer {
-        int code = kOk;
-        FileData own;
-        FileList list;
-    };
-    auto answer = std::make_shared<Answer>();
-    auto cancel = cancel_;
-    startWorker(
-        [this, ids, answer, cancel] {
-            if (*cancel) return;
-            answer->code = api::getManualbackupfolderList(&answer->own, &answer->list, m_p_cConnectSettings,
-                                                          m_p_cClientData, m_p_cLoginData, true, false);
-            if (answer->code != kOk) {
-                endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            }
-        },
-        [this, answer, cancel] {
-            m_bFoldersIsBusy = false;
-            if (isClosed()) return;
-            m_bSearch = false;
-            m_bPaging = false;
-            hideProcessingScreen();
-            showWarnings();
-            bwFolders_RunWorkerCompleted(*cancel ? kOk : answer->code, answer->own, answer->list);
-        });
+    fetchManualBackupFolders(cancel_, [this](int code, const FileData& own, const FileList& list) {
+        m_bFoldersIsBusy = false;
+        if (isClosed()) return;
+        m_bSearch = false;
+        m_bPaging = false;
+        hideProcessingScreen();
+        showWarnings();
+        bwFolders_RunWorkerCompleted(code, own, list);
+    });
 }
 
 void QVDZARP0230WindowController::bwFolders_RunWorkerCompleted(int code, const FileData& own, const FileList& list) {
@@ -636,17 +504,6 @@ void QVDZARP0230WindowController::bwFolders_RunWorkerCompleted(int code, const F
     }
     setManualBackupRecords(own, list);
     dispPankuzu();
-}
-
-void QVDZARP0230WindowController::setManualBackupRecords(const FileData& own, const FileList& list) {
-    ownManualbackupfolderData_.copy(&own);
-    ownManualbackupfolderList_.copy(&list);
-    m_p_cManualbackupfolderData = &ownManualbackupfolderData_;
-    m_p_cManualbackupfolderList = &ownManualbackupfolderList_;
-    if (ApplicationDelegate* application = applicationDelegate()) {
-        application->setManualBackupData(&ownManualbackupfolderData_);
-        application->setManualBackupList(&ownManualbackupfolderList_);
-    }
 }
 
 // ---- breadcrumb ------------------------------------------------------------------------
@@ -722,16 +579,6 @@ void QVDZARP0230WindowController::dispPankuzu() {
 }
 
 // ---- choosing --------------------------------------------------------------------------
-
-std::vector<const FileData*> QVDZARP0230WindowController::selectedFiles() const {
-    return mynumber::selectedPickerFiles(*arrayController);
-}
-
-void QVDZARP0230WindowController::btnRegistCheck() {
-    mynumber::applyRegistState(
-        mynumber::pickerRegistState(m_iRequestType, arrayController->selectedItems().size(), selectedFiles()),
-        btnRegist, &m_pa_cSelectFileList);
-}
 
 void QVDZARP0230WindowController::btnRegist_Click() {
     const std::vector<const FileData*> selected = selectedFiles();

@@ -11,9 +11,7 @@
 
 #include "core/FileData.h"
 #include "core/FileList.h"
-#include "mynumber/MyNumberChildScreens.h"
-#include "mynumber/QVDMyNumberWindowController.h"
-#include "mynumber/StoragePickerRows.h"
+#include "mynumber/QVDStoragePickerWindowController.h"
 #include "ui/QVDCommon.h"
 
 class QLabel;
@@ -41,7 +39,7 @@ class QVDPagingControls;
 // area (its top with the virtual "手動バックアップ" row, or a folder the
 // search handed over), 3 the manual-backup part. Folders come in pages of
 // 100; the rows' pictures are fetched in the background.
-class QVDZARP0230WindowController : public QVDMyNumberWindowController, public MyNumberFilePicker {
+class QVDZARP0230WindowController : public QVDStoragePickerWindowController {
     Q_OBJECT
 public:
     static constexpr int kWidth = 780;
@@ -60,17 +58,6 @@ public:
     void windowWillClose() override;
     void showSelf() override;
 
-    // ---- what the opener hands over and reads back -----------------------------
-    void setRequestType(int requestType) override { m_iRequestType = requestType; }
-    int getRequestType() const override { return m_iRequestType; }
-    void setRelationCnt(int64_t count) override { relationCnt_ = count; }
-    int64_t relationCnt() const { return relationCnt_; }
-    const FileList& getSelectFileList() const override { return m_pa_cSelectFileList; }
-    void setPZARP231_FileData(const FileData& folder) override { _pZARP231_FileData.copy(&folder); }
-    const FileData& pZARP231_FileData() const override { return _pZARP231_FileData; }
-    void setIZARP231_RootFlg(int flag) override { _iZARP231_RootFlg = flag; }
-    int iZARP231_RootFlg() const override { return _iZARP231_RootFlg; }
-
     // The display path and the display id path of the breadcrumb for a folder
     // shown in `area`: the virtual roots ("オンラインストレージ",
     // "セキュリティ領域（フォルダ）/手動バックアップ") in front of the service's path.
@@ -80,46 +67,32 @@ public:
     // ---- navigation -------------------------------------------------------------------
     // 0 the top, 1 the security area's top.
     void setVirtualFolderIcon(int level);
-    void lvFileList_MouseDoubleClick(int row);
+    void lvFileList_MouseDoubleClick(int row) override;
     void btnNaviTop_Click();
     // The breadcrumb link at `index` (0 to 4; the last shown link is the
     // folder itself and is disabled).
     void lblBreadcrumb_LinkClicked(int index);
     void gotoFileId(const std::string& fileId);
-    void showPage(int64_t page);
+    void showPage(int64_t page) override;
 
     int rootFlg() const { return m_iRootFlg; }
     const FileData& currentFolder() const { return m_p_cFileListFileData; }
     int64_t currentPage() const { return m_lCurrentPage; }
     int64_t lastPage() const { return m_lLastPage; }
-    bool isFileListBusy() const { return m_bFileListIsBusy; }
     bool isFoldersBusy() const { return m_bFoldersIsBusy; }
-    bool isThumbRunBusy() const { return thumbRun_ != nullptr; }
-    std::vector<QVDListViewItem*> listedItems() const;
 
     // ---- choosing ---------------------------------------------------------------------
-    void btnRegistCheck();
-    void btnRegist_Click();
+    void btnRegist_Click() override;
     void btnFrom_ZARP0231_Click();
-    void btnClose_Click();
+    void btnClose_Click() override;
 
     // ---- outlets ----------------------------------------------------------------------
-    QLabel* lblTitle = nullptr;
-    QLabel* lblMessage = nullptr;
-    QVDButton* btnRegist = nullptr;
     QVDButton* btnFrom_ZARP0231 = nullptr;
-    QVDButton* btnClose = nullptr;
     QVDButton* btnNaviTop = nullptr;
-    QVDPagingControls* paging = nullptr;
-    QVDCollectionView* collectionViewFileList = nullptr;
-    QVDArrayController* arrayController = nullptr;
     QLabel* lblBreadcrumbParent = nullptr;
     QWidget* flpBreadcrumb = nullptr;
     std::array<QVDImageView*, kBreadcrumbLinks> picBreadcrumb{};
     std::array<QVDLink*, kBreadcrumbLinks> lblBreadcrumb{};
-    QLabel* lblWarning1 = nullptr;
-    QLabel* lblWarning2 = nullptr;
-    QLabel* lblWarning3 = nullptr;
 
 protected:
     void buildWindow(QVDWindow* window) override;
@@ -127,8 +100,6 @@ protected:
 private:
     struct ListAnswer;
 
-    void initFileListImageList();
-    void showWarnings();
     void updataPagingLayout();
     void initPankuzu();
     void dispPankuzu();
@@ -138,47 +109,22 @@ private:
     void showSecurityTop();
     void listOnlineStorageRoot();
     void listVirtualManualbackupFolder();
-    std::vector<const FileData*> selectedFiles() const;
     bool workerFailed(int code);
-    void setManualBackupRecords(const FileData& own, const FileList& list);
 
     void asyncFileList(const FileData& folder);
     void asyncFileListWithFileId(const std::string& fileId);
     void bwFileList_ProgressChanged(ListAnswer& answer);
     void bwFileList_RunWorkerCompleted(int code);
-    void asyncFileListThumb();
-    void bwEachFileListThumb_ProgressChanged(const std::shared_ptr<mynumber::PickerThumbRun>& run,
-                                             const QString& fileId, const QByteArray& bytes);
     void asyncFolders();
     void bwFolders_RunWorkerCompleted(int code, const FileData& own, const FileList& list);
 
-    int m_iRequestType = 1;
-    int64_t relationCnt_ = 0;
-    FileData _pZARP231_FileData;
-    int _iZARP231_RootFlg = 0;
     int m_iRootFlg = kAreaTop;
     // The folder shown now, replaced on the GUI thread only.
     FileData m_p_cFileListFileData;
     FileData m_p_cVirtualManualbackupfolderData;
-    FileList m_pa_cSelectFileList;
-    QHash<QString, QPixmap> m_pa_htImageListFileList;
     int64_t m_lCurrentPage = 1;
     int64_t m_lLastPage = 1;
-    bool m_bSearch = false;
-    bool m_bPaging = false;
-    // The manual-backup folder record and list fetched here (the window's
-    // records point at them once fetched).
-    FileData ownManualbackupfolderData_;
-    FileList ownManualbackupfolderList_;
-
-    // Which page is shown: every listing gets a new number, and a picture
-    // fetched for an older one is dropped.
-    uint64_t listGeneration_ = 0;
-    std::shared_ptr<std::atomic<uint64_t>> shownGeneration_ = std::make_shared<std::atomic<uint64_t>>(0);
-    std::atomic<bool> m_bFileListIsBusy{false};
     std::atomic<bool> m_bFoldersIsBusy{false};
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    std::shared_ptr<mynumber::PickerThumbRun> thumbRun_;
 };
 
 }  // namespace tenmori

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRect>
 #include <QScrollBar>
 
 #include "api/ApiRootFolders.h"
@@ -21,6 +22,7 @@
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/ItemThumbnail.h"
+#include "ui/Paging.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
@@ -44,23 +46,9 @@ constexpr const char* kSecurityFolder = "securityFolder";
 constexpr const char* kSyncFolder = "syncFolder";
 constexpr const char* kDefaultKey = "default";
 
-struct RequestTexts {
-    const char* title;
-    const char* message;
-    const char* keywordHint;
-    const char* regist;
-    const char* registHover;
-    const char* registInvalid;
-};
-constexpr RequestTexts kPictureTexts{"ファイル登録",     "登録したいファイルを選択してください。",
-                                     "ファイル名を入力", "imgBtnRgtSelFl",
-                                     "imgBtnRgtSelFlOv", "imgBtnRgtSelFlIvd"};
-constexpr RequestTexts kRelatedTexts{"ファイル/フォルダ登録",
-                                     "登録したいファイル/フォルダを選択してください。",
-                                     "ファイル名またはフォルダ名を入力",
-                                     "imgBtnRgtSelFlFd",
-                                     "imgBtnRgtSelFlFdOv",
-                                     "imgBtnRgtSelFlFdIvd"};
+// The keyword field's hint for a picture's and for related files' choice.
+constexpr const char* kPictureKeywordHint = "ファイル名を入力";
+constexpr const char* kRelatedKeywordHint = "ファイル名またはフォルダ名を入力";
 
 // The search texts lose the ASCII spaces at both ends, nothing else.
 QString trimAsciiSpaces(const QString& text) {
@@ -88,30 +76,18 @@ struct QVDZARP0231WindowController::ListAnswer {
     int64_t total = 0;
 };
 
-QVDZARP0231WindowController::QVDZARP0231WindowController(QObject* parent)
-    : QVDMyNumberWindowController(parent), cancel_(std::make_shared<std::atomic<bool>>(false)) {
-    m_iFormGroup = 1;
-}
+QVDZARP0231WindowController::QVDZARP0231WindowController(QObject* parent) : QVDStoragePickerWindowController(parent) {}
 
-QVDZARP0231WindowController::~QVDZARP0231WindowController() {
-    cancel_->store(true);
-    if (thumbRun_ != nullptr) thumbRun_->cancel = true;
-}
+QVDZARP0231WindowController::~QVDZARP0231WindowController() = default;
 
 // ---- window ------------------------------------------------------------------------
 
 void QVDZARP0231WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    const QFont bold = layoutFont(QStringLiteral("Lucida Grande"), 14, true);
     const QFont plain = layoutFont(QStringLiteral("Lucida Grande"), 12, false);
 
-    lblTitle = new QLabel(window);
-    lblTitle->setFont(bold);
-    lblTitle->setGeometry(20, 12, 500, 24);
-    lblMessage = new QLabel(window);
-    lblMessage->setFont(plain);
-    lblMessage->setGeometry(20, 40, 600, 20);
+    buildPickerHeading(window);
 
     auto* sourceTitle = new QLabel(QStringLiteral("検索対象"), window);
     sourceTitle->setFont(plain);
@@ -159,27 +135,8 @@ void QVDZARP0231WindowController::buildWindow(QVDWindow* window) {
                                           QStringLiteral("検索"));
     btnSearch->setGeometry(640, 212, 120, 28);
 
-    collectionViewFileList = new QVDCollectionView(window);
-    collectionViewFileList->setGeometry(20, 250, 740, 260);
-    arrayController = new QVDArrayController(window);
-    collectionViewFileList->setArrayController(arrayController);
-    paging = new QVDPagingControls(window);
-    paging->setGeometry(560, 516, QVDPagingControls::kWidth, QVDPagingControls::kHeight);
-
-    QLabel* notes[3] = {};
-    mynumber::addPickerNotes(window, 542, notes);
-    lblWarning1 = notes[0];
-    lblWarning2 = notes[1];
-    lblWarning3 = notes[2];
-
-    btnFrom_ZARP0230 = mynumber::makeImageButton(window, QRectF(), "imgBtnSelBkFlLs", nullptr, "imgBtnSelBkFlLsOv",
-                                                 QStringLiteral("フォルダから選択"));
-    btnFrom_ZARP0230->setGeometry(20, 602, 170, 26);
-    btnRegist = mynumber::makeImageButton(window, QRectF(), kRelatedTexts.regist, kRelatedTexts.registInvalid,
-                                          kRelatedTexts.registHover, QStringLiteral("登録"));
-    btnRegist->setGeometry(610, 600, 150, 28);
-    btnClose = mynumber::makeImageButton(window, QRectF(), "imgBtnClSm", nullptr, "imgBtnClSmOv");
-    btnClose->setGeometry(kWidth - 36, 12, 24, 24);
+    btnFrom_ZARP0230 = buildPickerRows(window, QRect(20, 250, 740, 260), 542, "imgBtnSelBkFlLs", "imgBtnSelBkFlLsOv",
+                                       QStringLiteral("フォルダから選択"));
 
     connect(rdoOnlineStorage, &QRadioButton::clicked, this, [this] { rdoOnlineStorage_CheckedChanged(); });
     connect(rdoSecurityFolder, &QRadioButton::clicked, this, [this] { rdoSecurityFolder_CheckedChanged(); });
@@ -194,35 +151,17 @@ void QVDZARP0231WindowController::buildWindow(QVDWindow* window) {
         connect(box, &QComboBox::activated, this, [this] { chkSearchButtonState(); });
     }
     connect(btnSearch, &QVDButton::clicked, this, [this] { btnSearch_Click(); });
-    connect(btnRegist, &QVDButton::clicked, this, [this] { btnRegist_Click(); });
-    connect(btnClose, &QVDButton::clicked, this, [this] { btnClose_Click(); });
     connect(btnFrom_ZARP0230, &QVDButton::clicked, this, [this] { btnFrom_ZARP0230_Click(); });
     connect(btnDispToZARP0232, &QVDButton::clicked, this, [this] { btnDispToZARP0232_Click(); });
-    connect(collectionViewFileList, &QVDCollectionView::collectionViewSelectionDidChange, this,
-            [this] { btnRegistCheck(); });
-    connect(collectionViewFileList, &QVDCollectionView::collectionItemViewClick, this, [this] { btnRegistCheck(); });
-    connect(collectionViewFileList, &QVDCollectionView::collectionItemViewDoubleClick, this,
-            [this](QVDItemView* view) { lvFileList_MouseDoubleClick(collectionViewFileList->indexOfItemView(view)); });
-    paging->setPageHandler([this](int64_t page, bool typed) {
-        if (m_bSearch || m_bPaging || m_bFileListIsBusy) return;
-        if (!typed) m_bPaging = true;
-        showPage(page);
-    });
 }
 
 void QVDZARP0231WindowController::windowDidLoad() {
     QVDMyNumberWindowController::windowDidLoad();
     setPatternBackground(window(), "bgForm.png");
-    const RequestTexts& texts = m_iRequestType == mynumber::kPickImage ? kPictureTexts : kRelatedTexts;
-    lblTitle->setText(QString::fromUtf8(texts.title));
-    lblMessage->setText(QString::fromUtf8(texts.message));
-    txtSearchKey->setPlaceholderText(QString::fromUtf8(texts.keywordHint));
-    btnRegist->setNormalImage(imageNamed(texts.regist));
-    btnRegist->setHoverImage(imageNamed(texts.registHover));
-    btnRegist->setInvalidImage(imageNamed(texts.registInvalid));
-    btnRegist->setImage(btnRegist->getNormalImage());
+    applyRequestTexts();
+    txtSearchKey->setPlaceholderText(
+        QString::fromUtf8(m_iRequestType == mynumber::kPickImage ? kPictureKeywordHint : kRelatedKeywordHint));
     if (m_iRequestType != mynumber::kPickImage) rdoSyncFolder->setEnabled(false);
-    btnRegist->setEnabled(false);
     showWarnings();
     cmbSyncFolder->hide();
     initDateComboBox();
@@ -247,22 +186,11 @@ void QVDZARP0231WindowController::showSelf() {
     }
 }
 
-void QVDZARP0231WindowController::windowWillClose() {
-    cancel_->store(true);
-    if (thumbRun_ != nullptr) thumbRun_->cancel = true;
-    QVDMyNumberWindowController::windowWillClose();
-}
-
 void QVDZARP0231WindowController::hideOverlay() {
     hideProcessingScreen();
     // The overlay brings every control back: the source's own stay as they were.
     cmbSyncFolder->setVisible(rdoSyncFolder->isChecked());
     showWarnings();
-}
-
-void QVDZARP0231WindowController::showWarnings() {
-    const bool shown = m_iRequestType == mynumber::kPickImage;
-    for (QLabel* warning : {lblWarning1, lblWarning2, lblWarning3}) warning->setVisible(shown);
 }
 
 void QVDZARP0231WindowController::initDateComboBox() {
@@ -289,8 +217,6 @@ void QVDZARP0231WindowController::initDateComboBox() {
         box->setCurrentIndex(0);
     }
 }
-
-void QVDZARP0231WindowController::initFileListImageList() { m_pa_htImageListFileList = mynumber::pickerIconSet(); }
 
 // ---- the search form kept across the tag choice -----------------------------------
 
@@ -559,33 +485,9 @@ void QVDZARP0231WindowController::asyncFolders() {
     if (m_bFoldersIsBusy.exchange(true)) return;
     dispProcessingScreen(kLoading, true);
     arrayController->removeAllItems();
-    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    struct Answer {
-        int code = kOk;
-        FileData own;
-        FileList list;
-    };
-    auto answer = std::make_shared<Answer>();
-    startWorker(
-        [this, ids, answer] {
-            answer->code = api::getManualbackupfolderList(&answer->own, &answer->list, m_p_cConnectSettings,
-                                                          m_p_cClientData, m_p_cLoginData, true, false);
-            if (answer->code != kOk) {
-                endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            }
-        },
-        [this, answer] { bwFolders_RunWorkerCompleted(answer->code, answer->own, answer->list); });
-}
-
-void QVDZARP0231WindowController::setManualBackupRecords(const FileData& own, const FileList& list) {
-    ownManualbackupfolderData_.copy(&own);
-    ownManualbackupfolderList_.copy(&list);
-    m_p_cManualbackupfolderData = &ownManualbackupfolderData_;
-    m_p_cManualbackupfolderList = &ownManualbackupfolderList_;
-    if (ApplicationDelegate* application = applicationDelegate()) {
-        application->setManualBackupData(&ownManualbackupfolderData_);
-        application->setManualBackupList(&ownManualbackupfolderList_);
-    }
+    fetchManualBackupFolders(cancel_, [this](int code, const FileData& own, const FileList& list) {
+        bwFolders_RunWorkerCompleted(code, own, list);
+    });
 }
 
 void QVDZARP0231WindowController::bwFolders_RunWorkerCompleted(int code, const FileData& own, const FileList& list) {
@@ -610,14 +512,7 @@ void QVDZARP0231WindowController::bwFolders_RunWorkerCompleted(int code, const F
 
 void QVDZARP0231WindowController::listVirtualManualbackupFolder() {
     FileData virtualFolder;
-    virtualFolder.setFileId(kVirtualManualbackupId);
-    virtualFolder.setFileName("手動バックアップ");
-    virtualFolder.setFilePath("//手動バックアップ");
-    virtualFolder.setFileIdPath("//virtualSecuritySpacefolder/virtualManualbackupfolder");
-    virtualFolder.setFileKind(mynumber::kKindFolder);
-    virtualFolder.setFolderFlg('1');
-    if (m_p_cLoginData != nullptr) virtualFolder.setAccountId(m_p_cLoginData->getAccountId());
-    virtualFolder.setVirtualManualbackupfolder(true);
+    makeVirtualManualbackupFolder(&virtualFolder);
     asyncFileList(virtualFolder);
 }
 
@@ -686,7 +581,7 @@ void QVDZARP0231WindowController::asyncFileList(const FileData& folder) {
     if (m_bFileListIsBusy.exchange(true)) return;
     dispProcessingScreen(kLoading, true);
     arrayController->removeAllItems();
-    shownGeneration_->store(++listGeneration_);
+    startNewListing();
     m_p_cFileListFileData.copy(&folder);
     std::string folderId = folder.getFileId();
     if (folderId == kVirtualManualbackupId && m_p_cManualbackupfolderList != nullptr && m_p_cLoginData != nullptr) {
@@ -752,7 +647,7 @@ void QVDZARP0231WindowController::bwFileList_ProgressChanged(ListAnswer& answer)
     arrayController->setContent(std::move(items));
     arrayController->clearSelection();
     const int64_t total = answer.list.getResultAllCount() > 0 ? answer.list.getResultAllCount() : answer.total;
-    m_lLastPage = total < 1 ? 1 : total / kPageSize + (total % kPageSize != 0 ? 1 : 0);
+    m_lLastPage = lastPageFor(total, kPageSize);
     updatePaging();
     asyncFileListThumb();
 }
@@ -774,12 +669,6 @@ void QVDZARP0231WindowController::bwFileList_RunWorkerCompleted(int code) {
     workerFailed(code);
 }
 
-std::vector<QVDListViewItem*> QVDZARP0231WindowController::listedItems() const {
-    std::vector<QVDListViewItem*> items;
-    for (int row = 0; row < arrayController->count(); ++row) items.push_back(arrayController->itemAt(row));
-    return items;
-}
-
 void QVDZARP0231WindowController::resetPaging() {
     m_lCurrentPage = 1;
     m_lLastPage = 1;
@@ -790,48 +679,7 @@ void QVDZARP0231WindowController::updatePaging() { paging->setPages(m_lCurrentPa
 
 // ---- thumbnails ------------------------------------------------------------------------
 
-void QVDZARP0231WindowController::asyncFileListThumb() {
-    // One run at a time: a list shown while one runs keeps its placeholders.
-    if (thumbRun_ != nullptr) return;
-    std::shared_ptr<mynumber::PickerThumbRun> run =
-        mynumber::makePickerThumbRun(listedItems(), listGeneration_, shownGeneration_);
-    if (run == nullptr) return;
-    thumbRun_ = run;
-    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
-    startWorker(
-        [this, run, ids, connectSettings, clientData] {
-            mynumber::fetchPickerThumbnails(*run, connectSettings, clientData, ids.sessionId,
-                                            [this, run](const QString& fileId, const QByteArray& bytes) {
-                                                postCompletion([this, run, fileId, bytes] {
-                                                    bwEachFileListThumb_ProgressChanged(run, fileId, bytes);
-                                                });
-                                            });
-        },
-        [this, run] {
-            if (thumbRun_ == run) thumbRun_ = nullptr;
-        });
-}
-
-void QVDZARP0231WindowController::bwEachFileListThumb_ProgressChanged(
-    const std::shared_ptr<mynumber::PickerThumbRun>& run, const QString& fileId, const QByteArray& bytes) {
-    if (isClosed() || run->generation != listGeneration_) return;
-    mynumber::placePickerThumbnail(arrayController->findItem(fileId.toUtf8().constData()), bytes,
-                                   &m_pa_htImageListFileList);
-}
-
 // ---- choosing --------------------------------------------------------------------------
-
-std::vector<const FileData*> QVDZARP0231WindowController::selectedFiles() const {
-    return mynumber::selectedPickerFiles(*arrayController);
-}
-
-void QVDZARP0231WindowController::btnRegistCheck() {
-    mynumber::applyRegistState(
-        mynumber::pickerRegistState(m_iRequestType, arrayController->selectedItems().size(), selectedFiles()),
-        btnRegist, &m_pa_cSelectFileList);
-}
 
 void QVDZARP0231WindowController::btnRegist_Click() {
     const std::vector<const FileData*> selected = selectedFiles();

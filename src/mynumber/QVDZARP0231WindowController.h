@@ -14,8 +14,7 @@
 #include "core/FileList.h"
 #include "core/TagList.h"
 #include "mynumber/MyNumberChildScreens.h"
-#include "mynumber/QVDMyNumberWindowController.h"
-#include "mynumber/StoragePickerRows.h"
+#include "mynumber/QVDStoragePickerWindowController.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,34 +42,21 @@ struct SessionIds;
 // Lists come in pages of 100; the pictures of a listed page are fetched at
 // most the account's parallel-transfer count at a time, and a picture that
 // arrives for a page no longer shown is dropped.
-class QVDZARP0231WindowController : public QVDMyNumberWindowController,
-                                    public MyNumberFilePicker,
-                                    public MyNumberSearchPicker {
+class QVDZARP0231WindowController : public QVDStoragePickerWindowController, public MyNumberSearchPicker {
     Q_OBJECT
 public:
     static constexpr int kWidth = 780;
     static constexpr int kHeight = 640;
     static constexpr int kPageSize = 100;
     static constexpr int kFirstYear = 2013;
-    static constexpr const char* kVirtualManualbackupId = "virtualManualbackupfolder";
 
     explicit QVDZARP0231WindowController(QObject* parent = nullptr);
     ~QVDZARP0231WindowController() override;
 
     void windowDidLoad() override;
-    void windowWillClose() override;
     void showSelf() override;
 
     // ---- what the opener hands over and reads back -----------------------------
-    void setRequestType(int requestType) override { m_iRequestType = requestType; }
-    int getRequestType() const override { return m_iRequestType; }
-    void setRelationCnt(int64_t count) override { relationCnt_ = count; }
-    int64_t relationCnt() const { return relationCnt_; }
-    const FileList& getSelectFileList() const override { return m_pa_cSelectFileList; }
-    void setPZARP231_FileData(const FileData& folder) override { _pZARP231_FileData.copy(&folder); }
-    const FileData& pZARP231_FileData() const override { return _pZARP231_FileData; }
-    void setIZARP231_RootFlg(int flag) override { _iZARP231_RootFlg = flag; }
-    int iZARP231_RootFlg() const override { return _iZARP231_RootFlg; }
     void setSelectTag(const QString& tags) override { selectTag_ = tags; }
     void setSearchParam(const QVariantMap& param) override { searchParam_ = param; }
     QVariantMap searchParam() const override { return searchParam_; }
@@ -91,27 +77,18 @@ public:
     void btnSearch_Click();
     // 1 when the dates were refused (the message was shown).
     int checkInputValue();
-    bool isFileListBusy() const { return m_bFileListIsBusy; }
-    bool isThumbRunBusy() const { return thumbRun_ != nullptr; }
     int64_t currentPage() const { return m_lCurrentPage; }
     int64_t lastPage() const { return m_lLastPage; }
-    // The entries listed now.
-    std::vector<QVDListViewItem*> listedItems() const;
-    void showPage(int64_t page);
+    void showPage(int64_t page) override;
 
     // ---- choosing -------------------------------------------------------------------
-    void btnRegistCheck();
-    void btnRegist_Click();
-    void lvFileList_MouseDoubleClick(int row);
+    void btnRegist_Click() override;
+    void lvFileList_MouseDoubleClick(int row) override;
     void btnFrom_ZARP0230_Click();
     void btnDispToZARP0232_Click();
-    void btnClose_Click();
+    void btnClose_Click() override;
 
     // ---- outlets --------------------------------------------------------------------
-    QLabel* lblTitle = nullptr;
-    QLabel* lblMessage = nullptr;
-    QVDButton* btnRegist = nullptr;
-    QVDButton* btnClose = nullptr;
     QVDButton* btnFrom_ZARP0230 = nullptr;
     QVDButton* btnDispToZARP0232 = nullptr;
     QVDButton* btnSearch = nullptr;
@@ -130,12 +107,6 @@ public:
     QComboBox* cmbUpdateDateToYear = nullptr;
     QComboBox* cmbUpdateDateToMonth = nullptr;
     QComboBox* cmbUpdateDateToDay = nullptr;
-    QVDCollectionView* collectionViewFileList = nullptr;
-    QVDArrayController* arrayController = nullptr;
-    QVDPagingControls* paging = nullptr;
-    QLabel* lblWarning1 = nullptr;
-    QLabel* lblWarning2 = nullptr;
-    QLabel* lblWarning3 = nullptr;
 
 protected:
     void buildWindow(QVDWindow* window) override;
@@ -147,12 +118,9 @@ private:
     void restoreSearchParam();
     QVariantMap makeSearchParam() const;
     void setSource(QRadioButton* source);
-    void showWarnings();
     void hideOverlay();
-    std::vector<const FileData*> selectedFiles() const;
     void updatePaging();
     void resetPaging();
-    void initFileListImageList();
 
     void asyncSyncFolder();
     void bwSyncFolder_RunWorkerCompleted(int code, const FileData& root);
@@ -163,52 +131,28 @@ private:
     void asyncFileList(const FileData& folder);
     void bwFileList_ProgressChanged(ListAnswer& answer);
     void bwFileList_RunWorkerCompleted(int code);
-    void asyncFileListThumb();
-    void bwEachFileListThumb_ProgressChanged(const std::shared_ptr<mynumber::PickerThumbRun>& run,
-                                             const QString& fileId, const QByteArray& bytes);
     // Ends the session when a worker met its end, once; true when closing.
     bool workerFailed(int code);
-    void setManualBackupRecords(const FileData& own, const FileList& list);
     void listVirtualManualbackupFolder();
 
-    int m_iRequestType = 1;
-    int64_t relationCnt_ = 0;
     QString selectTag_;
     QVariantMap searchParam_;
     TagList p_cTagList;
-    FileList m_pa_cSelectFileList;
-    FileData _pZARP231_FileData;
-    int _iZARP231_RootFlg = 0;
 
     QStringList m_p_cSyncOwnerMemberFolderNameList;
     QStringList m_p_cSyncOwnerMemberFolderIdList;
-    // The manual-backup folder record and list fetched here (the window's
-    // records point at them once fetched).
-    FileData ownManualbackupfolderData_;
-    FileList ownManualbackupfolderList_;
-
     FileData m_p_cFileListFileData;
     int64_t m_lCurrentPage = 1;
     int64_t m_lLastPage = 1;
-    bool m_bSearch = false;
-    bool m_bPaging = false;
     std::string m_p_cSearchKey;
     std::string m_p_cSearchTag;
     std::string m_p_cSearchFrom;
     std::string m_p_cSearchTo;
     std::string m_p_cSearchTargetFolder;
-    QHash<QString, QPixmap> m_pa_htImageListFileList;
-    // Which list is shown: every new list gets a new number, and a picture
-    // fetched for an older one is dropped.
-    uint64_t listGeneration_ = 0;
-    std::shared_ptr<std::atomic<uint64_t>> shownGeneration_ = std::make_shared<std::atomic<uint64_t>>(0);
 
     std::atomic<bool> m_bSyncFolderIsBusy{false};
     std::atomic<bool> m_bGetSyncOwnerMemberFolderListIsBusy{false};
     std::atomic<bool> m_bFoldersIsBusy{false};
-    std::atomic<bool> m_bFileListIsBusy{false};
-    std::shared_ptr<std::atomic<bool>> cancel_;
-    std::shared_ptr<mynumber::PickerThumbRun> thumbRun_;
     bool sessionEnded_ = false;
 };
 
