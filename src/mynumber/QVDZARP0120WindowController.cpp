@@ -75,11 +75,9 @@ void QVDZARP0120WindowController::buildWindow(QVDWindow* window) {
     cmbMyNumberDateToMonth = form_->to[1];
     cmbMyNumberDateToDay = form_->to[2];
 
-    btnBack = mynumber::makeImageButton(window, QRectF(20, 14, 110, 30), "imgButtonBack", nullptr, "imgButtonBackOver",
-                                        QStringLiteral("戻る"));
-    btnBack->setTitleColor(QColor(64, 64, 64));
-    btnNext = mynumber::makeImageButton(window, QRectF(kWidth - 20 - 110, 14, 110, 30), "imgButtonNext",
-                                        "imgButtonNext2", "imgButtonNextOver", QStringLiteral("次へ"));
+    const RequestInputForm::BackNext buttons = RequestInputForm::addBackNext(window, kWidth);
+    btnBack = buttons.back;
+    btnNext = buttons.next;
 
     connect(btnTargetSelect, &QVDButton::clicked, this, [this] { btnTargetSelect_Click(); });
     connect(btnBack, &QVDButton::clicked, this, [this] { btnBack_Click(); });

@@ -26,10 +26,6 @@
 
 namespace tenmori {
 
-struct QVDZARP0130WindowController::Answer {
-    MyNumberRequestDetailList list;
-};
-
 QVDZARP0130WindowController::QVDZARP0130WindowController(QObject* parent) : QVDMyNumberWindowController(parent) {
     m_iFormGroup = 1;
 }
@@ -69,11 +65,9 @@ void QVDZARP0130WindowController::buildWindow(QVDWindow* window) {
     txtDispPurpose->setGeometry(0, 0, RequestInputForm::kBlockWidth, 200);
     txtDispPurpose->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(255, 255, 240); }"));
 
-    btnBack = mynumber::makeImageButton(window, QRectF(20, 14, 110, 30), "imgButtonBack", nullptr, "imgButtonBackOver",
-                                        QStringLiteral("戻る"));
-    btnBack->setTitleColor(QColor(64, 64, 64));
-    btnNext = mynumber::makeImageButton(window, QRectF(kWidth - 20 - 110, 14, 110, 30), "imgButtonNext",
-                                        "imgButtonNext2", "imgButtonNextOver", QStringLiteral("次へ"));
+    const RequestInputForm::BackNext buttons = RequestInputForm::addBackNext(window, kWidth);
+    btnBack = buttons.back;
+    btnNext = buttons.next;
 
     connect(btnTargetSelect, &QVDButton::clicked, this, [this] { btnTargetSelect_Click(); });
     connect(btnDispPurpose, &QVDButton::clicked, this, [this] { btnDispPurpose_Click(); });
@@ -108,32 +102,14 @@ void QVDZARP0130WindowController::showSelf() {
 // ---- loading --------------------------------------------------------------------------
 
 void QVDZARP0130WindowController::asyncMyNumberRequestDetailList() {
-    if (m_bGetMyNumberRequestDetailListIsBusy) return;
-    dispProcessingScreen("取得中", true);
-    m_bGetMyNumberRequestDetailListIsBusy = true;
-    m_iGetMyNumberRequestDetailListErrorCode = kOk;
-    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    auto answer = std::make_shared<Answer>();
-    startWorker([this, requestId = m_sRequestId, ids,
-                 answer] { bwMyNumberRequestDetailList_DoWork(requestId, ids, answer.get()); },
-                [this, answer] { bwMyNumberRequestDetailList_RunWorkerCompleted(*answer); });
+    detailLoad_.start(*this, m_sRequestId, "", [this](int code, const MyNumberRequestDetailList& list) {
+        bwMyNumberRequestDetailList_RunWorkerCompleted(code, list);
+    });
 }
 
-void QVDZARP0130WindowController::bwMyNumberRequestDetailList_DoWork(const std::string& requestId,
-                                                                     const SessionIds& ids, Answer* answer) {
-    // Limit 0: every target of the request at once.
-    const int code =
-        api::getMyNumberRequestDetailList(&answer->list, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                                          requestId.c_str(), 0, 0, nullptr, nullptr, "");
-    endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-    m_iGetMyNumberRequestDetailListErrorCode = code;
-}
-
-void QVDZARP0130WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted(Answer& answer) {
-    const int code = m_iGetMyNumberRequestDetailListErrorCode;
-    if (code == kOk) dispScreen(answer.list);
-    m_bGetMyNumberRequestDetailListIsBusy = false;
-    m_iGetMyNumberRequestDetailListErrorCode = kOk;
+void QVDZARP0130WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted(
+    int code, const MyNumberRequestDetailList& list) {
+    if (code == kOk) dispScreen(list);
     chkNextButtonState();
     hideProcessingScreen();
     if (code == kOk) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "mynumber/QVDMyNumberWindowController.h"
+#include "mynumber/RequestDetailLoad.h"
 #include "mynumber/RequestPeriod.h"
 
 class QComboBox;
@@ -59,7 +60,7 @@ public:
     void openZARP0131Window();
 
     void asyncMyNumberRequestDetailList();
-    bool isMyNumberRequestDetailListBusy() const { return m_bGetMyNumberRequestDetailListIsBusy; }
+    bool isMyNumberRequestDetailListBusy() const { return detailLoad_.isBusy(); }
 
     // ---- state read by tests and the working day ------------------------------------
     const RequestTargetTable& targetTable() const { return *targets_; }
@@ -86,9 +87,7 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
-    struct Answer;
-    void bwMyNumberRequestDetailList_DoWork(const std::string& requestId, const SessionIds& ids, Answer* answer);
-    void bwMyNumberRequestDetailList_RunWorkerCompleted(Answer& answer);
+    void bwMyNumberRequestDetailList_RunWorkerCompleted(int code, const MyNumberRequestDetailList& list);
     void dispScreen(const MyNumberRequestDetailList& list);
     void dispRequestList();
     void closedZARP0250Window();
@@ -98,8 +97,7 @@ private:
     RequestTargetTable* targets_ = nullptr;
     ScreenSlot m_p_cZARP0250Window;
     ScreenSlot m_p_cZARP0131Window;
-    std::atomic<bool> m_bGetMyNumberRequestDetailListIsBusy{false};
-    std::atomic<int> m_iGetMyNumberRequestDetailListErrorCode{0};
+    RequestDetailLoad detailLoad_;
     request_period::LoadedRequest loaded_;
     bool m_bStartEditable = false;
     // Every control number ever put on the list; while it holds one the

@@ -14,10 +14,6 @@ constexpr const char* kUnansweredFilter = "0";
 
 }  // namespace
 
-struct QVDZARP0140WindowController::Answer {
-    MyNumberRequestDetailList list;
-};
-
 QVDZARP0140WindowController::QVDZARP0140WindowController(QObject* parent) : RequestSummaryScreen(parent) {}
 
 QVDZARP0140WindowController::~QVDZARP0140WindowController() = default;
@@ -37,32 +33,15 @@ void QVDZARP0140WindowController::btnBack_Click() { closeSelf(true, getTransitio
 // ---- loading --------------------------------------------------------------------------
 
 void QVDZARP0140WindowController::asyncMyNumberRequestDetailList() {
-    if (m_bGetMyNumberRequestDetailListIsBusy) return;
-    dispProcessingScreen("取得中", true);
-    m_bGetMyNumberRequestDetailListIsBusy = true;
-    m_iGetMyNumberRequestDetailListErrorCode = kOk;
-    const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    auto answer = std::make_shared<Answer>();
-    startWorker([this, requestId = m_sRequestId, ids,
-                 answer] { bwMyNumberRequestDetailList_DoWork(requestId, ids, answer.get()); },
-                [this, answer] { bwMyNumberRequestDetailList_RunWorkerCompleted(*answer); });
+    // Only the targets that have not answered yet.
+    detailLoad_.start(*this, m_sRequestId, kUnansweredFilter, [this](int code, const MyNumberRequestDetailList& list) {
+        bwMyNumberRequestDetailList_RunWorkerCompleted(code, list);
+    });
 }
 
-void QVDZARP0140WindowController::bwMyNumberRequestDetailList_DoWork(const std::string& requestId,
-                                                                     const SessionIds& ids, Answer* answer) {
-    // Limit 0: every unanswered target at once.
-    const int code =
-        api::getMyNumberRequestDetailList(&answer->list, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                                          requestId.c_str(), 0, 0, nullptr, nullptr, kUnansweredFilter);
-    endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-    m_iGetMyNumberRequestDetailListErrorCode = code;
-}
-
-void QVDZARP0140WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted(Answer& answer) {
-    const int code = m_iGetMyNumberRequestDetailListErrorCode;
-    if (code == kOk) dispScreen(answer.list);
-    m_bGetMyNumberRequestDetailListIsBusy = false;
-    m_iGetMyNumberRequestDetailListErrorCode = kOk;
+void QVDZARP0140WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted(
+    int code, const MyNumberRequestDetailList& list) {
+    if (code == kOk) dispScreen(list);
     hideProcessingScreen();
     // The list shows and the whole purpose is hidden after every load.
     showTargetList();

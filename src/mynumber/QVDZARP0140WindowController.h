@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "mynumber/RequestDetailLoad.h"
 #include "mynumber/RequestSummaryScreen.h"
 
 namespace tenmori {
@@ -28,7 +29,7 @@ public:
     void openZARP0141Window();
 
     void asyncMyNumberRequestDetailList();
-    bool isMyNumberRequestDetailListBusy() const { return m_bGetMyNumberRequestDetailListIsBusy; }
+    bool isMyNumberRequestDetailListBusy() const { return detailLoad_.isBusy(); }
 
 protected:
     void buildWindow(QVDWindow* window) override;
@@ -36,15 +37,12 @@ protected:
     void requestSucceeded() override;
 
 private:
-    struct Answer;
-    void bwMyNumberRequestDetailList_DoWork(const std::string& requestId, const SessionIds& ids, Answer* answer);
-    void bwMyNumberRequestDetailList_RunWorkerCompleted(Answer& answer);
+    void bwMyNumberRequestDetailList_RunWorkerCompleted(int code, const MyNumberRequestDetailList& list);
     void dispScreen(const MyNumberRequestDetailList& list);
     void closedZARP0141Window();
 
     ScreenSlot m_p_cZARP0141Window;
-    std::atomic<bool> m_bGetMyNumberRequestDetailListIsBusy{false};
-    std::atomic<int> m_iGetMyNumberRequestDetailListErrorCode{0};
+    RequestDetailLoad detailLoad_;
 };
 
 }  // namespace tenmori

@@ -37,6 +37,16 @@ RequestInputForm::RequestInputForm(QWidget* window, const QRectF& frame) {
     form->setAutoFillBackground(false);
 }
 
+RequestInputForm::BackNext RequestInputForm::addBackNext(QWidget* window, int windowWidth) {
+    BackNext buttons;
+    buttons.back = mynumber::makeImageButton(window, QRectF(20, 14, 110, 30), "imgButtonBack", nullptr,
+                                             "imgButtonBackOver", QStringLiteral("戻る"));
+    buttons.back->setTitleColor(QColor(64, 64, 64));
+    buttons.next = mynumber::makeImageButton(window, QRectF(windowWidth - 20 - 110, 14, 110, 30), "imgButtonNext",
+                                             "imgButtonNext2", "imgButtonNextOver", QStringLiteral("次へ"));
+    return buttons;
+}
+
 QWidget* RequestInputForm::addBlock(int height, const char* caption) {
     auto* block = new QWidget(form);
     block->resize(kBlockWidth, height);

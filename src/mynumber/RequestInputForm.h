@@ -26,6 +26,14 @@ public:
 
     RequestInputForm(QWidget* window, const QRectF& frame);
 
+    // The screen's Back (left) and Next (right) buttons below the form of a
+    // window `windowWidth` wide; Next starts enabled.
+    struct BackNext {
+        QVDButton* back = nullptr;
+        QVDButton* next = nullptr;
+    };
+    static BackNext addBackNext(QWidget* window, int windowWidth);
+
     // A block of `height` with its caption (may be null) at the left.
     QWidget* addBlock(int height, const char* caption);
     // The standard blocks after the screen's own.
