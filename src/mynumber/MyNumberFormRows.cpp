@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRectF>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "mynumber/MyNumberViews.h"
@@ -62,6 +64,36 @@ QVDButton* makeFlowButton(const char* normal, const char* invalid, const char* h
     QVDButton* button = makeImageButton(nullptr, QRectF(0, 0, width, height), normal, invalid, hover, title);
     button->setFixedSize(width, height);
     return button;
+}
+
+ScrolledForm makeScrolledForm(QWidget* window, const QString& heading, int rowSpacing) {
+    ScrolledForm frame;
+    frame.outer = new QVBoxLayout(window);
+    frame.outer->setContentsMargins(20, 16, 20, 14);
+    frame.outer->setSpacing(10);
+    auto* title = new QLabel(heading);
+    title->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14, true));
+    frame.outer->addWidget(title);
+    frame.scroll = new QScrollArea;
+    frame.scroll->setWidgetResizable(true);
+    frame.scroll->setFrameShape(QFrame::NoFrame);
+    frame.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame.form = new QWidget;
+    frame.form->setObjectName(QStringLiteral("inputForm"));
+    frame.rows = new QVBoxLayout(frame.form);
+    frame.rows->setContentsMargins(0, 0, 12, 0);
+    frame.rows->setSpacing(rowSpacing);
+    frame.scroll->setWidget(frame.form);
+    frame.outer->addWidget(frame.scroll, 1);
+    return frame;
+}
+
+void addButtonRow(QVBoxLayout* outer, QWidget* left, QWidget* right) {
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(left);
+    bottom->addStretch(1);
+    bottom->addWidget(right);
+    outer->addLayout(bottom);
 }
 
 QString chosenComboText(const QVDComboBox* box) { return box->currentIndex() < 1 ? QString() : box->currentText(); }

@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace tenmori {
@@ -27,6 +29,19 @@ QWidget* makeFormRow(QWidget* title, std::initializer_list<QWidget*> controls);
 // A picture button of a fixed size for a laid-out form.
 QVDButton* makeFlowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
                           const QString& title = QString());
+
+// A form screen's frame, top to bottom: the bold heading, the form in a
+// scroll area (rows `rowSpacing` apart; the screen adds them to `rows`), then
+// what the screen adds to `outer` below it (see addButtonRow).
+struct ScrolledForm {
+    QVBoxLayout* outer = nullptr;
+    QScrollArea* scroll = nullptr;
+    QWidget* form = nullptr;
+    QVBoxLayout* rows = nullptr;
+};
+ScrolledForm makeScrolledForm(QWidget* window, const QString& heading, int rowSpacing);
+// The buttons under the form: `left` at the left, `right` at the right.
+void addButtonRow(QVBoxLayout* outer, QWidget* left, QWidget* right);
 
 // The chosen item's text of a date list; empty while its first item (no
 // choice) is shown.

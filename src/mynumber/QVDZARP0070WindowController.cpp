@@ -18,6 +18,7 @@
 #include "core/ResultCodes.h"
 #include "mynumber/BirthYearComboBox.h"
 #include "mynumber/EmployeeInputLayout.h"
+#include "mynumber/MyNumberFormRows.h"
 #include "mynumber/MyNumberSecrets.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/Fonts.h"
@@ -76,22 +77,11 @@ void QVDZARP0070WindowController::setRequestId(const std::string& requestId, con
 void QVDZARP0070WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    auto* outer = new QVBoxLayout(window);
-    outer->setContentsMargins(20, 16, 20, 14);
-    outer->setSpacing(10);
-    auto* heading = new QLabel(QStringLiteral("従業員・個人事業主情報の編集"));
-    heading->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14, true));
-    outer->addWidget(heading);
-
-    svInputView = new QScrollArea;
-    svInputView->setWidgetResizable(true);
-    svInputView->setFrameShape(QFrame::NoFrame);
-    svInputView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("inputForm"));
-    auto* formLayout = new QVBoxLayout(form);
-    formLayout->setContentsMargins(0, 0, 12, 0);
-    formLayout->setSpacing(18);
+    const mynumber::ScrolledForm frame =
+        mynumber::makeScrolledForm(window, QStringLiteral("従業員・個人事業主情報の編集"), 18);
+    svInputView = frame.scroll;
+    QWidget* form = frame.form;
+    QVBoxLayout* formLayout = frame.rows;
     formLayout->addWidget(buildUserInfo(form));
     formLayout->addWidget(buildMyNumber(form));
     formLayout->addWidget(buildMailAddress(form));
@@ -118,18 +108,12 @@ void QVDZARP0070WindowController::buildWindow(QVDWindow* window) {
     familyAddRows->addWidget(formRow(nullptr, {btnAddFamilyInfo}));
     formLayout->addWidget(familyAddView);
     formLayout->addStretch(1);
-    svInputView->setWidget(form);
-    outer->addWidget(svInputView, 1);
 
-    auto* bottom = new QHBoxLayout;
     btnBack = flowButton("imgButtonBack", nullptr, "imgButtonBackOver", 120, 32, QStringLiteral("戻る"));
     btnNext = flowButton("imgButtonNext", "imgButtonNext2", "imgButtonNextOver", 120, 32, QStringLiteral("次へ"));
     // The grey Back button takes a dark caption.
     btnBack->setTitleColor(QColor(60, 60, 60));
-    bottom->addWidget(btnBack);
-    bottom->addStretch(1);
-    bottom->addWidget(btnNext);
-    outer->addLayout(bottom);
+    mynumber::addButtonRow(frame.outer, btnBack, btnNext);
 
     QObject::connect(btnBack, &QVDButton::clicked, this, [this] { btnBack_Click(); });
     QObject::connect(btnNext, &QVDButton::clicked, this, [this] { btnNextToConfirm_Click(); });

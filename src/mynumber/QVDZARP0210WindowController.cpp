@@ -55,22 +55,11 @@ QVDZARP0210WindowController::~QVDZARP0210WindowController() {
 void QVDZARP0210WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    auto* outer = new QVBoxLayout(window);
-    outer->setContentsMargins(20, 16, 20, 14);
-    outer->setSpacing(10);
-    auto* heading = new QLabel(QStringLiteral("従業員・個人事業主の手動登録"));
-    heading->setFont(layoutFont(QStringLiteral("Lucida Grande"), 14, true));
-    outer->addWidget(heading);
-
-    svInputView = new QScrollArea;
-    svInputView->setWidgetResizable(true);
-    svInputView->setFrameShape(QFrame::NoFrame);
-    svInputView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("inputForm"));
-    auto* rows = new QVBoxLayout(form);
-    rows->setContentsMargins(0, 0, 12, 0);
-    rows->setSpacing(10);
+    const mynumber::ScrolledForm frame =
+        mynumber::makeScrolledForm(window, QStringLiteral("従業員・個人事業主の手動登録"), 10);
+    svInputView = frame.scroll;
+    QWidget* form = frame.form;
+    QVBoxLayout* rows = frame.rows;
 
     radioBtnEmployee = new QRadioButton(QStringLiteral("従業員"));
     radioBtnPersonal = new QRadioButton(QStringLiteral("個人事業主"));
@@ -138,18 +127,12 @@ void QVDZARP0210WindowController::buildWindow(QVDWindow* window) {
     family->addWidget(makeFormRow(nullptr, {btnAddFamilyInfo}));
     rows->addWidget(familySection);
     rows->addStretch(1);
-    svInputView->setWidget(form);
-    outer->addWidget(svInputView, 1);
 
-    auto* bottom = new QHBoxLayout;
     btnBackToZARP0040 = mynumber::makeFlowButton("imgBtnEmpOwrRgtMnu", nullptr, "imgBtnEmpOwrRgtMnuOv", 200, 32,
                                                  QStringLiteral("登録メニューへ戻る"));
     btnNext = mynumber::makeFlowButton("imgButtonNext", "imgButtonNext2", "imgButtonNextOver", 120, 32,
                                        QStringLiteral("次へ"));
-    bottom->addWidget(btnBackToZARP0040);
-    bottom->addStretch(1);
-    bottom->addWidget(btnNext);
-    outer->addLayout(bottom);
+    mynumber::addButtonRow(frame.outer, btnBackToZARP0040, btnNext);
 
     QObject::connect(radioBtnEmployee, &QRadioButton::clicked, this, [this] { radioBtn_Click(true); });
     QObject::connect(radioBtnPersonal, &QRadioButton::clicked, this, [this] { radioBtn_Click(false); });
