@@ -1,16 +1,12 @@
 #include "mynumber/QVDZARP0040WindowController.h"
 
+#include "mynumber/ChoiceMenu.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
 
 namespace tenmori {
-
-namespace {
-constexpr double kChoiceButtonWidth = 300;
-constexpr double kChoiceButtonHeight = 48;
-}  // namespace
 
 QVDZARP0040WindowController::QVDZARP0040WindowController(QObject* parent) : QVDMyNumberWindowController(parent) {
     m_iFormGroup = 1;
@@ -21,14 +17,12 @@ QVDZARP0040WindowController::~QVDZARP0040WindowController() = default;
 void QVDZARP0040WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    mynumber::makeHeading(window, QRectF(20, kHeight - 52, kWidth - 40, 30), QStringLiteral("従業員・個人事業主登録"));
-    const double x = (kWidth - kChoiceButtonWidth) / 2;
-    btnFrom_ZARP0210 =
-        mynumber::makeImageButton(window, QRectF(x, 170, kChoiceButtonWidth, kChoiceButtonHeight), "imgBtnEmpMnlRgt",
-                                  nullptr, "imgBtnEmpMnlRgtOv", QStringLiteral("手動で登録する"));
-    btnFrom_ZARP0220 =
-        mynumber::makeImageButton(window, QRectF(x, 105, kChoiceButtonWidth, kChoiceButtonHeight), "imgBtnEmpCsvImp",
-                                  nullptr, "imgBtnEmpCsvImpOv", QStringLiteral("CSVファイルから取り込む"));
+    const mynumber::ChoiceButtons choices = mynumber::makeChoiceMenu(
+        window, QStringLiteral("従業員・個人事業主登録"),
+        {170, "imgBtnEmpMnlRgt", "imgBtnEmpMnlRgtOv", QStringLiteral("手動で登録する")},
+        {105, "imgBtnEmpCsvImp", "imgBtnEmpCsvImpOv", QStringLiteral("CSVファイルから取り込む")});
+    btnFrom_ZARP0210 = choices.upper;
+    btnFrom_ZARP0220 = choices.lower;
     btnBack = mynumber::makeImageButton(window, QRectF(20, 20, 120, 32), "imgButtonBack", nullptr, "imgButtonBackOver",
                                         QStringLiteral("戻る"));
     btnBack->setTitleColor(QColor(60, 60, 60));

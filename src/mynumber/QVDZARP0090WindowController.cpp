@@ -1,5 +1,6 @@
 #include "mynumber/QVDZARP0090WindowController.h"
 
+#include "mynumber/ChoiceMenu.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
@@ -24,9 +25,6 @@ constexpr ClosedRoute<RequestMenuAction> kFromZARP0100[] = {
     {mynumber::kFormMenu, RequestMenuAction::CloseToMenu},
 };
 
-constexpr double kMenuButtonWidth = 300;
-constexpr double kMenuButtonHeight = 48;
-
 }  // namespace
 
 QVDZARP0090WindowController::QVDZARP0090WindowController(QObject* parent) : QVDMyNumberWindowController(parent) {
@@ -38,14 +36,12 @@ QVDZARP0090WindowController::~QVDZARP0090WindowController() = default;
 void QVDZARP0090WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    mynumber::makeHeading(window, QRectF(20, kHeight - 52, kWidth - 40, 30), QStringLiteral("収集状況管理メニュー"));
-    const double x = (kWidth - kMenuButtonWidth) / 2;
-    btnFrom_ZARP0120 =
-        mynumber::makeImageButton(window, QRectF(x, 160, kMenuButtonWidth, kMenuButtonHeight), "imgBtnMyNoCltSitNew",
-                                  nullptr, "imgBtnMyNoCltSitNewOv", QStringLiteral("新規収集依頼"));
-    btnFrom_ZARP0100 =
-        mynumber::makeImageButton(window, QRectF(x, 100, kMenuButtonWidth, kMenuButtonHeight), "imgBtnMyNoCltSitMgt",
-                                  nullptr, "imgBtnMyNoCltSitMgtOv", QStringLiteral("収集依頼管理"));
+    const mynumber::ChoiceButtons choices =
+        mynumber::makeChoiceMenu(window, QStringLiteral("収集状況管理メニュー"),
+                                 {160, "imgBtnMyNoCltSitNew", "imgBtnMyNoCltSitNewOv", QStringLiteral("新規収集依頼")},
+                                 {100, "imgBtnMyNoCltSitMgt", "imgBtnMyNoCltSitMgtOv", QStringLiteral("収集依頼管理")});
+    btnFrom_ZARP0120 = choices.upper;
+    btnFrom_ZARP0100 = choices.lower;
     btnBack = mynumber::makeImageButton(window, QRectF(20, 18, 110, 30), "imgButtonBack", nullptr, "imgButtonBackOver",
                                         QStringLiteral("戻る"));
     btnBack->setTitleColor(QColor(64, 64, 64));  // dark on the grey picture
