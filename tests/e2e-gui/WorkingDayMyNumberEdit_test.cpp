@@ -59,18 +59,10 @@ void WorkingDay::myNumberEditAndDelete(Client& client) {
     ASSERT_NE(*before, newAddress.toStdString());
     ASSERT_TRUE(storedAddress(kDeletedEmployee).has_value());
 
-    browser->updateMenu();
-    browser->menus.tmiMyNumberInfo->trigger();
-    const auto menu =
-        std::dynamic_pointer_cast<QVDZARP0030WindowController>(browser->childScreen(browser::GroupAScreen::ZARP0030));
+    const auto menu = openMyNumberMenu(browser);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !menu->isMyNumberEmployeeListBusy(); })) << requestLog();
-    test::settleEvents();
-    QTest::mouseClick(menu->btnFrom_ZARP0050, Qt::LeftButton);
-    auto* list = dynamic_cast<QVDZARP0050WindowController*>(menu->zarp0050Window());
+    auto* list = openEmployeeList(*menu);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return listReady(list); })) << requestLog();
-    test::settleEvents();
     const int allRows = list->model().count();
 
     {

@@ -77,17 +77,10 @@ void WorkingDay::myNumberRelatedFiles(Client& client) {
     SCOPED_TRACE("MyNumber related files");
     QVDFolderListWindowController* browser = client.browser();
     ASSERT_NE(browser, nullptr);
-    browser->updateMenu();
-    browser->menus.tmiMyNumberInfo->trigger();
-    const auto menu =
-        std::dynamic_pointer_cast<QVDZARP0030WindowController>(browser->childScreen(browser::GroupAScreen::ZARP0030));
+    const auto menu = openMyNumberMenu(browser);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !menu->isMyNumberEmployeeListBusy(); })) << requestLog();
-    QTest::mouseClick(menu->btnFrom_ZARP0050, Qt::LeftButton);
-    auto* list = dynamic_cast<QVDZARP0050WindowController*>(menu->zarp0050Window());
+    auto* list = openEmployeeList(*menu);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !list->isMyNumberEmployeeListBusy(); })) << requestLog();
-    test::settleEvents();
     const int prompts = prompter.count();
 
     // Edit the first employee.

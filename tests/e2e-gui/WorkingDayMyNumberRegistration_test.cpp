@@ -43,13 +43,8 @@ void WorkingDay::myNumberRegistration(Client& client) {
             return found;
         });
     };
-    browser->updateMenu();
-    browser->menus.tmiMyNumberInfo->trigger();
-    const auto menu =
-        std::dynamic_pointer_cast<QVDZARP0030WindowController>(browser->childScreen(browser::GroupAScreen::ZARP0030));
+    const auto menu = openMyNumberMenu(browser);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !menu->isMyNumberEmployeeListBusy(); })) << requestLog();
-    test::settleEvents();
     QTest::mouseClick(menu->btnFrom_ZARP0040, Qt::LeftButton);
     auto* registration = dynamic_cast<QVDZARP0040WindowController*>(menu->zarp0040Window());
     ASSERT_NE(registration, nullptr);

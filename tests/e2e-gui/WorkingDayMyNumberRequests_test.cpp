@@ -162,13 +162,8 @@ void WorkingDay::myNumberRequests(Client& client) {
     QVDFolderListWindowController* browser = client.browser();
     ASSERT_NE(browser, nullptr);
     const int prompts = prompter.count();
-    browser->updateMenu();
-    browser->menus.tmiMyNumberInfo->trigger();
-    const auto menu =
-        std::dynamic_pointer_cast<QVDZARP0030WindowController>(browser->childScreen(browser::GroupAScreen::ZARP0030));
+    const auto menu = openMyNumberMenu(browser);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !menu->isMyNumberEmployeeListBusy(); })) << requestLog();
-    test::settleEvents();
     ASSERT_TRUE(menu->btnFrom_ZARP0090->isEnabled());
     QTest::mouseClick(menu->btnFrom_ZARP0090, Qt::LeftButton);
     auto* requestMenu = dynamic_cast<QVDZARP0090WindowController*>(menu->zarp0090Window());

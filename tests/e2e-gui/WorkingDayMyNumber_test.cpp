@@ -32,6 +32,38 @@ public:
 
 }  // namespace
 
+std::shared_ptr<QVDZARP0030WindowController> WorkingDay::openMyNumberMenu(QVDFolderListWindowController* browser) {
+    browser->updateMenu();
+    browser->menus.tmiMyNumberInfo->trigger();
+    auto menu =
+        std::dynamic_pointer_cast<QVDZARP0030WindowController>(browser->childScreen(browser::GroupAScreen::ZARP0030));
+    if (menu == nullptr) {
+        ADD_FAILURE() << "the MyNumber menu did not open";
+        return nullptr;
+    }
+    if (!waitFor([&] { return !menu->isMyNumberEmployeeListBusy(); })) {
+        ADD_FAILURE() << "the MyNumber menu did not load\n" << requestLog();
+        return nullptr;
+    }
+    test::settleEvents();
+    return menu;
+}
+
+QVDZARP0050WindowController* WorkingDay::openEmployeeList(QVDZARP0030WindowController& menu) {
+    QTest::mouseClick(menu.btnFrom_ZARP0050, Qt::LeftButton);
+    auto* list = dynamic_cast<QVDZARP0050WindowController*>(menu.zarp0050Window());
+    if (list == nullptr) {
+        ADD_FAILURE() << "the employee list did not open";
+        return nullptr;
+    }
+    if (!waitFor([&] { return list->isVisible() && !list->isMyNumberEmployeeListBusy(); })) {
+        ADD_FAILURE() << "the employee list did not load\n" << requestLog();
+        return nullptr;
+    }
+    test::settleEvents();
+    return list;
+}
+
 void WorkingDay::myNumberMenu(Client& client) {
     SCOPED_TRACE("MyNumber menu");
     QVDFolderListWindowController* browser = client.browser();
@@ -41,12 +73,8 @@ void WorkingDay::myNumberMenu(Client& client) {
     ASSERT_TRUE(browser->menus.tmiMyNumberInfo->isVisible());
     EXPECT_EQ(browser->menus.tmiMyNumberInfo->text(), QStringLiteral("マイナンバー情報"));
     const int prompts = prompter.count();
-    browser->menus.tmiMyNumberInfo->trigger();
-    const auto menu =
-        std::dynamic_pointer_cast<QVDZARP0030WindowController>(browser->childScreen(browser::GroupAScreen::ZARP0030));
+    const auto menu = openMyNumberMenu(browser);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(waitFor([&] { return !menu->isMyNumberEmployeeListBusy(); })) << requestLog();
-    test::settleEvents();
     EXPECT_TRUE(menu->isVisible());
     // The sample employees enable the two management buttons.
     EXPECT_TRUE(menu->btnFrom_ZARP0050->isEnabled());
@@ -56,11 +84,8 @@ void WorkingDay::myNumberMenu(Client& client) {
 
     {
         SCOPED_TRACE("employee list");
-        QTest::mouseClick(menu->btnFrom_ZARP0050, Qt::LeftButton);
-        auto* list = dynamic_cast<QVDZARP0050WindowController*>(menu->zarp0050Window());
+        auto* list = openEmployeeList(*menu);
         ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(waitFor([&] { return !list->isMyNumberEmployeeListBusy(); })) << requestLog();
-        test::settleEvents();
         EXPECT_FALSE(menu->isVisible());
         // Five employees and three family members, in the service's order.
         const EmployeeListModel& rows = list->model();

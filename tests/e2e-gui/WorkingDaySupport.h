@@ -79,6 +79,8 @@
 #include "ui/QVDTreeNode.h"
 
 namespace tenmori {
+class QVDZARP0030WindowController;
+class QVDZARP0050WindowController;
 class QVDZARP0100WindowController;
 }  // namespace tenmori
 
@@ -491,6 +493,12 @@ protected:
     void myNumberAuthority(Client& client);
     // The MyNumber steps (WorkingDayMyNumber_test.cpp).
     void myNumberMenu(Client& client);
+    // The MyNumber menu opened from the tray's item, its employees counted;
+    // null (the failure recorded) when it did not open.
+    std::shared_ptr<QVDZARP0030WindowController> openMyNumberMenu(QVDFolderListWindowController* browser);
+    // The menu's employee list opened and loaded; null (the failure
+    // recorded) when it did not open.
+    QVDZARP0050WindowController* openEmployeeList(QVDZARP0030WindowController& menu);
     // Related files attached through both storage pickers, then Back
     // (WorkingDayMyNumberFiles_test.cpp).
     void myNumberRelatedFiles(Client& client);
