@@ -277,12 +277,20 @@ std::string requestKey(const httplib::Request& request) {
     return key;
 }
 
+// Whether a fault does anything to the request it takes.
+bool changesAnything(const Fault& fault) {
+    return fault.status != 0 || !fault.extraHeaders.empty() || fault.stallBeforeHeaders.count() > 0 ||
+           fault.stallDuringBody.count() > 0 || fault.dropBeforeResponse || fault.dropDuringBody ||
+           fault.slowChunkBytes != 0 || fault.holdUntil != nullptr;
+}
+
 }  // namespace
 
 bool FakeService::takeFault(const httplib::Request& request, Fault* fault) {
     std::lock_guard lock(faultMutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->remaining > 0 && std::regex_match(request.path, it->pattern)) {
+        if (it->remaining > 0 && (it->fault.method.empty() || it->fault.method == request.method) &&
+            std::regex_match(request.path, it->pattern)) {
             if (it->fault.retryPasses) {
                 const std::string key = requestKey(request);
                 if (it->hit.erase(key) != 0) continue;
@@ -309,13 +317,13 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
     for (const auto& [name, part] : request.files) {
         record.parts.push_back(RecordedPart{part.name, part.filename, part.content_type, part.content});
     }
+    Fault fault;
+    const bool faulty = takeFault(request, &fault);
+    record.faulted = faulty && changesAnything(fault);
     {
         std::lock_guard lock(logMutex_);
         log_.push_back(std::move(record));
     }
-
-    Fault fault;
-    const bool faulty = takeFault(request, &fault);
     if (faulty && fault.dropBeforeResponse) {
         if (request.ssl != nullptr) ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
         response.status = 500;

@@ -38,6 +38,7 @@ struct RecordedRequest {
     std::string body;                                          // "" for a multipart body: see `parts`
     std::vector<RecordedPart> parts;                           // the parts of a multipart body
     int remotePort = 0;                                        // the client's port: requests of one connection share it
+    bool faulted = false;                                      // an injected fault took it
 
     // The first value of a header (names compared without case); "" when missing.
     std::string header(const std::string& name) const;
@@ -52,8 +53,12 @@ struct GaugeEvent {
     int inFlight = 0;  // gauged requests in flight after the event
 };
 
-// A fault for the next requests of a path.
+// A fault for the next requests of a path. A fault with nothing set lets
+// the requests it takes through untouched: injected first, it keeps them
+// from the faults injected after it.
 struct Fault {
+    // Only requests of this method ("" for every method).
+    std::string method;
     // Answer with this status instead of the route (0: let the route answer).
     int status = 0;
     // "X-QVD-Error-Code" of the answer (-1: none); with `alternativeSpelling`
@@ -75,8 +80,10 @@ struct Fault {
     const std::atomic<bool>* holdUntil = nullptr;
 
     // The next request identical to one this fault hit (method, target and
-    // body) passes untouched, once: with a large count every request's first
-    // try fails and its retry passes, however requests interleave.
+    // body) goes on to the later faults and the route, once: with a large
+    // count every request's first try fails and its retry passes. Identical
+    // requests of several threads at once cannot be told apart: one's first
+    // try may take the pass of another's retry.
     bool retryPasses = false;
 };
 

@@ -59,6 +59,58 @@ TEST_F(FakeServiceTest, FaultsCountDownAndIdentifiersAreChecked) {
     EXPECT_EQ(log[0].header("x-qvd-service-id"), "SID");
 }
 
+// A fault may be for one method only, and a fault that changes nothing,
+// injected first, keeps its requests from the faults after it: the log
+// marks only the requests a fault changed.
+TEST_F(FakeServiceTest, FaultsByMethodAndAShieldInjectedFirst) {
+    for (const char* method : {"GET", "DELETE"}) {
+        service_->route(method, "/service/qvd/(x|y)",
+                        [](const httplib::Request& request, httplib::Response& response, RouteContext&) {
+                            response.set_content(request.method, "text/plain");
+                        });
+    }
+    Fault shield;
+    shield.method = "GET";
+    service_->injectFault("/service/qvd/x", 100, shield);
+    Fault busy;
+    busy.status = 503;
+    service_->injectFault(".*", 100, busy);
+    Fault refused;
+    refused.method = "DELETE";
+    refused.status = 409;
+    service_->injectFault("/service/qvd/y", 100, refused);
+
+    struct Case {
+        const char* method;
+        const char* path;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET", "/service/qvd/x", 200},     // shielded
+        {"DELETE", "/service/qvd/x", 503},  // the shield is for GET only
+        {"GET", "/service/qvd/y", 503},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        auto result = c.method == std::string("GET") ? client_->Get(c.path, identifiers())
+                                                     : client_->Delete(c.path, identifiers());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+    }
+    service_->clearFaults();
+    service_->injectFault("/service/qvd/y", 1, refused);
+    for (int expected : {200, 409}) {
+        auto result = expected == 200 ? client_->Get("/service/qvd/y", identifiers())
+                                      : client_->Delete("/service/qvd/y", identifiers());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, expected);
+    }
+
+    std::vector<bool> faulted;
+    for (const RecordedRequest& request : service_->requests()) faulted.push_back(request.faulted);
+    EXPECT_EQ(faulted, (std::vector<bool>{false, true, true, false, true}));
+}
+
 TEST_F(FakeServiceTest, BodiesOfEveryKindAreRecorded) {
     service_->route("POST", "/service/qvd/echo",
                     [](const httplib::Request& request, httplib::Response& response, RouteContext&) {
