@@ -7,9 +7,10 @@
 // files, streamed from disk) with the same request headers to the same route
 // of the same local stand-in in the same run.
 //
-//   bench_mynumber_edit [rounds] [attachment MiB]     (default 3 32)
+//   bench_mynumber_edit [rounds] [attachment MiB]     (default 5 32)
 //
-// The two sides alternate; each side's best round counts. Prints the times,
+// Each round sends once per side, the side that goes first alternating;
+// each side's best round counts. Prints the times,
 // the throughputs, the ratio ours / curl (goal: at least 0.8) and how far the
 // process's peak memory rose while our change was sent (goal: under 64 MiB).
 //
@@ -79,11 +80,10 @@ std::string head(const std::string& path, size_t bytes) {
 // first bytes.
 RecordedRequest receivedChange(tenmori::fake::FakeService& service, const std::vector<std::string>& files,
                                const char* side) {
-    std::vector<RecordedRequest> posts;
-    for (RecordedRequest& request : service.requests()) {
-        if (request.method == "POST") posts.push_back(std::move(request));
+    const std::vector<RecordedRequest> posts = service.requests();
+    if (posts.size() != 1 || posts[0].method != "POST") {
+        fail(std::string(side) + ": " + std::to_string(posts.size()) + " requests instead of one change");
     }
-    if (posts.size() != 1) fail(std::string(side) + ": " + std::to_string(posts.size()) + " requests instead of one");
     for (size_t i = 0; i < files.size(); ++i) {
         const auto part = std::find_if(posts[0].parts.begin(), posts[0].parts.end(),
                                        [&](const RecordedPart& p) { return p.name == kFileParts[i]; });
@@ -218,7 +218,7 @@ struct Side {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
     const long fileMiB = argc > 2 ? std::atol(argv[2]) : 32;
     if (rounds < 1 || fileMiB < 1) {
         std::fprintf(stderr, "usage: bench_mynumber_edit [rounds] [attachment MiB]\n");
@@ -317,19 +317,34 @@ int main(int argc, char** argv) {
     CurlReference curl(config.caFile);
     Side ours;
     Side theirs;
-    for (int round = 0; round < rounds; ++round) {
+    RecordedRequest sent;
+    auto roundOfOurs = [&](int round) {
         service.clearRequests();
         double rise = 0;
         const double took = sendOurs(&rise);
         ours.add(round, took, rise);
-        const RecordedRequest sent = receivedChange(service, files, "ours");
-        if (round == 0) curl.takeHeaders(sent);
-
+        sent = receivedChange(service, files, "ours");
+    };
+    auto roundOfCurl = [&](int round) {
         service.clearRequests();
         const long startKiB = tenmori::bench::startPeakMeasurement();
-        const double curlTook = curl.post(service.baseUrl() + sent.target, sent, folder);
-        theirs.add(round, curlTook, tenmori::bench::peakRiseMiB(startKiB));
+        const double took = curl.post(service.baseUrl() + sent.target, sent, folder);
+        theirs.add(round, took, tenmori::bench::peakRiseMiB(startKiB));
         receivedChange(service, files, "curl");
+    };
+    // curl repeats what we sent first; then the side that goes first
+    // alternates, so that neither always meets the other's leftovers.
+    roundOfOurs(0);
+    curl.takeHeaders(sent);
+    roundOfCurl(0);
+    for (int round = 1; round < rounds; ++round) {
+        if (round % 2 == 1) {
+            roundOfCurl(round);
+            roundOfOurs(round);
+        } else {
+            roundOfOurs(round);
+            roundOfCurl(round);
+        }
     }
     service.stop();
     std::filesystem::remove_all(root);
