@@ -25,7 +25,8 @@ struct RecordedPart {
     std::string name;
     std::string filename;
     std::string contentType;
-    std::string content;
+    std::string content;  // cut after Options::filePartBytesKept bytes for a file part
+    uint64_t size = 0;    // the content's length as received
 };
 
 // One request as the stand-in received it.
@@ -125,6 +126,11 @@ public:
         std::string serviceId;               // "" accepts any service identifier
         bool sampleData = false;             // a demo account with a few folders and files
         bool registerStandardRoutes = true;  // the routes of every Register*Routes function
+        // A file part of a multipart body keeps at most this many bytes of its
+        // content (0: all); the rest is counted as it arrives and dropped, so
+        // that large uploads cost the stand-in no memory (a benchmark that
+        // measures the client in the same process).
+        size_t filePartBytesKept = 0;
     };
 
     explicit FakeService(Options options);
@@ -191,7 +197,10 @@ private:
         std::set<std::string> hit;  // requests whose retry passes (`retryPasses`)
     };
 
-    void dispatch(const httplib::Request& request, httplib::Response& response);
+    // `partSizes`: the received length of each part of `request.files`, in
+    // its order (null: their contents' lengths).
+    void dispatch(const httplib::Request& request, httplib::Response& response,
+                  const std::vector<uint64_t>* partSizes = nullptr);
     bool waitUntilRunning();
     bool takeFault(const httplib::Request& request, Fault* fault);
     void applyBodyFault(const Fault& fault, httplib::Response& response);

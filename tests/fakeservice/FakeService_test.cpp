@@ -136,9 +136,46 @@ TEST_F(FakeServiceTest, BodiesOfEveryKindAreRecorded) {
             sawFile = true;
             EXPECT_EQ(part.filename, "f.bin");
             EXPECT_EQ(part.content, "bytes");
+            EXPECT_EQ(part.size, 5u);
         }
     }
     EXPECT_TRUE(sawFile);
+}
+
+// With a cap, a file part keeps only its first bytes but counts all; text
+// parts stay whole, and each recorded part gets its own length.
+TEST_F(FakeServiceTest, FilePartsBeyondTheCapAreCountedNotKept) {
+    FakeService::Options options;
+    options.folder = test::testRoot() + "/capped";
+    options.filePartBytesKept = 4;
+    FakeService capped(options);
+    std::string error;
+    ASSERT_TRUE(capped.start(&error)) << error;
+    httplib::SSLClient client("127.0.0.1", capped.port());
+    client.set_ca_cert_path(capped.ca().caFile.c_str());
+    client.enable_server_certificate_verification(true);
+    // Two parts of one name around a text part longer than the cap.
+    httplib::MultipartFormDataItems items = {{"z", "0123456789", "first.bin", "application/octet-stream"},
+                                             {"a", "long text!", "", ""},
+                                             {"z", "xyz", "second.bin", "application/octet-stream"}};
+    auto result = client.Post("/service/qvd/nothing", identifiers(), items);
+    ASSERT_TRUE(result);
+    const auto log = capped.requests();
+    ASSERT_EQ(log.size(), 1u);
+    const struct {
+        const char* name;
+        const char* filename;
+        const char* content;
+        uint64_t size;
+    } expected[] = {{"a", "", "long text!", 10}, {"z", "first.bin", "0123", 10}, {"z", "second.bin", "xyz", 3}};
+    ASSERT_EQ(log[0].parts.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[0].parts[i].name, expected[i].name);
+        EXPECT_EQ(log[0].parts[i].filename, expected[i].filename);
+        EXPECT_EQ(log[0].parts[i].content, expected[i].content);
+        EXPECT_EQ(log[0].parts[i].size, expected[i].size);
+    }
 }
 
 }  // namespace
