@@ -4,11 +4,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/SecretText.h"
 #include "mynumber/BirthYearComboBox.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDZARP0070ImagesView.h"
@@ -56,6 +59,22 @@ QWidget* formRow(QWidget* title, std::initializer_list<QWidget*> controls) {
     for (QWidget* control : controls) layout->addWidget(control);
     layout->addStretch(1);
     return row;
+}
+
+void nameRows(QVBoxLayout* rows, QVDTextField** last, QVDTextField** first, QVDTextField** lastKana,
+              QVDTextField** firstKana) {
+    *last = textField(150);
+    *first = textField(150);
+    (*last)->setPlaceholderText(QStringLiteral("姓"));
+    (*first)->setPlaceholderText(QStringLiteral("名"));
+    rows->addWidget(
+        formRow(fieldTitle(QStringLiteral("氏名"), true), {*last, *first, note(QStringLiteral("各50文字以内"))}));
+    *lastKana = textField(150);
+    *firstKana = textField(150);
+    (*lastKana)->setPlaceholderText(QStringLiteral("セイ"));
+    (*firstKana)->setPlaceholderText(QStringLiteral("メイ"));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("氏名カナ"), true),
+                            {*lastKana, *firstKana, note(QStringLiteral("全角カタカナ各50文字以内"))}));
 }
 
 QVDButton* flowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
@@ -132,6 +151,55 @@ NumberArea numberArea() {
     return area;
 }
 
+void showLoadedNumber(const NumberArea& area, bool stored, SecretText& typed) {
+    area.storedNumber->setText(QStringLiteral("************"));
+    area.storedNumber->setVisible(stored);
+    area.showButton->setVisible(stored);
+    area.radios->setVisible(stored);
+    if (stored) {
+        area.notSet->clear();
+        area.changeOff->setChecked(true);
+        area.entryRow->hide();
+        return;
+    }
+    area.notSet->setText(QStringLiteral("未設定"));
+    typed.reset();
+    openNumberEntry(area, typed, false);
+}
+
+void openNumberEntry(const NumberArea& area, const SecretText& typed, bool focus) {
+    area.entry->setText(QString::fromUtf8(typed.get()));
+    area.changeOn->setChecked(true);
+    area.entryRow->show();
+    area.entry->setReadOnly(false);
+    if (focus) {
+        QPointer<QLineEdit> entry = area.entry;
+        QTimer::singleShot(0, area.entry, [entry] {
+            if (entry != nullptr) entry->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void closeNumberEntry(const NumberArea& area, SecretText& typed) {
+    area.changeOff->setChecked(true);
+    revealNumberEntry(area, false);
+    area.entry->setReadOnly(true);
+    area.entry->clear();
+    typed.reset();
+    area.entryRow->hide();
+}
+
+void revealNumberEntry(const NumberArea& area, bool revealed) {
+    area.entry->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    setButtonImages(area.revealButton, revealed, revealed ? "imgBtnInpWhHide" : "imgBtnInpWhDisp",
+                    revealed ? "imgBtnInpWhHideOv" : "imgBtnInpWhDispOv");
+}
+
+void setNumberSwitch(const NumberArea& area, bool shown) {
+    setButtonImages(area.showButton, shown, shown ? "imgBtnMyNoHd" : "imgBtnMyNoDisp",
+                    shown ? "imgBtnMyNoHdOv" : "imgBtnMyNoDispOv");
+}
+
 namespace {
 
 // A list of stacked items in a scroll area; items go before the stretch.
@@ -163,6 +231,34 @@ AttachmentLists attachmentLists(QVBoxLayout* rows) {
     rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.rowList}));
     rows->addWidget(formRow(fieldTitle(QString()), {lists.addRows}));
     return lists;
+}
+
+QVDZARP0070ImagesView* appendSlot(const AttachmentLists& lists, std::vector<QVDZARP0070ImagesView*>& shown,
+                                  QVDZARP0070ImagesViewDelegate* delegate, int maxSlots) {
+    if (static_cast<int>(shown.size()) >= maxSlots) return nullptr;
+    auto* slot = new QVDZARP0070ImagesView;
+    slot->setDelegate(delegate);
+    slot->setTitle(QString::fromUtf8(shown.empty() ? kSlotTitleNumber : kSlotTitleIdentity));
+    // Before the stretch that keeps the shown at the top.
+    lists.slotLayout->insertWidget(lists.slotLayout->count() - 1, slot);
+    shown.push_back(slot);
+    lists.addSlot->setEnabled(static_cast<int>(shown.size()) < maxSlots);
+    return slot;
+}
+
+QVDZARP0070RelationFileView* appendRelationRow(const AttachmentLists& lists,
+                                               std::vector<QVDZARP0070RelationFileView*>& rows,
+                                               QVDZARP0070RelationFileViewDelegate* delegate, int maxRows,
+                                               const QString& label, bool linkEnabled, const QString& fileId,
+                                               const QString& fileType, const QString& previewMode) {
+    if (static_cast<int>(rows.size()) >= maxRows) return nullptr;
+    auto* row = new QVDZARP0070RelationFileView;
+    row->setDelegate(delegate);
+    row->setFileName(label, static_cast<unsigned>(rows.size() + 1), linkEnabled, fileId, fileType, previewMode);
+    lists.rowLayout->insertWidget(lists.rowLayout->count() - 1, row);
+    rows.push_back(row);
+    lists.addRows->setEnabled(static_cast<int>(rows.size()) < maxRows);
+    return row;
 }
 
 bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP0070RelationFileView* row) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SecretText.h"
+#include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/QVDZARP0070ImagesView.h"
 #include "mynumber/QVDZARP0070RelationFileView.h"
 
@@ -166,10 +167,10 @@ private:
     SecretText kojinNoInput_;
     bool numberShown_ = false;
     bool kojinNoRevealed_ = false;
+    mynumber::inputform::NumberArea numberArea_;
+    mynumber::inputform::AttachmentLists attachments_;
     std::vector<QVDZARP0070ImagesView*> kakuninContentViews_;
     std::vector<QVDZARP0070RelationFileView*> kanrenFilesContentViews_;
-    QVBoxLayout* kakuninLayout_ = nullptr;
-    QVBoxLayout* kanrenLayout_ = nullptr;
 };
 
 }  // namespace tenmori

@@ -320,6 +320,8 @@ private:
     SecretText kojinNoInput_;
     bool numberShown_ = false;
     bool kojinNoRevealed_ = false;
+    mynumber::inputform::NumberArea numberArea_;
+    mynumber::inputform::AttachmentLists attachments_;
     bool recordShown_ = false;
     QString m_p_cEmail2;
     bool email2Updating_ = false;
@@ -333,8 +335,6 @@ private:
     QVBoxLayout* familyLayout_ = nullptr;
     QPointer<QVDZARP0070FamilyInputView> m_p_cZARP0070FamilyViewAddRelation;
     std::shared_ptr<const mynumber::EmployeeHandOver> inteface0070Lists_;
-    QVBoxLayout* kakuninLayout_ = nullptr;
-    QVBoxLayout* kanrenLayout_ = nullptr;
     int pendingDownloads_ = 0;
     mynumber::DownloadQueue downloads_;
     QPointer<QVDZARP0070ImagesView> m_p_cZARP0070View;
