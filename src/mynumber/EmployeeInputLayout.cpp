@@ -119,84 +119,85 @@ void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const
 NumberArea numberArea() {
     NumberArea area;
     QVBoxLayout* rows = nullptr;
-    area.view = block(&rows);
-    area.storedNumber = new QLabel(QStringLiteral("************"));
-    area.storedNumber->setTextFormat(Qt::PlainText);
-    area.storedNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    area.storedNumber->setFixedWidth(130);
-    area.showButton = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
-    area.notSet = new QLabel;
-    area.notSet->setTextFormat(Qt::PlainText);
-    area.notSet->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")), {area.storedNumber, area.showButton, area.notSet}));
-    area.changeOn = new QRadioButton(QStringLiteral("変更する"));
-    area.changeOff = new QRadioButton(QStringLiteral("変更しない"));
-    auto* group = new QButtonGroup(area.view);
-    group->addButton(area.changeOn);
-    group->addButton(area.changeOff);
-    area.changeOff->setChecked(true);
-    area.radios = formRow(fieldTitle(QString()), {area.changeOn, area.changeOff});
-    rows->addWidget(area.radios);
-    area.entry = new QLineEdit;
-    area.entry->setEchoMode(QLineEdit::Password);
-    area.entry->setFixedWidth(170);
-    area.entry->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
+    area.myNumberView = block(&rows);
+    area.lblEmployeeMyNumber = new QLabel(QStringLiteral("************"));
+    area.lblEmployeeMyNumber->setTextFormat(Qt::PlainText);
+    area.lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    area.lblEmployeeMyNumber->setFixedWidth(130);
+    area.btnShowEmployeeMyNumber = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
+    area.lblSettingMyNumber = new QLabel;
+    area.lblSettingMyNumber->setTextFormat(Qt::PlainText);
+    area.lblSettingMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")),
+                            {area.lblEmployeeMyNumber, area.btnShowEmployeeMyNumber, area.lblSettingMyNumber}));
+    area.rdoChangeOn = new QRadioButton(QStringLiteral("変更する"));
+    area.rdoChangeOff = new QRadioButton(QStringLiteral("変更しない"));
+    auto* group = new QButtonGroup(area.myNumberView);
+    group->addButton(area.rdoChangeOn);
+    group->addButton(area.rdoChangeOff);
+    area.rdoChangeOff->setChecked(true);
+    area.rdoButtonKojin = formRow(fieldTitle(QString()), {area.rdoChangeOn, area.rdoChangeOff});
+    rows->addWidget(area.rdoButtonKojin);
+    area.txtkojinNo = new QLineEdit;
+    area.txtkojinNo->setEchoMode(QLineEdit::Password);
+    area.txtkojinNo->setFixedWidth(170);
+    area.txtkojinNo->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
     // Input methods would show the digits while they are composed.
-    area.entry->setAttribute(Qt::WA_InputMethodEnabled, false);
-    area.revealButton = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
-    area.hint = note(QStringLiteral("半角数字12桁"));
-    area.entryRow = formRow(fieldTitle(QString()), {area.entry, area.revealButton, area.hint});
-    rows->addWidget(area.entryRow);
-    area.entryRow->hide();
+    area.txtkojinNo->setAttribute(Qt::WA_InputMethodEnabled, false);
+    area.btnTxtkojinNo = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
+    area.lbl12Moji = note(QStringLiteral("半角数字12桁"));
+    area.kojinNoRow = formRow(fieldTitle(QString()), {area.txtkojinNo, area.btnTxtkojinNo, area.lbl12Moji});
+    rows->addWidget(area.kojinNoRow);
+    area.kojinNoRow->hide();
     return area;
 }
 
 void showLoadedNumber(const NumberArea& area, bool stored, SecretText& typed) {
-    area.storedNumber->setText(QStringLiteral("************"));
-    area.storedNumber->setVisible(stored);
-    area.showButton->setVisible(stored);
-    area.radios->setVisible(stored);
+    area.lblEmployeeMyNumber->setText(QStringLiteral("************"));
+    area.lblEmployeeMyNumber->setVisible(stored);
+    area.btnShowEmployeeMyNumber->setVisible(stored);
+    area.rdoButtonKojin->setVisible(stored);
     if (stored) {
-        area.notSet->clear();
-        area.changeOff->setChecked(true);
-        area.entryRow->hide();
+        area.lblSettingMyNumber->clear();
+        area.rdoChangeOff->setChecked(true);
+        area.kojinNoRow->hide();
         return;
     }
-    area.notSet->setText(QStringLiteral("未設定"));
+    area.lblSettingMyNumber->setText(QStringLiteral("未設定"));
     typed.reset();
     openNumberEntry(area, typed, false);
 }
 
 void openNumberEntry(const NumberArea& area, const SecretText& typed, bool focus) {
-    area.entry->setText(QString::fromUtf8(typed.get()));
-    area.changeOn->setChecked(true);
-    area.entryRow->show();
-    area.entry->setReadOnly(false);
+    area.txtkojinNo->setText(QString::fromUtf8(typed.get()));
+    area.rdoChangeOn->setChecked(true);
+    area.kojinNoRow->show();
+    area.txtkojinNo->setReadOnly(false);
     if (focus) {
-        QPointer<QLineEdit> entry = area.entry;
-        QTimer::singleShot(0, area.entry, [entry] {
+        QPointer<QLineEdit> entry = area.txtkojinNo;
+        QTimer::singleShot(0, area.txtkojinNo, [entry] {
             if (entry != nullptr) entry->setFocus(Qt::OtherFocusReason);
         });
     }
 }
 
 void closeNumberEntry(const NumberArea& area, SecretText& typed) {
-    area.changeOff->setChecked(true);
+    area.rdoChangeOff->setChecked(true);
     revealNumberEntry(area, false);
-    area.entry->setReadOnly(true);
-    area.entry->clear();
+    area.txtkojinNo->setReadOnly(true);
+    area.txtkojinNo->clear();
     typed.reset();
-    area.entryRow->hide();
+    area.kojinNoRow->hide();
 }
 
 void revealNumberEntry(const NumberArea& area, bool revealed) {
-    area.entry->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
-    setButtonImages(area.revealButton, revealed, revealed ? "imgBtnInpWhHide" : "imgBtnInpWhDisp",
+    area.txtkojinNo->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    setButtonImages(area.btnTxtkojinNo, revealed, revealed ? "imgBtnInpWhHide" : "imgBtnInpWhDisp",
                     revealed ? "imgBtnInpWhHideOv" : "imgBtnInpWhDispOv");
 }
 
 void setNumberSwitch(const NumberArea& area, bool shown) {
-    setButtonImages(area.showButton, shown, shown ? "imgBtnMyNoHd" : "imgBtnMyNoDisp",
+    setButtonImages(area.btnShowEmployeeMyNumber, shown, shown ? "imgBtnMyNoHd" : "imgBtnMyNoDisp",
                     shown ? "imgBtnMyNoHdOv" : "imgBtnMyNoDispOv");
 }
 

@@ -60,19 +60,19 @@ void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const
 // A person's number area: the stored number (masked) with its show button
 // or "未設定", the change/keep radios (keep selected) and the hidden entry
 // row (a password-echo field without input methods, its reveal button and
-// hint).
+// hint). The input form and its family entries hold these outlets.
 struct NumberArea {
-    QWidget* view = nullptr;
-    QLabel* storedNumber = nullptr;
-    QVDButton* showButton = nullptr;
-    QLabel* notSet = nullptr;
-    QWidget* radios = nullptr;
-    QRadioButton* changeOn = nullptr;
-    QRadioButton* changeOff = nullptr;
-    QWidget* entryRow = nullptr;
-    QLineEdit* entry = nullptr;
-    QVDButton* revealButton = nullptr;
-    QLabel* hint = nullptr;
+    QWidget* myNumberView = nullptr;
+    QLabel* lblEmployeeMyNumber = nullptr;
+    QVDButton* btnShowEmployeeMyNumber = nullptr;
+    QLabel* lblSettingMyNumber = nullptr;
+    QWidget* rdoButtonKojin = nullptr;
+    QRadioButton* rdoChangeOn = nullptr;
+    QRadioButton* rdoChangeOff = nullptr;
+    QWidget* kojinNoRow = nullptr;
+    QLineEdit* txtkojinNo = nullptr;
+    QVDButton* btnTxtkojinNo = nullptr;
+    QLabel* lbl12Moji = nullptr;
 };
 NumberArea numberArea();
 // The area for the number a record was loaded with: a stored one masked,

@@ -90,19 +90,7 @@ QVDZARP0070FamilyInputView::QVDZARP0070FamilyInputView(QWidget* parent) : QWidge
 QVDZARP0070FamilyInputView::~QVDZARP0070FamilyInputView() { clearSecrets(); }
 
 void QVDZARP0070FamilyInputView::buildNumberArea(QVBoxLayout* rows) {
-    numberArea_ = mynumber::inputform::numberArea();
-    const mynumber::inputform::NumberArea& area = numberArea_;
-    myNumberView = area.view;
-    lblEmployeeMyNumber = area.storedNumber;
-    btnShowEmployeeMyNumber = area.showButton;
-    lblSettingMyNumber = area.notSet;
-    rdoButtonKojin = area.radios;
-    rdoChangeOn = area.changeOn;
-    rdoChangeOff = area.changeOff;
-    kojinNoRow = area.entryRow;
-    txtkojinNo = area.entry;
-    btnTxtkojinNo = area.revealButton;
-    lbl12Moji = area.hint;
+    static_cast<mynumber::inputform::NumberArea&>(*this) = mynumber::inputform::numberArea();
     rows->addWidget(myNumberView);
 }
 
@@ -132,7 +120,7 @@ void QVDZARP0070FamilyInputView::setFamilyOrder(unsigned order) {
 QString QVDZARP0070FamilyInputView::familyTitle() const { return QStringLiteral("家族情報%1").arg(order_); }
 
 void QVDZARP0070FamilyInputView::setUpNew() {
-    mynumber::inputform::showLoadedNumber(numberArea_, false, kojinNoInput_);
+    mynumber::inputform::showLoadedNumber(*this, false, kojinNoInput_);
     appendSlot();
     appendSlot();
 }
@@ -148,7 +136,7 @@ void QVDZARP0070FamilyInputView::setUpStored(const MyNumberEmployeeFamilyData& m
     employeeMyNumber_.set(member.getMyNumber());
     employeeMyNumber0060_.set(member.getMyNumber());
     btnShowEmployeeMyNumber->setProperty("stringTag", familyID_);
-    mynumber::inputform::showLoadedNumber(numberArea_, *member.getMyNumber() != '\0', kojinNoInput_);
+    mynumber::inputform::showLoadedNumber(*this, *member.getMyNumber() != '\0', kojinNoInput_);
 }
 
 // ---- the number area ----------------------------------------------------------------
@@ -164,21 +152,21 @@ void QVDZARP0070FamilyInputView::btnShowEmployeeMyNumber_Click() {
 void QVDZARP0070FamilyInputView::showStoredNumber(const char* number) {
     numberShown_ = number != nullptr && *number != '\0';
     lblEmployeeMyNumber->setText(numberShown_ ? QString::fromUtf8(number) : QLatin1String(kMasked));
-    mynumber::inputform::setNumberSwitch(numberArea_, numberShown_);
+    mynumber::inputform::setNumberSwitch(*this, numberShown_);
 }
 
 void QVDZARP0070FamilyInputView::openNumberEntry(bool focus) {
-    mynumber::inputform::openNumberEntry(numberArea_, kojinNoInput_, focus);
+    mynumber::inputform::openNumberEntry(*this, kojinNoInput_, focus);
 }
 
 void QVDZARP0070FamilyInputView::closeNumberEntry() {
     kojinNoRevealed_ = false;
-    mynumber::inputform::closeNumberEntry(numberArea_, kojinNoInput_);
+    mynumber::inputform::closeNumberEntry(*this, kojinNoInput_);
 }
 
 void QVDZARP0070FamilyInputView::setKojinNoRevealed(bool revealed) {
     kojinNoRevealed_ = revealed;
-    mynumber::inputform::revealNumberEntry(numberArea_, revealed);
+    mynumber::inputform::revealNumberEntry(*this, revealed);
 }
 
 bool QVDZARP0070FamilyInputView::isChangeSelected() const { return rdoChangeOn->isChecked(); }

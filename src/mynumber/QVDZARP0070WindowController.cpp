@@ -169,19 +169,7 @@ QWidget* QVDZARP0070WindowController::buildUserInfo(QWidget*) {
 }
 
 QWidget* QVDZARP0070WindowController::buildMyNumber(QWidget*) {
-    numberArea_ = mynumber::inputform::numberArea();
-    const mynumber::inputform::NumberArea& area = numberArea_;
-    myNumberView = area.view;
-    lblEmployeeMyNumber = area.storedNumber;
-    btnShowEmployeeMyNumber = area.showButton;
-    lblSettingMyNumber = area.notSet;
-    rdoButtonKojin = area.radios;
-    rdoChangeOn = area.changeOn;
-    rdoChangeOff = area.changeOff;
-    kojinNoRow = area.entryRow;
-    txtkojinNo = area.entry;
-    btnTxtkojinNo = area.revealButton;
-    lbl12Moji = area.hint;
+    static_cast<mynumber::inputform::NumberArea&>(*this) = mynumber::inputform::numberArea();
     return myNumberView;
 }
 
@@ -333,7 +321,7 @@ void QVDZARP0070WindowController::updateLayout(const MyNumberEmployeeDetailData&
 
     employeeMyNumber_.set(record.getMyNumber());
     employeeMyNumber0060_.set(record.getMyNumber());
-    mynumber::inputform::showLoadedNumber(numberArea_, *record.getMyNumber() != '\0', kojinNoInput_);
+    mynumber::inputform::showLoadedNumber(*this, *record.getMyNumber() != '\0', kojinNoInput_);
 
     btnAddKakunin->setEnabled(record.getIdentityFileDataCount() < kMaxIdentityFiles &&
                               static_cast<int>(kakuninContentViews_.size()) < kMaxSlots);
@@ -354,7 +342,7 @@ void QVDZARP0070WindowController::btnShowEmployeeMyNumber_Click() {
 void QVDZARP0070WindowController::setNumberShown(bool shown) {
     numberShown_ = shown;
     if (!shown) lblEmployeeMyNumber->setText(QLatin1String(kMaskedNumber));
-    mynumber::inputform::setNumberSwitch(numberArea_, shown);
+    mynumber::inputform::setNumberSwitch(*this, shown);
 }
 
 void QVDZARP0070WindowController::asyncGetMyNumber(const QString& id, QWidget* family) {
@@ -397,12 +385,12 @@ void QVDZARP0070WindowController::bwGetMyNumber_RunWorkerCompleted(NumberAnswer&
 bool QVDZARP0070WindowController::isChangeSelected() const { return rdoChangeOn->isChecked(); }
 
 void QVDZARP0070WindowController::rdoMyNumberChangeOn_CheckedChanged(bool fromUser) {
-    mynumber::inputform::openNumberEntry(numberArea_, kojinNoInput_, fromUser);
+    mynumber::inputform::openNumberEntry(*this, kojinNoInput_, fromUser);
 }
 
 void QVDZARP0070WindowController::rdoMyNumberChangeOff_CheckedChanged() {
     kojinNoRevealed_ = false;
-    mynumber::inputform::closeNumberEntry(numberArea_, kojinNoInput_);
+    mynumber::inputform::closeNumberEntry(*this, kojinNoInput_);
     updateNextButton();
 }
 
@@ -410,7 +398,7 @@ void QVDZARP0070WindowController::btnKojinNo_Click() { setKojinNoRevealed(!kojin
 
 void QVDZARP0070WindowController::setKojinNoRevealed(bool revealed) {
     kojinNoRevealed_ = revealed;
-    mynumber::inputform::revealNumberEntry(numberArea_, revealed);
+    mynumber::inputform::revealNumberEntry(*this, revealed);
 }
 
 // ---- the e-mail confirmation ------------------------------------------------------
