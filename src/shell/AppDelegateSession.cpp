@@ -2,6 +2,7 @@
 // records, the start and end of a session, the forced logout, the session's
 // timers and the cancelling of runs at logout.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
 #include <atomic>
@@ -245,6 +246,9 @@ void QVDAppDelegate::afterLogout() {
     m_p_buttonTagNo = 0;
     stopSessionTimer(SessionTimer::CsvUpdate);
     if (services_.deleteCookies) services_.deleteCookies();
+    // The login window that follows opens centred, as at start, not where
+    // the (much larger) browser was.
+    m_pointLocation = centredOrigin(QGuiApplication::primaryScreen());
 }
 
 void QVDAppDelegate::tmrForceLogout_Tick() {

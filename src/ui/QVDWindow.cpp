@@ -6,12 +6,39 @@
 #include <QPushButton>
 
 #include "ui/Frames.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
+
+namespace {
+
+// Places the window each time the client shows it, before the window system
+// maps it: without a place of its own a window would be left to wherever the
+// window manager puts it (often the screen's corner, over other windows).
+class ShowPlacer : public QObject {
+public:
+    explicit ShowPlacer(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A spontaneous show is the window system's (a restore from the
+        // taskbar): the window is where the user left it.
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            placeForShowing(window_);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+}  // namespace
 
 QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The client lives in the tray: closing its last window never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
+    new ShowPlacer(this);
 }
 
 void QVDWindow::closeEvent(QCloseEvent* event) {

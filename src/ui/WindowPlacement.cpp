@@ -85,6 +85,13 @@ QPoint frameAtCorner(const QSize& frameSize, const QRect& available, Qt::Corner 
     return keepFrameInside(frame, available).topLeft();
 }
 
+QPoint frameCentred(const QSize& frameSize, const QRect& available) {
+    const QRect frame(QPoint(available.x() + (available.width() - frameSize.width()) / 2,
+                             available.y() + (available.height() - frameSize.height()) / 2),
+                      frameSize);
+    return keepFrameInside(frame, available).topLeft();
+}
+
 QMargins frameMarginsOf(const QWidget* window) {
     if (window == nullptr) return {};
     const QMargins known = knownFrameMargins(window);
@@ -99,6 +106,21 @@ QRect availableAreaOf(const QWidget* window) {
     const QScreen* screen = window != nullptr ? window->screen() : nullptr;
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+void placeForShowing(QWidget* window) {
+    if (window == nullptr || !window->isWindow()) return;
+    const QRect area = availableAreaOf(window);
+    if (area.isEmpty()) return;
+    // The window's own frame where the window system has drawn it, else the
+    // last one seen (left as it is: only a framed window tells it).
+    const QMargins known = knownFrameMargins(window);
+    const QSize frameSize = window->size().grownBy(known.isNull() ? lastFrameMargins : known);
+    // QWidget::pos and move are the frame's top-left corner.
+    const QPoint placed = window->testAttribute(Qt::WA_Moved)
+                              ? keepFrameInside(QRect(window->pos(), frameSize), area).topLeft()
+                              : frameCentred(frameSize, area);
+    if (placed != window->pos()) window->move(placed);
 }
 
 void placeAtCorner(QWidget* window, Qt::Corner corner) {

@@ -19,6 +19,9 @@ namespace tenmori {
 QRect keepFrameInside(const QRect& frame, const QRect& available);
 // The top-left corner of a frame of that size in a corner of the area.
 QPoint frameAtCorner(const QSize& frameSize, const QRect& available, Qt::Corner corner);
+// The top-left corner of a frame of that size centred in the area (kept
+// inside it where it does not fit).
+QPoint frameCentred(const QSize& frameSize, const QRect& available);
 // The frame around a window's content: the window system's once it has
 // framed the window, else the one it gave the client's last framed window
 // (a window manager frames every window alike), else none.
@@ -31,5 +34,10 @@ QRect availableAreaOf(const QWidget* window);
 // and once more when the window system frames the window (its frame then
 // grows by the title bar): until the user moves it, it stays in the corner.
 void placeAtCorner(QWidget* window, Qt::Corner corner);
+
+// Places a window that is about to be shown: one given a place before (by
+// code or by the user) keeps it, moved by its frame into the available area
+// where it lies off it; one never placed opens centred in the area.
+void placeForShowing(QWidget* window);
 
 }  // namespace tenmori

@@ -4,6 +4,7 @@
 // logout, a logout run twice, and the cancelling of runs at logout.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMenu>
 #include <map>
 #include <mutex>
@@ -294,6 +295,9 @@ TEST_F(Session, LogoutForgetsTheLoginOnDiskAndClosesTheWindows) {
     clientData.copy(app->records().clientData.get());
     ASSERT_EQ(api::logout(app->records().connectSettings.get(), &clientData, sessionId.c_str()), 0);
     app->steps.clear();
+    // The user moved the browser; the login window after the logout still
+    // opens centred, as at start.
+    app->topWindow(TopWindow::FolderList)->window()->move(40, 60);
     app->topWindow(TopWindow::FolderList)->closeSelf(true, kFormSessionEnded);
     settle();
 
@@ -314,6 +318,7 @@ TEST_F(Session, LogoutForgetsTheLoginOnDiskAndClosesTheWindows) {
     const auto window = loginWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->isVisibleDispProcessingScreen());
+    EXPECT_EQ(app->location(), QVDAppDelegate::centredOrigin(QGuiApplication::primaryScreen()));
     EXPECT_FALSE(app->menu()->actions().contains(app->menuItem(MenuCommand::AdminSettings)));
 }
 

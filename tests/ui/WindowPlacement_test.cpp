@@ -2,11 +2,16 @@
 // screen: a title bar never pushes a window's buttons below the screen.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMargins>
 #include <QRect>
+#include <QScreen>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "ui/Frames.h"
+#include "ui/QVDWindow.h"
 #include "ui/WindowPlacement.h"
 
 using namespace tenmori;
@@ -95,6 +100,73 @@ TEST(WindowPlacement, AWindowTakingAPlaceNeverRisesAboveTheScreen) {
         const QPoint at = windowOriginToQt(row.origin, row.frameHeight);
         EXPECT_EQ(at.x(), 10);
         EXPECT_EQ(at.y(), std::max(row.top, area.top()));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A window the client gives no place opens centred in the available area by
+// its whole frame, never at the screen's corner.
+TEST(WindowPlacement, CentredFramesTakeTheTitleBar) {
+    const struct {
+        const char* what;
+        QSize content;
+        QPoint topLeft;
+    } rows[] = {
+        // 368 x 232 framed: (1280 - 368) / 2, 32 + (720 - 232) / 2.
+        {"small", {360, 200}, {456, 276}},
+        {"odd sizes round down", {361, 201}, {455, 275}},
+        {"as wide as the area", {1272, 200}, {0, 276}},
+        // Taller than the area: the title bar stays reachable at the top.
+        {"taller than the area", {360, 900}, {456, 32}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QSize frame = row.content.grownBy(kFrame);
+        const QPoint at = frameCentred(frame, kAvailable);
+        EXPECT_EQ(at, row.topLeft);
+        if (frame.height() <= kAvailable.height()) {
+            EXPECT_TRUE(kAvailable.contains(QRect(at, frame)));
+        }
+    }
+}
+
+// Every window of the client is placed when it is shown: centred when it has
+// no place, kept where it was put (by code or by the user) while that is on
+// the screen, and moved in when it lies off the screen.
+TEST(WindowPlacement, WindowsShownArePlacedOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(area.width(), 400);
+    ASSERT_GE(area.height(), 300);
+    const QPoint kept = area.topLeft() + QPoint(20, 30);
+    // The expected frame top-left, given the frame the window system drew.
+    const struct {
+        const char* what;
+        std::optional<QPoint> placed;
+        std::function<QPoint(const QSize& frame)> expected;
+    } rows[] = {
+        {"no place: centred", std::nullopt, [&](const QSize& frame) { return frameCentred(frame, area); }},
+        {"on the screen: kept", kept, [&](const QSize&) { return kept; }},
+        {"past the bottom right: moved in", area.bottomRight() - QPoint(100, 50),
+         [&](const QSize& frame) { return area.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height()); }},
+        {"above and left of the screen: moved in", area.topLeft() - QPoint(80, 90),
+         [&](const QSize&) { return area.topLeft(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        window.resize(300, 200);
+        if (row.placed) window.move(*row.placed);
+        window.show();
+        const QPoint expected = row.expected(window.frameGeometry().size());
+        EXPECT_EQ(window.frameGeometry().topLeft(), expected);
+        EXPECT_TRUE(area.contains(window.frameGeometry()));
+        // Shown again after a hide, the window is where it was.
+        window.hide();
+        window.show();
+        EXPECT_EQ(window.frameGeometry().topLeft(), expected);
     }
 }
 
