@@ -153,7 +153,8 @@ int BackupRun::makeHistoryBackupFileList(const char* clientAutobackupId, const c
 
     // The source's merged list.
     BackupFileList merged;
-    const std::string suffix = "_" + std::string(added) + ".dat";
+    std::string suffix = "_";
+    suffix.append(added).append(".dat");
     m_p_sSeikikaFullPath.clear();
     if (getBackupHistoryMergedList_New(&merged, suffix.c_str(), kNoFilter, &m_p_sSeikikaFullPath, accountId, kNoFilter,
                                        -1, -1) != kOk) {

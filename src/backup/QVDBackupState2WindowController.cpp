@@ -25,6 +25,7 @@
 #include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
 #include "ui/ErrorRule.h"
+#include "ui/Frames.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
