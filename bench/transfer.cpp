@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "api/ApiStorage.h"
 #include "api/ApiTransfer.h"
 #include "core/BinaryData.h"
@@ -58,18 +59,9 @@ double seconds(Clock::time_point start) { return std::chrono::duration<double>(C
     std::exit(1);
 }
 
-// Writes `bytes` of pseudo-random data, different for each `seed`.
+// The test data; a file that cannot be written ends the run.
 void writeData(const std::string& path, size_t bytes, uint32_t seed) {
-    std::mt19937_64 random(seed);
-    std::vector<uint64_t> block(kMiB / sizeof(uint64_t));
-    std::ofstream out(path, std::ios::binary);
-    for (size_t done = 0; done < bytes;) {
-        for (auto& word : block) word = random();
-        const size_t n = std::min(kMiB, bytes - done);
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
-        done += n;
-    }
-    if (!out.flush()) fail("cannot write " + path);
+    if (!tenmori::bench::writeRandomData(path, bytes, seed)) fail("cannot write " + path);
 }
 
 // Cuts `path` into chunk files "<path>.<i>" of `kChunk` bytes (an empty file: one empty chunk).

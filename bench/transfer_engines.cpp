@@ -50,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "browser/engine/QVDRemoteFileManager.h"
 #include "browser/engine/UploadManager.h"
 #include "core/ClientData.h"
@@ -73,41 +74,14 @@ constexpr size_t kMiB = 1024 * 1024;
 
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when unknown.
-long statusKiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    }
-    return -1;
-}
-
-// Starts a peak-memory measurement: the kernel's high-water mark is set
-// back to the present size. The size it starts from, in KiB; -1 where the
-// mark cannot be set back.
-long startPeakMeasurement() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long now = statusKiB("VmRSS");
-    const long mark = statusKiB("VmHWM");
-    return now < 0 || mark < 0 || mark > now + 1024 ? -1 : now;
-}
-
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "bench_transfer_engines: %s\n", what.c_str());
     std::exit(1);
 }
 
+// The test data; a file that cannot be written ends the run.
 void writeData(const std::string& path, size_t bytes, uint32_t seed) {
-    std::mt19937_64 random(seed);
-    std::vector<uint64_t> block(kMiB / sizeof(uint64_t));
-    std::ofstream out(path, std::ios::binary);
-    for (size_t done = 0; done < bytes;) {
-        for (auto& word : block) word = random();
-        const size_t n = std::min(kMiB, bytes - done);
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
-        done += n;
-    }
-    if (!out.flush()) fail("cannot write " + path);
+    if (!tenmori::bench::writeRandomData(path, bytes, seed)) fail("cannot write " + path);
 }
 
 std::string readAll(const std::string& path) {
@@ -531,7 +505,7 @@ int main(int argc, char** argv) {
             service.clearRequests();
             tenmori::FileList items;
             items.addFileData(recordOf(curlTop).get());
-            const long startKiB = startPeakMeasurement();
+            const long startKiB = tenmori::bench::startPeakMeasurement();
             start = Clock::now();
             {
                 tenmori::QVDRemoteFileManager engine(settings, client, login, nullptr, nullptr, "NO_PARAM", 0, nullptr);
@@ -541,11 +515,8 @@ int main(int argc, char** argv) {
                 engine.deleteRemoteFile();
             }
             const double ours = seconds(start);
-            if (startKiB < 0 || peakMiB < 0) {
-                peakMiB = -1;
-            } else {
-                peakMiB = std::max(peakMiB, static_cast<double>(statusKiB("VmHWM") - startKiB) / 1024);
-            }
+            const double rise = tenmori::bench::peakRiseMiB(startKiB);
+            peakMiB = rise < 0 || peakMiB < 0 ? -1 : std::max(peakMiB, rise);
             if (round == 0) fetched = service.requests();
             requireSameTree(tree, oursDown + "/" + name, "our download");
             std::filesystem::remove_all(oursDown);

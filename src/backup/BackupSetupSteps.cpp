@@ -78,6 +78,42 @@ int fetchDestination(QVDWindowController* window, const SessionIds& ids, const s
     return kOk;
 }
 
+DestinationDetailLoad::DestinationDetailLoad() = default;
+DestinationDetailLoad::~DestinationDetailLoad() = default;
+
+void DestinationDetailLoad::start(QVDWindowController* window, const BackupSettings* settings,
+                                  std::function<void()> completion) {
+    if (busy_.exchange(true)) return;
+    cancellationPending_ = false;
+    code_ = kOk;
+    const std::shared_ptr<const LoginData> login = window->loginCopy();
+    const SessionIds ids = login != nullptr ? sessionIdsOf(*login) : SessionIds{};
+    const std::string folderId = settings != nullptr ? settings->getToFolderId() : "";
+    window->startWorker(
+        [this, window, ids, folderId] {
+            if (cancellationPending_) return;
+            std::unique_ptr<FileData> detail;
+            const int rc = fetchDestination(window, ids, folderId, &detail);
+            if (!cancellationPending_) detail_ = std::move(detail);
+            code_ = rc;
+        },
+        std::move(completion));
+}
+
+void DestinationDetailLoad::cancel() {
+    if (busy_) cancellationPending_ = true;
+}
+
+DestinationDetailLoad::Outcome DestinationDetailLoad::finish() {
+    Outcome outcome;
+    outcome.code = code_;
+    outcome.cancelled = cancellationPending_;
+    busy_ = false;
+    cancellationPending_ = false;
+    code_ = kOk;
+    return outcome;
+}
+
 void openChildStep(QVDExWindowController* owner, const std::shared_ptr<QVDExWindowController>& child,
                    std::function<void()> closed) {
     const std::weak_ptr<QVDWindowController> self = owner->weak_from_this();

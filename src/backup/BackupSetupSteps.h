@@ -4,6 +4,7 @@
 // open-form ids they close with, the check for running backups, saving the
 // settings under their lock, and the opening and return of a child step.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,37 @@ int saveActiveTimeNow(ActiveTime* activeTime);
 // or the failure (1132 and 1133 after the session's end steps).
 int fetchDestination(QVDWindowController* window, const SessionIds& ids, const std::string& folderId,
                      std::unique_ptr<FileData>* detail);
+
+// The read of the configured destination's record on a window's worker, one
+// at a time (the backup settings and the destination step show it). A read
+// asked to stop keeps no record.
+class DestinationDetailLoad {
+public:
+    DestinationDetailLoad();
+    ~DestinationDetailLoad();
+
+    // Starts the read of `settings`' destination for `window` (nothing while
+    // one runs); `completion` runs on the GUI thread when it ends.
+    void start(QVDWindowController* window, const BackupSettings* settings, std::function<void()> completion);
+    bool isBusy() const { return busy_; }
+    // The window closes: a running read keeps nothing.
+    void cancel();
+    struct Outcome {
+        int code = 0;
+        bool cancelled = false;
+    };
+    // In the completion: the read's result (fetchDestination's) and whether it
+    // was asked to stop; the next read may start.
+    Outcome finish();
+    // The record read last (null for none).
+    const FileData* detail() const { return detail_.get(); }
+
+private:
+    std::atomic<bool> busy_{false};
+    std::atomic<bool> cancellationPending_{false};
+    std::atomic<int> code_{0};
+    std::unique_ptr<FileData> detail_;
+};
 
 // Opens `child` as a step of `owner`: the shared records handed over,
 // placed at the owner's location, shown. When it closes, `closed` runs on

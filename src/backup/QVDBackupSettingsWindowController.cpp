@@ -214,7 +214,7 @@ void QVDBackupSettingsWindowController::activateSelf() {
 
 void QVDBackupSettingsWindowController::windowWillClose() {
     m_p_tmrCheckAutobackup.reset();
-    if (m_bFileDetailIsBusy) m_bFileDetailCancellationPending = true;
+    destination_.cancel();
     closeChildStep(m_p_cBackupTimingInputWindowController);
     closeChildStep(m_p_cToFolderInputWindowController);
     closeChildStep(m_p_cFromFolderInputWindowController);
@@ -296,31 +296,14 @@ void QVDBackupSettingsWindowController::btnHideFileBackupYesNo_Click() {
 // ---- the destination ---------------------------------------------------------------------------
 
 void QVDBackupSettingsWindowController::asyncLoadFileDetail() {
-    if (m_bFileDetailIsBusy.exchange(true)) return;
-    m_bFileDetailCancellationPending = false;
-    m_iFileDetailErrorCode = kOk;
-    const std::shared_ptr<const LoginData> login = loginCopy();
-    const SessionIds ids = login != nullptr ? sessionIdsOf(*login) : SessionIds{};
-    const std::string folderId = m_p_cBackupSettings != nullptr ? m_p_cBackupSettings->getToFolderId() : "";
-    startWorker([this, ids, folderId] { bwFileDetail_DoWork(ids, folderId); },
-                [this] { bwFileDetail_RunWorkerCompleted(); });
-}
-
-void QVDBackupSettingsWindowController::bwFileDetail_DoWork(const SessionIds& ids, const std::string& folderId) {
-    if (m_bFileDetailCancellationPending) return;
-    std::unique_ptr<FileData> detail;
-    const int rc = fetchDestination(this, ids, folderId, &detail);
-    if (!m_bFileDetailCancellationPending) m_p_cToFolderFileData = std::move(detail);
-    // The destination gone from the service: no destination.
-    m_iFileDetailErrorCode = rc == kErrPathMissing ? kErrBackupDestinationMissing : rc;
+    destination_.start(this, m_p_cBackupSettings, [this] { bwFileDetail_RunWorkerCompleted(); });
 }
 
 void QVDBackupSettingsWindowController::bwFileDetail_RunWorkerCompleted() {
-    const int code = m_iFileDetailErrorCode;
-    const bool cancelled = m_bFileDetailCancellationPending;
-    m_bFileDetailIsBusy = false;
-    m_bFileDetailCancellationPending = false;
-    m_iFileDetailErrorCode = kOk;
+    const DestinationDetailLoad::Outcome outcome = destination_.finish();
+    // The destination gone from the service: no destination.
+    const int code = outcome.code == kErrPathMissing ? kErrBackupDestinationMissing : outcome.code;
+    const bool cancelled = outcome.cancelled;
     if (code != kOk) {
         applyErrorRule(this, code);
         return;
@@ -329,8 +312,8 @@ void QVDBackupSettingsWindowController::bwFileDetail_RunWorkerCompleted() {
         closeSelf(false);
         return;
     }
-    if (m_p_cToFolderFileData != nullptr) {
-        const QString path = QString::fromUtf8(orEmpty(m_p_cToFolderFileData->getFilePath()));
+    if (const FileData* destination = destination_.detail(); destination != nullptr) {
+        const QString path = QString::fromUtf8(orEmpty(destination->getFilePath()));
         lblToFolderPath->setText(path);
         lblToFolderPath->setToolTip(path);
         if (btnChangeToFolder_ClickOn) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "backup/BackupSetupSteps.h"
 #include "ui/QVDExWindowController.h"
 
 class QLabel;
@@ -85,7 +86,7 @@ public:
     bool autoBackupShown() const { return m_bAutoBackupFlg; }
     bool serverFileExistsCheckShown() const { return m_bServerFileExistsCheckFlg; }
     bool hideFileBackupShown() const { return m_bHideFileBackupFlg; }
-    bool isFileDetailBusy() const { return m_bFileDetailIsBusy; }
+    bool isFileDetailBusy() const { return destination_.isBusy(); }
     const std::vector<QVDStatusLabel*>& statusLabels() const { return m_p_lblStatusList; }
     const std::vector<QVDLink*>& execLinks() const { return m_p_lnkExecList; }
     QVDBackupTimingInputWindowController* backupTimingInputScreen() const {
@@ -116,7 +117,6 @@ private:
     void applyResult(int code);
     char runModeOf(const char* clientAutobackupId) const;
     bool historyWaits(const char* clientAutobackupId) const;
-    void bwFileDetail_DoWork(const SessionIds& ids, const std::string& folderId);
     void bwFileDetail_RunWorkerCompleted();
     // The return from the schedule or the destination step.
     void returnFromChangeStep(QVDWindowController* child);
@@ -130,7 +130,7 @@ private:
     bool m_bAutoBackupFlg = false;
     bool m_bServerFileExistsCheckFlg = false;
     bool m_bHideFileBackupFlg = false;
-    std::unique_ptr<FileData> m_p_cToFolderFileData;
+    DestinationDetailLoad destination_;
     std::vector<QVDStatusLabel*> m_p_lblStatusList;
     std::vector<QVDLink*> m_p_lnkExecList;
     std::shared_ptr<QVDBackupTimingInputWindowController> m_p_cBackupTimingInputWindowController;
@@ -138,9 +138,6 @@ private:
     std::shared_ptr<QVDFromFolderInputWindowController> m_p_cFromFolderInputWindowController;
     std::unique_ptr<ClockTimer> m_p_tmrCheckAutobackup;
     QWidget* m_p_viewFromFolderList = nullptr;
-    std::atomic<bool> m_bFileDetailIsBusy{false};
-    std::atomic<bool> m_bFileDetailCancellationPending{false};
-    std::atomic<int> m_iFileDetailErrorCode{0};
     bool btnChangeToFolder_ClickOn = false;
     QString beforeSecurityFileName;
     QString afterSecurityFileName;

@@ -44,7 +44,6 @@ constexpr int kBackupWindowListWidth = 640;
 constexpr int kBackupWindowListBottom = 86;
 constexpr int kBackupWindowListHeight = 300;
 constexpr int kHeaderHeight = 22;
-constexpr int kStatusTickMs = 1000;
 constexpr char kProcessing[] = "処理中";
 constexpr char kRunErrorStatusInterrupted = '1';
 constexpr char kNoAccess = '4';
@@ -54,12 +53,6 @@ const char* const kFilterTitles[QVDBackupState2WindowController::kFilterCount] =
     "すべて",   "完了",       "差分なし",   "未完了・未実行", "アクセス不可", "禁止文字検出",
     "容量不足", "通信エラー", "メモリ不足", "不慮の事態",     "中断",         "未実行",
 };
-
-QString datetimeText(const char* digits) {
-    std::string text;
-    if (!present(digits) || convDatetimeToDatetimestr(&text, digits) != kOk) return QString();
-    return QString::fromStdString(text);
-}
 
 BackupRunRow rowOfStoredEntry(const BackupFileData& entry, char runErrorStatus) {
     BackupRunRow row;
@@ -78,36 +71,18 @@ BackupRunRow rowOfStoredEntry(const BackupFileData& entry, char runErrorStatus) 
 // gathered: one redraw is queued at a time, however many entries move.
 class QVDBackupState2WindowController::Events {
 public:
-    explicit Events(QVDBackupState2WindowController* window) : window_(window), relay_(makeShared<QObject>()) {}
+    explicit Events(QVDBackupState2WindowController* window) : relay_(window) {}
 
     void message(const BackupRunMessage& message) {
         if (message.code == kRunMsgEntryStatus || message.code == kRunMsgEntryProgress) {
-            if (entriesPending_->exchange(true)) return;
-            post([pending = entriesPending_](QVDBackupState2WindowController* w) {
-                pending->store(false);
-                w->entriesChanged();
-            });
+            relay_.postOnce([](QVDBackupState2WindowController* w) { w->entriesChanged(); });
             return;
         }
-        post([message](QVDBackupState2WindowController* w) { w->bwAutobackup_ProgressChanged(message); });
+        relay_.post([message](QVDBackupState2WindowController* w) { w->bwAutobackup_ProgressChanged(message); });
     }
 
 private:
-    template <class Step>
-    void post(Step step) {
-        QPointer<QVDBackupState2WindowController> window = window_;
-        QMetaObject::invokeMethod(
-            relay_.get(),
-            [window, step] {
-                if (window != nullptr && !window->isClosed()) step(window.data());
-            },
-            Qt::QueuedConnection);
-    }
-
-    QPointer<QVDBackupState2WindowController> window_;
-    std::shared_ptr<QObject> relay_;
-    // Shared with the queued redraw, which may run after this is gone.
-    std::shared_ptr<std::atomic<bool>> entriesPending_ = std::make_shared<std::atomic<bool>>(false);
+    RunWindowRelay<QVDBackupState2WindowController> relay_;
 };
 
 // One page of a finished run as the page loader read it.
@@ -117,10 +92,7 @@ struct QVDBackupState2WindowController::DetailPage {
     HistoryData record;
 };
 
-QVDBackupState2WindowController::QVDBackupState2WindowController(QObject* parent)
-    : QVDExWindowController(parent),
-      m_bAutobackupHistoryDetailIsBusy(std::make_shared<std::atomic<bool>>(false)),
-      m_bAutobackupHistoryDetailCancellationPending(std::make_shared<std::atomic<bool>>(false)) {
+QVDBackupState2WindowController::QVDBackupState2WindowController(QObject* parent) : RunStateWindowController(parent) {
     m_iFormGroup = kFormGroup;
 }
 
@@ -157,11 +129,9 @@ void QVDBackupState2WindowController::exec() {
     run_->setRecords(records);
     events_ = std::make_shared<Events>(this);
     run_->setObserver([events = events_](const BackupRunMessage& message) { events->message(message); });
-    m_p_timerStatus = Clock::current().createTimer(kStatusTickMs, false, [this] { tmrStatus_Tick(); });
-    m_p_timerStatus->start();
+    startStatusTimer();
     window();
-    pbWholeSituation->show();
-    lblWholeSituation->show();
+    showWholeProgress(true);
     run_->exec();
 }
 
@@ -234,9 +204,8 @@ void QVDBackupState2WindowController::entriesChanged() {
 }
 
 void QVDBackupState2WindowController::autobackupCompleted(const BackupRunMessage& message) {
-    if (m_p_timerStatus != nullptr) m_p_timerStatus->stop();
-    pbWholeSituation->hide();
-    lblWholeSituation->hide();
+    stopStatusTimer();
+    showWholeProgress(false);
     if (m_p_cSharedHistoryData != nullptr) {
         std::lock_guard lock(historyListLock(m_p_cBackupHistoryList));
         m_p_cHistoryData = *m_p_cSharedHistoryData;
@@ -257,34 +226,25 @@ void QVDBackupState2WindowController::autobackupCompleted(const BackupRunMessage
 // ---- building and showing --------------------------------------------------------------------
 
 void QVDBackupState2WindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kBackupWindowWidth, kBackupWindowHeight);
-    window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    window->installEventFilter(this);
-
-    std::tie(picBackupState, picRestoreState) = backupStateTabs(
-        window, 576, this, [this] { picBackupState_Click(); }, [this] { picRestoreState_Click(); });
-
-    backupScreenLabel(window, QRectF(20, 536, 90, 22), QStringLiteral("開始日時"));
-    lblBackupStartAt = backupScreenLabel(window, QRectF(110, 536, 200, 22), QString());
-    backupScreenLabel(window, QRectF(330, 536, 90, 22), QStringLiteral("終了日時"));
-    lblBackupEndAt = backupScreenLabel(window, QRectF(420, 536, 200, 22), QString());
-    backupScreenLabel(window, QRectF(20, 510, 90, 22), QStringLiteral("バックアップ元"));
-    lblFromFolder = backupScreenLabel(window, QRectF(110, 510, 530, 22), QString());
-    backupScreenLabel(window, QRectF(20, 484, 90, 22), QStringLiteral("バックアップ先"));
-    lblToFolder = backupScreenLabel(window, QRectF(110, 484, 530, 22), QString());
+    Frame frame;
+    frame.width = kBackupWindowWidth;
+    frame.height = kBackupWindowHeight;
+    frame.tabsY = 576;
+    frame.timesY = 536;
+    frame.fromTitle = QStringLiteral("バックアップ元");
+    frame.toTitle = QStringLiteral("バックアップ先");
+    frame.statusY = 434;
+    frame.pagingY = 50;
+    frame.pageLabel = QRectF(170, 52, 320, 22);
+    frame.backY = 10;
+    const TimeLabels times = buildRunFrame(
+        window, frame, [this] { picBackupState_Click(); }, [this] { picRestoreState_Click(); });
+    lblBackupStartAt = times.startAt;
+    lblBackupEndAt = times.endAt;
     backupScreenLabel(window, QRectF(20, 458, 90, 22), QStringLiteral("ファイル数"));
     lblBackupFileCount = backupScreenLabel(window, QRectF(110, 458, 200, 22), QString());
     backupScreenLabel(window, QRectF(330, 458, 90, 22), QStringLiteral("合計サイズ"));
     lblBackupFileSizeText = backupScreenLabel(window, QRectF(420, 458, 200, 22), QString());
-    lblStatus = backupScreenLabel(window, QRectF(20, 434, 450, 22), QString());
-    lblStatus2 = backupScreenLabel(window, QRectF(20, 412, 300, 22), QString());
-    pbWholeSituation = new QProgressBar(window);
-    pbWholeSituation->setRange(0, 100);
-    pbWholeSituation->setTextVisible(false);
-    setWidgetFrame(pbWholeSituation, QRectF(480, 436, 120, 18));
-    lblWholeSituation = backupScreenLabel(window, QRectF(604, 434, 46, 22), QString());
-    pbWholeSituation->hide();
-    lblWholeSituation->hide();
     cmbFilteringStatus = new QComboBox(window);
     for (const char* title : kFilterTitles) cmbFilteringStatus->addItem(QString::fromUtf8(title));
     setWidgetFrame(cmbFilteringStatus, QRectF(kBackupWindowListLeft + kBackupWindowListWidth - 180, 410, 180, 24));
@@ -313,74 +273,28 @@ void QVDBackupState2WindowController::buildWindow(QVDWindow* window) {
     pnlHistoryDetailList->setFocusPolicy(Qt::NoFocus);
     setWidgetFrame(pnlHistoryDetailList, QRectF(kBackupWindowListLeft, kBackupWindowListBottom, kBackupWindowListWidth,
                                                 kBackupWindowListHeight));
-
-    btnListPrev = backupPageButton(window, QRectF(kBackupWindowListLeft, 50, 80, 26), false);
-    btnListNext =
-        backupPageButton(window, QRectF(kBackupWindowListLeft + kBackupWindowListWidth - 80, 50, 80, 26), true);
-    QObject::connect(btnListPrev, &QPushButton::clicked, this, [this] { btnListPrev_Click(); });
-    QObject::connect(btnListNext, &QPushButton::clicked, this, [this] { btnListNext_Click(); });
-    lblPage = backupScreenLabel(window, QRectF(170, 52, 320, 22), QString());
-    lblPage->setAlignment(Qt::AlignCenter);
-
-    btnBack = backupScreenButton(window, QRectF(kBackupWindowWidth / 2 - 55, 10, 110, 30), QStringLiteral("戻る"));
-    QObject::connect(btnBack, &QPushButton::clicked, this, [this] { btnBack_Click(); });
 }
 
 void QVDBackupState2WindowController::windowDidLoad() {
-    QVDExWindowController::windowDidLoad();
-    setBackupScreenBackground(window(), "bgForm");
-    setButtonImages(btnBack, "imgButtonBack", "imgButtonBackOver", nullptr);
+    RunStateWindowController::windowDidLoad();
     cmbFilteringStatus->blockSignals(true);
     cmbFilteringStatus->setCurrentIndex(static_cast<int>(m_lFilteringStatusIndex));
     cmbFilteringStatus->blockSignals(false);
 }
 
-void QVDBackupState2WindowController::showSelf() {
-    QVDExWindowController::showSelf();
-    if (m_iAllPage < 1) dispProcessingScreen(kProcessing, true);
-}
-
-bool QVDBackupState2WindowController::eventFilter(QObject* watched, QEvent* event) {
-    // The close control of a working run's window only hides it.
-    if (event->type() == QEvent::Close && isWindowLoaded() && watched == window() && window()->isVisible() &&
-        !isDisplayWindow()) {
-        event->ignore();
-        hideSelf(true, 0);
-        return true;
-    }
-    return QVDExWindowController::eventFilter(watched, event);
-}
-
 void QVDBackupState2WindowController::windowWillClose() {
-    if (m_p_timerStatus != nullptr) m_p_timerStatus->stop();
-    m_bAutobackupHistoryDetailCancellationPending->store(true);
     // A working run whose window really closes is cancelled; it still ends
     // with the service and in the history.
     if (run_ != nullptr) {
         run_->setObserver(nullptr);
         if (run_->isBusy()) run_->cancel(kBackupModeCancel);
     }
-    QVDExWindowController::windowWillClose();
+    RunStateWindowController::windowWillClose();
 }
 
 // ---- the buttons and the filter ------------------------------------------------------------
 
-void QVDBackupState2WindowController::picRestoreState_Click() {
-    if (isDisplayWindow()) {
-        closeSelf(true, kFormRestoreState);
-    } else {
-        hideSelf(true, kFormRestoreState);
-    }
-}
-
-void QVDBackupState2WindowController::btnBack_Click() {
-    if (isDisplayWindow()) {
-        setIsBtnBack(true);
-        closeSelf(false);
-    } else {
-        hideSelf(false, 0);
-    }
-}
+void QVDBackupState2WindowController::picRestoreState_Click() { leaveForTab(kFormRestoreState); }
 
 void QVDBackupState2WindowController::btnListPrev_Click() {
     if (m_iOffset <= 0) return;
@@ -473,8 +387,7 @@ QVDBackupState2WindowController::Filters QVDBackupState2WindowController::filter
 }
 
 void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
-    if (m_bAutobackupHistoryDetailIsBusy->exchange(true)) return;
-    m_bAutobackupHistoryDetailCancellationPending->store(false);
+    if (!beginDetailLoad()) return;
     // reacquisitionHistoryData: the record as the history holds it now.
     HistoryList* history = m_p_cBackupHistoryList;
     if (history != nullptr) {
@@ -494,7 +407,7 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
     ConnectSettings* connectSettings = m_p_cConnectSettings;
     ClientData* clientData = m_p_cClientData;
     LoginData* sharedLogin = m_p_cLoginData;
-    std::shared_ptr<std::atomic<bool>> cancel = m_bAutobackupHistoryDetailCancellationPending;
+    std::shared_ptr<std::atomic<bool>> cancel = detailLoadCancel();
     QPointer<QVDBackupState2WindowController> self(this);
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
     std::thread([self, keep, cancel, accountId, runId, offset, page, filters, history, login, connectSettings,
@@ -545,9 +458,7 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
 
 void QVDBackupState2WindowController::bwAutobackupHistoryDetail_RunWorkerCompleted(int code,
                                                                                    std::shared_ptr<DetailPage> page) {
-    const bool cancelled = m_bAutobackupHistoryDetailCancellationPending->load();
-    m_bAutobackupHistoryDetailIsBusy->store(false);
-    m_bAutobackupHistoryDetailCancellationPending->store(false);
+    const bool cancelled = endDetailLoad();
     if (isClosed()) return;
     m_p_cHistoryData = page->record;
     if (code == kOk) code = dispHistoryData(m_p_cHistoryData);
@@ -560,7 +471,7 @@ void QVDBackupState2WindowController::bwAutobackupHistoryDetail_RunWorkerComplet
     }
     if (cancelled) return;
     m_lFileCount = page->count;
-    m_iAllPage = std::max<int64_t>(1, (m_lFileCount + kRowsPerPage - 1) / kRowsPerPage);
+    m_iAllPage = pagesOf(m_lFileCount);
     std::vector<BackupRunRow> rows;
     rows.reserve(static_cast<size_t>(page->list.getCount()));
     for (const auto& entry : page->list) rows.push_back(rowOfStoredEntry(*entry, m_p_cHistoryData.getErrorStatus()));
@@ -625,8 +536,7 @@ void QVDBackupState2WindowController::dispFileList() {
     if (m_iAllPage >= 1) {
         hideProcessingScreen();
         if (isDisplayWindow()) {
-            pbWholeSituation->hide();
-            lblWholeSituation->hide();
+            showWholeProgress(false);
         } else {
             cmbFilteringStatus->hide();
         }
@@ -650,10 +560,7 @@ int QVDBackupState2WindowController::dispHistoryData(const HistoryData& record) 
     if (rc != kOk) return rc;
     lblBackupStartAt->setText(QString::fromStdString(start));
     lblBackupEndAt->setText(datetimeText(record.getEndAt()));
-    lblFromFolder->setText(QString::fromUtf8(record.getFromFolder()));
-    lblFromFolder->setToolTip(lblFromFolder->text());
-    lblToFolder->setText(QString::fromUtf8(record.getToFolder()));
-    lblToFolder->setToolTip(lblToFolder->text());
+    showFolders(QString::fromUtf8(record.getFromFolder()), QString::fromUtf8(record.getToFolder()));
     if (record.getStatus() == '3' || record.getStatus() == '4') {
         lblBackupFileCount->clear();
         lblBackupFileSizeText->clear();
@@ -705,15 +612,6 @@ void QVDBackupState2WindowController::dispFileSize() {
     }
 }
 
-QString QVDBackupState2WindowController::elapsedText(int64_t seconds) {
-    QString text;
-    const int64_t hours = seconds / 3600;
-    const int64_t minutes = seconds % 3600 / 60;
-    if (hours >= 1) text += QStringLiteral("%1時間").arg(hours);
-    if (minutes > 0) text += QStringLiteral("%1分").arg(minutes);
-    return text + QStringLiteral("%1秒").arg(seconds % 60);
-}
-
 QString QVDBackupState2WindowController::pageText(int page, int64_t fileCount) {
     if (fileCount < 1) return QStringLiteral("（全 %1件）").arg(fileCount);
     const int64_t first = static_cast<int64_t>(page) * kRowsPerPage - (kRowsPerPage - 1);
@@ -721,24 +619,13 @@ QString QVDBackupState2WindowController::pageText(int page, int64_t fileCount) {
     return QStringLiteral("%1〜%2件目を表示（全 %3件）").arg(first).arg(last).arg(fileCount);
 }
 
-int QVDBackupState2WindowController::wholePercent(int64_t fileCount, int64_t completedFileCount) {
-    const int64_t percent = fileCount > 0 ? completedFileCount * 100 / fileCount : 0;
-    return static_cast<int>(std::clamp<int64_t>(percent, 1, 99));
-}
-
 void QVDBackupState2WindowController::dispStatus(int64_t fileCount, int64_t completedFileCount, int64_t elapsedSeconds,
                                                  int64_t) {
-    window();
-    if (run_ != nullptr && !run_->searchTargetEnded()) {
-        lblStatus->setText(QStringLiteral("実行中"));
-    } else {
-        lblStatus->setText(
-            QStringLiteral("現在%1ファイル中%2ファイルが完了しています。").arg(fileCount).arg(completedFileCount));
-    }
-    lblStatus2->setText(QStringLiteral("経過時間：") + elapsedText(elapsedSeconds));
-    const int percent = wholePercent(fileCount, completedFileCount);
-    pbWholeSituation->setValue(percent);
-    lblWholeSituation->setText(QStringLiteral("%1%").arg(percent));
+    const QString text =
+        run_ != nullptr && !run_->searchTargetEnded()
+            ? QStringLiteral("実行中")
+            : QStringLiteral("現在%1ファイル中%2ファイルが完了しています。").arg(fileCount).arg(completedFileCount);
+    dispRunStatus(text, elapsedSeconds, fileCount, completedFileCount);
 }
 
 void QVDBackupState2WindowController::tmrStatus_Tick() {

@@ -10,18 +10,15 @@
 
 #include "backup/BackupRun.h"
 #include "backup/BackupRunList.h"
+#include "backup/RunStateWindowController.h"
 #include "core/HistoryData.h"
-#include "ui/QVDExWindowController.h"
 
 class QComboBox;
 class QLabel;
-class QProgressBar;
 
 namespace tenmori {
 
 class BackupFileList;
-class ClockTimer;
-class QVDButton;
 class QVDErrorSkipDialogWindowController;
 class QVDTableView;
 
@@ -38,11 +35,10 @@ class QVDTableView;
 //
 // The engine is the window's `BackupRun`; the window only follows it. GUI
 // thread; getMode and runId from any thread.
-class QVDBackupState2WindowController : public QVDExWindowController {
+class QVDBackupState2WindowController : public RunStateWindowController {
     Q_OBJECT
 public:
     static constexpr int kFormGroup = 1;
-    static constexpr int kRowsPerPage = 100;
     static constexpr int kRowHeight = 40;
     // The restore state screen the second tab asks for.
     static constexpr int kFormRestoreState = 4;
@@ -66,7 +62,7 @@ public:
     // run's file list.
     void disp();
 
-    char getMode() const;
+    char getMode() const override;
     const std::string& runId() const { return m_p_sClientAutobackupId; }
     const std::string& getClientAutobackupId() const { return m_p_sClientAutobackupId; }
     // The window's copy of the run's history entry.
@@ -75,21 +71,17 @@ public:
     // The engine (null for a finished run's display window).
     std::shared_ptr<BackupRun> run() const { return run_; }
     void setFilteringStatusIndex(int64_t index) { m_lFilteringStatusIndex = index; }
-    bool isBtnBack() const { return _isBtnBack; }
-    void setIsBtnBack(bool value) { _isBtnBack = value; }
 
     void windowDidLoad() override;
-    void showSelf() override;
     void windowWillClose() override;
 
     // ---- handlers ----------------------------------------------------------
     void picBackupState_Click() {}
     void picRestoreState_Click();
-    void btnListPrev_Click();
-    void btnListNext_Click();
-    void btnBack_Click();
+    void btnListPrev_Click() override;
+    void btnListNext_Click() override;
     void cmbFilteringStatus_SelectedIndexChanged();
-    void tmrStatus_Tick();
+    void tmrStatus_Tick() override;
 
     // ---- drawing -----------------------------------------------------------
     void dispFileList();
@@ -101,12 +93,8 @@ public:
     void dispFileSize();
     void dispStatus(const QString& text);
     void dispStatus(int64_t fileCount, int64_t completedFileCount, int64_t elapsedSeconds, int64_t completedFileSize);
-    // "1時間2分5秒", "3秒" and the like.
-    static QString elapsedText(int64_t seconds);
     // "1〜100件目を表示（全 250件）", or "（全 0件）" without entries.
     static QString pageText(int page, int64_t fileCount);
-    // The whole progress in percent, never 0 nor 100 while a run works.
-    static int wholePercent(int64_t fileCount, int64_t completedFileCount);
     // The two filters of a filter index for the history reader (seven bytes
     // each); `runErrorStatus` is the run's own reason.
     struct Filters {
@@ -115,41 +103,23 @@ public:
     };
     static Filters filtersOf(int64_t index, char runErrorStatus);
 
-    // What the window shows (tests and renders).
-    int page() const { return m_iPage; }
-    int64_t allPage() const { return m_iAllPage; }
-    int64_t offset() const { return m_iOffset; }
-    int64_t fileCount() const { return m_lFileCount; }
+    // The rows the window shows (tests and renders).
     BackupRunListModel* listModel() const { return model_; }
-    bool isDisplayWindow() const { return getMode() == '4'; }
 
     // ---- outlets -----------------------------------------------------------
-    QVDButton* picBackupState = nullptr;
-    QVDButton* picRestoreState = nullptr;
     QLabel* lblBackupStartAt = nullptr;
     QLabel* lblBackupEndAt = nullptr;
-    QLabel* lblFromFolder = nullptr;
-    QLabel* lblToFolder = nullptr;
     QLabel* lblBackupFileCount = nullptr;
     QLabel* lblBackupFileSizeText = nullptr;
-    QLabel* lblStatus = nullptr;
-    QLabel* lblStatus2 = nullptr;
     QVDTableView* pnlHistoryDetailList = nullptr;
-    QVDButton* btnBack = nullptr;
     QLabel* lblFileRelativePathHeader = nullptr;
     QLabel* lblBackupRelativePathHeader = nullptr;
     QLabel* lblSituationHeader = nullptr;
     QLabel* lblStatusHeader = nullptr;
-    QVDButton* btnListPrev = nullptr;
-    QVDButton* btnListNext = nullptr;
-    QLabel* lblPage = nullptr;
     QComboBox* cmbFilteringStatus = nullptr;
-    QProgressBar* pbWholeSituation = nullptr;
-    QLabel* lblWholeSituation = nullptr;
 
 protected:
     void buildWindow(QVDWindow* window) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Events;
@@ -175,17 +145,9 @@ private:
     BackupRunListModel* model_ = nullptr;
     // Entries read from the file once the run has ended and the user paged.
     bool readsFile_ = false;
-    int64_t m_iOffset = 0;
-    int m_iPage = 0;
-    int64_t m_iAllPage = 0;
-    int64_t m_lFileCount = 0;
     int64_t m_lFilteringStatusIndex = 0;
     int64_t m_lDisplayFilteringStatusIndex = -1;
-    std::unique_ptr<ClockTimer> m_p_timerStatus;
-    std::shared_ptr<std::atomic<bool>> m_bAutobackupHistoryDetailIsBusy;
-    std::shared_ptr<std::atomic<bool>> m_bAutobackupHistoryDetailCancellationPending;
     std::vector<std::shared_ptr<QVDErrorSkipDialogWindowController>> warnings_;
-    bool _isBtnBack = false;
 };
 
 }  // namespace tenmori

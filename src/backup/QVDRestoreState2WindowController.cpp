@@ -16,7 +16,6 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
-#include "platform/ui/Clock.h"
 #include "storage/HistoryDetailFiles.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
@@ -49,12 +48,6 @@ QString toolTipOf(const QString& text) {
     return text.size() > kToolTipCut ? text.left(kToolTipCut) + QStringLiteral("…") : text;
 }
 
-QString displayedDatetime(const char* digits) {
-    std::string text;
-    if (!present(digits) || convDatetimeToDatetimestr(&text, digits) != kOk) return QString();
-    return QString::fromStdString(text);
-}
-
 // A row of a finished run, from its entry in the detail file.
 RestoreRunRow rowOfEntry(const BackupFileData& entry) {
     RestoreRunRow row;
@@ -78,49 +71,28 @@ RestoreRunRow rowOfEntry(const BackupFileData& entry) {
 // gathered: one redraw is queued at a time, however many entries move.
 class QVDRestoreState2WindowController::Events final : public RestoreRunListener {
 public:
-    explicit Events(QVDRestoreState2WindowController* window) : window_(window), relay_(makeShared<QObject>()) {}
+    explicit Events(QVDRestoreState2WindowController* window) : relay_(window) {}
 
     void restoreLabelChanged(Label label, const std::string& text) override {
-        post([label, text = QString::fromStdString(text)](QVDRestoreState2WindowController* w) {
+        relay_.post([label, text = QString::fromStdString(text)](QVDRestoreState2WindowController* w) {
             w->restoreLabelChanged(label, text);
         });
     }
     void restorePageAdded(bool firstPage) override {
-        post([firstPage](QVDRestoreState2WindowController* w) { w->restorePageAdded(firstPage); });
+        relay_.post([firstPage](QVDRestoreState2WindowController* w) { w->restorePageAdded(firstPage); });
     }
     void restoreRowChanged(int64_t) override {
-        if (rowsPending_->exchange(true)) return;
-        post([pending = rowsPending_](QVDRestoreState2WindowController* w) {
-            pending->store(false);
-            w->restoreRowsChanged();
-        });
+        relay_.postOnce([](QVDRestoreState2WindowController* w) { w->restoreRowsChanged(); });
     }
     void restoreFinished(const RestoreRunOutcome& outcome) override {
-        post([outcome](QVDRestoreState2WindowController* w) { w->restoreCompleted(outcome); });
+        relay_.post([outcome](QVDRestoreState2WindowController* w) { w->restoreCompleted(outcome); });
     }
 
 private:
-    template <class Step>
-    void post(Step step) {
-        QPointer<QVDRestoreState2WindowController> window = window_;
-        QMetaObject::invokeMethod(
-            relay_.get(),
-            [window, step] {
-                if (window != nullptr && !window->isClosed()) step(window.data());
-            },
-            Qt::QueuedConnection);
-    }
-
-    QPointer<QVDRestoreState2WindowController> window_;
-    std::shared_ptr<QObject> relay_;
-    // Shared with the queued redraw, which may run after this is gone.
-    std::shared_ptr<std::atomic<bool>> rowsPending_ = std::make_shared<std::atomic<bool>>(false);
+    RunWindowRelay<QVDRestoreState2WindowController> relay_;
 };
 
-QVDRestoreState2WindowController::QVDRestoreState2WindowController(QObject* parent)
-    : QVDExWindowController(parent),
-      m_bRestoreHistoryDetailIsBusy(std::make_shared<std::atomic<bool>>(false)),
-      m_bRestoreHistoryDetailCancellationPending(std::make_shared<std::atomic<bool>>(false)) {
+QVDRestoreState2WindowController::QVDRestoreState2WindowController(QObject* parent) : RunStateWindowController(parent) {
     m_iFormGroup = kFormGroup;
 }
 
@@ -154,12 +126,8 @@ void QVDRestoreState2WindowController::exec() {
         lblFromFolder->clear();
         lblToFolder->clear();
     }
-    m_p_timerStatus = Clock::current().createTimer(1000, false, [this] { tmrStatus_Tick(); });
-    m_p_timerStatus->start();
-    if (pbWholeSituation != nullptr) {
-        pbWholeSituation->show();
-        lblWholeSituation->show();
-    }
+    startStatusTimer();
+    if (pbWholeSituation != nullptr) showWholeProgress(true);
     run_->asyncRestore();
 }
 
@@ -192,7 +160,7 @@ void QVDRestoreState2WindowController::restoreLabelChanged(RestoreRunListener::L
 void QVDRestoreState2WindowController::restorePageAdded(bool firstPage) {
     if (run_ == nullptr) return;
     m_lFileCount = run_->fileCount();
-    m_iAllPage = static_cast<int>(std::max<int64_t>(1, (m_lFileCount + kRowsPerPage - 1) / kRowsPerPage));
+    m_iAllPage = pagesOf(m_lFileCount);
     if (m_iPage == 0) m_iPage = 1;
     if (firstPage && isVisible()) dispFileList();
     changePagingButtonEnabled();
@@ -209,15 +177,14 @@ void QVDRestoreState2WindowController::restoreRowsChanged() {
 }
 
 void QVDRestoreState2WindowController::restoreCompleted(const RestoreRunOutcome& outcome) {
-    if (m_p_timerStatus != nullptr) m_p_timerStatus->stop();
+    stopStatusTimer();
     window();
-    pbWholeSituation->hide();
-    lblWholeSituation->hide();
+    showWholeProgress(false);
     m_bErrorSkipFlg = outcome.errorSkip;
     m_p_cHistoryData.setEndAt(outcome.endAt.c_str());
     m_p_cHistoryData.setStatus(outcome.status);
     m_p_cHistoryData.setErrorStatus(outcome.reason);
-    lblRestoreEndAt->setText(displayedDatetime(outcome.endAt.c_str()));
+    lblRestoreEndAt->setText(datetimeText(outcome.endAt.c_str()));
     std::string statusText;
     m_p_cHistoryData.getStatusText(&statusText);
     dispStatus(QString::fromStdString(statusText));
@@ -242,30 +209,21 @@ void QVDRestoreState2WindowController::restoreCompleted(const RestoreRunOutcome&
 // ---- building and showing ----------------------------------------------------------------
 
 void QVDRestoreState2WindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kWidth, kHeight);
-    window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-    window->installEventFilter(this);
-
-    std::tie(picBackupState, picRestoreState) = backupStateTabs(
-        window, 556, this, [this] { picBackupState_Click(); }, [this] { picRestoreState_Click(); });
-
-    backupScreenLabel(window, QRectF(20, 516, 90, 22), QStringLiteral("開始日時"));
-    lblRestoreStartAt = backupScreenLabel(window, QRectF(110, 516, 200, 22), QString());
-    backupScreenLabel(window, QRectF(330, 516, 90, 22), QStringLiteral("終了日時"));
-    lblRestoreEndAt = backupScreenLabel(window, QRectF(420, 516, 200, 22), QString());
-    backupScreenLabel(window, QRectF(20, 490, 90, 22), QStringLiteral("復元元"));
-    lblFromFolder = backupScreenLabel(window, QRectF(110, 490, 530, 22), QString());
-    backupScreenLabel(window, QRectF(20, 464, 90, 22), QStringLiteral("復元先"));
-    lblToFolder = backupScreenLabel(window, QRectF(110, 464, 530, 22), QString());
-    lblStatus = backupScreenLabel(window, QRectF(20, 436, 460, 22), QString());
-    lblStatus2 = backupScreenLabel(window, QRectF(20, 414, 300, 22), QString());
-    pbWholeSituation = new QProgressBar(window);
-    pbWholeSituation->setRange(0, 100);
-    pbWholeSituation->setTextVisible(false);
-    setWidgetFrame(pbWholeSituation, QRectF(480, 438, 120, 18));
-    lblWholeSituation = backupScreenLabel(window, QRectF(604, 436, 46, 22), QString());
-    pbWholeSituation->hide();
-    lblWholeSituation->hide();
+    Frame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.tabsY = 556;
+    frame.timesY = 516;
+    frame.fromTitle = QStringLiteral("復元元");
+    frame.toTitle = QStringLiteral("復元先");
+    frame.statusY = 436;
+    frame.pagingY = 60;
+    frame.pageLabel = QRectF(200, 62, 260, 22);
+    frame.backY = 14;
+    const TimeLabels times = buildRunFrame(
+        window, frame, [this] { picBackupState_Click(); }, [this] { picRestoreState_Click(); });
+    lblRestoreStartAt = times.startAt;
+    lblRestoreEndAt = times.endAt;
 
     const double headerY = kListBottom + kListHeight;
     lblFileRelativePathHeader = backupScreenHeader(window, QRectF(kListLeft, headerY, 360, 22), QString());
@@ -283,66 +241,17 @@ void QVDRestoreState2WindowController::buildWindow(QVDWindow* window) {
     auto* document = new QWidget();
     document->setAutoFillBackground(true);
     pnlHistoryDetailList->setWidget(document);
-
-    btnListPrev = backupPageButton(window, QRectF(kListLeft, 60, 80, 26), false);
-    btnListNext = backupPageButton(window, QRectF(kListLeft + kListWidth - 80, 60, 80, 26), true);
-    QObject::connect(btnListPrev, &QPushButton::clicked, this, [this] { btnListPrev_Click(); });
-    QObject::connect(btnListNext, &QPushButton::clicked, this, [this] { btnListNext_Click(); });
-    lblPage = backupScreenLabel(window, QRectF(200, 62, 260, 22), QString());
-    lblPage->setAlignment(Qt::AlignCenter);
-
-    btnBack = backupScreenButton(window, QRectF(kWidth / 2 - 55, 14, 110, 30), QStringLiteral("戻る"));
-    QObject::connect(btnBack, &QPushButton::clicked, this, [this] { btnBack_Click(); });
-}
-
-void QVDRestoreState2WindowController::windowDidLoad() {
-    QVDExWindowController::windowDidLoad();
-    setBackupScreenBackground(window(), "bgForm");
-    setButtonImages(btnBack, "imgButtonBack", "imgButtonBackOver", nullptr);
-}
-
-void QVDRestoreState2WindowController::showSelf() {
-    QVDExWindowController::showSelf();
-    if (m_iAllPage == 0) dispProcessingScreen("処理中", true);
-}
-
-bool QVDRestoreState2WindowController::eventFilter(QObject* watched, QEvent* event) {
-    // The close control of a running run's window only hides it: the run goes on.
-    if (event->type() == QEvent::Close && isWindowLoaded() && watched == window() && window()->isVisible() &&
-        !isDisplayWindow()) {
-        event->ignore();
-        hideSelf(true, 0);
-        return true;
-    }
-    return QVDExWindowController::eventFilter(watched, event);
 }
 
 void QVDRestoreState2WindowController::windowWillClose() {
-    if (m_p_timerStatus != nullptr) m_p_timerStatus->stop();
-    m_bRestoreHistoryDetailCancellationPending->store(true);
     // A run whose window closes still ends, and writes its history.
     if (run_ != nullptr && run_->isBusy()) run_->cancel();
-    QVDExWindowController::windowWillClose();
+    RunStateWindowController::windowWillClose();
 }
 
 // ---- the buttons ---------------------------------------------------------------------------
 
-void QVDRestoreState2WindowController::picBackupState_Click() {
-    if (isDisplayWindow()) {
-        closeSelf(true, kFormBackupState);
-    } else {
-        hideSelf(true, kFormBackupState);
-    }
-}
-
-void QVDRestoreState2WindowController::btnBack_Click() {
-    if (isDisplayWindow()) {
-        _isBtnBack = true;
-        closeSelf(false);
-    } else {
-        hideSelf(false, 0);
-    }
-}
+void QVDRestoreState2WindowController::picBackupState_Click() { leaveForTab(kFormBackupState); }
 
 void QVDRestoreState2WindowController::btnListPrev_Click() {
     if (m_iOffset <= 0) return;
@@ -386,7 +295,7 @@ void QVDRestoreState2WindowController::disp() {
         m_p_cHistoryData.setFileCount(m_lFileCount);
     }
     m_iPage = 1;
-    m_iAllPage = static_cast<int>(std::max<int64_t>(1, (m_lFileCount + kRowsPerPage - 1) / kRowsPerPage));
+    m_iAllPage = pagesOf(m_lFileCount);
     m_iOffset = 0;
     if (run_ == nullptr) {
         asyncLoadRestoreHistoryDetail();
@@ -396,8 +305,7 @@ void QVDRestoreState2WindowController::disp() {
 }
 
 void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
-    if (m_bRestoreHistoryDetailIsBusy->exchange(true)) return;
-    m_bRestoreHistoryDetailCancellationPending->store(false);
+    if (!beginDetailLoad()) return;
     const std::string accountId = loginData() != nullptr ? orEmpty(loginData()->getAccountId()) : "";
     const std::string runId = m_p_sClientRestoreId;
     const int64_t offset = m_iOffset;
@@ -410,7 +318,7 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
             record.copy(entry);
         }
     }
-    std::shared_ptr<std::atomic<bool>> cancel = m_bRestoreHistoryDetailCancellationPending;
+    std::shared_ptr<std::atomic<bool>> cancel = detailLoadCancel();
     QPointer<QVDRestoreState2WindowController> self(this);
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
     std::thread([self, keep, cancel, accountId, runId, offset, record] {
@@ -435,9 +343,7 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
 void QVDRestoreState2WindowController::bwRestoreHistoryDetail_RunWorkerCompleted(int code,
                                                                                  std::vector<RestoreRunRow> rows,
                                                                                  HistoryData record) {
-    const bool cancelled = m_bRestoreHistoryDetailCancellationPending->load();
-    m_bRestoreHistoryDetailIsBusy->store(false);
-    m_bRestoreHistoryDetailCancellationPending->store(false);
+    const bool cancelled = endDetailLoad();
     if (isClosed()) return;
     record.setFileCount(m_lFileCount);
     m_p_cHistoryData.copy(&record);
@@ -453,12 +359,9 @@ void QVDRestoreState2WindowController::bwRestoreHistoryDetail_RunWorkerCompleted
 }
 
 int QVDRestoreState2WindowController::dispHistoryData(const HistoryData& record) {
-    lblRestoreStartAt->setText(displayedDatetime(record.getStartAt()));
-    lblRestoreEndAt->setText(displayedDatetime(record.getEndAt()));
-    lblFromFolder->setText(QString::fromUtf8(orEmpty(record.getFromFolder())));
-    lblFromFolder->setToolTip(lblFromFolder->text());
-    lblToFolder->setText(QString::fromUtf8(orEmpty(record.getToFolder())));
-    lblToFolder->setToolTip(lblToFolder->text());
+    lblRestoreStartAt->setText(datetimeText(record.getStartAt()));
+    lblRestoreEndAt->setText(datetimeText(record.getEndAt()));
+    showFolders(QString::fromUtf8(orEmpty(record.getFromFolder())), QString::fromUtf8(orEmpty(record.getToFolder())));
     if (record.getStatus() != 0) {
         std::string text;
         const int rc = record.getStatusText(&text);
@@ -556,10 +459,7 @@ void QVDRestoreState2WindowController::dispFileList() {
     changePagingButtonEnabled();
     if (m_iAllPage >= 1) {
         hideProcessingScreen();
-        if (display) {
-            pbWholeSituation->hide();
-            lblWholeSituation->hide();
-        }
+        if (display) showWholeProgress(false);
     }
 }
 
@@ -594,26 +494,12 @@ void QVDRestoreState2WindowController::dispStatus(const QString& text) {
     lblStatus2->clear();
 }
 
-QString QVDRestoreState2WindowController::elapsedText(int64_t seconds) {
-    QString text;
-    const int64_t hours = seconds / 3600;
-    const int64_t minutes = seconds % 3600 / 60;
-    if (hours >= 1) text += QStringLiteral("%1時間").arg(hours);
-    if (minutes >= 1) text += QStringLiteral("%1分").arg(minutes);
-    text += QStringLiteral("%1秒").arg(seconds % 60);
-    return text;
-}
-
 void QVDRestoreState2WindowController::dispStatus(int64_t fileCount, int64_t completedFileCount, int64_t elapsedSeconds,
                                                   int64_t) {
-    lblStatus->setText(QStringLiteral("現在%1ファイル中%2ファイル(フォルダ除く)が完了しています。")
-                           .arg(fileCount)
-                           .arg(completedFileCount));
-    lblStatus2->setText(QStringLiteral("経過時間：%1").arg(elapsedText(elapsedSeconds)));
-    int percent = fileCount > 0 ? static_cast<int>(completedFileCount * 100 / fileCount) : 1;
-    percent = std::clamp(percent, 1, 99);
-    pbWholeSituation->setValue(percent);
-    lblWholeSituation->setText(QStringLiteral("%1%").arg(percent));
+    dispRunStatus(QStringLiteral("現在%1ファイル中%2ファイル(フォルダ除く)が完了しています。")
+                      .arg(fileCount)
+                      .arg(completedFileCount),
+                  elapsedSeconds, fileCount, completedFileCount);
 }
 
 void QVDRestoreState2WindowController::tmrStatus_Tick() {

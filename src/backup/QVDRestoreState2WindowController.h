@@ -9,19 +9,16 @@
 #include <vector>
 
 #include "backup/RestoreRun.h"
+#include "backup/RunStateWindowController.h"
 #include "core/HistoryData.h"
-#include "ui/QVDExWindowController.h"
 #include "ui/RunManagement.h"
 
 class QLabel;
 class QProgressBar;
 class QScrollArea;
-class QWidget;
 
 namespace tenmori {
 
-class ClockTimer;
-class QVDButton;
 class QVDStatusLabel;
 
 // The window of one restore run. While the run works ('2', '3' once a
@@ -35,11 +32,10 @@ class QVDStatusLabel;
 // The registry makes it, keeps it, and hears of the run's end first; the
 // caller who started the run second. GUI thread; getMode and
 // getClientRestoreId from any thread.
-class QVDRestoreState2WindowController : public QVDExWindowController, public RestoreRunWindow {
+class QVDRestoreState2WindowController : public RunStateWindowController, public RestoreRunWindow {
     Q_OBJECT
 public:
     static constexpr int kFormGroup = 1;
-    static constexpr int kRowsPerPage = 100;
     static constexpr int kRowPitch = 40;
     // The state screens the tabs lead to.
     static constexpr int kFormBackupState = 2;
@@ -62,7 +58,6 @@ public:
     std::string runId() const { return m_p_sClientRestoreId; }
     const HistoryData& getHistoryData() const { return m_p_cHistoryData; }
     bool getErrorSkipFlg() const { return m_bErrorSkipFlg; }
-    bool isBtnBack() const { return _isBtnBack; }
     // The engine of the run (null in display mode).
     std::shared_ptr<RestoreRun> run() const { return run_; }
     // The run's end: the registry's handler first, then the caller's.
@@ -73,17 +68,14 @@ public:
     // detail file.
     void disp();
 
-    void windowDidLoad() override;
-    void showSelf() override;
     void windowWillClose() override;
 
     // ---- handlers ----------------------------------------------------------
     void picBackupState_Click();
     void picRestoreState_Click() {}
-    void btnListPrev_Click();
-    void btnListNext_Click();
-    void btnBack_Click();
-    void tmrStatus_Tick();
+    void btnListPrev_Click() override;
+    void btnListNext_Click() override;
+    void tmrStatus_Tick() override;
 
     // ---- drawing -----------------------------------------------------------
     void dispFileList();
@@ -93,47 +85,28 @@ public:
     int dispHistoryData(const HistoryData& record);
     void dispStatus(const QString& text);
     void dispStatus(int64_t fileCount, int64_t completedFileCount, int64_t elapsedSeconds, int64_t completedFileSize);
-    // "1時間1分5秒" and the like.
-    static QString elapsedText(int64_t seconds);
     // The page counter's text for a page of entries (display or run form).
     static QString pageCountText(bool display, int page, int64_t fileCount);
 
     // What the page shows (tests and renders).
-    int page() const { return m_iPage; }
-    int allPage() const { return m_iAllPage; }
-    int64_t offset() const { return m_iOffset; }
     const std::vector<RestoreRunRow>& shownRows() const { return shownRows_; }
     const std::vector<QVDStatusLabel*>& statusViews() const { return m_pa_lblStatusList; }
 
     // ---- outlets -----------------------------------------------------------
-    QVDButton* picBackupState = nullptr;
-    QVDButton* picRestoreState = nullptr;
     QLabel* lblRestoreStartAt = nullptr;
     QLabel* lblRestoreEndAt = nullptr;
-    QLabel* lblFromFolder = nullptr;
-    QLabel* lblToFolder = nullptr;
-    QLabel* lblStatus = nullptr;
-    QLabel* lblStatus2 = nullptr;
     QScrollArea* pnlHistoryDetailList = nullptr;
-    QVDButton* btnBack = nullptr;
     QLabel* lblFileRelativePathHeader = nullptr;
     QLabel* lblRestoreRelativePathHeader = nullptr;
     QLabel* lblRestoreTargetHeader = nullptr;
     QLabel* lblSituationHeader = nullptr;
     QLabel* lblStatusHeader = nullptr;
-    QVDButton* btnListPrev = nullptr;
-    QVDButton* btnListNext = nullptr;
-    QLabel* lblPage = nullptr;
-    QProgressBar* pbWholeSituation = nullptr;
-    QLabel* lblWholeSituation = nullptr;
 
 protected:
     void buildWindow(QVDWindow* window) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Events;
-    bool isDisplayWindow() const { return getMode() == '4'; }
     void restoreLabelChanged(RestoreRunListener::Label label, const QString& text);
     void restoreRowsChanged();
     void restorePageAdded(bool firstPage);
@@ -147,18 +120,10 @@ private:
     std::string m_p_sClientRestoreId;
     std::shared_ptr<RestoreRun> run_;
     std::shared_ptr<Events> events_;
-    int64_t m_iOffset = 0;
-    int m_iPage = 0;
-    int m_iAllPage = 0;
-    int64_t m_lFileCount = 0;
     std::vector<RestoreRunRow> shownRows_;
     std::vector<QProgressBar*> m_pa_pbSituationList;
     std::vector<QVDStatusLabel*> m_pa_lblStatusList;
-    std::unique_ptr<ClockTimer> m_p_timerStatus;
-    std::shared_ptr<std::atomic<bool>> m_bRestoreHistoryDetailIsBusy;
-    std::shared_ptr<std::atomic<bool>> m_bRestoreHistoryDetailCancellationPending;
     bool m_bErrorSkipFlg = false;
-    bool _isBtnBack = false;
     RunEndHandler managementCallback_;
     RunEndHandler completedCallback_;
 };

@@ -101,7 +101,7 @@ void QVDToFolderInputWindowController::activateSelf() {
 }
 
 void QVDToFolderInputWindowController::windowWillClose() {
-    if (m_bFileDetailIsBusy) m_bFileDetailCancellationPending = true;
+    destination_.cancel();
     if (m_bCreateFolderIsBusy) m_bCreateFolderCancellationPending = true;
     closeFromFolderInputForm();
     QVDExWindowController::windowWillClose();
@@ -115,26 +115,11 @@ int QVDToFolderInputWindowController::dispScreen() {
 // ---- the current destination ------------------------------------------------------------------
 
 void QVDToFolderInputWindowController::asyncLoadFileDetail() {
-    if (m_bFileDetailIsBusy.exchange(true)) return;
-    m_bFileDetailCancellationPending = false;
-    m_iFileDetailErrorCode = kOk;
-    const std::shared_ptr<const LoginData> login = loginCopy();
-    const SessionIds ids = login != nullptr ? sessionIdsOf(*login) : SessionIds{};
-    const std::string folderId = m_p_cBackupSettings != nullptr ? m_p_cBackupSettings->getToFolderId() : "";
-    startWorker([this, ids, folderId] { bwFileDetail_DoWork(ids, folderId); },
-                [this] { bwFileDetail_RunWorkerCompleted(); });
-}
-
-void QVDToFolderInputWindowController::bwFileDetail_DoWork(const SessionIds& ids, const std::string& folderId) {
-    if (m_bFileDetailCancellationPending) return;
-    std::unique_ptr<FileData> detail;
-    const int rc = fetchDestination(this, ids, folderId, &detail);
-    if (!m_bFileDetailCancellationPending) m_p_cToFolderFileData = std::move(detail);
-    m_iFileDetailErrorCode = rc;
+    destination_.start(this, m_p_cBackupSettings, [this] { bwFileDetail_RunWorkerCompleted(); });
 }
 
 void QVDToFolderInputWindowController::bwFileDetail_RunWorkerCompleted() {
-    const int code = m_iFileDetailErrorCode;
+    const int code = destination_.finish().code;
     if (code == kErrPathMissing) {
         // The destination is gone from the service: the computer's name is proposed.
         txtFolderName->setText(QSysInfo::machineHostName());
@@ -143,15 +128,12 @@ void QVDToFolderInputWindowController::bwFileDetail_RunWorkerCompleted() {
     if (code != kOk) {
         closed = applyErrorRule(this, code);
     } else {
-        txtFolderName->setText(m_p_cToFolderFileData != nullptr
-                                   ? QString::fromUtf8(orEmpty(m_p_cToFolderFileData->getFileName()))
-                                   : QString());
+        const FileData* destination = destination_.detail();
+        txtFolderName->setText(destination != nullptr ? QString::fromUtf8(orEmpty(destination->getFileName()))
+                                                      : QString());
         if (txtFolderName->text().isEmpty()) txtFolderName->setText(QSysInfo::machineHostName());
     }
     if (!closed) changeNextButtonState();
-    m_bFileDetailIsBusy = false;
-    m_bFileDetailCancellationPending = false;
-    m_iFileDetailErrorCode = kOk;
 }
 
 // ---- Next and the destination ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/BackupSetupSteps.h"
 #include "ui/QVDExWindowController.h"
 
 class QLabel;
@@ -55,7 +56,7 @@ public:
     void closedFromFolderInputForm();
 
     // Whether a worker of this step works (for tests).
-    bool isBusy() const { return m_bFileDetailIsBusy || m_bCreateFolderIsBusy; }
+    bool isBusy() const { return destination_.isBusy() || m_bCreateFolderIsBusy; }
     const std::string& toFolderId() const { return m_p_sToFolderId; }
     QVDFromFolderInputWindowController* fromFolderInputScreen() const {
         return m_p_cFromFolderInputWindowController.get();
@@ -70,21 +71,17 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
-    void bwFileDetail_DoWork(const SessionIds& ids, const std::string& folderId);
     void bwFileDetail_RunWorkerCompleted();
     void bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName, bool firstRun);
     void bwCreateFolder_RunWorkerCompleted();
 
-    std::unique_ptr<FileData> m_p_cToFolderFileData;
+    DestinationDetailLoad destination_;
     std::string m_p_sToFolderId;
     std::shared_ptr<QVDFromFolderInputWindowController> m_p_cFromFolderInputWindowController;
     std::atomic<bool> m_bCreateFolderIsBusy{false};
     std::atomic<bool> m_bCreateFolderCancellationPending{false};
     std::atomic<int> m_iCreateFolderErrorCode{0};
     std::atomic<bool> m_bCreateFolderFirstRun{false};
-    std::atomic<bool> m_bFileDetailIsBusy{false};
-    std::atomic<bool> m_bFileDetailCancellationPending{false};
-    std::atomic<int> m_iFileDetailErrorCode{0};
 };
 
 }  // namespace tenmori

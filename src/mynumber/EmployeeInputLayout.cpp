@@ -4,11 +4,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/SecretText.h"
 #include "mynumber/BirthYearComboBox.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDZARP0070ImagesView.h"
@@ -58,6 +61,22 @@ QWidget* formRow(QWidget* title, std::initializer_list<QWidget*> controls) {
     return row;
 }
 
+void nameRows(QVBoxLayout* rows, QVDTextField** last, QVDTextField** first, QVDTextField** lastKana,
+              QVDTextField** firstKana) {
+    *last = textField(150);
+    *first = textField(150);
+    (*last)->setPlaceholderText(QStringLiteral("姓"));
+    (*first)->setPlaceholderText(QStringLiteral("名"));
+    rows->addWidget(
+        formRow(fieldTitle(QStringLiteral("氏名"), true), {*last, *first, note(QStringLiteral("各50文字以内"))}));
+    *lastKana = textField(150);
+    *firstKana = textField(150);
+    (*lastKana)->setPlaceholderText(QStringLiteral("セイ"));
+    (*firstKana)->setPlaceholderText(QStringLiteral("メイ"));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("氏名カナ"), true),
+                            {*lastKana, *firstKana, note(QStringLiteral("全角カタカナ各50文字以内"))}));
+}
+
 QVDButton* flowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
                       const QString& title) {
     QVDButton* button = makeImageButton(nullptr, QRectF(0, 0, width, height), normal, invalid, hover, title);
@@ -100,36 +119,86 @@ void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const
 NumberArea numberArea() {
     NumberArea area;
     QVBoxLayout* rows = nullptr;
-    area.view = block(&rows);
-    area.storedNumber = new QLabel(QStringLiteral("************"));
-    area.storedNumber->setTextFormat(Qt::PlainText);
-    area.storedNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    area.storedNumber->setFixedWidth(130);
-    area.showButton = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
-    area.notSet = new QLabel;
-    area.notSet->setTextFormat(Qt::PlainText);
-    area.notSet->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")), {area.storedNumber, area.showButton, area.notSet}));
-    area.changeOn = new QRadioButton(QStringLiteral("変更する"));
-    area.changeOff = new QRadioButton(QStringLiteral("変更しない"));
-    auto* group = new QButtonGroup(area.view);
-    group->addButton(area.changeOn);
-    group->addButton(area.changeOff);
-    area.changeOff->setChecked(true);
-    area.radios = formRow(fieldTitle(QString()), {area.changeOn, area.changeOff});
-    rows->addWidget(area.radios);
-    area.entry = new QLineEdit;
-    area.entry->setEchoMode(QLineEdit::Password);
-    area.entry->setFixedWidth(170);
-    area.entry->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
+    area.myNumberView = block(&rows);
+    area.lblEmployeeMyNumber = new QLabel(QStringLiteral("************"));
+    area.lblEmployeeMyNumber->setTextFormat(Qt::PlainText);
+    area.lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    area.lblEmployeeMyNumber->setFixedWidth(130);
+    area.btnShowEmployeeMyNumber = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
+    area.lblSettingMyNumber = new QLabel;
+    area.lblSettingMyNumber->setTextFormat(Qt::PlainText);
+    area.lblSettingMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")),
+                            {area.lblEmployeeMyNumber, area.btnShowEmployeeMyNumber, area.lblSettingMyNumber}));
+    area.rdoChangeOn = new QRadioButton(QStringLiteral("変更する"));
+    area.rdoChangeOff = new QRadioButton(QStringLiteral("変更しない"));
+    auto* group = new QButtonGroup(area.myNumberView);
+    group->addButton(area.rdoChangeOn);
+    group->addButton(area.rdoChangeOff);
+    area.rdoChangeOff->setChecked(true);
+    area.rdoButtonKojin = formRow(fieldTitle(QString()), {area.rdoChangeOn, area.rdoChangeOff});
+    rows->addWidget(area.rdoButtonKojin);
+    area.txtkojinNo = new QLineEdit;
+    area.txtkojinNo->setEchoMode(QLineEdit::Password);
+    area.txtkojinNo->setFixedWidth(170);
+    area.txtkojinNo->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
     // Input methods would show the digits while they are composed.
-    area.entry->setAttribute(Qt::WA_InputMethodEnabled, false);
-    area.revealButton = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
-    area.hint = note(QStringLiteral("半角数字12桁"));
-    area.entryRow = formRow(fieldTitle(QString()), {area.entry, area.revealButton, area.hint});
-    rows->addWidget(area.entryRow);
-    area.entryRow->hide();
+    area.txtkojinNo->setAttribute(Qt::WA_InputMethodEnabled, false);
+    area.btnTxtkojinNo = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
+    area.lbl12Moji = note(QStringLiteral("半角数字12桁"));
+    area.kojinNoRow = formRow(fieldTitle(QString()), {area.txtkojinNo, area.btnTxtkojinNo, area.lbl12Moji});
+    rows->addWidget(area.kojinNoRow);
+    area.kojinNoRow->hide();
     return area;
+}
+
+void showLoadedNumber(const NumberArea& area, bool stored, SecretText& typed) {
+    area.lblEmployeeMyNumber->setText(QStringLiteral("************"));
+    area.lblEmployeeMyNumber->setVisible(stored);
+    area.btnShowEmployeeMyNumber->setVisible(stored);
+    area.rdoButtonKojin->setVisible(stored);
+    if (stored) {
+        area.lblSettingMyNumber->clear();
+        area.rdoChangeOff->setChecked(true);
+        area.kojinNoRow->hide();
+        return;
+    }
+    area.lblSettingMyNumber->setText(QStringLiteral("未設定"));
+    typed.reset();
+    openNumberEntry(area, typed, false);
+}
+
+void openNumberEntry(const NumberArea& area, const SecretText& typed, bool focus) {
+    area.txtkojinNo->setText(QString::fromUtf8(typed.get()));
+    area.rdoChangeOn->setChecked(true);
+    area.kojinNoRow->show();
+    area.txtkojinNo->setReadOnly(false);
+    if (focus) {
+        QPointer<QLineEdit> entry = area.txtkojinNo;
+        QTimer::singleShot(0, area.txtkojinNo, [entry] {
+            if (entry != nullptr) entry->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void closeNumberEntry(const NumberArea& area, SecretText& typed) {
+    area.rdoChangeOff->setChecked(true);
+    revealNumberEntry(area, false);
+    area.txtkojinNo->setReadOnly(true);
+    area.txtkojinNo->clear();
+    typed.reset();
+    area.kojinNoRow->hide();
+}
+
+void revealNumberEntry(const NumberArea& area, bool revealed) {
+    area.txtkojinNo->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
+    setButtonImages(area.btnTxtkojinNo, revealed, revealed ? "imgBtnInpWhHide" : "imgBtnInpWhDisp",
+                    revealed ? "imgBtnInpWhHideOv" : "imgBtnInpWhDispOv");
+}
+
+void setNumberSwitch(const NumberArea& area, bool shown) {
+    setButtonImages(area.btnShowEmployeeMyNumber, shown, shown ? "imgBtnMyNoHd" : "imgBtnMyNoDisp",
+                    shown ? "imgBtnMyNoHdOv" : "imgBtnMyNoDispOv");
 }
 
 namespace {
@@ -163,6 +232,34 @@ AttachmentLists attachmentLists(QVBoxLayout* rows) {
     rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.rowList}));
     rows->addWidget(formRow(fieldTitle(QString()), {lists.addRows}));
     return lists;
+}
+
+QVDZARP0070ImagesView* appendSlot(const AttachmentLists& lists, std::vector<QVDZARP0070ImagesView*>& shown,
+                                  QVDZARP0070ImagesViewDelegate* delegate, int maxSlots) {
+    if (static_cast<int>(shown.size()) >= maxSlots) return nullptr;
+    auto* slot = new QVDZARP0070ImagesView;
+    slot->setDelegate(delegate);
+    slot->setTitle(QString::fromUtf8(shown.empty() ? kSlotTitleNumber : kSlotTitleIdentity));
+    // Before the stretch that keeps the shown at the top.
+    lists.slotLayout->insertWidget(lists.slotLayout->count() - 1, slot);
+    shown.push_back(slot);
+    lists.addSlot->setEnabled(static_cast<int>(shown.size()) < maxSlots);
+    return slot;
+}
+
+QVDZARP0070RelationFileView* appendRelationRow(const AttachmentLists& lists,
+                                               std::vector<QVDZARP0070RelationFileView*>& rows,
+                                               QVDZARP0070RelationFileViewDelegate* delegate, int maxRows,
+                                               const QString& label, bool linkEnabled, const QString& fileId,
+                                               const QString& fileType, const QString& previewMode) {
+    if (static_cast<int>(rows.size()) >= maxRows) return nullptr;
+    auto* row = new QVDZARP0070RelationFileView;
+    row->setDelegate(delegate);
+    row->setFileName(label, static_cast<unsigned>(rows.size() + 1), linkEnabled, fileId, fileType, previewMode);
+    lists.rowLayout->insertWidget(lists.rowLayout->count() - 1, row);
+    rows.push_back(row);
+    lists.addRows->setEnabled(static_cast<int>(rows.size()) < maxRows);
+    return row;
 }
 
 bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP0070RelationFileView* row) {

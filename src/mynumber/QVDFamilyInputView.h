@@ -1,19 +1,10 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-#include <vector>
-
 #include "mynumber/EmployeeEditHandOver.h"
+#include "mynumber/FamilyBlockView.h"
 #include "mynumber/QVDMyNumberPreviewHost.h"
 
-class QVBoxLayout;
-
 namespace tenmori {
-
-class QVDButton;
-class QVDLabel;
-class QVDLink;
 
 namespace mynumber {
 // A read-only slot showing an input slot: an empty slot or a stored file
@@ -30,11 +21,9 @@ void showInputSlot(QVDZARP0060ImagesView* slot, const ImageSlotModel& input, boo
 // and the related files (50 at most). The edit confirmation fills it from
 // the input form's entry; the delete confirmation adds the stored record's
 // slots and rows itself. Slots and rows talk to the screen.
-class QVDFamilyInputView : public QWidget, public QVDZARP0060RelationFileViewDelegate {
+class QVDFamilyInputView : public FamilyBlockView {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 708;
-    static constexpr int kMaxSlots = 6;
     static constexpr int kMaxRows = 50;
 
     explicit QVDFamilyInputView(QWidget* parent = nullptr);
@@ -46,35 +35,13 @@ public:
     QVDZARP0060ImagesView* dispQVDZARP0060ImagesView(const mynumber::ImageSlotModel& input, bool editConfirmation);
     // A copy of an input row (null once 50 are there).
     QVDZARP0060RelationFileView* dispQVDZARP0060RelationFileView(const mynumber::RelationRowModel& input);
-    // Empty slots and rows for the delete confirmation to fill (null past
-    // the limits).
-    QVDZARP0060ImagesView* addImageSlot();
-    QVDZARP0060RelationFileView* addRelationFileView();
 
-    const std::vector<QPointer<QVDZARP0060ImagesView>>& imageSlots() const { return relationContentViews; }
-    const std::vector<QPointer<QVDZARP0060RelationFileView>>& relationFileViews() const { return relationRows_; }
-
-    // Rows pass their links and previews on to the screen.
-    void setLinkEnable(QVDLink* link) override;
-    void openRelationPreview(const QString& fileType, const QString& filepath, const QVariantMap& fileInfo) override;
-
-    // ---- outlets ------------------------------------------------------------
-    QVDLabel* lblFamilyTitle = nullptr;
-    QVDLabel* lblName = nullptr;
-    QVDLabel* lblKanaName = nullptr;
-    QVDLabel* lblBirthDay = nullptr;
-    QVDLabel* lblEmployeeMyNumber = nullptr;
-    QVDButton* btnShowEmployeeMyNumber = nullptr;
-    QWidget* svRelationView = nullptr;
-    QWidget* svRelationFilesView = nullptr;
-    QPointer<QVDLink> saveFBLink;
+protected:
+    QVDZARP0060ImagesViewDelegate* slotDelegate() override { return delegate_; }
+    QVDZARP0060RelationFileViewDelegate* rowTarget() const override { return delegate_; }
 
 private:
     QVDFamilyInputViewDelegate* delegate_ = nullptr;
-    QVBoxLayout* imageColumn_ = nullptr;
-    QVBoxLayout* relationList_ = nullptr;
-    std::vector<QPointer<QVDZARP0060ImagesView>> relationContentViews;
-    std::vector<QPointer<QVDZARP0060RelationFileView>> relationRows_;
 };
 
 }  // namespace tenmori

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
+#include <limits>
 
 #include "mynumber/EmployeeDetailRules.h"
 #include "mynumber/MyNumberViews.h"
@@ -10,7 +10,6 @@
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDLabel.h"
-#include "ui/QVDLink.h"
 
 namespace tenmori {
 
@@ -53,6 +52,8 @@ QVDLabel* addFieldRow(QWidget* parent, QGridLayout* grid, int row, const QString
 
 QVDLabel* addNumberRow(QWidget* parent, QGridLayout* grid, int row, QVDLabel** number, QVDButton** showSwitch) {
     auto* numberRow = new QWidget(parent);
+    // As high as the switch, shown or not: the rows below keep their place.
+    numberRow->setMinimumHeight(26);
     auto* numberLayout = new QHBoxLayout(numberRow);
     numberLayout->setContentsMargins(0, 0, 0, 0);
     *number = new QVDLabel(numberRow);
@@ -75,48 +76,8 @@ QVDLabel* addNumberRow(QWidget* parent, QGridLayout* grid, int row, QVDLabel** n
 
 }  // namespace employee_detail
 
-QVDZARP0060FamilyInputView::QVDZARP0060FamilyInputView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("familyBlock"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(
-        QStringLiteral("#familyBlock { background: rgb(246, 249, 252); border: 1px solid rgb(205, 214, 224); }"));
-    setFixedWidth(kWidth);
-
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(12, 10, 12, 10);
-    auto* left = new QVBoxLayout;
-    outer->addLayout(left, 1);
-
-    lblFamilyTitle = new QVDLabel(this);
-    lblFamilyTitle->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13, true));
-    left->addWidget(lblFamilyTitle);
-
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(16);
-    grid->setColumnStretch(1, 1);
-    lblName = employee_detail::addFieldRow(this, grid, 0, QStringLiteral("氏名"));
-    lblKanaName = employee_detail::addFieldRow(this, grid, 1, QStringLiteral("氏名（カナ）"));
-    lblBirthDay = employee_detail::addFieldRow(this, grid, 2, QStringLiteral("生年月日"));
-    employee_detail::addNumberRow(this, grid, 3, &lblEmployeeMyNumber, &btnShowEmployeeMyNumber);
-    left->addLayout(grid);
-
-    auto* relationTitle = new QVDLabel(this);
-    relationTitle->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
-    relationTitle->setText(QStringLiteral("関連ファイル"));
-    left->addWidget(relationTitle);
-    svRelationFilesView = new QWidget(this);
-    relationList_ = new QVBoxLayout(svRelationFilesView);
-    relationList_->setContentsMargins(0, 0, 0, 0);
-    relationList_->setSpacing(0);
-    left->addWidget(svRelationFilesView);
-    left->addStretch(1);
-
-    svRelationView = new QWidget(this);
-    imageColumn_ = new QVBoxLayout(svRelationView);
-    imageColumn_->setContentsMargins(0, 0, 0, 0);
-    imageColumn_->setSpacing(8);
-    outer->addWidget(svRelationView, 0, Qt::AlignTop);
-
+QVDZARP0060FamilyInputView::QVDZARP0060FamilyInputView(QWidget* parent)
+    : FamilyBlockView(QStringLiteral("familyBlock"), std::numeric_limits<int>::max(), parent) {
     QObject::connect(btnShowEmployeeMyNumber, &QVDButton::clicked, this, [this] { btnShowEmployeeMyNumber_Click(); });
     setFamilyOrder(1);
 }
@@ -137,24 +98,6 @@ void QVDZARP0060FamilyInputView::setMember(const QString& name, const QString& k
     lblEmployeeMyNumber->setVisible(hasNumber);
     btnShowEmployeeMyNumber->setVisible(hasNumber);
     btnShowEmployeeMyNumber->setStrTag(familyId);
-}
-
-QVDZARP0060ImagesView* QVDZARP0060FamilyInputView::addImageSlot() {
-    if (imageColumn_->count() >= kMaxSlots) return nullptr;
-    auto* slot = new QVDZARP0060ImagesView(svRelationView);
-    slot->setFixedSize(QVDZARP0060ImagesView::kWidth, QVDZARP0060ImagesView::kHeight);
-    slot->setDelegate(this);
-    imageColumn_->addWidget(slot);
-    relationContentViews.emplace_back(slot);
-    return slot;
-}
-
-QVDZARP0060RelationFileView* QVDZARP0060FamilyInputView::addRelationFileView() {
-    auto* row = new QVDZARP0060RelationFileView(kWidth - QVDZARP0060ImagesView::kWidth - 48, svRelationFilesView);
-    row->setDelegate(this);
-    relationList_->addWidget(row);
-    relationFilesContentViews.emplace_back(row);
-    return row;
 }
 
 void QVDZARP0060FamilyInputView::btnShowEmployeeMyNumber_Click() {
@@ -186,16 +129,6 @@ void QVDZARP0060FamilyInputView::openPreviewWindow(const QPixmap& image, const Q
                                                    const QString& fileType, const QString& filepath,
                                                    const QVariantMap& fileInfo, const QString& moveType) {
     if (delegate_ != nullptr) delegate_->openPreviewWindow(image, fileServer, fileType, filepath, fileInfo, moveType);
-}
-
-void QVDZARP0060FamilyInputView::setLinkEnable(QVDLink* link) {
-    saveFBLink = link;
-    if (delegate_ != nullptr) delegate_->setLinkEnable(link);
-}
-
-void QVDZARP0060FamilyInputView::openRelationPreview(const QString& fileType, const QString& filepath,
-                                                     const QVariantMap& fileInfo) {
-    if (delegate_ != nullptr) delegate_->openRelationPreview(fileType, filepath, fileInfo);
 }
 
 }  // namespace tenmori

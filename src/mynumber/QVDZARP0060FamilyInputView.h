@@ -1,23 +1,20 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
-#include <vector>
 
 #include "core/SecretText.h"
+#include "mynumber/FamilyBlockView.h"
 #include "mynumber/QVDZARP0060ImagesView.h"
 #include "mynumber/QVDZARP0060RelationFileView.h"
 
 class QGridLayout;
-class QVBoxLayout;
 
 namespace tenmori {
 
 class QVDButton;
 class QVDLabel;
-class QVDLink;
 class QVDZARP0060FamilyInputView;
 
 // What a family block asks of the employee detail: its own number fetch, and
@@ -33,15 +30,9 @@ public:
 // masked number with its show switch, the related files and the image
 // column. The screen fills it; the block passes its children's requests on
 // to the screen.
-class QVDZARP0060FamilyInputView : public QWidget,
-                                   public QVDZARP0060ImagesViewDelegate,
-                                   public QVDZARP0060RelationFileViewDelegate {
+class QVDZARP0060FamilyInputView : public FamilyBlockView, public QVDZARP0060ImagesViewDelegate {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 708;
-    // At most six image slots per person: the card and five documents.
-    static constexpr int kMaxSlots = 6;
-
     explicit QVDZARP0060FamilyInputView(QWidget* parent = nullptr);
     ~QVDZARP0060FamilyInputView() override;
 
@@ -53,15 +44,6 @@ public:
     void setMember(const QString& name, const QString& kanaName, const QString& birthday, bool hasNumber,
                    const QString& familyId);
 
-    // The member's next image slot (null when six are there already).
-    QVDZARP0060ImagesView* addImageSlot();
-    const std::vector<QPointer<QVDZARP0060ImagesView>>& imageSlots() const { return relationContentViews; }
-    // One more related-file row at the bottom of the member's list.
-    QVDZARP0060RelationFileView* addRelationFileView();
-    const std::vector<QPointer<QVDZARP0060RelationFileView>>& relationFileViews() const {
-        return relationFilesContentViews;
-    }
-
     void btnShowEmployeeMyNumber_Click();
     // The number the screen fetched; wiped again when masked or when the
     // block goes.
@@ -69,32 +51,19 @@ public:
     void maskMyNumber();
     bool isMyNumberShown() const { return employeeMyNumber.present(); }
 
-    // ---- image slots and related files: passed on to the screen ------------------
+    // ---- image slots: passed on to the screen --------------------------------------
     void asyncDownloadMyNumberFile(const QString& fileId, QVDZARP0060ImagesView* view, int buttonNum) override;
     void openPreviewWindow(const QPixmap& image, const QString& fileServer, const QString& fileType,
                            const QString& filepath, const QVariantMap& fileInfo, const QString& moveType) override;
-    void setLinkEnable(QVDLink* link) override;
-    void openRelationPreview(const QString& fileType, const QString& filepath, const QVariantMap& fileInfo) override;
 
-    // ---- outlets ------------------------------------------------------------
-    QVDLabel* lblFamilyTitle = nullptr;
-    QVDLabel* lblName = nullptr;
-    QVDLabel* lblKanaName = nullptr;
-    QVDLabel* lblBirthDay = nullptr;
-    QVDLabel* lblEmployeeMyNumber = nullptr;
-    QVDButton* btnShowEmployeeMyNumber = nullptr;
-    QWidget* svRelationView = nullptr;
-    QWidget* svRelationFilesView = nullptr;
-    QPointer<QVDLink> saveFBLink;
+protected:
+    QVDZARP0060ImagesViewDelegate* slotDelegate() override { return this; }
+    QVDZARP0060RelationFileViewDelegate* rowTarget() const override { return delegate_; }
 
 private:
     QVDZARP0060FamilyInputViewDelegate* delegate_ = nullptr;
     int order_ = 1;
     SecretText employeeMyNumber;
-    QVBoxLayout* imageColumn_ = nullptr;
-    QVBoxLayout* relationList_ = nullptr;
-    std::vector<QPointer<QVDZARP0060ImagesView>> relationContentViews;
-    std::vector<QPointer<QVDZARP0060RelationFileView>> relationFilesContentViews;
 };
 
 // The show switch of an individual number: "imgBtnMyNoDisp" while masked,

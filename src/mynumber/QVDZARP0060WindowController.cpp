@@ -1,16 +1,13 @@
 #include "mynumber/QVDZARP0060WindowController.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "api/ApiMyNumber.h"
 #include "api/ApiServerFiles.h"
 #include "core/BinaryData.h"
-#include "core/FileData.h"
 #include "core/Messages.h"
 #include "core/MultiplicityData.h"
 #include "core/MyNumberEmployeeDetailData.h"
@@ -23,8 +20,8 @@
 #include "mynumber/QVDZARP0060RemandView.h"
 #include "mynumber/QVDZARP0270WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
+#include "mynumber/ReadOnlyRecordPage.h"
 #include "platform/ui/Clock.h"
-#include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
@@ -45,15 +42,6 @@ constexpr int kLinkComebackMs = 1000;
 QString text(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
 
 QString joinedName(const char* last, const char* first) { return QStringLiteral("%1 %2").arg(text(last), text(first)); }
-
-QVDLabel* sectionTitle(QWidget* parent, const QString& caption) {
-    auto* label = new QVDLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13, true));
-    label->setText(caption);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    return label;
-}
 
 // Zeroes the bytes of a downloaded attachment once they are decoded.
 void wipeBytes(QByteArray& bytes) {
@@ -97,91 +85,30 @@ void QVDZARP0060WindowController::setTitle(const std::string& title, const std::
 // ---- layout -------------------------------------------------------------------------
 
 void QVDZARP0060WindowController::buildWindow(QVDWindow* window) {
-    window->setFixedSize(kWidth, kHeight);
-    window->setWindowTitle(QStringLiteral("従業員詳細"));
-    auto* root = new QVBoxLayout(window);
-    root->setContentsMargins(20, 14, 20, 14);
-    root->setSpacing(10);
-    root->addWidget(sectionTitle(window, QStringLiteral("従業員詳細")));
-
-    auto* warning = new QWidget(window);
-    warning->setObjectName(QStringLiteral("warningRow"));
-    auto* warningLayout = new QHBoxLayout(warning);
-    warningLayout->setContentsMargins(0, 0, 0, 0);
-    iconWaring = new QVDImageView(warning);
-    iconWaring->setImage(imageNamed("iconWaring"));
-    iconWaring->setFixedSize(24, 24);
-    txtWarningMsg = new QVDLabel(warning);
-    txtWarningMsg->setTextFormat(Qt::PlainText);
-    txtWarningMsg->setWordWrap(true);
-    txtWarningMsg->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
-    txtWarningMsg->setStyleSheet(QStringLiteral("color: rgb(190, 60, 40);"));
+    QHBoxLayout* buttons = mynumber::buildRecordPage(window, QStringLiteral("従業員詳細"), &page_, true);
+    iconWaring = page_.iconWaring;
+    txtWarningMsg = page_.txtWarningMsg;
     txtWarningMsg->setText(
         QStringLiteral("登録内容と添付された確認書類を確かめてから、承認・差し戻し・拒否を選んでください。"));
-    warningLayout->addWidget(iconWaring);
-    warningLayout->addWidget(txtWarningMsg, 1);
-    warning->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    root->addWidget(warning);
+    page_.warningRow->show();
+    svInputView = page_.svInputView;
+    svRelationView = page_.svRelationView;
+    svRelationFilesView = page_.svRelationFilesView;
+    familyInfoView = page_.familyInfoView;
+    lblControlType = page_.lblControlType;
+    lblControlNumber = page_.lblControlNumber;
+    lblDepartment = page_.lblDepartment;
+    lblDepartmentTitle = page_.lblDepartmentTitle;
+    lblName = page_.lblName;
+    lblKanaName = page_.lblKanaName;
+    lblEmployeeMyNumber = page_.lblEmployeeMyNumber;
+    lblMyNumberTitle = page_.lblMyNumberTitle;
+    btnShowEmployeeMyNumber = page_.btnShowEmployeeMyNumber;
+    lblMailAddress = page_.lblMailAddress;
+    lblAddress = page_.lblAddress;
+    lblBirthDay = page_.lblBirthDay;
+    lblFamilyCount = page_.lblFamilyCount;
 
-    svInputView = new QScrollArea(window);
-    svInputView->setWidgetResizable(true);
-    svInputView->setFrameShape(QFrame::StyledPanel);
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("detailContent"));
-    content->setStyleSheet(QStringLiteral("#detailContent { background: white; }"));
-    m_contentLayout = new QVBoxLayout(content);
-    m_contentLayout->setContentsMargins(16, 12, 16, 12);
-    m_contentLayout->setSpacing(10);
-
-    auto* top = new QHBoxLayout;
-    auto* fields = new QVBoxLayout;
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(20);
-    grid->setVerticalSpacing(8);
-    grid->setColumnStretch(1, 1);
-    lblControlType = employee_detail::addFieldRow(content, grid, 0, QStringLiteral("区分"));
-    lblControlNumber = employee_detail::addFieldRow(content, grid, 1, QStringLiteral("社員・管理番号"));
-    lblDepartment = employee_detail::addFieldRow(content, grid, 2, QStringLiteral("所属部署"), &lblDepartmentTitle);
-    lblName = employee_detail::addFieldRow(content, grid, 3, QStringLiteral("氏名"));
-    lblKanaName = employee_detail::addFieldRow(content, grid, 4, QStringLiteral("氏名（カナ）"));
-    lblMyNumberTitle = employee_detail::addNumberRow(content, grid, 5, &lblEmployeeMyNumber, &btnShowEmployeeMyNumber);
-    lblMailAddress = employee_detail::addFieldRow(content, grid, 6, QStringLiteral("メールアドレス"));
-    lblAddress = employee_detail::addFieldRow(content, grid, 7, QStringLiteral("住所"));
-    lblBirthDay = employee_detail::addFieldRow(content, grid, 8, QStringLiteral("生年月日"));
-    fields->addLayout(grid);
-    fields->addWidget(sectionTitle(content, QStringLiteral("関連ファイル")));
-    svRelationFilesView = new QWidget(content);
-    m_relationList = new QVBoxLayout(svRelationFilesView);
-    m_relationList->setContentsMargins(0, 0, 0, 0);
-    m_relationList->setSpacing(0);
-    fields->addWidget(svRelationFilesView);
-    fields->addStretch(1);
-    top->addLayout(fields, 1);
-    svRelationView = new QWidget(content);
-    m_imageColumn = new QVBoxLayout(svRelationView);
-    m_imageColumn->setContentsMargins(0, 0, 0, 0);
-    m_imageColumn->setSpacing(8);
-    top->addWidget(svRelationView, 0, Qt::AlignTop);
-    m_contentLayout->addLayout(top);
-
-    familyInfoView = new QWidget(content);
-    auto* familyHeading = new QHBoxLayout(familyInfoView);
-    familyHeading->setContentsMargins(0, 8, 0, 0);
-    familyHeading->addWidget(sectionTitle(familyInfoView, QStringLiteral("家族情報")));
-    lblFamilyCount = new QVDLabel(familyInfoView);
-    lblFamilyCount->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
-    familyHeading->addWidget(new QVDLabel(familyInfoView));
-    familyHeading->addWidget(lblFamilyCount);
-    familyHeading->addStretch(1);
-    m_contentLayout->addWidget(familyInfoView);
-    m_familyList = new QVBoxLayout;
-    m_familyList->setSpacing(10);
-    m_contentLayout->addLayout(m_familyList);
-    m_contentLayout->addStretch(1);
-    svInputView->setWidget(content);
-    root->addWidget(svInputView, 1);
-
-    auto* buttons = new QHBoxLayout;
     const QRectF frame(0, 0, kButtonWidth, kButtonHeight);
     btnBack =
         mynumber::makeImageButton(window, frame, "imgButtonBack", nullptr, "imgButtonBackOver", QStringLiteral("戻る"));
@@ -203,7 +130,6 @@ void QVDZARP0060WindowController::buildWindow(QVDWindow* window) {
     buttons->addWidget(btnBack);
     buttons->addStretch(1);
     for (QVDButton* button : {btnApproved, btnRemand, btnDeny, btnEdit, btnDelete}) buttons->addWidget(button);
-    root->addLayout(buttons);
 
     connect(btnBack, &QVDButton::clicked, this, [this] { btnBack_Click(); });
     connect(btnApproved, &QVDButton::clicked, this, [this] { btnApproved_Click(); });
@@ -367,12 +293,7 @@ void QVDZARP0060WindowController::bwMyNumberEmployeeDetail_RunWorkerCompleted(De
 // ---- filling ------------------------------------------------------------------------
 
 void QVDZARP0060WindowController::clearScreen() {
-    for (auto* layout : {m_imageColumn, m_relationList, m_familyList}) {
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* widget = item->widget()) widget->deleteLater();
-            delete item;
-        }
-    }
+    mynumber::clearRecordPage(page_);
     removeRemandViews();
     relationContentViews.clear();
     relationFilesContentViews.clear();
@@ -426,7 +347,7 @@ int QVDZARP0060WindowController::dispScreen(const MyNumberEmployeeDetailData& em
         setActionButtonsEnabled(false);
     }
     updateLayout();
-    svInputView->verticalScrollBar()->setValue(0);
+    mynumber::showPageTop(page_);
     return 0;
 }
 
@@ -463,10 +384,7 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
         if (block != nullptr) {
             slot = block->addImageSlot();
         } else {
-            slot = new QVDZARP0060ImagesView(svRelationView);
-            slot->setFixedSize(QVDZARP0060ImagesView::kWidth, QVDZARP0060ImagesView::kHeight);
-            slot->setDelegate(this);
-            m_imageColumn->addWidget(slot);
+            slot = mynumber::addPageSlot(page_, this);
             relationContentViews.emplace_back(slot);
         }
         if (slot == nullptr) break;
@@ -497,18 +415,6 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
     }
 }
 
-QString QVDZARP0060WindowController::relationFileName(const MyNumberFileData& file) const {
-    FileData item;
-    item.setLoginId(file.getLoginId());
-    item.setFileId(file.getFileId());
-    item.setFileIdPath(file.getFileIdPath());
-    item.setFilePath(file.getFilePath());
-    item.setAccountId(file.getAccountId());
-    const ClientPath shown = QVDCommon::convertFilePathToClientPath(&item, m_p_cLoginData, m_p_cAutobackupfolderList,
-                                                                    m_p_cManualbackupfolderList);
-    return QStringLiteral("%1:%2").arg(text(file.getLoginId()), shown.path);
-}
-
 void QVDZARP0060WindowController::dispRelationFiles(const MyNumberPersonBaseData& person,
                                                     QVDZARP0060FamilyInputView* block) {
     for (int64_t i = 0; i < person.getRelationFileDataCount(); ++i) {
@@ -517,14 +423,14 @@ void QVDZARP0060WindowController::dispRelationFiles(const MyNumberPersonBaseData
         if (block != nullptr) {
             row = block->addRelationFileView();
         } else {
-            row = new QVDZARP0060RelationFileView(kWidth - QVDZARP0060ImagesView::kWidth - 120, svRelationFilesView);
-            row->setDelegate(this);
-            m_relationList->addWidget(row);
+            row = mynumber::addPageRow(page_, this);
             relationFilesContentViews.emplace_back(row);
         }
         const quint64 tag = block != nullptr ? block->relationFileViews().size() : relationFilesContentViews.size();
-        row->setFileName(relationFileName(*file), tag, *file->getFileIdPath() != '\0', text(file->getFileId()),
-                         text(file->getFolderFlg()), text(file->getPreviewSupportFile()));
+        row->setFileName(mynumber::relationDisplayName(*file, m_p_cLoginData, m_p_cAutobackupfolderList,
+                                                       m_p_cManualbackupfolderList),
+                         tag, *file->getFileIdPath() != '\0', text(file->getFileId()), text(file->getFolderFlg()),
+                         text(file->getPreviewSupportFile()));
     }
 }
 
@@ -540,7 +446,7 @@ void QVDZARP0060WindowController::dispQVDZARP0060FamilyInputView(const MyNumberE
                      *member->getMyNumber() != '\0', text(member->getFamilyId()));
     dispRelationFiles(*member, block);
     dispImageColumn(*member, block);
-    m_familyList->addWidget(block, 0, Qt::AlignLeft);
+    page_.familyList->addWidget(block, 0, Qt::AlignLeft);
     famillyContentViews.emplace_back(block);
 }
 
@@ -548,7 +454,7 @@ void QVDZARP0060WindowController::removeRemandViews() {
     // Every remand block goes: the record is sent back as often as it likes,
     // the screen shows its last time only.
     for (QVDZARP0060RemandView* view : svInputView->widget()->findChildren<QVDZARP0060RemandView*>()) {
-        m_contentLayout->removeWidget(view);
+        page_.contentLayout->removeWidget(view);
         view->hide();
         view->deleteLater();
     }
@@ -560,7 +466,7 @@ void QVDZARP0060WindowController::dispQVDZARP0060RemandView(const QString& date,
     auto* view = new QVDZARP0060RemandView(svInputView->widget());
     view->setRemand(date, reason);
     // Below the family blocks, above the closing stretch.
-    m_contentLayout->insertWidget(m_contentLayout->count() - 1, view, 0, Qt::AlignLeft);
+    page_.contentLayout->insertWidget(page_.contentLayout->count() - 1, view, 0, Qt::AlignLeft);
     m_remandView = view;
 }
 

@@ -11,10 +11,9 @@
 #include "core/SecretText.h"
 #include "mynumber/QVDMyNumberWindowController.h"
 #include "mynumber/QVDZARP0060FamilyInputView.h"
+#include "mynumber/ReadOnlyRecordPage.h"
 
-class QGridLayout;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace tenmori {
 
@@ -148,7 +147,6 @@ private:
     int dispScreen(const MyNumberEmployeeDetailData& employee);
     void clearScreen();
     void dispImageColumn(const MyNumberPersonBaseData& person, QVDZARP0060FamilyInputView* block);
-    QString relationFileName(const MyNumberFileData& file) const;
     void dispRelationFiles(const MyNumberPersonBaseData& person, QVDZARP0060FamilyInputView* block);
     void dispQVDZARP0060FamilyInputView(const MyNumberEmployeeDetailData& employee, int index);
     void dispQVDZARP0060RemandView(const QString& date, const QString& reason);
@@ -187,10 +185,7 @@ private:
     std::vector<QPointer<QVDZARP0060RelationFileView>> relationFilesContentViews;
     std::vector<QPointer<QVDZARP0060FamilyInputView>> famillyContentViews;
     QPointer<QVDZARP0060RemandView> m_remandView;
-    QVBoxLayout* m_contentLayout = nullptr;
-    QVBoxLayout* m_imageColumn = nullptr;
-    QVBoxLayout* m_relationList = nullptr;
-    QVBoxLayout* m_familyList = nullptr;
+    mynumber::RecordPage page_;
     QWidget* m_departmentValueRow = nullptr;
 
     QPointer<QVDZARP0060FamilyInputView> m_p_cZARP0060FamilyView;

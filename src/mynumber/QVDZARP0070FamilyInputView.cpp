@@ -2,10 +2,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -25,7 +23,6 @@ using mynumber::inputform::fieldTitle;
 using mynumber::inputform::flowButton;
 using mynumber::inputform::formRow;
 using mynumber::inputform::note;
-using mynumber::inputform::setButtonImages;
 using mynumber::inputform::textField;
 
 constexpr const char* kMasked = "************";
@@ -55,18 +52,7 @@ QVDZARP0070FamilyInputView::QVDZARP0070FamilyInputView(QWidget* parent) : QWidge
     titleLayout->addWidget(btnClose);
     rows->addWidget(titleRow);
 
-    txtLastName = textField(150);
-    txtFirstName = textField(150);
-    txtLastName->setPlaceholderText(QStringLiteral("姓"));
-    txtFirstName->setPlaceholderText(QStringLiteral("名"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("氏名"), true),
-                            {txtLastName, txtFirstName, note(QStringLiteral("各50文字以内"))}));
-    txtLastNameKana = textField(150);
-    txtFirstNameKana = textField(150);
-    txtLastNameKana->setPlaceholderText(QStringLiteral("セイ"));
-    txtFirstNameKana->setPlaceholderText(QStringLiteral("メイ"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("氏名カナ"), true),
-                            {txtLastNameKana, txtFirstNameKana, note(QStringLiteral("全角カタカナ各50文字以内"))}));
+    mynumber::inputform::nameRows(rows, &txtLastName, &txtFirstName, &txtLastNameKana, &txtFirstNameKana);
     buildNumberArea(rows);
     rows->addWidget(mynumber::inputform::birthdayRow(&comboBoxBirthYear, &comboBoxBirthMonth, &comboBoxBirthDay));
     buildAttachments(rows);
@@ -104,28 +90,16 @@ QVDZARP0070FamilyInputView::QVDZARP0070FamilyInputView(QWidget* parent) : QWidge
 QVDZARP0070FamilyInputView::~QVDZARP0070FamilyInputView() { clearSecrets(); }
 
 void QVDZARP0070FamilyInputView::buildNumberArea(QVBoxLayout* rows) {
-    const mynumber::inputform::NumberArea area = mynumber::inputform::numberArea();
-    myNumberView = area.view;
-    lblEmployeeMyNumber = area.storedNumber;
-    btnShowEmployeeMyNumber = area.showButton;
-    lblSettingMyNumber = area.notSet;
-    rdoButtonKojin = area.radios;
-    rdoChangeOn = area.changeOn;
-    rdoChangeOff = area.changeOff;
-    kojinNoRow = area.entryRow;
-    txtkojinNo = area.entry;
-    btnTxtkojinNo = area.revealButton;
-    lbl12Moji = area.hint;
+    static_cast<mynumber::inputform::NumberArea&>(*this) = mynumber::inputform::numberArea();
     rows->addWidget(myNumberView);
 }
 
 void QVDZARP0070FamilyInputView::buildAttachments(QVBoxLayout* rows) {
-    const mynumber::inputform::AttachmentLists lists = mynumber::inputform::attachmentLists(rows);
+    attachments_ = mynumber::inputform::attachmentLists(rows);
+    const mynumber::inputform::AttachmentLists& lists = attachments_;
     svKakuninView = lists.slotList;
-    kakuninLayout_ = lists.slotLayout;
     btnAddKakunin = lists.addSlot;
     flKanrenFilesView = lists.rowList;
-    kanrenLayout_ = lists.rowLayout;
     flBtnTuika = lists.addRows;
 }
 
@@ -146,12 +120,7 @@ void QVDZARP0070FamilyInputView::setFamilyOrder(unsigned order) {
 QString QVDZARP0070FamilyInputView::familyTitle() const { return QStringLiteral("家族情報%1").arg(order_); }
 
 void QVDZARP0070FamilyInputView::setUpNew() {
-    btnShowEmployeeMyNumber->hide();
-    lblEmployeeMyNumber->hide();
-    lblSettingMyNumber->setText(QStringLiteral("未設定"));
-    kojinNoInput_.reset();
-    rdoButtonKojin->hide();
-    openNumberEntry(false);
+    mynumber::inputform::showLoadedNumber(*this, false, kojinNoInput_);
     appendSlot();
     appendSlot();
 }
@@ -166,21 +135,8 @@ void QVDZARP0070FamilyInputView::setUpStored(const MyNumberEmployeeFamilyData& m
     mynumber::inputform::showBirthday(comboBoxBirthYear, comboBoxBirthMonth, comboBoxBirthDay, birthDay_);
     employeeMyNumber_.set(member.getMyNumber());
     employeeMyNumber0060_.set(member.getMyNumber());
-    const bool stored = *member.getMyNumber() != '\0';
-    lblEmployeeMyNumber->setText(QLatin1String(kMasked));
-    lblEmployeeMyNumber->setVisible(stored);
-    btnShowEmployeeMyNumber->setVisible(stored);
     btnShowEmployeeMyNumber->setProperty("stringTag", familyID_);
-    rdoButtonKojin->setVisible(stored);
-    if (stored) {
-        lblSettingMyNumber->clear();
-        rdoChangeOff->setChecked(true);
-        kojinNoRow->hide();
-    } else {
-        lblSettingMyNumber->setText(QStringLiteral("未設定"));
-        kojinNoInput_.reset();
-        openNumberEntry(false);
-    }
+    mynumber::inputform::showLoadedNumber(*this, *member.getMyNumber() != '\0', kojinNoInput_);
 }
 
 // ---- the number area ----------------------------------------------------------------
@@ -196,38 +152,21 @@ void QVDZARP0070FamilyInputView::btnShowEmployeeMyNumber_Click() {
 void QVDZARP0070FamilyInputView::showStoredNumber(const char* number) {
     numberShown_ = number != nullptr && *number != '\0';
     lblEmployeeMyNumber->setText(numberShown_ ? QString::fromUtf8(number) : QLatin1String(kMasked));
-    setButtonImages(btnShowEmployeeMyNumber, numberShown_, numberShown_ ? "imgBtnMyNoHd" : "imgBtnMyNoDisp",
-                    numberShown_ ? "imgBtnMyNoHdOv" : "imgBtnMyNoDispOv");
+    mynumber::inputform::setNumberSwitch(*this, numberShown_);
 }
 
 void QVDZARP0070FamilyInputView::openNumberEntry(bool focus) {
-    txtkojinNo->setText(QString::fromUtf8(kojinNoInput_.get()));
-    rdoChangeOn->setChecked(true);
-    kojinNoRow->show();
-    txtkojinNo->setReadOnly(false);
-    if (focus) {
-        QPointer<QLineEdit> entry = txtkojinNo;
-        QTimer::singleShot(0, txtkojinNo, [entry] {
-            if (entry != nullptr) entry->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    mynumber::inputform::openNumberEntry(*this, kojinNoInput_, focus);
 }
 
 void QVDZARP0070FamilyInputView::closeNumberEntry() {
-    rdoChangeOff->setChecked(true);
-    setKojinNoRevealed(false);
-    txtkojinNo->setReadOnly(true);
-    // A number typed before is dropped.
-    txtkojinNo->clear();
-    kojinNoInput_.reset();
-    kojinNoRow->hide();
+    kojinNoRevealed_ = false;
+    mynumber::inputform::closeNumberEntry(*this, kojinNoInput_);
 }
 
 void QVDZARP0070FamilyInputView::setKojinNoRevealed(bool revealed) {
     kojinNoRevealed_ = revealed;
-    txtkojinNo->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
-    setButtonImages(btnTxtkojinNo, revealed, revealed ? "imgBtnInpWhHide" : "imgBtnInpWhDisp",
-                    revealed ? "imgBtnInpWhHideOv" : "imgBtnInpWhDispOv");
+    mynumber::inputform::revealNumberEntry(*this, revealed);
 }
 
 bool QVDZARP0070FamilyInputView::isChangeSelected() const { return rdoChangeOn->isChecked(); }
@@ -252,30 +191,17 @@ void QVDZARP0070FamilyInputView::clearSecrets() {
 // ---- slots and rows -----------------------------------------------------------------
 
 QVDZARP0070ImagesView* QVDZARP0070FamilyInputView::appendSlot() {
-    if (static_cast<int>(kakuninContentViews_.size()) >= kMaxSlots) return nullptr;
-    auto* slot = new QVDZARP0070ImagesView;
-    slot->setDelegate(slotDelegate_);
-    slot->setTitle(QString::fromUtf8(kakuninContentViews_.empty() ? mynumber::inputform::kSlotTitleNumber
-                                                                  : mynumber::inputform::kSlotTitleIdentity));
-    // Before the stretch that keeps the slots at the top.
-    kakuninLayout_->insertWidget(kakuninLayout_->count() - 1, slot);
-    kakuninContentViews_.push_back(slot);
-    btnAddKakunin->setEnabled(static_cast<int>(kakuninContentViews_.size()) < kMaxSlots);
-    svKakuninView->ensureWidgetVisible(slot);
+    QVDZARP0070ImagesView* slot =
+        mynumber::inputform::appendSlot(attachments_, kakuninContentViews_, slotDelegate_, kMaxSlots);
+    if (slot != nullptr) svKakuninView->ensureWidgetVisible(slot);
     return slot;
 }
 
 void QVDZARP0070FamilyInputView::dispQVDZARP0070RelationFileView(const QString& label, bool linkEnabled,
                                                                  const QString& fileId, const QString& fileType,
                                                                  const QString& previewMode) {
-    if (static_cast<int>(kanrenFilesContentViews_.size()) >= kMaxRelationFiles) return;
-    auto* row = new QVDZARP0070RelationFileView;
-    row->setDelegate(this);
-    row->setFileName(label, static_cast<unsigned>(kanrenFilesContentViews_.size() + 1), linkEnabled, fileId, fileType,
-                     previewMode);
-    kanrenLayout_->insertWidget(kanrenLayout_->count() - 1, row);
-    kanrenFilesContentViews_.push_back(row);
-    flBtnTuika->setEnabled(static_cast<int>(kanrenFilesContentViews_.size()) < kMaxRelationFiles);
+    mynumber::inputform::appendRelationRow(attachments_, kanrenFilesContentViews_, this, kMaxRelationFiles, label,
+                                           linkEnabled, fileId, fileType, previewMode);
 }
 
 void QVDZARP0070FamilyInputView::setLinkEnable(QVDLink* link) {

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "core/SecretText.h"
+#include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/QVDZARP0070ImagesView.h"
 #include "mynumber/QVDZARP0070RelationFileView.h"
 
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -48,7 +47,9 @@ public:
 // button and change/keep, or "未設定" with the entry open), the birthday,
 // up to six image slots and up to fifty related-file rows. It never talks to
 // the service: the form downloads, fetches and opens the pickers for it.
-class QVDZARP0070FamilyInputView : public QWidget, public QVDZARP0070RelationFileViewDelegate {
+class QVDZARP0070FamilyInputView : public QWidget,
+                                   public QVDZARP0070RelationFileViewDelegate,
+                                   public mynumber::inputform::NumberArea {
     Q_OBJECT
 public:
     static constexpr int kMaxSlots = 6;
@@ -132,17 +133,6 @@ public:
     QVDTextField* txtFirstName = nullptr;
     QVDTextField* txtLastNameKana = nullptr;
     QVDTextField* txtFirstNameKana = nullptr;
-    QWidget* myNumberView = nullptr;
-    QLabel* lblEmployeeMyNumber = nullptr;
-    QVDButton* btnShowEmployeeMyNumber = nullptr;
-    QLabel* lblSettingMyNumber = nullptr;
-    QWidget* rdoButtonKojin = nullptr;
-    QRadioButton* rdoChangeOn = nullptr;
-    QRadioButton* rdoChangeOff = nullptr;
-    QWidget* kojinNoRow = nullptr;
-    QLineEdit* txtkojinNo = nullptr;
-    QVDButton* btnTxtkojinNo = nullptr;
-    QLabel* lbl12Moji = nullptr;
     QVDComboBox* comboBoxBirthYear = nullptr;
     QVDComboBox* comboBoxBirthMonth = nullptr;
     QVDComboBox* comboBoxBirthDay = nullptr;
@@ -166,10 +156,9 @@ private:
     SecretText kojinNoInput_;
     bool numberShown_ = false;
     bool kojinNoRevealed_ = false;
+    mynumber::inputform::AttachmentLists attachments_;
     std::vector<QVDZARP0070ImagesView*> kakuninContentViews_;
     std::vector<QVDZARP0070RelationFileView*> kanrenFilesContentViews_;
-    QVBoxLayout* kakuninLayout_ = nullptr;
-    QVBoxLayout* kanrenLayout_ = nullptr;
 };
 
 }  // namespace tenmori

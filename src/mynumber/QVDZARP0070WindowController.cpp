@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "api/ApiMyNumber.h"
@@ -56,7 +55,6 @@ using mynumber::inputform::fieldTitle;
 using mynumber::inputform::flowButton;
 using mynumber::inputform::formRow;
 using mynumber::inputform::note;
-using mynumber::inputform::setButtonImages;
 using mynumber::inputform::textField;
 
 }  // namespace
@@ -150,34 +148,12 @@ QWidget* QVDZARP0070WindowController::buildUserInfo(QWidget*) {
     lblDepartmentMsg = note(QStringLiteral("50文字以内"));
     departmentRow = formRow(lblDepartment, {txtDepartment, lblDepartmentMsg});
     rows->addWidget(departmentRow);
-    txtLastName = textField(150);
-    txtFirstName = textField(150);
-    txtLastName->setPlaceholderText(QStringLiteral("姓"));
-    txtFirstName->setPlaceholderText(QStringLiteral("名"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("氏名"), true),
-                            {txtLastName, txtFirstName, note(QStringLiteral("各50文字以内"))}));
-    txtLastNameKana = textField(150);
-    txtFirstNameKana = textField(150);
-    txtLastNameKana->setPlaceholderText(QStringLiteral("セイ"));
-    txtFirstNameKana->setPlaceholderText(QStringLiteral("メイ"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("氏名カナ"), true),
-                            {txtLastNameKana, txtFirstNameKana, note(QStringLiteral("全角カタカナ各50文字以内"))}));
+    mynumber::inputform::nameRows(rows, &txtLastName, &txtFirstName, &txtLastNameKana, &txtFirstNameKana);
     return userInfoView;
 }
 
 QWidget* QVDZARP0070WindowController::buildMyNumber(QWidget*) {
-    const mynumber::inputform::NumberArea area = mynumber::inputform::numberArea();
-    myNumberView = area.view;
-    lblEmployeeMyNumber = area.storedNumber;
-    btnShowEmployeeMyNumber = area.showButton;
-    lblSettingMyNumber = area.notSet;
-    rdoButtonKojin = area.radios;
-    rdoChangeOn = area.changeOn;
-    rdoChangeOff = area.changeOff;
-    kojinNoRow = area.entryRow;
-    txtkojinNo = area.entry;
-    btnTxtkojinNo = area.revealButton;
-    lbl12Moji = area.hint;
+    static_cast<mynumber::inputform::NumberArea&>(*this) = mynumber::inputform::numberArea();
     return myNumberView;
 }
 
@@ -205,12 +181,11 @@ QWidget* QVDZARP0070WindowController::buildBirthday(QWidget*) {
 QWidget* QVDZARP0070WindowController::buildRelationInfo(QWidget*) {
     QVBoxLayout* rows = nullptr;
     relationInfoview = block(&rows);
-    const mynumber::inputform::AttachmentLists lists = mynumber::inputform::attachmentLists(rows);
+    attachments_ = mynumber::inputform::attachmentLists(rows);
+    const mynumber::inputform::AttachmentLists& lists = attachments_;
     svKakuninView = lists.slotList;
-    kakuninLayout_ = lists.slotLayout;
     btnAddKakunin = lists.addSlot;
     flKanrenFilesView = lists.rowList;
-    kanrenLayout_ = lists.rowLayout;
     flBtnTuika = lists.addRows;
     return relationInfoview;
 }
@@ -330,20 +305,7 @@ void QVDZARP0070WindowController::updateLayout(const MyNumberEmployeeDetailData&
 
     employeeMyNumber_.set(record.getMyNumber());
     employeeMyNumber0060_.set(record.getMyNumber());
-    const bool stored = *record.getMyNumber() != '\0';
-    lblEmployeeMyNumber->setVisible(stored);
-    btnShowEmployeeMyNumber->setVisible(stored);
-    rdoButtonKojin->setVisible(stored);
-    if (stored) {
-        lblSettingMyNumber->clear();
-        lblEmployeeMyNumber->setText(QLatin1String(kMaskedNumber));
-        rdoChangeOff->setChecked(true);
-        kojinNoRow->hide();
-    } else {
-        lblSettingMyNumber->setText(QStringLiteral("未設定"));
-        kojinNoInput_.reset();
-        rdoMyNumberChangeOn_CheckedChanged(false);
-    }
+    mynumber::inputform::showLoadedNumber(*this, *record.getMyNumber() != '\0', kojinNoInput_);
 
     btnAddKakunin->setEnabled(record.getIdentityFileDataCount() < kMaxIdentityFiles &&
                               static_cast<int>(kakuninContentViews_.size()) < kMaxSlots);
@@ -364,8 +326,7 @@ void QVDZARP0070WindowController::btnShowEmployeeMyNumber_Click() {
 void QVDZARP0070WindowController::setNumberShown(bool shown) {
     numberShown_ = shown;
     if (!shown) lblEmployeeMyNumber->setText(QLatin1String(kMaskedNumber));
-    setButtonImages(btnShowEmployeeMyNumber, shown, shown ? "imgBtnMyNoHd" : "imgBtnMyNoDisp",
-                    shown ? "imgBtnMyNoHdOv" : "imgBtnMyNoDispOv");
+    mynumber::inputform::setNumberSwitch(*this, shown);
 }
 
 void QVDZARP0070WindowController::asyncGetMyNumber(const QString& id, QWidget* family) {
@@ -408,26 +369,12 @@ void QVDZARP0070WindowController::bwGetMyNumber_RunWorkerCompleted(NumberAnswer&
 bool QVDZARP0070WindowController::isChangeSelected() const { return rdoChangeOn->isChecked(); }
 
 void QVDZARP0070WindowController::rdoMyNumberChangeOn_CheckedChanged(bool fromUser) {
-    txtkojinNo->setText(QString::fromUtf8(kojinNoInput_.get()));
-    rdoChangeOn->setChecked(true);
-    kojinNoRow->show();
-    txtkojinNo->setReadOnly(false);
-    if (fromUser) {
-        QPointer<QLineEdit> entry = txtkojinNo;
-        QTimer::singleShot(0, txtkojinNo, [entry] {
-            if (entry != nullptr) entry->setFocus(Qt::OtherFocusReason);
-        });
-    }
+    mynumber::inputform::openNumberEntry(*this, kojinNoInput_, fromUser);
 }
 
 void QVDZARP0070WindowController::rdoMyNumberChangeOff_CheckedChanged() {
-    rdoChangeOff->setChecked(true);
-    setKojinNoRevealed(false);
-    txtkojinNo->setReadOnly(true);
-    // A number typed before is dropped.
-    txtkojinNo->clear();
-    kojinNoInput_.reset();
-    kojinNoRow->hide();
+    kojinNoRevealed_ = false;
+    mynumber::inputform::closeNumberEntry(*this, kojinNoInput_);
     updateNextButton();
 }
 
@@ -435,9 +382,7 @@ void QVDZARP0070WindowController::btnKojinNo_Click() { setKojinNoRevealed(!kojin
 
 void QVDZARP0070WindowController::setKojinNoRevealed(bool revealed) {
     kojinNoRevealed_ = revealed;
-    txtkojinNo->setEchoMode(revealed ? QLineEdit::Normal : QLineEdit::Password);
-    setButtonImages(btnTxtkojinNo, revealed, revealed ? "imgBtnInpWhHide" : "imgBtnInpWhDisp",
-                    revealed ? "imgBtnInpWhHideOv" : "imgBtnInpWhDispOv");
+    mynumber::inputform::revealNumberEntry(*this, revealed);
 }
 
 // ---- the e-mail confirmation ------------------------------------------------------

@@ -24,8 +24,6 @@
 
 class QButtonGroup;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -57,7 +55,8 @@ struct SessionIds;
 class QVDZARP0070WindowController : public QVDMyNumberWindowController,
                                     public QVDZARP0070ImagesViewDelegate,
                                     public QVDZARP0070RelationFileViewDelegate,
-                                    public QVDZARP0070FamilyInputViewDelegate {
+                                    public QVDZARP0070FamilyInputViewDelegate,
+                                    public mynumber::inputform::NumberArea {
     Q_OBJECT
 public:
     static constexpr int kWidth = 760;
@@ -197,7 +196,6 @@ public:
     QVDButton* btnAddFamilyInfo = nullptr;
     QScrollArea* svInputView = nullptr;
     QWidget* userInfoView = nullptr;
-    QWidget* myNumberView = nullptr;
     QWidget* mailAddressView = nullptr;
     QWidget* addressView = nullptr;
     QWidget* birthdayView = nullptr;
@@ -220,16 +218,6 @@ public:
     QVDComboBox* comboBoxBirthYear = nullptr;
     QVDComboBox* comboBoxBirthMonth = nullptr;
     QVDComboBox* comboBoxBirthDay = nullptr;
-    QLabel* lblEmployeeMyNumber = nullptr;
-    QVDButton* btnShowEmployeeMyNumber = nullptr;
-    QLabel* lblSettingMyNumber = nullptr;
-    QWidget* rdoButtonKojin = nullptr;
-    QRadioButton* rdoChangeOn = nullptr;
-    QRadioButton* rdoChangeOff = nullptr;
-    QWidget* kojinNoRow = nullptr;
-    QLineEdit* txtkojinNo = nullptr;
-    QVDButton* btnTxtkojinNo = nullptr;
-    QLabel* lbl12Moji = nullptr;
     QScrollArea* svKakuninView = nullptr;
     QVDButton* btnAddKakunin = nullptr;
     QScrollArea* flKanrenFilesView = nullptr;
@@ -320,6 +308,7 @@ private:
     SecretText kojinNoInput_;
     bool numberShown_ = false;
     bool kojinNoRevealed_ = false;
+    mynumber::inputform::AttachmentLists attachments_;
     bool recordShown_ = false;
     QString m_p_cEmail2;
     bool email2Updating_ = false;
@@ -333,8 +322,6 @@ private:
     QVBoxLayout* familyLayout_ = nullptr;
     QPointer<QVDZARP0070FamilyInputView> m_p_cZARP0070FamilyViewAddRelation;
     std::shared_ptr<const mynumber::EmployeeHandOver> inteface0070Lists_;
-    QVBoxLayout* kakuninLayout_ = nullptr;
-    QVBoxLayout* kanrenLayout_ = nullptr;
     int pendingDownloads_ = 0;
     mynumber::DownloadQueue downloads_;
     QPointer<QVDZARP0070ImagesView> m_p_cZARP0070View;

@@ -42,15 +42,7 @@ struct QVDZARP0070WindowController::PictureAnswer {
 // ---- slots --------------------------------------------------------------------------
 
 QVDZARP0070ImagesView* QVDZARP0070WindowController::appendSlot() {
-    auto* slot = new QVDZARP0070ImagesView;
-    slot->setDelegate(this);
-    slot->setTitle(QString::fromUtf8(kakuninContentViews_.empty() ? mynumber::inputform::kSlotTitleNumber
-                                                                  : mynumber::inputform::kSlotTitleIdentity));
-    // Before the stretch that keeps the slots at the top.
-    kakuninLayout_->insertWidget(kakuninLayout_->count() - 1, slot);
-    kakuninContentViews_.push_back(slot);
-    btnAddKakunin->setEnabled(static_cast<int>(kakuninContentViews_.size()) < kMaxSlots);
-    return slot;
+    return mynumber::inputform::appendSlot(attachments_, kakuninContentViews_, this, kMaxSlots);
 }
 
 void QVDZARP0070WindowController::dispQVDZARP0070ImagesView(const MyNumberEmployeeDetailData& record) {
@@ -365,14 +357,8 @@ QVDZARP0070RelationFileView* QVDZARP0070WindowController::appendRelationRow(cons
                                                                             const QString& fileId,
                                                                             const QString& fileType,
                                                                             const QString& previewMode) {
-    auto* row = new QVDZARP0070RelationFileView;
-    row->setDelegate(this);
-    row->setFileName(label, static_cast<unsigned>(kanrenFilesContentViews_.size() + 1), linkEnabled, fileId, fileType,
-                     previewMode);
-    kanrenLayout_->insertWidget(kanrenLayout_->count() - 1, row);
-    kanrenFilesContentViews_.push_back(row);
-    flBtnTuika->setEnabled(static_cast<int>(kanrenFilesContentViews_.size()) < kMaxRelationFiles);
-    return row;
+    return mynumber::inputform::appendRelationRow(attachments_, kanrenFilesContentViews_, this, kMaxRelationFiles,
+                                                  label, linkEnabled, fileId, fileType, previewMode);
 }
 
 void QVDZARP0070WindowController::dispQVDZARP0070RelationFileView(const MyNumberEmployeeDetailData& record,

@@ -27,6 +27,7 @@
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
+#include "ui/QVDCollectionViewItem.h"
 #include "ui/QVDImageView.h"
 #include "ui/QVDItemView.h"
 #include "ui/QVDLink.h"

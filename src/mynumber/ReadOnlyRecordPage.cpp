@@ -1,5 +1,7 @@
 #include "mynumber/ReadOnlyRecordPage.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -35,7 +37,7 @@ QVDLabel* pageCaption(QWidget* parent, const QString& caption) {
 
 QString joinedName(const QString& last, const QString& first) { return QStringLiteral("%1 %2").arg(last, first); }
 
-QHBoxLayout* buildRecordPage(QVDWindow* window, const QString& title, RecordPage* page) {
+QHBoxLayout* buildRecordPage(QVDWindow* window, const QString& title, RecordPage* page, bool numberSwitch) {
     window->setFixedSize(kRecordPageWidth, kRecordPageHeight);
     window->setWindowTitle(title);
     auto* root = new QVBoxLayout(window);
@@ -66,7 +68,8 @@ QHBoxLayout* buildRecordPage(QVDWindow* window, const QString& title, RecordPage
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("recordContent"));
     content->setStyleSheet(QStringLiteral("#recordContent { background: white; }"));
-    auto* contentLayout = new QVBoxLayout(content);
+    page->contentLayout = new QVBoxLayout(content);
+    QVBoxLayout* contentLayout = page->contentLayout;
     contentLayout->setContentsMargins(16, 12, 16, 12);
     contentLayout->setSpacing(10);
 
@@ -82,7 +85,12 @@ QHBoxLayout* buildRecordPage(QVDWindow* window, const QString& title, RecordPage
     page->lblDepartment = addFieldRow(content, grid, 2, QStringLiteral("所属部署"), &page->lblDepartmentTitle);
     page->lblName = addFieldRow(content, grid, 3, QStringLiteral("氏名"));
     page->lblKanaName = addFieldRow(content, grid, 4, QStringLiteral("氏名（カナ）"));
-    page->lblEmployeeMyNumber = addFieldRow(content, grid, 5, QStringLiteral("個人番号"));
+    if (numberSwitch) {
+        page->lblMyNumberTitle =
+            employee_detail::addNumberRow(content, grid, 5, &page->lblEmployeeMyNumber, &page->btnShowEmployeeMyNumber);
+    } else {
+        page->lblEmployeeMyNumber = addFieldRow(content, grid, 5, QStringLiteral("個人番号"), &page->lblMyNumberTitle);
+    }
     page->lblMailAddress = addFieldRow(content, grid, 6, QStringLiteral("メールアドレス"));
     page->lblAddress = addFieldRow(content, grid, 7, QStringLiteral("住所"));
     page->lblBirthDay = addFieldRow(content, grid, 8, QStringLiteral("生年月日"));
@@ -136,13 +144,19 @@ void clearRecordPage(RecordPage& page) {
 }
 
 void showPageTop(RecordPage& page) {
-    // The blocks just added take their room before the page is first drawn.
+    // The filled page is laid out before anything draws or grabs it: the
+    // inner layouts first (the slots, rows and blocks just added), then the
+    // scroll area sizes its content to them. Left to the event loop, the
+    // first frame shows the blocks squeezed into the old content's height,
+    // their rows on top of each other.
     QWidget* content = page.svInputView->widget();
     const QList<QWidget*> inner = content->findChildren<QWidget*>();
     for (auto it = inner.rbegin(); it != inner.rend(); ++it) {
         if ((*it)->layout() != nullptr) (*it)->layout()->activate();
     }
     content->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(page.svInputView, &request);
     page.svInputView->verticalScrollBar()->setValue(0);
 }
 

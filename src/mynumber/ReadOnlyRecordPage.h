@@ -9,16 +9,17 @@ class QWidget;
 
 namespace tenmori {
 
+class QVDButton;
 class QVDImageView;
 class QVDLabel;
 class QVDWindow;
 
 namespace mynumber {
 
-// The page of the screens that show one record read-only before it is
-// sent or deleted: the person's fields, the related files, the image
-// column and the family blocks under the family caption, in a scrolling
-// page, with a warning row above it (hidden until asked for).
+// The page of the screens that show one stored or edited record: the
+// person's fields, the related files, the image column and the family
+// blocks under the family caption, in a scrolling page, with a warning row
+// above it (hidden until asked for).
 struct RecordPage {
     QScrollArea* svInputView = nullptr;
     QWidget* svRelationView = nullptr;
@@ -34,10 +35,13 @@ struct RecordPage {
     QVDLabel* lblName = nullptr;
     QVDLabel* lblKanaName = nullptr;
     QVDLabel* lblEmployeeMyNumber = nullptr;
+    QVDLabel* lblMyNumberTitle = nullptr;
+    QVDButton* btnShowEmployeeMyNumber = nullptr;  // only with the number's show switch
     QVDLabel* lblMailAddress = nullptr;
     QVDLabel* lblAddress = nullptr;
     QVDLabel* lblBirthDay = nullptr;
     QVDLabel* lblFamilyCount = nullptr;
+    QVBoxLayout* contentLayout = nullptr;
     QVBoxLayout* imageColumn = nullptr;
     QVBoxLayout* relationList = nullptr;
     QVBoxLayout* familyList = nullptr;
@@ -47,8 +51,9 @@ inline constexpr int kRecordPageWidth = 860;
 inline constexpr int kRecordPageHeight = 700;
 
 // Builds the page into the window under `title`; returns the button row at
-// the bottom for the screen's buttons.
-QHBoxLayout* buildRecordPage(QVDWindow* window, const QString& title, RecordPage* page);
+// the bottom for the screen's buttons. `numberSwitch`: the number is shown
+// masked with a show switch beside it, else as a plain field.
+QHBoxLayout* buildRecordPage(QVDWindow* window, const QString& title, RecordPage* page, bool numberSwitch = false);
 // Removes the slots, rows and blocks of an earlier display.
 void clearRecordPage(RecordPage& page);
 // Lays the filled page out and scrolls it to its top.

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "core/Messages.h"
+#include "core/ResultCodes.h"
 #include "ui/QVDCommon.h"
 
 namespace tenmori::request_input {

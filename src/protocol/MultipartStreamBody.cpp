@@ -17,7 +17,7 @@
 namespace tenmori {
 namespace {
 
-constexpr size_t kScanBytes = 64 * 1024;
+constexpr size_t kScanBytes = 1024 * 1024;
 
 // pread that retries after a signal; -1 with errno on failure.
 ssize_t readAt(int fd, char* destination, size_t length, uint64_t offset) {

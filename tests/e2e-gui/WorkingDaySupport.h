@@ -28,11 +28,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "api/ApiCall.h"
+#include "api/ApiSession.h"
 #include "api/ApiStorage.h"
 #include "app/Forms.h"
 #include "browser/BrowserItem.h"
@@ -41,6 +43,7 @@
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/dialogs/QVDTagInputWindowController.h"
 #include "common/TestEnv.h"
+#include "core/ClientData.h"
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/Messages.h"
@@ -287,6 +290,7 @@ public:
         services.deleteCookies = [this] { ++cookieDeletions; };
         registerForms(*services.forms);
         registerServices(services);
+        recordSessionChecks();
         registerBrowserScreens(ChildScreenFactories::shared());
         app = std::make_unique<QVDAppDelegate>(services);
         EXPECT_EQ(app->execute(), 0);
@@ -359,10 +363,45 @@ public:
         return shown;
     }
 
+    // The result of every session check so far, for failure messages: a
+    // check that fails on every try leaves the notices to the next hour.
+    std::string sessionCheckResults() const {
+        std::lock_guard lock(checks_->mutex);
+        std::string text = "session checks:";
+        for (const int result : checks_->results) text += " " + std::to_string(result);
+        return text + "\n";
+    }
+
     std::vector<int> terminations;
     QVDAppDelegate::Services services;
     std::unique_ptr<QVDAppDelegate> app;
     int cookieDeletions = 0;
+
+private:
+    struct CheckRecord {
+        std::mutex mutex;
+        std::vector<int> results;
+    };
+    // Checks run on worker threads that may outlive the client: they hold the record.
+    void recordSessionChecks() {
+        services.sessionCheck = [record = checks_, check = services.sessionCheck](bool* loggedIn,
+                                                                                  const SessionCheckInput& input) {
+            int result = 0;
+            if (check) {
+                result = check(loggedIn, input);
+            } else {
+                ClientData clientData;
+                clientData.copy(input.clientData.get());
+                char flag = 0;
+                result = api::checkLogin(&flag, input.connectSettings.get(), &clientData, input.sessionId.c_str());
+                *loggedIn = flag != 0;
+            }
+            std::lock_guard lock(record->mutex);
+            record->results.push_back(result);
+            return result;
+        };
+    }
+    std::shared_ptr<CheckRecord> checks_ = std::make_shared<CheckRecord>();
 };
 
 // The stand-in of the suite also serves the web site; retries follow each
@@ -450,7 +489,12 @@ protected:
     // The request log in short, for failure messages.
     static std::string requestLog() {
         std::string text;
-        for (const auto& request : svc().requests()) text += request.method + " " + request.path + "\n";
+        // The client's port tells the connections apart; "fault" marks a
+        // request an injected fault took.
+        for (const auto& request : svc().requests()) {
+            text += request.method + " " + request.path + " :" + std::to_string(request.remotePort) +
+                    (request.faulted ? " fault\n" : "\n");
+        }
         return text;
     }
     // The terminal id stored for the sample account on disk ("" when none).

@@ -12,7 +12,15 @@ void WorkingDay::runDay(bool drops) {
     registeredComputer();
     backupSourceWritten();
     if (drops) {
-        // Every request's first try loses its connection; its retry passes.
+        // The session check is left alone: the pollers and the screens send
+        // it at the same moment, byte for byte the same, so the stand-in
+        // cannot tell one's retry from another's first try; a check would
+        // meet a dropped try each time and give up, which a real line does
+        // not do to one request in three tries.
+        fake::Fault sessionCheck;
+        sessionCheck.method = "GET";
+        svc().injectFault("/service/qvd/login", 1 << 30, sessionCheck);
+        // Every other request's first try loses its connection; its retry passes.
         fake::Fault drop;
         drop.dropBeforeResponse = true;
         drop.retryPasses = true;
@@ -63,7 +71,8 @@ void WorkingDay::runDay(bool drops) {
         // The maintenance notice is confirmed for good; the other message
         // asks for nothing and counts as read once shown.
         EXPECT_EQ(client->readNotices({"N0001"}),
-                  (std::vector<std::string>{usage, "2:N0001", "2:N0002", "3:ファイルが共有されました"}));
+                  (std::vector<std::string>{usage, "2:N0001", "2:N0002", "3:ファイルが共有されました"}))
+            << requestLog() << client->sessionCheckResults();
         const int fetched = requestsTo("GET", "/service/qvd/messages");
         EXPECT_GE(fetched, 1);
         clock.advance(kHourMs);
@@ -424,7 +433,8 @@ void WorkingDay::runDay(bool drops) {
         ASSERT_TRUE(client->waitForBrowser()) << requestLog();
         EXPECT_EQ(rememberedLoginId(), fake::kSampleLoginId);
         // The confirmed and the read messages stay away.
-        EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
+        EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}))
+            << requestLog() << client->sessionCheckResults();
     }
 
     // ---- the MyNumber menu from the browser's settings menu -----------------------------
@@ -456,7 +466,8 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_EQ(requestsTo("POST", "/service/qvd/image_auth/login"), logins + tries);
         EXPECT_EQ(client->openWindows(), std::vector<TopWindow>{TopWindow::FolderList});
         // The login's notices come a moment after the browser.
-        ASSERT_TRUE(waitFor([&] { return client->app->noticeWindow() != nullptr; })) << requestLog();
+        ASSERT_TRUE(waitFor([&] { return client->app->noticeWindow() != nullptr; }))
+            << requestLog() << client->sessionCheckResults();
         EXPECT_EQ(client->readNotices({}), (std::vector<std::string>{"3:ファイルが共有されました"}));
         EXPECT_EQ(storedTerminalId(), kTerminalId);
     }

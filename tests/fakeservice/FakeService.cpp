@@ -120,25 +120,41 @@ bool FakeService::start(std::string* error) {
                            const httplib::ContentReader& reader) {
         GaugeScope gauge(*this, request);
         httplib::Request full = request;
-        if (request.is_multipart_form_data()) {
-            std::vector<httplib::MultipartFormData> parts;
-            reader(
-                [&parts](const httplib::MultipartFormData& part) {
-                    parts.push_back(part);
-                    return true;
-                },
-                [&parts](const char* data, size_t length) {
-                    parts.back().content.append(data, length);
-                    return true;
-                });
-            for (const auto& part : parts) full.files.emplace(part.name, part);
-        } else {
+        if (!request.is_multipart_form_data()) {
             reader([&full](const char* data, size_t length) {
                 full.body.append(data, length);
                 return true;
             });
+            dispatch(full, response);
+            return;
         }
-        dispatch(full, response);
+        std::vector<httplib::MultipartFormData> parts;
+        std::vector<uint64_t> received;
+        const size_t kept = options_.filePartBytesKept;
+        reader(
+            [&](const httplib::MultipartFormData& part) {
+                parts.push_back(part);
+                received.push_back(0);
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                httplib::MultipartFormData& part = parts.back();
+                received.back() += length;
+                size_t keep = length;
+                if (kept > 0 && !part.filename.empty())
+                    keep = std::min(length, kept - std::min(kept, part.content.size()));
+                part.content.append(data, keep);
+                return true;
+            });
+        // `files` holds the parts by name, those of one name in the order received.
+        std::vector<size_t> order(parts.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&parts](size_t a, size_t b) { return parts[a].name < parts[b].name; });
+        std::vector<uint64_t> sizes;
+        for (size_t i : order) sizes.push_back(received[i]);
+        for (const auto& part : parts) full.files.emplace(part.name, part);
+        dispatch(full, response, &sizes);
     };
     server_->Post(".*", withBody);
     server_->Put(".*", withBody);
@@ -277,12 +293,20 @@ std::string requestKey(const httplib::Request& request) {
     return key;
 }
 
+// Whether a fault does anything to the request it takes.
+bool changesAnything(const Fault& fault) {
+    return fault.status != 0 || !fault.extraHeaders.empty() || fault.stallBeforeHeaders.count() > 0 ||
+           fault.stallDuringBody.count() > 0 || fault.dropBeforeResponse || fault.dropDuringBody ||
+           fault.slowChunkBytes != 0 || fault.holdUntil != nullptr;
+}
+
 }  // namespace
 
 bool FakeService::takeFault(const httplib::Request& request, Fault* fault) {
     std::lock_guard lock(faultMutex_);
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-        if (it->remaining > 0 && std::regex_match(request.path, it->pattern)) {
+        if (it->remaining > 0 && (it->fault.method.empty() || it->fault.method == request.method) &&
+            std::regex_match(request.path, it->pattern)) {
             if (it->fault.retryPasses) {
                 const std::string key = requestKey(request);
                 if (it->hit.erase(key) != 0) continue;
@@ -296,7 +320,8 @@ bool FakeService::takeFault(const httplib::Request& request, Fault* fault) {
     return false;
 }
 
-void FakeService::dispatch(const httplib::Request& request, httplib::Response& response) {
+void FakeService::dispatch(const httplib::Request& request, httplib::Response& response,
+                           const std::vector<uint64_t>* partSizes) {
     RecordedRequest record;
     record.method = request.method;
     record.target = request.target;
@@ -307,15 +332,17 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
     record.body = request.body;
     record.remotePort = request.remote_port;
     for (const auto& [name, part] : request.files) {
-        record.parts.push_back(RecordedPart{part.name, part.filename, part.content_type, part.content});
+        const size_t i = record.parts.size();
+        const uint64_t size = partSizes != nullptr && i < partSizes->size() ? (*partSizes)[i] : part.content.size();
+        record.parts.push_back(RecordedPart{part.name, part.filename, part.content_type, part.content, size});
     }
+    Fault fault;
+    const bool faulty = takeFault(request, &fault);
+    record.faulted = faulty && changesAnything(fault);
     {
         std::lock_guard lock(logMutex_);
         log_.push_back(std::move(record));
     }
-
-    Fault fault;
-    const bool faulty = takeFault(request, &fault);
     if (faulty && fault.dropBeforeResponse) {
         if (request.ssl != nullptr) ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
         response.status = 500;

@@ -25,7 +25,8 @@ struct RecordedPart {
     std::string name;
     std::string filename;
     std::string contentType;
-    std::string content;
+    std::string content;  // cut after Options::filePartBytesKept bytes for a file part
+    uint64_t size = 0;    // the content's length as received
 };
 
 // One request as the stand-in received it.
@@ -38,6 +39,7 @@ struct RecordedRequest {
     std::string body;                                          // "" for a multipart body: see `parts`
     std::vector<RecordedPart> parts;                           // the parts of a multipart body
     int remotePort = 0;                                        // the client's port: requests of one connection share it
+    bool faulted = false;                                      // an injected fault took it
 
     // The first value of a header (names compared without case); "" when missing.
     std::string header(const std::string& name) const;
@@ -52,8 +54,12 @@ struct GaugeEvent {
     int inFlight = 0;  // gauged requests in flight after the event
 };
 
-// A fault for the next requests of a path.
+// A fault for the next requests of a path. A fault with nothing set lets
+// the requests it takes through untouched: injected first, it keeps them
+// from the faults injected after it.
 struct Fault {
+    // Only requests of this method ("" for every method).
+    std::string method;
     // Answer with this status instead of the route (0: let the route answer).
     int status = 0;
     // "X-QVD-Error-Code" of the answer (-1: none); with `alternativeSpelling`
@@ -75,8 +81,10 @@ struct Fault {
     const std::atomic<bool>* holdUntil = nullptr;
 
     // The next request identical to one this fault hit (method, target and
-    // body) passes untouched, once: with a large count every request's first
-    // try fails and its retry passes, however requests interleave.
+    // body) goes on to the later faults and the route, once: with a large
+    // count every request's first try fails and its retry passes. Identical
+    // requests of several threads at once cannot be told apart: one's first
+    // try may take the pass of another's retry.
     bool retryPasses = false;
 };
 
@@ -118,6 +126,11 @@ public:
         std::string serviceId;               // "" accepts any service identifier
         bool sampleData = false;             // a demo account with a few folders and files
         bool registerStandardRoutes = true;  // the routes of every Register*Routes function
+        // A file part of a multipart body keeps at most this many bytes of its
+        // content (0: all); the rest is counted as it arrives and dropped, so
+        // that large uploads cost the stand-in no memory (a benchmark that
+        // measures the client in the same process).
+        size_t filePartBytesKept = 0;
     };
 
     explicit FakeService(Options options);
@@ -184,7 +197,10 @@ private:
         std::set<std::string> hit;  // requests whose retry passes (`retryPasses`)
     };
 
-    void dispatch(const httplib::Request& request, httplib::Response& response);
+    // `partSizes`: the received length of each part of `request.files`, in
+    // its order (null: their contents' lengths).
+    void dispatch(const httplib::Request& request, httplib::Response& response,
+                  const std::vector<uint64_t>* partSizes = nullptr);
     bool waitUntilRunning();
     bool takeFault(const httplib::Request& request, Fault* fault);
     void applyBodyFault(const Fault& fault, httplib::Response& response);

@@ -59,6 +59,58 @@ TEST_F(FakeServiceTest, FaultsCountDownAndIdentifiersAreChecked) {
     EXPECT_EQ(log[0].header("x-qvd-service-id"), "SID");
 }
 
+// A fault may be for one method only, and a fault that changes nothing,
+// injected first, keeps its requests from the faults after it: the log
+// marks only the requests a fault changed.
+TEST_F(FakeServiceTest, FaultsByMethodAndAShieldInjectedFirst) {
+    for (const char* method : {"GET", "DELETE"}) {
+        service_->route(method, "/service/qvd/(x|y)",
+                        [](const httplib::Request& request, httplib::Response& response, RouteContext&) {
+                            response.set_content(request.method, "text/plain");
+                        });
+    }
+    Fault shield;
+    shield.method = "GET";
+    service_->injectFault("/service/qvd/x", 100, shield);
+    Fault busy;
+    busy.status = 503;
+    service_->injectFault(".*", 100, busy);
+    Fault refused;
+    refused.method = "DELETE";
+    refused.status = 409;
+    service_->injectFault("/service/qvd/y", 100, refused);
+
+    struct Case {
+        const char* method;
+        const char* path;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET", "/service/qvd/x", 200},     // shielded
+        {"DELETE", "/service/qvd/x", 503},  // the shield is for GET only
+        {"GET", "/service/qvd/y", 503},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path);
+        auto result = c.method == std::string("GET") ? client_->Get(c.path, identifiers())
+                                                     : client_->Delete(c.path, identifiers());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+    }
+    service_->clearFaults();
+    service_->injectFault("/service/qvd/y", 1, refused);
+    for (int expected : {200, 409}) {
+        auto result = expected == 200 ? client_->Get("/service/qvd/y", identifiers())
+                                      : client_->Delete("/service/qvd/y", identifiers());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, expected);
+    }
+
+    std::vector<bool> faulted;
+    for (const RecordedRequest& request : service_->requests()) faulted.push_back(request.faulted);
+    EXPECT_EQ(faulted, (std::vector<bool>{false, true, true, false, true}));
+}
+
 TEST_F(FakeServiceTest, BodiesOfEveryKindAreRecorded) {
     service_->route("POST", "/service/qvd/echo",
                     [](const httplib::Request& request, httplib::Response& response, RouteContext&) {
@@ -84,9 +136,46 @@ TEST_F(FakeServiceTest, BodiesOfEveryKindAreRecorded) {
             sawFile = true;
             EXPECT_EQ(part.filename, "f.bin");
             EXPECT_EQ(part.content, "bytes");
+            EXPECT_EQ(part.size, 5u);
         }
     }
     EXPECT_TRUE(sawFile);
+}
+
+// With a cap, a file part keeps only its first bytes but counts all; text
+// parts stay whole, and each recorded part gets its own length.
+TEST_F(FakeServiceTest, FilePartsBeyondTheCapAreCountedNotKept) {
+    FakeService::Options options;
+    options.folder = test::testRoot() + "/capped";
+    options.filePartBytesKept = 4;
+    FakeService capped(options);
+    std::string error;
+    ASSERT_TRUE(capped.start(&error)) << error;
+    httplib::SSLClient client("127.0.0.1", capped.port());
+    client.set_ca_cert_path(capped.ca().caFile.c_str());
+    client.enable_server_certificate_verification(true);
+    // Two parts of one name around a text part longer than the cap.
+    httplib::MultipartFormDataItems items = {{"z", "0123456789", "first.bin", "application/octet-stream"},
+                                             {"a", "long text!", "", ""},
+                                             {"z", "xyz", "second.bin", "application/octet-stream"}};
+    auto result = client.Post("/service/qvd/nothing", identifiers(), items);
+    ASSERT_TRUE(result);
+    const auto log = capped.requests();
+    ASSERT_EQ(log.size(), 1u);
+    const struct {
+        const char* name;
+        const char* filename;
+        const char* content;
+        uint64_t size;
+    } expected[] = {{"a", "", "long text!", 10}, {"z", "first.bin", "0123", 10}, {"z", "second.bin", "xyz", 3}};
+    ASSERT_EQ(log[0].parts.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[0].parts[i].name, expected[i].name);
+        EXPECT_EQ(log[0].parts[i].filename, expected[i].filename);
+        EXPECT_EQ(log[0].parts[i].content, expected[i].content);
+        EXPECT_EQ(log[0].parts[i].size, expected[i].size);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "EmployeeInputSupport.h"
+#include "FamilyBlockSupport.h"
 #include "core/Messages.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/ResultCodes.h"
@@ -198,6 +199,32 @@ TEST_F(EditConfirmationTest, FamilyAndDepartmentOnlyForAnEmployee) {
         EXPECT_EQ(members, isEmployee ? 2u : 0u);
         finish(confirmation);
     }
+}
+
+// Each family block is as tall as its content: names, birthday, number and
+// related files apart, the slot column inside the block.
+TEST_F(EditConfirmationTest, FamilyBlocksHoldTheirRowsAndSlots) {
+    auto list = std::make_shared<EmployeeHandOver>();
+    list->push_back(employee(addRecord(test::Record())));
+    list->push_back(member("A", "", "987654321098"));
+    list->push_back(member("B", "", ""));
+    for (std::size_t i = 1; i < list->size(); ++i) {
+        (*list)[i]->kKANRENFILES.push_back({QStringLiteral("user01:/人事/扶養控除申告書.pdf"), 1, true,
+                                            QStringLiteral("S5"), QStringLiteral("0"), QStringLiteral("1")});
+    }
+    auto confirmation = openConfirmation(list);
+    ASSERT_EQ(confirmation->familyViews().size(), 2u);
+    {
+        // As filled: a render or the first paint may come before the event loop runs.
+        SCOPED_TRACE("as filled");
+        test::expectBlocksLaidOut(confirmation->familyViews());
+    }
+    confirmation->page().svInputView->ensureWidgetVisible(confirmation->familyViews()[1]);
+    render(confirmation->window(), "QVDZARP0071Window-family-blocks");
+    SCOPED_TRACE("in a narrower page");
+    test::narrowPage(confirmation->page().svInputView);
+    test::expectBlocksLaidOut(confirmation->familyViews());
+    finish(confirmation);
 }
 
 // 3218 returns to the form (48); a refusal that is no session end stays;

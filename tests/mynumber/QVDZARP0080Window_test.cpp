@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "EmployeeInputSupport.h"
+#include "FamilyBlockSupport.h"
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberNotices.h"
 #include "mynumber/QVDFamilyInputView.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(DeleteConfirmationTest, ShowsTheRecordAndDeletesOnce) {
     test::Record record;
     record.identity(2).member("山田", "一郎", "2010/01/01", "987654321098", 1).member("山田", "二郎", "2012/02/02");
-    record.relationFiles = {"R-none"};
+    record.relationFiles = {addFile(addFolder("", "人事"), "雇用契約書.pdf", "x")};
     const std::string id = addRecord(record);
     auto screen = openDelete(id);
     EXPECT_TRUE(prompter.codes().empty());
@@ -90,6 +91,30 @@ TEST_F(DeleteConfirmationTest, ShowsTheRecordAndDeletesOnce) {
     EXPECT_EQ(notices.count(), 1);
     EXPECT_EQ(closedWith_, mynumber::kFormEmployeeList);
     EXPECT_TRUE(screen->isFinishedDelete());
+    finish(screen);
+}
+
+// Each family block is as tall as its content: names, birthday, number and
+// related files apart, the slot column (up to three slots) inside the block.
+TEST_F(DeleteConfirmationTest, FamilyBlocksHoldTheirRowsAndSlots) {
+    const std::string folder = addFolder("", "人事");
+    test::Record record;
+    record.member("山田", "一郎", "2010/01/01", "987654321098", 2).member("山田", "二郎", "2012/02/02", "", 1);
+    record.families[0].relationFiles = {addFile(folder, "扶養控除申告書.pdf", "x")};
+    record.families[1].relationFiles = {addFile(folder, "健康保険証.pdf", "y"), folder};
+    auto screen = openDelete(addRecord(record));
+    ASSERT_EQ(screen->familyViews().size(), 2u);
+    ASSERT_EQ(screen->familyViews()[0]->imageSlots().size(), 3u);
+    {
+        // As filled: a render or the first paint may come before the event loop runs.
+        SCOPED_TRACE("as filled");
+        test::expectBlocksLaidOut(screen->familyViews());
+    }
+    screen->page().svInputView->ensureWidgetVisible(screen->familyViews()[1]);
+    render(screen->window(), "QVDZARP0080Window-family");
+    SCOPED_TRACE("in a narrower page");
+    test::narrowPage(screen->page().svInputView);
+    test::expectBlocksLaidOut(screen->familyViews());
     finish(screen);
 }
 

@@ -90,9 +90,9 @@ protected:
         for (const RequestCase& c : cases) {
             SCOPED_TRACE(c.name);
             svc().clearRequests();
-            call(c.call);
+            const int result = call(c.call);
             const auto log = svc().requests();
-            ASSERT_EQ(log.size(), 1u);
+            ASSERT_EQ(log.size(), 1u) << "the call gave " << result;
             const fake::RecordedRequest& r = log[0];
             EXPECT_EQ(r.method, c.method);
             EXPECT_EQ(r.target, c.target);

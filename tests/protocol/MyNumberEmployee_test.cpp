@@ -367,6 +367,24 @@ TEST_F(MyNumberEmployeeTest, ContentHoldingTheBoundaryGetsAnotherBoundary) {
     });
 }
 
+// A file is searched for the boundary piece by piece: one that holds it
+// anywhere, across the end of a piece too, gets the next variant.
+TEST_F(MyNumberEmployeeTest, BoundaryAnywhereInALargeFileIsFound) {
+    const std::string fixed = "----------GiQa_Rk_sEy_egnTbeJB";
+    const size_t size = 3 * 1024 * 1024;
+    for (const size_t at : {size_t{0}, size_t{65536 - 7}, size_t{1048576 - 7}, size_t{2097152 - 29}, size - 30}) {
+        SCOPED_TRACE(at);
+        std::string content(size, 'a');
+        content.replace(at, fixed.size(), fixed);
+        const std::string path = dir_.file("large.bin");
+        test::writeWholeFile(path, content);
+        MultipartStreamBody body;
+        ASSERT_EQ(body.addFile("identity_file_01", path.c_str()), 0);
+        ASSERT_EQ(body.finish(), 0);
+        EXPECT_EQ(body.contentType(), "multipart/form-data; boundary=" + fixed.substr(0, 26) + "0001");
+    }
+}
+
 TEST_F(MyNumberEmployeeTest, BodySourceFailureEndsTheRequest) {
     // A file that shrinks after it was measured cannot fill the announced
     // length: the read fails and the request ends with the read failure.

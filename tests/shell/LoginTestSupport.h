@@ -204,8 +204,8 @@ public:
     }
 
     // Waits until the browser stands in the router (the whole login has run).
-    bool waitForBrowser() {
-        return spinUntil([this] { return app->topWindow(TopWindow::FolderList) != nullptr; }, 10000);
+    bool waitForBrowser(int limitMs = 10000) {
+        return spinUntil([this] { return app->topWindow(TopWindow::FolderList) != nullptr; }, limitMs);
     }
 
     std::vector<int> openForms() const {

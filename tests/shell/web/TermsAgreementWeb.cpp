@@ -73,6 +73,12 @@ public:
         return std::dynamic_pointer_cast<QVDZARA0190WindowController>(app->sideWindow(SideWindow::EmailRegistration));
     }
 
+    // A wait after logInTo: the terms screen's script runs inside it, in
+    // the screen's modal loop, with waits of its own (a page load, the
+    // agreement, the e-mail screen), so its bound covers all of them; a
+    // web engine starting on a loaded machine takes many seconds.
+    static constexpr int kAfterScriptMs = 120000;
+
     // Logs in; `script` runs while the modal terms screen is up.
     void logInTo(TermsScript script) {
         scheduleSampleAccount();
@@ -151,7 +157,7 @@ TEST_F(TermsAgreement, ConsentIsReportedAndTheEmailRegistrationContinuesTheLogin
         EXPECT_EQ(app->records().loginData->getRegistration(), '1');
         termsDone = true;
     });
-    ASSERT_TRUE(waitForBrowser());
+    ASSERT_TRUE(waitForBrowser(kAfterScriptMs));
     EXPECT_TRUE(termsDone);
     EXPECT_TRUE(emailDone);
     ASSERT_GE(app->steps.size(), 2u);
@@ -203,7 +209,7 @@ TEST_F(TermsAgreement, DecliningOrARefusalLogsOutAndEndsTheClient) {
             EXPECT_FALSE(screen->getResult());
             scriptDone = true;
         });
-        ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }));
+        ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }, kAfterScriptMs));
         EXPECT_TRUE(scriptDone);
         EXPECT_EQ(prompter.codes(), c.shown == 0 ? std::vector<int>{} : std::vector<int>{c.shown});
         EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
@@ -259,7 +265,7 @@ TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
         screen->window()->close();
         scriptDone = true;
     });
-    ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }));
+    ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }, kAfterScriptMs));
     EXPECT_TRUE(scriptDone);
 }
 
