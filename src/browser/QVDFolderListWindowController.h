@@ -262,6 +262,13 @@ public:
     void outlineViewItemWillExpand(QVDOutlineView* view, QVDTreeNode* node);
     void outlineViewItemWillCollapse();
     void outlineViewSelectionDidChange(QVDOutlineView* view);
+    // A click on a node's label: a node other than the listed folder's is
+    // listed even when the click did not change the selection.
+    void outlineViewClicked(QVDOutlineView* view, QVDTreeNode* node);
+    // Each tree highlights the listed folder's node when it is shown, else
+    // nothing; a listing's end calls it, and so does an expand that took a
+    // click's selection.
+    void treesFollowListedFolder();
     const std::string& prevSelectedFileId() const { return m_pa_chPrevSelectedFileId; }
 
     // ==== Toolbar, settings menu and file-list events (...Events.cpp) ========
@@ -695,6 +702,9 @@ protected:
     ImageList m_pa_htImageListFileListSmall;
     QPointer<QWidget> m_treeRightClickMenuSender;
     std::string m_pa_chPrevSelectedFileId;
+    // Set while the window moves a tree's selection itself (the listed
+    // folder's node, an opened backup root): the change lists nothing.
+    bool m_bTreesFollowingList = false;
 
     // ---- Online editing: re-entry guard of the monitoring tick; the editor
     // windows, by the handle their browser-list entry keeps.
@@ -729,6 +739,9 @@ protected:
     bool m_bSleepCheckDone = false;
 
 private:
+    // A node chosen in a tree (a new selection or a click): lists its folder
+    // unless it is the folder listed or asked for last.
+    void treeNodeChosen(QVDOutlineView* view, QVDTreeNode* node);
     // The first display's steps 1 to 17; the first failure of a checked step.
     int loadWindow();
     void startTimers();

@@ -405,10 +405,11 @@ void QVDFolderListWindowController::bwFolders_RunWorkerCompleted(const std::shar
                 trvSecuritySpace_AfterSelect(node);
                 views.treeControllerSecuritySpace->selectNode(node);
             } else {
-                // An opened root is filled and selected, not listed.
-                m_bIsExpanding = true;
+                // An opened root is filled and selected, not listed: a click
+                // on its label lists it (the selection does not change then).
+                m_bTreesFollowingList = true;
                 views.treeControllerSecuritySpace->selectNode(node);
-                m_bIsExpanding = false;
+                m_bTreesFollowingList = false;
             }
             hideLoadingTreeIcon(node);
         } else if (!args->withNode) {

@@ -600,6 +600,9 @@ void QVDFolderListWindowController::connectBrowserEvents() {
         QObject::connect(outline, &QTreeView::collapsed, this, [this] { outlineViewItemWillCollapse(); });
         QObject::connect(outline->treeController()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                          [this, outline] { outlineViewSelectionDidChange(outline); });
+        QObject::connect(outline, &QAbstractItemView::clicked, this, [this, outline](const QModelIndex& index) {
+            outlineViewClicked(outline, QVDTreeController::nodeFromIndex(index));
+        });
         const std::pair<void (QVDOutlineView::*)(QVDOutlineView*), int> treeKeys[] = {
             {&QVDOutlineView::outlineViewKeyDownF5, browser::kKeyReload},
             {&QVDOutlineView::outlineViewKeyDownCmndC, browser::kKeyCopy},

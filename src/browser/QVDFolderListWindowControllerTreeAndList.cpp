@@ -481,13 +481,32 @@ int QVDFolderListWindowController::displayFileListPage(const FileList* page, int
 
 void QVDFolderListWindowController::bwFileList_RunWorkerCompleted(const std::shared_ptr<const FileListArgs>&) {
     const int code = m_workers->fileList.errorCode;
-    if (code != kOk) {
-        errorRule(code);
-        // Selecting the same node again lists it again.
-        m_pa_chPrevSelectedFileId.clear();
-    }
+    const bool closing = code != kOk && errorRule(code);
     m_workers->fileList.clear();
     m_workers->searchSyncOwnerMemberFolderCancellationPending = false;
+    // After a failure too: the node that failed is no longer highlighted, so
+    // choosing it again lists it again.
+    if (!closing && !isClosed()) treesFollowListedFolder();
+}
+
+void QVDFolderListWindowController::treesFollowListedFolder() {
+    const FileData* listed = m_p_cFileListFileData.get();
+    const std::string listedId = listed != nullptr && listed->getFileId() != nullptr ? listed->getFileId() : "";
+    // Before the first listing the trees keep their selections.
+    if (listedId.empty()) return;
+    m_pa_chPrevSelectedFileId = listedId;
+    for (const bool securitySpace : {false, true}) {
+        QVDTreeController* tree = treeController(securitySpace);
+        const QVDOutlineView* view = securitySpace ? views.outlineViewSecuritySpace : views.outlineViewOnlineStorage;
+        if (tree == nullptr || view == nullptr) continue;
+        QVDTreeNode* node = findNodeById(tree->rootNodes(), listedId);
+        // A node inside a closed folder, or the top row, is not highlighted.
+        if (node != nullptr && view->rowForItem(tree->indexForNode(node)) <= 0) node = nullptr;
+        if (node == tree->selectedNode()) continue;
+        m_bTreesFollowingList = true;
+        tree->selectNode(node);
+        m_bTreesFollowingList = false;
+    }
 }
 
 // ---- going to a folder ------------------------------------------------------------
@@ -603,16 +622,29 @@ void QVDFolderListWindowController::outlineViewItemWillCollapse() {
 
 void QVDFolderListWindowController::outlineViewSelectionDidChange(QVDOutlineView* view) {
     // The window's own first selection lists the first root folder itself.
-    if (!m_bWindowLoaded || view == nullptr) return;
-    const bool securitySpace = view == views.outlineViewSecuritySpace;
-    QVDTreeController* tree = treeController(securitySpace);
-    QVDTreeNode* node = tree->selectedNode();
-    // The tree's top row lists nothing.
-    if (node == nullptr || view->rowForItem(tree->indexForNode(node)) == 0) return;
+    if (!m_bWindowLoaded || view == nullptr || m_bTreesFollowingList) return;
+    QVDTreeNode* node = treeController(view == views.outlineViewSecuritySpace)->selectedNode();
+    if (node == nullptr) return;
     if (m_bIsExpanding) {
+        // The click that opened the node took the selection: the highlight
+        // goes back to the listed folder, so a click on the node lists it.
         m_bIsExpanding = false;
+        treesFollowListedFolder();
         return;
     }
+    treeNodeChosen(view, node);
+}
+
+void QVDFolderListWindowController::outlineViewClicked(QVDOutlineView* view, QVDTreeNode* node) {
+    // A click that changed the selection has been handled as a selection.
+    if (!m_bWindowLoaded || view == nullptr || node == nullptr || m_bIsExpanding) return;
+    treeNodeChosen(view, node);
+}
+
+void QVDFolderListWindowController::treeNodeChosen(QVDOutlineView* view, QVDTreeNode* node) {
+    const bool securitySpace = view == views.outlineViewSecuritySpace;
+    // The tree's top row lists nothing.
+    if (view->rowForItem(treeController(securitySpace)->indexForNode(node)) == 0) return;
     const FileData* record = node->getFileData();
     const std::string fileId = record != nullptr ? record->getFileId() : "";
     if (!fileId.empty() && fileId == m_pa_chPrevSelectedFileId) return;

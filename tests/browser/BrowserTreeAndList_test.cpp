@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <string_view>
 
 #include "browser/BrowsingFixture.h"
 #include "browser/state/BrowserConstants.h"
@@ -315,6 +318,77 @@ TEST_F(BrowserTreeAndListTest, TreeNodesLoadTheirSubFoldersOnceWhenTheyOpen) {
         ASSERT_TRUE(waitIdle(browser));
         EXPECT_TRUE(listingOffsets(ids[i]).empty());
     }
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// The tree highlights the listed folder's node (none while that node is not
+// shown), and a click on a node's label lists it, also when the node was
+// made current by an earlier click on its expand arrow or stayed current
+// while a folder was listed from elsewhere. The arrow itself lists nothing.
+TEST_F(BrowserTreeAndListTest, TheTreeHighlightsTheListedFolderAndAClickListsItsNode) {
+    const std::string my = myFolderId();
+    const std::string child = addFolder(my, "子");
+    addFolder(child, "孫");
+    const std::string documents = idOf({"マイフォルダ", "書類"});
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->show();
+    QVDOutlineView* outline = browser->views.outlineViewOnlineStorage;
+    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+
+    const auto highlightedId = [&] {
+        const QVDTreeNode* node = tree->selectedNode();
+        return node != nullptr && node->getFileData() != nullptr ? std::string(node->getFileData()->getFileId())
+                                                                 : std::string();
+    };
+    const auto listedId = [&] {
+        return browser->fileListFileData() != nullptr ? std::string(browser->fileListFileData()->getFileId())
+                                                      : std::string();
+    };
+    // A click on the node's label, or on its expand arrow.
+    const auto click = [&](const char* title, bool onArrow) {
+        QVDTreeNode* node = std::string_view(title) == "マイフォルダ" ? myNode : childNamed(browser, myNode, title);
+        ASSERT_NE(node, nullptr) << title;
+        const QRect rect = outline->visualRect(tree->indexForNode(node));
+        ASSERT_FALSE(rect.isEmpty()) << title;
+        const QPoint at = onArrow ? QPoint(rect.left() - outline->indentation() / 2, rect.center().y()) : rect.center();
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        std::string listed;       // the folder listed after the step
+        std::string highlighted;  // the tree's highlighted folder ("" none)
+    } steps[] = {
+        {"the first view", [] {}, my, my},
+        // As the first view after the setup wizard: a folder listed whose
+        // node is not shown (my folder is closed).
+        {"a folder listed from elsewhere", [&] { ASSERT_EQ(browser->gotoFileId(documents.c_str()), 0); }, documents,
+         ""},
+        {"my folder's label", [&] { click("マイフォルダ", false); }, my, my},
+        {"my folder listed from elsewhere again", [&] { ASSERT_EQ(browser->gotoFileId(documents.c_str()), 0); },
+         documents, ""},
+        {"my folder's expand arrow", [&] { click("マイフォルダ", true); }, documents, ""},
+        {"my folder's label after its arrow", [&] { click("マイフォルダ", false); }, my, my},
+        {"a sub-folder's expand arrow", [&] { click("子", true); }, my, my},
+        {"the sub-folder's label after its arrow", [&] { click("子", false); }, child, child},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        ASSERT_TRUE(waitIdle(browser));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listedId(), s.listed);
+        EXPECT_EQ(highlightedId(), s.highlighted);
+        if (!highlightedId().empty()) {
+            EXPECT_EQ(highlightedId(), listedId());
+        }
+    }
+    EXPECT_TRUE(outline->isExpanded(tree->indexForNode(myNode)));
     EXPECT_TRUE(client->prompter.codes().empty());
 }
 
