@@ -176,7 +176,7 @@ void addBackupHistory(ServiceState& state, const Account& account) {
 
 // The account's own folder of the security area: its manual-backup folder
 // (the administrator's folder with contracts, and a restore point) and the
-// automatic backups of one computer.
+// automatic backups of one computer (its desktop folder with a restore point).
 void addSecurityArea(ServiceState& state, const Account& account) {
     SecurityArea& area = state.security;
     const std::string own = area.add("", account.nickname, true, account.accountId).id;
@@ -194,6 +194,8 @@ void addSecurityArea(ServiceState& state, const Account& account) {
         const std::string name = "作業記録_" + twoDigits(i) + ".txt";
         area.add(desktop, name, false, account.accountId, sampleContent(name, i));
     }
+    // The browser's "復元" is offered on the computer's backup folders.
+    takeSecurityRestorePoint(state, desktop, "2024/06/03 12:00:00");
 }
 
 void addNotices(ServiceState& state) {

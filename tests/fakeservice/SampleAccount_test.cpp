@@ -76,7 +76,7 @@ TEST(SampleAccount, HoldsJapaneseFoldersHundredsOfFilesNoticesAndBackups) {
         ++runs;
     }
     EXPECT_EQ(runs, 2u);
-    EXPECT_EQ(state.restorePoints.size(), 3u);
+    EXPECT_EQ(state.restorePoints.size(), 4u);
     for (const RestorePoint& point : state.restorePoints) EXPECT_FALSE(point.entries.empty());
 
     // The security area: the owner's top folder, the manual backups with
