@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchService.h"
 #include "core/ClientData.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
@@ -66,15 +67,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_download: %s\n", error.c_str());
         return 1;
     }
-    tenmori::ServiceConfig config = tenmori::ServiceConfig::defaults();
-    config.terminalHost = config.lineHost = config.officeHost = config.siblingLineHost = service.hostPort();
-    config.caFile = service.ca().caFile;
-    tenmori::setServiceConfig(config);
+    tenmori::bench::useStandIn(service);
     const std::string url = service.baseUrl() + "/bench/large.bin";
 
     tenmori::ConnectSettings settings;
-    settings.setAuthMode('1');
-    settings.setProxyMode('1');
+    tenmori::bench::directLine(settings);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
 
@@ -96,7 +93,7 @@ int main(int argc, char** argv) {
     // curl, the same URL, trusting the same CA.
     const std::string theirs = folder + "/curl.bin";
     const std::string command =
-        "curl -s --noproxy '*' --http1.1 --cacert '" + config.caFile + "' -o '" + theirs + "' '" + url + "'";
+        "curl -s --noproxy '*' --http1.1 --cacert '" + service.ca().caFile + "' -o '" + theirs + "' '" + url + "'";
     start = Clock::now();
     const int curlStatus = std::system(command.c_str());
     const double curlSeconds = seconds(start);

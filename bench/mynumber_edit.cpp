@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchService.h"
 #include "BenchSupport.h"
 #include "common/EventWait.h"
 #include "core/ClientData.h"
@@ -265,15 +266,10 @@ int main(int argc, char** argv) {
         s.myNumber.employees[employeeId] = std::move(e);
         return 0;
     });
-    tenmori::ServiceConfig config = tenmori::ServiceConfig::defaults();
-    config.terminalHost = config.lineHost = config.officeHost = config.siblingLineHost = service.hostPort();
-    config.caFile = service.ca().caFile;
-    tenmori::setServiceConfig(config);
+    tenmori::bench::useStandIn(service);
 
     tenmori::ConnectSettings settings;
-    settings.setAuthMode('1');
-    settings.setProxyMode('1');
-    settings.setAccountId(accountId.c_str());
+    tenmori::bench::directLine(settings, accountId);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
     tenmori::LoginData login;
@@ -314,7 +310,7 @@ int main(int argc, char** argv) {
         return took;
     };
 
-    CurlReference curl(config.caFile);
+    CurlReference curl(service.ca().caFile);
     Side ours;
     Side theirs;
     RecordedRequest sent;

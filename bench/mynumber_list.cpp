@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchService.h"
 #include "api/ApiCall.h"
 #include "api/ApiMyNumber.h"
 #include "core/ClientData.h"
@@ -100,14 +101,10 @@ int main(int argc, char** argv) {
         addEmployees(s, 20000);
         return s.openSession(id);
     });
-    tenmori::ServiceConfig config = tenmori::ServiceConfig::defaults();
-    config.terminalHost = config.lineHost = config.officeHost = config.siblingLineHost = service.hostPort();
-    config.caFile = service.ca().caFile;
-    tenmori::setServiceConfig(config);
+    tenmori::bench::useStandIn(service);
     tenmori::api::setRetryPause([](std::chrono::milliseconds) {});
     tenmori::ConnectSettings settings;
-    settings.setAuthMode('1');
-    settings.setProxyMode('1');
+    tenmori::bench::directLine(settings);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
     tenmori::EmployeeListModel model;
@@ -138,7 +135,8 @@ int main(int argc, char** argv) {
                 if (requests.empty()) fail("no request seen");
                 const tenmori::fake::RecordedRequest& sent = requests.back();
                 curlConfig = "url = " + configText(service.baseUrl() + sent.target) + "\n";
-                curlConfig += "cacert = " + configText(config.caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nfail\n";
+                curlConfig +=
+                    "cacert = " + configText(service.ca().caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nfail\n";
                 for (const auto& [name, value] : sent.headers) {
                     if (name == "Host" || name == "Accept" || name == "Content-Length") continue;
                     curlConfig += "header = " + configText(name + ": " + value) + "\n";

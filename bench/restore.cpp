@@ -27,6 +27,7 @@ int main() {
 #include <thread>
 #include <vector>
 
+#include "BenchService.h"
 #include "backup/RestoreRun.h"
 #include "core/ClientData.h"
 #include "core/HistoryData.h"
@@ -90,19 +91,15 @@ int main(int argc, char** argv) {
         top.fileType = '9';
         folderId = top.id;
         const std::string content(static_cast<size_t>(kib) * 1024, 'r');
-        for (int i = 0; i < files; ++i) s.addFile(folderId, "f" + std::to_string(i), content).fileType = '9';
+        for (int i = 0; i < files; ++i)
+            s.addFile(folderId, std::string("f").append(std::to_string(i)), content).fileType = '9';
         tenmori::fake::takeStorageRestorePoint(s, folderId, "2024/05/01 10:00:00");
         return 0;
     });
-    tenmori::ServiceConfig config = tenmori::ServiceConfig::defaults();
-    config.terminalHost = config.lineHost = config.officeHost = config.siblingLineHost = service.hostPort();
-    config.caFile = service.ca().caFile;
-    tenmori::setServiceConfig(config);
+    tenmori::bench::useStandIn(service);
 
     tenmori::ConnectSettings settings;
-    settings.setAuthMode('1');
-    settings.setProxyMode('1');
-    settings.setAccountId(accountId.c_str());
+    tenmori::bench::directLine(settings, accountId);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
     tenmori::LoginData login;
@@ -147,7 +144,7 @@ int main(int argc, char** argv) {
         std::string& text = configs[i % configs.size()];
         if (!text.empty()) text += "next\n";
         text += "url = " + curlText(service.baseUrl() + downloads[i].target) + "\n";
-        text += "cacert = " + curlText(config.caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
+        text += "cacert = " + curlText(service.ca().caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
         for (const auto& [name, value] : downloads[i].headers) {
             if (name.rfind("X-QVD", 0) == 0 || name.rfind("X-Qvd", 0) == 0 || name == "Range") {
                 text += "header = " + curlText(name + ": " + value) + "\n";

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchService.h"
 #include "BenchSupport.h"
 #include "api/ApiStorage.h"
 #include "api/ApiTransfer.h"
@@ -191,10 +192,7 @@ int main(int argc, char** argv) {
     tenmori::fake::FakeService service(options);
     std::string error;
     if (!service.start(&error)) fail(error);
-    tenmori::ServiceConfig config = tenmori::ServiceConfig::defaults();
-    config.terminalHost = config.lineHost = config.officeHost = config.siblingLineHost = service.hostPort();
-    config.caFile = service.ca().caFile;
-    tenmori::setServiceConfig(config);
+    tenmori::bench::useStandIn(service);
 
     std::string accountId;
     std::string sessionId;
@@ -206,9 +204,7 @@ int main(int argc, char** argv) {
         return 0;
     });
     tenmori::ConnectSettings settings;
-    settings.setAuthMode('1');
-    settings.setProxyMode('1');
-    settings.setAccountId(accountId.c_str());
+    tenmori::bench::directLine(settings, accountId);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
     const char* sid = sessionId.c_str();
@@ -229,7 +225,7 @@ int main(int argc, char** argv) {
     tenmori::ErrorInfo errorInfo;
     std::vector<Result> results;
     CurlConfig fixed;
-    fixed.caFile = config.caFile;
+    fixed.caFile = service.ca().caFile;
 
     // Ours: every file of `group` up, each into the folder.
     auto uploadOurs = [&](const std::vector<std::string>& group) {

@@ -50,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchService.h"
 #include "BenchSupport.h"
 #include "browser/engine/QVDRemoteFileManager.h"
 #include "browser/engine/UploadManager.h"
@@ -273,10 +274,7 @@ int main(int argc, char** argv) {
     tenmori::fake::FakeService service(options);
     std::string error;
     if (!service.start(&error)) fail(error);
-    tenmori::ServiceConfig config = tenmori::ServiceConfig::defaults();
-    config.terminalHost = config.lineHost = config.officeHost = config.siblingLineHost = service.hostPort();
-    config.caFile = service.ca().caFile;
-    tenmori::setServiceConfig(config);
+    tenmori::bench::useStandIn(service);
 
     std::string accountId;
     std::string sessionId;
@@ -292,9 +290,7 @@ int main(int argc, char** argv) {
         return 0;
     });
     auto settings = std::make_shared<tenmori::ConnectSettings>();
-    settings->setAuthMode('1');
-    settings->setProxyMode('1');
-    settings->setAccountId(accountId.c_str());
+    tenmori::bench::directLine(*settings, accountId);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
     auto login = std::make_shared<tenmori::LoginData>();
@@ -304,7 +300,7 @@ int main(int argc, char** argv) {
     login->setAuthority('0');
     login->setPlan('1');
 
-    const CurlReplay curl(service.baseUrl(), config.caFile, root);
+    const CurlReplay curl(service.baseUrl(), service.ca().caFile, root);
     std::vector<Result> results;
 
     // The stored record of a node as the browser holds it, with its parent.
