@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -39,6 +40,23 @@ protected:
     static void press(test::TestBrowserWindow* browser, void (Window::*button)()) {
         (browser->*button)();
         ASSERT_TRUE(waitIdle(browser));
+    }
+    // Waits until the stand-in has seen no new request for 300 ms (at most
+    // 10 s): what the last listing still fetches (its tree node's folders,
+    // pictures) is not counted as the next click's.
+    static bool requestsSettled() {
+        size_t seen = svc().requestCount();
+        QElapsedTimer quiet;
+        quiet.start();
+        return test::spinUntil(
+            [&] {
+                if (svc().requestCount() != seen) {
+                    seen = svc().requestCount();
+                    quiet.restart();
+                }
+                return quiet.elapsed() > 300;
+            },
+            10000);
     }
     // Two local files to drop or paste.
     static QList<QUrl> localFiles() {
@@ -110,6 +128,7 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
     }
     EXPECT_EQ(browser->history().index(), 0);
     EXPECT_FALSE(browser->views.btnNaviBack->isEnabled());
+    ASSERT_TRUE(requestsSettled());
     svc().clearRequests();
     press(browser, &Window::btnNaviBack_Click);
     EXPECT_EQ(svc().requestCount(), 0u);
@@ -122,6 +141,7 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
         press(browser, &Window::btnNaviForward_Click);
         EXPECT_EQ(listedFolderName(browser), expected);
     }
+    ASSERT_TRUE(requestsSettled());
     svc().clearRequests();
     press(browser, &Window::btnNaviForward_Click);
     EXPECT_EQ(svc().requestCount(), 0u);
