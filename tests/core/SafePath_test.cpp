@@ -74,17 +74,15 @@ TEST(SafePath, TemporaryNamesFitWhateverNameTheyStandFor) {
     struct Case {
         const char* name;
         std::string fileName;
-        std::string alike;  // differs from fileName only at its end
     };
     const std::vector<Case> cases = {
-        {"1 byte", "a", "b"},
-        {"244 bytes", std::string(244, 'b'), std::string(243, 'b') + "c"},
-        {"245 bytes", std::string(245, 'c'), std::string(244, 'c') + "d"},
-        {"250 bytes", std::string(250, 'd'), std::string(249, 'd') + "e"},
-        {"255 bytes", std::string(255, 'e'), std::string(254, 'e') + "f"},
-        {"three-byte characters, 255 bytes", kana, kana.substr(0, 252) + "xyz"},
-        {"four-byte characters across the cut", std::string(3, 'x') + flower + flower + std::string(240, 'y'),
-         std::string(3, 'x') + flower + flower + std::string(239, 'y') + "z"},
+        {"1 byte", "a"},
+        {"244 bytes", std::string(244, 'b')},
+        {"245 bytes", std::string(245, 'c')},
+        {"250 bytes", std::string(250, 'd')},
+        {"255 bytes", std::string(255, 'e')},
+        {"three-byte characters, 255 bytes", kana},
+        {"four-byte characters across the cut", std::string(232, 'y') + flower + flower + std::string(15, 'x')},
     };
     for (const std::string& prefix : {std::string(), std::string(".")}) {
         for (const Case& c : cases) {
@@ -97,7 +95,10 @@ TEST(SafePath, TemporaryNamesFitWhateverNameTheyStandFor) {
             EXPECT_EQ(temporary.substr(temporary.size() - suffix.size()), suffix);
             const bool fits = prefix.size() + c.fileName.size() + suffix.size() <= 255;
             EXPECT_EQ(temporary == prefix + c.fileName + suffix, fits);
-            EXPECT_NE(temporaryNameFor(prefix, c.alike, suffix, 255), temporary);
+            // A name that differs only in its last byte.
+            std::string alike = c.fileName;
+            alike.back() = static_cast<char>(alike.back() ^ 1);
+            EXPECT_NE(temporaryNameFor(prefix, alike, suffix, 255), temporary);
         }
     }
 }
