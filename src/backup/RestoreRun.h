@@ -166,9 +166,11 @@ private:
 
     // The entry worker: restores entry `index` and gives the result code.
     int bwEachRestore_DoWork(int64_t index);
-    // The file part of it: ranges into a new temporary file, renamed over
-    // `path` once complete.
-    int restoreFileContent(int64_t index, const BackupFileData& entry, const std::string& path, bool* cancelled);
+    // The file part of it: ranges into a new temporary file in the open
+    // `folder`, renamed over `name` there once complete (`path` names it in
+    // the log).
+    int restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,
+                           const std::string& path, bool* cancelled);
     // Records the end of entry `index` in the detail file and the counters.
     void bwEachRestore_RunWorkerCompleted(int64_t index, int code);
 

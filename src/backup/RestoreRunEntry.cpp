@@ -1,6 +1,5 @@
 // The entry worker of a restore run: one folder made, or one file fetched in
 // ranges into a new temporary file beside its place and renamed over it.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,13 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <string>
+#include <string_view>
 
 #include "api/ApiSecurity.h"
 #include "backup/RestoreRun.h"
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/ErrorInfo.h"
-#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -25,8 +25,9 @@ namespace tenmori {
 
 namespace {
 
-// Tries at a free temporary name.
+// Tries at a free temporary name, and at a rename.
 constexpr int kTemporaryNameTries = 10;
+constexpr int kRenameTries = 10;
 
 void logEntryFailure(int code, const char* function, int line, const std::string& path, int error) {
     writeErrorLogWithStringAndInteger(__FILE__, function, line, getErrorMessage(code), nullptr, "filepath",
@@ -46,8 +47,26 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Made under the user's umask, as any folder the user makes.
-bool makeRestoredFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST; }
+// renameat, tried as often as a rename of a local file is.
+bool renameInFolder(int folder, const std::string& from, const std::string& to) {
+    for (int attempt = 0; attempt < kRenameTries; ++attempt) {
+        if (::renameat(folder, from.c_str(), folder, to.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+// A link in the chosen folder is never followed: the entry that meets one
+// fails for want of access, and the log names the link.
+void logLinkMet(const char* function, int line, const std::string& path) {
+    logEntryFailure(kErrNoReadPermission, function, line, path, ELOOP);
+}
+
+// The path of the first `length` bytes of `relative` below the folder, for the log.
+std::string localPathOf(const std::string& folder, std::string_view relative, size_t length) {
+    std::string path;
+    if (length == 0 || joinUnderFolder(&path, folder, relative.substr(0, length)) != kOk) return folder;
+    return path;
+}
 
 }  // namespace
 
@@ -117,17 +136,8 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
                                 orEmpty(entry.getFileRelativePath()));
         return failEntry(index, kErrBadArgument, '9');
     }
-    // The folders on the way; one that cannot be made is only logged, the
-    // entry then fails further on.
-    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
-        std::string folder;
-        if (joinUnderFolder(&folder, toFolder_, relative.substr(0, slash)) != kOk) break;
-        if (!pathEntryExists(folder) && !makeRestoredFolder(folder)) {
-            logEntryFailure(kErrMakeDirectory, __func__, __LINE__, folder, errno);
-        }
-    }
-    struct stat destination {};
-    if (::stat(toFolder_.c_str(), &destination) != 0 || !S_ISDIR(destination.st_mode)) {
+    const UniqueFd destination = openChosenFolder(toFolder_);
+    if (!destination) {
         logEntryFailure(kErrPathMissing, __func__, __LINE__, toFolder_, errno);
         return failEntry(index, kErrPathMissing, '9');
     }
@@ -136,21 +146,41 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
     if (const int rc = getNameFromPath(&parent, &name, path.c_str(), "/"); rc != kOk) {
         return failEntry(index, rc, restoreReasonOf(rc));
     }
-    if (DIR* folder = ::opendir(parent.c_str()); folder != nullptr) {
-        ::closedir(folder);
-    } else {
+    // The folders on the way, one name at a time from the destination, made
+    // where missing, never through a link.
+    const size_t lastSlash = relative.rfind('/');
+    const std::string_view folders =
+        lastSlash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, lastSlash);
+    const WalkBelow walk = openFolderBelow(destination.get(), folders, true);
+    if (walk.stop != WalkStop::Reached) {
+        const std::string stoppedAt = localPathOf(toFolder_, folders, walk.stopLength);
+        if (walk.stop == WalkStop::Link) {
+            logLinkMet(__func__, __LINE__, stoppedAt);
+        } else {
+            if (walk.makeFailed) logEntryFailure(kErrMakeDirectory, __func__, __LINE__, stoppedAt, walk.error);
+            logEntryFailure(kErrNoReadPermission, __func__, __LINE__, stoppedAt, walk.error);
+        }
+        return failEntry(index, kErrNoReadPermission, '4');
+    }
+    const int folder = walk.folder.get();
+    if (const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); !readable) {
         logEntryFailure(kErrNoReadPermission, __func__, __LINE__, parent, errno);
+        return failEntry(index, kErrNoReadPermission, '4');
+    }
+    if (isLinkIn(folder, name)) {
+        logLinkMet(__func__, __LINE__, path);
         return failEntry(index, kErrNoReadPermission, '4');
     }
 
     if (entry.getFolderFlg()) {
-        if (!pathEntryExists(path) && !makeRestoredFolder(path)) {
+        // Made under the user's umask, as any folder the user makes.
+        if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
             logEntryFailure(kErrMakeDirectory, __func__, __LINE__, path, errno);
             return failEntry(index, kErrMakeDirectory, '9');
         }
     } else {
         bool cancelled = false;
-        const int rc = restoreFileContent(index, entry, path, &cancelled);
+        const int rc = restoreFileContent(index, entry, folder, name, path, &cancelled);
         if (cancelled || rc != kOk) return rc;
     }
 
@@ -160,12 +190,14 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
     if (atime >= 0 || mtime >= 0) {
         if (atime < 0) atime = mtime;
         if (mtime < 0) mtime = atime;
-        int rc = setFileAttribute(path.c_str(), atime, mtime);
-        if (rc != kOk) {
-            if (rc == kErrLogOpen || rc == kErrFolderOpen) {
-                logEntryFailure(kErrNoReadPermission, __func__, __LINE__, path, errno);
-                rc = kErrNoReadPermission;
-            }
+        // On the entry itself: a link put at its name meanwhile gets the
+        // times, never what it leads to.
+        struct timespec times[2]{};
+        times[0].tv_sec = static_cast<time_t>(atime);
+        times[1].tv_sec = static_cast<time_t>(mtime);
+        if (::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int rc = errno == ENOENT ? kErrPathMissing : kErrSetTimestamp;
+            logEntryFailure(rc, __func__, __LINE__, path, errno);
             return failEntry(index, rc, restoreReasonOf(rc));
         }
     }
@@ -173,24 +205,28 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
     return kOk;
 }
 
-int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, const std::string& path,
-                                   bool* cancelled) {
-    // A new file of our own: never one that exists, never through a link.
+int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,
+                                   const std::string& path, bool* cancelled) {
+    // A new file of our own beside the entry's place: never one that exists,
+    // never through a link, and a name that fits however long the entry's is.
+    const size_t nameLimit = nameLimitOf(folder);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameTries && fd < 0; ++attempt) {
-        temporary = path + "." + std::to_string(static_cast<long>(std::time(nullptr)));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        temporary = temporaryNameFor("", name, "." + std::to_string(static_cast<long>(std::time(nullptr))), nameLimit);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
+    const std::string temporaryPath = path.substr(0, path.size() - name.size()) + temporary;
     if (fd < 0) {
-        logEntryFailure(kErrPartFileName, __func__, __LINE__, temporary, errno);
+        logEntryFailure(kErrPartFileName, __func__, __LINE__, temporaryPath, errno);
         return failEntry(index, kErrPartFileName, '9');
     }
     // Closes the file and, unless it was renamed into place, removes it.
     struct Temporary {
         int fd;
-        const std::string& path;
+        int folder;
+        const std::string& name;
         bool kept = false;
         bool close() {
             const int rc = fd >= 0 ? ::close(fd) : 0;
@@ -199,9 +235,9 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, c
         }
         ~Temporary() {
             close();
-            if (!kept) ::unlink(path.c_str());
+            if (!kept) ::unlinkat(folder, name.c_str(), 0);
         }
-    } file{fd, temporary};
+    } file{fd, folder, temporary};
 
     const int64_t size = entry.getFileSize() < 0 ? 0 : entry.getFileSize();
     const int64_t ranges = std::max<int64_t>(1, size / kRangeSize + (size % kRangeSize != 0 ? 1 : 0));
@@ -238,7 +274,7 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, c
             return failEntry(index, rc, restoreReasonOf(rc));
         }
         if (!writeAll(file.fd, data.view())) {
-            logEntryFailure(kErrShortWrite, __func__, __LINE__, temporary, errno);
+            logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
             return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
         }
         completedSize_.fetch_add(static_cast<int64_t>(data.view().size()));
@@ -246,15 +282,15 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, c
         setProgress(index, static_cast<int>(std::min<int64_t>(99, 100 * (k + 1) / ranges)));
     }
     if (!file.close()) {
-        logEntryFailure(kErrShortWrite, __func__, __LINE__, temporary, errno);
+        logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
         return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
     }
     // Renamed over the old file in one step: the old file stays whole until
-    // the new one is complete, and a link at the place is replaced, never
-    // written through.
-    if (renameLocalFile(temporary.c_str(), path.c_str()) != 0) {
+    // the new one is complete, and a link put at the place meanwhile is
+    // replaced, never written through.
+    if (!renameInFolder(folder, temporary, name)) {
         writeErrorLogWithTwoStringsAndInteger(TM_LOG_HERE, getErrorMessage(kErrRename), nullptr, "oldFilepath",
-                                              temporary.c_str(), "newFilepath", path.c_str(), "errno", errno);
+                                              temporaryPath.c_str(), "newFilepath", path.c_str(), "errno", errno);
         return failEntry(index, kErrRename, '9');
     }
     file.kept = true;

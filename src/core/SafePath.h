@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,82 @@ bool isSafeRelativePath(std::string_view relative);
 // slashes dropped, the root folder kept as "/"). 0 on success; 9005, with
 // *result left as it was, for a null result, an empty folder, a folder
 // holding NUL, or a relative path that isSafeRelativePath refuses. Purely
-// textual: nothing on disk is examined.
+// textual: nothing on disk is examined, so a link below the folder can still
+// lead the joined path elsewhere; whatever writes below the folder goes
+// through openFolderBelow.
 int joinUnderFolder(std::string* result, std::string_view folder, std::string_view relative);
 
 // Whether a file-system entry of any kind (a dangling link included) exists
 // at `path`; access rights are not examined.
 bool pathEntryExists(const std::string& path);
+
+// A file descriptor, closed with the object.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release();
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+// Opens the folder the user chose, as a handle for openFolderBelow. Its own
+// path may pass through links: the user named it. An invalid handle (errno
+// set) when it is missing or no folder.
+UniqueFd openChosenFolder(const std::string& folder);
+
+// Where a walk below a folder stopped.
+enum class WalkStop {
+    Reached,  // every folder of the path is open
+    Missing,  // a folder of the path is not there
+    Link,     // a name of the path is a symbolic link, which is never followed
+    Failed,   // a folder could not be opened or made (see `error`)
+};
+
+struct WalkBelow {
+    WalkStop stop = WalkStop::Failed;
+    // The last folder reached: the one the whole path names when Reached.
+    UniqueFd folder;
+    // The length of the part of the path that ends with the name the walk
+    // stopped at (the whole path when Reached).
+    size_t stopLength = 0;
+    int error = 0;            // errno of the stop
+    bool makeFailed = false;  // a missing folder could not be made
+};
+
+// Opens the folders of `relative` ('/' between the names, as
+// isSafeRelativePath accepts them; empty for `base` itself) below the open
+// folder `base`, one name at a time and never through a symbolic link. With
+// `make`, a missing folder is made (0777 under the umask, as any folder the
+// user makes) and entered. The handles are for the *at calls (O_PATH), so a
+// folder that may be passed but not listed is passed, as a path would be.
+WalkBelow openFolderBelow(int base, std::string_view relative, bool make);
+
+// Whether an entry of any kind (a link included, which is not followed) is
+// at `relative` below `folder`, reached without passing through a link.
+bool entryExistsBelow(const std::string& folder, std::string_view relative);
+
+// Whether the entry `name` of the open folder is a symbolic link.
+bool isLinkIn(int folder, const std::string& name);
+
+// The longest name an entry of the open folder may have, in bytes.
+size_t nameLimitOf(int folder);
+
+// A name for a temporary file that stands for `name` beside it: `prefix`,
+// the name and `suffix`, within `limit` bytes. A name too long for that is
+// cut (never inside a UTF-8 character) and followed by '~' and eight
+// hexadecimal digits of a digest of the whole name, so that names which
+// begin alike still get temporary names of their own.
+std::string temporaryNameFor(std::string_view prefix, std::string_view name, std::string_view suffix, size_t limit);
 
 }  // namespace tenmori

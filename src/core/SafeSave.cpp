@@ -1,5 +1,6 @@
 #include "core/SafeSave.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,10 @@
 #include <cerrno>
 #include <mutex>
 #include <new>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Common.h"
 #include "core/FileHelpers.h"
@@ -60,16 +65,114 @@ bool removeIfPresent(const std::string& path, SafeSaveStep step) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
-// Makes the folder entry of a rename durable; best effort, as some file
-// systems cannot sync a folder.
+// The folder's entries made durable (a rename in it above all); best
+// effort, as some file systems cannot sync a folder.
+void syncFolder(int folder) {
+    const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable) ::fsync(readable.get());
+}
+
+// The same for the folder that holds `path`.
 void syncFolderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const UniqueFd handle(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (handle) syncFolder(handle.get());
+}
+
+// Temporary files of saveIntoFolder: "." + the name + ".tmp-" and six
+// characters of this alphabet.
+constexpr std::string_view kRandomAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLength = 6;
+constexpr int kTemporaryNameTries = 100;
+
+// The temporary names of `name` without their random part; the name is
+// shortened where the whole would not fit in a name.
+std::string temporaryStemFor(const std::string& name, size_t limit) {
+    std::string stem = temporaryNameFor(".", name, ".tmp-" + std::string(kRandomLength, 'X'), limit);
+    stem.resize(stem.size() - kRandomLength);
+    return stem;
+}
+
+std::string randomPart() {
+    thread_local std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, kRandomAlphabet.size() - 1);
+    std::string part(kRandomLength, ' ');
+    for (char& c : part) c = kRandomAlphabet[pick(engine)];
+    return part;
+}
+
+// Removes what saves of the same name that were cut short (the client ended
+// by force, the computer switched off) left in the folder: private regular
+// files of this user named by the stem and a random part.
+void removeLeftovers(int folder, const std::string& stem) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
     }
+    std::vector<std::string> found;
+    while (const dirent* item = ::readdir(entries)) {
+        const std::string_view entry(item->d_name);
+        if (entry.size() == stem.size() + kRandomLength && entry.starts_with(stem) &&
+            entry.substr(stem.size()).find_first_not_of(kRandomAlphabet) == std::string_view::npos) {
+            found.emplace_back(entry);
+        }
+    }
+    ::closedir(entries);
+    for (const std::string& leftover : found) {
+        struct stat st {};
+        if (::fstatat(folder, leftover.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) {
+            ::unlinkat(folder, leftover.c_str(), 0);
+        }
+    }
+}
+
+// A new private file named by the stem and a random part (*name).
+int openNamedTemporary(int folder, const std::string& stem, std::string* name) {
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        *name = stem + randomPart();
+        const int fd = ::openat(folder, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    name->clear();
+    return -1;
+}
+
+// Gives the unnamed file `fd` the name `name` in the folder.
+bool linkUnnamed(int fd, int folder, const std::string& name) {
+    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+    // Without the right to link by the handle alone: through the process's
+    // own view of its open files.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Puts the complete file `fd` in place of `name` in one step: an unnamed
+// file is linked there where nothing is, else (like a named temporary file,
+// *temporary) renamed over what is there, which replaces a link at the
+// name and never writes through it. *temporary is cleared once it is gone.
+bool putInPlace(int fd, int folder, const std::string& stem, const std::string& name, std::string* temporary) {
+    if (temporary->empty()) {
+        if (linkUnnamed(fd, folder, name)) return true;
+        if (errno != EEXIST) return false;
+        for (int attempt = 0; attempt < kTemporaryNameTries && temporary->empty(); ++attempt) {
+            const std::string candidate = stem + randomPart();
+            if (linkUnnamed(fd, folder, candidate)) {
+                *temporary = candidate;
+            } else if (errno != EEXIST) {
+                return false;
+            }
+        }
+        if (temporary->empty()) return false;
+    }
+    if (::renameat(folder, temporary->c_str(), folder, name.c_str()) != 0) return false;
+    temporary->clear();
+    return true;
 }
 
 class SaveRun {
@@ -249,10 +352,27 @@ int saveIntoFolder(const std::string& folder, const std::string& name, const Saf
                    std::string* savedPath) {
     std::string target;
     if (!writer || joinUnderFolder(&target, folder, name) != kOk) return kErrBadArgument;
-    const size_t slash = target.find_last_of('/');
-    std::string pattern = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+    const size_t slash = name.rfind('/');
+    const std::string leaf = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string_view folders =
+        slash == std::string::npos ? std::string_view() : std::string_view(name).substr(0, slash);
+    // The folder the file goes in, reached without passing through a link.
+    const UniqueFd top = openChosenFolder(folder);
+    WalkBelow walk;
+    if (top) walk = openFolderBelow(top.get(), folders, false);
+    if (!top || walk.stop != WalkStop::Reached || injected(SafeSaveStep::OpenTmp)) {
+        detail::reportFileFailure(nullptr, kErrLogOpen, "saveIntoFolder", __LINE__, target.c_str(), errno, true);
+        return kErrLogOpen;
+    }
+    const int dir = walk.folder.get();
+    const std::string stem = temporaryStemFor(leaf, nameLimitOf(dir));
+    removeLeftovers(dir, stem);
+    // Unnamed where the file system allows: a save cut short leaves nothing
+    // behind. Else a private named file, which the next save removes.
+    std::string temporary;
     int fd = -1;
-    if (!injected(SafeSaveStep::OpenTmp)) fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (!injected(SafeSaveStep::AnonymousTmp)) fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) fd = openNamedTemporary(dir, stem, &temporary);
     if (fd < 0) {
         detail::reportFileFailure(nullptr, kErrLogOpen, "saveIntoFolder", __LINE__, target.c_str(), errno, true);
         return kErrLogOpen;
@@ -260,13 +380,13 @@ int saveIntoFolder(const std::string& folder, const std::string& name, const Saf
     FILE* out = ::fdopen(fd, "wb");
     if (out == nullptr) {
         ::close(fd);
-        ::unlink(pattern.c_str());
+        if (!temporary.empty()) ::unlinkat(dir, temporary.c_str(), 0);
         return kErrLogOpen;
     }
     auto fail = [&](int code) {
         const int err = errno;
-        if (out != nullptr) std::fclose(out);
-        ::unlink(pattern.c_str());
+        std::fclose(out);
+        if (!temporary.empty()) ::unlinkat(dir, temporary.c_str(), 0);
         if (code == kErrShortWrite || code == kErrRename) {
             detail::reportFileFailure(nullptr, code, "saveIntoFolder", __LINE__, target.c_str(), err, true);
         }
@@ -275,14 +395,11 @@ int saveIntoFolder(const std::string& folder, const std::string& name, const Saf
     const int written = writer(out);
     if (written != kOk) return fail(written);
     if (std::ferror(out) != 0 || injected(SafeSaveStep::WriteTmp)) return fail(kErrShortWrite);
-    if (std::fflush(out) != 0 || ::fsync(::fileno(out)) != 0 || injected(SafeSaveStep::SyncTmp)) {
-        return fail(kErrShortWrite);
-    }
-    const int closed = std::fclose(out);
-    out = nullptr;
-    if (closed != 0) return fail(kErrShortWrite);
-    if (injected(SafeSaveStep::Rename) || ::rename(pattern.c_str(), target.c_str()) != 0) return fail(kErrRename);
-    syncFolderOf(target);
+    if (std::fflush(out) != 0 || ::fsync(fd) != 0 || injected(SafeSaveStep::SyncTmp)) return fail(kErrShortWrite);
+    if (injected(SafeSaveStep::Rename) || !putInPlace(fd, dir, stem, leaf, &temporary)) return fail(kErrRename);
+    // Every byte is on the disk already: closing cannot lose any.
+    std::fclose(out);
+    syncFolder(dir);
     if (savedPath != nullptr) *savedPath = target;
     return kOk;
 }

@@ -24,6 +24,7 @@ enum class SafeSaveStep {
     MakeOld,         // the current file is kept under the ".old" name
     RemoveStaleTmp,  // a ".tmp" left by an earlier save is removed
     OpenTmp,         // the ".tmp" file is created
+    AnonymousTmp,    // saveIntoFolder: an unnamed temporary file is made (refused: a named one)
     WriteTmp,        // the content is written into it
     SyncTmp,         // it is flushed to the disk and closed
     Rename,          // it is renamed over the file
@@ -68,17 +69,23 @@ int safeSave(const std::string& path, const SafeSaveWriter& writer, const SafeSa
 
 // Saves a file the user asked for into a folder they chose (a CSV or ZIP
 // output): `name` is placed under `folder` through joinUnderFolder (an
-// absolute name, "..", an empty component or NUL is refused), the content
-// streams into a temporary file created exclusively beside the target (0600,
-// never through a link), is flushed to the disk and renamed over the target.
-// Every step is checked; after a failure the temporary file is removed and
-// the target keeps what it held, so no partial file is left. The failure hook
-// is asked before OpenTmp, WriteTmp (after the writer), SyncTmp and Rename.
-// *savedPath (optional) receives the target's path.
+// absolute name, "..", an empty component or NUL is refused) and reached
+// from the folder without passing through a link. The content streams into
+// an unnamed temporary file in that folder (0600), is flushed to the disk
+// and only then linked into place, or renamed over an earlier file (a link at
+// the name is replaced, never written through): a save cut short, even by a
+// kill, leaves nothing. Where the file system has no unnamed files, a named
+// private one (".<name>.tmp-XXXXXX", the name shortened where the whole
+// would be too long) stands in, and what saves of that name left behind is
+// removed first. Every step is checked; after a failure the temporary file is
+// removed and the target keeps what it held. The failure hook is asked
+// before OpenTmp, AnonymousTmp, WriteTmp (after the writer), SyncTmp and
+// Rename. *savedPath (optional) receives the target's path.
 //
-// Results: 0; 9005 for a refused name or no writer; 1091 when the temporary
-// file cannot be created; 1093 when writing, flushing or closing fails; the
-// writer's code; 1108 when the rename fails.
+// Results: 0; 9005 for a refused name or no writer; 1091 when the folder
+// cannot be reached or the temporary file cannot be created; 1093 when
+// writing or flushing fails; the writer's code; 1108 when the file cannot be
+// put in place.
 int saveIntoFolder(const std::string& folder, const std::string& name, const SafeSaveWriter& writer,
                    std::string* savedPath = nullptr);
 

@@ -62,7 +62,8 @@ int readRestorePoints(const char* scanner, RestorePointList* pointList, const ch
 // by ':') already exists below `destination`. Empty components count for
 // nothing (":a:b" and "a::b" name a/b, as the file system would read them);
 // an absolute path or one that would lead outside the folder is never looked
-// up; an empty one names the folder itself.
+// up, nor anything behind a link on the way; an empty one names the folder
+// itself.
 bool existsBelow(const char* destination, const char* relativePath) {
     const std::string_view given = relativePath;
     if (!given.empty() && given.front() == '/') return false;
@@ -75,9 +76,9 @@ bool existsBelow(const char* destination, const char* relativePath) {
     }
     if (!relative.empty() && relative.back() == '/') relative.pop_back();
     if (relative.empty()) return given.empty() && pathEntryExists(destination);
-    std::string local;
-    if (joinUnderFolder(&local, destination, relative) != kOk) return false;
-    return pathEntryExists(local);
+    // Looked up as the restore walks: from the destination one name at a
+    // time, never through a link.
+    return isSafeRelativePath(relative) && entryExistsBelow(destination, relative);
 }
 
 int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* body, const char* destination,

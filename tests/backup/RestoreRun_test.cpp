@@ -1,11 +1,18 @@
 // The restore engine against the stand-in: pages, files on disk, the
 // history and detail file, hostile paths, links, cancel and failure kinds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "backup/RestoreRunFixture.h"
 #include "common/TestEnv.h"
@@ -29,6 +36,12 @@ protected:
             addTimedFile(docs, "f" + std::to_string(i) + ".txt", content, 1600000000 + i);
         }
         takePoint();
+    }
+
+    // Where the link at `path` leads; "" when there is no link.
+    static std::string linkTargetOf(const std::string& path) {
+        std::error_code error;
+        return fs::read_symlink(path, error).string();
     }
 
     // Files left beside their places by an unfinished download.
@@ -183,9 +196,8 @@ TEST_F(RestoreRunTest, NeverWritesThroughALinkAtTheTemporaryOrTheFinalName) {
     runToEnd(*addRun(target));
     EXPECT_EQ(readWholeFile(outer + "/victim"), "keep me");
     EXPECT_EQ(readWholeFile(outer + "/victim2"), "keep me too");
-    // The link at the final name was replaced by the restored file.
-    EXPECT_FALSE(fs::is_symlink(target + "/linked.txt"));
-    EXPECT_EQ(readWholeFile(target + "/linked.txt"), "restored");
+    // The link at the final name stays as it was: its entry fails.
+    EXPECT_EQ(linkTargetOf(target + "/linked.txt"), outer + "/victim");
     EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/planted.txt")) &&
                  fs::is_symlink(fs::symlink_status(target + "/planted.txt")));
 }
@@ -293,6 +305,151 @@ TEST_F(RestoreRunTest, FailureKindsGiveTheRunsResultAndReason) {
         EXPECT_TRUE(run->outcome().errorSkip);
         EXPECT_EQ(run->outcome().status, '2');
     }
+}
+
+// An entry of a restore point made by hand: a file with its content, or a
+// folder when `content` is null.
+fake::RestoreEntry pointEntry(const std::string& relativePath, const char* content) {
+    fake::RestoreEntry entry;
+    entry.fileId = "id-" + relativePath;
+    entry.relativePath = relativePath;
+    entry.name = relativePath.substr(relativePath.rfind(':') + 1);
+    entry.folder = content == nullptr;
+    if (content != nullptr) entry.content = content;
+    entry.atime = 1500000007;
+    entry.mtime = 1500000000;
+    return entry;
+}
+
+// What lstat tells of a path: kind, size, inode and both times, or nothing
+// for a missing path. Taken without reading the path, so that taking it
+// changes no access time.
+std::string statOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    return std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_ino) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+           std::to_string(st.st_atim.tv_sec) + "." + std::to_string(st.st_atim.tv_nsec);
+}
+
+// Links planted in the chosen folder, all leading outside it: at a folder's
+// name, at a nested folder's name, at a file's name. Whether or not missing
+// files are fetched, nothing outside changes (no new entry, the same
+// contents and times), the link stays as it was and its entry fails for want
+// of access; the entries below it fail too, or are no targets when missing
+// files are not fetched. The rest of the restore point is restored.
+TEST_F(RestoreRunTest, LinksInTheChosenFolderAreNeverFollowed) {
+    takePointOf({pointEntry("sub", nullptr), pointEntry("sub:new.txt", "new"),
+                 pointEntry("sub:victim.txt", "overwritten"), pointEntry("deep", nullptr),
+                 pointEntry("deep:inner", nullptr), pointEntry("deep:inner:new.txt", "new"),
+                 pointEntry("deep:inner:victim.txt", "overwritten"), pointEntry("file.txt", "overwritten"),
+                 pointEntry("fine.txt", "restored")});
+    struct Case {
+        const char* name;
+        const char* realFolder;  // made in the chosen folder before the link
+        const char* link;        // below the chosen folder
+        bool toFile;             // the link leads to the outside file, else to its folder
+        std::vector<std::string> below;
+    };
+    const Case cases[] = {
+        {"link at a folder's name", nullptr, "sub", false, {"sub:new.txt", "sub:victim.txt"}},
+        {"link at a nested folder's name",
+         "deep",
+         "deep/inner",
+         false,
+         {"deep:inner:new.txt", "deep:inner:victim.txt"}},
+        {"link at a file's name", nullptr, "file.txt", true, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool fetchMissing : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fetchMissing ? ", missing files fetched" : ", only existing files"));
+            const std::string outer = makeLocalFolder("restore-planted-" + std::to_string(n++));
+            const std::string outside = outer + "/outside";
+            const std::string target = outer + "/dest";
+            fs::create_directories(outside + "/dir");
+            fs::create_directories(target);
+            writeWholeFile(outside + "/dir/victim.txt", "keep");
+            const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+            for (const char* item : {"/dir/victim.txt", "/dir", ""}) {
+                ASSERT_EQ(::utimensat(AT_FDCWD, (outside + item).c_str(), old, 0), 0);
+            }
+            writeWholeFile(target + "/fine.txt", "earlier");
+            if (c.realFolder != nullptr) fs::create_directories(target + "/" + c.realFolder);
+            const std::string linkTarget = outside + (c.toFile ? "/dir/victim.txt" : "/dir");
+            fs::create_symlink(linkTarget, target + "/" + c.link);
+            std::vector<std::string> watched;
+            for (const char* item : {"", "/dir", "/dir/victim.txt", "/dir/new.txt"}) watched.push_back(outside + item);
+            std::vector<std::string> before;
+            for (const std::string& path : watched) before.push_back(statOf(path));
+
+            HistoryData* record = addRun(target);
+            record->setDownloadNotExistFile(fetchMissing);
+            const auto run = runToEnd(*record);
+
+            std::vector<std::string> after;
+            for (const std::string& path : watched) after.push_back(statOf(path));
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(readWholeFile(outside + "/dir/victim.txt"), "keep");
+            EXPECT_EQ(linkTargetOf(target + "/" + c.link), linkTarget);
+
+            std::map<std::string, std::pair<char, char>> detail;
+            const std::unique_ptr<BackupFileList> owned = detailOf(*record);
+            for (int64_t i = 0; i < owned->getCount(); ++i) {
+                const BackupFileData* entry = owned->getBackupFileData(i);
+                detail[entry->getFileRelativePath()] = {entry->getStatus(), entry->getErrorReason()};
+            }
+            std::string atLink = c.link;
+            std::replace(atLink.begin(), atLink.end(), '/', ':');
+            EXPECT_EQ(detail[atLink], std::make_pair('2', '4'));
+            for (const std::string& entry : c.below) {
+                EXPECT_EQ(detail[entry], fetchMissing ? std::make_pair('2', '4') : std::make_pair('3', '\0')) << entry;
+            }
+            EXPECT_EQ(detail["fine.txt"], std::make_pair('1', '\0'));
+            EXPECT_EQ(readWholeFile(target + "/fine.txt"), "restored");
+            EXPECT_EQ(run->outcome().status, '2');
+            EXPECT_EQ(run->outcome().reason, '4');
+        }
+    }
+}
+
+// Names up to the longest a file may have (255 bytes) are restored, however
+// close to it they come, in one byte or three-byte characters: the temporary
+// file beside each fits too, and two long names that differ only at their
+// end, restored side by side, each get their own.
+TEST_F(RestoreRunTest, NamesUpToTheLongestAllowedAreRestored) {
+    std::string kana;
+    for (int i = 0; i < 85; ++i) kana += "あ";
+    const std::vector<std::string> names = {
+        "a",
+        std::string(244, 'b'),
+        std::string(245, 'c'),
+        std::string(250, 'd'),
+        std::string(255, 'e'),
+        std::string(254, 'e') + "f",
+        kana,                                               // 255 bytes
+        kana.substr(0, 84 * 3) + "xy",                      // 254 bytes
+        "z" + kana.substr(0, 83 * 3) + "\xF0\x9F\x8C\xB8",  // 254 bytes, a four-byte character last
+    };
+    std::vector<fake::RestoreEntry> entries;
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries.push_back(pointEntry(names[i], ("content " + std::to_string(i)).c_str()));
+    }
+    takePointOf(entries);
+    const std::string target = makeLocalFolder("restore-long-names");
+    HistoryData* record = addRun(target);
+    const auto run = runToEnd(*record);
+
+    EXPECT_EQ(run->outcome().status, '1');
+    const std::unique_ptr<BackupFileList> detail = detailOf(*record);
+    ASSERT_EQ(detail->getCount(), static_cast<int64_t>(entries.size()));
+    for (int64_t i = 0; i < detail->getCount(); ++i) {
+        EXPECT_EQ(detail->getBackupFileData(i)->getStatus(), '1')
+            << detail->getBackupFileData(i)->getFileRelativePath();
+    }
+    TreeMap expected;
+    for (size_t i = 0; i < entries.size(); ++i) expected["/" + names[i]] = "content " + std::to_string(i);
+    EXPECT_EQ(localTree(target), expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/TestEnv.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
@@ -60,6 +61,46 @@ TEST(SafePath, EntryExistsForAnyKindOfEntry) {
     EXPECT_TRUE(pathEntryExists(dir.file("dangling")));
     EXPECT_FALSE(pathEntryExists(dir.file("missing")));
     EXPECT_FALSE(pathEntryExists(dir.file("file/below")));
+}
+
+// A temporary name stands for a name of any length beside it: the name
+// whole while the two fit in the longest name allowed, else cut, never
+// inside a character, and marked so that names which begin alike (or are
+// cut to the same start) still get temporary names of their own.
+TEST(SafePath, TemporaryNamesFitWhateverNameTheyStandFor) {
+    std::string kana;
+    for (int i = 0; i < 85; ++i) kana += "あ";
+    const std::string flower = "\xF0\x9F\x8C\xB8";
+    struct Case {
+        const char* name;
+        std::string fileName;
+    };
+    const std::vector<Case> cases = {
+        {"1 byte", "a"},
+        {"244 bytes", std::string(244, 'b')},
+        {"245 bytes", std::string(245, 'c')},
+        {"250 bytes", std::string(250, 'd')},
+        {"255 bytes", std::string(255, 'e')},
+        {"three-byte characters, 255 bytes", kana},
+        {"four-byte characters across the cut", std::string(232, 'y') + flower + flower + std::string(15, 'x')},
+    };
+    for (const std::string& prefix : {std::string(), std::string(".")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (prefix.empty() ? "" : ", with a prefix"));
+            const std::string suffix = ".1717200000";
+            const std::string temporary = temporaryNameFor(prefix, c.fileName, suffix, 255);
+            EXPECT_LE(temporary.size(), 255u);
+            EXPECT_TRUE(isValidUtf8(temporary));
+            EXPECT_EQ(temporary.substr(0, prefix.size()), prefix);
+            EXPECT_EQ(temporary.substr(temporary.size() - suffix.size()), suffix);
+            const bool fits = prefix.size() + c.fileName.size() + suffix.size() <= 255;
+            EXPECT_EQ(temporary == prefix + c.fileName + suffix, fits);
+            // A name that differs only in its last byte.
+            std::string alike = c.fileName;
+            alike.back() = static_cast<char>(alike.back() ^ 1);
+            EXPECT_NE(temporaryNameFor(prefix, alike, suffix, 255), temporary);
+        }
+    }
 }
 
 }  // namespace

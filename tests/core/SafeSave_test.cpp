@@ -1,10 +1,17 @@
 #include "core/SafeSave.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -204,6 +211,121 @@ TEST(SaveIntoFolder, NamesOutsideTheFolderAndLinksAreRefused) {
     EXPECT_EQ(saveIntoFolder(dir.path(), "out.zip", writes("zip")), 0);
     EXPECT_EQ(readWholeFile(elsewhere), "kept");
     EXPECT_EQ(readWholeFile(dir.file("out.zip")), "zip");
+}
+
+// The names in a folder, dot names included.
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Forces the named temporary file where the folder would take an unnamed one.
+std::function<bool(SafeSaveStep)> namedOnly(bool named) {
+    return [named](SafeSaveStep step) { return named && step == SafeSaveStep::AnonymousTmp; };
+}
+
+// Names up to the longest a file may have (255 bytes), in one byte or
+// multi-byte characters: the output is saved whole under its own name, where
+// no file was and over an earlier one, through an unnamed or a named
+// temporary file, and nothing else is left in the folder. As root and as an
+// ordinary user, who links an unnamed file into place by another way.
+TEST(SaveIntoFolder, NamesUpToTheLongestAllowed) {
+    std::string kana;
+    for (int i = 0; i < 85; ++i) kana += "あ";
+    const std::vector<std::string> names = {
+        "a",
+        std::string(244, 'b'),
+        std::string(245, 'c'),
+        std::string(248, 'd'),
+        std::string(250, 'e'),
+        std::string(255, 'f'),
+        kana,                                               // 255 bytes
+        kana.substr(0, 84 * 3) + "xy",                      // 254 bytes
+        "z" + kana.substr(0, 83 * 3) + "\xF0\x9F\x8C\xB8",  // 254 bytes, a four-byte character last
+    };
+    const auto saveEach = [&names] {
+        for (const std::string& name : names) {
+            for (const bool earlier : {false, true}) {
+                for (const bool named : {false, true}) {
+                    SCOPED_TRACE(std::to_string(name.size()) + " bytes" + (earlier ? ", over an earlier file" : "") +
+                                 (named ? ", named temporary" : ""));
+                    test::TempDir dir;
+                    if (earlier) writeWholeFile(dir.file(name), "earlier");
+                    HookGuard guard(namedOnly(named));
+                    std::string saved;
+                    EXPECT_EQ(saveIntoFolder(dir.path(), name, writes("no,name\n"), &saved), 0);
+                    EXPECT_EQ(saved, dir.file(name));
+                    EXPECT_EQ(readWholeFile(dir.file(name)), "no,name\n");
+                    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{name});
+                }
+            }
+        }
+    };
+    saveEach();
+    test::runUnprivileged(saveEach);
+}
+
+// A save killed in the middle of its writing (the client ended by force, the
+// computer switched off) leaves nothing that others may read, and nothing
+// that outlives the next save of that name: where the folder takes an
+// unnamed temporary file nothing at all, else a private file that the next
+// save removes. The earlier file stays whole throughout.
+TEST(SaveIntoFolder, AKilledSaveLeavesNothingBehind) {
+    const std::string name = "個人番号_202405011000.csv";
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+        test::TempDir dir;
+        writeWholeFile(dir.file(name), "earlier");
+        const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        const bool unnamedPossible = probe >= 0;
+        if (probe >= 0) ::close(probe);
+        HookGuard guard(namedOnly(named));
+
+        int ready[2];
+        ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            saveIntoFolder(dir.path(), name, [&](FILE* out) -> int {
+                std::fputs("123456789018,山田太郎\n", out);
+                std::fflush(out);
+                const char written = 1;
+                if (::write(ready[1], &written, 1) != 1) ::_exit(2);
+                for (;;) ::pause();
+            });
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        struct pollfd wait {};
+        wait.fd = ready[0];
+        wait.events = POLLIN;
+        const bool midWrite = ::poll(&wait, 1, 30000) == 1;
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
+        ASSERT_TRUE(midWrite) << "the save never reached its writing";
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        EXPECT_EQ(readWholeFile(dir.file(name)), "earlier");
+        for (const std::string& left : namesIn(dir.path())) {
+            if (left == name) continue;
+            struct stat st {};
+            ASSERT_EQ(::lstat(dir.file(left).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 077, 0u) << left << " may be read by others";
+            EXPECT_FALSE(!named && unnamedPossible) << left << " left by a save through an unnamed file";
+        }
+        EXPECT_EQ(saveIntoFolder(dir.path(), name, writes("new\n")), 0);
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{name});
+        EXPECT_EQ(readWholeFile(dir.file(name)), "new\n");
+    }
 }
 
 TEST(SafeSave, WriterFailureAndConnectSettingsRenameCode) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,9 @@ struct Destination {
         test::writeWholeFile(path + "/a/b.txt", "x");
         test::writeWholeFile(path + "/top.txt", "x");
         test::writeWholeFile(dir.file("outside.txt"), "secret");
+        // Links planted in the destination, leading out of it.
+        ::symlink(dir.path().c_str(), (path + "/ln").c_str());
+        ::symlink(dir.path().c_str(), (path + "/a/up").c_str());
     }
 };
 
@@ -88,6 +92,10 @@ TEST(RestoreFileListScan, TargetFlagOnlyForEntriesBelowTheDestination) {
         {"empty component", "a::b.txt", true},
         {"trailing colon", "a:", true},
         {"only colons name no entry", "::", false},
+        // A link is an entry of its own, but nothing is found through one.
+        {"link at a folder's name", "ln:outside.txt", false},
+        {"link at a nested folder's name", "a:up:outside.txt", false},
+        {"link at the entry's own name", "ln", true},
     };
     for (const Variant& v : kVariants) {
         for (const auto& c : cases) {
