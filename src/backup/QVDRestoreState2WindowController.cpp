@@ -114,6 +114,7 @@ void QVDRestoreState2WindowController::initWithParam(const HistoryData* record, 
 void QVDRestoreState2WindowController::exec() {
     if (getMode() == '4' || run_ != nullptr) return;
     RestoreRunRecords records;
+    records.session = session();
     records.loginData = m_p_cLoginData;
     records.connectSettings = m_p_cConnectSettings;
     records.clientData = m_p_cClientData;
@@ -322,6 +323,7 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
     QPointer<QVDRestoreState2WindowController> self(this);
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
     std::thread([self, keep, cancel, accountId, runId, offset, record] {
+        // bwRestoreHistoryDetail_DoWork
         BackupFileList page;
         int rc = kOk;
         std::vector<RestoreRunRow> rows;
