@@ -20,6 +20,7 @@
 #include "common/TestEnv.h"
 #include "core/BackupFolderData.h"
 #include "core/ClientData.h"
+#include "core/Common.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
 #include "core/LoginData.h"
@@ -130,7 +131,9 @@ protected:
         EXPECT_EQ(history->addHistoryData(addRun(target), '1'), kOk);
         EXPECT_EQ(saveRestoreHistoryList(history, accountId_.c_str()), kOk);
         const HistoryData* record = history->getHistoryData(0);
-        session.restoreManagement()->execRestore(record, '2');
+        auto* restores = dynamic_cast<RestoreManagement*>(session.restoreManagement());
+        EXPECT_NE(restores, nullptr);
+        restores->execRestore(record, '2', [this](QVDRestoreState2WindowController*) { ++completions; });
         return record->getClientRestoreId();
     }
 
@@ -273,6 +276,51 @@ TEST_F(RunsAcrossSessionsTest, ARunHeldOverALogoutAndANewLoginTouchesNothingOfTh
         EXPECT_EQ(backups->completionDialogs().dialogCount(), 0u);
         EXPECT_EQ(restores->completionDialogs().dialogCount(), 0u);
         EXPECT_EQ(icon(), kNormal);
+
+        app->afterLogout();
+        ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+    }
+}
+
+// A run whose session ends while its window is still listed (the logout's
+// first step, before the registry lets its windows go): its end saves no
+// history, shows nothing and fires none of its events.
+TEST_F(RunsAcrossSessionsTest, ARunWhoseSessionEndedBeforeItsWindowWentTellsNobody) {
+    for (const RunKind kind : {RunKind::Backup, RunKind::Restore}) {
+        const bool backup = kind == RunKind::Backup;
+        SCOPED_TRACE(backup ? "backup" : "restore");
+        svc().clearFaults();
+        releaseUpload = false;
+        releaseDownload = false;
+        completions = 0;
+        const char* heldPath = backup ? test::kBackupUploadPath : kDownloadPath;
+        std::atomic<bool>& release = backup ? releaseUpload : releaseDownload;
+        hold(heldPath, &release);
+        const std::shared_ptr<SessionContext> session = logIn();
+        const std::string id = backup ? startBackup(*session) : startRestore(*session);
+        ASSERT_TRUE(arrived(heldPath));
+        const std::string file = backup ? "QVDBackupHistoryList.dat" : "QVDRestoreHistoryList.dat";
+        std::string path;
+        ASSERT_EQ(backup ? getBackupHistoryFilepath(&path, accountId_.c_str(), nullptr, file.c_str(),
+                                                    kLocationDataFolder, false)
+                         : getRestoreHistoryFilepath(&path, accountId_.c_str(), nullptr, file.c_str(),
+                                                     kLocationDataFolder, false),
+                  kOk);
+        const std::string before = test::readWholeFile(path);
+
+        session->markEnded();
+        release = true;
+        ASSERT_TRUE(test::spinUntil([&] { return runMode(*session, kind, id) == '0'; }, 60000));
+        test::settleEvents();
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(test::readWholeFile(path), before);
+        EXPECT_EQ(shell.prompter.count(), 0);
+        auto* backups = dynamic_cast<BackupManagement*>(session->backupManagement());
+        auto* restores = dynamic_cast<RestoreManagement*>(session->restoreManagement());
+        ASSERT_NE(backups, nullptr);
+        ASSERT_NE(restores, nullptr);
+        EXPECT_EQ(backups->completionDialogs().dialogCount(), 0u);
+        EXPECT_EQ(restores->completionDialogs().dialogCount(), 0u);
 
         app->afterLogout();
         ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
