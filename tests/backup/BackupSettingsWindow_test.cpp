@@ -2,8 +2,10 @@
 // folders with their run links, the child steps and the tabs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -282,6 +284,15 @@ TEST_F(BackupSettingsWindowTest, TheLinksAndTheScheduleShowAsSet) {
         EXPECT_EQ(releaseLink->linkEnabledColor().name().toStdString(), pink.name().toStdString());
     }
     renderShot(window->window(), "QVDBackupSettingsWindow-running-hint");
+    // The hint as a pointer resting on the running state shows it.
+    QVDStatusLabel* running = window->statusLabels()[0];
+    QToolTip::showText(running->mapToGlobal(QPoint(4, 4)), running->toolTip(), running);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    }
+    if (tip != nullptr) renderShot(tip, "QVDBackupSettingsWindow-running-hint-tip");
+    QToolTip::hideText();
     release = true;
     svc().clearFaults();
     ASSERT_TRUE(runsEnded());
