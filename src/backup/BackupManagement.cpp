@@ -149,18 +149,13 @@ void BackupManagement::completedBackup(const BackupRun& run) {
     for (const std::shared_ptr<Window>& window : windows_.snapshot()) {
         if (window->run().get() == &run && window->isClosed()) windows_.remove(window.get());
     }
-    HistoryData ended;
-    if (const HistoryData* entry = run.getHistoryData()) {
-        std::lock_guard lock(historyListLock(m_p_cBackupHistoryList));
-        ended = *entry;
-    }
     // Failures the run did not show itself are told here, unless the
     // session is being ended anyway.
     const bool forcedLogout = m_p_bForceLogout != nullptr && m_p_bForceLogout->load();
     if (run.getErrorSkipFlg() && !forcedLogout) {
         dialogs_.asyncDisplayDialog(kErrBackupSkippedEntries, run.getClientAutobackupId());
     }
-    deleteLocalFolders(ended);
+    deleteLocalFolders();
 }
 
 void BackupManagement::disposedBackup(Window* window) {

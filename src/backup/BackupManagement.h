@@ -90,8 +90,10 @@ public:
     // started last). Always 0.
     int addHistoryMergedPath(const HistoryData* entry);
     const std::string& currentBackupHistoryMergedPath() const { return currentBackupHistoryMergedPath_; }
-    // The run-end pass for the source folder of `ended` (the run that ends).
-    void deleteLocalFolders(const HistoryData& ended);
+    // The run-end pass: the old run folders of the source folder started
+    // last (whichever run ends); nothing but the closing log line when no
+    // run was started since the last released-folder pass.
+    void deleteLocalFolders();
     // The released-folder pass.
     void nolinkBackupFolderDataDelete() override;
     void nolinkDeleteLocalFolders();

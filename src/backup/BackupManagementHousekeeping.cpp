@@ -115,15 +115,25 @@ std::vector<BackupManagement::HistoryFolder> BackupManagement::oldRunFolders(
     return targets;
 }
 
-void BackupManagement::deleteLocalFolders(const HistoryData& ended) {
+void BackupManagement::deleteLocalFolders() {
     m_pa_ClientAutobackupIdLists.clear();
-    const std::string addDate = ended.getFromFileId();
-    if (addDate.empty() || accountFolder().empty()) {
+    // The folder started last is the one cleaned, whichever run ends: its
+    // merged list's name ("..._<add date>.dat") gives its add date. After a
+    // released-folder pass there is none until the next start.
+    const std::string& merged = currentBackupHistoryMergedPath_;
+    const size_t slash = merged.rfind('/');
+    const std::string name = slash == std::string::npos ? merged : merged.substr(slash + 1);
+    const size_t underscore = name.find('_');
+    const bool twoParts = underscore != std::string::npos && name.find('_', underscore + 1) == std::string::npos;
+    const std::string dated = twoParts ? name.substr(underscore + 1) : std::string();
+    constexpr size_t kDatedLength = 18;  // 14 digits and ".dat"
+    if (merged.empty() || dated.size() != kDatedLength) {
         writeInfoLog(TM_LOG_HERE, getInfoMessage(kInfoDeletionDone));
         return;
     }
+    const std::string addDate = dated.substr(0, dated.size() - 4);
     writeInfoLog(TM_LOG_HERE, getInfoMessage(kInfoDeletionStarts));
-    // The runs of the ending run's own source folder.
+    // The runs of that source folder.
     std::vector<std::pair<std::string, std::time_t>> runs;
     if (m_p_cBackupHistoryList != nullptr) {
         std::lock_guard lock(historyListLock(m_p_cBackupHistoryList));

@@ -34,6 +34,7 @@
 #include "ui/ApplicationDelegate.h"
 #include "ui/QVDCommon.h"
 #include "ui/RunManagement.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 namespace {
@@ -156,15 +157,23 @@ void BackupRun::runThread() {
     if (result != kOk) m_iAutobackupErrorCode.store(result);
     bwAutobackup_RunWorkerCompleted();
     runEntries();
+    asyncAutobackupEnd();
+}
+
+void BackupRun::asyncAutobackupEnd() {
+    // The end worker runs on the run's own thread, once every entry has
+    // returned; its completion goes to the GUI thread.
     bwAutobackupEnd_DoWork();
     postToGui([self = shared_from_this()] { self->bwAutobackupEnd_RunWorkerCompleted(); });
 }
 
 // ---- shared steps -------------------------------------------------------------------
 
+bool BackupRun::sessionEnded() const { return records_.session != nullptr && records_.session->hasEnded(); }
+
 void BackupRun::switchAutomaticBackupOff() {
     BackupSettings* settings = records_.backupSettings;
-    if (settings == nullptr || executionType_ != kBackupExecutionAutomatic) return;
+    if (settings == nullptr || executionType_ != kBackupExecutionAutomatic || sessionEnded()) return;
     std::lock_guard lock(settingsSaveLock(settings));
     settings->setAutoBackupFlg(false);
     settings->save();
@@ -193,6 +202,8 @@ int BackupRun::saveHistoryEntry(const std::function<void(HistoryData&)>& change)
     if (history == nullptr || m_p_cHistoryData == nullptr) return kErrBadArgument;
     std::lock_guard lock(historyListLock(history));
     change(*m_p_cHistoryData);
+    // The account's file belongs to whoever logged in since.
+    if (sessionEnded()) return kOk;
     return saveBackupHistoryList(history, accountId_.c_str());
 }
 
@@ -491,10 +502,14 @@ void BackupRun::autobackupCompleted() {
         std::lock_guard lock(historyListLock(history));
         *m_p_cHistoryData = endRecord_;
     }
+    // A run of a session that has ended saves nothing, shows nothing and
+    // tells nobody: the history files, the forced-logout flag and the
+    // openers may belong to a later login by now.
+    const bool ended = sessionEnded();
     int code = kOk;
     bool saved = true;
     const LoginData* login = records_.loginData;
-    if (login != nullptr && present(login->getLoginId())) {
+    if (!ended && login != nullptr && present(login->getLoginId())) {
         {
             std::lock_guard lock(historyListLock(history));
             code = history != nullptr ? saveBackupHistoryList(history, accountId_.c_str()) : kErrBadArgument;
@@ -507,15 +522,15 @@ void BackupRun::autobackupCompleted() {
         saved = code == kOk;
     }
     // The end as the window shows it.
-    BackupRunMessage ended;
-    ended.code = kRunMsgCompleted;
+    BackupRunMessage finished;
+    finished.code = kRunMsgCompleted;
     if (saved) {
-        code = convDatetimeToDatetimestr(&ended.text, endRecord_.getEndAt());
-        if (code == kOk) code = endRecord_.getStatusText(&ended.text2);
+        code = convDatetimeToDatetimestr(&finished.text, endRecord_.getEndAt());
+        if (code == kOk) code = endRecord_.getStatusText(&finished.text2);
         if (code == kOk) code = m_iAutobackupErrorCode.load();
     }
     completionCode_.store(code);
-    if (code != kOk) {
+    if (code != kOk && !ended) {
         if (!m_bErrorSkipFlg.load()) QVDCommon::displayError(code);
         if (m_bUnderMaintenance.load() || m_bTerminalAuthKeyInvalid.load() || m_bTerminalAuthKeySuspended.load()) {
             if (records_.forceLogout != nullptr) records_.forceLogout->store(true);
@@ -525,14 +540,28 @@ void BackupRun::autobackupCompleted() {
     const std::shared_ptr<BackupRun> self = shared_from_this();
     const ManagementCallback management = std::exchange(managementCallback_, nullptr);
     const CompletedHandler completed = std::exchange(completedHandler_, nullptr);
-    if (management) management(self);
-    if (completed) completed(completedUserInfo_);
+    if (management && !ended) management(self);
+    if (completed && !ended) completed(completedUserInfo_);
     m_chMode.store(kBackupModeDisplay);
-    post(ended);
+    post(finished);
     m_bAutobackupCancellationPending.store(false);
     m_iAutobackupErrorCode.store(kOk);
     m_bAutobackupIsBusy.store(false);
-    if (ApplicationDelegate* application = applicationDelegate()) application->backupRunEnded();
+    if (ApplicationDelegate* application = applicationDelegate()) {
+        if (ended) {
+            application->dispNormalIcon();
+        } else {
+            application->backupRunEnded();
+        }
+    }
+    // The session's records are let go with the session: an ended one's
+    // may go now.
+    if (ended) {
+        records_ = BackupRunRecords();
+        m_p_cHistoryData = nullptr;
+    } else {
+        records_.session.reset();
+    }
 }
 
 }  // namespace tenmori

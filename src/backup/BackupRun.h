@@ -56,10 +56,14 @@ class ClientData;
 class ConnectSettings;
 class ErrorInfo;
 class HistoryList;
+class SessionContext;
 class TransferPool;
 
-// The records a run works with: the session's, not owned.
+// The records a run works with: the session's, not owned. The run keeps
+// `session` (when given) until its completion has run, so the records stay
+// while it goes even when the user has logged out and in again meanwhile.
 struct BackupRunRecords {
+    std::shared_ptr<SessionContext> session;
     LoginData* loginData = nullptr;
     BackupSettings* backupSettings = nullptr;
     ConnectSettings* connectSettings = nullptr;
@@ -230,12 +234,17 @@ private:
     int bwEachBackup_DoWork(int64_t index);
     void bwEachBackup_RunWorkerCompleted(int64_t index, int code);
     void summarizeEntries();
+    void asyncAutobackupEnd();
     void bwAutobackupEnd_DoWork();
     void bwAutobackupEnd_RunWorkerCompleted();
     void autobackupCompleted();
 
     // Steps shared by the phases.
     bool cancelled() const { return m_bAutobackupCancellationPending.load(); }
+    // The user logged out since the run started: the run ends without
+    // touching the history, the settings or the flags of the client, which
+    // a later login may have made its own.
+    bool sessionEnded() const;
     void postToGui(std::function<void()> step);
     void post(const BackupRunMessage& message);
     void post(int code, std::string text = std::string());

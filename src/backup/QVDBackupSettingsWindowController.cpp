@@ -46,8 +46,8 @@
 
 namespace tenmori {
 
-const QColor QVDBackupSettingsWindowController::kActiveColor = QColor(204, 51, 0);
-const QColor QVDBackupSettingsWindowController::kIdleColor = QColor(0, 102, 204);
+const QColor QVDBackupSettingsWindowController::kActiveColor = QColor(221, 40, 127);
+const QColor QVDBackupSettingsWindowController::kIdleColor = QColor(12, 67, 186);
 
 namespace {
 
@@ -57,9 +57,16 @@ constexpr char kRunManual = '2';
 constexpr char kNotRunning = '0';
 constexpr char kMergedListPrefix[] = "QVDBackupHistoryFileMergedList";
 constexpr char kHistoryListName[] = "QVDBackupHistoryList.dat";
-constexpr int kListHeight = 134;
+constexpr int kListHeight = 124;
 
 QString runText(bool active) { return active ? QStringLiteral("中断する") : QStringLiteral("今すぐ実行する"); }
+
+// Where a running backup's progress is shown: its run window, opened from
+// the history's backup state screen.
+QString runHint(bool active) {
+    return active ? QStringLiteral("実行中のバックアップの進捗は、「履歴」のバックアップ状況画面で確認できます。")
+                  : QString();
+}
 
 // One of the three switches: its flag in the record and its pictures.
 struct SwitchKind {
@@ -147,25 +154,27 @@ void QVDBackupSettingsWindowController::buildWindow(QVDWindow* window) {
         QObject::connect(made, &QPushButton::clicked, this, [this, click] { (this->*click)(); });
         return made;
     };
-    row(316, "自動バックアップ");
+    row(320, "自動バックアップ");
     btnBackupOnOff =
-        button(QRectF(230, 314, 80, 28), QString(), &QVDBackupSettingsWindowController::btnBackupOnOff_Click);
-    row(280, "バックアップ時刻");
-    lblBackupTiming = backupScreenLabel(panel, QRectF(230, 280, 280, 24), QString());
-    btnChangeBackupTiming = button(QRectF(520, 278, 72, 28), QStringLiteral("変更"),
+        button(QRectF(230, 318, 80, 28), QString(), &QVDBackupSettingsWindowController::btnBackupOnOff_Click);
+    // The schedule: up to three times, one a line.
+    row(288, "バックアップ時刻");
+    lblBackupTiming = backupScreenLabel(panel, QRectF(230, 258, 280, 54), QString());
+    lblBackupTiming->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    btnChangeBackupTiming = button(QRectF(520, 286, 72, 28), QStringLiteral("変更"),
                                    &QVDBackupSettingsWindowController::btnChangeBackupTiming_Click);
-    row(244, "バックアップ先");
-    lblToFolderPath = backupScreenLabel(panel, QRectF(230, 244, 280, 24), QString());
-    btnChangeToFolder = button(QRectF(520, 242, 72, 28), QStringLiteral("変更"),
+    row(226, "バックアップ先");
+    lblToFolderPath = backupScreenLabel(panel, QRectF(230, 226, 280, 24), QString());
+    btnChangeToFolder = button(QRectF(520, 224, 72, 28), QStringLiteral("変更"),
                                &QVDBackupSettingsWindowController::btnChangeToFolder_Click);
-    row(208, "サーバー上のファイルと比較");
-    btnServerFileExistsCheckYesNo = button(QRectF(230, 206, 80, 28), QString(),
+    row(192, "サーバー上のファイルと比較");
+    btnServerFileExistsCheckYesNo = button(QRectF(230, 190, 80, 28), QString(),
                                            &QVDBackupSettingsWindowController::btnServerFileExistsCheckYesNo_Click);
-    row(172, "隠しファイルのバックアップ");
+    row(158, "隠しファイルのバックアップ");
     btnHideFileBackupYesNo =
-        button(QRectF(230, 170, 80, 28), QString(), &QVDBackupSettingsWindowController::btnHideFileBackupYesNo_Click);
-    row(140, "バックアップ元フォルダ");
-    lnkAddFolder = rowLink(panel, QStringLiteral("フォルダを追加"), kIdleColor, QRectF(480, 140, 112, 24));
+        button(QRectF(230, 156, 80, 28), QString(), &QVDBackupSettingsWindowController::btnHideFileBackupYesNo_Click);
+    row(128, "バックアップ元フォルダ");
+    lnkAddFolder = rowLink(panel, QStringLiteral("フォルダを追加"), kIdleColor, QRectF(480, 128, 112, 24));
     lnkAddFolder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lnkAddFolder->setClickedEvent(this, [this](const QVariant&) { lnkAddFolder_LinkClicked(); });
     pnlFromFolderList = new QScrollArea(panel);
@@ -231,9 +240,10 @@ int QVDBackupSettingsWindowController::dispScreen() {
     if (rc != kOk) return rc;
     std::string timing;
     if (settings != nullptr) settings->getBackupTimingText(&timing);
-    // One line: the times side by side.
-    lblBackupTiming->setText(
-        QString::fromStdString(timing).replace(QStringLiteral("\r\n"), QStringLiteral("  ")).trimmed());
+    // One time a line, as the record writes them (without its empty last lines).
+    QString shown = QString::fromStdString(timing).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    lblBackupTiming->setText(shown);
     rc = changeServerFileExistsCheckFlg(settings != nullptr && settings->getServerFileExistsCheckFlg());
     if (rc == kOk) rc = changeHideFileBackupFlg(settings != nullptr && settings->getHideFileBackupFlg());
     if (rc == kOk) rc = dispFromFolderList();
@@ -296,6 +306,8 @@ void QVDBackupSettingsWindowController::btnHideFileBackupYesNo_Click() {
 // ---- the destination ---------------------------------------------------------------------------
 
 void QVDBackupSettingsWindowController::asyncLoadFileDetail() {
+    // bwFileDetail_DoWork: the read of the destination the setup steps
+    // share, on a worker thread.
     destination_.start(this, m_p_cBackupSettings, [this] { bwFileDetail_RunWorkerCompleted(); });
 }
 
@@ -421,6 +433,8 @@ int QVDBackupSettingsWindowController::dispFromFolderList() {
             rowLink(rowPanel, runText(active), active ? kActiveColor : kIdleColor, QRectF(430, 17, 100, 16));
         exec->setClickedEvent(this, [this, i](const QVariant&) { lnkExec_LinkClicked(i); });
         m_p_lnkExecList.push_back(exec);
+        status->setToolTip(runHint(active));
+        exec->setToolTip(runHint(active));
         QVDLink* release = rowLink(rowPanel, QStringLiteral("設定解除"), kActiveColor, QRectF(540, 17, 68, 16));
         release->setClickedEvent(this, [this, i](const QVariant&) { lnkRelease_LinkClicked(i); });
         rowPanel->show();
@@ -432,6 +446,11 @@ int QVDBackupSettingsWindowController::dispFromFolderList() {
 void QVDBackupSettingsWindowController::setStatus(int row, int status) {
     if (row < 0 || row >= static_cast<int>(m_p_lblStatusList.size())) return;
     m_p_lblStatusList[static_cast<size_t>(row)]->setStatus(status);
+    // The running state says where the run's progress is.
+    m_p_lblStatusList[static_cast<size_t>(row)]->setToolTip(runHint(status != 0));
+    if (row < static_cast<int>(m_p_lnkExecList.size())) {
+        m_p_lnkExecList[static_cast<size_t>(row)]->setToolTip(runHint(status != 0));
+    }
 }
 
 void QVDBackupSettingsWindowController::setLinkExecText(int row, const QString& text, const QColor& color) {
@@ -543,14 +562,25 @@ int QVDBackupSettingsWindowController::backup(int row) {
     entry.setExecutionType(kRunManual);
     entry.setClientAutobackupId(id.c_str());
     HistoryData started;
+    bool announced = false;
     {
+        // The entry and its run appear together for whoever takes the
+        // history's guard: a history window's load takes a running entry
+        // whose run the registry does not know for one left by a client that
+        // quit.
         std::lock_guard guard(historyListLock(history));
         rc = history->addHistoryData(&entry, '1');
         if (rc == kOk) rc = saveBackupHistoryList(history, settings->getAccountId());
-        if (rc == kOk) started.copy(history->getHistoryData(0));
+        if (rc == kOk) {
+            started.copy(history->getHistoryData(0));
+            announced = m_p_cBackupManagement->announceBackup(id.c_str(), kRunManual) == kNotRunning;
+        }
     }
     if (rc == kOk && m_p_cActiveTime != nullptr) rc = saveActiveTimeNow(m_p_cActiveTime);
-    if (rc != kOk) return rc;
+    if (rc != kOk) {
+        if (announced) m_p_cBackupManagement->withdrawBackup(id.c_str());
+        return rc;
+    }
     setStatus(row, 1);
     setLinkExecText(row, runText(true), kActiveColor);
     const std::weak_ptr<QVDWindowController> self = weak_from_this();

@@ -121,6 +121,7 @@ char QVDBackupState2WindowController::getMode() const { return run_ != nullptr ?
 void QVDBackupState2WindowController::exec() {
     if (run_ == nullptr || run_->isBusy() || getMode() == kBackupModeDisplay) return;
     BackupRunRecords records;
+    records.session = session();
     records.loginData = m_p_cLoginData;
     records.backupSettings = m_p_cBackupSettings;
     records.connectSettings = m_p_cConnectSettings;

@@ -8,6 +8,7 @@
 #include "api/ApiStorage.h"
 #include "backup/BackupManagement.h"
 #include "backup/BackupRunTables.h"
+#include "backup/BackupSetupSteps.h"
 #include "backup/QVDBackupState2WindowController.h"
 #include "backup/QVDConfirmExecutionWindowController.h"
 #include "backup/RunHistoryRules.h"
@@ -261,6 +262,7 @@ void QVDBackupStateWindowController::asyncOpenConfirmExecutionScreen(const std::
     auto result = std::make_shared<std::pair<int, QString>>(kOk, QString());
     startWorker(
         [=] {
+            // bwOpenConfirmExecutionScreen_DoWork
             if (cancel->load()) return;
             if (toFolderId.empty()) {
                 writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(kErrBackupDestinationMissing),
@@ -276,6 +278,7 @@ void QVDBackupStateWindowController::asyncOpenConfirmExecutionScreen(const std::
             if (rc == kOk) result->second = QString::fromUtf8(orEmpty(destination.getFilePath()));
         },
         [this, clientAutobackupId, serverCheck, result] {
+            // bwOpenConfirmExecutionScreen_RunWorkerCompleted
             openingConfirmations_.erase(clientAutobackupId);
             if (isClosed() || m_bOpenConfirmExecutionScreenCancellationPending->load()) return;
             if (result->first != kOk) {
@@ -352,11 +355,6 @@ bool QVDBackupStateWindowController::backupRunning() const {
     return false;
 }
 
-int QVDBackupStateWindowController::saveBackupSettings() {
-    std::lock_guard guard(settingsSaveLock(m_p_cBackupSettings));
-    return m_p_cBackupSettings->save();
-}
-
 int QVDBackupStateWindowController::rerun(const std::string& clientAutobackupId) {
     if (m_p_cBackupHistoryList == nullptr || m_p_cBackupSettings == nullptr || m_p_cBackupManagement == nullptr) {
         return refused(kErrSystem);
@@ -395,8 +393,10 @@ int QVDBackupStateWindowController::rerun(const std::string& clientAutobackupId)
         if (pending != nullptr && pending->getStatus() == kHistoryWaiting) return refused(kErrAutobackupRunning);
     }
     // A run id left from a run that is over.
-    folder->setClientAutobackupId("");
-    const int rc = saveBackupSettings();
+    const int rc = changeBackupSettings(m_p_cBackupSettings, [folder](BackupSettings&) {
+        folder->setClientAutobackupId("");
+        return kOk;
+    });
     if (rc != kOk) return rc;
     if (backupRunning()) return refused(kErrAutobackupRunning);
     return backup(folder);
@@ -411,8 +411,10 @@ int QVDBackupStateWindowController::backup(BackupFolderData* folder) {
     std::string id;
     int rc = folder->makeClientAutobackupId(&id);
     if (rc != kOk) return rc;
-    folder->setClientAutobackupId(id.c_str());
-    rc = saveBackupSettings();
+    rc = changeBackupSettings(m_p_cBackupSettings, [folder, &id](BackupSettings&) {
+        folder->setClientAutobackupId(id.c_str());
+        return kOk;
+    });
     if (rc != kOk) return rc;
 
     HistoryData entry;
@@ -440,7 +442,7 @@ int QVDBackupStateWindowController::backup(BackupFolderData* folder) {
             rc = m_p_cActiveTime->updateDatetime();
             if (rc != kOk) return rc;
         }
-        if (BackupManagement* runs = registry()) runs->announceBackup(id.c_str(), kBackupModeManual);
+        m_p_cBackupManagement->announceBackup(id.c_str(), kBackupModeManual);
     }
     QPointer<QVDBackupStateWindowController> self(this);
     m_p_cBackupManagement->execBackup(
@@ -457,8 +459,10 @@ void QVDBackupStateWindowController::completedBackup(const std::string& clientAu
     BackupFolderData* folder =
         m_p_cBackupSettings->searchBackupFolderDataByClientAutobackupId(clientAutobackupId.c_str());
     if (folder == nullptr) return;
-    folder->setClientAutobackupId("");
-    const int rc = saveBackupSettings();
+    const int rc = changeBackupSettings(m_p_cBackupSettings, [folder](BackupSettings&) {
+        folder->setClientAutobackupId("");
+        return kOk;
+    });
     if (rc != kOk) applyErrorRule(this, rc);
 }
 

@@ -84,6 +84,14 @@ protected:
     char runMode(const char* runId) const override;
     const char* runIdOf(const HistoryData& entry) const override;
     int saveHistory(const HistoryList& history, const char* accountId) const override;
+    int historyLoadWork(HistoryList* history, const std::string& accountId) override {
+        return bwAutobackupHistory_DoWork(history, accountId);
+    }
+    void historyLoadEnded(int code) override { bwAutobackupHistory_RunWorkerCompleted(code); }
+    int bwAutobackupHistory_DoWork(HistoryList* history, const std::string& accountId) {
+        return repairHistoryOnLoad(history, accountId);
+    }
+    void bwAutobackupHistory_RunWorkerCompleted(int code) { historyLoaded(code); }
     void beforeRows(const HistoryList& history) override;
     int fillRow(QWidget* panel, const HistoryData& entry, int64_t index) override;
     bool topAfterTick(int64_t countBefore) const override;
@@ -96,7 +104,6 @@ private:
     int rerun(const std::string& clientAutobackupId);
     // Whether any backup run is going.
     bool backupRunning() const;
-    int saveBackupSettings();
     // Logs and gives `code` (a refused rerun).
     int refused(int code) const;
 

@@ -25,6 +25,7 @@
 #include "ui/QVDCommon.h"
 #include "ui/QVDStatusLabel.h"
 #include "ui/QVDWindow.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 
@@ -114,6 +115,7 @@ void QVDRestoreState2WindowController::initWithParam(const HistoryData* record, 
 void QVDRestoreState2WindowController::exec() {
     if (getMode() == '4' || run_ != nullptr) return;
     RestoreRunRecords records;
+    records.session = session();
     records.loginData = m_p_cLoginData;
     records.connectSettings = m_p_cConnectSettings;
     records.clientData = m_p_cClientData;
@@ -190,13 +192,17 @@ void QVDRestoreState2WindowController::restoreCompleted(const RestoreRunOutcome&
     dispStatus(QString::fromStdString(statusText));
 
     const int shown = outcome.saveResult != kOk ? outcome.saveResult : outcome.result;
+    // A run of a session that has ended shows nothing and tells nobody, as
+    // its run saved nothing: the user may have logged in again since.
+    const std::shared_ptr<SessionContext> own = session();
+    const bool ended = own != nullptr && own->hasEnded();
     // Failures the registry's dialog reports are not shown here.
-    if (outcome.saveResult != kOk || (outcome.result != kOk && !outcome.errorSkip)) {
+    if (!ended && (outcome.saveResult != kOk || (outcome.result != kOk && !outcome.errorSkip))) {
         displayResultCode(shown, m_p_bForceLogout);
     }
     const std::shared_ptr<QVDWindowController> keep = shared_from_this();
-    if (managementCallback_) managementCallback_(this);
-    if (completedCallback_) completedCallback_(this);
+    if (managementCallback_ && !ended) managementCallback_(this);
+    if (completedCallback_ && !ended) completedCallback_(this);
     m_chMode = '4';
     if (isClosed()) return;
     if (isVisible()) {
@@ -322,6 +328,7 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
     QPointer<QVDRestoreState2WindowController> self(this);
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
     std::thread([self, keep, cancel, accountId, runId, offset, record] {
+        // bwRestoreHistoryDetail_DoWork
         BackupFileList page;
         int rc = kOk;
         std::vector<RestoreRunRow> rows;

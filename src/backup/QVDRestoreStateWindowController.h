@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "backup/RunHistoryWindowController.h"
 
@@ -40,6 +41,14 @@ protected:
     char runMode(const char* runId) const override;
     const char* runIdOf(const HistoryData& entry) const override;
     int saveHistory(const HistoryList& history, const char* accountId) const override;
+    int historyLoadWork(HistoryList* history, const std::string& accountId) override {
+        return bwRestoreHistory_DoWork(history, accountId);
+    }
+    void historyLoadEnded(int code) override { bwRestoreHistory_RunWorkerCompleted(code); }
+    int bwRestoreHistory_DoWork(HistoryList* history, const std::string& accountId) {
+        return repairHistoryOnLoad(history, accountId);
+    }
+    void bwRestoreHistory_RunWorkerCompleted(int code) { historyLoaded(code); }
     int fillRow(QWidget* panel, const HistoryData& entry, int64_t index) override;
 
 private:

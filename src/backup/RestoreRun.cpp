@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <cerrno>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "api/ApiSecurity.h"
 #include "api/ApiServerFiles.h"
@@ -25,7 +28,9 @@
 #include "core/TransferPool.h"
 #include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
+#include "ui/ApplicationDelegate.h"
 #include "ui/RunManagement.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 
@@ -122,6 +127,17 @@ RestoreRunOutcome RestoreRun::outcome() const {
     return outcome_;
 }
 
+bool RestoreRun::sessionEnded() const { return records_.session != nullptr && records_.session->hasEnded(); }
+
+void RestoreRun::postToGui(std::function<void()> step) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        step();
+        return;
+    }
+    QMetaObject::invokeMethod(application, std::move(step), Qt::QueuedConnection);
+}
+
 void RestoreRun::label(RestoreRunListener::Label which, const std::string& text) {
     if (listener_ != nullptr) listener_->restoreLabelChanged(which, text);
 }
@@ -155,21 +171,14 @@ void RestoreRun::driver() {
     int result = kOk;
     try {
         result = bwRestore_DoWork();
+        bwRestore_RunWorkerCompleted(result);
         const int transfers = transferCount_.load();
         // One pool for the run: a thread per parallel transfer, never one per entry.
         TransferSlots inFlight;  // outlives the pool, whose tasks finish their slots
         TransferPool pool(transfers);
         while (result == kOk && !cancel_.load() && stateProgress_.load() == 1) {
-            int64_t received = 0;
             const int64_t first = fileCount();
-            const int rc = bwMakeRestoreFileList_DoWork(&received);
-            if (rc != kOk) {
-                // A failed page ends the list; the run's result follows from the kinds.
-                noteSessionFlags(rc);
-                raiseKind(rc);
-                stateProgress_.store(5);
-                break;
-            }
+            if (asyncMakeRestoreFileList() != kOk) break;
             if (stateProgress_.load() == 5 || cancel_.load()) break;
             const int64_t end = fileCount();
             for (int64_t i = first; i < end && !cancel_.load(); ++i) {
@@ -206,6 +215,9 @@ void RestoreRun::driver() {
 }
 
 int RestoreRun::bwRestore_DoWork() {
+    postToGui([] {
+        if (ApplicationDelegate* application = applicationDelegate()) application->dispTransmittingIcon();
+    });
     startTime_.store(std::time(nullptr));
     label(RestoreRunListener::Label::StartAt, displayedNow());
     if (cancel_.load()) return kOk;
@@ -236,11 +248,9 @@ int RestoreRun::bwRestore_DoWork() {
         }
         if (isSessionEndCode(rc)) {
             endSessionAfter(rc, records_.connectSettings, records_.clientData, records_.loginData, ids_);
-            noteSessionFlags(rc);
             errorSkip_.store(false);
             return rc;
         }
-        noteSessionFlags(rc);
         errorSkip_.store(true);
         return rc;
     }
@@ -264,6 +274,25 @@ int RestoreRun::bwRestore_DoWork() {
     if (cancel_.load()) return kOk;
     stateProgress_.store(1);
     return kOk;
+}
+
+void RestoreRun::bwRestore_RunWorkerCompleted(int result) { noteSessionFlags(result); }
+
+int RestoreRun::asyncMakeRestoreFileList() {
+    // The page worker runs on the driver's thread: the next page is fetched
+    // once every entry of the last one has ended.
+    int64_t received = 0;
+    const int rc = bwMakeRestoreFileList_DoWork(&received);
+    bwMakeRestoreFileList_RunWorkerCompleted(rc);
+    return rc;
+}
+
+void RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted(int result) {
+    if (result == kOk) return;
+    // A failed page ends the list; the run's result follows from the kinds.
+    noteSessionFlags(result);
+    raiseKind(result);
+    stateProgress_.store(5);
 }
 
 int RestoreRun::bwMakeRestoreFileList_DoWork(int64_t* received) {
@@ -385,9 +414,12 @@ void RestoreRun::restoreCompleted(int result) {
         outcome.status = '1';
     }
 
-    // Written only while the user is still logged in.
+    // Written only while the user is still logged in, in the session the
+    // run belongs to: after a logout the account's files may be a later
+    // login's.
+    const bool ended = sessionEnded();
     const bool loggedIn = records_.loginData != nullptr && present(records_.loginData->getLoginId());
-    if (loggedIn && records_.restoreHistoryList != nullptr) {
+    if (!ended && loggedIn && records_.restoreHistoryList != nullptr) {
         {
             // The history's guard: the screens that change the list take it too.
             std::lock_guard guard(historyListLock(records_.restoreHistoryList));
@@ -410,7 +442,8 @@ void RestoreRun::restoreCompleted(int result) {
     outcome.maintenance = underMaintenance_.load();
     outcome.terminalKeyInvalid = terminalKeyInvalid_.load();
     outcome.suspended = terminalKeySuspended_.load();
-    if ((outcome.maintenance || outcome.terminalKeyInvalid || outcome.suspended) && records_.forceLogout != nullptr) {
+    if ((outcome.maintenance || outcome.terminalKeyInvalid || outcome.suspended) && records_.forceLogout != nullptr &&
+        !ended) {
         records_.forceLogout->store(true);
     }
     stateProgress_.store(5);
@@ -419,6 +452,13 @@ void RestoreRun::restoreCompleted(int result) {
         outcome_ = outcome;
     }
     if (listener_ != nullptr) listener_->restoreFinished(outcome);
+    // After the window has heard of the end (its run then no longer counts):
+    // the normal icons unless other runs go, and the session let go on the
+    // GUI thread, where it was made.
+    postToGui([session = std::move(records_.session)]() mutable {
+        if (ApplicationDelegate* application = applicationDelegate()) application->dispNormalIcon();
+        session.reset();
+    });
     {
         std::lock_guard lock(finishedMutex_);
         busy_.store(false);

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,9 +31,13 @@ class ConnectSettings;
 class HistoryData;
 class HistoryList;
 class LoginData;
+class SessionContext;
 
-// The session's records a run works with (not owned; they outlive the run).
+// The session's records a run works with (not owned). The run keeps
+// `session` (when given) until it has ended, so the records stay while it
+// goes even when the user has logged out and in again meanwhile.
 struct RestoreRunRecords {
+    std::shared_ptr<SessionContext> session;
     LoginData* loginData = nullptr;
     ConnectSettings* connectSettings = nullptr;
     ClientData* clientData = nullptr;
@@ -160,7 +165,13 @@ private:
     // The run's steps on the driver thread: the checks before the first
     // page, one page of the list, the entries of a page, the end.
     int bwRestore_DoWork();
+    // The session-ending codes of the checks before the first page.
+    void bwRestore_RunWorkerCompleted(int result);
+    // Fetches the next page of the list; its result.
+    int asyncMakeRestoreFileList();
     int bwMakeRestoreFileList_DoWork(int64_t* received);
+    // A failed page ends the list and counts as its kind.
+    void bwMakeRestoreFileList_RunWorkerCompleted(int result);
     void restorePage(int64_t first, int64_t end);
     void restoreCompleted(int result);
 
@@ -180,6 +191,12 @@ private:
     void setProgress(int64_t index, int progress);
     void raiseKind(int code);
     void noteSessionFlags(int code);
+    // The user logged out since the run started: the run ends without
+    // touching the history or the flags of the client, which a later login
+    // may have made its own.
+    bool sessionEnded() const;
+    // A step for the GUI thread (run at once without an application).
+    static void postToGui(std::function<void()> step);
     void label(RestoreRunListener::Label which, const std::string& text);
 
     RestoreRunRecords records_;

@@ -111,24 +111,26 @@ void RunHistoryWindowController::asyncLoadHistory() {
     // about runs (the registries answer from any thread).
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
     std::thread([self, keep, cancel, history, accountId, window = this] {
-        int rc = kOk;
-        if (!cancel->load() && history != nullptr) {
-            // Under the history's guard: a run that starts now adds its entry
-            // and registers its window under the same guard, so a run just
-            // started is never taken for a stale one.
-            std::lock_guard guard(settingsSaveLock(history));
-            const int changed = repairStaleRunsOnLoad(
-                *history, [window](const HistoryData& entry) { return window->runIdOf(entry); },
-                [window](const char* id) { return window->runMode(id); });
-            if (changed > 0) rc = window->saveHistory(*history, accountId.c_str());
-        }
+        const int rc = cancel->load() ? kOk : window->historyLoadWork(history, accountId);
         QMetaObject::invokeMethod(
             keep.get(),
             [self, rc] {
-                if (self != nullptr) self->historyLoaded(rc);
+                if (self != nullptr) self->historyLoadEnded(rc);
             },
             Qt::QueuedConnection);
     }).detach();
+}
+
+int RunHistoryWindowController::repairHistoryOnLoad(HistoryList* history, const std::string& accountId) {
+    if (history == nullptr) return kOk;
+    // Under the history's guard: a run that starts now adds its entry and
+    // registers its window under the same guard, so a run just started is
+    // never taken for a stale one.
+    std::lock_guard guard(settingsSaveLock(history));
+    const int changed = repairStaleRunsOnLoad(
+        *history, [this](const HistoryData& entry) { return runIdOf(entry); },
+        [this](const char* id) { return runMode(id); });
+    return changed > 0 ? saveHistory(*history, accountId.c_str()) : kOk;
 }
 
 void RunHistoryWindowController::historyLoaded(int code) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/QVDEvent.h"
@@ -96,6 +97,17 @@ protected:
     virtual char runMode(const char* runId) const = 0;
     virtual const char* runIdOf(const HistoryData& entry) const = 0;
     virtual int saveHistory(const HistoryList& history, const char* accountId) const = 0;
+    // The load worker (on its own thread) and its end on the GUI thread,
+    // named by each window after its history; they do
+    // repairHistoryOnLoad and historyLoaded.
+    virtual int historyLoadWork(HistoryList* history, const std::string& accountId) = 0;
+    virtual void historyLoadEnded(int code) = 0;
+    // Under the history's guard, the runs left running by a client that quit
+    // become not completed, and the history is saved when any did; 0 or the
+    // save's result.
+    int repairHistoryOnLoad(HistoryList* history, const std::string& accountId);
+    // The end of the load: the page drawn, or the error rule.
+    void historyLoaded(int code);
     // Called under the history's guard before the page's rows are drawn.
     virtual void beforeRows(const HistoryList&) {}
     // Fills the row's panel for the entry (a copy) at `index` of the history.
@@ -180,7 +192,6 @@ protected:
     int m_iPageAll = 1;
 
 private:
-    void historyLoaded(int code);
     void changePage(int delta);
     void tabClicked(int formId);
 

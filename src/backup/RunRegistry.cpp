@@ -19,7 +19,9 @@ RunCompletionDialogs::~RunCompletionDialogs() {
 void RunCompletionDialogs::asyncDisplayDialog(int code, const std::string& runId) {
     if (disposed_->load() || context_ == nullptr) return;
     // The dialog follows in a later turn of the event loop: the run's
-    // completion, which asked for it, has returned by then.
+    // completion, which asked for it, has returned by then. That turn stands
+    // for the dialog's worker (bwDisplayDialog_DoWork), whose end
+    // (bwDisplayDialog_RunWorkerCompleted) has nothing left to do.
     std::shared_ptr<std::atomic<bool>> disposed = disposed_;
     QMetaObject::invokeMethod(
         context_.data(),
@@ -42,6 +44,9 @@ void RunCompletionDialogs::bwDisplayDialog_ProgressChanged(int code, const std::
     dialog->setParam1(QString::fromStdString(runId));
     dialog->setMessageAutoSize(true);
     dialogs_.push_back(dialog);
+    // Kept above the client's other windows, as its notices are: a click
+    // in the browser must not bury it.
+    dialog->topMost();
     dialog->showSelf();
 }
 

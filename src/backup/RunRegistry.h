@@ -46,6 +46,7 @@ std::shared_ptr<Registry> makeRegistry() {
 // uses none).
 template <class Registry>
 void forgetRunRecords(Registry& registry) {
+    registry.setSession({});
     registry.setLoginData(nullptr);
     registry.setBackupSettings(nullptr);
     registry.setWidgetSettings(nullptr);
@@ -55,9 +56,11 @@ void forgetRunRecords(Registry& registry) {
     registry.setForceLogout(nullptr);
 }
 
-// Hands a run window the session's records of its registry.
+// Hands a run window the session's records of its registry, and the
+// session, which the window's run keeps until its completion has run.
 template <class Window, class Registry>
 void giveRunRecords(Window& window, const Registry& registry) {
+    window.setSession(registry.session());
     window.setLoginData(registry.loginData());
     window.setBackupSettings(registry.backupSettings());
     window.setWidgetSettings(registry.widgetSettings());

@@ -19,6 +19,7 @@ namespace tenmori {
 
 class ClockTimer;
 class QVDButton;
+class SessionContext;
 
 // What the backup run window and the restore run window have in common:
 // the frame (the two state tabs, start and end, source and destination,
@@ -41,6 +42,10 @@ public:
     bool isDisplayWindow() const { return getMode() == kDisplayMode; }
     bool isBtnBack() const { return _isBtnBack; }
     void setIsBtnBack(bool value) { _isBtnBack = value; }
+    // The session whose records the window was handed (not kept alive by
+    // the window: its run keeps it while it goes).
+    void setSession(const std::shared_ptr<SessionContext>& session) { session_ = session; }
+    std::shared_ptr<SessionContext> session() const { return session_.lock(); }
 
     // What the page shows (tests and renders).
     int page() const { return m_iPage; }
@@ -136,6 +141,7 @@ protected:
     bool _isBtnBack = false;
 
 private:
+    std::weak_ptr<SessionContext> session_;
     std::unique_ptr<ClockTimer> m_p_timerStatus;
     std::shared_ptr<std::atomic<bool>> m_bHistoryDetailIsBusy;
     std::shared_ptr<std::atomic<bool>> m_bHistoryDetailCancellationPending;

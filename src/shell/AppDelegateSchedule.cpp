@@ -26,6 +26,7 @@
 #include "storage/BackupSettings.h"
 #include "storage/HistoryFiles.h"
 #include "ui/RunManagement.h"
+#include "ui/SessionEnd.h"
 
 namespace tenmori {
 
@@ -168,8 +169,12 @@ int QVDAppDelegate::makeWaitingHistory(const QDateTime& time) {
         std::string id;
         int rc = newClientAutobackupId(*folder, *history, &id);
         if (rc != kOk) return rc;
-        folder->setClientAutobackupId(id.c_str());
-        rc = settings->save();
+        {
+            // Run workers save these settings too, under the same lock.
+            std::lock_guard saving(settingsSaveLock(settings));
+            folder->setClientAutobackupId(id.c_str());
+            rc = settings->save();
+        }
         if (rc != kOk) return rc;
         HistoryData entry = scheduledEntry(start, folder->getFolderPath(), kStatusWaiting, id);
         entry.setToFolderId(settings->getToFolderId().c_str());

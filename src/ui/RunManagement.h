@@ -20,6 +20,7 @@ class HistoryData;
 class HistoryList;
 class LoginData;
 class NoticeSettings;
+class SessionContext;
 class WidgetSettings;
 
 // The lock of a shared history list. A run's worker writes its own entry and
@@ -29,10 +30,15 @@ inline std::mutex& historyListLock(const HistoryList* list) { return settingsSav
 
 // What the registries of backup and restore runs share: the records a run
 // works with (not owned; the session's records, handed over when the
-// registry is made).
+// registry is made), and the session they belong to, which a run keeps
+// alive until its completion has run.
 class RunManagementRecords {
 public:
     virtual ~RunManagementRecords() = default;
+
+    void setSession(std::weak_ptr<SessionContext> value) { m_p_cSession = std::move(value); }
+    // Null once the session is gone, or for a registry made without one.
+    std::shared_ptr<SessionContext> session() const { return m_p_cSession.lock(); }
 
     void setLoginData(LoginData* value) { m_p_cLoginData = value; }
     void setBackupSettings(BackupSettings* value) { m_p_cBackupSettings = value; }
@@ -51,6 +57,7 @@ public:
     std::atomic<bool>* forceLogout() const { return m_p_bForceLogout; }
 
 protected:
+    std::weak_ptr<SessionContext> m_p_cSession;
     LoginData* m_p_cLoginData = nullptr;
     BackupSettings* m_p_cBackupSettings = nullptr;
     WidgetSettings* m_p_cWidgetSettings = nullptr;

@@ -63,7 +63,7 @@ int makeAndLoad(std::unique_ptr<Record>& field, const std::string& accountId) {
 
 template <class Registry, class Factory, class Idle>
 int makeRegistry(std::shared_ptr<Registry>& field, const Factory& factory, const ClientRecords& records,
-                 const SessionContext& session) {
+                 SessionContext& session) {
     field.reset();
     try {
         field = factory ? factory() : std::make_shared<Idle>();
@@ -74,6 +74,8 @@ int makeRegistry(std::shared_ptr<Registry>& field, const Factory& factory, const
         writeErrorLog(__FILE__, __func__, __LINE__, "run registry cannot be made");
         return kErrNoMemory;
     }
+    // Empty for a session no shared pointer holds.
+    field->setSession(session.weak_from_this());
     field->setLoginData(records.loginData.get());
     field->setBackupSettings(session.backupSettings());
     field->setWidgetSettings(session.widgetSettings());

@@ -55,7 +55,7 @@ struct ClientRecords {
 // Makers run on the GUI thread. Each one drops the record it replaces,
 // makes the new one for the account and loads it; it returns the load's
 // result (the new record stays in place either way).
-class SessionContext {
+class SessionContext : public std::enable_shared_from_this<SessionContext> {
 public:
     // `accountId`: the account of the login (names its settings folder).
     explicit SessionContext(const char* accountId);

@@ -3,11 +3,15 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backup/BackupRegistryFixture.h"
 #include "core/BackupFolderData.h"
+#include "core/Messages.h"
 #include "platform/ui/Clock.h"
 
 namespace tenmori {
@@ -42,6 +46,24 @@ protected:
         const QDate day(created / 10000, created / 100 % 100, created % 100);
         return QDateTime(day.addDays(days), QTime(0, 0), Qt::UTC);
     }
+    // The run-end pass as a run's end runs it.
+    void runEndPass() { registry->deleteLocalFolders(); }
+    // The housekeeping's log lines written since `from` (a length of the
+    // log), as their message numbers.
+    static std::vector<int> housekeepingLines(size_t from) {
+        const std::string text = logText().substr(std::min(from, logText().size()));
+        std::vector<std::pair<size_t, int>> found;
+        for (int code = 1501; code <= 1504; ++code) {
+            const std::string message = code == 1502 ? "MIPCZ052" : getInfoMessage(code);
+            for (size_t at = text.find(message); at != std::string::npos; at = text.find(message, at + 1)) {
+                found.emplace_back(at, code);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<int> codes;
+        for (const auto& [at, code] : found) codes.push_back(code);
+        return codes;
+    }
     void configure(const char* path, const char* addDate) {
         BackupFolderData folder;
         folder.setFolderPath(path);
@@ -66,30 +88,54 @@ TEST_F(BackupHousekeepingTest, RunFoldersGoOnTheNinetiethUtcDay) {
         SCOPED_TRACE(std::to_string(c.days) + "/" + std::to_string(c.secondsAfterMidnight));
         RecordingClock clock(midnightAfter(id, c.days).addSecs(c.secondsAfterMidnight).toLocalTime());
         ScopedClock installed(clock);
-        registry->deleteLocalFolders(entryOf(id));
+        registry->addHistoryMergedPath(&entryOf(id));
+        runEndPass();
         EXPECT_EQ(kept(id), c.kept);
     }
 }
 
-// Two folders whose runs overlap: each run's end cleans the folders of its
-// own source folder, whichever started last; folders of other sources and
-// folders that are no run's stay, however old.
-TEST_F(BackupHousekeepingTest, EachRunCleansItsOwnSourceFolder) {
-    const std::string a1 = runOf("20240101090000");
-    const std::string a2 = runOf("20240101090000");
-    const std::string b1 = runOf("20240202090000");
+// Whichever run ends, the run-end pass cleans the source folder started
+// last; after a released-folder pass (and before any start) there is none
+// until the next start, and the pass only writes its closing line. Folders
+// that are no run's stay, however old.
+TEST_F(BackupHousekeepingTest, TheRunEndPassCleansTheFolderStartedLast) {
+    constexpr char kA[] = "20240101090000";
+    constexpr char kB[] = "20240202090000";
+    configure("/home/user/a", kA);
+    configure("/home/user/b", kB);
     std::filesystem::create_directories(account + "/not-a-run");
-    RecordingClock clock(midnightAfter(a1, 100));
-    ScopedClock installed(clock);
-    // The second folder's run was started last.
-    registry->addHistoryMergedPath(&entryOf(b1));
-    registry->deleteLocalFolders(entryOf(a2));
-    EXPECT_FALSE(kept(a1));
-    EXPECT_FALSE(kept(a2));
-    EXPECT_TRUE(kept(b1));
-    registry->deleteLocalFolders(entryOf(b1));
-    EXPECT_FALSE(kept(b1));
-    EXPECT_TRUE(std::filesystem::exists(account + "/not-a-run"));
+    struct Case {
+        const char* name;
+        std::vector<const char*> started;  // add dates, in the order their runs started
+        bool releasedPassBefore;
+        bool keptA;
+        bool keptB;
+        std::vector<int> logged;
+    };
+    // The first row runs on the registry as a login makes it.
+    const Case cases[] = {
+        {"nothing started since the login", {}, false, true, true, {1504}},
+        {"b started last, a ends", {kA, kB}, false, true, false, {1501, 1502, 1504}},
+        {"a started last, b ends", {kB, kA}, false, false, true, {1501, 1502, 1504}},
+        {"after a released-folder pass", {kA, kB}, true, true, true, {1504}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string a = runOf(kA);
+        const std::string b = runOf(kB);
+        RecordingClock clock(midnightAfter(a, 100));
+        ScopedClock installed(clock);
+        for (const char* addDate : c.started) {
+            registry->addHistoryMergedPath(&entryOf(addDate == kA ? a : b));
+        }
+        if (c.releasedPassBefore) registry->nolinkBackupFolderDataDelete();
+        const size_t logged = logText().size();
+        runEndPass();
+        EXPECT_EQ(kept(a), c.keptA);
+        EXPECT_EQ(kept(b), c.keptB);
+        EXPECT_EQ(housekeepingLines(logged), c.logged);
+        EXPECT_TRUE(std::filesystem::exists(account + "/not-a-run"));
+    }
 }
 
 // Once no run is left: the merged list of a folder no longer configured
@@ -125,7 +171,8 @@ TEST_F(BackupHousekeepingTest, ALinkInARunFolderGoesButNotItsTarget) {
     ASSERT_EQ(::symlink(outside.path().c_str(), (account + "/" + id + "/link").c_str()), 0);
     RecordingClock clock(midnightAfter(id, 91));
     ScopedClock installed(clock);
-    registry->deleteLocalFolders(entryOf(id));
+    registry->addHistoryMergedPath(&entryOf(id));
+    runEndPass();
     EXPECT_FALSE(kept(id));
     EXPECT_EQ(test::readWholeFile(outside.file("keep.txt")), "keep");
 }

@@ -9,6 +9,7 @@
 #include "core/ResultCodes.h"
 #include "storage/HistoryFiles.h"
 #include "ui/QVDErrorSkipDialogWindowController.h"
+#include "ui/QVDWindow.h"
 
 namespace tenmori {
 namespace {
@@ -199,6 +200,11 @@ TEST_F(BackupManagementTest, RunsWithSkippedEntriesGetOneDialogEachAndTheLastDet
     EXPECT_EQ(dialogs[0]->getMessage().toStdString(), getErrorMessage(kErrBackupSkippedEntries));
     EXPECT_EQ(dialogs[0]->getParam1().toStdString(), ids[0]);
     EXPECT_EQ(dialogs[1]->getParam1().toStdString(), ids[1]);
+    for (const auto& dialog : dialogs) {
+        // Above the client's other windows, as the notices are.
+        EXPECT_TRUE(dialog->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(dialog->isVisible());
+    }
     EXPECT_FALSE(registry->getForceDisplayClientAutobackupId().has_value());
 
     dialogs[1]->btnOK_Click();

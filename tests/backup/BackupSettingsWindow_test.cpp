@@ -2,24 +2,33 @@
 // folders with their run links, the child steps and the tabs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "backup/BackupSettingsFixture.h"
 #include "backup/QVDBackupSettingsWindowController.h"
 #include "backup/QVDBackupTimingInputWindowController.h"
 #include "backup/QVDFromFolderInputWindowController.h"
 #include "backup/QVDToFolderInputWindowController.h"
+#include "backup/RunHistoryRules.h"
 #include "common/RenderShot.h"
 #include "core/BackupFolderData.h"
 #include "core/FileHelpers.h"
+#include "platform/ui/Clock.h"
 #include "storage/HistoryFiles.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDLink.h"
 #include "ui/QVDStatusLabel.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
+#include "ui/RunManagement.h"
 
 namespace tenmori::test {
 namespace {
@@ -171,6 +180,152 @@ TEST_F(BackupSettingsWindowTest, RunNowStartsAManualRunThatTheLinkStops) {
     EXPECT_EQ(std::string(savedSettings()->getBackupFolderData(0)->getClientAutobackupId()), "");
     window->closeSelf();
     EXPECT_EQ(window->pollTimer(), nullptr);
+}
+
+// The registry as a backup history window finds it in the moment a run is
+// handed over: just before the run's window exists, the window's load
+// repairs the history under its guard, as its worker does.
+class HistoryLoadBeforeTheRun final : public QVDBackupManagement {
+public:
+    HistoryLoadBeforeTheRun(QVDBackupManagement& runs, HistoryList& history) : runs_(runs), history_(history) {}
+
+    char checkExecBackup(const char* id) override { return runs_.checkExecBackup(id); }
+    char announceBackup(const char* id, char mode) override { return runs_.announceBackup(id, mode); }
+    void withdrawBackup(const char* id) override { runs_.withdrawBackup(id); }
+    int execBackup(const HistoryData* entry, char execution, CompletedHandler completed, QVariant userInfo) override {
+        {
+            std::lock_guard guard(historyListLock(&history_));
+            repairStaleRunsOnLoad(
+                history_, [](const HistoryData& e) { return e.getClientAutobackupId(); },
+                [this](const char* id) { return runs_.checkExecBackup(id); });
+        }
+        return runs_.execBackup(entry, execution, std::move(completed), std::move(userInfo));
+    }
+    void cancelBackup(const char* id) override { runs_.cancelBackup(id); }
+    void closeAllErrorSkipDialogs() override { runs_.closeAllErrorSkipDialogs(); }
+    void nolinkBackupFolderDataDelete() override { runs_.nolinkBackupFolderDataDelete(); }
+    std::optional<std::string> getForceDisplayClientAutobackupId() const override {
+        return runs_.getForceDisplayClientAutobackupId();
+    }
+    void setForceDisplayClientAutobackupId(const char* id) override { runs_.setForceDisplayClientAutobackupId(id); }
+
+private:
+    QVDBackupManagement& runs_;
+    HistoryList& history_;
+};
+
+// A run started with the run link counts as going from the moment its entry
+// is in the history: a history window that loads meanwhile leaves it
+// running, and the run goes on.
+TEST_F(BackupSettingsWindowTest, RunNowCountsAsGoingOnceItsEntryIsInTheHistory) {
+    const std::string source = addSourceFolder("run-announced");
+    writeBackupTree(source, {{"/a.txt", "a"}});
+    auto window = openSettings();
+    HistoryLoadBeforeTheRun loading(*registry, *history);
+    window->setBackupManagement(&loading);
+    std::atomic<bool> release{false};
+    holdUploads(&release);
+
+    window->lnkExec_LinkClicked(0);
+    ASSERT_EQ(history->getCount(), 1);
+    const HistoryData* entry = history->getHistoryData(0);
+    EXPECT_EQ(entry->getStatus(), '0');
+    EXPECT_EQ(entry->getErrorStatus(), 0);
+    EXPECT_EQ(registry->checkExecBackup(entry->getClientAutobackupId()), '2');
+    EXPECT_EQ(registry->windows().size(), 1u);
+    release = true;
+    svc().clearFaults();
+    ASSERT_TRUE(runsEnded());
+    window->closeSelf();
+}
+
+// The run link's texts and colours, the release link's colour and the
+// running state's hint where the progress is, for a folder at rest and
+// for one whose run goes; the schedule one time a line.
+TEST_F(BackupSettingsWindowTest, TheLinksAndTheScheduleShowAsSet) {
+    const std::string source = addSourceFolder("links-colours");
+    writeBackupTree(source, {{"/a.txt", "a"}});
+    auto window = openSettings();
+    std::atomic<bool> release{false};
+    holdUploads(&release);
+    const QColor pink(221, 40, 127);
+    const QColor blue(12, 67, 186);
+    struct Case {
+        const char* name;
+        bool running;
+        const char* text;
+        QColor colour;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"at rest", false, "今すぐ実行する", blue, false},
+        {"running", true, "中断する", pink, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.running) {
+            window->lnkExec_LinkClicked(0);
+            ASSERT_TRUE(waitFor([] { return !requestsMatching(kBackupUploadPath).empty(); }));
+        }
+        for (bool polled : {false, true}) {
+            if (polled) window->tmrCheckAutobackup_Tick();
+            ASSERT_EQ(window->execLinks().size(), 1u);
+            EXPECT_EQ(window->execLinks()[0]->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(window->execLinks()[0]->linkEnabledColor().name().toStdString(), c.colour.name().toStdString());
+            const QString hint = window->statusLabels()[0]->toolTip();
+            EXPECT_EQ(hint.contains(QStringLiteral("履歴")), c.hint) << hint.toStdString();
+            EXPECT_EQ(window->execLinks()[0]->toolTip().contains(QStringLiteral("履歴")), c.hint);
+        }
+        QVDLink* releaseLink = nullptr;
+        for (QVDLink* link : window->window()->findChildren<QVDLink*>()) {
+            if (link->text() == QStringLiteral("設定解除")) releaseLink = link;
+        }
+        ASSERT_NE(releaseLink, nullptr);
+        EXPECT_EQ(releaseLink->linkEnabledColor().name().toStdString(), pink.name().toStdString());
+    }
+    renderShot(window->window(), "QVDBackupSettingsWindow-running-hint");
+    // The hint as a pointer resting on the running state shows it.
+    QVDStatusLabel* running = window->statusLabels()[0];
+    QToolTip::showText(running->mapToGlobal(QPoint(4, 4)), running->toolTip(), running);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) tip = widget;
+    }
+    if (tip != nullptr) renderShot(tip, "QVDBackupSettingsWindow-running-hint-tip");
+    QToolTip::hideText();
+    release = true;
+    svc().clearFaults();
+    ASSERT_TRUE(runsEnded());
+
+    struct Schedule {
+        char kind;
+        std::vector<std::pair<int, int>> times;
+        const char* shown;
+    };
+    const Schedule schedules[] = {
+        {'1', {{21, 30}}, "毎日 21時30分"},
+        {'1', {{6, 5}, {12, 0}, {23, 45}}, "毎日 06時05分\n12時00分\n23時45分"},
+        {'2', {{9, 0}, {18, 0}}, "毎週月金 09時00分\n18時00分"},
+    };
+    for (const Schedule& schedule : schedules) {
+        SCOPED_TRACE(schedule.shown);
+        backupSettings->setBackupTimingFlg(schedule.kind);
+        backupSettings->setBackupTimingWeekMonday(schedule.kind == '2');
+        backupSettings->setBackupTimingWeekFriday(schedule.kind == '2');
+        for (int slot = 1; slot <= 3; ++slot) {
+            const bool used = slot <= static_cast<int>(schedule.times.size());
+            backupSettings->setBackupTimingHour(slot, used ? schedule.times[slot - 1].first : 99);
+            backupSettings->setBackupTimingMin(slot, used ? schedule.times[slot - 1].second : 99);
+        }
+        ASSERT_EQ(window->dispScreen(), 0);
+        EXPECT_EQ(window->lblBackupTiming->text().toStdString(), schedule.shown);
+        // Every line in view.
+        const QRect needed = window->lblBackupTiming->fontMetrics().boundingRect(
+            QRect(0, 0, window->lblBackupTiming->width(), 1000), Qt::TextWordWrap, window->lblBackupTiming->text());
+        EXPECT_LE(needed.height(), window->lblBackupTiming->height());
+    }
+    renderShot(window->window(), "QVDBackupSettingsWindow-three-times");
+    window->closeSelf();
 }
 
 TEST_F(BackupSettingsWindowTest, AStaleRunIdIsClearedUnlessItsEntryWaits) {

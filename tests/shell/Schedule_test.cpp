@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <deque>
 #include <set>
@@ -21,6 +23,7 @@
 #include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"
 #include "storage/HistoryFiles.h"
+#include "ui/SessionEnd.h"
 
 using namespace tenmori;
 using namespace tenmori::test;
@@ -431,6 +434,31 @@ TEST(ScheduleTick, ARunIsAnnouncedBeforeItStartsAndASecondStartOfItMakesNoRun) {
     EXPECT_EQ(client.runFolders(), (std::vector<std::string>{"/data/first", "/data/second"}));
     EXPECT_EQ(client.backups->startedAnnounced, (std::vector<bool>{true, true}));
     EXPECT_EQ(client.backups->checkExecBackup(id.c_str()), '1');
+}
+
+// The tick gives each folder the id of its waiting entry and saves the
+// settings under their save lock, which a run's workers take to save the
+// same record: a tick while one of them saves waits until it is done.
+TEST(ScheduleTick, TheFoldersRunIdsAreSavedUnderTheSettingsSaveLock) {
+    ScheduleClient client('1', {{9, 0}}, {"/data/first"});
+    client.tickAt(at(18, 8, 59, 30));
+    using Steady = std::chrono::steady_clock;
+    std::atomic<bool> held{false};
+    std::atomic<Steady::rep> releasedAt{0};
+    std::thread worker([&] {
+        std::lock_guard saving(settingsSaveLock(&client.settings()));
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        releasedAt = Steady::now().time_since_epoch().count();
+    });
+    const Steady::time_point deadline = Steady::now() + std::chrono::seconds(20);
+    while (!held && Steady::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    client.tickAt(at(18, 9, 0, 30));
+    const Steady::rep returnedAt = Steady::now().time_since_epoch().count();
+    worker.join();
+    EXPECT_GE(returnedAt, releasedAt.load());
+    EXPECT_EQ(client.runFolders(), std::vector<std::string>{"/data/first"});
+    EXPECT_EQ(client.backups->runs[0].id, client.settings().getBackupFolderData(0)->getClientAutobackupId());
 }
 
 TEST(ScheduleTick, TheChainStopsWhenTheSessionIsGone) {

@@ -1,0 +1,331 @@
+// Backup and restore runs in the application with the registries the
+// executable makes: the icons while runs go, and a run that outlives the
+// session it started in (logout and a new login while one of its requests
+// is held by the stand-in).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Forms.h"
+#include "backup/BackupManagement.h"
+#include "backup/BackupRunFixture.h"
+#include "backup/RestoreManagement.h"
+#include "backup/RestoreRunFixture.h"
+#include "common/EventWait.h"
+#include "common/TestEnv.h"
+#include "core/BackupFolderData.h"
+#include "core/ClientData.h"
+#include "core/Common.h"
+#include "core/HistoryData.h"
+#include "core/HistoryList.h"
+#include "core/LoginData.h"
+#include "core/Md5.h"
+#include "core/ResultCodes.h"
+#include "shell/ShellTestSupport.h"
+#include "storage/BackupSettings.h"
+#include "storage/ConnectSettings.h"
+#include "storage/HistoryFiles.h"
+#include "ui/SessionContext.h"
+
+namespace tenmori {
+namespace {
+
+constexpr char kDownloadPath[] = "/service/qvd/autobackup/.*/download";
+constexpr char kTransmitting[] = "appTransmitting";
+constexpr char kNormal[] = "app";
+
+enum class RunKind { Backup, Restore };
+
+class RunsAcrossSessionsTest : public test::RestoreRunFixture {
+protected:
+    void SetUp() override {
+        RestoreRunFixture::SetUp();
+        destinationId = addFolder("", "バックアップ先");
+        addTimedFile(folderId, "report.txt", "the report", 1500000000);
+        takePoint();
+        setMultiplicity("1");
+        registerBackupServices(shell.services);
+        // The logout's wait for runs to stop gives up soon.
+        QVDAppDelegate::setCancelWaitForTesting(std::chrono::milliseconds(10));
+        app = &shell.start();
+        app->closeAllForm(0);
+        ConnectSettings* connect = app->records().connectSettings.get();
+        connect->setAuthMode('1');
+        connect->setProxyMode('1');
+        connect->setAccountId(accountId_.c_str());
+        test::fillSampleClientData(app->records().clientData.get());
+    }
+
+    void TearDown() override {
+        for (std::atomic<bool>* held : {&releaseUpload, &releaseDownload}) held->store(true);
+        test::spinUntil([this] { return !app->isCancelBusy(); }, 30000);
+        app->afterLogout();
+        test::spinUntil([this] { return !app->isCancelBusy(); }, 30000);
+        test::settleEvents();
+        QVDAppDelegate::setCancelWaitForTesting(std::chrono::milliseconds(1000));
+        RestoreRunFixture::TearDown();
+    }
+
+    // A login of the fixture's account: the session's records made as a
+    // login makes them.
+    std::shared_ptr<SessionContext> logIn() {
+        LoginData* login = app->records().loginData.get();
+        login->copy(&login_);
+        login->setRegistration('1');
+        EXPECT_EQ(app->makeSessionRecords(), kOk);
+        std::shared_ptr<SessionContext> session = app->session();
+        session->backupSettings()->setToFolderId(destinationId.c_str());
+        return session;
+    }
+
+    // Holds the next upload or download until its flag is set.
+    static void hold(const char* path, std::atomic<bool>* release) {
+        fake::Fault fault;
+        fault.holdUntil = release;
+        svc().injectFault(path, 1, fault);
+    }
+    static bool arrived(const char* path) {
+        return test::waitFor([path] { return !requestsMatching(path).empty(); });
+    }
+
+    // A manual run of a configured folder, as the settings window starts
+    // one: the folder holds the run's id, the history its entry. The id.
+    std::string startBackup(SessionContext& session) {
+        BackupSettings* settings = session.backupSettings();
+        HistoryList* history = session.backupHistoryList();
+        const std::string source = local.file("src" + std::to_string(++backups));
+        test::writeBackupTree(source, {{"/a.txt", "a"}, {"/b.txt", "b"}});
+        const std::string id = mallocMd5String((source + "|run").c_str());
+        HistoryData entry;
+        entry.setStartAt("20240115090000");
+        entry.setFromFolder(source.c_str());
+        entry.setFromFileId(test::kBackupAddDate);
+        entry.setFolderFlg('1');
+        entry.setToFolderId(destinationId.c_str());
+        entry.setStatus('0');
+        entry.setExecutionType('2');
+        entry.setClientAutobackupId(id.c_str());
+        BackupFolderData folder;
+        folder.setFolderPath(source.c_str());
+        folder.setAddDate(test::kBackupAddDate);
+        folder.setClientAutobackupId(id.c_str());
+        settings->addBackupFolderData(&folder);
+        EXPECT_EQ(history->addHistoryData(&entry, '1'), kOk);
+        EXPECT_EQ(saveBackupHistoryList(history, accountId_.c_str()), kOk);
+        session.backupManagement()->execBackup(
+            history->getHistoryData(0), '2', [this](const QVariant&) { ++completions; }, QVariant());
+        return id;
+    }
+
+    // A restore of the restore point into a new local folder, as the
+    // restore wizard starts one. The id.
+    std::string startRestore(SessionContext& session) {
+        HistoryList* history = session.restoreHistoryList();
+        const std::string target = local.file("restored" + std::to_string(++restores));
+        std::filesystem::create_directories(target);
+        EXPECT_EQ(history->addHistoryData(addRun(target), '1'), kOk);
+        EXPECT_EQ(saveRestoreHistoryList(history, accountId_.c_str()), kOk);
+        const HistoryData* record = history->getHistoryData(0);
+        auto* restores = dynamic_cast<RestoreManagement*>(session.restoreManagement());
+        EXPECT_NE(restores, nullptr);
+        restores->execRestore(record, '2', [this](QVDRestoreState2WindowController*) { ++completions; });
+        return record->getClientRestoreId();
+    }
+
+    static char runMode(SessionContext& session, RunKind kind, const std::string& id) {
+        return kind == RunKind::Backup ? session.backupManagement()->checkExecBackup(id.c_str())
+                                       : session.restoreManagement()->checkExecRestore(id.c_str());
+    }
+
+    std::string icon() const { return shell.tray->iconImage().toStdString(); }
+
+    test::ShellFixture shell;
+    test::TestDelegate* app = nullptr;
+    test::TempDir local;
+    std::string destinationId;
+    std::atomic<bool> releaseUpload{false};
+    std::atomic<bool> releaseDownload{false};
+    int completions = 0;
+    int backups = 0;
+    int restores = 0;
+};
+
+// The icons follow the runs of both kinds: the transmitting icons from the
+// start of the first run, the normal ones once the last run of either kind
+// has ended.
+TEST_F(RunsAcrossSessionsTest, TheIconsTransmitUntilTheLastRunOfEitherKindHasEnded) {
+    struct Case {
+        const char* name;
+        RunKind first;  // started first, its request held
+        bool second;    // the other kind started next, run to its end
+    };
+    const Case cases[] = {
+        {"a restore alone", RunKind::Restore, false},
+        {"a backup alone", RunKind::Backup, false},
+        {"a backup ends during a restore", RunKind::Restore, true},
+        {"a restore ends during a backup", RunKind::Backup, true},
+    };
+    const std::shared_ptr<SessionContext> session = logIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc().clearFaults();
+        svc().clearRequests();
+        releaseUpload = false;
+        releaseDownload = false;
+        const bool backupFirst = c.first == RunKind::Backup;
+        const char* heldPath = backupFirst ? test::kBackupUploadPath : kDownloadPath;
+        std::atomic<bool>& release = backupFirst ? releaseUpload : releaseDownload;
+        hold(heldPath, &release);
+        const std::string firstId = backupFirst ? startBackup(*session) : startRestore(*session);
+        ASSERT_TRUE(arrived(heldPath));
+        ASSERT_TRUE(test::spinUntil([this] { return icon() == kTransmitting; }));
+
+        if (c.second) {
+            const RunKind other = backupFirst ? RunKind::Restore : RunKind::Backup;
+            const std::string id = backupFirst ? startRestore(*session) : startBackup(*session);
+            ASSERT_TRUE(test::spinUntil([&] { return runMode(*session, other, id) == '0'; }, 60000));
+            test::settleEvents();
+            EXPECT_EQ(icon(), kTransmitting) << "the first run still goes";
+        }
+
+        release = true;
+        ASSERT_TRUE(test::spinUntil([&] { return runMode(*session, c.first, firstId) == '0'; }, 60000));
+        EXPECT_TRUE(test::spinUntil([this] { return icon() == kNormal; }));
+    }
+}
+
+// A run the user cancelled before logging out, whose request the stand-in
+// holds until after the next login: the run keeps the session it began in,
+// ends against it, and touches nothing of the new one: the account's
+// history files stay as the new session wrote them, nobody is logged out,
+// and the new session hears nothing of the old run.
+TEST_F(RunsAcrossSessionsTest, ARunHeldOverALogoutAndANewLoginTouchesNothingOfTheNewSession) {
+    for (const RunKind kind : {RunKind::Backup, RunKind::Restore}) {
+        const bool backup = kind == RunKind::Backup;
+        SCOPED_TRACE(backup ? "backup" : "restore");
+        svc().clearFaults();
+        releaseUpload = false;
+        releaseDownload = false;
+        const char* heldPath = backup ? test::kBackupUploadPath : kDownloadPath;
+        std::atomic<bool>& release = backup ? releaseUpload : releaseDownload;
+        hold(heldPath, &release);
+
+        std::weak_ptr<SessionContext> first;
+        std::string id;
+        {
+            const std::shared_ptr<SessionContext> session = logIn();
+            first = session;
+            id = backup ? startBackup(*session) : startRestore(*session);
+            ASSERT_TRUE(arrived(heldPath));
+            // Cancel, then log out: the logout gives up waiting for the run.
+            if (backup) {
+                session->backupManagement()->cancelBackup(id.c_str());
+            } else {
+                session->restoreManagement()->cancelRestore(id.c_str());
+            }
+        }
+        app->afterLogout();
+        ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+
+        // The next login, which writes its own history.
+        const std::shared_ptr<SessionContext> second = logIn();
+        test::settleEvents();
+        EXPECT_FALSE(first.expired()) << "the run keeps the session it works in";
+        HistoryList* history = backup ? second->backupHistoryList() : second->restoreHistoryList();
+        HistoryData mark;
+        mark.setStartAt("20240701090000");
+        mark.setStatus('1');
+        if (backup) {
+            mark.setClientAutobackupId("0123456789abcdef0123456789abcdef");
+        } else {
+            mark.setClientRestoreId("0123456789abcdef0123456789abcdef");
+        }
+        ASSERT_EQ(history->addHistoryData(&mark, '1'), kOk);
+        ASSERT_EQ(backup ? saveBackupHistoryList(history, accountId_.c_str())
+                         : saveRestoreHistoryList(history, accountId_.c_str()),
+                  kOk);
+        const int64_t entries = history->getCount();
+
+        release = true;
+        ASSERT_TRUE(test::spinUntil([&] { return first.expired(); }, 60000)) << "the run ended and let it go";
+        test::settleEvents();
+
+        HistoryList saved;
+        ASSERT_EQ(backup ? getBackupHistoryList(&saved, accountId_.c_str(), -1, -1)
+                         : getRestoreHistoryList(&saved, accountId_.c_str(), -1, -1),
+                  kOk);
+        EXPECT_EQ(saved.getCount(), entries);
+        ASSERT_GT(saved.getCount(), 0);
+        EXPECT_STREQ(
+            backup ? saved.getHistoryData(0)->getClientAutobackupId() : saved.getHistoryData(0)->getClientRestoreId(),
+            "0123456789abcdef0123456789abcdef");
+        EXPECT_EQ(history->getCount(), entries);
+        EXPECT_FALSE(app->records().forceLogout->load());
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(second->backupManagement()->checkExecBackup(id.c_str()), '0');
+        auto* backups = dynamic_cast<BackupManagement*>(second->backupManagement());
+        auto* restores = dynamic_cast<RestoreManagement*>(second->restoreManagement());
+        ASSERT_NE(backups, nullptr);
+        ASSERT_NE(restores, nullptr);
+        EXPECT_TRUE(backups->windows().empty());
+        EXPECT_EQ(backups->completionDialogs().dialogCount(), 0u);
+        EXPECT_EQ(restores->completionDialogs().dialogCount(), 0u);
+        EXPECT_EQ(icon(), kNormal);
+
+        app->afterLogout();
+        ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+    }
+}
+
+// A run whose session ends while its window is still listed (the logout's
+// first step, before the registry lets its windows go): its end saves no
+// history, shows nothing and fires none of its events.
+TEST_F(RunsAcrossSessionsTest, ARunWhoseSessionEndedBeforeItsWindowWentTellsNobody) {
+    for (const RunKind kind : {RunKind::Backup, RunKind::Restore}) {
+        const bool backup = kind == RunKind::Backup;
+        SCOPED_TRACE(backup ? "backup" : "restore");
+        svc().clearFaults();
+        releaseUpload = false;
+        releaseDownload = false;
+        completions = 0;
+        const char* heldPath = backup ? test::kBackupUploadPath : kDownloadPath;
+        std::atomic<bool>& release = backup ? releaseUpload : releaseDownload;
+        hold(heldPath, &release);
+        const std::shared_ptr<SessionContext> session = logIn();
+        const std::string id = backup ? startBackup(*session) : startRestore(*session);
+        ASSERT_TRUE(arrived(heldPath));
+        const std::string file = backup ? "QVDBackupHistoryList.dat" : "QVDRestoreHistoryList.dat";
+        std::string path;
+        ASSERT_EQ(backup ? getBackupHistoryFilepath(&path, accountId_.c_str(), nullptr, file.c_str(),
+                                                    kLocationDataFolder, false)
+                         : getRestoreHistoryFilepath(&path, accountId_.c_str(), nullptr, file.c_str(),
+                                                     kLocationDataFolder, false),
+                  kOk);
+        const std::string before = test::readWholeFile(path);
+
+        session->markEnded();
+        release = true;
+        ASSERT_TRUE(test::spinUntil([&] { return runMode(*session, kind, id) == '0'; }, 60000));
+        test::settleEvents();
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(test::readWholeFile(path), before);
+        EXPECT_EQ(shell.prompter.count(), 0);
+        auto* backups = dynamic_cast<BackupManagement*>(session->backupManagement());
+        auto* restores = dynamic_cast<RestoreManagement*>(session->restoreManagement());
+        ASSERT_NE(backups, nullptr);
+        ASSERT_NE(restores, nullptr);
+        EXPECT_EQ(backups->completionDialogs().dialogCount(), 0u);
+        EXPECT_EQ(restores->completionDialogs().dialogCount(), 0u);
+
+        app->afterLogout();
+        ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+    }
+}
+
+}  // namespace
+}  // namespace tenmori
