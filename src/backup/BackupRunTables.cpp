@@ -1,5 +1,7 @@
 #include "backup/BackupRunTables.h"
 
+#include <cstddef>
+
 #include "core/ResultCodes.h"
 
 namespace tenmori {

@@ -13,6 +13,18 @@ void wipeString(std::string& text) noexcept {
     text.clear();
 }
 
+void Text::set(std::string_view text) noexcept {
+    if (!text.empty()) {
+        try {
+            value_.assign(text);
+            present_ = true;
+        } catch (...) {
+        }
+    } else if (present_) {
+        value_.clear();
+    }
+}
+
 void Text::wipe() noexcept {
     wipeString(value_);
     present_ = false;

@@ -19,17 +19,9 @@ public:
             value_.clear();
         }
     }
-    void set(std::string_view text) noexcept {
-        if (!text.empty()) {
-            try {
-                value_.assign(text);
-                present_ = true;
-            } catch (...) {
-            }
-        } else if (present_) {
-            value_.clear();
-        }
-    }
+    // Out of line: inlined into a setter called with a literal, g++ 12's
+    // optimiser takes the copy for an overlapping one (a false report).
+    void set(std::string_view text) noexcept;
     void set(const std::string& text) noexcept { set(std::string_view(text)); }
 
     // The text, "" when absent; valid until the field is next changed.

@@ -43,7 +43,10 @@ bool isFetchablePreviewUrl(const QString& url) {
         return false;
     }
     std::string hostPort = parsed.host(QUrl::FullyEncoded).toStdString();
-    if (parsed.port() != -1) hostPort += ":" + std::to_string(parsed.port());
+    if (parsed.port() != -1) {
+        hostPort.push_back(':');
+        hostPort += std::to_string(parsed.port());
+    }
     return getServiceConfig().isServiceHost(hostPort);
 }
 

@@ -148,7 +148,7 @@ bool QVDZARM0200WindowController::addMemberToList(const std::string& accountId) 
     member.accountId = accountId;
     member.loginId = trimmedSpaces(txtLoginId->text()).toStdString();
     member.email = trimmedSpaces(txtEmail->text()).toStdString();
-    member.addState = kAddStateAdded;
+    member.addState = std::string(kAddStateAdded);  // built, not assigned: g++ 12 misreads the assignment
     // A member already listed is taken as added, even at the limit.
     if (containsAccount(m_p_cExistingMemberList, accountId) || containsAccount(m_p_cCreatedMemberlist, accountId)) {
         return true;

@@ -1,6 +1,7 @@
 // The auto-delete mail-notice settings against the stand-in, with recipient
 // screens that hand back what each test gives them.
 #include <QElapsedTimer>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "autodelete/AutoDeleteFixture.h"

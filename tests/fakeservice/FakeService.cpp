@@ -121,17 +121,23 @@ bool FakeService::start(std::string* error) {
         GaugeScope gauge(*this, request);
         httplib::Request full = request;
         if (!request.is_multipart_form_data()) {
-            reader([&full](const char* data, size_t length) {
+            const bool whole = reader([&full](const char* data, size_t length) {
                 full.body.append(data, length);
                 return true;
             });
+            // A body that never arrived whole reaches no handler, as on the
+            // service; nor does it reach the log a later test reads.
+            if (!whole) {
+                response.status = 400;
+                return;
+            }
             dispatch(full, response);
             return;
         }
         std::vector<httplib::MultipartFormData> parts;
         std::vector<uint64_t> received;
         const size_t kept = options_.filePartBytesKept;
-        reader(
+        const bool whole = reader(
             [&](const httplib::MultipartFormData& part) {
                 parts.push_back(part);
                 received.push_back(0);
@@ -146,6 +152,10 @@ bool FakeService::start(std::string* error) {
                 part.content.append(data, keep);
                 return true;
             });
+        if (!whole) {
+            response.status = 400;
+            return;
+        }
         // `files` holds the parts by name, those of one name in the order received.
         std::vector<size_t> order(parts.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;

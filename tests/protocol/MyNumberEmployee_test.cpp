@@ -1,9 +1,11 @@
 // Employees, their individual numbers and attached files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/TestEnv.h"
@@ -423,8 +425,25 @@ TEST_F(MyNumberEmployeeTest, BodySourceFailureEndsTheRequest) {
     request.sessionId = sid();
     request.bodySource = &body;
     EndpointReply reply;
+    svc().setGauge("/service/qvd/mynumber/employee/E1");
     EXPECT_EQ(call([&](Transmission& t) { return t.callEndpoint(request, &reply); }), 1092);
     EXPECT_EQ(body.failure(), 1092);
+
+    // The body never arrived whole: once the stand-in has given up on it,
+    // nothing was handled or logged (a late entry would land in the next
+    // test's log).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto ended = [] {
+        const auto events = svc().gaugeEvents();
+        return !events.empty() && !events.back().begin && events.back().inFlight == 0;
+    };
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool handled = ended();
+    svc().setGauge("");
+    ASSERT_TRUE(handled) << "the stand-in still reads the cut body";
+    EXPECT_EQ(svc().requestCount(), 0u);
 }
 
 TEST_F(MyNumberEmployeeTest, LargeAttachmentRoundTrip) {

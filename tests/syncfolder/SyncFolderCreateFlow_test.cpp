@@ -10,6 +10,7 @@
 #include "syncfolder/QVDZARM0200WindowController.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"
+#include "ui/QVDButton.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDTextView.h"
 

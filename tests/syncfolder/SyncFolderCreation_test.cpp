@@ -15,6 +15,7 @@
 #include "syncfolder/QVDZARM0210WindowController.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderScreens.h"
+#include "ui/QVDButton.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDTextView.h"
 
