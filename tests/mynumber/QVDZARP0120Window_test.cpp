@@ -212,7 +212,7 @@ TEST_F(NewRequestTest, AFamilyRowStandsForItsEmployeeOnItsOwnPage) {
     family.number = 100;
     list.push_back(family);
     auto input = openInput(list);
-    EXPECT_EQ(input->targetTable().targets().size(), 101u);
+    ASSERT_EQ(input->targetTable().targets().size(), 101u);
     EXPECT_EQ(input->targetTable().lastPage(), 2);
     EXPECT_EQ(input->targetTable().targets().page(2).front().familyId, "F1");
     finish(input);
