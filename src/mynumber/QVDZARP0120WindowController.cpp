@@ -29,6 +29,12 @@
 
 namespace tenmori {
 
+namespace {
+
+constexpr int kPurposeHeight = 100;
+
+}  // namespace
+
 // The default purpose on its way: the worker fills it, the screen takes it
 // only while it is still the fetch it waits for.
 struct QVDZARP0120WindowController::PurposeFetch {
@@ -56,9 +62,9 @@ void QVDZARP0120WindowController::buildWindow(QVDWindow* window) {
     txtTitle = new QVDTextField(title);
     txtTitle->setGeometry(fieldX, 8, fieldWidth, 26);
     txtTitle->setPlaceholderText(QStringLiteral("50文字以内"));
-    QWidget* purpose = form_->addBlock(130, "利用の目的");
+    QWidget* purpose = form_->addBlock(kPurposeHeight, "利用の目的");
     txtPurpose = new QPlainTextEdit(purpose);
-    txtPurpose->setGeometry(fieldX, 8, fieldWidth, 130 - 16);
+    txtPurpose->setGeometry(fieldX, 8, fieldWidth, kPurposeHeight - 16);
     txtPurpose->setPlaceholderText(QStringLiteral("1000文字以内"));
     form_->addTargetBlocks({true, false});
     form_->addPeriodBlock();

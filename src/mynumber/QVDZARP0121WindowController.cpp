@@ -1,5 +1,8 @@
 #include "mynumber/QVDZARP0121WindowController.h"
 
+#include <memory>
+#include <utility>
+
 #include "api/ApiMyNumber.h"
 #include "core/MyNumberRequestData.h"
 #include "core/ResultCodes.h"
@@ -32,8 +35,9 @@ void QVDZARP0121WindowController::windowDidLoad() {
 
 void QVDZARP0121WindowController::btnBack_Click() { closeSelf(true, getTransitionFormId()); }
 
-void QVDZARP0121WindowController::btnAction_Click() {
-    // The request as the service takes it: every target's id in list order.
+void QVDZARP0121WindowController::btnAction_Click() { asyncAddMyNumberRequestData(createMyNumberRequestData()); }
+
+std::shared_ptr<MyNumberRequestData> QVDZARP0121WindowController::createMyNumberRequestData() const {
     auto request = std::make_shared<MyNumberRequestData>();
     request->setTitle(m_sTitle.c_str());
     request->setPurpose(m_sPurpose.c_str());
@@ -42,14 +46,26 @@ void QVDZARP0121WindowController::btnAction_Click() {
     request->setRequestStart(m_sStartDate.c_str());
     request->setRequestEnd(m_sEndDate.c_str());
     request->setComment(m_sComment.c_str());
-    ConnectSettings* connect = m_p_cConnectSettings;
-    ClientData* client = m_p_cClientData;
-    startRequest([request, connect, client](const SessionIds& ids) {
-        return api::addMyNumberRequestData(request.get(), connect, client, ids.sessionId.c_str());
-    });
+    return request;
 }
 
-void QVDZARP0121WindowController::requestSucceeded() { openZARP0122Window(); }
+void QVDZARP0121WindowController::asyncAddMyNumberRequestData(std::shared_ptr<const MyNumberRequestData> request) {
+    ConnectSettings* connect = m_p_cConnectSettings;
+    ClientData* client = m_p_cClientData;
+    startRequest([request = std::move(request), connect, client](
+                     const SessionIds& ids) { return bwAddMyNumberRequestData_DoWork(*request, connect, client, ids); },
+                 [this] { bwAddMyNumberRequestData_RunWorkerCompleted(); });
+}
+
+int QVDZARP0121WindowController::bwAddMyNumberRequestData_DoWork(const MyNumberRequestData& request,
+                                                                 ConnectSettings* connect, ClientData* client,
+                                                                 const SessionIds& ids) {
+    return api::addMyNumberRequestData(&request, connect, client, ids.sessionId.c_str());
+}
+
+void QVDZARP0121WindowController::bwAddMyNumberRequestData_RunWorkerCompleted() {
+    if (requestCompleted()) openZARP0122Window();
+}
 
 std::optional<std::string> QVDZARP0121WindowController::periodMessage(int code) const {
     using namespace request_period;

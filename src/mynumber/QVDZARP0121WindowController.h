@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "mynumber/RequestSummaryScreen.h"
 
 namespace tenmori {
+
+class ClientData;
+class ConnectSettings;
+class MyNumberRequestData;
 
 // The new request read-only before it is sent: title, purpose, period,
 // comment and the targets page by page. Send registers the request and
@@ -34,10 +39,15 @@ protected:
     void buildWindow(QVDWindow* window) override;
     void windowDidLoad() override;
     void btnAction_Click() override;
-    void requestSucceeded() override;
     std::optional<std::string> periodMessage(int code) const override;
 
 private:
+    // The request as the service takes it: every target's id in list order.
+    std::shared_ptr<MyNumberRequestData> createMyNumberRequestData() const;
+    void asyncAddMyNumberRequestData(std::shared_ptr<const MyNumberRequestData> request);
+    static int bwAddMyNumberRequestData_DoWork(const MyNumberRequestData& request, ConnectSettings* connect,
+                                               ClientData* client, const SessionIds& ids);
+    void bwAddMyNumberRequestData_RunWorkerCompleted();
     void closedZARP0122Window();
 
     std::string m_sTitle;

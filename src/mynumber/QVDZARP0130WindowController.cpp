@@ -15,6 +15,7 @@
 #include "mynumber/RequestInputForm.h"
 #include "mynumber/RequestRules.h"
 #include "mynumber/RequestTable.h"
+#include "mynumber/RequestTargetPages.h"
 #include "mynumber/RequestTargetTable.h"
 #include "platform/ui/Clock.h"
 #include "ui/Fonts.h"
@@ -25,6 +26,13 @@
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
+
+namespace {
+
+// The edit knows its targets as the target selection ticks them.
+constexpr RequestTargetPages::Key kTargetKey = RequestTargetPages::Key::ControlTypeAndNumber;
+
+}  // namespace
 
 QVDZARP0130WindowController::QVDZARP0130WindowController(QObject* parent) : QVDMyNumberWindowController(parent) {
     m_iFormGroup = 1;
@@ -137,8 +145,9 @@ void QVDZARP0130WindowController::dispScreen(const MyNumberRequestDetailList& li
         row.email = target->getEmail();
         row.employeeId = target->getEmployeeId();
         row.number = i;
-        // One row per control number, the first as the service lists them.
-        if (requestList.insert(row.controlNumber).second) rows.push_back(std::move(row));
+        // One row per target, the first as the service lists them; an
+        // employee and a sole proprietor may share a control number.
+        if (requestList.insert(RequestTargetPages::keyOf(row, kTargetKey)).second) rows.push_back(std::move(row));
     }
     targets_->targets().assign(std::move(rows));
 
@@ -252,8 +261,10 @@ void QVDZARP0130WindowController::openZARP0250Window() {
 
 void QVDZARP0130WindowController::closedZARP0250Window() {
     if (isClosed()) return;
-    if (form_->mergeSelection(m_p_cZARP0250Window.get())) {
-        for (const MyNumberTargetEntry& entry : targets_->targets().all()) requestList.insert(entry.controlNumber);
+    if (form_->mergeSelection(m_p_cZARP0250Window.get(), kTargetKey)) {
+        for (const MyNumberTargetEntry& entry : targets_->targets().all()) {
+            requestList.insert(RequestTargetPages::keyOf(entry, kTargetKey));
+        }
         chkNextButtonState();
     }
     childClosed(m_p_cZARP0250Window, mynumber::kFormRequestEdit);

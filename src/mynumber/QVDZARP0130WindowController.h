@@ -100,8 +100,9 @@ private:
     RequestDetailLoad detailLoad_;
     request_period::LoadedRequest loaded_;
     bool m_bStartEditable = false;
-    // Every control number ever put on the list; while it holds one the
-    // screen keeps the administrator's edits and never loads again.
+    // Every target ever put on the list, by control type and number; while
+    // it holds one the screen keeps the administrator's edits and never
+    // loads again.
     std::unordered_set<std::string> requestList;
     bool m_bIsTxtDispPurpose = true;
     bool m_bIsPnlTargetList = false;

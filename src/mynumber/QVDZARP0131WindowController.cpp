@@ -1,5 +1,8 @@
 #include "mynumber/QVDZARP0131WindowController.h"
 
+#include <memory>
+#include <utility>
+
 #include "api/ApiMyNumber.h"
 #include "core/MyNumberRequestData.h"
 #include "core/ResultCodes.h"
@@ -25,23 +28,37 @@ void QVDZARP0131WindowController::windowDidLoad() {
 
 void QVDZARP0131WindowController::btnBack_Click() { closeSelf(true, getTransitionFormId()); }
 
-void QVDZARP0131WindowController::btnAction_Click() {
-    // The change: every target's id in list order, the period and the
-    // comment; the title and the purpose are not part of it.
+void QVDZARP0131WindowController::btnAction_Click() { asyncAddMyNumberRequestData(createMyNumberEmployeeData()); }
+
+std::shared_ptr<MyNumberRequestData> QVDZARP0131WindowController::createMyNumberEmployeeData() const {
     auto change = std::make_shared<MyNumberRequestData>();
     for (const MyNumberTargetEntry& target : targets_->targets().all())
         change->addEmployeeID(target.employeeId.c_str());
     change->setRequestStart(summary_.start.c_str());
     change->setRequestEnd(summary_.end.c_str());
     change->setComment(summary_.comment.c_str());
-    ConnectSettings* connect = m_p_cConnectSettings;
-    ClientData* client = m_p_cClientData;
-    startRequest([change, connect, client, requestId = m_sRequestId](const SessionIds& ids) {
-        return api::editMyNumberRequestData(change.get(), connect, client, ids.sessionId.c_str(), requestId.c_str());
-    });
+    return change;
 }
 
-void QVDZARP0131WindowController::requestSucceeded() { openZARP0132Window(); }
+void QVDZARP0131WindowController::asyncAddMyNumberRequestData(std::shared_ptr<const MyNumberRequestData> change) {
+    ConnectSettings* connect = m_p_cConnectSettings;
+    ClientData* client = m_p_cClientData;
+    startRequest(
+        [change = std::move(change), requestId = m_sRequestId, connect, client](const SessionIds& ids) {
+            return bwAddMyNumberRequestData_DoWork(*change, requestId, connect, client, ids);
+        },
+        [this] { bwAddMyNumberRequestData_RunWorkerCompleted(); });
+}
+
+int QVDZARP0131WindowController::bwAddMyNumberRequestData_DoWork(const MyNumberRequestData& change,
+                                                                 const std::string& requestId, ConnectSettings* connect,
+                                                                 ClientData* client, const SessionIds& ids) {
+    return api::editMyNumberRequestData(&change, connect, client, ids.sessionId.c_str(), requestId.c_str());
+}
+
+void QVDZARP0131WindowController::bwAddMyNumberRequestData_RunWorkerCompleted() {
+    if (requestCompleted()) openZARP0132Window();
+}
 
 std::optional<std::string> QVDZARP0131WindowController::periodMessage(int code) const {
     using namespace request_period;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "mynumber/RequestSummaryScreen.h"
 
 namespace tenmori {
+
+class ClientData;
+class ConnectSettings;
+class MyNumberRequestData;
 
 // The changed request read-only before the change is sent: title and
 // purpose as they are, the new period and comment, and every target with
@@ -36,10 +41,16 @@ protected:
     void buildWindow(QVDWindow* window) override;
     void windowDidLoad() override;
     void btnAction_Click() override;
-    void requestSucceeded() override;
     std::optional<std::string> periodMessage(int code) const override;
 
 private:
+    // The change: every target's id in list order, the period and the
+    // comment; the title and the purpose are not part of it.
+    std::shared_ptr<MyNumberRequestData> createMyNumberEmployeeData() const;
+    void asyncAddMyNumberRequestData(std::shared_ptr<const MyNumberRequestData> change);
+    static int bwAddMyNumberRequestData_DoWork(const MyNumberRequestData& change, const std::string& requestId,
+                                               ConnectSettings* connect, ClientData* client, const SessionIds& ids);
+    void bwAddMyNumberRequestData_RunWorkerCompleted();
     void closedZARP0132Window();
 
     ScreenSlot m_p_cZARP0132Window;

@@ -1,5 +1,7 @@
 #include "mynumber/QVDZARP0140WindowController.h"
 
+#include <string>
+
 #include "api/ApiMyNumber.h"
 #include "core/MyNumberRequestDetailList.h"
 #include "core/ResultCodes.h"
@@ -70,15 +72,27 @@ void QVDZARP0140WindowController::dispScreen(const MyNumberRequestDetailList& li
 
 // ---- the cancellation -----------------------------------------------------------------
 
-void QVDZARP0140WindowController::btnAction_Click() {
+void QVDZARP0140WindowController::btnAction_Click() { asyncDeleteMyNumberRequestData(); }
+
+void QVDZARP0140WindowController::asyncDeleteMyNumberRequestData() {
     ConnectSettings* connect = m_p_cConnectSettings;
     ClientData* client = m_p_cClientData;
-    startRequest([connect, client, requestId = m_sRequestId](const SessionIds& ids) {
-        return api::deleteMyNumberRequestData(connect, client, ids.sessionId.c_str(), requestId.c_str());
-    });
+    startRequest(
+        [requestId = m_sRequestId, connect, client](const SessionIds& ids) {
+            return bwDeleteMyNumberRequestData_DoWork(requestId, connect, client, ids);
+        },
+        [this] { bwDeleteMyNumberRequestData_RunWorkerCompleted(); });
 }
 
-void QVDZARP0140WindowController::requestSucceeded() { openZARP0141Window(); }
+int QVDZARP0140WindowController::bwDeleteMyNumberRequestData_DoWork(const std::string& requestId,
+                                                                    ConnectSettings* connect, ClientData* client,
+                                                                    const SessionIds& ids) {
+    return api::deleteMyNumberRequestData(connect, client, ids.sessionId.c_str(), requestId.c_str());
+}
+
+void QVDZARP0140WindowController::bwDeleteMyNumberRequestData_RunWorkerCompleted() {
+    if (requestCompleted()) openZARP0141Window();
+}
 
 void QVDZARP0140WindowController::openZARP0141Window() {
     auto child = makeChild(MyNumberScreen::ZARP0141, m_p_cZARP0141Window, [this] { closedZARP0141Window(); });

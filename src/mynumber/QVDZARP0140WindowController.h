@@ -9,6 +9,8 @@
 
 namespace tenmori {
 
+class ClientData;
+class ConnectSettings;
 class MyNumberRequestDetailList;
 
 // The cancellation of a collection request: the request and, page by page,
@@ -34,9 +36,12 @@ public:
 protected:
     void buildWindow(QVDWindow* window) override;
     void btnAction_Click() override;
-    void requestSucceeded() override;
 
 private:
+    void asyncDeleteMyNumberRequestData();
+    static int bwDeleteMyNumberRequestData_DoWork(const std::string& requestId, ConnectSettings* connect,
+                                                  ClientData* client, const SessionIds& ids);
+    void bwDeleteMyNumberRequestData_RunWorkerCompleted();
     void bwMyNumberRequestDetailList_RunWorkerCompleted(int code, const MyNumberRequestDetailList& list);
     void dispScreen(const MyNumberRequestDetailList& list);
     void closedZARP0141Window();

@@ -69,8 +69,12 @@ void QVDZARP0220WindowController::asyncAnalyzeCSVData() {
     dispProcessingScreen("処理中", true);
     m_bAnalyzeCSVDataIsBusy = true;
     auto analysis = std::make_shared<employee_csv::CsvAnalysis>();
-    startWorker([path = txtCSVFilePath->text().toStdString(), analysis] { *analysis = employee_csv::analyzeCSV(path); },
+    startWorker([path = txtCSVFilePath->text().toStdString(), analysis] { *analysis = bwAnalyzeCSVData_DoWork(path); },
                 [this, analysis] { bwAnalyzeCSVData_RunWorkerCompleted(analysis->code, analysis->lineCount); });
+}
+
+employee_csv::CsvAnalysis QVDZARP0220WindowController::bwAnalyzeCSVData_DoWork(const std::string& path) {
+    return employee_csv::analyzeCSV(path);
 }
 
 void QVDZARP0220WindowController::bwAnalyzeCSVData_RunWorkerCompleted(int code, int lineCount) {

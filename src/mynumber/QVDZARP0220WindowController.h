@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <atomic>
+#include <string>
 
+#include "mynumber/EmployeeCsvAnalysis.h"
 #include "mynumber/QVDMyNumberWindowController.h"
 
 class QLineEdit;
@@ -47,6 +49,7 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
+    static employee_csv::CsvAnalysis bwAnalyzeCSVData_DoWork(const std::string& path);
     void bwAnalyzeCSVData_RunWorkerCompleted(int code, int lineCount);
     void closedZARP0221Window();
 

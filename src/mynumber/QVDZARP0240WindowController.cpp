@@ -218,14 +218,18 @@ void QVDZARP0240WindowController::checkEnbaleOutpuBtn() {
         chkAgrement->isChecked(), static_cast<int>(chooser_.columns(CsvColumnChooser::Side::Right).size())));
 }
 
-void QVDZARP0240WindowController::comboBoxSelectionDidChange() {
+void QVDZARP0240WindowController::applyModeLayout() {
     const int m = mode();
     if (m == kModeColumns || (m == kModeTatsuzin && m_iOutputCSVTatsuzinDataStatus == csv_output::kStatusChecked)) {
         showManualLayout();
     } else {
         showNormalLayout();
     }
-    if (m != kModeTatsuzin) resetTatsuzinDataInputValue();
+}
+
+void QVDZARP0240WindowController::comboBoxSelectionDidChange() {
+    applyModeLayout();
+    if (mode() != kModeTatsuzin) resetTatsuzinDataInputValue();
     checkEnbaleOutpuBtn();
 }
 
@@ -362,7 +366,8 @@ void QVDZARP0240WindowController::bwGetCSVList_RunWorkerCompleted(const ColumnsA
     m_bGetCSVItemIsBusy = false;
     m_iGetCSVItemErrorCode = kOk;
     hideProcessingScreen();
-    if (!isClosed()) checkEnbaleOutpuBtn();
+    // The overlay brings every group back: only the mode's stay.
+    if (!isClosed()) applyModeLayout();
 }
 
 // ---- requests -------------------------------------------------------------------------

@@ -64,6 +64,9 @@ public:
     void listViewItemSelected(CsvColumnChooser::Side side, int row, bool selected);
 
     void checkEnbaleOutpuBtn();
+    // The layout of the mode chosen: the manual one for the user's columns
+    // and for the tax package's password, the normal one otherwise.
+    void applyModeLayout();
     void showNormalLayout() { updateLayout(false); }
     void showManualLayout() { updateLayout(true); }
     void updateLayout(bool manual);

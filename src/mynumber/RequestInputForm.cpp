@@ -5,10 +5,12 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDZARP0250WindowController.h"
+#include "mynumber/RequestTable.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/QVDButton.h"
@@ -20,8 +22,20 @@ namespace {
 
 constexpr int kListTitleHeight = 40;
 constexpr int kListHeight = 360;
+// Above the list: its paging bar.
+constexpr int kListPagingHeight = 34;
 constexpr int kPeriodHeight = 44;
-constexpr int kCommentHeight = 110;
+constexpr int kCommentHeight = 90;
+
+// A list of the period. The wheel scrolls the form it lies in and never
+// turns the list's choice: a date is chosen by a click or the keys only.
+class PeriodComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
 
 }  // namespace
 
@@ -65,7 +79,7 @@ void RequestInputForm::addTargetBlocks(RequestTargetTable::Columns columns) {
                                                 "imgBtnSelTgtUsrOv", QStringLiteral("対象者を選択"));
     btnTargetSelect->move(kCaptionWidth, 7);
     vwTargetView = addBlock(kListHeight, nullptr);
-    targets = new RequestTargetTable(vwTargetView, QRectF(0, 0, kBlockWidth, kListHeight - 34),
+    targets = new RequestTargetTable(vwTargetView, QRectF(0, 0, kBlockWidth, kListHeight - kListPagingHeight),
                                      QRectF(kBlockWidth - QVDPagingControls::kWidth, kListHeight - 30,
                                             QVDPagingControls::kWidth, QVDPagingControls::kHeight),
                                      columns);
@@ -74,7 +88,7 @@ void RequestInputForm::addTargetBlocks(RequestTargetTable::Columns columns) {
 void RequestInputForm::addPeriodBlock() {
     QWidget* block = addBlock(kPeriodHeight, "収集期間");
     auto combo = [&](int x, int width) {
-        auto* box = new QComboBox(block);
+        auto* box = new PeriodComboBox(block);
         box->setGeometry(kCaptionWidth + x, 8, width, 26);
         return box;
     };
@@ -92,10 +106,26 @@ void RequestInputForm::addCommentBlock() {
     txtComment->setPlaceholderText(QStringLiteral("200文字以内"));
 }
 
+int RequestInputForm::roomHeight() const {
+    // The scroll area's own frame: known before the window first shows.
+    return scrInputView->contentsRect().height();
+}
+
 bool RequestInputForm::hasListLayout() const { return targets != nullptr && !targets->targets().empty(); }
 
 void RequestInputForm::layout() {
     const bool list = hasListLayout();
+    if (list) {
+        // The list takes the room the other blocks leave, so that the
+        // period and the comment below it show without scrolling.
+        int others = 0;
+        for (const QWidget* block : blocks_) {
+            if (block != vwTargetView) others += block->height();
+        }
+        const int height = std::max(kMinListHeight, roomHeight() - others);
+        vwTargetView->resize(kBlockWidth, height);
+        targets->view->resize(kBlockWidth, height - kListPagingHeight);
+    }
     int y = 0;
     for (QWidget* block : blocks_) {
         const bool shown = block != vwTargetView || list;
@@ -104,16 +134,16 @@ void RequestInputForm::layout() {
         block->move(0, y);
         y += block->height();
     }
-    form->resize(kBlockWidth, std::max(y, scrInputView->viewport()->height()));
+    form->resize(kBlockWidth, std::max(y, roomHeight()));
     scrInputView->verticalScrollBar()->setValue(0);
 }
 
-bool RequestInputForm::mergeSelection(const QVDExWindowController* selection) {
+bool RequestInputForm::mergeSelection(const QVDExWindowController* selection, RequestTargetPages::Key key) {
     const auto* chooser = dynamic_cast<const QVDZARP0250WindowController*>(selection);
     if (chooser == nullptr) return false;
     const std::optional<MyNumberTargetEntries>& checked = chooser->getCheckList();
     if (!checked || checked->empty()) return false;
-    targets->targets().merge(*checked);
+    targets->targets().merge(*checked, key);
     targets->showPage(1);
     return true;
 }

@@ -23,6 +23,8 @@ class RequestInputForm {
 public:
     static constexpr int kBlockWidth = 772;
     static constexpr int kCaptionWidth = 110;
+    // The target list block at least: a few rows under the paging bar.
+    static constexpr int kMinListHeight = 180;
 
     RequestInputForm(QWidget* window, const QRectF& frame);
 
@@ -41,15 +43,17 @@ public:
     void addPeriodBlock();
     void addCommentBlock();
 
-    // Lays the blocks out from the top, the list block only with targets,
-    // and scrolls to the top.
+    // Lays the blocks out from the top, the list block only with targets
+    // and as high as the room the other blocks leave (kMinListHeight at
+    // least), and scrolls to the top.
     void layout();
     bool hasListLayout() const;
 
     // What a closing target selection hands back: its ticked entries merged
-    // into the targets (the list from page 1). False when it brought none
-    // (Back, or Add with nothing ticked).
-    bool mergeSelection(const QVDExWindowController* selection);
+    // into the targets under `key` (the list from page 1). False when it
+    // brought none (Back, or Add with nothing ticked).
+    bool mergeSelection(const QVDExWindowController* selection,
+                        RequestTargetPages::Key key = RequestTargetPages::Key::ControlNumber);
 
     QScrollArea* scrInputView = nullptr;
     QWidget* form = nullptr;
@@ -61,6 +65,9 @@ public:
     QPlainTextEdit* txtComment = nullptr;
 
 private:
+    // The height the form shows without scrolling.
+    int roomHeight() const;
+
     std::vector<QWidget*> blocks_;
 };
 

@@ -136,7 +136,8 @@ void RequestSummaryScreen::showTargetList() {
 
 // ---- the request -------------------------------------------------------------------------
 
-void RequestSummaryScreen::startRequest(std::function<int(const SessionIds&)> call) {
+void RequestSummaryScreen::startRequest(std::function<int(const SessionIds&)> doWork,
+                                        std::function<void()> runWorkerCompleted) {
     if (m_bRequestIsBusy) return;
     saveHiddenStates();
     dispProcessingScreen("処理中", true);
@@ -144,30 +145,27 @@ void RequestSummaryScreen::startRequest(std::function<int(const SessionIds&)> ca
     m_iRequestErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     startWorker(
-        [this, ids, call = std::move(call)] {
-            const int code = call(ids);
+        [this, ids, doWork = std::move(doWork)] {
+            const int code = doWork(ids);
             endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
             m_iRequestErrorCode = code;
         },
-        [this] { requestCompleted(); });
+        std::move(runWorkerCompleted));
 }
 
-void RequestSummaryScreen::requestCompleted() {
+bool RequestSummaryScreen::requestCompleted() {
     const int code = m_iRequestErrorCode;
     m_bRequestIsBusy = false;
     m_iRequestErrorCode = kOk;
     hideProcessingScreen();
-    if (code == kOk) {
-        restoreHiddenStates();
-        requestSucceeded();
-        return;
-    }
     restoreHiddenStates();
+    if (code == kOk) return true;
     if (const std::optional<std::string> period = periodMessage(code)) {
         QVDCommon::displayErrorMessage(QString::fromStdString(*period));
-        return;
+        return false;
     }
     applyMyNumberErrorRule(code);
+    return false;
 }
 
 std::optional<std::string> RequestSummaryScreen::periodMessage(int) const { return std::nullopt; }

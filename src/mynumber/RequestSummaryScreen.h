@@ -88,13 +88,15 @@ protected:
     void showTargetList();
 
     // Sends the screen's request on a worker under the "処理中" overlay;
-    // nothing while one runs. `call` runs on the worker with the session's
-    // ids and gives the result code. 0 goes to requestSucceeded; a period
-    // refusal (periodMessage) shows its composed text; anything else goes
-    // through the MyNumber error rule; the screen stays with its panels as
-    // they were.
-    void startRequest(std::function<int(const SessionIds&)> call);
-    virtual void requestSucceeded() = 0;
+    // nothing while one runs. `doWork` runs on the worker with the session's
+    // ids and gives the result code; `runWorkerCompleted` follows on the GUI
+    // thread and calls requestCompleted.
+    void startRequest(std::function<int(const SessionIds&)> doWork, std::function<void()> runWorkerCompleted);
+    // The steps every completion shares: true when the request succeeded (the
+    // screen goes on); otherwise a period refusal (periodMessage) shows its
+    // composed text, anything else goes through the MyNumber error rule, and
+    // the screen stays with its panels as they were.
+    bool requestCompleted();
     // The composed text of a period the service refused; none for other
     // codes.
     virtual std::optional<std::string> periodMessage(int code) const;
@@ -108,7 +110,6 @@ protected:
     bool m_bIsPnlTargetList = false;
 
 private:
-    void requestCompleted();
     std::atomic<bool> m_bRequestIsBusy{false};
     std::atomic<int> m_iRequestErrorCode{0};
 };

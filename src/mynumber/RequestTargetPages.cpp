@@ -15,23 +15,27 @@ void RequestTargetPages::setFromEmployeeList(MyNumberTargetEntries entries) {
     sortByNumber(entries);
     entries_.clear();
     entries_.reserve(entries.size());
-    // Control numbers in the whole list, not only the page being filled: an
-    // employee whose rows straddle a page boundary is sent once.
-    std::unordered_set<std::string> listed;
+    // The control numbers of the page being filled; a page closes at 100.
+    std::unordered_set<std::string> onPage;
     for (MyNumberTargetEntry& entry : entries) {
+        if (static_cast<int64_t>(entries_.size()) % kPageSize == 0) onPage.clear();
         if (!entry.familyId.empty()) {
-            if (listed.count(entry.controlNumber) != 0) continue;
+            if (onPage.count(entry.controlNumber) != 0) continue;
             entry.number = 0;
             entry.controlType.clear();
             entry.status.clear();
         }
-        listed.insert(entry.controlNumber);
+        onPage.insert(entry.controlNumber);
         entries_.push_back(std::move(entry));
     }
     set_ = true;
 }
 
-size_t RequestTargetPages::merge(MyNumberTargetEntries returned) {
+std::string RequestTargetPages::keyOf(const MyNumberTargetEntry& entry, Key key) {
+    return key == Key::ControlNumber ? entry.controlNumber : entry.controlType + ":" + entry.controlNumber;
+}
+
+size_t RequestTargetPages::merge(MyNumberTargetEntries returned, Key key) {
     if (returned.empty()) return 0;
     sortByNumber(returned);
     if (!set_) {
@@ -41,10 +45,10 @@ size_t RequestTargetPages::merge(MyNumberTargetEntries returned) {
     }
     std::unordered_set<std::string> listed;
     listed.reserve(entries_.size() + returned.size());
-    for (const MyNumberTargetEntry& entry : entries_) listed.insert(entry.controlNumber);
+    for (const MyNumberTargetEntry& entry : entries_) listed.insert(keyOf(entry, key));
     size_t added = 0;
     for (MyNumberTargetEntry& entry : returned) {
-        if (!listed.insert(entry.controlNumber).second) continue;
+        if (!listed.insert(keyOf(entry, key)).second) continue;
         entries_.push_back(std::move(entry));
         ++added;
     }

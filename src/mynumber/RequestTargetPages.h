@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "mynumber/MyNumberTargets.h"
@@ -18,8 +19,8 @@ public:
 
     // The employee list's entries: sorted by "number"; a family member's row
     // stands for its employee (the request goes to the employee), so it is
-    // kept, without its number, only when no entry of the same control
-    // number is in the list yet.
+    // kept, without its number, only when the page being filled holds no
+    // entry of the same control number.
     void setFromEmployeeList(MyNumberTargetEntries entries);
 
     // The targets as loaded or handed over, in the order given.
@@ -28,10 +29,16 @@ public:
         set_ = true;
     }
 
+    // What makes two targets the same one: the control number alone, or the
+    // control type and the number (an employee and a sole proprietor may
+    // share a number), as the target selection keys its ticks.
+    enum class Key { ControlNumber, ControlTypeAndNumber };
+    static std::string keyOf(const MyNumberTargetEntry& entry, Key key);
+
     // The target selection's ticked entries, sorted by "number": the first
     // ones become the list; later ones are appended unless an entry of the
-    // same control number is already in it. Returns how many were added.
-    size_t merge(MyNumberTargetEntries returned);
+    // same key is already in it. Returns how many were added.
+    size_t merge(MyNumberTargetEntries returned, Key key = Key::ControlNumber);
 
     // Removes row `row` of page `page` (from 1); the later entries move up
     // across the page boundaries. Returns the page to show: `page`, one

@@ -28,6 +28,7 @@ QVDButton* pagingButton(QWidget* parent, const QString& name, int x) {
     button->setInvalidImage(imageNamed((name + QStringLiteral("Invalid")).toUtf8().constData()));
     button->setImage(button->getNormalImage());
     button->setHoverChanged(true);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(x, 0, kButtonWidth, QVDPagingControls::kHeight);
     return button;
 }
@@ -57,7 +58,7 @@ QVDPagingControls::QVDPagingControls(QWidget* parent) : QWidget(parent) {
     connect(btnPagingBack, &QVDButton::clicked, this, [this] { btnPagingBack_Click(); });
     connect(btnPagingNext, &QVDButton::clicked, this, [this] { btnPagingNext_Click(); });
     connect(btnPagingLast, &QVDButton::clicked, this, [this] { btnPagingLast_Click(); });
-    connect(txtCurrentPage, &QLineEdit::returnPressed, this, [this] { txtCurrentPage_Enter(); });
+    connect(txtCurrentPage, &QLineEdit::editingFinished, this, [this] { controlTextDidEndEditing(); });
     setPages(1, 1);
 }
 
@@ -87,7 +88,8 @@ void QVDPagingControls::btnPagingNext_Click() {
 
 void QVDPagingControls::btnPagingLast_Click() { ask(lastPage_, false); }
 
-void QVDPagingControls::txtCurrentPage_Enter() {
+void QVDPagingControls::controlTextDidEndEditing() {
+    if (txtCurrentPage->text().isEmpty()) return;
     int64_t page = 0;
     const PageJump jump = checkPageJump(txtCurrentPage->text().toStdString(), currentPage_, lastPage_, &page);
     if (jump == PageJump::Invalid) {

@@ -15,8 +15,12 @@ class QVDTextField;
 // Next and Last ("btnPagingFirst" ... with "Over" and "Invalid"), the page
 // field (at most 4 characters) and "/ last page". The list owns the pages:
 // it calls setPages after each load, and the bar asks it for a page through
-// `onPage`. A typed page that is not digits only, below 1 or above the last
-// page shows error 1142 and puts the current page back in the field.
+// `onPage`. A page typed into the field is taken when its editing ends
+// (Return, Tab, a click on another control); an empty field is left as it
+// is. A typed page that is not digits only, below 1 or above the last page
+// shows error 1142 and puts the current page back in the field. A click on
+// a paging button leaves the field's editing alone (the buttons take the
+// focus only by Tab), so the button's page is the one asked for.
 class QVDPagingControls : public QWidget {
     Q_OBJECT
 public:
@@ -41,8 +45,8 @@ public:
     void btnPagingBack_Click();
     void btnPagingNext_Click();
     void btnPagingLast_Click();
-    // The page field's Return.
-    void txtCurrentPage_Enter();
+    // The end of the page field's editing.
+    void controlTextDidEndEditing();
 
     QVDButton* btnPagingFirst = nullptr;
     QVDButton* btnPagingBack = nullptr;

@@ -34,7 +34,7 @@ constexpr const char* kImportPath = "/service/qvd/mynumber/employee/csv/import";
 std::string rows(size_t count) {
     std::string csv;
     for (size_t i = 1; i <= count; ++i) {
-        csv += "0,N" + std::to_string(i) + ",Yamada,Taro,yamada,taro,t" + std::to_string(i) + "@example\r\n";
+        csv += "1,N" + std::to_string(i) + ",Yamada,Taro,yamada,taro,t" + std::to_string(i) + "@example\r\n";
     }
     return csv;
 }
@@ -206,7 +206,7 @@ TEST_F(ApiMyNumberTest, ImportReadsTheFileAndSendsItUnderItsName) {
 
     // Rows the service refuses come back in the list.
     const std::string bad = dir_.file("bad.csv");
-    test::writeWholeFile(bad, "0,,Ito,Ken,ito,ken,k@example\r\n");
+    test::writeWholeFile(bad, "1,,Ito,Ken,ito,ken,k@example\r\n");
     EXPECT_EQ(import(bad, &errors), 3257);
     EXPECT_EQ(errors.getCount(), 1);
 }

@@ -3,6 +3,7 @@
 // imports two employees from a Shift-JIS CSV file and finds all three in
 // the employee list.
 #include <QLineEdit>
+#include <map>
 
 #include "e2e-gui/WorkingDaySupport.h"
 #include "mynumber/MyNumberScreens.h"
@@ -87,13 +88,14 @@ void WorkingDay::myNumberRegistration(Client& client) {
 
     {
         SCOPED_TRACE("CSV import");
-        // Two rows in Shift-JIS: "佐藤" 8D B2 93 A1, "サトウ" 83 54 83 67 83 45.
+        // Two rows in Shift-JIS, an employee (区分 1) and a sole proprietor
+        // (2): "佐藤" 8D B2 93 A1, "サトウ" 83 54 83 67 83 45.
         const std::string sato = "\x8D\xB2\x93\xA1";
         const std::string satoKana = "\x83\x54\x83\x67\x83\x45";
         std::string csv;
         for (const char* n : {"1", "2"}) {
-            csv += "0,S" + tag + "-" + n + "," + sato + ",\x89\xd4," + satoKana + ",\x83\x4A," + "sato" + n +
-                   "@example.jp\r\n";
+            csv += std::string(n) + ",S" + tag + "-" + n + "," + sato + ",\x89\xd4," + satoKana + ",\x83\x4A," +
+                   "sato" + n + "@example.jp\r\n";
         }
         const std::string path = work() + "/employees.csv";
         test::writeWholeFile(path, csv);
@@ -123,13 +125,18 @@ void WorkingDay::myNumberRegistration(Client& client) {
     ASSERT_TRUE(waitFor([&] { return list->isVisible() && !list->isMyNumberEmployeeListBusy(); })) << requestLog();
     test::settleEvents();
     QStringList numbers;
+    std::map<QString, QString> kinds;  // control number -> 区分 as shown
     const EmployeeListModel& rows = list->model();
     for (int i = 0; i < rows.count(); ++i) {
-        numbers.push_back(rows.row(i).texts[EmployeeListModel::kColumnControlNumber]);
+        const QString number = rows.row(i).texts[EmployeeListModel::kColumnControlNumber];
+        numbers.push_back(number);
+        kinds[number] = rows.row(i).texts[EmployeeListModel::kColumnControlType];
     }
     for (const std::string& expected : {manualNumber, "S" + tag + "-1", "S" + tag + "-2"}) {
         EXPECT_TRUE(numbers.contains(QString::fromStdString(expected))) << expected;
     }
+    EXPECT_EQ(kinds[QString::fromStdString("S" + tag + "-1")], QStringLiteral("従業員"));
+    EXPECT_EQ(kinds[QString::fromStdString("S" + tag + "-2")], QStringLiteral("個人事業主"));
     EXPECT_EQ(prompter.count(), prompts);
 
     QTest::mouseClick(list->btnFrom_ZARP0030, Qt::LeftButton);

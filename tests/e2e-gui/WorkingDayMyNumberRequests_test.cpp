@@ -2,6 +2,7 @@
 // administrator opens the request list, looks at the sample request's
 // targets, writes a new request for two employees, changes its end date,
 // cancels it and goes back.
+#include <QDate>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -108,7 +109,11 @@ void WorkingDay::myNumberNewRequest(QVDZARP0100WindowController* list) {
     QTest::mouseClick(completion->btnDone, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return list->isVisible() && !list->isMyNumberRequestListBusy(); })) << requestLog();
     EXPECT_EQ(list->visibleWindowController(), nullptr);
-    EXPECT_GE(dayRow(*list), 0);
+    const int row = dayRow(*list);
+    ASSERT_GE(row, 0);
+    // Created today, as a date.
+    EXPECT_TRUE(QDate::fromString(list->model().text(row, 3), QStringLiteral("yyyy/MM/dd")).isValid())
+        << list->model().text(row, 3).toStdString();
 }
 
 // The day's request: its end a week on through the edit and its
@@ -183,6 +188,7 @@ void WorkingDay::myNumberRequests(Client& client) {
     const int last = requests.count() - 1;
     EXPECT_EQ(requests.text(last, 0), QStringLiteral("2024年度 扶養控除申告のための個人番号収集"));
     EXPECT_EQ(requests.text(last, 2), QStringLiteral("2024/04/30"));
+    EXPECT_EQ(requests.text(last, 3), QStringLiteral("2024/04/01"));
     EXPECT_EQ(requests.text(last, 4), QStringLiteral("0件／2件"));
     EXPECT_EQ(requests.buttonState(last, QVDZARP0100WindowController::kButtonEdit), RowButton::Enabled);
 

@@ -4,8 +4,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -375,6 +377,7 @@ void requestAdd(const httplib::Request& request, httplib::Response& response, Ro
     MyNumberCollection c;
     if (!readRequestForm(form, state, &c, response)) return;
     c.requestId = state.nextId("R");
+    c.createDate = context.state().nextStamp();
     c.title = valueOf(form, "title");
     c.purpose = valueOf(form, "purpose");
     state.requests.push_back(std::move(c));
@@ -698,7 +701,46 @@ std::vector<std::string> csvFields(const std::string& line) {
     }
 }
 
-// Rows: control_type,control_number,last_name,first_name,last_name_kana,first_name_kana,email.
+// The stand-in's import rows: 区分 ("1" employee, "2" sole proprietor),
+// 社員・管理番号, 氏名(姓), 氏名(名), 氏名カナ(姓), 氏名カナ(名), メールアドレス;
+// each column with the error kind the service names it by, and whether it
+// must be filled.
+struct ImportColumn {
+    const char* kind;
+    bool required;
+};
+constexpr std::array<ImportColumn, 7> kImportColumns = {{
+    {"0", true},
+    {"1", true},
+    {"2", true},
+    {"3", true},
+    {"4", false},
+    {"5", false},
+    {"7", false},
+}};
+constexpr const char* kImportEmployee = "1";
+constexpr const char* kImportSoleProprietor = "2";
+
+// Why the service refuses a row: the error kind (the column; "11" the
+// file's form) and the status (0 missing, 1 not 1 or 2, 4 twice in the
+// file, 5 registered already, 13 not of the form); no kind when it takes
+// the row. One refusal a row, the first found.
+struct ImportRefusal {
+    const char* kind = nullptr;
+    const char* status = nullptr;
+};
+ImportRefusal importRefusal(const MyNumberState& state, const std::vector<std::string>& fields,
+                            const std::unordered_set<std::string>& earlierNumbers) {
+    if (fields.size() != kImportColumns.size()) return {"11", "13"};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (kImportColumns[i].required && fields[i].empty()) return {kImportColumns[i].kind, "0"};
+    }
+    if (fields[0] != kImportEmployee && fields[0] != kImportSoleProprietor) return {"0", "1"};
+    if (earlierNumbers.count(fields[1]) != 0) return {"1", "4"};
+    if (controlNumberTaken(state, fields[1], "")) return {"1", "5"};
+    return {};
+}
+
 // The text of an imported CSV as UTF-8: the service takes files in UTF-8 or
 // in Shift-JIS (windows-31j); bytes that are neither stay as they are.
 std::string importedText(const std::string& bytes) {
@@ -749,23 +791,17 @@ void csvImport(const httplib::Request& request, httplib::Response& response, Rou
     }
     std::string errors;
     int errorCount = 0;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     for (const auto& [line, fields] : rows) {
-        const std::string number = fields.size() > 1 ? fields[1] : "";
-        std::string kind;
-        if (fields.size() != 7 || number.empty()) {
-            kind = "1";  // a required value is missing
-        } else if (controlNumberTaken(state, number, "") || std::count(seen.begin(), seen.end(), number) > 0) {
-            kind = "2";  // the control number is taken
-        }
-        seen.push_back(number);
-        if (kind.empty()) continue;
+        const ImportRefusal refusal = importRefusal(state, fields, seen);
+        if (fields.size() == kImportColumns.size()) seen.insert(fields[1]);
+        if (refusal.kind == nullptr) continue;
         ++errorCount;
         errors += "<error>\n";
         el(errors, "error_line", std::to_string(line));
         el(errors, "control_kind", "0");
-        el(errors, "error_kind", kind);
-        el(errors, "error_status", "1");
+        el(errors, "error_kind", refusal.kind);
+        el(errors, "error_status", refusal.status);
         el(errors, "family_num", "");
         errors += "</error>\n";
     }
@@ -776,7 +812,7 @@ void csvImport(const httplib::Request& request, httplib::Response& response, Rou
     }
     for (const auto& [line, fields] : rows) {
         MyNumberEmployee employee;
-        employee.controlType = fields[0];
+        employee.controlType = fields[0] == kImportSoleProprietor ? "1" : "0";
         employee.controlNumber = fields[1];
         employee.lastName = fields[2];
         employee.firstName = fields[3];
@@ -834,6 +870,21 @@ std::string columnValue(const OutputTarget& target, const std::string& column) {
     return {};
 }
 
+// The entries an output is for: the ones sent, or, when none names anyone
+// (the client sends one empty "user[]" for all employees), every employee
+// in registration order, each followed by its family members.
+std::vector<std::string> outputEntries(const MyNumberState& state, const std::vector<std::string>& sent) {
+    if (std::any_of(sent.begin(), sent.end(), [](const std::string& id) { return !id.empty(); })) return sent;
+    std::vector<std::string> all;
+    for (const std::string& id : state.employeeOrder) {
+        auto it = state.employees.find(id);
+        if (it == state.employees.end()) continue;
+        all.push_back(id + ",1");
+        for (const MyNumberFamily& family : it->second.families) all.push_back(family.familyId + ",2");
+    }
+    return all;
+}
+
 // The chosen employees' rows in CSV, after a UTF-8 byte order mark, with
 // CR LF line ends; false (404) when an id is unknown.
 bool buildCsv(const MyNumberState& state, const std::vector<std::string>& columns, bool titleRow,
@@ -869,7 +920,8 @@ void csvOutput(const httplib::Request& request, httplib::Response& response, Rou
     for (const auto& [order, column] : ordered) columns.push_back(column);
     if (columns.empty()) columns = csvFields(state.csvColumns);
     std::string csv;
-    if (!buildCsv(state, columns, valueOf(form, "title_output") == "1", valuesOf(form, "user[]"), &csv)) {
+    if (!buildCsv(state, columns, valueOf(form, "title_output") == "1", outputEntries(state, valuesOf(form, "user[]")),
+                  &csv)) {
         response.status = 404;
         return;
     }
@@ -891,7 +943,7 @@ void tatsuzinOutput(const httplib::Request& request, httplib::Response& response
     MyNumberState& state = context.state().myNumber;
     const httplib::Params form = formOf(request);
     if (valueOf(form, "export_warning") == "1") {
-        const std::vector<std::string> users = valuesOf(form, "user[]");
+        const std::vector<std::string> users = outputEntries(state, valuesOf(form, "user[]"));
         std::string warnings;
         int count = 0;
         for (const std::string& id : users) {

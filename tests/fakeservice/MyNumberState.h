@@ -54,7 +54,7 @@ struct MyNumberCollection {
     std::string requestStart;
     std::string requestEnd;
     std::string comment;
-    std::string createDate = "20240401090000";
+    std::string createDate = "2024/04/01 09:00:00";  // "yyyy/MM/dd HH:mm:ss"
     std::vector<std::string> employeeIds;
     bool cancelled = false;
     int passwordResets = 0;

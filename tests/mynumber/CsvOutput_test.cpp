@@ -441,12 +441,79 @@ TEST_F(CsvOutputTest, DataChecksThatCannotGoOn) {
     }
 }
 
+// The controls a reader sees, in window coordinates: the groups are
+// looked into, everything else counts whole.
+void shownControls(QWidget* parent, QWidget* window, std::vector<QWidget*>* shown) {
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        if (std::string(child->metaObject()->className()) == "QWidget") {
+            shownControls(child, window, shown);
+        } else {
+            shown->push_back(child);
+        }
+    }
+}
+
+// From its opening on, and in every mode, no two controls of the screen
+// are drawn over each other.
+TEST_F(CsvOutputTest, NoControlsDrawnOverEachOther) {
+    const auto ids = addEmployees(1);
+    auto screen = openScreen({ids[0] + ",1"});
+    for (const int mode : {csv_output::kModeNone, csv_output::kModeFixedA, csv_output::kModeFixedB,
+                           csv_output::kModeTatsuzin, csv_output::kModeColumns, csv_output::kModeNone}) {
+        SCOPED_TRACE(mode);
+        if (mode != screen->cbOutputMode->currentIndex()) screen->cbOutputMode->setCurrentIndex(mode);
+        QWidget* window = screen->window();
+        std::vector<QWidget*> shown;
+        shownControls(window, window, &shown);
+        EXPECT_GE(shown.size(), 8u);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const QRect a(shown[i]->mapTo(window, QPoint(0, 0)), shown[i]->size());
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const QRect b(shown[j]->mapTo(window, QPoint(0, 0)), shown[j]->size());
+                EXPECT_FALSE(a.intersects(b))
+                    << shown[i]->metaObject()->className() << " " << shown[i]->objectName().toStdString() << " at ("
+                    << a.x() << "," << a.y() << " " << a.width() << "x" << a.height() << ") and "
+                    << shown[j]->metaObject()->className() << " at (" << b.x() << "," << b.y() << " " << b.width()
+                    << "x" << b.height() << ")";
+            }
+        }
+        if (mode == csv_output::kModeNone) render(window, "QVDZARP0240Window-open");
+    }
+    finish(screen);
+}
+
 TEST_F(CsvOutputTest, TheTargetCountOfEveryEmployee) {
     auto screen = openScreen({}, 2500);
     EXPECT_EQ(screen->lblTargetCount->text(), "2500件");
     screen->btnClose_Click();
     EXPECT_TRUE(screen->isClosed());
     EXPECT_EQ(closedWith_, 0);
+    finish(screen);
+}
+
+// Every employee: the request names nobody (one empty "user[]") and the
+// file holds a row for each employee and family member the service keeps.
+TEST_F(CsvOutputTest, EveryEmployeesFileHoldsEveryRow) {
+    addEmployees(3, 2);
+    const auto [employees, rows] = svc().withState([](fake::ServiceState& s) {
+        size_t count = 0;
+        for (const auto& [id, employee] : s.myNumber.employees) count += 1 + employee.families.size();
+        return std::make_pair(s.myNumber.employees.size(), count);
+    });
+    auto screen = openScreen({}, static_cast<int>(employees));
+    screen->cbOutputMode->setCurrentIndex(csv_output::kModeFixedA);
+    const std::string target = folder_ + "/all.csv";
+    picker.answerNext(QString::fromStdString(target));
+    screen->btnCsvOutput_Click();
+    waitClosed(*screen);
+    EXPECT_EQ(requestsMatching("/service/qvd/mynumber/employee/csv/download").back().body, "output_type=0&user[]=");
+    const std::string csv = test::readWholeFile(target);
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(static_cast<size_t>(std::count(csv.begin(), csv.end(), '\n')), rows);
+    for (const char* number : {"C10001", "C10002", "C10003"}) {
+        EXPECT_NE(csv.find(number), std::string::npos) << number;
+    }
     finish(screen);
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <map>
 
 #include "RegistrationSupport.h"
 #include "core/MyNumberEmployeeImportCSVErrorList.h"
@@ -121,7 +122,7 @@ protected:
     static std::string rows(int count, const std::string& prefix, bool complete = true) {
         std::string csv;
         for (int i = 1; i <= count; ++i) {
-            csv += "0," + prefix + std::to_string(i) + ",山田,太郎,ヤマダ,タロウ";
+            csv += "1," + prefix + std::to_string(i) + ",山田,太郎,ヤマダ,タロウ";
             csv += complete ? ",t" + std::to_string(i) + "@example.jp\r\n" : "\r\n";
         }
         return csv;
@@ -199,6 +200,58 @@ TEST_F(CsvImportTest, ImportAndCompletion) {
     EXPECT_TRUE(closedParent_);
 }
 
+// What the service says about each refused row, as the panel shows it,
+// and the kind of the employees it took: 区分 1 an employee, 2 a sole
+// proprietor.
+TEST_F(CsvImportTest, ReasonsAndKinds) {
+    svc().withState([](fake::ServiceState& s) {
+        fake::MyNumberEmployee taken;
+        taken.employeeId = s.myNumber.nextId("E");
+        taken.controlNumber = "T1";
+        s.myNumber.employeeOrder.push_back(taken.employeeId);
+        s.myNumber.employees[taken.employeeId] = taken;
+        return 0;
+    });
+    const std::string rest = ",山田,太郎,ヤマダ,タロウ,y@example.jp\r\n";
+    const struct {
+        const char* name;
+        std::string row;
+        const char* reason;  // the panel's line; null: taken
+    } cases[] = {
+        {"a column missing", "1,M1,山田,太郎,ヤマダ,タロウ\r\n", "CSVファイルの形式が正しくありません。(2行目)"},
+        {"no control number", "1" + std::string(",") + rest, "社員・管理番号は必ず入力してください。(2行目)"},
+        {"no last name", "1,M2,,太郎,ヤマダ,タロウ,y@example.jp\r\n", "氏名(姓)は必ず入力してください。(2行目)"},
+        {"区分 0", "0,M3" + rest, "区分は半角数字の1か2を入力してください。(2行目)"},
+        {"the number twice in the file", "1,K1" + rest, "CSVファイル内に同じ社員・管理番号が存在しています。(2行目)"},
+        {"the number registered", "1,T1" + rest, "入力された社員・管理番号は、既に登録されています。(2行目)"},
+        {"an employee and a sole proprietor", "2,K2" + rest, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        QVDZARP0221WindowController* import = chooseAndCheck("1,K1" + rest + c.row);
+        ASSERT_NE(import, nullptr);
+        execute(import);
+        EXPECT_EQ(prompter.count(), 0);
+        if (c.reason != nullptr) {
+            EXPECT_EQ(import->lblErrorDetail->toPlainText(), QStringLiteral("・") + QString::fromUtf8(c.reason));
+            EXPECT_EQ(import->zarp0222Window(), nullptr);
+            import->btnBack->click();
+            test::settleEvents();
+            continue;
+        }
+        ASSERT_NE(import->zarp0222Window(), nullptr);
+        const auto kinds = svc().withState([](fake::ServiceState& s) {
+            std::map<std::string, std::string> byNumber;
+            for (const auto& [id, employee] : s.myNumber.employees)
+                byNumber[employee.controlNumber] = employee.controlType;
+            return byNumber;
+        });
+        EXPECT_EQ(kinds.at("K1"), "0");
+        EXPECT_EQ(kinds.at("K2"), "1");
+    }
+}
+
 // Refused rows fill the panel (twenty at most, the note above twenty) and
 // leave Execute disabled.
 TEST_F(CsvImportTest, RefusedRowsPanel) {
@@ -214,7 +267,7 @@ TEST_F(CsvImportTest, RefusedRowsPanel) {
         EXPECT_FALSE(import->btnExecute->isEnabled());
         const QStringList lines = import->lblErrorDetail->toPlainText().split(QLatin1Char('\n'));
         EXPECT_EQ(lines.size(), 20);
-        EXPECT_EQ(lines.first(), QStringLiteral("・社員・管理番号は半角数字で入力してください。(1行目)"));
+        EXPECT_EQ(lines.first(), QStringLiteral("・CSVファイルの形式が正しくありません。(1行目)"));
         if (refused == 25) render(import->window(), "QVDZARP0221Window-errors");
         import->btnBack->click();
         test::settleEvents();

@@ -119,7 +119,7 @@ protected:
     }
     static void typePage(QVDZARP0050WindowController& list, const char* page) {
         list.pagingControls->txtCurrentPage->setText(QString::fromUtf8(page));
-        list.pagingControls->txtCurrentPage_Enter();
+        list.pagingControls->controlTextDidEndEditing();
         waitIdle(list);
     }
 

@@ -3,6 +3,8 @@
 // individual numbers kept in SecretText.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,7 +75,7 @@ TEST_F(PagingControlsTest, TypedPagesAndButtons) {
         bool error;     // 1142, and "2" put back
         int64_t asked;  // 0: nothing asked
     } cases[] = {
-        {"0", true, 0},  {"4", true, 0},  {"2a", true, 0}, {"", true, 0},
+        {"0", true, 0},  {"4", true, 0},  {"2a", true, 0}, {"", false, 0},
         {"-1", true, 0}, {"2", false, 0}, {"3", false, 3}, {"01", false, 1},
     };
     for (const auto& c : cases) {
@@ -81,11 +83,10 @@ TEST_F(PagingControlsTest, TypedPagesAndButtons) {
         prompter.clear();
         asked.clear();
         bar.txtCurrentPage->setText(QString::fromUtf8(c.typed));
-        bar.txtCurrentPage_Enter();
+        bar.controlTextDidEndEditing();
         EXPECT_EQ(prompter.codes(), c.error ? std::vector<int>{kErrPageNumber} : std::vector<int>{});
-        if (c.error) {
-            EXPECT_EQ(bar.txtCurrentPage->text(), "2");
-        }
+        // A refused page puts "2" back; anything else stays as typed.
+        EXPECT_EQ(bar.txtCurrentPage->text(), c.error ? QStringLiteral("2") : QString::fromUtf8(c.typed));
         EXPECT_EQ(asked, c.asked == 0 ? std::vector<int64_t>{} : std::vector<int64_t>{c.asked});
         if (c.asked != 0) {
             EXPECT_EQ(typed, std::vector<bool>{true});
@@ -111,6 +112,71 @@ TEST_F(PagingControlsTest, TypedPagesAndButtons) {
     EXPECT_FALSE(bar.btnPagingBack->isEnabled());
     EXPECT_FALSE(bar.btnPagingNext->isEnabled());
     EXPECT_FALSE(bar.btnPagingLast->isEnabled());
+}
+
+// The typed page is taken when the field's editing ends, however it ends
+// (Return, Tab, a click on another control); an empty field stays empty and
+// asks nothing. A click on a paging button does not end the editing, so it
+// asks for the button's page only.
+TEST_F(PagingControlsTest, ThePageFieldActsWhenItsEditingEnds) {
+    std::vector<int64_t> asked;  // outlives the window, whose closing may end the editing
+    QWidget window;
+    window.resize(400, 100);
+    auto* bar = new QVDPagingControls(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(0, 50, 200, 24);
+    bar->setPageHandler([&](int64_t page, bool) { asked.push_back(page); });
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    QLineEdit* field = bar->txtCurrentPage;
+
+    enum class Leave { Return, Tab, ClickElsewhere };
+    const struct {
+        const char* typed;
+        int64_t asked;  // 0: nothing asked
+        bool error;     // 1142 with "2" put back
+    } inputs[] = {{"3", 3, false}, {"", 0, false}, {"0", 0, true}, {"3a", 0, true}, {"2", 0, false}};
+    for (const Leave leave : {Leave::Return, Leave::Tab, Leave::ClickElsewhere}) {
+        for (const auto& c : inputs) {
+            SCOPED_TRACE(std::string(c.typed) + " left by " + std::to_string(static_cast<int>(leave)));
+            bar->setPages(2, 3);
+            field->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(field->hasFocus());
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, c.typed);
+            prompter.clear();
+            asked.clear();
+            switch (leave) {
+                case Leave::Return:
+                    QTest::keyClick(field, Qt::Key_Return);
+                    break;
+                case Leave::Tab:
+                    QTest::keyClick(field, Qt::Key_Tab);
+                    EXPECT_FALSE(field->hasFocus());
+                    break;
+                case Leave::ClickElsewhere:
+                    QTest::mouseClick(elsewhere, Qt::LeftButton);
+                    EXPECT_TRUE(elsewhere->hasFocus());
+                    break;
+            }
+            EXPECT_EQ(asked, c.asked == 0 ? std::vector<int64_t>{} : std::vector<int64_t>{c.asked});
+            EXPECT_EQ(prompter.codes(), c.error ? std::vector<int>{kErrPageNumber} : std::vector<int>{});
+            EXPECT_EQ(field->text(), c.error ? QStringLiteral("2") : QString::fromUtf8(c.typed));
+        }
+    }
+
+    // "1" typed, then a click on Next: the button's page alone.
+    bar->setPages(2, 3);
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, "1");
+    asked.clear();
+    QTest::mouseClick(bar->btnPagingNext, Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<int64_t>{3});
+    EXPECT_TRUE(field->hasFocus());
 }
 
 enum class TestAction { OpenOther, Special };

@@ -235,7 +235,7 @@ TEST_F(AuthorityTest, TypedPages) {
         SCOPED_TRACE(c.typed);
         prompter.clear();
         field->setText(QString::fromUtf8(c.typed));
-        authority->pagingControls->txtCurrentPage_Enter();
+        authority->pagingControls->controlTextDidEndEditing();
         EXPECT_EQ(authority->currentPage(), c.page);
         EXPECT_EQ(prompter.codes(), c.refused ? std::vector<int>{kErrPageNumber} : std::vector<int>{});
         EXPECT_EQ(field->text().toStdString(), std::to_string(c.page));

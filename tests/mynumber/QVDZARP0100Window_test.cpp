@@ -33,7 +33,7 @@ protected:
     }
     static void typePage(List& list, const char* page) {
         list.pagingControls->txtCurrentPage->setText(QString::fromUtf8(page));
-        list.pagingControls->txtCurrentPage_Enter();
+        list.pagingControls->controlTextDidEndEditing();
         waitIdle(list);
     }
     std::vector<QUrlQuery> loads() { return queriesSince(kListPath, &seen_); }

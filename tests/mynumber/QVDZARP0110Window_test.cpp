@@ -174,12 +174,12 @@ TEST_F(RequestDetailTest, PageFieldBackAndErrors) {
     for (const char* typed : {"0", "abc", "3a", "3"}) {
         prompter.clear();
         detail->pagingControls->txtCurrentPage->setText(QString::fromUtf8(typed));
-        detail->pagingControls->txtCurrentPage_Enter();
+        detail->pagingControls->controlTextDidEndEditing();
         EXPECT_EQ(prompter.codes(), std::vector<int>{kErrPageNumber}) << typed;
         EXPECT_EQ(detail->pagingControls->txtCurrentPage->text(), "1");
     }
     detail->pagingControls->txtCurrentPage->setText(QStringLiteral("1"));
-    detail->pagingControls->txtCurrentPage_Enter();
+    detail->pagingControls->controlTextDidEndEditing();
     EXPECT_TRUE(loads(ids[0]).empty());
 
     // A dropped connection keeps the screen; the pop-up is closed after it.

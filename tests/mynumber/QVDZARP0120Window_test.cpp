@@ -3,8 +3,13 @@
 // the two layouts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QWheelEvent>
+#include <optional>
 
 #include "RequestScreensSupport.h"
 #include "core/ResultCodes.h"
@@ -197,8 +202,9 @@ TEST_F(NewRequestTest, LayoutsAndPagesOfTargets) {
     finish(input);
 }
 
-TEST_F(NewRequestTest, FamilyRowsAcrossAPageBoundaryStandOnce) {
-    // 99 employees, then an employee whose family row follows at number 100.
+TEST_F(NewRequestTest, AFamilyRowStandsForItsEmployeeOnItsOwnPage) {
+    // 99 employees, then an employee whose family row follows at number 100:
+    // the row opens page 2, which does not hold its control number yet.
     MyNumberTargetEntries list = entries(100);
     MyNumberTargetEntry family = list.back();
     family.familyId = "F1";
@@ -206,9 +212,80 @@ TEST_F(NewRequestTest, FamilyRowsAcrossAPageBoundaryStandOnce) {
     family.number = 100;
     list.push_back(family);
     auto input = openInput(list);
-    EXPECT_EQ(input->targetTable().targets().size(), 100u);
-    EXPECT_EQ(input->targetTable().lastPage(), 1);
+    ASSERT_EQ(input->targetTable().targets().size(), 101u);
+    EXPECT_EQ(input->targetTable().lastPage(), 2);
+    EXPECT_EQ(input->targetTable().targets().page(2).front().familyId, "F1");
     finish(input);
+}
+
+// The period: both dates start at today and Next confirms what the lists
+// show; Back brings the form back as it was, the wheel over the lists
+// scrolls the form without turning a date, and Next goes on again. With a
+// list of targets the period and the comment show without scrolling.
+TEST_F(NewRequestTest, ThePeriodAsShownAndAfterBack) {
+    using P = request_period::DateParts;
+    const struct {
+        const char* name;
+        QDate today;
+        std::optional<P> start, end;  // chosen; none: as the form starts
+        const char* shownStart;
+        const char* shownEnd;
+    } cases[] = {
+        {"as it starts", QDate(2026, 12, 15), std::nullopt, std::nullopt, "2026/12/15", "2026/12/15"},
+        {"as it starts on the last day of a year", QDate(2026, 12, 31), std::nullopt, std::nullopt, "2026/12/31",
+         "2026/12/31"},
+        {"a month into the next year", QDate(2026, 12, 15), P{"2026", "12", "20"}, P{"2027", "01", "19"}, "2026/12/20",
+         "2027/01/19"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock_.setNow(QDateTime(c.today, QTime(9, 0)));
+        prompter.clear();
+        auto input = openInput(entries(150));
+        fill(*input, QStringLiteral("2026年度 個人番号の収集"), QStringLiteral("年末調整のため"));
+        if (c.start) {
+            request_input::selectDate(
+                {input->cmbMyNumberDateFromYear, input->cmbMyNumberDateFromMonth, input->cmbMyNumberDateFromDay},
+                *c.start);
+        }
+        if (c.end) {
+            request_input::selectDate(
+                {input->cmbMyNumberDateToYear, input->cmbMyNumberDateToMonth, input->cmbMyNumberDateToDay}, *c.end);
+        }
+        EXPECT_EQ(input->startParts().text(), c.shownStart);
+        EXPECT_EQ(input->endParts().text(), c.shownEnd);
+        QWidget* viewport = input->scrInputView->viewport();
+        for (QWidget* shown :
+             {static_cast<QWidget*>(input->cmbMyNumberDateToDay), static_cast<QWidget*>(input->txtComment)}) {
+            const QRect inForm(shown->mapTo(viewport, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(viewport->rect().contains(inForm)) << shown->metaObject()->className();
+        }
+        if (c.start == std::nullopt) render(input->window(), "QVDZARP0120Window-period");
+
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first Next" : "Next after Back");
+            input->btnNext_Click();
+            EXPECT_EQ(prompter.count(), 0);
+            auto* confirm = dynamic_cast<QVDZARP0121WindowController*>(input->visibleWindowController());
+            ASSERT_NE(confirm, nullptr);
+            EXPECT_EQ(confirm->lblStartDate->text().toStdString(), c.shownStart);
+            EXPECT_EQ(confirm->lblEndDate->text().toStdString(), c.shownEnd);
+            confirm->btnBack_Click();
+            ASSERT_TRUE(input->isVisible());
+            // The reader scrolls down to the period with the wheel.
+            for (QComboBox* box :
+                 {input->cmbMyNumberDateFromYear, input->cmbMyNumberDateFromMonth, input->cmbMyNumberDateFromDay,
+                  input->cmbMyNumberDateToYear, input->cmbMyNumberDateToMonth, input->cmbMyNumberDateToDay}) {
+                const QPoint middle = box->rect().center();
+                QWheelEvent wheel(middle, box->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(box, &wheel);
+            }
+            EXPECT_EQ(input->startParts().text(), c.shownStart);
+            EXPECT_EQ(input->endParts().text(), c.shownEnd);
+        }
+        finish(input);
+    }
 }
 
 TEST_F(NewRequestTest, ASecondSelectionIsMerged) {

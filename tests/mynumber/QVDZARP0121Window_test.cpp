@@ -3,11 +3,13 @@
 // texts, and the way back to the request list.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QLabel>
 #include <QPlainTextEdit>
 
 #include "RequestScreensSupport.h"
 #include "core/ResultCodes.h"
+#include "mynumber/QVDZARP0100WindowController.h"
 #include "mynumber/QVDZARP0120WindowController.h"
 #include "mynumber/QVDZARP0121WindowController.h"
 #include "mynumber/QVDZARP0122WindowController.h"
@@ -123,6 +125,16 @@ TEST_F(NewRequestConfirmTest, TheRequestCarriesEveryTargetInOrder) {
     EXPECT_EQ(closedWith_, mynumber::kFormRequestList);
     EXPECT_TRUE(closedParent_);
     finish(input);
+
+    // The request list shows when it was made, as a date.
+    auto list = makeWindow<QVDZARP0100WindowController>();
+    list->showSelf();
+    EXPECT_TRUE(test::spinUntil([&] { return !list->isMyNumberRequestListBusy(); }));
+    ASSERT_GE(list->model().count(), 1);
+    EXPECT_EQ(list->model().text(0, 0), QStringLiteral("2026年度 個人番号の収集"));
+    const QString created = list->model().text(0, 3);
+    EXPECT_TRUE(QDate::fromString(created, QStringLiteral("yyyy/MM/dd")).isValid()) << created.toStdString();
+    finish(list);
 }
 
 TEST_F(NewRequestConfirmTest, RefusedPeriodsAsComposedTexts) {

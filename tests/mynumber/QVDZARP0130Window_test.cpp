@@ -251,6 +251,55 @@ TEST_F(RequestEditTest, TheConfirmationGetsTheEdit) {
     finish(edit);
 }
 
+// An employee and a sole proprietor may share a control number: the edit
+// keeps both, a change of the comment alone sends every target it loaded,
+// and the selection adds a target of the other type under a listed number.
+TEST_F(RequestEditTest, TargetsSharingAControlNumberStay) {
+    const auto employees = addEmployees(4);
+    svc().withState([&](fake::ServiceState& s) {
+        fake::MyNumberEmployee& sole = s.myNumber.employees.at(employees[1]);
+        sole.controlType = "1";
+        sole.controlNumber = s.myNumber.employees.at(employees[0]).controlNumber;
+        fake::MyNumberEmployee& other = s.myNumber.employees.at(employees[3]);
+        other.controlType = "1";
+        other.controlNumber = s.myNumber.employees.at(employees[2]).controlNumber;
+        return 0;
+    });
+    // The request holds the first three; the fourth shares the third's number.
+    const auto ids = addRequests(1, {employees[0], employees[1], employees[2]});
+    setRequest(ids[0], "2026/10/01", "2026/10/31", 0);
+    auto edit = openEdit(ids[0]);
+    EXPECT_EQ(column(*edit->targetTable().model, 2), (std::vector<std::string>{"C10001", "C10001", "C10003"}));
+
+    edit->txtComment->setPlainText(QStringLiteral("コメントだけ変更"));
+    edit->btnNext_Click();
+    auto* confirm = dynamic_cast<RequestEditConfirm*>(edit->visibleWindowController());
+    ASSERT_NE(confirm, nullptr);
+    confirm->btnFrom_ZARP0131_Click();
+    EXPECT_TRUE(test::spinUntil([&] { return !confirm->isRequestBusy(); }));
+    const auto sent = requestsMatching("/service/qvd/mynumber/request/" + ids[0]);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().method, "PUT");
+    EXPECT_EQ(sent.back().body.substr(0, sent.back().body.find("&request_start=")),
+              "employee_id[]=" + employees[0] + "&employee_id[]=" + employees[1] + "&employee_id[]=" + employees[2]);
+    finish(edit);
+
+    // The selection's ticks: the listed ones add nothing, the sole
+    // proprietor under the third's number is added.
+    edit = openEdit(ids[0]);
+    edit->btnTargetSelect_Click();
+    auto* selection = dynamic_cast<QVDZARP0250WindowController*>(edit->visibleWindowController());
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return !selection->isMyNumberTargetListBusy(); }));
+    selection->btnAllCheck_Click();
+    selection->btnFrom_ZARP0120_Click();
+    waitIdle(*edit);
+    std::vector<std::string> listed;
+    for (const MyNumberTargetEntry& entry : edit->targetTable().targets().all()) listed.push_back(entry.employeeId);
+    EXPECT_EQ(listed, employees);
+    finish(edit);
+}
+
 TEST_F(RequestEditTest, AFailedLoadIsTriedAgain) {
     const auto employees = addEmployees(2);
     const auto ids = addRequests(1, employees);

@@ -293,7 +293,7 @@ TEST_F(SearchPickerTest, PagesOfAHundred) {
     EXPECT_EQ(value(lastSearch(), "offset"), QStringLiteral("200"));
     EXPECT_EQ(value(lastSearch(), "keyword"), QStringLiteral("頁")) << "a page keeps the search";
     picker->paging->txtCurrentPage->setText(QStringLiteral("4"));
-    picker->paging->txtCurrentPage_Enter();
+    picker->paging->controlTextDidEndEditing();
     EXPECT_EQ(prompter.codes(), std::vector<int>{kErrPageNumber});
     EXPECT_EQ(picker->currentPage(), 3);
     finish(picker);

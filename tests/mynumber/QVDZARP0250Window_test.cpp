@@ -141,7 +141,7 @@ TEST_F(TargetSelectionTest, ThePageField) {
     for (const char* typed : {"0", "a", "2x", "4"}) {
         prompter.clear();
         selection->pagingControls->txtCurrentPage->setText(QString::fromUtf8(typed));
-        selection->pagingControls->txtCurrentPage_Enter();
+        selection->pagingControls->controlTextDidEndEditing();
         EXPECT_EQ(prompter.codes(), std::vector<int>{kErrPageNumber}) << typed;
         EXPECT_EQ(selection->pagingControls->txtCurrentPage->text(), "2") << typed;
     }
@@ -150,7 +150,7 @@ TEST_F(TargetSelectionTest, ThePageField) {
     // A page typed while a paging load runs is not taken.
     selection->btnPagingNext_Click();
     selection->pagingControls->txtCurrentPage->setText(QStringLiteral("1"));
-    selection->pagingControls->txtCurrentPage_Enter();
+    selection->pagingControls->controlTextDidEndEditing();
     waitIdle(*selection);
     const auto sent = loads();
     ASSERT_EQ(sent.size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(TargetSelectionTest, ThePageField) {
     EXPECT_EQ(selection->currentPage(), 3);
 
     selection->pagingControls->txtCurrentPage->setText(QStringLiteral("1"));
-    selection->pagingControls->txtCurrentPage_Enter();
+    selection->pagingControls->controlTextDidEndEditing();
     waitIdle(*selection);
     EXPECT_EQ(value(loads().at(0), "offset"), "0");
     EXPECT_EQ(selection->currentPage(), 1);

@@ -81,6 +81,12 @@ TEST(RequestTargetPages, MergesBySelectionOrderWithoutRepeats) {
     sole.controlType = "1";
     EXPECT_EQ(pages.merge({target("E", 10), sole}), 1u);
     EXPECT_EQ(pages.size(), 5u);
+    // Keyed by control type and number (the edit), the sole proprietor
+    // sharing E's number is another target; the employee E is not.
+    sole.number = 12;
+    EXPECT_EQ(pages.merge({target("E", 13), sole}, RequestTargetPages::Key::ControlTypeAndNumber), 1u);
+    EXPECT_EQ(pages.all().back().controlType, "1");
+    EXPECT_EQ(pages.size(), 6u);
 
     // An edit of 10,000 targets merging 10,000 more, half of them listed.
     RequestTargetPages large;
@@ -93,25 +99,49 @@ TEST(RequestTargetPages, MergesBySelectionOrderWithoutRepeats) {
     EXPECT_EQ(large.pageCount(), 150);
 }
 
+// The employee list's rows: a family member's row stands for its employee
+// unless the page being filled already holds that control number.
 TEST(RequestTargetPages, TheEmployeeListsRows) {
-    // Rows 0-98 employees, row 99 an employee and row 100 its family
-    // member: the employee straddles the page boundary and goes in once.
-    MyNumberTargetEntries rows = targets(100);
-    rows.push_back(target(rows.back().controlNumber, 100, "F1"));
-    // A family member ticked without its employee stands for the employee.
-    MyNumberTargetEntry alone = target("Z", 101, "F2");
-    rows.push_back(alone);
-    rows.push_back(target("Z", 102, "F3"));
-    RequestTargetPages pages;
-    pages.setFromEmployeeList(rows);
-    ASSERT_EQ(pages.size(), 101u);
-    EXPECT_EQ(pages.pageCount(), 2);
-    const MyNumberTargetEntry& z = pages.page(2).front();
-    EXPECT_EQ(z.controlNumber, "Z");
-    EXPECT_EQ(z.employeeId, "EZ");
-    EXPECT_EQ(z.familyId, "F2");
-    EXPECT_EQ(z.number, 0);
-    EXPECT_TRUE(z.controlType.empty());
+    struct Row {
+        const char* controlNumber;
+        const char* familyId;  // "" for an employee's own row
+    };
+    const struct {
+        const char* name;
+        int fillers;  // employees listed before the rows
+        std::vector<Row> rows;
+        std::vector<std::string> kept;  // the family ids (or control numbers) of the rows kept
+    } cases[] = {
+        {"the member after its employee on one page", 0, {{"A", ""}, {"A", "F1"}}, {"A"}},
+        {"a member alone stands for its employee", 0, {{"Z", "F2"}, {"Z", "F3"}}, {"F2"}},
+        {"the employee last on page 1, the member first on page 2", 99, {{"A", ""}, {"A", "F1"}}, {"A", "F1"}},
+        {"two members alone across the boundary", 99, {{"Z", "F2"}, {"Z", "F3"}, {"Z", "F4"}}, {"F2", "F3"}},
+        {"the employee on page 1, the member further on page 2",
+         98,
+         {{"A", ""}, {"B", ""}, {"A", "F1"}},
+         {"A", "B", "F1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MyNumberTargetEntries rows = targets(c.fillers);
+        for (const Row& row : c.rows) {
+            rows.push_back(target(row.controlNumber, static_cast<int64_t>(rows.size()), row.familyId));
+        }
+        RequestTargetPages pages;
+        pages.setFromEmployeeList(rows);
+        std::vector<std::string> kept;
+        for (size_t i = static_cast<size_t>(c.fillers); i < pages.size(); ++i) {
+            const MyNumberTargetEntry& entry = pages.all()[i];
+            kept.push_back(entry.familyId.empty() ? entry.controlNumber : entry.familyId);
+            if (!entry.familyId.empty()) {
+                // Sent for the employee: the employee's id, no number, no type.
+                EXPECT_EQ(entry.employeeId, "E" + entry.controlNumber);
+                EXPECT_EQ(entry.number, 0);
+                EXPECT_TRUE(entry.controlType.empty());
+            }
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 }  // namespace

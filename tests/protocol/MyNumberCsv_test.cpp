@@ -31,7 +31,7 @@ BinaryData bytes(const std::string& text) {
 std::string rows(size_t count, size_t first = 1) {
     std::string csv;
     for (size_t i = first; i < first + count; ++i) {
-        csv += "0,N" + std::to_string(i) + ",Yamada,Taro,yamada,taro,t" + std::to_string(i) + "@example\r\n";
+        csv += "1,N" + std::to_string(i) + ",Yamada,Taro,yamada,taro,t" + std::to_string(i) + "@example\r\n";
     }
     return csv;
 }
@@ -94,14 +94,18 @@ TEST_F(MyNumberCsvTest, ImportBody) {
 TEST_F(MyNumberCsvTest, RefusedRowsComeBackAsTheList) {
     seedEmployee("N3", "Sato");
     // Line 2 lacks its control number, line 3 repeats a registered one.
-    const BinaryData csv = bytes(rows(1) + "0,,Ito,Ken,ito,ken,k@example\r\n" + rows(1, 3));
+    const BinaryData csv = bytes(rows(1) + "1,,Ito,Ken,ito,ken,k@example\r\n" + rows(1, 3));
     MyNumberEmployeeImportCSVErrorList errors;
     EXPECT_EQ(import("staff.csv", &csv, &errors), 3257);
     ASSERT_EQ(errors.getCount(), 2);
+    // The column (kind 1, the control number) and the reason: 0 missing,
+    // 5 registered already.
     EXPECT_STREQ(errors.getMyNumberEmployeeImportCSVErrorData(0)->getErrorLine(), "2");
     EXPECT_STREQ(errors.getMyNumberEmployeeImportCSVErrorData(0)->getErrorKind(), "1");
+    EXPECT_STREQ(errors.getMyNumberEmployeeImportCSVErrorData(0)->getErrorStatus(), "0");
     EXPECT_STREQ(errors.getMyNumberEmployeeImportCSVErrorData(1)->getErrorLine(), "3");
-    EXPECT_STREQ(errors.getMyNumberEmployeeImportCSVErrorData(1)->getErrorKind(), "2");
+    EXPECT_STREQ(errors.getMyNumberEmployeeImportCSVErrorData(1)->getErrorKind(), "1");
+    EXPECT_STREQ(errors.getMyNumberEmployeeImportCSVErrorData(1)->getErrorStatus(), "5");
     EXPECT_EQ(employees(), 1u);  // nothing of the file was taken
     EXPECT_EQ(logLines(), 0);    // the refusal is the answer, not a failure
 
