@@ -354,5 +354,43 @@ TEST_F(BackupSetupStepsTest, TheFirstRunWalksThreeStepsAndWritesNothingBeforeThe
     EXPECT_EQ(stored.load(), 0);
 }
 
+// Back from the source step to the destination, and Next with another name:
+// the source step shows the folder chosen before and goes on with it; the
+// setup keeps the destination of the last Next.
+TEST_F(BackupSetupStepsTest, BackToTheDestinationKeepsTheChosenSource) {
+    startUnconfigured();
+    const std::string source = localFolder("kept-source");
+    auto first = make<QVDToFolderInputWindowController>();
+    first->showSelf();
+    ASSERT_TRUE(idle(*first));
+    first->txtFolderName->setText(QStringLiteral("業務PC"));
+    first->btnNext_Click();
+    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    picker.answerNext(QString::fromStdString(source));
+    first->fromFolderInputScreen()->btnSelectFolder_Click();
+    first->fromFolderInputScreen()->btnBack_Click();
+    EXPECT_EQ(first->fromFolderInputScreen(), nullptr);
+    EXPECT_TRUE(first->isVisible());
+
+    first->txtFolderName->setText(QStringLiteral("別のPC"));
+    first->btnNext_Click();
+    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
+    EXPECT_EQ(second->lblFromFolder->text(), QString::fromStdString(source));
+    EXPECT_TRUE(second->btnNext->isEnabled());
+    renderShot(second->window(), "QVDFromFolderInputWindow-back");
+    second->btnNext_Click();
+    QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
+    ASSERT_NE(third, nullptr);
+    prompts.answerNext(true);
+    third->btnComplete_Click();
+    ASSERT_TRUE(first->isClosed());
+    const auto saved = savedSettings();
+    EXPECT_EQ(saved->getToFolderId(), first->toFolderId());
+    ASSERT_EQ(saved->getBackupFolderDataCount(), 1);
+    EXPECT_EQ(std::string(saved->getBackupFolderData(0)->getFolderPath()), source);
+    EXPECT_EQ(prompts.count(), 1);
+}
+
 }  // namespace
 }  // namespace tenmori::test
