@@ -173,9 +173,12 @@ TEST_F(BackupSetupStepsTest, ALaterDestinationChangeStoresTheNewFolder) {
     step->btnNext_Click();
     ASSERT_TRUE(spinUntil([&] { return step->isClosed(); }, 30000));
     EXPECT_EQ(step->getOpenFormId(), 1);
+    // Made by the service in its backup area.
     const std::string created = svc().withState([](fake::ServiceState& s) {
-        const fake::StorageNode* node = s.findChild("", "新しいバックアップ先");
-        return node != nullptr ? node->id : std::string();
+        for (const fake::StorageNode* node : s.descendants("")) {
+            if (node->name == "新しいバックアップ先") return node->id;
+        }
+        return std::string();
     });
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(savedSettings()->getToFolderId(), created);
