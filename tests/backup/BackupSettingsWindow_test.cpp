@@ -14,6 +14,7 @@
 #include "common/RenderShot.h"
 #include "core/BackupFolderData.h"
 #include "core/FileHelpers.h"
+#include "platform/ui/Clock.h"
 #include "storage/HistoryFiles.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDLink.h"
