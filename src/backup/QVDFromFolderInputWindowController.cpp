@@ -77,8 +77,15 @@ void QVDFromFolderInputWindowController::windowDidLoad() {
     setButtonImages(btnSelectFolder, "imgButtonSelectFolder", "imgButtonSelectFolderOver", nullptr);
     setButtonImages(btnBack, "imgButtonBack", "imgButtonBackOver", nullptr);
     setButtonImages(btnNext, "imgButtonNext", "imgButtonNextOver", "imgButtonNext2");
-    lblFromFolder->setText(QString());
+    // First run: the folder chosen before the user went back, else none.
+    const QString kept = QString::fromStdString(m_p_sFromFolderPath);
+    lblFromFolder->setText(kept);
+    lblFromFolder->setToolTip(kept);
     changeNextButtonState();
+}
+
+std::string QVDFromFolderInputWindowController::chosenFolderPath() const {
+    return lblFromFolder != nullptr ? lblFromFolder->text().toStdString() : std::string();
 }
 
 void QVDFromFolderInputWindowController::activateSelf() {

@@ -17,7 +17,8 @@ class QVDButton;
 // in the folder picker and checked against the folders the client refuses.
 // On the first run Next opens the schedule step with the destination, the
 // folder and its add date (nothing is stored yet) and this one hides; Back
-// shows the destination step again. Opened from the backup settings window,
+// shows the destination step again, which hands the chosen folder to the
+// next visit. Opened from the backup settings window,
 // Next adds the folder to the settings and closes with 1.
 class QVDFromFolderInputWindowController : public QVDExWindowController {
     Q_OBJECT
@@ -28,8 +29,12 @@ public:
     explicit QVDFromFolderInputWindowController(QObject* parent = nullptr);
     ~QVDFromFolderInputWindowController() override;
 
-    // First run: the destination the destination step obtained.
+    // First run: the destination the destination step obtained, and the
+    // folder chosen in an earlier visit of this step (shown, "" for none).
     void setToFolderId(const std::string& id) { m_p_sToFolderId = id; }
+    void setFromFolderPath(const std::string& path) { m_p_sFromFolderPath = path; }
+    // The folder chosen so far ("" for none).
+    std::string chosenFolderPath() const;
 
     void windowDidLoad() override;
     void activateSelf() override;

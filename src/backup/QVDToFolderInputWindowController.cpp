@@ -287,7 +287,10 @@ void QVDToFolderInputWindowController::btnSkip_Click() {
 void QVDToFolderInputWindowController::openFromFolderInputForm() {
     if (m_p_cFromFolderInputWindowController != nullptr) return;
     auto child = makeShared<QVDFromFolderInputWindowController>();
-    if (!backupSetupDone(m_p_cBackupSettings)) child->setToFolderId(m_p_sToFolderId);
+    if (!backupSetupDone(m_p_cBackupSettings)) {
+        child->setToFolderId(m_p_sToFolderId);
+        child->setFromFolderPath(m_sChosenFromFolderPath);
+    }
     m_p_cFromFolderInputWindowController = child;
     openChildStep(this, child, [this] { closedFromFolderInputForm(); });
 }
@@ -298,6 +301,7 @@ void QVDToFolderInputWindowController::closeFromFolderInputForm() {
 
 void QVDToFolderInputWindowController::closedFromFolderInputForm() {
     if (const auto child = takeClosedChild(this, m_p_cFromFolderInputWindowController)) {
+        m_sChosenFromFolderPath = child->chosenFolderPath();
         returnFromChildStep(this, child.get());
     }
 }

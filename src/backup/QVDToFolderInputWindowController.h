@@ -77,6 +77,9 @@ private:
 
     DestinationDetailLoad destination_;
     std::string m_p_sToFolderId;
+    // First run: the source folder chosen in the source step before its
+    // Back, offered again when it opens next.
+    std::string m_sChosenFromFolderPath;
     std::shared_ptr<QVDFromFolderInputWindowController> m_p_cFromFolderInputWindowController;
     std::atomic<bool> m_bCreateFolderIsBusy{false};
     std::atomic<bool> m_bCreateFolderCancellationPending{false};

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "api/ApiFixture.h"
+#include "api/ApiSecurity.h"
+#include "api/ApiStorage.h"
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/TagData.h"
@@ -76,6 +78,63 @@ TEST_F(ApiRootFoldersTest, SecurityPlanLabelsTheAutomaticBackupFolder) {
         EXPECT_STREQ(autobackup_.getFileName(), row.name);
         EXPECT_STREQ(autobackup_.getFilePath(), "/自動バックアップ");  // the path keeps the service's name
         EXPECT_STREQ(my_.getFileName(), "マイフォルダ");
+    }
+}
+
+// The destination a backup setup obtains for a new name lies in the
+// account's backup area, never among the roots of the storage: my folder
+// stays the user's own. On the plan with the security area it is a folder
+// of the account's own folder there, reached by the run's detail and listed
+// through the area; on other plans a folder of the automatic-backup folder.
+TEST_F(ApiRootFoldersTest, BackupDestinationsStayOutOfTheRoots) {
+    for (const char plan : {'1', '2'}) {
+        SCOPED_TRACE(plan);
+        svc().withState([&](fake::ServiceState& s) {
+            s.findAccount(accountId_)->plan = plan;
+            return 0;
+        });
+        login_.setPlan(plan);
+        const std::string name = std::string("山田PCバックアップ") + plan;
+        std::string destination;
+        ASSERT_EQ(api::setUploadFolder(&destination, &settings_, &client_, sessionId_.c_str(), name.c_str()), 0);
+        ASSERT_EQ(roots(), 0);
+        EXPECT_STREQ(my_.getFileId(), myId_.c_str());
+        EXPECT_STREQ(my_.getFileName(), "マイフォルダ");
+
+        FileData detail;
+        ASSERT_EQ(api::getFileDetail(&detail, &settings_, &client_, &login_, sessionId_.c_str(), destination.c_str()),
+                  0);
+        EXPECT_STREQ(detail.getFileName(), name.c_str());
+        EXPECT_EQ(detail.getFileType(), '8');
+        EXPECT_EQ(detail.getFileKind(), '1');
+
+        FileList holder;
+        if (plan == '2') {
+            FileList top;
+            ASSERT_EQ(api::getSecuritybackupFileList(&top, nullptr, &settings_, &client_, sessionId_.c_str(), "",
+                                                     nullptr, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr,
+                                                     false, nullptr, api::kSecurityListingTimeout),
+                      0);
+            ASSERT_EQ(top.getCount(), 1);
+            EXPECT_STREQ(top.getFileData(0)->getAccountId(), accountId_.c_str());
+            ASSERT_EQ(
+                api::getSecuritybackupFileList(&holder, nullptr, &settings_, &client_, sessionId_.c_str(),
+                                               top.getFileData(0)->getFileId(), nullptr, nullptr, -1, -1, "folder",
+                                               nullptr, nullptr, nullptr, false, nullptr, api::kSecurityListingTimeout),
+                0);
+        } else {
+            ASSERT_EQ(api::getFileList(&holder, nullptr, &settings_, &client_, &login_, sessionId_.c_str(),
+                                       autobackupId_.c_str(), nullptr, nullptr, -1, -1, "folder", nullptr, nullptr,
+                                       nullptr, '0', '0', '0', '1', '1', '1'),
+                      0);
+        }
+        ASSERT_EQ(holder.getCount(), 1);
+        EXPECT_EQ(holder.getFileData(0)->getFileId(), destination);
+
+        // Asked again, the service gives the same folder.
+        std::string again;
+        ASSERT_EQ(api::setUploadFolder(&again, &settings_, &client_, sessionId_.c_str(), name.c_str()), 0);
+        EXPECT_EQ(again, destination);
     }
 }
 

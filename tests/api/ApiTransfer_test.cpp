@@ -8,6 +8,7 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "api/ApiFixture.h"
@@ -15,6 +16,8 @@
 #include "common/TestEnv.h"
 #include "core/BinaryData.h"
 #include "core/ErrorInfo.h"
+#include "core/FileData.h"
+#include "core/FileList.h"
 #include "core/HistoryData.h"
 #include "core/Messages.h"
 #include "core/TagData.h"
@@ -366,6 +369,46 @@ TEST_F(ApiTransferTest, BackupRunStartsSendsItemsAndEnds) {
     EXPECT_STREQ(history.getAutobackupId(), runId.c_str());
     EXPECT_STREQ(history.getFromFolder(), root.c_str());
     EXPECT_EQ(history.getFileCount(), 1);
+}
+
+// Names that hold a line break, a quotation mark, a carriage return or a
+// percent sign: the upload escapes what would end its header line (as a web
+// form does: "%22", "%0D", "%0A"), and the service lists each file, sent
+// plainly or by a backup, under the name it has on disk.
+TEST_F(ApiTransferTest, NamesComeBackFromTheServiceAsTheyAreOnDisk) {
+    const std::set<std::string> names = {
+        "改行\nファイル.txt", "引用\"符\".txt", "復帰\r文字.txt",   "行末\r\n.txt",
+        "100%.txt",           "%41%20.txt",     "日本語の名前.txt",
+    };
+    std::string backupFolder;
+    ASSERT_EQ(api::setUploadFolder(&backupFolder, &settings_, &client_, sessionId_.c_str(), "名前の試験"), 0);
+    const std::string root = local_.file("名前");
+    ASSERT_EQ(::mkdir(root.c_str(), 0700), 0);
+    std::string runId;
+    ASSERT_EQ(api::autobackupStart(&runId, &settings_, &client_, sessionId_.c_str(), "0123456789abcdef0123456789abcdef",
+                                   root.c_str(), backupFolder.c_str(), static_cast<int64_t>(names.size()), 100),
+              0);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = root + "/" + name;
+        test::writeWholeFile(path, name);
+        std::string id;
+        ASSERT_EQ(uploadFile(path, &id), 0);
+        EXPECT_EQ(stored(name), name);
+        ASSERT_EQ(api::autobackupUploadFile(&id, &settings_, &client_, sessionId_.c_str(), runId.c_str(),
+                                            backupFolder.c_str(), path.c_str(), root.c_str(), &error_),
+                  0);
+    }
+    for (const std::string& folder : {folderId_, backupFolder}) {
+        FileList listed;
+        ASSERT_EQ(api::getFileList(&listed, nullptr, &settings_, &client_, &login_, sessionId_.c_str(), folder.c_str(),
+                                   nullptr, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr, '0', '0', '0', '1',
+                                   '1', '1'),
+                  0);
+        std::set<std::string> seen;
+        for (const auto& item : listed) seen.insert(item->getFileName());
+        EXPECT_EQ(seen, names) << folder;
+    }
 }
 
 TEST_F(ApiTransferTest, BackupFileOutsideItsRootIsNotSent) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "api/ApiStorage.h"
 #include "backup/BackupRunFixture.h"
 #include "core/ResultCodes.h"
 
@@ -19,6 +20,45 @@ protected:
     static std::set<std::string> sentNames() {
         const std::vector<std::string> names = uploadedNames();
         return {names.begin(), names.end()};
+    }
+
+    // The files below a backup destination of the storage or of the
+    // security area, by their paths below it.
+    static TreeMap storedFiles(const std::string& destination) {
+        return svc().withState([&](fake::ServiceState& s) {
+            TreeMap files;
+            if (const fake::StorageNode* top = s.findNode(destination)) {
+                const std::string root = s.pathOf(*top);
+                for (const fake::StorageNode* node : s.descendants(destination)) {
+                    if (!node->folder) files[s.pathOf(*node).substr(root.size())] = node->content;
+                }
+            } else if (const fake::SecurityNode* area = s.security.find(destination)) {
+                const std::string root = s.security.pathOf(*area);
+                for (const fake::SecurityNode* node : s.security.below(destination)) {
+                    if (!node->folder) files[s.security.pathOf(*node).substr(root.size())] = node->content;
+                }
+            }
+            return files;
+        });
+    }
+
+    // Deletes the stored file of that name below a destination.
+    static void removeStored(const std::string& destination, const std::string& name) {
+        svc().withState([&](fake::ServiceState& s) {
+            for (const fake::StorageNode* node : s.descendants(destination)) {
+                if (node->name == name) {
+                    s.removeNode(std::string(node->id));
+                    return 0;
+                }
+            }
+            for (const fake::SecurityNode* node : s.security.below(destination)) {
+                if (node->name == name) {
+                    s.security.remove(std::string(node->id));
+                    return 0;
+                }
+            }
+            return 0;
+        });
     }
 };
 
@@ -152,35 +192,45 @@ TEST_F(BackupCompareTest, TheScanReadsLocalNamesAndLinksByThePlatformsRules) {
 
 // With the check against the service on, a file recorded as done is sent
 // again when its stored copy was deleted on the service; the markers of the
-// run are gone once it has ended.
+// run are gone once it has ended. The destination is the one the setup
+// obtains: on the plan with the security area the markers list it through
+// that area.
 TEST_F(BackupCompareTest, AFileDeletedOnTheServiceIsSentAgain) {
-    test::TempDir local;
-    const std::string src = local.file("src");
-    test::writeBackupTree(local.path(), {{"/src/a.txt", "a"}, {"/src/sub/b.txt", "b"}, {"/src/sub/c.txt", "c"}});
-    backupSettings->setServerFileExistsCheckFlg(true);
-    ASSERT_EQ(runBackup(src)->getCompletionCode(), kOk);
-    svc().withState([&](fake::ServiceState& s) {
-        for (const fake::StorageNode* node : s.descendants(destinationId)) {
-            if (node->name == "b.txt") {
-                s.removeNode(node->id);
-                break;
-            }
-        }
-        return 0;
-    });
-    svc().clearRequests();
+    for (const char plan : {'1', '2'}) {
+        SCOPED_TRACE(plan);
+        svc().withState([&](fake::ServiceState& s) {
+            s.findAccount(accountId_)->plan = plan;
+            return 0;
+        });
+        login_.setPlan(plan);
+        ASSERT_EQ(api::setUploadFolder(&destinationId, &settings_, &client_, sessionId_.c_str(),
+                                       (std::string("業務PC") + plan).c_str()),
+                  kOk);
+        backupSettings->setToFolderId(destinationId.c_str());
+        backupSettings->setServerFileExistsCheckFlg(true);
+        test::TempDir local;
+        const std::string src = local.file("src");
+        const TreeMap tree = {{"/src/a.txt", "a"}, {"/src/sub/b.txt", "b"}, {"/src/sub/c.txt", "c"}};
+        test::writeBackupTree(local.path(), tree);
+        ASSERT_EQ(runBackup(src)->getCompletionCode(), kOk);
+        EXPECT_EQ(storedFiles(destinationId), tree);
+        removeStored(destinationId, "b.txt");
+        svc().clearRequests();
 
-    const std::shared_ptr<BackupRun> run = runBackup(src);
-    EXPECT_EQ(run->getCompletionCode(), kOk);
-    EXPECT_EQ(sentNames(), std::set<std::string>{"b.txt"});
-    const BackupFileList* list = run->runList();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(entryOf(*list, "src/a.txt")->getStatus(), kEntryNoDifference);
-    EXPECT_EQ(entryOf(*list, "src/sub/c.txt")->getStatus(), kEntryNoDifference);
-    EXPECT_EQ(entryOf(*list, "src/sub/b.txt")->getStatus(), kEntryDone);
-    std::string markers;
-    ASSERT_EQ(BackupRun::makeServerFileListOutputPath(&markers, test::kBackupAddDate, false), kOk);
-    EXPECT_FALSE(std::filesystem::exists(markers));
+        const std::shared_ptr<BackupRun> run = runBackup(src);
+        EXPECT_EQ(run->getCompletionCode(), kOk);
+        EXPECT_EQ(sentNames(), std::set<std::string>{"b.txt"});
+        EXPECT_EQ(storedFiles(destinationId), tree);
+        const BackupFileList* list = run->runList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(entryOf(*list, "src/a.txt")->getStatus(), kEntryNoDifference);
+        EXPECT_EQ(entryOf(*list, "src/sub/c.txt")->getStatus(), kEntryNoDifference);
+        EXPECT_EQ(entryOf(*list, "src/sub/b.txt")->getStatus(), kEntryDone);
+        std::string markers;
+        ASSERT_EQ(BackupRun::makeServerFileListOutputPath(&markers, test::kBackupAddDate, false), kOk);
+        EXPECT_FALSE(std::filesystem::exists(markers));
+        EXPECT_EQ(prompts.count(), 0);
+    }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // session's records handed as the browser and the application hand them, a
 // scripted folder picker, and the settings as saved on disk.
 
+#include <QString>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "api/ApiStorage.h"
 #include "backup/BackupRegistryFixture.h"
 #include "common/EventWait.h"
 #include "platform/ui/FolderPicker.h"
@@ -20,8 +22,19 @@ namespace tenmori::test {
 
 class BackupSettingsFixture : public BackupRegistryFixture {
 protected:
+    static constexpr char kDestinationName[] = "バックアップ先";
+    // Where the stand-in keeps a destination of an account without the
+    // security area: in the storage's automatic-backup folder.
+    static QString destinationPath(const char* name) {
+        return QStringLiteral("/自動バックアップフォルダ/") + QString::fromUtf8(name);
+    }
+
     void SetUp() override {
         BackupRegistryFixture::SetUp();
+        // The destination as a setup obtains it: the backup area's default
+        // folder of its name.
+        ASSERT_EQ(api::setUploadFolder(&destinationId, &settings_, &client_, sessionId_.c_str(), kDestinationName), 0);
+        backupSettings->setToFolderId(destinationId.c_str());
         activeTime = std::make_unique<ActiveTime>(accountId_.c_str());
         pickerScope_ = std::make_unique<ScopedFolderPicker>(picker);
     }

@@ -81,7 +81,7 @@ TEST_F(BackupSettingsWindowTest, TheSwitchesAreRefusedWhileABackupRunsAndAskWher
     writeBackupTree(source, {{"/a.txt", "a"}});
     auto window = openSettings();
     EXPECT_TRUE(window->autoBackupShown());
-    EXPECT_EQ(window->lblToFolderPath->text(), QStringLiteral("/バックアップ先"));
+    EXPECT_EQ(window->lblToFolderPath->text(), destinationPath(kDestinationName));
     EXPECT_EQ(window->lblBackupTiming->text().left(2), QStringLiteral("毎日"));
 
     // The server comparison asks only when turning on; "いいえ" leaves it off.
@@ -378,7 +378,7 @@ TEST_F(BackupSettingsWindowTest, ADestinationOnAnotherPathRemovesTheMergedLists)
         bool removed;
     };
     const Case cases[] = {
-        {"the same folder", "バックアップ先", false},
+        {"the same folder", kDestinationName, false},
         {"another folder", "別のバックアップ先", true},
     };
     for (const Case& c : cases) {
@@ -395,7 +395,7 @@ TEST_F(BackupSettingsWindowTest, ADestinationOnAnotherPathRemovesTheMergedLists)
         ASSERT_TRUE(spinUntil([&] { return window->toFolderInputScreen() == nullptr; }, 30000)) << c.name;
         ASSERT_TRUE(spinUntil([&] { return !window->isFileDetailBusy(); }, 30000));
         EXPECT_TRUE(window->isVisible()) << c.name;
-        EXPECT_EQ(window->lblToFolderPath->text(), QStringLiteral("/") + QString::fromUtf8(c.typed)) << c.name;
+        EXPECT_EQ(window->lblToFolderPath->text(), destinationPath(c.typed)) << c.name;
         EXPECT_EQ(mergedLists().empty(), c.removed) << c.name;
         window->closeSelf();
     }

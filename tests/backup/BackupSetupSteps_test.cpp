@@ -173,9 +173,12 @@ TEST_F(BackupSetupStepsTest, ALaterDestinationChangeStoresTheNewFolder) {
     step->btnNext_Click();
     ASSERT_TRUE(spinUntil([&] { return step->isClosed(); }, 30000));
     EXPECT_EQ(step->getOpenFormId(), 1);
+    // Made by the service in its backup area.
     const std::string created = svc().withState([](fake::ServiceState& s) {
-        const fake::StorageNode* node = s.findChild("", "新しいバックアップ先");
-        return node != nullptr ? node->id : std::string();
+        for (const fake::StorageNode* node : s.descendants("")) {
+            if (node->name == "新しいバックアップ先") return node->id;
+        }
+        return std::string();
     });
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(savedSettings()->getToFolderId(), created);
@@ -352,6 +355,44 @@ TEST_F(BackupSetupStepsTest, TheFirstRunWalksThreeStepsAndWritesNothingBeforeThe
     EXPECT_EQ(saved->getBackupTimingHour(2), 99);
     ActiveTime stored(accountId_.c_str());
     EXPECT_EQ(stored.load(), 0);
+}
+
+// Back from the source step to the destination, and Next with another name:
+// the source step shows the folder chosen before and goes on with it; the
+// setup keeps the destination of the last Next.
+TEST_F(BackupSetupStepsTest, BackToTheDestinationKeepsTheChosenSource) {
+    startUnconfigured();
+    const std::string source = localFolder("kept-source");
+    auto first = make<QVDToFolderInputWindowController>();
+    first->showSelf();
+    ASSERT_TRUE(idle(*first));
+    first->txtFolderName->setText(QStringLiteral("業務PC"));
+    first->btnNext_Click();
+    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    picker.answerNext(QString::fromStdString(source));
+    first->fromFolderInputScreen()->btnSelectFolder_Click();
+    first->fromFolderInputScreen()->btnBack_Click();
+    EXPECT_EQ(first->fromFolderInputScreen(), nullptr);
+    EXPECT_TRUE(first->isVisible());
+
+    first->txtFolderName->setText(QStringLiteral("別のPC"));
+    first->btnNext_Click();
+    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
+    EXPECT_EQ(second->lblFromFolder->text(), QString::fromStdString(source));
+    EXPECT_TRUE(second->btnNext->isEnabled());
+    renderShot(second->window(), "QVDFromFolderInputWindow-back");
+    second->btnNext_Click();
+    QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
+    ASSERT_NE(third, nullptr);
+    prompts.answerNext(true);
+    third->btnComplete_Click();
+    ASSERT_TRUE(first->isClosed());
+    const auto saved = savedSettings();
+    EXPECT_EQ(saved->getToFolderId(), first->toFolderId());
+    ASSERT_EQ(saved->getBackupFolderDataCount(), 1);
+    EXPECT_EQ(std::string(saved->getBackupFolderData(0)->getFolderPath()), source);
+    EXPECT_EQ(prompts.count(), 1);
 }
 
 }  // namespace

@@ -445,6 +445,29 @@ protected:
             return node != nullptr ? node->id : std::string();
         });
     }
+    // The folder of that name in a folder of the security area ("" for none),
+    // and the sample account's own folder there.
+    static std::string securityChildId(const std::string& parentId, const std::string& name) {
+        return svc().withState([&](fake::ServiceState& s) {
+            for (const fake::SecurityNode* node : s.security.children(parentId)) {
+                if (node->name == name) return node->id;
+            }
+            return std::string();
+        });
+    }
+    static std::string ownSecurityFolderId() {
+        const std::string account = accountId();
+        return svc().withState([&](fake::ServiceState& s) {
+            for (const fake::SecurityNode* node : s.security.children("")) {
+                if (node->ownerAccountId == account) return node->id;
+            }
+            return std::string();
+        });
+    }
+    // Everything below a folder of the security area, as treeOf gives a
+    // local folder; the backed-up source folder below the day's destination.
+    static std::map<std::string, std::string> storedTreeOf(const std::string& folderId);
+    static std::string storedSource();
     static std::string storedContent(const std::string& id) {
         return svc().withState([&](fake::ServiceState& s) {
             const fake::StorageNode* node = s.findNode(id);
@@ -582,6 +605,10 @@ protected:
     // The restore and history steps (WorkingDayRestore_test.cpp).
     void restoreFromBackup(Client& client);
     void runHistories(Client& client);
+    // A file of the backup vanished from the service; the user switches the
+    // comparison with the service on and runs the backup now
+    // (WorkingDayBackup_test.cpp): only that file goes again.
+    void backupRepair(Client& client, int tries);
     // The status list from the browser's menu (saved as a ZIP), then the
     // mail-notice settings from the tray menu.
     void autoDeleteListStep(Client& client);

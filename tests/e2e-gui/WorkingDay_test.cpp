@@ -407,6 +407,11 @@ void WorkingDay::runDay(bool drops) {
         runHistories(*client);
         if (HasFatalFailure()) return;
     }
+    {
+        SCOPED_TRACE("backup repaired by the comparison with the service");
+        backupRepair(*client, tries);
+        if (HasFatalFailure()) return;
+    }
 
     // ---- logout from the browser's menu; the login is typed once more -----------------
     {

@@ -1,6 +1,5 @@
-// The manual-backup folders of the security area: the service's default
-// folder "【手動バックアップ】" lives in the user's own folder of the area,
-// and folders are created inside the area as in the storage.
+// The service's default folders of the backup area, and folders made inside
+// the security area.
 #include <string>
 
 #include "fakeservice/FakeService.h"
@@ -9,6 +8,13 @@
 namespace tenmori::fake {
 namespace {
 
+// The plan whose backups live in the security area.
+constexpr char kPlanWithSecurityArea = '2';
+// How the service names the automatic-backup folder of the storage's root.
+constexpr char kAutomaticBackupFolderName[] = "自動バックアップフォルダ";
+constexpr char kAutomaticBackupFolderType = '3';
+constexpr char kBackupItemType = '8';
+
 SecurityNode* findChild(SecurityArea& area, const std::string& parentId, const std::string& name) {
     for (const SecurityNode* node : area.children(parentId)) {
         if (node->name == name) return area.find(node->id);
@@ -16,9 +22,40 @@ SecurityNode* findChild(SecurityArea& area, const std::string& parentId, const s
     return nullptr;
 }
 
-// The default backup folder of a name: "【手動バックアップ】" in the
-// account's own folder of the security area (both made when missing), any
-// other name a folder at the root of the storage.
+// The folder of a backup destination of that name in the storage: inside
+// the root's automatic-backup folder (made when missing), of the type of
+// the backup area's items.
+std::string storageDestination(ServiceState& state, const std::string& name) {
+    const StorageNode* area = nullptr;
+    for (const StorageNode* node : state.children("")) {
+        if (node->folder && node->fileType == kAutomaticBackupFolderType) {
+            area = node;
+            break;
+        }
+    }
+    if (area == nullptr) {
+        StorageNode& made = state.addFolder("", kAutomaticBackupFolderName);
+        made.fileType = kAutomaticBackupFolderType;
+        made.storageFolder = '3';
+        area = &made;
+    }
+    const std::string areaId = area->id;
+    StorageNode* folder = state.findChild(areaId, name);
+    if (folder == nullptr) {
+        folder = &state.addFolder(areaId, name);
+        folder->fileType = kBackupItemType;
+        folder->storageFolder = '3';
+    }
+    return folder->id;
+}
+
+// The default backup folder of a name, made when missing. "【手動バックアップ】"
+// is the manual-backup folder in the account's own folder of the security
+// area. Any other name is a destination of automatic backups: on the plan
+// with the security area a folder directly in the account's own folder
+// there (where the backups lie beside the manual ones), on other plans a
+// folder of the storage's automatic-backup folder. Never a folder of the
+// storage's root, where the client looks for my folder.
 void defaultFolder(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const Account* account = requireAccount(request, response, context);
     if (account == nullptr) return;
@@ -31,25 +68,18 @@ void defaultFolder(const httplib::Request& request, httplib::Response& response,
     std::string id;
     if (name == kManualBackupName) {
         SecurityArea& area = state.security;
-        const SecurityNode* own = nullptr;
-        for (const SecurityNode* node : area.children("")) {
-            if (node->ownerAccountId == account->accountId) {
-                own = node;
-                break;
-            }
-        }
-        if (own == nullptr) own = &area.add("", account->nickname, true, account->accountId);
-        const std::string ownId = own->id;
+        const std::string ownId = area.ownFolder(account->accountId, account->nickname).id;
         SecurityNode* manual = findChild(area, ownId, name);
         if (manual == nullptr) manual = &area.add(ownId, name, true, account->accountId);
         id = manual->id;
+    } else if (account->plan == kPlanWithSecurityArea) {
+        SecurityArea& area = state.security;
+        const std::string ownId = area.ownFolder(account->accountId, account->nickname).id;
+        SecurityNode& folder = area.folderIn(ownId, name, account->accountId);
+        folder.automaticBackup = true;
+        id = folder.id;
     } else {
-        StorageNode* folder = state.findChild("", name);
-        if (folder == nullptr) {
-            folder = &state.addFolder("", name);
-            folder->storageFolder = '3';
-        }
-        id = folder->id;
+        id = storageDestination(state, name);
     }
     std::string xml;
     appendElement(xml, "file_id", id);
@@ -76,6 +106,10 @@ void createSecurityFolder(const httplib::Request& request, httplib::Response& re
     }
     // One made directly inside a manual-backup folder gets the parent type '8' from its place.
     if (folder == nullptr) folder = &area.add(parentId, name, true, account->accountId);
+    // A backup sends a folder's times and hidden flag with it.
+    folder->atime = numberOf(valueOf(form, "atime"), -1);
+    folder->mtime = numberOf(valueOf(form, "mtime"), -1);
+    folder->hidden = valueOf(form, "hidden_flg") == "1";
     std::string xml;
     appendElement(xml, "file_id", folder->id);
     sendXml(response, xml);

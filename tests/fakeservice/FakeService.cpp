@@ -21,6 +21,30 @@ bool identifiersAccepted(const httplib::Request& request, const FakeService::Opt
     return options.serviceId.empty() || request.get_header_value("X-QVD-Service-id") == options.serviceId;
 }
 
+// A part's name or file name as a web form writes it into its quoted
+// header value: a quotation mark, CR and LF arrive as "%22", "%0D" and
+// "%0A" (either case), every other byte as it is.
+std::string decodeQuotedName(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const std::string code = text.substr(i + 1, 2);
+            const char decoded = strcasecmp(code.c_str(), "22") == 0   ? '"'
+                                 : strcasecmp(code.c_str(), "0D") == 0 ? '\r'
+                                 : strcasecmp(code.c_str(), "0A") == 0 ? '\n'
+                                                                       : '\0';
+            if (decoded != '\0') {
+                out.push_back(decoded);
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string RecordedRequest::header(const std::string& name) const {
@@ -140,6 +164,8 @@ bool FakeService::start(std::string* error) {
         const bool whole = reader(
             [&](const httplib::MultipartFormData& part) {
                 parts.push_back(part);
+                parts.back().name = decodeQuotedName(part.name);
+                parts.back().filename = decodeQuotedName(part.filename);
                 received.push_back(0);
                 return true;
             },

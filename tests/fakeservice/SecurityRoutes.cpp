@@ -1,5 +1,6 @@
 // The security area: listings, deletion, download, restore points and
-// restore file lists, item details.
+// restore file lists, item details (the automatic backups' also through the
+// storage's detail).
 #include <algorithm>
 #include <string>
 
@@ -266,9 +267,26 @@ void detail(const httplib::Request& request, httplib::Response& response, RouteC
     xml.send(response);
 }
 
+// The storage's item detail of an item of the area: the automatic backups
+// are known to it (a backup run checks its destination with it), every
+// other item of the area is not (404, so the client asks the area's own
+// detail).
+void storageDetail(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
+    if (context.requireSession(request, response) == nullptr) return;
+    const SecurityArea& area = context.state().security;
+    const SecurityNode* node = context.state().security.find(context.capture(1));
+    if (node == nullptr || !area.inAutomaticBackup(*node)) {
+        response.status = 404;
+        return;
+    }
+    detail(request, response, context, false);
+}
+
 }  // namespace
 
 void registerSecurityRoutes(FakeService& service) {
+    // Registered after the storage's routes: ids of the area begin with "SB".
+    service.route("GET", "/service/qvd/file/(SB[0-9]+)", storageDetail);
     const std::string area = "/service/qvd/securitybackup";
     service.route("GET", area + "/folder/list", list);
     service.route("GET", area + "/folder/([^/]+)/list", list);

@@ -87,6 +87,28 @@ char SecurityArea::parentFileTypeOf(const SecurityNode& node) const {
     return parent == nodes_.end() ? '0' : fileTypeOf(parent->second);
 }
 
+bool SecurityArea::inAutomaticBackup(const SecurityNode& node) const {
+    for (const SecurityNode* part : lineOf(node)) {
+        if (part->automaticBackup) return true;
+    }
+    return false;
+}
+
+SecurityNode& SecurityArea::ownFolder(const std::string& ownerAccountId, const std::string& ownerNickname) {
+    for (const SecurityNode* node : children("")) {
+        if (node->ownerAccountId == ownerAccountId) return nodes_.at(node->id);
+    }
+    return add("", ownerNickname, true, ownerAccountId);
+}
+
+SecurityNode& SecurityArea::folderIn(const std::string& parentId, const std::string& name,
+                                     const std::string& ownerAccountId) {
+    for (const SecurityNode* node : children(parentId)) {
+        if (node->folder && node->name == name) return nodes_.at(node->id);
+    }
+    return add(parentId, name, true, ownerAccountId);
+}
+
 void SecurityArea::remove(const std::string& id) {
     auto it = nodes_.find(id);
     if (it == nodes_.end()) return;
@@ -121,7 +143,9 @@ void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, 
         entry.name = node->name;
         entry.folder = node->folder;
         entry.content = node->content;
-        entry.atime = entry.mtime = 1700000000;
+        // Items no backup sent keep a fixed time.
+        entry.atime = node->atime >= 0 ? node->atime : 1700000000;
+        entry.mtime = node->mtime >= 0 ? node->mtime : 1700000000;
         entry.hidden = node->hidden;
         point.entries.push_back(std::move(entry));
     }

@@ -86,10 +86,18 @@ struct SecurityNode {
     std::string extension;
     std::vector<std::string> tags;
     bool hidden = false;
+    // The times a backup sent with the item (-1: none).
+    int64_t atime = -1;
+    int64_t mtime = -1;
     // The service's type codes; 0: as the item's place in the area gives
     // them (see SecurityArea::fileTypeOf).
     char fileType = 0;
     char parentFileType = 0;
+    // A folder of the owner's automatic backups that the backup area's
+    // default folder gave out: the storage's item detail and the backup
+    // runs reach it and everything below it, as they reach a folder of the
+    // storage.
+    bool automaticBackup = false;
 };
 
 class SecurityArea {
@@ -113,6 +121,13 @@ public:
     // parent's type is '0' for a top folder. A code set on the node wins.
     char fileTypeOf(const SecurityNode& node) const;
     char parentFileTypeOf(const SecurityNode& node) const;
+    // Whether the item is, or lies below, a folder of the automatic backups
+    // the default folder gave out.
+    bool inAutomaticBackup(const SecurityNode& node) const;
+    // The owner's top folder of the area, made (named after the owner) when missing.
+    SecurityNode& ownFolder(const std::string& ownerAccountId, const std::string& ownerNickname);
+    // The folder of that name directly inside a folder, made when missing.
+    SecurityNode& folderIn(const std::string& parentId, const std::string& name, const std::string& ownerAccountId);
     // Removes the item and everything below it.
     void remove(const std::string& id);
 

@@ -1,5 +1,6 @@
-// Storage changes: default folder, file detail, search, delete, rename, tags,
-// move, create folder, the tag list and copy.
+// Storage changes: file detail, search, delete, rename, tags, move, create
+// folder, the tag list and copy. The backup area's default folder is in
+// ApiExtraRoutes.cpp.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -64,24 +65,6 @@ bool isWithin(ServiceState& state, const std::string& id, const std::string& fol
         if (node->id == id) return true;
     }
     return false;
-}
-
-void defaultFolder(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
-    if (requireAccount(request, response, context) == nullptr) return;
-    const std::string name = request.get_param_value("model_number");
-    if (name.empty() || request.get_param_value("target_folder") != "backup") {
-        response.status = 400;
-        return;
-    }
-    ServiceState& state = context.state();
-    StorageNode* folder = state.findChild("", name);
-    if (folder == nullptr) {
-        folder = &state.addFolder("", name);
-        folder->storageFolder = '3';
-    }
-    std::string xml;
-    appendElement(xml, "file_id", folder->id);
-    sendXml(response, xml);
 }
 
 void fileDetail(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -314,7 +297,6 @@ void copy(const httplib::Request& request, httplib::Response& response, RouteCon
 }  // namespace
 
 void registerStorageRoutes(FakeService& service) {
-    service.route("GET", "/service/qvd/defaultfolder", defaultFolder);
     service.route("GET", "/service/qvd/file/([^/]+)", fileDetail);
     service.route("GET", "/service/qvd/file/info/([^/]+)", fileInfo);
     service.route("GET", "/service/qvd/filesearch", search);

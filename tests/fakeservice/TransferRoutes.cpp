@@ -1,4 +1,5 @@
-// Ranged downloads, chunked uploads and the three calls of a backup run.
+// Ranged downloads, chunked uploads and the three calls of a backup run (into
+// a folder of the storage or of the security area's automatic backups).
 #include <algorithm>
 #include <string>
 
@@ -48,6 +49,38 @@ StorageNode& storeFile(ServiceState& state, const std::string& folderId, const s
     added.fileType = '9';
     added.storageFolder = state.findNode(folderId) != nullptr ? state.findNode(folderId)->storageFolder : '1';
     return added;
+}
+
+// A file a backup stores in a folder of the security area's automatic
+// backups; a file of the same name takes the new content.
+SecurityNode& storeSecurityFile(SecurityArea& area, const std::string& folderId, const std::string& name,
+                                std::string content, const std::string& ownerAccountId) {
+    for (const SecurityNode* child : area.children(folderId)) {
+        if (!child->folder && child->name == name) {
+            SecurityNode& file = *area.find(child->id);
+            file.content = std::move(content);
+            return file;
+        }
+    }
+    return area.add(folderId, name, false, ownerAccountId, content);
+}
+
+// The folder a backup run stores into: a folder of the storage, or one of
+// the security area's automatic backups (the destinations of the plan with
+// that area). Both null when there is no such folder.
+struct BackupFolder {
+    StorageNode* storage = nullptr;
+    SecurityNode* security = nullptr;
+    explicit operator bool() const { return storage != nullptr || security != nullptr; }
+};
+BackupFolder backupFolderOf(ServiceState& state, const std::string& id) {
+    BackupFolder found;
+    if (StorageNode* node = state.findNode(id)) {
+        if (node->folder) found.storage = node;
+    } else if (SecurityNode* node = state.security.find(id)) {
+        if (node->folder && state.security.inAutomaticBackup(*node)) found.security = node;
+    }
+    return found;
 }
 
 void sendFileId(httplib::Response& response, const std::string& id) {
@@ -121,8 +154,8 @@ void backupStart(const httplib::Request& request, httplib::Response& response, R
     if (account == nullptr) return;
     ServiceState& state = context.state();
     const httplib::Params form = formOf(request);
-    const StorageNode* folder = state.findNode(valueOf(form, "to_folder_id"));
-    if (folder == nullptr || !folder->folder) {
+    const std::string toFolderId = valueOf(form, "to_folder_id");
+    if (!backupFolderOf(state, toFolderId)) {
         response.status = 404;
         return;
     }
@@ -131,7 +164,7 @@ void backupStart(const httplib::Request& request, httplib::Response& response, R
     run.accountId = account->accountId;
     run.clientId = valueOf(form, "client_autobackup_id");
     run.fromFolder = valueOf(form, "from_folder");
-    run.toFolderId = folder->id;
+    run.toFolderId = toFolderId;
     run.fileCount = numberOf(valueOf(form, "backup_file_count"));
     run.fileSize = numberOf(valueOf(form, "backup_file_size"));
     run.startAt = state.nextStamp();
@@ -152,12 +185,14 @@ BackupRun* requireRun(const httplib::Request& request, httplib::Response& respon
 }
 
 void backupUpload(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
-    if (requireAccount(request, response, context) == nullptr) return;
+    const Account* account = requireAccount(request, response, context);
+    if (account == nullptr) return;
     ServiceState& state = context.state();
     const BackupRun* run = requireRun(request, response, state);
     if (run == nullptr) return;
-    const StorageNode* folder = state.findNode(context.capture(1));
-    if (folder == nullptr || !folder->folder) {
+    const std::string folderId = context.capture(1);
+    const BackupFolder folder = backupFolderOf(state, folderId);
+    if (!folder) {
         response.status = 404;
         return;
     }
@@ -167,7 +202,6 @@ void backupUpload(const httplib::Request& request, httplib::Response& response, 
         response.status = 400;
         return;
     }
-    const std::string folderId = folder->id;
     bool done = false;
     std::string content;
     if (!receiveChunk(request, response, state, run->id + "/" + folderId + "/" + relative[0], file->second.content,
@@ -178,14 +212,21 @@ void backupUpload(const httplib::Request& request, httplib::Response& response, 
         sendFileId(response, "");
         return;
     }
-    StorageNode& stored = storeFile(state, folderId, file->second.filename, std::move(content));
     const std::vector<std::string> atime = partsNamed(request, "atime");
     const std::vector<std::string> mtime = partsNamed(request, "mtime");
     const std::vector<std::string> hidden = partsNamed(request, "hidden_flg");
-    stored.atime = atime.empty() ? -1 : numberOf(atime[0], -1);
-    stored.mtime = mtime.empty() ? -1 : numberOf(mtime[0], -1);
-    stored.hidden = !hidden.empty() && hidden[0] == "1";
-    sendFileId(response, stored.id);
+    auto keepFacts = [&](auto& stored) {
+        stored.atime = atime.empty() ? -1 : numberOf(atime[0], -1);
+        stored.mtime = mtime.empty() ? -1 : numberOf(mtime[0], -1);
+        stored.hidden = !hidden.empty() && hidden[0] == "1";
+        sendFileId(response, stored.id);
+    };
+    if (folder.storage != nullptr) {
+        keepFacts(storeFile(state, folderId, file->second.filename, std::move(content)));
+    } else {
+        keepFacts(
+            storeSecurityFile(state.security, folderId, file->second.filename, std::move(content), account->accountId));
+    }
 }
 
 // The backup folder as it is now: every item below it with its path relative to it.
@@ -220,15 +261,23 @@ void backupEnd(const httplib::Request& request, httplib::Response& response, Rou
     run->ended = true;
     const std::string errorStatus = valueOf(formOf(request), "error_status");
     const std::string endAt = state.nextStamp();
-    const StorageNode* folder = state.findNode(run->toFolderId);
-    if (folder != nullptr) state.restorePoints.push_back(snapshot(state, run->toFolderId, endAt));
+    // The destination as the run left it is a restore point.
+    const BackupFolder folder = backupFolderOf(state, run->toFolderId);
+    std::string toFolder;
+    if (folder.storage != nullptr) {
+        state.restorePoints.push_back(snapshot(state, run->toFolderId, endAt));
+        toFolder = state.pathOf(*folder.storage);
+    } else if (folder.security != nullptr) {
+        takeSecurityRestorePoint(state, run->toFolderId, endAt);
+        toFolder = state.security.pathOf(*folder.security, state.serviceShapedPaths);
+    }
     std::string xml;
     appendElement(xml, "autobackup_id", run->id);
     appendElement(xml, "client_autobackup_id", run->clientId);
     appendElement(xml, "backup_start_at", run->startAt);
     appendElement(xml, "backup_end_at", endAt);
     appendElement(xml, "from_folder", run->fromFolder);
-    appendElement(xml, "to_folder", folder != nullptr ? state.pathOf(*folder) : "");
+    appendElement(xml, "to_folder", toFolder);
     appendElement(xml, "backup_file_count", std::to_string(run->fileCount));
     appendElement(xml, "backup_file_size", std::to_string(run->fileSize));
     appendElement(xml, "status", errorStatus.empty() ? "1" : "2");
