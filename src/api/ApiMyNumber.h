@@ -140,7 +140,7 @@ int getMyNumberPreviewList(PageList* pageList, char* nextPage, ConnectSettings* 
 // Imports the employee CSV at `path` under its last path component. The file
 // is read before anything is sent: one that cannot be opened gives 1107,
 // other read failures their own codes. A CSV above `kMyNumberImportLimit`
-// bytes is refused whole (3258) and never sent cut, so no row is lost or
+// bytes is refused whole (1234) and never sent cut, so no row is lost or
 // imported halved. Rows the service refuses go into `errorList` (3257).
 int importMyNumberEmployeeCSV(const char* path, ConnectSettings* connectSettings, ClientData* clientData,
                               const char* sessionId, MyNumberEmployeeImportCSVErrorList* errorList);

@@ -1,7 +1,10 @@
 #include "mynumber/QVDZARP0060ImagesView.h"
 
+#include <QImage>
 #include <QLabel>
+#include <string_view>
 
+#include "mynumber/MyNumberAttachments.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -49,9 +52,13 @@ void QVDZARP0060ImagesView::setSwitchTags(int tag, const QString& fileId) {
 }
 
 void QVDZARP0060ImagesView::selectedImageFile(const QByteArray& bytes) {
-    QPixmap picture;
+    QImage picture;
     picture.loadFromData(bytes);
-    selectedImage(picture);
+    // A document shows the icon of its type.
+    const char* icon = picture.isNull() && !bytes.isEmpty()
+                           ? mynumber::documentIconOfContent(std::string_view(bytes.constData(), bytes.size()))
+                           : nullptr;
+    selectedImage(QPixmap::fromImage(mynumber::downloadedPicture(picture, icon)));
 }
 
 void QVDZARP0060ImagesView::selectedImage(const QPixmap& image) {

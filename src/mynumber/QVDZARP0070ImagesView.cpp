@@ -139,8 +139,12 @@ void QVDZARP0070ImagesView::selectedStorageFile(const QString& fileId, const QSt
 }
 
 bool QVDZARP0070ImagesView::takeLocalFile(const QString& path, bool dropped) {
-    // A filled slot is emptied first: a drop on it is refused as it stands.
-    if (mynumber::isFilled(content_)) return false;
+    // A filled slot is emptied first for a picture; a document dropped on it
+    // takes its place.
+    if (mynumber::isFilled(content_) &&
+        !(dropped && mynumber::attachmentKindOf(path) == mynumber::AttachmentKind::Document)) {
+        return false;
+    }
     mynumber::SlotFromComputer local;
     switch (mynumber::takeLocalFile(path, dropped, &local)) {
         case mynumber::LocalFileCheck::Taken:

@@ -439,7 +439,7 @@ public:
 
     // Uploads an employee CSV under `fileName` (NFC). Rows the service
     // refuses go into `errorList` (3257). A CSV above 2 MiB is refused
-    // before anything is sent (3258): it is never sent cut.
+    // before anything is sent (1234): it is never sent cut.
     int importMyNumberEmployeeCSV(const char* fileName, const BinaryData* csv, const char* sessionId,
                                   MyNumberEmployeeImportCSVErrorList* errorList);
     // The CSV columns the service offers.

@@ -93,11 +93,13 @@ int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryDa
         errorList == nullptr) {
         return kErrBadArgument;
     }
-    // Never sent cut: a file beyond what the service takes is refused whole.
+    // Never sent cut: a file beyond what the service takes is refused whole,
+    // for its size (the rows are the service's to count).
     if (csv->getSize() > kImportLimit) {
-        writeErrorLogWithInteger(__FILE__, "importMyNumberEmployeeCSV", __LINE__, getErrorMessage(kErrCsvTooManyRows),
-                                 nullptr, "fileSize", static_cast<int64_t>(csv->getSize()));
-        return kErrCsvTooManyRows;
+        writeErrorLogWithInteger(__FILE__, "importMyNumberEmployeeCSV", __LINE__,
+                                 getErrorMessage(kErrCsvImportTooLarge), nullptr, "fileSize",
+                                 static_cast<int64_t>(csv->getSize()));
+        return kErrCsvImportTooLarge;
     }
     return guarded(
         [&] {

@@ -24,6 +24,7 @@
 #include "core/MyNumberRequestListData.h"
 #include "core/MyNumberTargetList.h"
 #include "core/PageList.h"
+#include "core/ResultCodes.h"
 
 namespace tenmori {
 namespace {
@@ -229,10 +230,10 @@ TEST_F(ApiMyNumberTest, ImportSizeLimitAndUnreadableFiles) {
     svc().clearRequests();
     const std::string big = dir_.file("big.csv");
     test::writeWholeFile(big, std::string(3 * 1024 * 1024, 'x'));
-    EXPECT_EQ(import(big, &errors), 3258);
+    EXPECT_EQ(import(big, &errors), kErrCsvImportTooLarge);
     // One byte above the limit is enough.
     test::writeWholeFile(big, std::string(api::kMyNumberImportLimit + 1, 'x'));
-    EXPECT_EQ(import(big, &errors), 3258);
+    EXPECT_EQ(import(big, &errors), kErrCsvImportTooLarge);
     EXPECT_EQ(svc().requestCount(), 0u);
 
     // Nothing to read: 1107 for what cannot be opened, 1106 for what is missing.

@@ -221,16 +221,21 @@ TEST_F(CsvImportTest, RefusedRowsPanel) {
     }
 }
 
-// A file above the upload limit is refused before anything is sent; the
-// rows refused without a single row named count as a system error.
+// A file above the upload limit is refused before anything is sent, for its
+// size: it holds fewer rows than the service takes, so the row limit's
+// message would be false. The rows refused without a single row named count
+// as a system error.
 TEST_F(CsvImportTest, RefusalsWithoutRows) {
     std::string big = rows(1, "B");
-    const std::string line = "0,B2,山田,太郎,ヤマダ,タロウ,big@example.jp," + std::string(200, 'x') + "\r\n";
+    const std::string line = "0,B2,山田,太郎,ヤマダ,タロウ,big@example.jp," + std::string(1000, 'x') + "\r\n";
     while (big.size() <= 3u * 1024 * 1024) big += line;
     QVDZARP0221WindowController* import = chooseAndCheck(big);
     ASSERT_NE(import, nullptr);
+    EXPECT_LT(import->lblImportDataCount->text().toInt(), 5000);
     execute(import);
-    EXPECT_EQ(prompter.codes(), std::vector<int>{3258});
+    EXPECT_EQ(prompter.codes(), std::vector<int>{kErrCsvImportTooLarge});
+    ASSERT_EQ(prompter.count(), 1);
+    EXPECT_FALSE(prompter.last().text.contains(QStringLiteral("5000"))) << prompter.last().text.toStdString();
     EXPECT_TRUE(imports().empty());
     EXPECT_FALSE(import->btnExecute->isEnabled());
     EXPECT_FALSE(import->isClosed());

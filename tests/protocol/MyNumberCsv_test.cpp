@@ -13,6 +13,7 @@
 #include "core/MyNumberEmployeeImportCSVErrorList.h"
 #include "core/MyNumberEmployeeTatsuzinDataCSVDownloadResponse.h"
 #include "core/MyNumberEmployeeTatsuzinDataWarningData.h"
+#include "core/ResultCodes.h"
 #include "protocol/MyNumberFixture.h"
 
 namespace tenmori {
@@ -115,10 +116,10 @@ TEST_F(MyNumberCsvTest, RefusedRowsComeBackAsTheList) {
 }
 
 TEST_F(MyNumberCsvTest, ImportSizeLimit) {
-    // A file beyond 2 MiB is refused whole: never sent cut.
+    // A file beyond 2 MiB is refused whole for its size: never sent cut.
     MyNumberEmployeeImportCSVErrorList errors;
     const BinaryData over = bytes(std::string(kLimit + 1, 'x'));
-    EXPECT_EQ(import("big.csv", &over, &errors), 3258);
+    EXPECT_EQ(import("big.csv", &over, &errors), kErrCsvImportTooLarge);
     EXPECT_EQ(svc().requestCount(), 0u);
     EXPECT_EQ(logLines(), 1);
 
