@@ -380,6 +380,7 @@ TEST(SystemFolderPicker, ListsKindsAndDatesInJapanese) {
     QFile memo(base.filePath(QStringLiteral("メモ.txt")));
     ASSERT_TRUE(memo.open(QIODevice::WriteOnly));
     memo.write("memo");
+    ASSERT_TRUE(memo.flush());  // the stamp is not overwritten by a later write
     const QDateTime stamp(QDate(2024, 12, 15), QTime(10, 30));
     ASSERT_TRUE(memo.setFileTime(stamp, QFileDevice::FileModificationTime));
     memo.close();
