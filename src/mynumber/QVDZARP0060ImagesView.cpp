@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <string_view>
 
+#include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberAttachments.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/Fonts.h"
@@ -32,11 +33,12 @@ QVDZARP0060ImagesView::QVDZARP0060ImagesView(QWidget* parent) : QWidget(parent) 
     imageViewWell = new QVDImageView(this);
     imageViewWell->setBordered(true);
     setWidgetFrame(imageViewWell, QRectF(0, kSlotButtonHeight + 10, kWidth, kHeight - kSlotButtonHeight - 36));
-    btnDispSwitch = mynumber::makeImageButton(this, QRectF(0, 0, kSlotSwitchWidth, kSlotButtonHeight),
-                                              "imgBtnMyNoImgDisp", nullptr, "imgBtnMyNoImgDispOv");
+    btnDispSwitch =
+        mynumber::makeImageButton(this, QRectF(0, 0, kSlotSwitchWidth, kSlotButtonHeight), "imgBtnMyNoImgDisp", nullptr,
+                                  "imgBtnMyNoImgDispOv", mynumber::inputform::showCaption());
     btnPreview =
         mynumber::makeImageButton(this, QRectF(kWidth - kSlotSwitchWidth, 0, kSlotSwitchWidth, kSlotButtonHeight),
-                                  "imgBtnExpImg", nullptr, "imgBtnExpImgOv");
+                                  "imgBtnExpImg", nullptr, "imgBtnExpImgOv", mynumber::inputform::previewCaption());
     btnPreview->hide();
     connect(btnDispSwitch, &QVDButton::clicked, this, [this] { btnDispSwitch_Click(); });
     connect(btnPreview, &QVDButton::clicked, this, [this] { btnPreview_Click(); });
@@ -70,10 +72,8 @@ void QVDZARP0060ImagesView::showPlaceholder(const char* imageName) { imageViewWe
 
 void QVDZARP0060ImagesView::applySwitchImages() {
     const bool hide = dispSwitch_ == DispSwitch::Hide;
-    btnDispSwitch->setNormalImage(imageNamed(hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp"));
-    btnDispSwitch->setHoverImage(imageNamed(hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv"));
-    btnDispSwitch->setImage(btnDispSwitch->getNormalImage());
-    btnDispSwitch->update();
+    mynumber::inputform::setButtonImages(btnDispSwitch, hide, hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp",
+                                         hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv");
 }
 
 void QVDZARP0060ImagesView::setDispSwitch() {

@@ -229,6 +229,24 @@ TEST_F(InputSlotTest, SlotStates) {
     }
 }
 
+// The number slot's switch asks for the stored picture and says what it
+// does: show, then hide once the picture is there.
+TEST_F(InputSlotTest, TheNumberSlotsSwitch) {
+    slot_->setStoredFile(QStringLiteral("MF1"), QStringLiteral("0"), 4, true);
+    ASSERT_TRUE(slot_->btnDispSwitch->isVisibleTo(slot_.get()));
+    EXPECT_EQ(slot_->btnDispSwitch->text(), QStringLiteral("表示"));
+    slot_->btnDispSwitch->click();
+    EXPECT_EQ(owner_.downloads, QStringList{QStringLiteral("MF1#4")});
+    slot_->selectedImageFile(picture());
+    slot_->setDispSwitch();
+    EXPECT_EQ(slot_->btnDispSwitch->text(), QStringLiteral("非表示"));
+    EXPECT_EQ(slot_->btnPreview->text(), QStringLiteral("拡大表示"));
+    render(slot_.get(), "QVDZARP0070ImagesView-number-shown");
+    slot_->btnDispSwitch->click();
+    EXPECT_EQ(slot_->btnDispSwitch->text(), QStringLiteral("表示"));
+    EXPECT_EQ(owner_.downloads.size(), 1);
+}
+
 TEST_F(InputSlotTest, TheOpenDialogOffersTheTwelveTypesInEitherCase) {
     RecordingFolderPicker picker;
     ScopedFolderPicker scope(picker);
