@@ -21,7 +21,6 @@ inline constexpr int kErrLineAuthPendingUser = 3302;           // line authentic
 inline constexpr int kErrOfficeNetworkLogin = 3307;   // the office network's line cannot reach the login service
 inline constexpr int kErrCsvRowsRefused = 3257;       // the service refused rows of an imported CSV
 inline constexpr int kErrCsvTooManyRows = 3258;       // an imported CSV holds more rows than allowed
-inline constexpr int kErrCsvImportTooLarge = 1234;    // a CSV to import is larger than one upload takes
 inline constexpr int kErrCsvBadControlNumber = 3294;  // the control number of a CSV output is refused
 
 // The request pipeline (communication errors, retried by the API frame).
