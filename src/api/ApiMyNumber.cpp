@@ -1,5 +1,8 @@
 #include "api/ApiMyNumber.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "core/BinaryData.h"
@@ -190,22 +193,11 @@ int importMyNumberEmployeeCSV(const char* path, ConnectSettings* connectSettings
     if (!present(path) || !canCall(connectSettings, clientData, sessionId) || !given(errorList)) {
         return kErrBadArgument;
     }
-    try {
-        std::string fileName;
-        int rc = getNameFromPath(nullptr, &fileName, path, "/");
-        if (rc != kOk) return rc;
-        // One byte beyond the limit is read so that a larger file is seen as
-        // such: the endpoint refuses it whole instead of sending it cut.
-        BinaryData csv;
-        rc = readFile(&csv, path, 0, kMyNumberImportLimit + 1);
-        if (rc == kErrLogOpen) return kErrNoAccessRight;
-        if (rc != kOk) return rc;
-        return callWithRetries(connectSettings, clientData, {kImportPath, "POST"}, [&](Transmission& t) {
-            return t.importMyNumberEmployeeCSV(fileName.c_str(), &csv, sessionId, errorList);
-        });
-    } catch (const std::bad_alloc&) {
-        return kErrNoMemory;
-    }
+    // A file that is not there is told apart from one that cannot be read.
+    struct stat status {};
+    if (::stat(path, &status) != 0 && errno == ENOENT) return kErrPathMissing;
+    return callWithRetries(connectSettings, clientData, {kImportPath, "POST"},
+                           [&](Transmission& t) { return t.importMyNumberEmployeeCSV(path, sessionId, errorList); });
 }
 
 int getMyNumberEmployeeCSVList(MyNumberEmployeeCsvList* csvList, ConnectSettings* connectSettings,

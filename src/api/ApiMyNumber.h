@@ -39,9 +39,6 @@ class PageList;
 
 namespace tenmori::api {
 
-// The largest employee CSV the import takes, in bytes.
-inline constexpr int64_t kMyNumberImportLimit = 2097152;
-
 // --- handling authorities and collection requests --------------------------------
 
 // One page of the contract's users with their handling authority (limit 0: all).
@@ -137,11 +134,11 @@ int getMyNumberPreviewList(PageList* pageList, char* nextPage, ConnectSettings* 
 
 // --- CSV import and outputs ------------------------------------------------------
 
-// Imports the employee CSV at `path` under its last path component. The file
-// is read before anything is sent: one that cannot be opened gives 1107,
-// other read failures their own codes. A CSV above `kMyNumberImportLimit`
-// bytes is refused whole (3258) and never sent cut, so no row is lost or
-// imported halved. Rows the service refuses go into `errorList` (3257).
+// Imports the employee CSV at `path` under its last path component, whole
+// and streamed from the disk (never cut, so no row is lost or imported
+// halved): a missing file gives 1106, one that cannot be opened 1107. Rows
+// the service refuses go into `errorList` (3257); more rows than it takes
+// give 3258.
 int importMyNumberEmployeeCSV(const char* path, ConnectSettings* connectSettings, ClientData* clientData,
                               const char* sessionId, MyNumberEmployeeImportCSVErrorList* errorList);
 

@@ -275,6 +275,8 @@ void myNumberMenuScene(const DemoRunPtr& run, std::function<void()> done) {
 
 // The employee list, opened from the MyNumber menu when the account has
 // employees, once it is loaded; it stays open for the windows' pictures.
+// With its search box open the list is two rows high (the rest scroll), so
+// it is pictured again with the box folded, where it shows five.
 void myNumberListScene(const DemoRunPtr& run, std::function<void()> done) {
     QVDFolderListWindowController* browser = browserOf(*run);
     auto* menu =
@@ -287,15 +289,38 @@ void myNumberListScene(const DemoRunPtr& run, std::function<void()> done) {
     }
     menu->btnFrom_ZARP0050->click();
     QPointer<QVDZARP0030WindowController> watched(menu);
+    auto shownList = [watched]() -> QVDZARP0050WindowController* {
+        auto* list =
+            watched != nullptr ? dynamic_cast<QVDZARP0050WindowController*>(watched->zarp0050Window()) : nullptr;
+        return list != nullptr && list->isVisible() && !list->isMyNumberEmployeeListBusy() ? list : nullptr;
+    };
     shotWhenReady(
         run,
-        [watched]() -> QWidget* {
-            auto* list =
-                watched != nullptr ? dynamic_cast<QVDZARP0050WindowController*>(watched->zarp0050Window()) : nullptr;
-            return list != nullptr && list->isVisible() && !list->isMyNumberEmployeeListBusy() ? list->window()
-                                                                                               : nullptr;
+        [shownList]() -> QWidget* {
+            QVDZARP0050WindowController* list = shownList();
+            return list != nullptr ? list->window() : nullptr;
         },
-        QStringLiteral("QVDZARP0050Window"), std::move(done));
+        QStringLiteral("QVDZARP0050Window"),
+        [run, shownList, done = std::move(done)] {
+            QVDZARP0050WindowController* list = shownList();
+            if (list == nullptr) {
+                done();
+                return;
+            }
+            list->btnDispOff_Click();
+            shotWhenReady(
+                run,
+                [shownList]() -> QWidget* {
+                    QVDZARP0050WindowController* folded = shownList();
+                    return folded != nullptr ? folded->window() : nullptr;
+                },
+                QStringLiteral("QVDZARP0050Window-folded"),
+                [shownList, done] {
+                    // The list stays open as it was found.
+                    if (QVDZARP0050WindowController* list = shownList()) list->btnDispOn_Click();
+                    done();
+                });
+        });
 }
 
 // The demo's own backup when the account backs up nothing yet: a small

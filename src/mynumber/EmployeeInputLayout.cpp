@@ -275,6 +275,7 @@ bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP
 
 QString showCaption() { return QStringLiteral("表示"); }
 QString hideCaption() { return QStringLiteral("非表示"); }
+QString previewCaption() { return QStringLiteral("拡大表示"); }
 
 void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover) {
     button->setText(hide ? hideCaption() : showCaption());

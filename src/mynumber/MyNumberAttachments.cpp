@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace tenmori::mynumber {
@@ -49,7 +50,46 @@ QImage scaledPicture(QImageReader& reader) {
     return reader.read();
 }
 
+bool startsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+
+// The position of a name in an Office file's own table of parts (a ZIP's
+// names are plain, an older file's UTF-16); npos when absent.
+size_t findName(std::string_view bytes, std::string_view name, bool utf16) {
+    if (!utf16) return bytes.find(name);
+    std::string wide;
+    for (const char c : name) wide.append({c, '\0'});
+    return bytes.find(wide);
+}
+
 }  // namespace
+
+const char* documentIconOfContent(std::string_view bytes) {
+    if (startsWith(bytes, "%PDF-")) return "icnPdf";
+    const bool zip = startsWith(bytes, std::string_view("PK\x03\x04", 4));
+    const bool compound = startsWith(bytes, std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    if (!zip && !compound) return "icnFile";
+    // The part named first tells the program.
+    struct Mark {
+        std::string_view zipName;
+        std::string_view compoundName;
+        const char* icon;
+    };
+    constexpr std::array<Mark, 3> kMarks = {{
+        {"word/", "WordDocument", "icnWord"},
+        {"xl/", "Workbook", "icnExcel"},
+        {"ppt/", "PowerPoint Document", "icnPowerpoint"},
+    }};
+    const char* icon = "icnFile";
+    size_t first = std::string_view::npos;
+    for (const Mark& mark : kMarks) {
+        const size_t at = findName(bytes, zip ? mark.zipName : mark.compoundName, compound);
+        if (at < first) {
+            first = at;
+            icon = mark.icon;
+        }
+    }
+    return icon;
+}
 
 QString fileIdOf(const SlotContent& content) {
     if (const auto* stored = std::get_if<SlotStored>(&content)) return stored->fileId;

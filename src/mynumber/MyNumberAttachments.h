@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <string_view>
 #include <variant>
 
 namespace tenmori {
@@ -18,7 +19,8 @@ namespace mynumber {
 // Nothing chosen.
 struct SlotEmpty {};
 // The file stored with the record on the service; the picture once it was
-// downloaded (null until then).
+// downloaded (null until then): the file's own picture, or the icon of its
+// type for a document.
 struct SlotStored {
     QString fileId;
     QString previewFlag;  // "1" when the service can preview the file
@@ -67,6 +69,10 @@ AttachmentKind attachmentKindOf(const QString& name);
 // The icon image of a document type ("icnWord", "icnExcel", "icnPowerpoint",
 // "icnPdf", "icnFile"); null for any other name.
 const char* documentIconOf(const QString& name);
+// The document icon for downloaded bytes that are no picture, told by their
+// content: a PDF, a Word, Excel or PowerPoint file of either generation, and
+// the plain file icon ("icnFile") for text and anything else.
+const char* documentIconOfContent(std::string_view bytes);
 // The open dialog's filter: the twelve types in either letter case.
 QString attachmentFileFilter();
 

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <string>
+#include <string_view>
 
 #include "api/ApiMyNumber.h"
 #include "api/ApiSecurity.h"
@@ -12,26 +13,30 @@
 #include "core/RecordText.h"
 #include "core/ResultCodes.h"
 #include "core/ServiceConfig.h"
+#include "mynumber/MyNumberAttachments.h"
 
 namespace tenmori::mynumber {
 
-void decodeDownloadedPicture(BinaryData* data, QImage* picture, bool* empty) {
+void decodeDownloadedPicture(BinaryData* data, QImage* picture, bool* empty, const char** documentIcon) {
     const auto size = static_cast<size_t>(data->getSize());
     std::string bytes;
     data->exchangeBinary(&bytes);
     *empty = size == 0 || bytes.size() < size;
     if (!*empty) picture->loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(size));
+    if (!*empty && picture->isNull() && documentIcon != nullptr) {
+        *documentIcon = documentIconOfContent(std::string_view(bytes.data(), size));
+    }
     wipeString(bytes);
 }
 
-int downloadMyNumberPicture(QImage* picture, const QString& fileId, ConnectSettings* connectSettings,
-                            ClientData* clientData, const char* sessionId) {
+int downloadMyNumberPicture(QImage* picture, const char** documentIcon, const QString& fileId,
+                            ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId) {
     BinaryData data;
     const std::string id = fileId.toStdString();
     const int code = api::downloadMyNumberFile(&data, id.c_str(), connectSettings, clientData, sessionId);
     if (code != kOk) return code;
     bool empty = true;
-    decodeDownloadedPicture(&data, picture, &empty);
+    decodeDownloadedPicture(&data, picture, &empty, documentIcon);
     return kOk;
 }
 

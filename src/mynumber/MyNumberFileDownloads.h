@@ -21,14 +21,16 @@ namespace mynumber {
 inline constexpr int kParallelFileDownloads = 3;
 
 // The picture of downloaded bytes; the bytes are wiped. `*empty` is set for
-// a download without content (the picture stays null then).
-void decodeDownloadedPicture(BinaryData* data, QImage* picture, bool* empty);
+// a download without content (the picture stays null then). Bytes that are
+// no picture leave it null and, when `documentIcon` is given, name the icon
+// of the document they are (mynumber::documentIconOfContent).
+void decodeDownloadedPicture(BinaryData* data, QImage* picture, bool* empty, const char** documentIcon = nullptr);
 
 // Worker thread: the stored attachment `fileId` of the MyNumber store into
-// `picture`. 0 or the download's code; an empty download is 0 with a null
-// picture.
-int downloadMyNumberPicture(QImage* picture, const QString& fileId, ConnectSettings* connectSettings,
-                            ClientData* clientData, const char* sessionId);
+// `picture`, or, for a document, its icon's name into `documentIcon`. 0 or
+// the download's code; an empty download is 0 with neither.
+int downloadMyNumberPicture(QImage* picture, const char** documentIcon, const QString& fileId,
+                            ConnectSettings* connectSettings, ClientData* clientData, const char* sessionId);
 
 // Worker thread: the preview picture of a storage file. A preview URL is
 // fetched only when it is a server-relative path ("/...") or an https URL of

@@ -69,4 +69,9 @@ QWidget* makeSlotOverlay(QWidget* slot, const QString& message) {
     return panel;
 }
 
+QImage downloadedPicture(const QImage& picture, const char* documentIcon) {
+    if (!picture.isNull() || documentIcon == nullptr) return picture;
+    return imageNamed(documentIcon).toImage();
+}
+
 }  // namespace tenmori::mynumber

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
@@ -35,6 +36,10 @@ QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QString& text);
 // with the loading picture and, when given, the message in green beneath
 // it. Returns the panel (the caller deletes it to hide the overlay).
 QWidget* makeSlotOverlay(QWidget* slot, const QString& message);
+
+// What a slot shows for a downloaded stored file: its picture, or the icon
+// named for a document (mynumber::documentIconOfContent). GUI thread.
+QImage downloadedPicture(const QImage& picture, const char* documentIcon);
 
 }  // namespace mynumber
 }  // namespace tenmori

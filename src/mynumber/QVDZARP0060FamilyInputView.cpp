@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "mynumber/EmployeeDetailRules.h"
+#include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/Fonts.h"
-#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDLabel.h"
 
@@ -17,12 +17,9 @@ namespace employee_detail {
 
 void setNumberSwitch(QVDButton* button, bool shown) {
     const char* normal = shown ? "imgBtnMyNoHd" : "imgBtnMyNoDisp";
-    const char* hover = shown ? "imgBtnMyNoHdOv" : "imgBtnMyNoDispOv";
-    button->setNormalImage(imageNamed(normal));
-    button->setHoverImage(imageNamed(hover));
-    button->setImage(button->getNormalImage());
+    // The caption turns with the images: "非表示" while the number is shown.
+    mynumber::inputform::setButtonImages(button, shown, normal, shown ? "imgBtnMyNoHdOv" : "imgBtnMyNoDispOv");
     button->setProperty("normalImageName", QString::fromLatin1(normal));
-    button->update();
 }
 
 bool isNumberSwitchShown(const QVDButton* button) {
@@ -60,7 +57,7 @@ QVDLabel* addNumberRow(QWidget* parent, QGridLayout* grid, int row, QVDLabel** n
     (*number)->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     (*number)->setText(kMaskedNumber);
     *showSwitch = mynumber::makeImageButton(numberRow, QRectF(0, 0, 100, 26), "imgBtnMyNoDisp", nullptr,
-                                            "imgBtnMyNoDispOv", QStringLiteral("表示"));
+                                            "imgBtnMyNoDispOv", mynumber::inputform::showCaption());
     (*showSwitch)->setFixedSize(100, 26);
     setNumberSwitch(*showSwitch, false);
     numberLayout->addWidget(*number);

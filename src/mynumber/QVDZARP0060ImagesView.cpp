@@ -1,7 +1,11 @@
 #include "mynumber/QVDZARP0060ImagesView.h"
 
+#include <QImage>
 #include <QLabel>
+#include <string_view>
 
+#include "mynumber/EmployeeInputLayout.h"
+#include "mynumber/MyNumberAttachments.h"
 #include "mynumber/MyNumberViews.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -29,11 +33,12 @@ QVDZARP0060ImagesView::QVDZARP0060ImagesView(QWidget* parent) : QWidget(parent) 
     imageViewWell = new QVDImageView(this);
     imageViewWell->setBordered(true);
     setWidgetFrame(imageViewWell, QRectF(0, kSlotButtonHeight + 10, kWidth, kHeight - kSlotButtonHeight - 36));
-    btnDispSwitch = mynumber::makeImageButton(this, QRectF(0, 0, kSlotSwitchWidth, kSlotButtonHeight),
-                                              "imgBtnMyNoImgDisp", nullptr, "imgBtnMyNoImgDispOv");
+    btnDispSwitch =
+        mynumber::makeImageButton(this, QRectF(0, 0, kSlotSwitchWidth, kSlotButtonHeight), "imgBtnMyNoImgDisp", nullptr,
+                                  "imgBtnMyNoImgDispOv", mynumber::inputform::showCaption());
     btnPreview =
         mynumber::makeImageButton(this, QRectF(kWidth - kSlotSwitchWidth, 0, kSlotSwitchWidth, kSlotButtonHeight),
-                                  "imgBtnExpImg", nullptr, "imgBtnExpImgOv");
+                                  "imgBtnExpImg", nullptr, "imgBtnExpImgOv", mynumber::inputform::previewCaption());
     btnPreview->hide();
     connect(btnDispSwitch, &QVDButton::clicked, this, [this] { btnDispSwitch_Click(); });
     connect(btnPreview, &QVDButton::clicked, this, [this] { btnPreview_Click(); });
@@ -49,9 +54,13 @@ void QVDZARP0060ImagesView::setSwitchTags(int tag, const QString& fileId) {
 }
 
 void QVDZARP0060ImagesView::selectedImageFile(const QByteArray& bytes) {
-    QPixmap picture;
+    QImage picture;
     picture.loadFromData(bytes);
-    selectedImage(picture);
+    // A document shows the icon of its type.
+    const char* icon = picture.isNull() && !bytes.isEmpty()
+                           ? mynumber::documentIconOfContent(std::string_view(bytes.constData(), bytes.size()))
+                           : nullptr;
+    selectedImage(QPixmap::fromImage(mynumber::downloadedPicture(picture, icon)));
 }
 
 void QVDZARP0060ImagesView::selectedImage(const QPixmap& image) {
@@ -63,10 +72,8 @@ void QVDZARP0060ImagesView::showPlaceholder(const char* imageName) { imageViewWe
 
 void QVDZARP0060ImagesView::applySwitchImages() {
     const bool hide = dispSwitch_ == DispSwitch::Hide;
-    btnDispSwitch->setNormalImage(imageNamed(hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp"));
-    btnDispSwitch->setHoverImage(imageNamed(hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv"));
-    btnDispSwitch->setImage(btnDispSwitch->getNormalImage());
-    btnDispSwitch->update();
+    mynumber::inputform::setButtonImages(btnDispSwitch, hide, hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp",
+                                         hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv");
 }
 
 void QVDZARP0060ImagesView::setDispSwitch() {

@@ -60,7 +60,7 @@ public:
     void setSwitchTags(int tag, const QString& fileId);
 
     // Decodes the bytes at once and shows the picture; the caller wipes its
-    // buffer. Bytes that are no picture show nothing.
+    // buffer. Bytes that are no picture show the icon of their document type.
     void selectedImageFile(const QByteArray& bytes);
     void selectedImage(const QPixmap& image);
     // Shows a placeholder image by name ("imgMyNoImgRgt", "imgMyNoImgUnSel").

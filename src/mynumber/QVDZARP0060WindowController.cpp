@@ -392,10 +392,13 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
         const MyNumberFileData* file = k == 0 ? person.getMyNumberFileData(0) : person.getIdentityFileData(k - 1);
         const int number = block == nullptr ? k : imageCnt + 1;
         slot->setTitle(k == 0 ? QStringLiteral("個人番号確認用ファイル") : QStringLiteral("身元確認用ファイル"));
-        slot->btnPreview->hide();
+        // The card's preview comes with its picture; a document slot offers
+        // its preview from the start.
+        slot->btnPreview->setVisible(k > 0);
         if (file == nullptr || *file->getFileId() == '\0') {
             slot->showPlaceholder("imgMyNoImgUnSel");
             slot->btnDispSwitch->hide();
+            slot->btnPreview->hide();
             continue;
         }
         const QString fileId = text(file->getFileId());
@@ -489,15 +492,17 @@ void QVDZARP0060WindowController::asyncSetMyNumberEmployeeStatus(const char* sta
     m_iSetMyNumberEmployeeStatusErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     const std::string decision = status;
-    startWorker(
-        [this, ids, decision] {
-            const int code = api::setMyNumberEmployeeApproveStatus(m_p_cConnectSettings, m_p_cClientData,
-                                                                   ids.sessionId.c_str(), decision.c_str(), nullptr,
-                                                                   m_sRequestId.c_str(), m_sEmployeeId.c_str());
-            endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            m_iSetMyNumberEmployeeStatusErrorCode = code;
-        },
-        [this] { bwSetMyNumberEmployeeStatus_RunWorkerCompleted(); });
+    startWorker([this, ids, decision] { bwSetMyNumberEmployeeStatus_DoWork(ids, decision); },
+                [this] { bwSetMyNumberEmployeeStatus_RunWorkerCompleted(); });
+}
+
+void QVDZARP0060WindowController::bwSetMyNumberEmployeeStatus_DoWork(const SessionIds& ids,
+                                                                     const std::string& decision) {
+    const int code =
+        api::setMyNumberEmployeeApproveStatus(m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
+                                              decision.c_str(), nullptr, m_sRequestId.c_str(), m_sEmployeeId.c_str());
+    endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+    m_iSetMyNumberEmployeeStatusErrorCode = code;
 }
 
 void QVDZARP0060WindowController::bwSetMyNumberEmployeeStatus_RunWorkerCompleted() {

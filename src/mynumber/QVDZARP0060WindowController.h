@@ -140,6 +140,8 @@ private:
     struct Download;
     void bwMyNumberEmployeeDetail_DoWork(const SessionIds& ids, DetailAnswer* answer);
     void bwMyNumberEmployeeDetail_RunWorkerCompleted(DetailAnswer& answer);
+    // Worker thread: approves ("1") or denies ("2") the record.
+    void bwSetMyNumberEmployeeStatus_DoWork(const SessionIds& ids, const std::string& decision);
     void bwSetMyNumberEmployeeStatus_RunWorkerCompleted();
     void bwDownloadMyNumberFile_RunWorkerCompleted(Download& download);
     void bwGetMyNumber_RunWorkerCompleted(int code);

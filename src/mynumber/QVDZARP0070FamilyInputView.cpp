@@ -197,11 +197,13 @@ QVDZARP0070ImagesView* QVDZARP0070FamilyInputView::appendSlot() {
     return slot;
 }
 
-void QVDZARP0070FamilyInputView::dispQVDZARP0070RelationFileView(const QString& label, bool linkEnabled,
-                                                                 const QString& fileId, const QString& fileType,
-                                                                 const QString& previewMode) {
-    mynumber::inputform::appendRelationRow(attachments_, kanrenFilesContentViews_, this, kMaxRelationFiles, label,
-                                           linkEnabled, fileId, fileType, previewMode);
+QVDZARP0070RelationFileView* QVDZARP0070FamilyInputView::dispQVDZARP0070RelationFileView(const QString& label,
+                                                                                         bool linkEnabled,
+                                                                                         const QString& fileId,
+                                                                                         const QString& fileType,
+                                                                                         const QString& previewMode) {
+    return mynumber::inputform::appendRelationRow(attachments_, kanrenFilesContentViews_, this, kMaxRelationFiles,
+                                                  label, linkEnabled, fileId, fileType, previewMode);
 }
 
 void QVDZARP0070FamilyInputView::setLinkEnable(QVDLink* link) {

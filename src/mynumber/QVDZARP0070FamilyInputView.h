@@ -93,9 +93,10 @@ public:
     // Appends a slot (nothing at six); the first is the number slot.
     QVDZARP0070ImagesView* appendSlot();
     void btnAddKakunin_Click() { appendSlot(); }
-    // A stored related file's row (nothing at fifty).
-    void dispQVDZARP0070RelationFileView(const QString& label, bool linkEnabled, const QString& fileId,
-                                         const QString& fileType, const QString& previewMode);
+    // A related file's row (null at fifty).
+    QVDZARP0070RelationFileView* dispQVDZARP0070RelationFileView(const QString& label, bool linkEnabled,
+                                                                 const QString& fileId, const QString& fileType,
+                                                                 const QString& previewMode);
     const std::vector<QVDZARP0070ImagesView*>& kakuninContentViews() const { return kakuninContentViews_; }
     const std::vector<QVDZARP0070RelationFileView*>& kanrenFilesContentViews() const {
         return kanrenFilesContentViews_;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDZARP0070DragDropImageView.h"
 #include "platform/ui/FolderPicker.h"
@@ -49,9 +50,10 @@ QVDZARP0070ImagesView::QVDZARP0070ImagesView(QWidget* parent) : QWidget(parent) 
                        QStringLiteral("パソコンから選択"));
     btnServer = slotButton(this, QRect(kColumnX, kWellTop + 32, 170, 26), "imgBtnSelFrSvdFl", "imgBtnSelFrSvdFlIvd",
                            "imgBtnSelFrSvdFlOv", QStringLiteral("保存ファイルから選択"));
-    btnDispSwitch =
-        slotButton(this, QRect(kColumnX, kWellTop + 68, 110, 26), "imgBtnMyNoImgDisp", nullptr, "imgBtnMyNoImgDispOv");
-    btnPreview = slotButton(this, QRect(kColumnX, kWellTop + 100, 110, 26), "imgBtnExpImg", nullptr, "imgBtnExpImgOv");
+    btnDispSwitch = slotButton(this, QRect(kColumnX, kWellTop + 68, 110, 26), "imgBtnMyNoImgDisp", nullptr,
+                               "imgBtnMyNoImgDispOv", mynumber::inputform::showCaption());
+    btnPreview = slotButton(this, QRect(kColumnX, kWellTop + 100, 110, 26), "imgBtnExpImg", nullptr, "imgBtnExpImgOv",
+                            mynumber::inputform::previewCaption());
     btmRemove = slotButton(this, QRect(kWellWidth - 22, kWellTop + 2, 20, 20), "imgBtnCls", nullptr, "imgBtnClsOv");
     btmRemove->setToolTip(QStringLiteral("削除"));
     connect(btnPC, &QVDButton::clicked, this, [this] { btnPC_Click(); });
@@ -139,8 +141,12 @@ void QVDZARP0070ImagesView::selectedStorageFile(const QString& fileId, const QSt
 }
 
 bool QVDZARP0070ImagesView::takeLocalFile(const QString& path, bool dropped) {
-    // A filled slot is emptied first: a drop on it is refused as it stands.
-    if (mynumber::isFilled(content_)) return false;
+    // A filled slot is emptied first for a picture; a document dropped on it
+    // takes its place.
+    if (mynumber::isFilled(content_) &&
+        !(dropped && mynumber::attachmentKindOf(path) == mynumber::AttachmentKind::Document)) {
+        return false;
+    }
     mynumber::SlotFromComputer local;
     switch (mynumber::takeLocalFile(path, dropped, &local)) {
         case mynumber::LocalFileCheck::Taken:
@@ -165,10 +171,8 @@ void QVDZARP0070ImagesView::alert(const char* code, const QString& path) {
 
 void QVDZARP0070ImagesView::applySwitchImages() {
     const bool hide = dispSwitch_ == DispSwitch::Hide;
-    btnDispSwitch->setNormalImage(imageNamed(hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp"));
-    btnDispSwitch->setHoverImage(imageNamed(hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv"));
-    btnDispSwitch->setImage(btnDispSwitch->getNormalImage());
-    btnDispSwitch->update();
+    mynumber::inputform::setButtonImages(btnDispSwitch, hide, hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp",
+                                         hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv");
 }
 
 void QVDZARP0070ImagesView::setDispSwitch() {

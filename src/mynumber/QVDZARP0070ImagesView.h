@@ -69,8 +69,9 @@ public:
     void selectedStorageFile(const QString& fileId, const QString& fileName, bool previewSupported,
                              const QImage& picture);
     // A local file through the open dialog (`dropped` false) or the well;
-    // reports an unusable file to the delegate. A filled slot refuses a drop
-    // and changes nothing. True when the slot took the file.
+    // reports an unusable file to the delegate. A filled slot refuses a
+    // dropped picture and changes nothing; a dropped document replaces its
+    // content (the original id stays). True when the slot took the file.
     bool takeLocalFile(const QString& path, bool dropped);
 
     // After a download the slot asked for: shows the preview button and turns

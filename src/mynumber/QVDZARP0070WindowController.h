@@ -177,8 +177,9 @@ public:
     // stands and the search form between them.
     void openZARP0231Window(int requestType);
     void openZARP0232Window();
-    // The chosen files as the employee's related rows (one row per file id).
-    void addQVDZARP0070RelationFileView();
+    // The chosen files as related rows (one row per file id) of a family
+    // entry, or of the employee when `entry` is null.
+    void addQVDZARP0070RelationFileView(QVDZARP0070FamilyInputView* entry);
     void setTableCount(int64_t count) { m_RelationFileCount = count; }
     int requestType() const { return m_iRequestType; }
     const QString& selectTag() const { return selectTag_; }
@@ -243,6 +244,8 @@ private:
     void bwGetMyNumber_DoWork(const std::string& id, const char* idType, const SessionIds& ids, NumberAnswer* answer);
     void bwGetMyNumber_RunWorkerCompleted(NumberAnswer& answer);
     void bwDownloadMyNumberFile_RunWorkerCompleted(const PictureAnswer& answer);
+    // Worker thread: the preview picture of the storage file chosen for a slot.
+    void bwLoadImage_DoWork(const FileData& file, const SessionIds& ids, PictureAnswer* answer);
     void bwLoadImage_RunWorkerCompleted(const PictureAnswer& answer);
     void dispQVDZARP0070ImagesView(const MyNumberEmployeeDetailData& record);
     void dispQVDZARP0070RelationFileView(const MyNumberEmployeeDetailData& record, int64_t index);

@@ -16,6 +16,8 @@
 #include "core/TagList.h"
 #include "mynumber/EmployeeInputLayout.h"
 #include "mynumber/MyNumberChildScreens.h"
+#include "mynumber/MyNumberFileDownloads.h"
+#include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDMyNumberPreviewHost.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "mynumber/QVDZARP0280WindowController.h"
@@ -31,6 +33,7 @@ namespace tenmori {
 struct QVDZARP0070WindowController::PictureAnswer {
     int code = kOk;
     QImage picture;
+    const char* documentIcon = nullptr;  // a stored document's icon
     QString fileId;
     QString fileName;
     bool previewSupported = false;
@@ -111,8 +114,9 @@ void QVDZARP0070WindowController::asyncDownloadMyNumberFile(const QString& fileI
     downloads_.enqueue([this, ids, answer] {
         startWorker(
             [this, ids, answer] {
-                answer->code = mynumber::downloadMyNumberPicture(&answer->picture, answer->fileId, m_p_cConnectSettings,
-                                                                 m_p_cClientData, ids.sessionId.c_str());
+                answer->code =
+                    mynumber::downloadMyNumberPicture(&answer->picture, &answer->documentIcon, answer->fileId,
+                                                      m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
                 if (answer->code != kOk) {
                     endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
                 }
@@ -133,7 +137,11 @@ void QVDZARP0070WindowController::bwDownloadMyNumberFile_RunWorkerCompleted(cons
         // The session is over whoever asked.
         if (applyMyNumberErrorRule(answer.code)) return;
     }
-    if (slot != nullptr) slot->selectedImageFile(answer.code == kOk ? answer.picture : QImage());
+    if (slot != nullptr) {
+        // A document shows the icon of its type.
+        slot->selectedImageFile(answer.code == kOk ? mynumber::downloadedPicture(answer.picture, answer.documentIcon)
+                                                   : QImage());
+    }
     if (answer.asking != nullptr) answer.asking->setDispSwitch();
     updateNextButton();
 }
@@ -311,7 +319,8 @@ void QVDZARP0070WindowController::takeChosenFiles(int pickerRequestType, const F
     if (&chosen != &m_pa_cSelectFileList) m_pa_cSelectFileList.copy(&chosen);
     m_iRequestType = pickerRequestType;
     if (pickerRequestType == mynumber::kPickRelated && m_pa_cSelectFileList.getCount() > 0) {
-        addQVDZARP0070RelationFileView();
+        // The rows go to the person whose add button opened the picker.
+        addQVDZARP0070RelationFileView(m_p_cZARP0070FamilyViewAddRelation);
     } else if (pickerRequestType == mynumber::kPickImage && m_pa_cSelectFileList.getCount() == 1) {
         // Exactly one file fills the slot that asked.
         asyncLoadImage(*m_pa_cSelectFileList.getFileData(0));
@@ -329,15 +338,15 @@ void QVDZARP0070WindowController::asyncLoadImage(const FileData& file) {
     answer->previewSupported = file.isPreviewSupportFile();
     answer->asking = m_p_cZARP0070View;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, copy, ids, answer] {
-            answer->code = mynumber::downloadStoragePreview(&answer->picture, *copy, m_p_cConnectSettings,
-                                                            m_p_cClientData, ids.sessionId.c_str());
-            if (answer->code != kOk) {
-                endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            }
-        },
-        [this, answer] { bwLoadImage_RunWorkerCompleted(*answer); });
+    startWorker([this, copy, ids, answer] { bwLoadImage_DoWork(*copy, ids, answer.get()); },
+                [this, answer] { bwLoadImage_RunWorkerCompleted(*answer); });
+}
+
+void QVDZARP0070WindowController::bwLoadImage_DoWork(const FileData& file, const SessionIds& ids,
+                                                     PictureAnswer* answer) {
+    answer->code = mynumber::downloadStoragePreview(&answer->picture, file, m_p_cConnectSettings, m_p_cClientData,
+                                                    ids.sessionId.c_str());
+    if (answer->code != kOk) endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDZARP0070WindowController::bwLoadImage_RunWorkerCompleted(const PictureAnswer& answer) {
@@ -370,25 +379,32 @@ void QVDZARP0070WindowController::dispQVDZARP0070RelationFileView(const MyNumber
                       QString::fromUtf8(stored->getFolderFlg()), QString::fromUtf8(stored->getPreviewSupportFile()));
 }
 
-void QVDZARP0070WindowController::addQVDZARP0070RelationFileView() {
+void QVDZARP0070WindowController::addQVDZARP0070RelationFileView(QVDZARP0070FamilyInputView* entry) {
+    const std::vector<QVDZARP0070RelationFileView*>& rows =
+        entry != nullptr ? entry->kanrenFilesContentViews() : kanrenFilesContentViews_;
     QStringList listed;
-    for (const QVDZARP0070RelationFileView* row : kanrenFilesContentViews_) listed << row->fileId();
+    for (const QVDZARP0070RelationFileView* row : rows) listed << row->fileId();
     std::vector<const FileData*> chosen;
     for (int64_t i = 0; i < m_pa_cSelectFileList.getCount(); ++i) chosen.push_back(m_pa_cSelectFileList.getFileData(i));
     const QString loginId = m_p_cLoginData != nullptr ? QString::fromUtf8(m_p_cLoginData->getLoginId()) : QString();
     QVDZARP0070RelationFileView* last = nullptr;
     for (const FileData* file : mynumber::filesWithoutRow(listed, chosen)) {
-        if (static_cast<int>(kanrenFilesContentViews_.size()) >= kMaxRelationFiles) break;
         const ClientPath path = QVDCommon::convertFilePathToClientPath(file, m_p_cLoginData, m_p_cAutobackupfolderList,
                                                                        pickerManualBackupList());
         const char* extension = file->getExtension();
         const bool folder = extension == nullptr || *extension == '\0';
-        last =
-            appendRelationRow(mynumber::relationOwnerText(path.path, loginId) + QLatin1Char(':') + path.path, true,
-                              QString::fromUtf8(file->getFileId()), folder ? QStringLiteral("1") : QStringLiteral("0"),
-                              file->isPreviewSupportFile() ? QStringLiteral("1") : QStringLiteral("0"));
+        const QString label = mynumber::relationOwnerText(path.path, loginId) + QLatin1Char(':') + path.path;
+        const QString fileId = QString::fromUtf8(file->getFileId());
+        const QString fileType = folder ? QStringLiteral("1") : QStringLiteral("0");
+        const QString previewMode = file->isPreviewSupportFile() ? QStringLiteral("1") : QStringLiteral("0");
+        QVDZARP0070RelationFileView* added =
+            entry != nullptr ? entry->dispQVDZARP0070RelationFileView(label, true, fileId, fileType, previewMode)
+                             : appendRelationRow(label, true, fileId, fileType, previewMode);
+        // The pickers refuse more than the person's rows leave room for.
+        if (added == nullptr) break;
+        last = added;
     }
-    if (last != nullptr) flKanrenFilesView->ensureWidgetVisible(last);
+    if (last != nullptr) (entry != nullptr ? entry->flKanrenFilesView : flKanrenFilesView)->ensureWidgetVisible(last);
 }
 
 QString QVDZARP0070WindowController::relationLabel(const MyNumberFileData& stored) const {

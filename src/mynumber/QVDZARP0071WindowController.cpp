@@ -156,14 +156,15 @@ void QVDZARP0071WindowController::asyncEditMyNumberEmployee() {
     m_iEditMyNumberEmployeeErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     std::shared_ptr<const MyNumberEmployeeDetailData> record = m_p_cMyNumberEmployeeDetailData;
-    startWorker(
-        [this, ids, record] {
-            const int code =
-                api::editMyNumberEmployee(record.get(), m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
-            endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            m_iEditMyNumberEmployeeErrorCode = code;
-        },
-        [this] { bwEditMyNumberEmployee_RunWorkerCompleted(); });
+    startWorker([this, ids, record] { bwEditMyNumberEmployee_DoWork(ids, *record); },
+                [this] { bwEditMyNumberEmployee_RunWorkerCompleted(); });
+}
+
+void QVDZARP0071WindowController::bwEditMyNumberEmployee_DoWork(const SessionIds& ids,
+                                                                const MyNumberEmployeeDetailData& record) {
+    const int code = api::editMyNumberEmployee(&record, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+    m_iEditMyNumberEmployeeErrorCode = code;
 }
 
 void QVDZARP0071WindowController::bwEditMyNumberEmployee_RunWorkerCompleted() {

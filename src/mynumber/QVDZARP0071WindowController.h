@@ -12,6 +12,7 @@ namespace tenmori {
 
 class MyNumberEmployeeDetailData;
 class QVDButton;
+struct SessionIds;
 class QVDFamilyInputView;
 
 // The edit confirmation: everything the input form holds, read-only (the
@@ -58,6 +59,8 @@ private:
     void dispQVDZARP0060ImagesView(const mynumber::ImageSlotModel& input);
     void dispQVDZARP0060RelationFileView(const mynumber::RelationRowModel& input);
     void dispQVDFamilyInputView(const mynumber::PersonHandOver& member);
+    // Worker thread: registers the edited record.
+    void bwEditMyNumberEmployee_DoWork(const SessionIds& ids, const MyNumberEmployeeDetailData& record);
     void bwEditMyNumberEmployee_RunWorkerCompleted();
     void openZARP0072Window();
     void closedZARP0072Window();

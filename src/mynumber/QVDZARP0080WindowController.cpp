@@ -37,6 +37,7 @@ struct QVDZARP0080WindowController::Download {
     QPointer<QVDZARP0060ImagesView> slot;
     int code = kOk;
     QImage picture;
+    const char* documentIcon = nullptr;  // a document's icon
 };
 
 QVDZARP0080WindowController::QVDZARP0080WindowController(QObject* parent) : QVDMyNumberPreviewHost(parent) {
@@ -208,8 +209,9 @@ void QVDZARP0080WindowController::asyncDownloadIdentityFile(const QString& fileI
         const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
         startWorker(
             [this, ids, download] {
-                download->code = mynumber::downloadMyNumberPicture(
-                    &download->picture, download->fileId, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+                download->code =
+                    mynumber::downloadMyNumberPicture(&download->picture, &download->documentIcon, download->fileId,
+                                                      m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
                 endSessionAfter(download->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
             },
             [this, download] { bwDownloadMyNumberFile_RunWorkerCompleted(*download); });
@@ -221,9 +223,9 @@ void QVDZARP0080WindowController::bwDownloadMyNumberFile_RunWorkerCompleted(Down
     if (isClosed()) return;
     ++m_iCompleteCount;
     if (download.slot != nullptr) {
-        if (download.code == kOk && !download.picture.isNull()) {
-            download.slot->selectedImage(QPixmap::fromImage(download.picture));
-        }
+        // A document shows the icon of its type.
+        const QImage shown = mynumber::downloadedPicture(download.picture, download.documentIcon);
+        if (download.code == kOk && !shown.isNull()) download.slot->selectedImage(QPixmap::fromImage(shown));
         download.slot->hideProcessingScreen();
     }
     if (download.code == kOk) return;
@@ -247,13 +249,15 @@ void QVDZARP0080WindowController::asyncDeleteMyNumberEmployee() {
     m_bDeleteBusy = true;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto code = std::make_shared<int>(kOk);
-    startWorker(
-        [this, ids, code] {
-            *code = api::deleteMyNumberEmployee(m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                                                m_sEmployeeId.c_str());
-            endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        },
-        [this, code] { bwDeleteMyNumberEmployee_RunWorkerCompleted(*code); });
+    startWorker([this, ids, code] { *code = bwDeleteMyNumberEmployee_DoWork(ids); },
+                [this, code] { bwDeleteMyNumberEmployee_RunWorkerCompleted(*code); });
+}
+
+int QVDZARP0080WindowController::bwDeleteMyNumberEmployee_DoWork(const SessionIds& ids) {
+    const int code = api::deleteMyNumberEmployee(m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
+                                                 m_sEmployeeId.c_str());
+    endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+    return code;
 }
 
 void QVDZARP0080WindowController::bwDeleteMyNumberEmployee_RunWorkerCompleted(int code) {

@@ -14,6 +14,7 @@ namespace tenmori {
 class MyNumberEmployeeDetailData;
 class MyNumberPersonBaseData;
 class QVDButton;
+struct SessionIds;
 class QVDFamilyInputView;
 
 // The delete confirmation: the stored record read-only (the number only as
@@ -61,6 +62,8 @@ private:
     void dispFamilyBlock(const MyNumberEmployeeDetailData& employee, int index);
     void asyncDownloadIdentityFile(const QString& fileId, QVDZARP0060ImagesView* slot);
     void bwDownloadMyNumberFile_RunWorkerCompleted(Download& download);
+    // Worker thread: deletes the record; its result code.
+    int bwDeleteMyNumberEmployee_DoWork(const SessionIds& ids);
     void bwDeleteMyNumberEmployee_RunWorkerCompleted(int code);
     void openZARP0081Window();
     void closedZARP0081Window();

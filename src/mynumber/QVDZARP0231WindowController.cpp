@@ -381,25 +381,27 @@ void QVDZARP0231WindowController::asyncSyncFolder() {
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto root = std::make_shared<FileData>();
     auto code = std::make_shared<int>(kOk);
-    startWorker(
-        [this, ids, root, code] {
-            FileList list;
-            *code = api::getFileList(&list, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
-                                     ids.sessionId.c_str(), nullptr, nullptr, nullptr, -1, -1, nullptr, nullptr,
-                                     nullptr, nullptr, '0', '0', '0', '1', '1', '1');
-            if (*code != kOk) {
-                endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-                return;
-            }
-            for (int64_t i = 0; i < list.getCount(); ++i) {
-                const FileData* item = list.getFileData(i);
-                if (item != nullptr && item->getFileKind() == mynumber::kKindFolder && item->getFileType() == 'd') {
-                    root->copy(item);
-                    break;
-                }
-            }
-        },
-        [this, root, code] { bwSyncFolder_RunWorkerCompleted(*code, *root); });
+    startWorker([this, ids, root, code] { *code = bwSyncFolder_DoWork(ids, root.get()); },
+                [this, root, code] { bwSyncFolder_RunWorkerCompleted(*code, *root); });
+}
+
+int QVDZARP0231WindowController::bwSyncFolder_DoWork(const SessionIds& ids, FileData* root) {
+    FileList list;
+    const int code = api::getFileList(&list, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                                      ids.sessionId.c_str(), nullptr, nullptr, nullptr, -1, -1, nullptr, nullptr,
+                                      nullptr, nullptr, '0', '0', '0', '1', '1', '1');
+    if (code != kOk) {
+        endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+        return code;
+    }
+    for (int64_t i = 0; i < list.getCount(); ++i) {
+        const FileData* item = list.getFileData(i);
+        if (item != nullptr && item->getFileKind() == mynumber::kKindFolder && item->getFileType() == 'd') {
+            root->copy(item);
+            break;
+        }
+    }
+    return kOk;
 }
 
 void QVDZARP0231WindowController::bwSyncFolder_RunWorkerCompleted(int code, const FileData& root) {
@@ -418,53 +420,61 @@ void QVDZARP0231WindowController::bwSyncFolder_RunWorkerCompleted(int code, cons
     asyncSyncOwnerMemberFolderList();
 }
 
+struct QVDZARP0231WindowController::SyncMembersAnswer {
+    int code = kOk;
+    QStringList names;
+    QStringList ids;
+};
+
 void QVDZARP0231WindowController::asyncSyncOwnerMemberFolderList() {
     if (m_p_cSyncfolderData == nullptr || m_bGetSyncOwnerMemberFolderListIsBusy.exchange(true)) return;
     dispProcessingScreen(kLoading, true);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     const std::string rootId = m_p_cSyncfolderData->getFileId();
     const char syncRootDisable = m_iRequestType == mynumber::kPickImage ? '0' : '1';
-    struct Answer {
-        int code = kOk;
-        QStringList names;
-        QStringList ids;
-    };
-    auto answer = std::make_shared<Answer>();
+    auto answer = std::make_shared<SyncMembersAnswer>();
     auto cancel = cancel_;
     startWorker(
         [this, ids, rootId, syncRootDisable, answer, cancel] {
-            syncsearch::Pages pages;
-            QStringList names;
-            QStringList folderIds;
-            const int code = syncsearch::collectMembers(
-                &pages,
-                [&](int64_t offset, std::vector<std::string>* found) {
-                    FileList list;
-                    const int rc = api::getFileList(&list, nullptr, m_p_cConnectSettings, m_p_cClientData,
-                                                    m_p_cLoginData, ids.sessionId.c_str(), rootId.c_str(), nullptr,
-                                                    nullptr, syncsearch::kPageSize, offset, nullptr, nullptr, nullptr,
-                                                    nullptr, '1', '1', syncRootDisable, '1', '1', '1');
-                    if (rc != kOk) return rc;
-                    for (int64_t i = 0; i < list.getCount(); ++i) {
-                        const FileData* item = list.getFileData(i);
-                        if (item == nullptr) continue;
-                        found->emplace_back(item->getFileId());
-                        names << QString::fromUtf8(item->getFileName());
-                        folderIds << QString::fromUtf8(item->getFileId());
-                    }
-                    return kOk;
-                },
-                *cancel);
-            if (code != kOk) {
-                endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-                answer->code = code == kErrPathMissing ? kErrFolderListUnavailable : code;
-                return;
-            }
-            if (!pages.built()) return;  // cancelled
-            answer->names = std::move(names);
-            answer->ids = std::move(folderIds);
+            bwSyncOwnerMemberFolderIdList_DoWork(ids, rootId, syncRootDisable, *cancel, answer.get());
         },
         [this, answer] { bwSyncOwnerMemberFolderIdList_RunWorkerCompleted(answer->code, answer->names, answer->ids); });
+}
+
+void QVDZARP0231WindowController::bwSyncOwnerMemberFolderIdList_DoWork(const SessionIds& ids, const std::string& rootId,
+                                                                       char syncRootDisable,
+                                                                       const std::atomic<bool>& cancel,
+                                                                       SyncMembersAnswer* answer) {
+    syncsearch::Pages pages;
+    QStringList names;
+    QStringList folderIds;
+    const int code = syncsearch::collectMembers(
+        &pages,
+        [&](int64_t offset, std::vector<std::string>* found) {
+            FileList list;
+            const int rc =
+                api::getFileList(&list, nullptr, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData,
+                                 ids.sessionId.c_str(), rootId.c_str(), nullptr, nullptr, syncsearch::kPageSize, offset,
+                                 nullptr, nullptr, nullptr, nullptr, '1', '1', syncRootDisable, '1', '1', '1');
+            if (rc != kOk) return rc;
+            for (int64_t i = 0; i < list.getCount(); ++i) {
+                const FileData* item = list.getFileData(i);
+                if (item == nullptr) continue;
+                found->emplace_back(item->getFileId());
+                names << QString::fromUtf8(item->getFileName());
+                folderIds << QString::fromUtf8(item->getFileId());
+            }
+            return kOk;
+        },
+        cancel);
+    if (code != kOk) {
+        endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+        answer->code = code == kErrPathMissing ? kErrFolderListUnavailable : code;
+        return;
+    }
+    if (!pages.built()) return;  // cancelled
+    answer->names = std::move(names);
+    answer->ids = std::move(folderIds);
 }
 
 void QVDZARP0231WindowController::bwSyncOwnerMemberFolderIdList_RunWorkerCompleted(int code, const QStringList& names,

@@ -122,9 +122,18 @@ private:
     void updatePaging();
     void resetPaging();
 
+    struct SyncMembersAnswer;
+
     void asyncSyncFolder();
+    // Worker thread: the sync-folder root of the storage's top into `root`
+    // (left empty when there is none); the result code.
+    int bwSyncFolder_DoWork(const SessionIds& ids, FileData* root);
     void bwSyncFolder_RunWorkerCompleted(int code, const FileData& root);
     void asyncSyncOwnerMemberFolderList();
+    // Worker thread: the names and ids of the folders inside the sync-folder
+    // root, page by page; nothing when cancelled.
+    void bwSyncOwnerMemberFolderIdList_DoWork(const SessionIds& ids, const std::string& rootId, char syncRootDisable,
+                                              const std::atomic<bool>& cancel, SyncMembersAnswer* answer);
     void bwSyncOwnerMemberFolderIdList_RunWorkerCompleted(int code, const QStringList& names, const QStringList& ids);
     void asyncFolders();
     void bwFolders_RunWorkerCompleted(int code, const FileData& own, const FileList& list);

@@ -150,15 +150,16 @@ void QVDZARP0270WindowController::asyncRemandMyNumberEmployee() {
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     // The reason is taken now; the worker does not touch the view.
     const std::string reason = txtRemandReason->toPlainText().toStdString();
-    startWorker(
-        [this, ids, reason] {
-            const int code =
-                api::setMyNumberEmployeeApproveStatus(m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(), "0",
-                                                      reason.c_str(), m_sRequestId.c_str(), m_sEmployeeId.c_str());
-            endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            m_iRemandMyNumberEmployeeErrorCode = code;
-        },
-        [this] { bwRemandMyNumberEmployee_RunWorkerCompleted(); });
+    startWorker([this, ids, reason] { bwRemandMyNumberEmployee_DoWork(ids, reason); },
+                [this] { bwRemandMyNumberEmployee_RunWorkerCompleted(); });
+}
+
+void QVDZARP0270WindowController::bwRemandMyNumberEmployee_DoWork(const SessionIds& ids, const std::string& reason) {
+    const int code =
+        api::setMyNumberEmployeeApproveStatus(m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(), "0",
+                                              reason.c_str(), m_sRequestId.c_str(), m_sEmployeeId.c_str());
+    endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+    m_iRemandMyNumberEmployeeErrorCode = code;
 }
 
 void QVDZARP0270WindowController::bwRemandMyNumberEmployee_RunWorkerCompleted() {

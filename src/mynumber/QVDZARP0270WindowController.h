@@ -10,6 +10,7 @@
 namespace tenmori {
 
 class QVDButton;
+struct SessionIds;
 class QVDLabel;
 class QVDTextView;
 
@@ -58,6 +59,8 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
+    // Worker thread: sends the record back with the reason.
+    void bwRemandMyNumberEmployee_DoWork(const SessionIds& ids, const std::string& reason);
     void bwRemandMyNumberEmployee_RunWorkerCompleted();
     QString detail(const char* key) const;
 

@@ -66,7 +66,7 @@ int MultipartStreamBody::addBytes(std::string_view name, std::string_view fileNa
     return kOk;
 }
 
-int MultipartStreamBody::addFile(std::string_view name, const char* path) {
+int MultipartStreamBody::addFile(std::string_view name, const char* path, std::string_view fileName) {
     if (path == nullptr || *path == '\0' || finished_) return kErrBadArgument;
     int fd = -1;
     try {
@@ -83,7 +83,11 @@ int MultipartStreamBody::addFile(std::string_view name, const char* path) {
         const size_t slash = whole.rfind('/');
         Part part;
         part.name = name;
-        part.fileName = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+        if (!fileName.empty()) {
+            part.fileName = fileName;
+        } else {
+            part.fileName = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+        }
         part.file = true;
         part.length = static_cast<uint64_t>(status.st_size);
         part.fd = fd;

@@ -32,11 +32,12 @@ public:
     int addText(std::string_view name, std::string_view value);
     // A file part whose content is `bytes`. 0 or 9004.
     int addBytes(std::string_view name, std::string_view fileName, std::string_view bytes);
-    // A file part whose content is the local file `path`, named after the
-    // part of the path behind its last "/". The file is opened and sized
-    // now; exactly that many bytes are sent. 0; 9005 for an empty path; 1107
-    // when the file cannot be opened or is not a regular file; 9004.
-    int addFile(std::string_view name, const char* path);
+    // A file part whose content is the local file `path`, named `fileName`
+    // (borrowed until the body was sent), else after the part of the path
+    // behind its last "/". The file is opened and sized now; exactly that
+    // many bytes are sent. 0; 9005 for an empty path; 1107 when the file
+    // cannot be opened or is not a regular file; 9004.
+    int addFile(std::string_view name, const char* path, std::string_view fileName = {});
     // Chooses the boundary and lays the body out; nothing can be added
     // after it. 0; 1092 when a file cannot be read; 9004.
     int finish();

@@ -437,10 +437,11 @@ public:
 
     // MyNumber: CSV import and output (TransmissionMyNumberCsv.cpp)
 
-    // Uploads an employee CSV under `fileName` (NFC). Rows the service
-    // refuses go into `errorList` (3257). A CSV above 2 MiB is refused
-    // before anything is sent (3258): it is never sent cut.
-    int importMyNumberEmployeeCSV(const char* fileName, const BinaryData* csv, const char* sessionId,
+    // Uploads the employee CSV at `path`, whole and streamed from the disk,
+    // under its last path component (NFC). Rows the service refuses go into
+    // `errorList` (3257); more rows than it takes give 3258; a file that
+    // cannot be opened 1107.
+    int importMyNumberEmployeeCSV(const char* path, const char* sessionId,
                                   MyNumberEmployeeImportCSVErrorList* errorList);
     // The CSV columns the service offers.
     int getMyNumberEmployeeCSVList(MyNumberEmployeeCsvList* csvList, const char* sessionId);

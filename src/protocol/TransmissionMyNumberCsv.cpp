@@ -57,9 +57,6 @@ constexpr StatusRow kImportQuietRows[] = {{409, kRowsRefusedCode, kErrCsvRowsRef
 
 using namespace mynumberpaths;
 
-// The most bytes of a CSV the service takes in one import.
-constexpr uint64_t kImportLimit = 2 * 1024 * 1024;
-
 // Wipes a text that held a secret when the scope ends.
 struct WipeOnExit {
     std::string& text;
@@ -87,28 +84,23 @@ std::string plainOutputForm(const MyNumberEmployeeCSVDownloadData& output) {
 
 }  // namespace
 
-int Transmission::importMyNumberEmployeeCSV(const char* fileName, const BinaryData* csv, const char* sessionId,
+int Transmission::importMyNumberEmployeeCSV(const char* path, const char* sessionId,
                                             MyNumberEmployeeImportCSVErrorList* errorList) {
-    if (!present(fileName) || csv == nullptr || csv->getBinary() == nullptr || !present(sessionId) ||
-        errorList == nullptr) {
-        return kErrBadArgument;
-    }
-    // Never sent cut: a file beyond what the service takes is refused whole.
-    if (csv->getSize() > kImportLimit) {
-        writeErrorLogWithInteger(__FILE__, "importMyNumberEmployeeCSV", __LINE__, getErrorMessage(kErrCsvTooManyRows),
-                                 nullptr, "fileSize", static_cast<int64_t>(csv->getSize()));
-        return kErrCsvTooManyRows;
-    }
+    if (!present(path) || !present(sessionId) || errorList == nullptr) return kErrBadArgument;
     return guarded(
         [&] {
             int rc = kOk;
-            const size_t nameLength = std::strlen(fileName);
-            std::unique_ptr<char[]> normalized = mallocUnicodeToUtf8(&rc, fileName, nameLength);
+            std::string fileName;
+            rc = getNameFromPath(nullptr, &fileName, path, "/");
+            if (rc != kOk) return rc;
+            std::unique_ptr<char[]> normalized = mallocUnicodeToUtf8(&rc, fileName.c_str(), fileName.size());
             if (!normalized) return rc != kOk ? rc : kErrNoMemory;
 
-            // The CSV bytes are sent from the caller's record, not copied.
+            // The whole file goes, read from the disk as it is sent: the rows
+            // are the service's to count (3258 beyond its limit), and a cut
+            // file would import a halved row and drop the rest unseen.
             MultipartStreamBody body;
-            rc = body.addBytes("upload_file", normalized.get(), csv->view());
+            rc = body.addFile("upload_file", path, normalized.get());
             if (rc == kOk) rc = body.addText("import_warning", "0");
             if (rc == kOk) rc = body.finish();
             if (rc != kOk) return rc;

@@ -211,29 +211,23 @@ TEST_F(ApiMyNumberTest, ImportReadsTheFileAndSendsItUnderItsName) {
     EXPECT_EQ(errors.getCount(), 1);
 }
 
-TEST_F(ApiMyNumberTest, ImportSizeLimitAndUnreadableFiles) {
-    // Exactly 2 MiB goes out whole.
-    fake::Fault accept;
-    accept.status = 200;
-    svc().injectFault(kImportPath, 1, accept);
-    const std::string full = dir_.file("full.csv");
-    test::writeWholeFile(full, std::string(api::kMyNumberImportLimit, 'y'));
+TEST_F(ApiMyNumberTest, LargeFilesGoWholeAndUnreadableFiles) {
+    // Files of 2 MiB and of 3 MiB go out whole: the rows are the service's to
+    // count, and a cut file would import a halved row and drop the rest.
     MyNumberEmployeeImportCSVErrorList errors;
-    ASSERT_EQ(import(full, &errors), 0);
-    ASSERT_EQ(svc().requestCount(), 1u);
-    EXPECT_EQ(partOf(svc().requests()[0], "upload_file").content.size(),
-              static_cast<size_t>(api::kMyNumberImportLimit));
-
-    // A file of 3 MiB is refused whole rather than sent cut, which would
-    // import a halved row and drop the rest unseen.
+    for (const size_t size : {size_t{2} * 1024 * 1024, size_t{3} * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        svc().clearRequests();
+        fake::Fault accept;
+        accept.status = 200;
+        svc().injectFault(kImportPath, 1, accept);
+        const std::string big = dir_.file("big.csv");
+        test::writeWholeFile(big, std::string(size, 'y'));
+        ASSERT_EQ(import(big, &errors), 0);
+        ASSERT_EQ(svc().requestCount(), 1u);
+        EXPECT_EQ(partOf(svc().requests()[0], "upload_file").content, std::string(size, 'y'));
+    }
     svc().clearRequests();
-    const std::string big = dir_.file("big.csv");
-    test::writeWholeFile(big, std::string(3 * 1024 * 1024, 'x'));
-    EXPECT_EQ(import(big, &errors), 3258);
-    // One byte above the limit is enough.
-    test::writeWholeFile(big, std::string(api::kMyNumberImportLimit + 1, 'x'));
-    EXPECT_EQ(import(big, &errors), 3258);
-    EXPECT_EQ(svc().requestCount(), 0u);
 
     // Nothing to read: 1107 for what cannot be opened, 1106 for what is missing.
     EXPECT_EQ(import(dir_.path(), &errors), 1107);

@@ -181,7 +181,7 @@ void listRow(std::string& xml, const MyNumberEmployee& employee, const MyNumberP
     el(xml, "last_name_kana", person.lastNameKana);
     el(xml, "first_name_kana", person.firstNameKana);
     el(xml, "mynumber", person.myNumber.empty() ? "0" : "1");
-    el(xml, "mynumber_status", employee.status);
+    el(xml, "mynumber_status", person.myNumber.empty() ? "0" : "1");
     el(xml, "mynumber_date", "");
     el(xml, "mynumber_file", person.myNumberFiles.empty() ? "0" : "1");
     el(xml, "identity_file", person.identityFiles.empty() ? "0" : "1");

@@ -1,9 +1,12 @@
 // The demo's sample account holds what the demo shows.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
+#include <string>
 
 #include "fakeservice/FakeService.h"
+#include "fakeservice/MyNumberState.h"
 #include "fakeservice/ServerFiles.h"
 
 using namespace tenmori::fake;
@@ -103,6 +106,24 @@ TEST(SampleAccount, HoldsJapaneseFoldersHundredsOfFilesNoticesAndBackups) {
     }
     // The version file of the web site is there for the update check.
     EXPECT_NE(state.findWebFile(kVersionFilePath), nullptr);
+}
+
+// The sample's MyNumber records keep their birthdays as the service does,
+// "yyyy/MM/dd", for the employees and their families alike.
+TEST(SampleAccount, MyNumberBirthdaysAsTheServiceKeepsThem) {
+    ServiceState state;
+    addSampleAccount(state);
+    const std::regex date("[0-9]{4}/[0-9]{2}/[0-9]{2}");
+    size_t people = 0;
+    for (const auto& [id, employee] : state.myNumber.employees) {
+        EXPECT_TRUE(std::regex_match(employee.birthday, date)) << employee.birthday;
+        ++people;
+        for (const MyNumberFamily& member : employee.families) {
+            EXPECT_TRUE(std::regex_match(member.birthday, date)) << member.birthday;
+            ++people;
+        }
+    }
+    EXPECT_GE(people, 5u);
 }
 
 }  // namespace

@@ -274,24 +274,36 @@ TEST_F(CsvImportTest, RefusedRowsPanel) {
     }
 }
 
-// A file above the upload limit is refused before anything is sent; the
-// rows refused without a single row named count as a system error.
-TEST_F(CsvImportTest, RefusalsWithoutRows) {
-    std::string big = rows(1, "B");
-    const std::string line = "0,B2,山田,太郎,ヤマダ,タロウ,big@example.jp," + std::string(200, 'x') + "\r\n";
-    while (big.size() <= 3u * 1024 * 1024) big += line;
+// A file above 2 MiB with fewer rows than the service takes is imported
+// whole: it is neither cut nor refused with the row limit's message.
+TEST_F(CsvImportTest, ALargeFileWithFewRowsGoesWhole) {
+    std::string big;
+    int count = 0;
+    while (big.size() <= 3u * 1024 * 1024) {
+        ++count;
+        big +=
+            "0,BIG" + std::to_string(count) + ",山田,太郎,ヤマダ,タロウ," + std::string(1000, 'm') + "@example.jp\r\n";
+    }
+    ASSERT_LT(count, 5000);
     QVDZARP0221WindowController* import = chooseAndCheck(big);
     ASSERT_NE(import, nullptr);
     execute(import);
-    EXPECT_EQ(prompter.codes(), std::vector<int>{3258});
-    EXPECT_TRUE(imports().empty());
-    EXPECT_FALSE(import->btnExecute->isEnabled());
-    EXPECT_FALSE(import->isClosed());
-    import->btnBack->click();
-    test::settleEvents();
+    EXPECT_EQ(prompter.codes(), std::vector<int>());
+    auto* completion = dynamic_cast<QVDZARP0222WindowController*>(import->zarp0222Window());
+    ASSERT_NE(completion, nullptr);
+    EXPECT_EQ(completion->lblImportedDataCount->text(), QString::number(count));
+    const auto sent = imports();
+    ASSERT_EQ(sent.size(), 1u);
+    bool whole = false;
+    for (const auto& part : sent[0].parts) whole = whole || (part.name == "upload_file" && part.content == big);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(svc().withState([](fake::ServiceState& s) { return s.myNumber.employees.size(); }),
+              static_cast<size_t>(count));
+}
 
-    prompter.clear();
-    import = chooseAndCheck(rows(2, "E"));
+// Rows refused without a single row named count as a system error.
+TEST_F(CsvImportTest, RefusalsWithoutRows) {
+    QVDZARP0221WindowController* import = chooseAndCheck(rows(2, "E"));
     ASSERT_NE(import, nullptr);
     fake::Fault noRows;
     noRows.status = 409;

@@ -4,11 +4,15 @@
 
 #include <QComboBox>
 #include <QUrlQuery>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "MyNumberFixture.h"
 #include "RecordingApplication.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "mynumber/EmployeeListModel.h"
 #include "mynumber/EmployeeListRules.h"
 #include "mynumber/MyNumberNotices.h"
 #include "mynumber/QVDZARP0050WindowController.h"
@@ -378,6 +382,38 @@ TEST_F(EmployeeListTest, AFamilyRowsCsvIdAndItsLook) {
     ASSERT_EQ(app.csvOpenings.size(), 1u);
     ASSERT_EQ(app.csvOpenings[0].userIds.size(), 1u);
     EXPECT_EQ(app.csvOpenings[0].userIds[0], model.row(1).familyId + ",2");
+    finish(list);
+}
+
+// The number's registration column tells whether the person's individual
+// number is registered, whatever the collection status of the record.
+TEST_F(EmployeeListTest, TheNumberColumnFollowsTheRegisteredNumber) {
+    const struct {
+        const char* number;
+        const char* status;  // of the record in its collection request
+        const char* shown;
+    } cases[] = {
+        {"100000000001", "3", "登録済み"},
+        {"100000000002", "2", "登録済み"},
+        {"", "1", "未登録"},
+        {"", "3", "未登録"},
+    };
+    const std::vector<std::string> ids = addEmployees(static_cast<int>(std::size(cases)));
+    svc().withState([&](fake::ServiceState& s) {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            s.myNumber.employees[ids[i]].myNumber = cases[i].number;
+            s.myNumber.employees[ids[i]].status = cases[i].status;
+        }
+        return 0;
+    });
+    auto list = openList();
+    const EmployeeListModel& model = list->model();
+    ASSERT_EQ(model.count(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(model.row(static_cast<int>(i)).texts[EmployeeListModel::kColumnMyNumber],
+                  QString::fromUtf8(cases[i].shown))
+            << i;
+    }
     finish(list);
 }
 

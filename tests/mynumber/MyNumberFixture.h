@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPixmap>
+#include <QString>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "common/EventWait.h"
 #include "common/TestEnv.h"
 #include "fakeservice/FakeService.h"
+#include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/QVDMyNumberWindowController.h"
 #include "platform/ui/Prompter.h"
@@ -65,6 +67,31 @@ private:
     bool shownBefore_ = false;
     bool closedOnce_ = false;
 };
+
+// The paged preview as a recording window that keeps the file it was asked
+// to show.
+class RecordingPagedPreview : public RecordingMyNumberScreen, public MyNumberPagedPreview {
+public:
+    explicit RecordingPagedPreview(MyNumberScreenLog* log) : RecordingMyNumberScreen(MyNumberScreen::ZARP0290, log) {}
+    void setFileId(const QString& id, const QString& name, const QString& server) override {
+        fileId = id;
+        fileName = name;
+        fileServer = server;
+    }
+    QString fileId;
+    QString fileName;
+    QString fileServer;
+};
+
+// The first bytes of documents as the service stores them: a PDF and an
+// Excel workbook (a ZIP whose parts sit under "xl/").
+inline std::string pdfBytes() { return "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n"; }
+inline std::string xlsxBytes() {
+    std::string bytes("PK\x03\x04\x14\x00\x06\x00", 8);
+    bytes += std::string(22, '\0') + "[Content_Types].xml<Types/>";
+    bytes += std::string("PK\x03\x04\x14\x00\x06\x00", 8) + std::string(22, '\0') + "xl/workbook.xml<workbook/>";
+    return bytes;
+}
 
 // Puts recording windows for `screens` into the MyNumber screen table (the
 // other screens stay as registered); the table holds the real screens again
@@ -162,6 +189,14 @@ protected:
     }
 
     static std::string logText() { return readWholeFile(dataFolder() + "/QVD.log"); }
+
+    // The stored attachment `fileId` becomes the file `name` with `content`.
+    static void replaceStoredFile(const std::string& fileId, const std::string& name, const std::string& content) {
+        svc().withState([&](fake::ServiceState& s) {
+            s.myNumber.files[fileId] = {fileId, name, content};
+            return 0;
+        });
+    }
 
     // `count` employees "社員<n>" on the stand-in, the first `withFamily` of
     // them with one family member each; their ids in order.

@@ -86,6 +86,8 @@ TEST_F(ImagesViewTest, TheSwitchAsksShowsAndHides) {
     view.btnPreview_Click();
     EXPECT_TRUE(owner.previews.empty());
 
+    // The switch says what it does: show, and hide once the picture is shown.
+    EXPECT_EQ(view.btnDispSwitch->text(), QStringLiteral("表示"));
     view.btnDispSwitch_Click();
     ASSERT_EQ(owner.downloads.size(), 1u);
     EXPECT_EQ(owner.downloads[0].fileId, "MF7");
@@ -103,6 +105,8 @@ TEST_F(ImagesViewTest, TheSwitchAsksShowsAndHides) {
     EXPECT_EQ(view.dispSwitch(), QVDZARP0060ImagesView::DispSwitch::Hide);
     EXPECT_FALSE(view.btnPreview->isHidden());
     EXPECT_TRUE(samePixels(view.btnDispSwitch->getNormalImage(), imageNamed("imgBtnMyNoImgHd")));
+    EXPECT_EQ(view.btnDispSwitch->text(), QStringLiteral("非表示"));
+    EXPECT_EQ(view.btnPreview->text(), QStringLiteral("拡大表示"));
     EXPECT_TRUE(samePixels(view.imageViewWell->image(), QPixmap::fromImage(card)));
     render(&view, "QVDZARP0060ImagesView-shown");
 
@@ -136,6 +140,7 @@ TEST_F(ImagesViewTest, TheSwitchAsksShowsAndHides) {
     EXPECT_EQ(view.dispSwitch(), QVDZARP0060ImagesView::DispSwitch::Display);
     EXPECT_TRUE(samePixels(view.imageViewWell->image(), imageNamed("imgMyNoImgRgt")));
     EXPECT_TRUE(samePixels(view.btnDispSwitch->getNormalImage(), imageNamed("imgBtnMyNoImgDisp")));
+    EXPECT_EQ(view.btnDispSwitch->text(), QStringLiteral("表示"));
     owner.previews.clear();
     view.btnPreview_Click();
     EXPECT_TRUE(owner.previews.empty());

@@ -19,6 +19,7 @@
 #include "mynumber/QVDZARP0060RemandView.h"
 #include "mynumber/QVDZARP0270WindowController.h"
 #include "platform/ui/Clock.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDLabel.h"
 #include "ui/QVDLink.h"
@@ -345,10 +346,14 @@ TEST_F(EmployeeDetailTest, NumbersShownOnRequest) {
     detail->btnShowEmployeeMyNumber_Click();
     ASSERT_TRUE(test::spinUntil([&] { return detail->isEmployeeMyNumberShown(); }));
     EXPECT_EQ(detail->lblEmployeeMyNumber->text(), QStringLiteral("123456789012"));
+    // The switch's caption says what it does next.
+    EXPECT_EQ(detail->btnShowEmployeeMyNumber->text(), QStringLiteral("非表示"));
     QVDZARP0060FamilyInputView* member = detail->familyViews().at(0);
+    EXPECT_EQ(member->btnShowEmployeeMyNumber->text(), QStringLiteral("表示"));
     member->btnShowEmployeeMyNumber_Click();
     ASSERT_TRUE(test::spinUntil([&] { return member->isMyNumberShown(); }));
     EXPECT_EQ(member->lblEmployeeMyNumber->text(), QStringLiteral("987654321011"));
+    EXPECT_EQ(member->btnShowEmployeeMyNumber->text(), QStringLiteral("非表示"));
     EXPECT_EQ(svc().requestCount(), before + 2);
     const auto asked = requestsMatching("/service/qvd/mynumber/[^/]+");
     ASSERT_GE(asked.size(), 2u);
@@ -356,6 +361,7 @@ TEST_F(EmployeeDetailTest, NumbersShownOnRequest) {
 
     detail->btnShowEmployeeMyNumber_Click();
     EXPECT_EQ(detail->lblEmployeeMyNumber->text(), employee_detail::kMaskedNumber);
+    EXPECT_EQ(detail->btnShowEmployeeMyNumber->text(), QStringLiteral("表示"));
     EXPECT_FALSE(detail->isEmployeeMyNumberShown());
     EXPECT_EQ(svc().requestCount(), before + 2);
     detail->closeSelf(false);
@@ -424,6 +430,48 @@ TEST_F(EmployeeDetailTest, RelatedFileLinks) {
     row->flFileName_LinkClicked();
     ASSERT_TRUE(test::spinUntil([&] { return detail->isClosed(); }));
     EXPECT_EQ(closedWith_, QVDWindowController::kOpenFormIdLogin);
+    finish(detail);
+}
+
+// Stored identity documents that are no pictures (a PDF, a workbook) show the
+// icon of their type, and their preview is the paged preview of the
+// MyNumber store.
+TEST_F(EmployeeDetailTest, StoredDocumentsShowTheirIconAndPreviewPageByPage) {
+    test::DetailRecord record;
+    record.employee = {false, 2};
+    const test::StoredRecord stored = addRecord(record);
+    replaceStoredFile(stored.documentIds[0], "scan.pdf", test::pdfBytes());
+    replaceStoredFile(stored.documentIds[1], "list.xlsx", test::xlsxBytes());
+    test::RecordingMyNumberScreens children({});
+    std::weak_ptr<test::RecordingPagedPreview> preview;
+    MyNumberScreenTable::shared().set(S::ZARP0290, [&] {
+        auto made = makeShared<test::RecordingPagedPreview>(&children.log);
+        preview = made;
+        return made;
+    });
+    auto detail = openDetail(stored, mynumber::kFormEmployeeList);
+    waitForDocuments(*detail);
+    const struct {
+        size_t slot;
+        const char* icon;
+    } cases[] = {{1, "icnPdf"}, {2, "icnExcel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        QVDZARP0060ImagesView* slot = detail->imageSlots().at(c.slot);
+        EXPECT_EQ(slot->picture().toImage(), imageNamed(c.icon).toImage());
+        ASSERT_TRUE(slot->btnPreview->isVisibleTo(slot) && slot->btnPreview->isEnabled());
+        QTimer::singleShot(0, [&] {
+            auto shown = preview.lock();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->fileId, QString::fromStdString(stored.documentIds[c.slot - 1]));
+            EXPECT_EQ(shown->fileServer, QStringLiteral("my"));
+            shown->finish(false, 0);
+        });
+        slot->btnPreview->click();
+        EXPECT_TRUE(test::spinUntil([&] { return preview.expired(); }));
+    }
+    EXPECT_EQ(children.log, (test::MyNumberScreenLog{"open:290", "close:290", "open:290", "close:290"}));
+    EXPECT_EQ(prompter.count(), 0);
     finish(detail);
 }
 

@@ -229,6 +229,24 @@ TEST_F(InputSlotTest, SlotStates) {
     }
 }
 
+// The number slot's switch asks for the stored picture and says what it
+// does: show, then hide once the picture is there.
+TEST_F(InputSlotTest, TheNumberSlotsSwitch) {
+    slot_->setStoredFile(QStringLiteral("MF1"), QStringLiteral("0"), 4, true);
+    ASSERT_TRUE(slot_->btnDispSwitch->isVisibleTo(slot_.get()));
+    EXPECT_EQ(slot_->btnDispSwitch->text(), QStringLiteral("表示"));
+    slot_->btnDispSwitch->click();
+    EXPECT_EQ(owner_.downloads, QStringList{QStringLiteral("MF1#4")});
+    slot_->selectedImageFile(picture());
+    slot_->setDispSwitch();
+    EXPECT_EQ(slot_->btnDispSwitch->text(), QStringLiteral("非表示"));
+    EXPECT_EQ(slot_->btnPreview->text(), QStringLiteral("拡大表示"));
+    render(slot_.get(), "QVDZARP0070ImagesView-number-shown");
+    slot_->btnDispSwitch->click();
+    EXPECT_EQ(slot_->btnDispSwitch->text(), QStringLiteral("表示"));
+    EXPECT_EQ(owner_.downloads.size(), 1);
+}
+
 TEST_F(InputSlotTest, TheOpenDialogOffersTheTwelveTypesInEitherCase) {
     RecordingFolderPicker picker;
     ScopedFolderPicker scope(picker);
@@ -256,8 +274,9 @@ TEST_F(InputSlotTest, TheOpenDialogOffersTheTwelveTypesInEitherCase) {
     EXPECT_TRUE(std::holds_alternative<SlotEmpty>(slot_->content()));
 }
 
-// The well takes one local file; the whole decision is made when it lands,
-// and a filled slot changes nothing.
+// The well takes one local file; the whole decision is made when it lands.
+// A filled slot refuses a picture and takes a document in place of its
+// content.
 TEST_F(InputSlotTest, Drops) {
     struct Case {
         const char* name;
@@ -288,7 +307,7 @@ TEST_F(InputSlotTest, Drops) {
          },
          false, false, ""},
         {"a picture on a filled slot", [&] { return localFiles({png}); }, true, false, ""},
-        {"a document on a filled slot", [&] { return localFiles({file(QStringLiteral("a.pdf"))}); }, true, false, ""},
+        {"a document on a filled slot", [&] { return localFiles({file(QStringLiteral("a.pdf"))}); }, true, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,7 +318,13 @@ TEST_F(InputSlotTest, Drops) {
         }
         EXPECT_EQ(drop(c.payload()), c.accepted);
         EXPECT_EQ(owner_.alerts.join(QLatin1Char(',')), QLatin1String(c.alert));
-        if (c.filledBefore) {
+        if (c.filledBefore && c.accepted) {
+            // The document replaced the stored file; the original id stays.
+            ASSERT_TRUE(std::holds_alternative<SlotFromComputer>(slot_->content()));
+            EXPECT_STREQ(std::get<SlotFromComputer>(slot_->content()).iconName, "icnPdf");
+            EXPECT_EQ(slot_->fileInfoOriginal(), QStringLiteral("MF1"));
+            EXPECT_TRUE(slot_->btnPreview->isEnabled());
+        } else if (c.filledBefore) {
             // Nothing changed: the stored file stays, with its picture.
             ASSERT_TRUE(std::holds_alternative<SlotStored>(slot_->content()));
             EXPECT_EQ(mynumber::fileIdOf(slot_->content()), QStringLiteral("MF1"));
@@ -347,6 +372,36 @@ TEST_F(InputSlotTest, ALargePhotoIsKeptScaled) {
     const QImage kept = slot_->picture();
     EXPECT_LE(std::max(kept.width(), kept.height()), mynumber::kPreviewEdge);
     EXPECT_EQ(kept.width() * 3, kept.height() * 5);
+}
+
+// Downloaded bytes that are no picture name the icon of their document.
+TEST(InputAttachments, DocumentIconsByContent) {
+    const auto zip = [](const char* part) {
+        std::string bytes("PK\x03\x04\x14\x00\x06\x00", 8);
+        return bytes + std::string(22, '\0') + "[Content_Types].xml<Types/>" + bytes + part;
+    };
+    const auto compound = [](const char* stream) {
+        std::string bytes("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+        bytes += std::string(504, '\0');
+        for (const char* c = stream; *c != '\0'; ++c) bytes.append({*c, '\0'});
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* icon;
+    } cases[] = {
+        {"PDF", test::pdfBytes(), "icnPdf"},
+        {"workbook", test::xlsxBytes(), "icnExcel"},
+        {"Word document", zip("word/document.xml"), "icnWord"},
+        {"presentation", zip("ppt/presentation.xml"), "icnPowerpoint"},
+        {"older Word document", compound("WordDocument"), "icnWord"},
+        {"older workbook", compound("Workbook"), "icnExcel"},
+        {"older presentation", compound("PowerPoint Document"), "icnPowerpoint"},
+        {"other ZIP", zip("readme.txt"), "icnFile"},
+        {"text", "氏名,住所\n", "icnFile"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(mynumber::documentIconOfContent(c.bytes), c.icon) << c.name;
 }
 
 TEST(InputAttachments, PreviewTargets) {

@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "MyNumberFixture.h"
 #include "core/FileData.h"
@@ -16,6 +19,7 @@
 #include "core/TagList.h"
 #include "mynumber/MyNumberChildScreens.h"
 #include "mynumber/QVDZARP0070WindowController.h"
+#include "mynumber/QVDZARP0071WindowController.h"
 #include "mynumber/QVDZARP0230WindowController.h"
 #include "mynumber/QVDZARP0231WindowController.h"
 #include "mynumber/QVDZARP0232WindowController.h"
@@ -99,8 +103,9 @@ protected:
         test::MyNumberFixture::TearDown();
     }
 
-    // An employee whose related files are `relationFiles` (storage ids).
-    static std::string addRelatedRecord(const std::vector<std::string>& relationFiles) {
+    // An employee whose related files are `relationFiles` (storage ids),
+    // with one family member when `withMember`.
+    static std::string addRelatedRecord(const std::vector<std::string>& relationFiles, bool withMember = false) {
         return svc().withState([&](fake::ServiceState& s) {
             fake::MyNumberState& my = s.myNumber;
             fake::MyNumberEmployee e;
@@ -115,6 +120,16 @@ protected:
             e.email = "ichiro@example.jp";
             e.myNumber = "123456789018";
             e.relationFiles = relationFiles;
+            if (withMember) {
+                fake::MyNumberFamily f;
+                f.familyId = my.nextId("F");
+                f.lastName = "佐藤";
+                f.firstName = "次郎";
+                f.lastNameKana = "サトウ";
+                f.firstNameKana = "ジロウ";
+                f.myNumber = "987654321098";
+                e.families.push_back(std::move(f));
+            }
             my.employeeOrder.push_back(e.employeeId);
             const std::string id = e.employeeId;
             my.employees[id] = std::move(e);
@@ -192,6 +207,90 @@ TEST_F(RelatedFilesTest, FiftyRowsAndARelease) {
     EXPECT_EQ(rows[2]->fileId(), QString::fromStdString(files[3]));
     EXPECT_TRUE(input->flBtnTuika->isEnabled());
     finish(input);
+}
+
+// Files chosen from a person's add button become that person's rows, and
+// the service receives them under that person: the employee's as
+// "relations_file_id[]", the first member's as "relations_file_id_1[]". A
+// member's choice lands while the employee's fifty rows are full too.
+TEST_F(RelatedFilesTest, ChosenFilesGoToThePersonWhoAsked) {
+    const std::string folder = addFolder("", "扶養");
+    const std::string picked = addFile(folder, "扶養控除.pdf", "pdf");
+    std::vector<std::string> stored;
+    for (int i = 0; i < 50; ++i) stored.push_back(addFile(folder, "r" + std::to_string(i) + ".pdf", "pdf"));
+    const struct {
+        const char* name;
+        bool forMember;
+        size_t employeeRows;
+    } cases[] = {
+        {"the employee", false, 0},
+        {"a member", true, 0},
+        {"a member while the employee has fifty rows", true, 50},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> employeeFiles(stored.begin(),
+                                                     stored.begin() + static_cast<std::ptrdiff_t>(c.employeeRows));
+        const std::string id = addRelatedRecord(employeeFiles, true);
+        // A control number of its own: the records of the other rounds stay.
+        svc().withState([&](fake::ServiceState& s) {
+            s.myNumber.employees[id].controlNumber = "R-100" + std::to_string(++round);
+            return 0;
+        });
+        auto input = openInput(id);
+        ASSERT_EQ(input->famillyContentViews().size(), 1u);
+        QVDZARP0070FamilyInputView* entry = input->famillyContentViews()[0];
+        const size_t first = trees_.size();
+        runSteps({
+            {[&] { return tree(first) != nullptr && tree(first)->isModalWindow(); },
+             [&] {
+                 auto picker = tree(first);
+                 EXPECT_EQ(picker->relationCount, c.forMember ? 0 : static_cast<int64_t>(c.employeeRows));
+                 FileData file;
+                 file.setFileId(picked.c_str());
+                 file.setFileName("扶養控除.pdf");
+                 file.setExtension("pdf");
+                 file.setFilePath("/扶養/扶養控除.pdf");
+                 picker->chosen.addFileData(&file);
+                 picker->finish(true, mynumber::kFormEmployeeInput);
+             }},
+        });
+        (c.forMember ? entry->flBtnTuika : input->flBtnTuika)->click();
+        ASSERT_TRUE(test::spinUntil([&] { return stepsDone() && tree(first) == nullptr; }));
+        ASSERT_EQ(entry->kanrenFilesContentViews().size(), c.forMember ? 1u : 0u);
+        ASSERT_EQ(input->kanrenFilesContentViews().size(), c.employeeRows + (c.forMember ? 0u : 1u));
+        if (c.forMember) {
+            EXPECT_EQ(entry->kanrenFilesContentViews()[0]->fileId(), QString::fromStdString(picked));
+        }
+
+        svc().withState([](fake::ServiceState& s) {
+            s.myNumber.lastEditParts.clear();
+            return 0;
+        });
+        ASSERT_TRUE(input->btnNext->isEnabled());
+        input->btnNext->click();
+        auto* confirmation = dynamic_cast<QVDZARP0071WindowController*>(input->zarp0071Window());
+        ASSERT_NE(confirmation, nullptr);
+        confirmation->btnConfirm->click();
+        ASSERT_TRUE(test::spinUntil([&] { return !confirmation->isEditBusy(); }));
+        EXPECT_EQ(prompter.codes(), std::vector<int>());
+        const auto sent = svc().withState([](fake::ServiceState& s) {
+            std::map<std::string, std::vector<std::string>> parts;
+            for (const auto& part : s.myNumber.lastEditParts) parts[part.name].push_back(part.content);
+            return parts;
+        });
+        auto partsNamed = [&](const char* name) {
+            const auto it = sent.find(name);
+            return it == sent.end() ? std::vector<std::string>() : it->second;
+        };
+        std::vector<std::string> employeeSent = employeeFiles;
+        if (!c.forMember) employeeSent.push_back(picked);
+        EXPECT_EQ(partsNamed("relations_file_id[]"), employeeSent);
+        EXPECT_EQ(partsNamed("relations_file_id_1[]"),
+                  c.forMember ? std::vector<std::string>{picked} : std::vector<std::string>());
+        finish(input);
+    }
 }
 
 // Search → folder tree → search: the double-clicked folder is where the tree

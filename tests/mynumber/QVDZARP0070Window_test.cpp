@@ -19,6 +19,7 @@
 #include "mynumber/BirthYearComboBox.h"
 #include "mynumber/QVDZARP0070WindowController.h"
 #include "platform/ui/Clock.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDComboBox.h"
 #include "ui/QVDLink.h"
@@ -404,6 +405,49 @@ TEST_F(EmployeeInputTest, ARelatedFileLinkComesBackASecondAfterItsPreview) {
     row->flBtnKaijyo->click();
     EXPECT_TRUE(input->kanrenFilesContentViews().empty());
     EXPECT_TRUE(input->flBtnTuika->isEnabled());
+    finish(input);
+}
+
+// Stored identity files that are documents (a PDF, a workbook) show the icon
+// of their type, and their preview is the paged preview of the MyNumber
+// store.
+TEST_F(EmployeeInputTest, StoredDocumentsShowTheirIconAndPreviewPageByPage) {
+    const std::string id = addRecord(Record().identity(2));
+    const std::vector<std::string> files =
+        svc().withState([&](fake::ServiceState& s) { return s.myNumber.employees[id].identityFiles; });
+    ASSERT_EQ(files.size(), 2u);
+    replaceStoredFile(files[0], "scan.pdf", test::pdfBytes());
+    replaceStoredFile(files[1], "list.xlsx", test::xlsxBytes());
+    test::RecordingMyNumberScreens children({});
+    std::weak_ptr<test::RecordingPagedPreview> preview;
+    MyNumberScreenTable::shared().set(MyNumberScreen::ZARP0290, [&] {
+        auto made = makeShared<test::RecordingPagedPreview>(&children.log);
+        preview = made;
+        return made;
+    });
+    auto input = openInput(id);
+    const struct {
+        size_t slot;
+        const char* icon;
+    } cases[] = {{1, "icnPdf"}, {2, "icnExcel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        QVDZARP0070ImagesView* slot = input->kakuninContentViews().at(c.slot);
+        EXPECT_EQ(slot->picture(), imageNamed(c.icon).toImage());
+        ASSERT_TRUE(slot->btnPreview->isVisibleTo(slot) && slot->btnPreview->isEnabled());
+        QTimer::singleShot(0, [&] {
+            auto shown = preview.lock();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->fileId, QString::fromStdString(files[c.slot - 1]));
+            EXPECT_EQ(shown->fileServer, QStringLiteral("my"));
+            shown->finish(true, mynumber::kFormEmployeeInput);
+        });
+        slot->btnPreview->click();
+        EXPECT_TRUE(test::spinUntil([&] { return preview.expired(); }));
+    }
+    EXPECT_EQ(children.log, (test::MyNumberScreenLog{"open:290", "close:290", "open:290", "close:290"}));
+    EXPECT_TRUE(prompter.codes().empty());
+    render(input->svKakuninView->widget(), "QVDZARP0070Window-documents");
     finish(input);
 }
 

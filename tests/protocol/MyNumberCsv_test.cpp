@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TestEnv.h"
 #include "core/BinaryData.h"
 #include "core/MyNumberEmployeeCSVDownloadData.h"
 #include "core/MyNumberEmployeeCsvItemData.h"
@@ -51,9 +52,17 @@ void setOutput(MyNumberEmployeeCSVDownloadData* output, const char* type, const 
 
 class MyNumberCsvTest : public test::MyNumberFixture {
 protected:
+    // Imports `csv` from a file named `name` (none when either is null or
+    // empty, as the endpoint then refuses the call).
     int import(const char* name, const BinaryData* csv, MyNumberEmployeeImportCSVErrorList* errors) {
-        return call([&](Transmission& t) { return t.importMyNumberEmployeeCSV(name, csv, sid(), errors); });
+        std::string path;
+        if (name != nullptr && *name != '\0' && csv != nullptr && csv->getBinary() != nullptr) {
+            path = dir_.file(name);
+            test::writeWholeFile(path, std::string(csv->view()));
+        }
+        return call([&](Transmission& t) { return t.importMyNumberEmployeeCSV(path.c_str(), sid(), errors); });
     }
+    test::TempDir dir_;
     int output(BinaryData* received, const MyNumberEmployeeCSVDownloadData* request) {
         return call([&](Transmission& t) { return t.downloadMyNumberEmployeeCsv(received, request, sid()); });
     }
@@ -118,24 +127,20 @@ TEST_F(MyNumberCsvTest, RefusedRowsComeBackAsTheList) {
     EXPECT_NE(logText().find("\tstatusCode:409\terrorCode:137\terrno:"), std::string::npos);
 }
 
-TEST_F(MyNumberCsvTest, ImportSizeLimit) {
-    // A file beyond 2 MiB is refused whole: never sent cut.
+TEST_F(MyNumberCsvTest, ImportSendsTheWholeFile) {
+    // A file beyond 2 MiB goes out whole: never cut, never refused for its
+    // size (the service counts the rows).
     MyNumberEmployeeImportCSVErrorList errors;
-    const BinaryData over = bytes(std::string(kLimit + 1, 'x'));
-    EXPECT_EQ(import("big.csv", &over, &errors), 3258);
-    EXPECT_EQ(svc().requestCount(), 0u);
-    EXPECT_EQ(logLines(), 1);
-
-    // Exactly 2 MiB goes out whole.
     fake::Fault accept;
     accept.status = 200;
     svc().injectFault("/service/qvd/mynumber/employee/csv/import", 1, accept);
-    const BinaryData full = bytes(std::string(kLimit, 'y'));
-    EXPECT_EQ(import("full.csv", &full, &errors), 0);
+    const BinaryData over = bytes(std::string(kLimit + 1, 'y'));
+    EXPECT_EQ(import("big.csv", &over, &errors), 0);
     const fake::RecordedRequest request = lastRequest();
     ASSERT_EQ(request.parts.size(), 2u);
     EXPECT_EQ(request.parts[1].name, "upload_file");
-    EXPECT_EQ(request.parts[1].content.size(), kLimit);
+    EXPECT_EQ(request.parts[1].content, std::string(over.view()));
+    const BinaryData full = bytes(std::string(kLimit, 'y'));
 
     // Required arguments.
     BinaryData noBuffer;
@@ -144,7 +149,9 @@ TEST_F(MyNumberCsvTest, ImportSizeLimit) {
     EXPECT_EQ(import("a.csv", nullptr, &errors), 9005);
     EXPECT_EQ(import("a.csv", &noBuffer, &errors), 9005);
     EXPECT_EQ(import("a.csv", &full, nullptr), 9005);
-    EXPECT_EQ(call([&](Transmission& t) { return t.importMyNumberEmployeeCSV("a.csv", &full, "", &errors); }), 9005);
+    const std::string written = dir_.file("a.csv");
+    test::writeWholeFile(written, "a");
+    EXPECT_EQ(call([&](Transmission& t) { return t.importMyNumberEmployeeCSV(written.c_str(), "", &errors); }), 9005);
     EXPECT_EQ(svc().requestCount(), 1u);
 }
 
@@ -320,7 +327,8 @@ TEST_F(MyNumberCsvTest, OutputsWithoutContentTypeKeepNothing) {
 enum CsvOp { kImport, kColumns, kPlain, kTatsuzin, kCsvOps };
 
 TEST_F(MyNumberCsvTest, StatusTable) {
-    const BinaryData csv = bytes(rows(1));
+    const std::string csvPath = dir_.file("a.csv");
+    test::writeWholeFile(csvPath, rows(1));
     MyNumberEmployeeImportCSVErrorList errors;
     MyNumberEmployeeCsvList columns;
     MyNumberEmployeeCSVDownloadData plain;
@@ -329,7 +337,7 @@ TEST_F(MyNumberCsvTest, StatusTable) {
     exported.setExportWarning("0");
     BinaryData received;
     const test::EndpointCall ops[kCsvOps] = {
-        [&](Transmission& t) { return t.importMyNumberEmployeeCSV("a.csv", &csv, sid(), &errors); },
+        [&](Transmission& t) { return t.importMyNumberEmployeeCSV(csvPath.c_str(), sid(), &errors); },
         [&](Transmission& t) { return t.getMyNumberEmployeeCSVList(&columns, sid()); },
         [&](Transmission& t) { return t.downloadMyNumberEmployeeCsv(&received, &plain, sid()); },
         [&](Transmission& t) {

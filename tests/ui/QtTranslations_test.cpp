@@ -1,6 +1,7 @@
 // Qt's own dialogs speak the client's Japanese.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QMimeDatabase>
 
 #include "ui/QtTranslations.h"
 
@@ -24,6 +25,9 @@ TEST(QtTranslations, QtsOwnTextsFollowTheClientsLanguage) {
         EXPECT_NE(shown, QString::fromUtf8(row.text));
         EXPECT_FALSE(shown.isEmpty());
     }
+    // The kinds of files its file dialog lists follow the language too.
+    EXPECT_NE(QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
+              QStringLiteral("plain text document"));
     // A folder without them: nothing is loaded.
     EXPECT_FALSE(installQtTranslations(QStringLiteral("/nonexistent")));
 }

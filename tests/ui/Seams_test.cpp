@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +10,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,6 +368,49 @@ TEST(FolderPicker, SystemPickerGivesTheChosenFolderOrNullWhenCancelled) {
 
     answerNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_TRUE(picker.chooseFolder(nullptr, QStringLiteral("t"), root.path()).isNull());
+}
+
+// The dialog's list speaks the client's Japanese: a folder's kind and the
+// dates, which Qt takes from the system's locale.
+TEST(SystemFolderPicker, ListsKindsAndDatesInJapanese) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir base(root.path());
+    ASSERT_TRUE(base.mkdir(QStringLiteral("書類")));
+    QFile memo(base.filePath(QStringLiteral("メモ.txt")));
+    ASSERT_TRUE(memo.open(QIODevice::WriteOnly));
+    memo.write("memo");
+    ASSERT_TRUE(memo.flush());  // the stamp is not overwritten by a later write
+    const QDateTime stamp(QDate(2024, 12, 15), QTime(10, 30));
+    ASSERT_TRUE(memo.setFileTime(stamp, QFileDevice::FileModificationTime));
+    memo.close();
+    SystemFolderPicker picker;
+
+    std::map<QString, QStringList> rows;  // name: kind, date
+    answerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = list->model();
+        // The folder is read in the background: at most a few seconds.
+        QDeadlineTimer deadline(10000);
+        while (model->rowCount(list->rootIndex()) < 2 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const auto cell = [&](int column) {
+                return model->index(row, column, list->rootIndex()).data().toString();
+            };
+            rows[cell(0)] = {cell(2), cell(3)};
+        }
+        dialog->reject();
+    });
+    EXPECT_TRUE(picker.chooseOpenFiles(nullptr, QStringLiteral("t"), root.path(), QString(), false).isEmpty());
+    ASSERT_EQ(rows.count(QStringLiteral("書類")), 1u);
+    ASSERT_EQ(rows.count(QStringLiteral("メモ.txt")), 1u);
+    EXPECT_EQ(rows[QStringLiteral("書類")].at(0), QStringLiteral("フォルダ"));
+    EXPECT_EQ(rows[QStringLiteral("メモ.txt")].at(1), QStringLiteral("2024/12/15 10:30"));
 }
 
 // A dialog given no start folder opens where the user chose last in this
