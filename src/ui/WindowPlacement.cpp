@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 
@@ -65,6 +67,15 @@ private:
     bool placing_ = false;
 };
 
+// The frame around the window: its own where the window system has drawn
+// it, else the last one seen (left as it is: only a framed window tells it).
+QMargins marginsFor(const QWidget* window) {
+    const QMargins known = knownFrameMargins(window);
+    return known.isNull() ? lastFrameMargins : known;
+}
+
+constexpr char kScrollerName[] = "tenmoriContentScroller";
+
 }  // namespace
 
 QRect keepFrameInside(const QRect& frame, const QRect& available) {
@@ -108,14 +119,69 @@ QRect availableAreaOf(const QWidget* window) {
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+QScrollArea* contentScrollerOf(const QWidget* window) {
+    return window != nullptr
+               ? window->findChild<QScrollArea*>(QString::fromLatin1(kScrollerName), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+QScrollArea* fitIntoArea(QWidget* window, const QRect& available) {
+    if (window == nullptr || available.isEmpty()) return nullptr;
+    const QSize room = available.size().shrunkBy(marginsFor(window)).expandedTo(QSize(1, 1));
+    QScrollArea* scroller = contentScrollerOf(window);
+    if (scroller != nullptr) {
+        // Fitted before: the window shows as much of its content as the area takes.
+        const QSize content = scroller->widget() != nullptr ? scroller->widget()->size() : window->size();
+        const QSize shown = content.boundedTo(room);
+        window->setFixedSize(shown);
+        scroller->setGeometry(QRect(QPoint(0, 0), shown));
+        return scroller;
+    }
+    const QSize size = window->size();
+    if (size.width() <= room.width() && size.height() <= room.height()) return nullptr;
+    const QSize wanted = size.boundedTo(room);
+    const QSize least =
+        window->minimumSize().expandedTo(window->layout() != nullptr ? window->minimumSizeHint() : QSize(0, 0));
+    const bool shrinks = window->maximumSize() != window->minimumSize() && least.width() <= wanted.width() &&
+                         least.height() <= wanted.height();
+    // A window laid out by a layout takes what the layout allows.
+    if (shrinks || window->layout() != nullptr) {
+        window->resize(wanted.expandedTo(least));
+        return nullptr;
+    }
+    // The content keeps its size and places in a widget of its own inside
+    // the scroll area; the window's background shows through both.
+    auto* content = new QWidget;
+    content->resize(size);
+    const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child->isWindow()) continue;
+        const bool shown = !child->isHidden();
+        const QRect geometry = child->geometry();
+        child->setParent(content);
+        child->setGeometry(geometry);
+        if (shown) child->show();
+    }
+    scroller = new QScrollArea(window);
+    scroller->setObjectName(QString::fromLatin1(kScrollerName));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroller->setWidget(content);
+    window->setMinimumSize(0, 0);
+    window->setFixedSize(wanted);
+    scroller->setGeometry(QRect(QPoint(0, 0), wanted));
+    scroller->show();
+    return scroller;
+}
+
 void placeForShowing(QWidget* window) {
     if (window == nullptr || !window->isWindow()) return;
     const QRect area = availableAreaOf(window);
     if (area.isEmpty()) return;
-    // The window's own frame where the window system has drawn it, else the
-    // last one seen (left as it is: only a framed window tells it).
-    const QMargins known = knownFrameMargins(window);
-    const QSize frameSize = window->size().grownBy(known.isNull() ? lastFrameMargins : known);
+    fitIntoArea(window, area);
+    const QSize frameSize = window->size().grownBy(marginsFor(window));
     // QWidget::pos and move are the frame's top-left corner.
     const QPoint placed = window->testAttribute(Qt::WA_Moved)
                               ? keepFrameInside(QRect(window->pos(), frameSize), area).topLeft()
