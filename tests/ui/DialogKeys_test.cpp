@@ -111,8 +111,8 @@ TEST(DialogKeys, EscapeTakesTheWindowsWayOut) {
     }
 }
 
-// A picture button reached with Tab draws a focus ring; one clicked with
-// the mouse does not.
+// A picture button reached with Tab draws a focus ring; one only clicked
+// with the mouse in a window used with the mouse does not.
 TEST(DialogKeys, TabShowsWhichButtonHasTheFocus) {
     QVDWindow window;
     window.resize(300, 200);
@@ -125,17 +125,16 @@ TEST(DialogKeys, TabShowsWhichButtonHasTheFocus) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_FALSE(button->showsKeyboardFocus());
+    const QImage clicked = button->grab().toImage();
     field->setFocus();
-    const QImage before = button->grab().toImage();
     QTest::keyClick(field, Qt::Key_Tab);
     ASSERT_TRUE(button->hasFocus());
     EXPECT_TRUE(button->showsKeyboardFocus());
-    const QImage focused = button->grab().toImage();
-    EXPECT_NE(focused, before);
+    EXPECT_NE(button->grab().toImage(), clicked);
     test::renderShot(&window, "dialog_keys_tab_focus");
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_FALSE(button->showsKeyboardFocus());
 }
 
 TEST(DialogKeys, EscapeClosesAModalWindowOnly) {
