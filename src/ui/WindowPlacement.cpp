@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -75,6 +77,8 @@ QMargins marginsFor(const QWidget* window) {
 }
 
 constexpr char kScrollerName[] = "tenmoriContentScroller";
+// The property of the scroll area that keeps the size the content had.
+constexpr char kContentSizeName[] = "tenmoriContentSize";
 
 }  // namespace
 
@@ -128,11 +132,20 @@ QScrollArea* contentScrollerOf(const QWidget* window) {
 QScrollArea* fitIntoArea(QWidget* window, const QRect& available) {
     if (window == nullptr || available.isEmpty()) return nullptr;
     const QSize room = available.size().shrunkBy(marginsFor(window)).expandedTo(QSize(1, 1));
+    // The window's size for content of `size` that scrolls: the area's, and
+    // room for the scroll bar beside the content where the area has it, so
+    // that the content scrolls one way only.
+    const auto scrolledSize = [&room](const QSize& size, const QScrollArea* scroller) {
+        QSize shown = size.boundedTo(room);
+        const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+        if (shown.height() < size.height()) shown.setWidth(std::min(shown.width() + bar, room.width()));
+        if (shown.width() < size.width()) shown.setHeight(std::min(shown.height() + bar, room.height()));
+        return shown;
+    };
     QScrollArea* scroller = contentScrollerOf(window);
     if (scroller != nullptr) {
         // Fitted before: the window shows as much of its content as the area takes.
-        const QSize content = scroller->widget() != nullptr ? scroller->widget()->size() : window->size();
-        const QSize shown = content.boundedTo(room);
+        const QSize shown = scrolledSize(scroller->property(kContentSizeName).toSize(), scroller);
         window->setFixedSize(shown);
         scroller->setGeometry(QRect(QPoint(0, 0), shown));
         return scroller;
@@ -142,11 +155,9 @@ QScrollArea* fitIntoArea(QWidget* window, const QRect& available) {
     const QSize wanted = size.boundedTo(room);
     const QSize least =
         window->minimumSize().expandedTo(window->layout() != nullptr ? window->minimumSizeHint() : QSize(0, 0));
-    const bool shrinks = window->maximumSize() != window->minimumSize() && least.width() <= wanted.width() &&
-                         least.height() <= wanted.height();
-    // A window laid out by a layout takes what the layout allows.
-    if (shrinks || window->layout() != nullptr) {
-        window->resize(wanted.expandedTo(least));
+    if (window->maximumSize() != window->minimumSize() && least.width() <= wanted.width() &&
+        least.height() <= wanted.height()) {
+        window->resize(wanted);
         return nullptr;
     }
     // The content keeps its size and places in a widget of its own inside
@@ -162,16 +173,22 @@ QScrollArea* fitIntoArea(QWidget* window, const QRect& available) {
         child->setGeometry(geometry);
         if (shown) child->show();
     }
+    QLayout* layout = window->layout();
+    // A layout goes with the widgets it arranges; its content then grows with
+    // the scroll area and scrolls below its least size.
+    if (layout != nullptr) content->setLayout(layout);
     scroller = new QScrollArea(window);
     scroller->setObjectName(QString::fromLatin1(kScrollerName));
+    scroller->setProperty(kContentSizeName, size);
     scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(false);
+    scroller->setWidgetResizable(layout != nullptr);
     scroller->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroller->setWidget(content);
+    const QSize shown = scrolledSize(size, scroller);
     window->setMinimumSize(0, 0);
-    window->setFixedSize(wanted);
-    scroller->setGeometry(QRect(QPoint(0, 0), wanted));
+    window->setFixedSize(shown);
+    scroller->setGeometry(QRect(QPoint(0, 0), shown));
     scroller->show();
     return scroller;
 }

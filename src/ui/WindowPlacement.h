@@ -40,8 +40,10 @@ void placeAtCorner(QWidget* window, Qt::Corner corner);
 // area gets the size the area leaves: a window that can take that size (it
 // lays itself out again) is resized; one whose content cannot shrink (a
 // fixed size, a larger minimum) shows its content in a scroll area of that
-// size, every control in its place and reachable by scrolling. A window
-// that fits is left as it is. The scroll area, when made, is returned.
+// size, every control in its place (laid out again by the window's layout,
+// if it has one, down to the layout's least size) and reachable by
+// scrolling. A window that fits is left as it is. The scroll area, when
+// made, is returned.
 QScrollArea* fitIntoArea(QWidget* window, const QRect& available);
 // The scroll area fitIntoArea put a window's content into; null for none.
 QScrollArea* contentScrollerOf(const QWidget* window);

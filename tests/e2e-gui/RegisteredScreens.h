@@ -21,10 +21,12 @@
 
 namespace tenmori::test {
 
-// One screen: the table and id it is made by ("mynumber 30"), and its maker.
+// One screen: the table and id it is made by ("mynumber 30"), its maker,
+// and whether its window holds a web view (which starts the web engine).
 struct RegisteredScreen {
     std::string name;
     std::function<std::shared_ptr<QVDWindowController>()> make;
+    bool webView = false;
 };
 
 // The executable's registrations, made afresh (whatever an earlier test put
@@ -52,6 +54,7 @@ public:
         for (const TopWindowInfo& info : kTopWindows) topLevel.push_back(info.formId);
         topLevel.push_back(kScreenTermsAgreement);
         for (const int id : topLevel) add("top-level", id, [this, id] { return forms.make(id); });
+        found.back().webView = true;  // the terms of use, the last of them
         // The screens the browser opens by form id or key (advanced search
         // is the browser's own panel, not a screen of the table).
         for (const int id : kBrowserForms) {

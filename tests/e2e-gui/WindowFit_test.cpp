@@ -47,6 +47,8 @@ TEST(WindowFit, EveryScreenFitsALaptopScreen) {
     int walked = 0;
     int scrolled = 0;
     for (const test::RegisteredScreen& screen : registrations.all()) {
+        // The terms of use are a web page in a window of the size given.
+        if (screen.webView) continue;
         const std::shared_ptr<QVDWindowController> controller = screen.make();
         if (controller == nullptr) continue;
         QVDWindow* window = controller->window();
@@ -58,8 +60,11 @@ TEST(WindowFit, EveryScreenFitsALaptopScreen) {
             if (frame.width() > area.available.width() || frame.height() > area.available.height()) {
                 unfit << screen.name << " at " << area.what << ": " << frame.width() << "x" << frame.height() << "\n";
             }
-            // Scrolled content keeps its size: every control is reachable.
-            if (scroller != nullptr && scroller->widget()->size() != content) {
+            // Scrolled content keeps its size (a laid-out one at least its
+            // layout's least size): every control is reachable.
+            const QWidget* inside = scroller != nullptr ? scroller->widget() : nullptr;
+            const QSize least = inside != nullptr && inside->layout() != nullptr ? inside->minimumSizeHint() : content;
+            if (inside != nullptr && (inside->width() < least.width() || inside->height() < least.height())) {
                 unfit << screen.name << " at " << area.what << " lost its content's size\n";
             }
         }

@@ -2,12 +2,14 @@
 // screen: a title bar never pushes a window's buttons below the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -212,8 +214,17 @@ TEST(WindowPlacement, LargeWindowsFitTheAreaAndScrollWhatCannotShrink) {
         const QRect buttonPlace(row.content.width() - 110, row.content.height() - 40, 100, 30);
         bottomButton->setGeometry(buttonPlace);
         const QSize room = row.available.size().shrunkBy(frameMarginsOf(&window));
+        // The area's size; a scrolling window also holds its scroll bar
+        // where the area has room for it.
+        QSize expected = row.content.boundedTo(room);
+        if (row.scrolls) {
+            const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            const QSize cut = expected;
+            if (cut.height() < row.content.height()) expected.setWidth(std::min(cut.width() + bar, room.width()));
+            if (cut.width() < row.content.width()) expected.setHeight(std::min(cut.height() + bar, room.height()));
+        }
         QScrollArea* scroller = fitIntoArea(&window, row.available);
-        EXPECT_EQ(window.size(), row.content.boundedTo(room));
+        EXPECT_EQ(window.size(), expected);
         EXPECT_EQ(scroller != nullptr, row.scrolls);
         EXPECT_EQ(contentScrollerOf(&window), scroller);
         if (scroller == nullptr) continue;
@@ -226,7 +237,7 @@ TEST(WindowPlacement, LargeWindowsFitTheAreaAndScrollWhatCannotShrink) {
         EXPECT_EQ(scroller->size(), window.size());
         // Fitted again (a second show), nothing changes.
         EXPECT_EQ(fitIntoArea(&window, row.available), scroller);
-        EXPECT_EQ(window.size(), row.content.boundedTo(room));
+        EXPECT_EQ(window.size(), expected);
     }
 }
 
