@@ -37,11 +37,12 @@ TEST(ElidedText, CutsFitTheWidthAtCharacterBoundaries) {
         QString text;
         Qt::TextElideMode mode;
     } rows[] = {
-        {"a path, the middle left out", QStringLiteral("/home/山田/ドキュメント/プロジェクト資料/2024年度/見積書_最終版.xlsx"),
-         Qt::ElideMiddle},
+        {"a path, the middle left out",
+         QStringLiteral("/home/山田/ドキュメント/プロジェクト資料/2024年度/見積書_最終版.xlsx"), Qt::ElideMiddle},
         {"a name, the end left out", QStringLiteral("とても長いフォルダの名前がここに入りますとても長いフォルダの名前"),
          Qt::ElideRight},
-        {"characters outside the basic plane", QStringLiteral("😀😁😂🤣😃😄😅😆😉😊😋😎😍😘🥰😗😙"), Qt::ElideMiddle},
+        {"characters outside the basic plane",
+         QStringLiteral("😀😁😂🤣😃😄😅😆😉😊😋😎😍😘🥰😗😙"), Qt::ElideMiddle},
         {"combining marks", decomposed.repeated(30), Qt::ElideRight},
         {"the start left out", QStringLiteral("自動バックアップ/山田PCバックアップ/デスクトップ/資料"), Qt::ElideLeft},
     };
