@@ -62,8 +62,12 @@ TEST(ElidedText, CutsFitTheWidthAtCharacterBoundaries) {
             EXPECT_TRUE(row.text.startsWith(head));
             EXPECT_TRUE(row.text.endsWith(tail));
             EXPECT_TRUE(cutAtCharacters(row.text, head.size(), row.text.size() - tail.size())) << cut.toStdString();
-            if (row.mode == Qt::ElideRight) EXPECT_TRUE(tail.isEmpty());
-            if (row.mode == Qt::ElideLeft) EXPECT_TRUE(head.isEmpty());
+            if (row.mode == Qt::ElideRight) {
+                EXPECT_TRUE(tail.isEmpty());
+            }
+            if (row.mode == Qt::ElideLeft) {
+                EXPECT_TRUE(head.isEmpty());
+            }
         }
     }
     // A text that fits stays whole.
