@@ -30,6 +30,9 @@ PAGING = {"imgButtonListPrev": -1, "imgButtonListNext": 1}
 # and whether a disabled look ("2") is drawn too.
 TITLED = [
     ("imgButtonChange", 72, 28, "blue", False),
+    # The row buttons of the two run histories: a run's detail, a rerun.
+    ("imgButtonDetail", 52, 28, "blue", False),
+    ("btnRerun", 52, 28, "green", False),
     ("imgButtonSettingsComplete", 110, 30, "blue", True),
     ("imgButtonSkip", 110, 30, "grey", False),
 ]
@@ -50,6 +53,7 @@ def main():
     colours = {
         "blue": (blue, blue_over),
         "grey": (grey, ("ececec", "d9d9d9", "b5b5b5")),
+        "green": (("5cbf6a", "36994a", "2b7a3b"), ("7dd08a", "45ad59", "338a45")),
     }
     for name, w, h, colour, disabled in TITLED:
         normal, over = colours[colour]

@@ -335,6 +335,9 @@ def main():
     for name, layers in icons.items():
         save(name, 70, 70, draw(70, 70, layers))
         save(name + "Small", 20, 20, draw(20, 20, layers))
+    # The storage pickers' top rows ask for the two area pictures as "...Large".
+    for name in ("icnOnlineStorage", "icnSecurityArea"):
+        save(name + "Large", 70, 70, draw(70, 70, icons[name]))
 
     for step, suffix in enumerate([""] + ["_%d" % i for i in range(1, 7)]):
         save("icnRunning2" + suffix, 20, 20, draw(20, 20, spinner(step)))

@@ -34,6 +34,8 @@ def main():
     # Its second step.
     save("imgButtonBack", w, h, button(w, h, *GREY))
     save("imgButtonBackOver", w, h, button(w, h, *GREY_OVER))
+    # The same hover picture under the shorter name some screens ask for.
+    save("imgButtonBackOv", w, h, button(w, h, *GREY_OVER))
     save("btnDownload", w, h, button(w, h, *GREEN))
     save("btnDownloadOver", w, h, button(w, h, *GREEN_OVER))
     save("btnDownloadInvalid", w, h, button(w, h, *PALE))

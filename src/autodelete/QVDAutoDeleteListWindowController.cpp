@@ -412,6 +412,11 @@ int QVDAutoDeleteListWindowController::dispAutoDeleteList() {
         for (int column = 0; column < 6; ++column) {
             auto* cell = new QVDLabel(row.panel);
             cell->setFont(font);
+            if (column <= 1) {
+                // The name and the place stay on their line, cut with "…".
+                cell->setWordWrap(false);
+                cell->setElideMode(Qt::ElideMiddle);
+            }
             cell->setText(texts[column]);
             cell->setToolTip(texts[column]);
             const int left = column == 0 ? nameX : columnX[column] + 4;

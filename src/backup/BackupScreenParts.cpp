@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <mutex>
 
+#include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
@@ -32,7 +33,8 @@ void setBackupScreenBackground(QWidget* widget, const char* imageName) {
 }
 
 QLabel* backupScreenLabel(QWidget* parent, const QRectF& frame, const QString& text) {
-    auto* label = new QLabel(parent);
+    // A path or a name longer than its place is cut with "…".
+    auto* label = new ElidedLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

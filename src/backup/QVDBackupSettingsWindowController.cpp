@@ -29,6 +29,7 @@
 #include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"
 #include "storage/HistoryFiles.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -326,8 +327,8 @@ void QVDBackupSettingsWindowController::bwFileDetail_RunWorkerCompleted() {
     }
     if (const FileData* destination = destination_.detail(); destination != nullptr) {
         const QString path = QString::fromUtf8(orEmpty(destination->getFilePath()));
-        lblToFolderPath->setText(path);
-        lblToFolderPath->setToolTip(path);
+        lblToFolderPath->setText(shownServicePath(path));
+        lblToFolderPath->setToolTip(shownServicePath(path));
         if (btnChangeToFolder_ClickOn) {
             afterSecurityFileName = path;
             if (afterSecurityFileName != beforeSecurityFileName) removeHistoryFileMergedList();

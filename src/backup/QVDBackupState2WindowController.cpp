@@ -24,6 +24,7 @@
 #include "storage/BackupSettings.h"
 #include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorRule.h"
 #include "ui/Frames.h"
 #include "ui/ObjectLifetime.h"
@@ -156,8 +157,8 @@ void QVDBackupState2WindowController::bwAutobackup_ProgressChanged(const BackupR
             lblFromFolder->setToolTip(text);
             break;
         case kRunMsgToFolder:
-            lblToFolder->setText(text);
-            lblToFolder->setToolTip(text);
+            lblToFolder->setText(shownServicePath(text));
+            lblToFolder->setToolTip(shownServicePath(text));
             break;
         case kRunMsgFileCount:
             dispFileCount();
@@ -562,7 +563,7 @@ int QVDBackupState2WindowController::dispHistoryData(const HistoryData& record) 
     if (rc != kOk) return rc;
     lblBackupStartAt->setText(QString::fromStdString(start));
     lblBackupEndAt->setText(datetimeText(record.getEndAt()));
-    showFolders(QString::fromUtf8(record.getFromFolder()), QString::fromUtf8(record.getToFolder()));
+    showFolders(QString::fromUtf8(record.getFromFolder()), shownServicePath(QString::fromUtf8(record.getToFolder())));
     if (record.getStatus() == '3' || record.getStatus() == '4') {
         lblBackupFileCount->clear();
         lblBackupFileSizeText->clear();

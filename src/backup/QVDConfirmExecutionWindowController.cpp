@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "backup/BackupScreenParts.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
@@ -45,7 +46,7 @@ void QVDConfirmExecutionWindowController::buildWindow(QVDWindow* window) {
 void QVDConfirmExecutionWindowController::showSelf() {
     QVDExWindowController::showSelf();
     lblServerFileExistsCheck->setText(m_bServerFileExistsCheck ? QStringLiteral("する") : QStringLiteral("しない"));
-    lblToFolderPath->setText(m_p_sToFolderPath);
+    lblToFolderPath->setText(shownServicePath(m_p_sToFolderPath));
     lblToFolderPath->setToolTip(m_p_sToFolderPath);
 }
 

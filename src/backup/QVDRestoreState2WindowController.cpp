@@ -17,6 +17,7 @@
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
 #include "storage/HistoryDetailFiles.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -149,8 +150,8 @@ void QVDRestoreState2WindowController::restoreLabelChanged(RestoreRunListener::L
             lblRestoreEndAt->setText(text);
             break;
         case RestoreRunListener::Label::FromFolder:
-            lblFromFolder->setText(text);
-            lblFromFolder->setToolTip(text);
+            lblFromFolder->setText(shownServicePath(text));
+            lblFromFolder->setToolTip(shownServicePath(text));
             break;
         case RestoreRunListener::Label::ToFolder:
             lblToFolder->setText(text);
@@ -368,7 +369,8 @@ void QVDRestoreState2WindowController::bwRestoreHistoryDetail_RunWorkerCompleted
 int QVDRestoreState2WindowController::dispHistoryData(const HistoryData& record) {
     lblRestoreStartAt->setText(datetimeText(record.getStartAt()));
     lblRestoreEndAt->setText(datetimeText(record.getEndAt()));
-    showFolders(QString::fromUtf8(orEmpty(record.getFromFolder())), QString::fromUtf8(orEmpty(record.getToFolder())));
+    showFolders(shownServicePath(QString::fromUtf8(orEmpty(record.getFromFolder()))),
+                QString::fromUtf8(orEmpty(record.getToFolder())));
     if (record.getStatus() != 0) {
         std::string text;
         const int rc = record.getStatusText(&text);

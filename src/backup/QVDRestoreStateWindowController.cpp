@@ -11,6 +11,7 @@
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
 #include "storage/HistoryFiles.h"
+#include "ui/ElidedLabel.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDEvent.h"
 #include "ui/SessionEnd.h"
@@ -51,7 +52,8 @@ int QVDRestoreStateWindowController::fillRow(QWidget* panel, const HistoryData& 
     QLabel* endAt = addDatetimeCell(panel, 88, 91, entry.getEndAt(), &rc);
     if (rc != kOk) return rc;
     keepEndAt(endAt);
-    addToolTip(addCell(panel, 178, 207, QString::fromUtf8(orEmpty(entry.getFromFolder())), Qt::AlignLeft));
+    addToolTip(
+        addCell(panel, 178, 207, shownServicePath(QString::fromUtf8(orEmpty(entry.getFromFolder()))), Qt::AlignLeft));
     addToolTip(addCell(panel, 384, 207, QString::fromUtf8(orEmpty(entry.getToFolder())), Qt::AlignLeft));
     const int width = panel->width();
     QLabel* stateCell = addCell(panel, 590, width - 590, QString(), Qt::AlignLeft);

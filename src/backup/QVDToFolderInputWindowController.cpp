@@ -77,6 +77,8 @@ void QVDToFolderInputWindowController::buildWindow(QVDWindow* window) {
     QObject::connect(btnSkip, &QPushButton::clicked, this, [this] { btnSkip_Click(); });
     btnNext = backupScreenButton(window, QRectF(248, 20, 110, 30), QStringLiteral("次へ"));
     QObject::connect(btnNext, &QPushButton::clicked, this, [this] { btnNext_Click(); });
+    // Return in the name field goes on, as the button does.
+    btnNext->setDefault(true);
 }
 
 void QVDToFolderInputWindowController::windowDidLoad() {

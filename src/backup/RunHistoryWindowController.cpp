@@ -18,6 +18,7 @@
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
 #include "platform/ui/Clock.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -207,7 +208,7 @@ int RunHistoryWindowController::dispScreen() {
 
 QLabel* RunHistoryWindowController::addCell(QWidget* panel, int x, int width, const QString& text,
                                             Qt::Alignment alignment) {
-    auto* label = new QLabel(text, panel);
+    auto* label = new ElidedLabel(text, panel);
     label->setFont(rowFont_);
     label->setFrameShape(QFrame::Box);
     label->setAlignment(alignment | Qt::AlignVCenter);

@@ -4,7 +4,6 @@
 
 #include "core/ResultCodes.h"
 #include "ui/ErrorRule.h"
-#include "ui/Frames.h"
 #include "ui/QVDWindow.h"
 
 namespace tenmori {
@@ -52,13 +51,6 @@ void QVDMyNumberWindowController::showChild(QVDExWindowController& child) {
     child.showSelf();
     setVisibleWindowController(&child);
     hideSelf();
-}
-
-void QVDMyNumberWindowController::moveToLocation(const QPointF& location) {
-    m_pointLocation = location;
-    if (isWindowLoaded() && !(location.x() == 0 && location.y() == 0)) {
-        window()->move(windowOriginToQt(location, window()->frameGeometry().height()));
-    }
 }
 
 QVDMyNumberWindowController::ScreenSlot QVDMyNumberWindowController::takeClosedChild(ScreenSlot& slot) {

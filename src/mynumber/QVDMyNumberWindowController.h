@@ -99,9 +99,6 @@ protected:
     // A child without exceptions.
     void childClosed(ScreenSlot& slot, int ownFormId) { childClosed<NoClosedException>(slot, ownFormId, {}); }
 
-    // Moves the window (loaded or not) to a bottom-left based origin.
-    void moveToLocation(const QPointF& location);
-
     std::string m_sRequestId;
     std::string m_sEmployeeId;
     std::string m_sRequestTitle;

@@ -367,6 +367,9 @@ void QVDNoticeWindowController::addButtons(int size) {
                                    QRectF(centredX(size, kSmallButtonWidth), 8, kSmallButtonWidth, kSmallButtonHeight));
     }
     QObject::connect(m_p_btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
+    // OK is the notice's way out, for Return and Escape alike.
+    m_p_btnOK->setDefault(true);
+    shown->setEscapeButton(m_p_btnOK);
 }
 
 // ---- handlers -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -86,6 +87,17 @@ void QVDButton::paintEvent(QPaintEvent* event) {
         painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
+    if (showsKeyboardFocus()) {
+        // The focus ring of a picture button reached with Tab.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    }
+}
+
+bool QVDButton::showsKeyboardFocus() const {
+    return hasFocus() && window() != nullptr && window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 }  // namespace tenmori

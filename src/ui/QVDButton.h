@@ -41,6 +41,11 @@ public:
     // The whole title in this colour; the font stays.
     void setTitleColor(const QColor& color);
 
+    // Whether the button draws its focus ring: it has the focus, reached
+    // with the keyboard (Tab), as a desktop shows the control Return or
+    // Space acts on.
+    bool showsKeyboardFocus() const;
+
     QString strTag() const { return strTag_; }
     void setStrTag(const QString& tag) { strTag_ = tag; }
     QVariant param1() const { return params_[0]; }

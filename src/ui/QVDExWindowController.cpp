@@ -18,6 +18,9 @@ void QVDExWindowController::setSettingsToWindowController(QVDExWindowController*
         return;
     }
     child->setLocation(m_pointLocation);
+    // A screen opened by another one closes with Escape, as with its close
+    // control.
+    child->setClosesOnEscape(true);
     child->setLoginData(m_p_cLoginData);
     child->setLoginSettings(m_p_cLoginSettings);
     child->setBackupSettings(m_p_cBackupSettings);

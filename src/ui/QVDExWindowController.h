@@ -23,7 +23,7 @@ public:
     // connection settings, the activity time, the client data, the
     // forced-logout flag, the three histories and the two engines. The window
     // and move settings, the root folders, the folder lists and the display
-    // ids are not handed over.
+    // ids are not handed over. The child then closes with Escape.
     void setSettingsToWindowController(QVDExWindowController* child) const;
 
     QVDBackupManagement* backupManagement() const { return m_p_cBackupManagement; }

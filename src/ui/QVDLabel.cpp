@@ -8,7 +8,7 @@
 
 namespace tenmori {
 
-QVDLabel::QVDLabel(QWidget* parent) : QLabel(parent) {
+QVDLabel::QVDLabel(QWidget* parent) : ElidedLabel(parent, Qt::ElideNone) {
     setAutoFillBackground(false);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setWordWrap(true);
@@ -38,16 +38,16 @@ void QVDLabel::paintEvent(QPaintEvent* event) {
     if (scrollable_ && !(textInteractionFlags() & Qt::TextSelectableByMouse)) {
         setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    QLabel::paintEvent(event);
+    ElidedLabel::paintEvent(event);
 }
 
 void QVDLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
+    ElidedLabel::resizeEvent(event);
     updateVerticalCentring();
 }
 
 void QVDLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
+    ElidedLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         updateVerticalCentring();
     }

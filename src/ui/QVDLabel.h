@@ -1,14 +1,17 @@
 #pragma once
 
-#include <QLabel>
 #include <QRectF>
+
+#include "ui/ElidedLabel.h"
 
 namespace tenmori {
 
 // The standard label: read-only, no background, multi-line, its text centred
 // vertically as a block (QVDTextFieldCell). While `scrollable` is set (the
-// default) the label becomes selectable when it is first drawn.
-class QVDLabel : public QLabel {
+// default) the label becomes selectable when it is first drawn. Made one
+// line (setWordWrap(false)) with an elide mode, it cuts a text longer than
+// its place as ElidedLabel does; by default it cuts nothing.
+class QVDLabel : public ElidedLabel {
     Q_OBJECT
 public:
     explicit QVDLabel(QWidget* parent = nullptr);

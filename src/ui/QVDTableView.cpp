@@ -86,12 +86,27 @@ void QVDTableView::mouseDoubleClickEvent(QMouseEvent* event) {
     inOwnClickHandling_ = false;
 }
 
+QModelIndex QVDTableView::indexAt(const QPoint& position) const {
+    const QModelIndex index = QTableView::indexAt(position);
+    const int row = rowAt(position.y());
+    if (index.isValid() || model() == nullptr || row < 0) return index;
+    // Right of the last visible column the row goes on.
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = header->count() - 1; visual >= 0; --visual) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column)) continue;
+        if (position.x() < columnViewportPosition(column) + columnWidth(column)) return index;
+        return model()->index(row, column);
+    }
+    return index;
+}
+
 void QVDTableView::contextMenuEvent(QContextMenuEvent* event) {
-    const int row = rowAt(event->pos().y());
-    const int column = columnAt(event->pos().x());
+    const QModelIndex under = indexAt(event->pos());
+    const int row = under.isValid() ? under.row() : -1;
     QItemSelectionModel* selection = selectionModel();
     if (selection != nullptr && model() != nullptr) {
-        if (row < 0 || column < 0) {
+        if (row < 0) {
             selection->clearSelection();
         } else if (!selection->isSelected(model()->index(row, 0))) {
             selection->setCurrentIndex(model()->index(row, 0),

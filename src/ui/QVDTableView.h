@@ -14,7 +14,10 @@ namespace tenmori {
 class QVDArrayController;
 
 // The list view of a file list: rows of an array controller in the
-// application's alternating colours, cells drawn by ImageAndTextCell. It
+// application's alternating colours, cells drawn by ImageAndTextCell. A row
+// answers the mouse across the whole width of the view, also right of its
+// last column where its stripe goes on (a click selects it, a right click
+// gives its menu, a double click opens it, a drop goes into it). It
 // remembers the row and the command (Control) and Shift keys of the last
 // mouse-down, reports clicks, keys and drags to the screen that owns it
 // through its signals, selects the right-clicked row before its context
@@ -47,6 +50,10 @@ public:
     // under it, or none (the folder listed) over empty space and near a
     // row's top or bottom edge, where the view marks the gap between rows.
     QModelIndex dropTargetAt(const QPoint& position) const;
+
+    // The item under a point of the viewport: right of the last column, the
+    // row's last column.
+    QModelIndex indexAt(const QPoint& position) const override;
 
     // The menu shown on a context-menu request (not owned; none by default).
     void setMenu(QMenu* menu);

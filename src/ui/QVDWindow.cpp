@@ -17,20 +17,24 @@ namespace {
 // window manager puts it (often the screen's corner, over other windows).
 class ShowPlacer : public QObject {
 public:
-    explicit ShowPlacer(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    explicit ShowPlacer(QVDWindow* window) : QObject(window), window_(window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A spontaneous show is the window system's (a restore from the
         // taskbar): the window is where the user left it.
         if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+            // A window that stood where the client put it stands where it
+            // is put now; one moved otherwise meanwhile is no longer placed.
+            const bool stood = window_->standsWherePlaced();
             placeForShowing(window_);
+            if (stood) window_->notePlaced();
         }
         return false;
     }
 
 private:
-    QWidget* window_;
+    QVDWindow* window_;
 };
 
 }  // namespace
@@ -39,6 +43,11 @@ QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The client lives in the tray: closing its last window never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
     new ShowPlacer(this);
+}
+
+void QVDWindow::notePlaced() {
+    placedAt_ = pos();
+    placed_ = true;
 }
 
 void QVDWindow::closeEvent(QCloseEvent* event) {
@@ -54,23 +63,44 @@ void QVDWindow::setHandlesReturn(QWidget* field) {
     if (field != nullptr) field->setProperty(kHandlesReturn, true);
 }
 
+bool QVDWindow::hasCloseControl() const {
+    const Qt::WindowFlags flags = windowFlags();
+    return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+}
+
 void QVDWindow::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const auto usable = [](const QAbstractButton* button) {
+        return button != nullptr && button->isVisible() && button->isEnabled();
+    };
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        const QWidget* focus = focusWidget();
+        QWidget* focus = focusWidget();
+        auto* focusedButton = qobject_cast<QPushButton*>(focus);
+        if (usable(focusedButton)) {
+            event->accept();
+            focusedButton->click();
+            return;
+        }
         if (focus == nullptr || !focus->property(kHandlesReturn).toBool()) {
             for (QPushButton* button : findChildren<QPushButton*>()) {
-                if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                if (button->isDefault() && usable(button)) {
                     event->accept();
                     button->click();
                     return;
                 }
             }
         }
-    } else if (plain && event->key() == Qt::Key_Escape && windowModality() != Qt::NonModal && isVisible()) {
-        event->accept();
-        close();
-        return;
+    } else if (plain && event->key() == Qt::Key_Escape && isVisible()) {
+        if (usable(escapeButton_)) {
+            event->accept();
+            escapeButton_->click();
+            return;
+        }
+        if ((windowModality() != Qt::NonModal || closesOnEscape_) && hasCloseControl()) {
+            event->accept();
+            close();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

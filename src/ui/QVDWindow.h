@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointF>
+#include <QPointer>
 #include <QWidget>
 
 namespace tenmori {
@@ -10,11 +12,14 @@ namespace tenmori {
 // background moves it. Closing it (by code or by its title-bar control)
 // reports windowWillClose before it goes.
 //
-// The desktop's dialog keys: Return (or Enter) clicks the window's visible,
-// enabled default button (QPushButton::setDefault), unless the focused field
-// answers Return itself (handlesReturn); Escape closes a window shown
-// modally, as its close control does (the dialog's cancel). A screen whose
-// own rules take these keys handles them before they reach the window.
+// The desktop's dialog keys: Return (or Enter) clicks the focused push
+// button, else the window's visible, enabled default button
+// (QPushButton::setDefault), unless the focused field answers Return itself
+// (handlesReturn). Escape clicks the window's escape button when it has one
+// (a notice's OK), else closes a window shown modally or opened by another
+// screen (closesOnEscape) as its close control does, when it has one. A
+// screen whose own rules take these keys handles them before they reach the
+// window.
 class QVDWindow : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +38,19 @@ public:
     // Marks a field whose own Return handling replaces the default button's.
     static void setHandlesReturn(QWidget* field);
 
+    // The button Escape clicks (none by default).
+    void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
+    QAbstractButton* escapeButton() const { return escapeButton_; }
+    // The client's placing of the window by a location is noted (and again
+    // when showing it moves it into the screen); standsWherePlaced tells
+    // whether it is still there, that is whether nobody has moved it since.
+    void notePlaced();
+    bool standsWherePlaced() const { return placed_ && pos() == placedAt_; }
+
+    // Whether Escape closes the window while it is not modal.
+    void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
+    bool closesOnEscape() const { return closesOnEscape_; }
+
 signals:
     void windowWillClose();
 
@@ -44,8 +62,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool hasCloseControl() const;
+
     bool formMoved_ = false;
     QPointF grabPoint_;
+    QPointer<QAbstractButton> escapeButton_;
+    QPoint placedAt_;
+    bool placed_ = false;
+    bool closesOnEscape_ = false;
 };
 
 }  // namespace tenmori

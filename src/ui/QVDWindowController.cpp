@@ -106,6 +106,7 @@ bool QVDWindowController::onGuiThread() const { return QThread::currentThread() 
 QVDWindow* QVDWindowController::window() {
     if (window_ == nullptr) {
         window_ = new QVDWindow();
+        window_->setClosesOnEscape(closesOnEscape_);
         connect(window_, &QVDWindow::windowWillClose, this, [this] { windowWillClose(); });
         buildWindow(window_);
         windowDidLoad();
@@ -115,14 +116,14 @@ QVDWindow* QVDWindowController::window() {
 
 void QVDWindowController::buildWindow(QVDWindow*) {}
 
+void QVDWindowController::setClosesOnEscape(bool closes) {
+    closesOnEscape_ = closes;
+    if (window_ != nullptr) window_->setClosesOnEscape(closes);
+}
+
 void QVDWindowController::windowDidLoad() {
     m_bParentClose = true;
-    if (!m_bNoSetLocation && !(m_pointLocation.x() == 0 && m_pointLocation.y() == 0)) {
-        // The location is the frame's: its height counts the title bar the
-        // window system will give the window.
-        const QMargins frame = frameMarginsOf(window_);
-        window_->move(windowOriginToQt(m_pointLocation, window_->height() + frame.top() + frame.bottom()));
-    }
+    if (!m_bNoSetLocation) moveToLocation(m_pointLocation);
     window_->setWindowTitle(QString::fromUtf8(kWindowTitle));
 }
 
@@ -336,8 +337,21 @@ QPointF QVDWindowController::getLocation() const {
     if (window_ == nullptr) {
         return QPointF(0, 0);
     }
+    if (hasPlacedLocation_ && window_->standsWherePlaced()) return placedLocation_;
     const QRect frame = window_->frameGeometry();
     return windowOriginFromQt(frame.topLeft(), frame.height());
+}
+
+void QVDWindowController::moveToLocation(const QPointF& location) {
+    m_pointLocation = location;
+    if (window_ == nullptr || (location.x() == 0 && location.y() == 0)) return;
+    // The location is the frame's: its height counts the title bar the
+    // window system gives (or will give) the window.
+    const QMargins frame = frameMarginsOf(window_);
+    window_->move(windowOriginToQt(location, window_->height() + frame.top() + frame.bottom()));
+    window_->notePlaced();
+    placedLocation_ = location;
+    hasPlacedLocation_ = true;
 }
 
 void QVDWindowController::setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on) {

@@ -109,11 +109,20 @@ public:
     // The bottom-left based frame origin the window gets when it loads;
     // (0, 0) leaves it where it is.
     void setLocation(const QPointF& location) { m_pointLocation = location; }
-    // The window frame's origin now, bottom-left based; (0, 0) without a window.
+    // The window frame's origin, bottom-left based; (0, 0) without a window.
+    // While the window stands where moveToLocation put it, the origin it was
+    // given (even where the screen's edge moved it in), so that windows
+    // taking each other's place do not drift; once moved, where it is now.
     QPointF getLocation() const;
+    // Moves the window (loaded or not) to a bottom-left based origin; (0, 0)
+    // leaves it where it is. The window loads at its location this way.
+    void moveToLocation(const QPointF& location);
 
     void topMost();
     void allowDrop();
+    // Whether Escape closes the window while it is not modal (a screen
+    // opened by another one): kept for a window made later.
+    void setClosesOnEscape(bool closes);
     void exitApplication();
 
     // The processing overlay: a white panel over the whole window with the
@@ -255,6 +264,10 @@ protected:
     bool m_bNoShownHideProcessingScreen = false;
     int m_iTransitionFormId = 0;
     bool m_bIsModalWindow = false;
+    bool closesOnEscape_ = false;
+    // The origin moveToLocation last placed the window at.
+    QPointF placedLocation_;
+    bool hasPlacedLocation_ = false;
     QPointer<QVDPanel> m_p_pnlProcessingScreen;
     QPointer<QVDImageView> m_p_picLoading;
     QPointer<QVDLabel> m_p_lblProcessingScreen;

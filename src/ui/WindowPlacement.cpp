@@ -2,8 +2,12 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -65,6 +69,17 @@ private:
     bool placing_ = false;
 };
 
+// The frame around the window: its own where the window system has drawn
+// it, else the last one seen (left as it is: only a framed window tells it).
+QMargins marginsFor(const QWidget* window) {
+    const QMargins known = knownFrameMargins(window);
+    return known.isNull() ? lastFrameMargins : known;
+}
+
+constexpr char kScrollerName[] = "tenmoriContentScroller";
+// The property of the scroll area that keeps the size the content had.
+constexpr char kContentSizeName[] = "tenmoriContentSize";
+
 }  // namespace
 
 QRect keepFrameInside(const QRect& frame, const QRect& available) {
@@ -108,14 +123,82 @@ QRect availableAreaOf(const QWidget* window) {
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+QScrollArea* contentScrollerOf(const QWidget* window) {
+    return window != nullptr
+               ? window->findChild<QScrollArea*>(QString::fromLatin1(kScrollerName), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+QScrollArea* fitIntoArea(QWidget* window, const QRect& available) {
+    if (window == nullptr || available.isEmpty()) return nullptr;
+    const QSize room = available.size().shrunkBy(marginsFor(window)).expandedTo(QSize(1, 1));
+    // The window's size for content of `size` that scrolls: the area's, and
+    // room for the scroll bar beside the content where the area has it, so
+    // that the content scrolls one way only.
+    const auto scrolledSize = [&room](const QSize& size, const QScrollArea* scroller) {
+        QSize shown = size.boundedTo(room);
+        const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+        if (shown.height() < size.height()) shown.setWidth(std::min(shown.width() + bar, room.width()));
+        if (shown.width() < size.width()) shown.setHeight(std::min(shown.height() + bar, room.height()));
+        return shown;
+    };
+    QScrollArea* scroller = contentScrollerOf(window);
+    if (scroller != nullptr) {
+        // Fitted before: the window shows as much of its content as the area takes.
+        const QSize shown = scrolledSize(scroller->property(kContentSizeName).toSize(), scroller);
+        window->setFixedSize(shown);
+        scroller->setGeometry(QRect(QPoint(0, 0), shown));
+        return scroller;
+    }
+    const QSize size = window->size();
+    if (size.width() <= room.width() && size.height() <= room.height()) return nullptr;
+    const QSize wanted = size.boundedTo(room);
+    const QSize least =
+        window->minimumSize().expandedTo(window->layout() != nullptr ? window->minimumSizeHint() : QSize(0, 0));
+    if (window->maximumSize() != window->minimumSize() && least.width() <= wanted.width() &&
+        least.height() <= wanted.height()) {
+        window->resize(wanted);
+        return nullptr;
+    }
+    // The content keeps its size and places in a widget of its own inside
+    // the scroll area; the window's background shows through both.
+    auto* content = new QWidget;
+    content->resize(size);
+    const QList<QWidget*> children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (child->isWindow()) continue;
+        const bool shown = !child->isHidden();
+        const QRect geometry = child->geometry();
+        child->setParent(content);
+        child->setGeometry(geometry);
+        if (shown) child->show();
+    }
+    QLayout* layout = window->layout();
+    // A layout goes with the widgets it arranges; its content then grows with
+    // the scroll area and scrolls below its least size.
+    if (layout != nullptr) content->setLayout(layout);
+    scroller = new QScrollArea(window);
+    scroller->setObjectName(QString::fromLatin1(kScrollerName));
+    scroller->setProperty(kContentSizeName, size);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(layout != nullptr);
+    scroller->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroller->setWidget(content);
+    const QSize shown = scrolledSize(size, scroller);
+    window->setMinimumSize(0, 0);
+    window->setFixedSize(shown);
+    scroller->setGeometry(QRect(QPoint(0, 0), shown));
+    scroller->show();
+    return scroller;
+}
+
 void placeForShowing(QWidget* window) {
     if (window == nullptr || !window->isWindow()) return;
     const QRect area = availableAreaOf(window);
     if (area.isEmpty()) return;
-    // The window's own frame where the window system has drawn it, else the
-    // last one seen (left as it is: only a framed window tells it).
-    const QMargins known = knownFrameMargins(window);
-    const QSize frameSize = window->size().grownBy(known.isNull() ? lastFrameMargins : known);
+    fitIntoArea(window, area);
+    const QSize frameSize = window->size().grownBy(marginsFor(window));
     // QWidget::pos and move are the frame's top-left corner.
     const QPoint placed = window->testAttribute(Qt::WA_Moved)
                               ? keepFrameInside(QRect(window->pos(), frameSize), area).topLeft()

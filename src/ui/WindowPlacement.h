@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScrollArea;
 class QWidget;
 
 namespace tenmori {
@@ -35,9 +36,22 @@ QRect availableAreaOf(const QWidget* window);
 // grows by the title bar): until the user moves it, it stays in the corner.
 void placeAtCorner(QWidget* window, Qt::Corner corner);
 
-// Places a window that is about to be shown: one given a place before (by
-// code or by the user) keeps it, moved by its frame into the available area
-// where it lies off it; one never placed opens centred in the area.
+// Makes a window fit the available area by its frame. One larger than the
+// area gets the size the area leaves: a window that can take that size (it
+// lays itself out again) is resized; one whose content cannot shrink (a
+// fixed size, a larger minimum) shows its content in a scroll area of that
+// size, every control in its place (laid out again by the window's layout,
+// if it has one, down to the layout's least size) and reachable by
+// scrolling. A window that fits is left as it is. The scroll area, when
+// made, is returned.
+QScrollArea* fitIntoArea(QWidget* window, const QRect& available);
+// The scroll area fitIntoArea put a window's content into; null for none.
+QScrollArea* contentScrollerOf(const QWidget* window);
+
+// Places a window that is about to be shown: it is fitted into the available
+// area (fitIntoArea); one given a place before (by code or by the user) keeps
+// it, moved by its frame into the area where it lies off it; one never
+// placed opens centred in the area.
 void placeForShowing(QWidget* window);
 
 }  // namespace tenmori

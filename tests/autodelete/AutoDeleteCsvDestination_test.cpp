@@ -126,8 +126,9 @@ TEST_F(AutoDeleteCsvTest, TheTreeOpensAHundredAtATimeAndRefusesWhatItMust) {
     expand(*screen, bigNode);
     EXPECT_EQ(bigNode->childCount(), 250);
     EXPECT_EQ(childOffsets(big), (std::vector<std::string>{"0", "100", "200"}));
-    // The animation gave the key back (a folder without an icon path).
-    EXPECT_EQ(bigNode->imageKey(), QStringLiteral("default"));
+    // The animation gave the key back: the folder icon the service lists
+    // the folder with.
+    EXPECT_EQ(bigNode->imageKey(), QStringLiteral("dir"));
 
     QVDTreeNode* empty = child(my, QStringLiteral("空"));
     ASSERT_NE(empty, nullptr);

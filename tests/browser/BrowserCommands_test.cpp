@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiSecurity.h"
 #include "api/ApiStorage.h"
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
 #include "browser/state/BrowserConstants.h"
+#include "browser/state/ItemRules.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
@@ -325,6 +327,72 @@ TEST_F(BrowserCommandsTest, TreeIconsNamedByTheServiceAreStoredOnceUnderTheirNam
     test::spinUntil([] { return false; }, 300);
     EXPECT_EQ(keyOf(ids[2]), QStringLiteral("default"));
     EXPECT_TRUE(client.prompter.codes().empty());
+}
+
+// Folders the service made by request (a new folder, a backup's folders, a
+// computer's folders in the security area) are drawn as folders, as the
+// sample's ordinary folders are: the service lists each with the folder icon.
+TEST_F(BrowserCommandsTest, FoldersOfEveryOriginAreDrawnAsFolders) {
+    test::LoggedInClient client;
+    ASSERT_NE(client.browser(), nullptr);
+    const ClientRecords& r = client.app->records();
+    const std::string myId = r.myfolderData->getFileId();
+    std::string madeId;
+    ASSERT_EQ(api::createFolder(&madeId, r.connectSettings.get(), r.clientData.get(), r.loginData->getSessionId(),
+                                myId.c_str(), "新しいフォルダ", '0'),
+              0);
+    std::string backupAreaId;
+    std::string ownSecurityId;
+    std::string computerId;
+    svc().withState([&](fake::ServiceState& s) {
+        backupAreaId = s.findChild("", "自動バックアップ")->id;
+        for (const fake::SecurityNode* own : s.security.children("")) {
+            if (own->ownerAccountId != r.loginData->getAccountId()) continue;
+            ownSecurityId = own->id;
+            for (const fake::SecurityNode* child : s.security.children(own->id)) {
+                if (child->name == fake::kSampleSecurityComputer) computerId = child->id;
+            }
+        }
+        return 0;
+    });
+    ASSERT_FALSE(backupAreaId.empty());
+    ASSERT_FALSE(computerId.empty());
+
+    // The image key the list gives a folder of a listing.
+    auto keyIn = [&](const std::string& folderId, bool securityArea, const std::string& name) {
+        FileList list;
+        const int rc =
+            securityArea
+                ? api::getSecuritybackupFileList(&list, nullptr, r.connectSettings.get(), r.clientData.get(),
+                                                 r.loginData->getSessionId(), folderId.c_str(), nullptr, nullptr, 100,
+                                                 0, nullptr, nullptr, nullptr, nullptr, false, nullptr,
+                                                 api::kSecurityListingTimeout)
+                : api::getFileList(&list, nullptr, r.connectSettings.get(), r.clientData.get(), r.loginData.get(),
+                                   r.loginData->getSessionId(), folderId.c_str(), nullptr, nullptr, 100, 0, nullptr,
+                                   nullptr, nullptr, nullptr, '0', '0', '0', '0', '0', '0');
+        EXPECT_EQ(rc, 0) << name;
+        for (int64_t i = 0; i < list.getCount(); ++i) {
+            const FileData* item = list.getFileData(i);
+            if (name == item->getFileName()) return browser::listImageKey(*item, "default");
+        }
+        return std::string("(not listed)");
+    };
+    const struct {
+        const char* what;
+        std::string parentId;
+        bool securityArea;
+        const char* name;
+        const char* key;
+    } rows[] = {
+        {"a folder made in my folder", myId, false, "新しいフォルダ", "dir"},
+        {"a backup's folder", backupAreaId, false, "デスクトップ", "dir"},
+        {"a computer of the security area", ownSecurityId, true, fake::kSampleSecurityComputer, "dir"},
+        {"that computer's backup folder", computerId, true, "デスクトップ", "dir"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(keyIn(row.parentId, row.securityArea, row.name), row.key);
+    }
 }
 
 TEST_F(BrowserCommandsTest, FailedThumbnailsAreSilentAnd1132ForgetsTheTerminalId) {

@@ -8,11 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <QUrl>
 
@@ -400,6 +402,60 @@ TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
     ASSERT_GE(browser->commands.size(), 2u);
     EXPECT_EQ(browser->commands[browser->commands.size() - 2], "copy:3");
     EXPECT_EQ(browser->commands.back(), "clearPasteboard");
+}
+
+// A row of the list answers the mouse across the whole width of a wide
+// window (a laptop's maximised browser, stored and opened so again): right
+// of the last column too, a right click gives the row's menu and a double
+// click opens the folder.
+TEST_F(BrowserEventsTest, RowsAnswerTheMouseAcrossTheWholeWidth) {
+    auto client = startClient();
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->resize(1366, 700);
+    QCoreApplication::processEvents();
+    QVDTableView* table = browser->views.tableViewFileList;
+    QWidget* viewport = table->viewport();
+    const int columnsEnd = table->columnViewportPosition(3) + table->columnWidth(3);
+    ASSERT_GT(viewport->width(), columnsEnd + 200);
+    const struct {
+        const char* what;
+        int x;
+    } places[] = {
+        {"on the name", 40},
+        {"right of the last column", columnsEnd + 150},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        const int row = rowOf(browser, "書類");
+        ASSERT_GE(row, 0);
+        const QPoint at(place.x, table->rowViewportPosition(row) + table->rowHeight(row) / 2);
+
+        browser->views.arrayController->clearSelection();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &rightClick);
+        QMenu* menu = browser->menus.cmsRightClickMenu;
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(browser->menus.tmiRename->isVisible());
+        const std::vector<QVDListViewItem*> selected = browser->views.arrayController->selectedItems();
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_STREQ(selected.front()->getFileData()->getFileName(), "書類");
+        menu->hide();
+
+        // A double click as the window system sends it: press, release,
+        // press, double click, release.
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &second);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(waitIdle(browser));
+        EXPECT_EQ(listedFolderName(browser), "書類");
+        browser->btnNaviBack_Click();
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_EQ(listedFolderName(browser), "マイフォルダ");
+    }
 }
 
 // The keys and clicks of the list, each with what the rules allow: what

@@ -19,8 +19,6 @@ constexpr char kAutobackupFolderType = '3';
 constexpr char kStoredItemType = '9';
 // The latest client version the service offers.
 constexpr char kSampleLatestVersion[] = "4.0.3.0";
-// Where the service keeps the icon of an ordinary folder.
-constexpr char kFolderIconPath[] = "/img/icon/dir.png";
 
 std::string twoDigits(int value) { return std::string(value < 10 ? "0" : "").append(std::to_string(value)); }
 
@@ -38,7 +36,6 @@ StorageNode& folderIn(ServiceState& state, const std::string& parentId, const st
     StorageNode& folder = state.addFolder(parentId, name);
     folder.fileType = fileType;
     folder.storageSubFolder = subFolder;
-    if (fileType == kStoredItemType) folder.thumbUrl = kFolderIconPath;
     return folder;
 }
 

@@ -87,7 +87,7 @@ void listItem(ReplyXml& xml, ServiceState& state, const SecurityNode& node) {
         itemHead(xml, state, node, owner);
         xml.elements({{"folder_name", node.name},
                       {"save_time", node.saveTime},
-                      {"thumb_url", ""},
+                      {"thumb_url", kFolderIconPath},
                       {"nickname", ownerNickname(node, owner)},
                       {"login_id", ownerLoginId(node, owner)},
                       {"auto_delete", "0"},
@@ -143,7 +143,7 @@ void allList(const httplib::Request& request, httplib::Response& response, Route
                       {"save_time", node.saveTime},
                       {"modified_time", node.modifiedTime},
                       {"file_size", std::to_string(node.content.size())},
-                      {"thumb_url", ""},
+                      {"thumb_url", node.folder ? kFolderIconPath : ""},
                       {"preview_url", ""},
                       {"share_status", "0"},
                       {"extension", node.extension},

@@ -61,6 +61,7 @@ StorageNode& ServiceState::addFolder(const std::string& parentId, const std::str
     node.parentId = parentId;
     node.name = name;
     node.folder = true;
+    node.thumbUrl = kFolderIconPath;
     childIds_[parentId].push_back(node.id);
     auto [it, inserted] = nodes_.emplace(node.id, std::move(node));
     (void)inserted;

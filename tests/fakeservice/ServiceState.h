@@ -74,6 +74,10 @@ struct RestorePoint {
     std::vector<RestoreEntry> entries;
 };
 
+// Where the service keeps the icon of an ordinary folder: the thumbnail URL
+// every folder is listed with (the client draws a folder for the key "dir").
+inline constexpr char kFolderIconPath[] = "/img/icon/dir.png";
+
 // A folder or a file of the online storage.
 struct StorageNode {
     std::string id;
@@ -84,7 +88,7 @@ struct StorageNode {
     std::string saveTime = "20240102030405";
     std::string modifiedTime = "20240102030405";
     std::string extension;
-    std::string thumbUrl;  // a folder's icon path on the service host ("" for none)
+    std::string thumbUrl;  // a folder's icon path on the service host (kFolderIconPath when made; "" for none)
     char fileType = '1';
     char storageFolder = '1';
     char storageSubFolder = '1';

@@ -2,15 +2,21 @@
 // screen: a title bar never pushes a window's buttons below the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "ui/Frames.h"
+#include "ui/ObjectLifetime.h"
+#include "ui/QVDExWindowController.h"
 #include "ui/QVDWindow.h"
 #include "ui/WindowPlacement.h"
 
@@ -168,6 +174,113 @@ TEST(WindowPlacement, WindowsShownArePlacedOnTheScreen) {
         window.show();
         EXPECT_EQ(window.frameGeometry().topLeft(), expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A window larger than a laptop's screen is fitted into the available area
+// by its frame: one that lays itself out again takes the size the area
+// leaves; one whose content cannot shrink scrolls its content, every control
+// kept in its place.
+TEST(WindowPlacement, LargeWindowsFitTheAreaAndScrollWhatCannotShrink) {
+    // 1366 x 768 and 1280 x 720 screens less a 32-pixel panel.
+    const QRect wide(0, 32, 1366, 736);
+    const QRect small(0, 32, 1280, 688);
+    const struct {
+        const char* what;
+        QRect available;
+        QSize content;
+        bool fixed;
+        bool scrolls;
+    } rows[] = {
+        {"fits at 1366x768", wide, QSize(740, 680), true, false},
+        {"too tall at 1366x768", wide, QSize(740, 780), true, true},
+        {"too tall at 1280x720", small, QSize(740, 780), true, true},
+        {"too wide and tall", small, QSize(1400, 900), true, true},
+        {"resizable: shrinks", small, QSize(960, 700), false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        auto* bottomButton = new QPushButton(QStringLiteral("OK"), &window);
+        if (row.fixed) {
+            window.setFixedSize(row.content);
+        } else {
+            window.setMinimumSize(400, 300);
+            window.resize(row.content);
+        }
+        const QRect buttonPlace(row.content.width() - 110, row.content.height() - 40, 100, 30);
+        bottomButton->setGeometry(buttonPlace);
+        const QSize room = row.available.size().shrunkBy(frameMarginsOf(&window));
+        // The area's size; a scrolling window also holds its scroll bar
+        // where the area has room for it.
+        QSize expected = row.content.boundedTo(room);
+        if (row.scrolls) {
+            const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            const QSize cut = expected;
+            if (cut.height() < row.content.height()) expected.setWidth(std::min(cut.width() + bar, room.width()));
+            if (cut.width() < row.content.width()) expected.setHeight(std::min(cut.height() + bar, room.height()));
+        }
+        QScrollArea* scroller = fitIntoArea(&window, row.available);
+        EXPECT_EQ(window.size(), expected);
+        EXPECT_EQ(scroller != nullptr, row.scrolls);
+        EXPECT_EQ(contentScrollerOf(&window), scroller);
+        if (scroller == nullptr) continue;
+        // The content keeps its size and its button in place, which
+        // scrolling reaches.
+        EXPECT_EQ(scroller->widget()->size(), row.content);
+        EXPECT_EQ(bottomButton->parentWidget(), scroller->widget());
+        EXPECT_EQ(bottomButton->geometry(), buttonPlace);
+        EXPECT_FALSE(bottomButton->isHidden());
+        EXPECT_EQ(scroller->size(), window.size());
+        // Fitted again (a second show), nothing changes.
+        EXPECT_EQ(fitIntoArea(&window, row.available), scroller);
+        EXPECT_EQ(window.size(), expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A child takes its opener's location and the opener takes the child's back
+// when it closes (the MyNumber screens' chain). A taller child near the top
+// of the screen is moved in below the top; the opener still comes back to
+// its own place, however often, and a window the user moved reports where it
+// stands.
+TEST(WindowPlacement, WindowsTakingEachOthersPlaceDoNotDrift) {
+    const QRect area = availableAreaOf(nullptr);
+    ASSERT_GE(area.height(), 500);
+    auto opener = makeShared<QVDExWindowController>();
+    opener->window()->setFixedSize(300, 200);
+    // The opener's frame ends 260 pixels below the top of the area.
+    const QPointF origin(40, mainScreenHeight() - area.top() - 260);
+    // Shown first, so that the window system's frame is known.
+    opener->window()->show();
+    opener->moveToLocation(origin);
+    const QPoint openerPlace = opener->window()->pos();
+    std::shared_ptr<QVDExWindowController> child;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        child = makeShared<QVDExWindowController>();
+        child->window()->setFixedSize(300, 420);
+        child->moveToLocation(opener->getLocation());
+        child->window()->show();
+        opener->window()->hide();
+        EXPECT_GE(child->window()->frameGeometry().top(), area.top());
+        // The child closes: the opener takes its place again.
+        opener->moveToLocation(child->getLocation());
+        opener->window()->show();
+        child->window()->hide();
+        EXPECT_EQ(opener->window()->pos(), openerPlace);
+        EXPECT_EQ(opener->getLocation(), origin);
+    }
+    child->window()->show();
+    child->window()->move(child->window()->pos() + QPoint(30, 40));
+    const QRect moved = child->window()->frameGeometry();
+    EXPECT_EQ(child->getLocation(), windowOriginFromQt(moved.topLeft(), moved.height()));
 }
 
 }  // namespace
