@@ -282,7 +282,7 @@ TEST_F(CsvImportTest, ALargeFileWithFewRowsGoesWhole) {
     while (big.size() <= 3u * 1024 * 1024) {
         ++count;
         big +=
-            "0,BIG" + std::to_string(count) + ",山田,太郎,ヤマダ,タロウ," + std::string(1000, 'm') + "@example.jp\r\n";
+            "1,BIG" + std::to_string(count) + ",山田,太郎,ヤマダ,タロウ," + std::string(1000, 'm') + "@example.jp\r\n";
     }
     ASSERT_LT(count, 5000);
     QVDZARP0221WindowController* import = chooseAndCheck(big);
