@@ -57,6 +57,7 @@ private:
     void asyncSaveFileName();
     void asyncAuto_delete_update();
     void startRequest();
+    void bwAuto_delete_getSaveFileName_DoWork(Answer* answer, const std::string& folderId, const SessionIds& ids);
     void bwSaveFileName_DoWork_RunWorkerCompleted(const std::shared_ptr<Answer>& answer);
 
     QString saveDestFilePath_;

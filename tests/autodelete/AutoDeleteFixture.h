@@ -156,6 +156,17 @@ private:
 
 class AutoDeleteFixture : public BrowsingFixture {
 protected:
+    // The stand-in counts deletion dates and days left from the day the
+    // client's test clock shows (RecordingClock's start).
+    static constexpr const char* kToday = "2024/01/15";
+
+    void SetUp() override {
+        BrowsingFixture::SetUp();
+        svc().withState([](fake::ServiceState& s) {
+            s.autoDelete.today = kToday;
+            return 0;
+        });
+    }
     void TearDown() override {
         svc().clearFaults();
         BrowsingFixture::TearDown();
