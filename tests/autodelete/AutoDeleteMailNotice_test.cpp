@@ -224,6 +224,8 @@ TEST_F(AutoDeleteMailNoticeTest, AFailedLoadLeavesSetDisabled) {
         EXPECT_FALSE(screen->btnSet->isEnabled());
         screen->btnSet_Click();
         EXPECT_FALSE(screen->isSetBusy());
+        // A save that started all the same ends before the test looks.
+        ASSERT_TRUE(test::spinUntil([&] { return !screen->isSetBusy(); }));
     }
     test::settleEvents();
     EXPECT_EQ(countOf("POST", "/service/qvd/auto_delete/mail"), 0);
