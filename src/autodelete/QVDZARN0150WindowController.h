@@ -3,6 +3,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "autodelete/CsvDestinationScreens.h"
 #include "ui/QVDExWindowController.h"
@@ -12,6 +13,7 @@ class QLabel;
 namespace tenmori {
 
 class QVDButton;
+struct SessionIds;
 
 // The confirmation of the status list's CSV into the storage: asks the
 // service which name the file gets in the chosen folder, shows folder and
