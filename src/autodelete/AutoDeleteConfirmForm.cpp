@@ -226,12 +226,13 @@ void AutoDeleteConfirmForm::asyncAutoDeleteSet() {
     record->copy(m_p_cAutoDeleteSetData.get());
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, record, code, ids] {
-            *code = api::setAutoDeleteData(record.get(), m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
-            endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        },
-        [this, code] { bwAutoDeleteSet_RunWorkerCompleted(*code); });
+    startWorker([this, record, code, ids] { *code = bwAutoDeleteSet_DoWork(*record, ids); },
+                [this, code] { bwAutoDeleteSet_RunWorkerCompleted(*code); });
+}
+
+int AutoDeleteConfirmForm::bwAutoDeleteSet_DoWork(const AutoDeleteSetData& record, const SessionIds& ids) {
+    const int code = api::setAutoDeleteData(&record, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    return endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void AutoDeleteConfirmForm::bwAutoDeleteSet_RunWorkerCompleted(int code) {

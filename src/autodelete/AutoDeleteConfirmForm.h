@@ -18,6 +18,7 @@ namespace tenmori {
 class AutoDeleteSetData;
 class FileData;
 class QVDButton;
+struct SessionIds;
 
 // What the two auto-delete confirmation screens share: the rule collected
 // by the setting screen shown line by line with the warnings the service
@@ -103,6 +104,7 @@ protected:
     bool isOn() const { return type_ == "1"; }
 
 private:
+    int bwAutoDeleteSet_DoWork(const AutoDeleteSetData& record, const SessionIds& ids);
     void bwAutoDeleteSet_RunWorkerCompleted(int code);
 
     Variant variant_;

@@ -627,13 +627,15 @@ void AutoDeleteSettingForm::asyncAutoDeleteDetailList() {
     auto result = std::make_shared<DetailResult>();
     const std::string body = detailRequestBody();
     const SessionIds ids = sessionIds();
-    startWorker(
-        [this, result, body, ids] {
-            result->code = api::getAutoDeleteDetailList(&result->answer, m_p_cConnectSettings, m_p_cClientData,
-                                                        ids.sessionId.c_str(), body.c_str());
-            endSessionOnce(result->code, ids);
-        },
-        [this, result] { bwAutoDeleteDetailList_RunWorkerCompleted(result); });
+    startWorker([this, result, body, ids] { bwAutoDeleteDetailList_DoWork(result.get(), body, ids); },
+                [this, result] { bwAutoDeleteDetailList_RunWorkerCompleted(result); });
+}
+
+void AutoDeleteSettingForm::bwAutoDeleteDetailList_DoWork(DetailResult* result, const std::string& body,
+                                                          const SessionIds& ids) {
+    result->code = api::getAutoDeleteDetailList(&result->answer, m_p_cConnectSettings, m_p_cClientData,
+                                                ids.sessionId.c_str(), body.c_str());
+    endSessionOnce(result->code, ids);
 }
 
 void AutoDeleteSettingForm::bwAutoDeleteDetailList_RunWorkerCompleted(const std::shared_ptr<DetailResult>& result) {
@@ -660,12 +662,13 @@ void AutoDeleteSettingForm::asyncAutoDeleteSet() {
     record->copy(m_p_cAutoDeleteSetData.get());
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = sessionIds();
-    startWorker(
-        [this, record, code, ids] {
-            *code = api::setAutoDeleteData(record.get(), m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
-            endSessionOnce(*code, ids);
-        },
-        [this, code] { bwAutoDeleteSet_RunWorkerCompleted(*code); });
+    startWorker([this, record, code, ids] { *code = bwAutoDeleteSet_DoWork(*record, ids); },
+                [this, code] { bwAutoDeleteSet_RunWorkerCompleted(*code); });
+}
+
+int AutoDeleteSettingForm::bwAutoDeleteSet_DoWork(const AutoDeleteSetData& record, const SessionIds& ids) {
+    const int code = api::setAutoDeleteData(&record, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    return endSessionOnce(code, ids);
 }
 
 void AutoDeleteSettingForm::bwAutoDeleteSet_RunWorkerCompleted(int code) {

@@ -177,9 +177,11 @@ protected:
 
 private:
     struct DetailResult;
+    void bwAutoDeleteDetailList_DoWork(DetailResult* result, const std::string& body, const SessionIds& ids);
     void bwAutoDeleteDetailList_RunWorkerCompleted(const std::shared_ptr<DetailResult>& result);
     void createAutoDeleteSetData();
     void asyncAutoDeleteSet();
+    int bwAutoDeleteSet_DoWork(const AutoDeleteSetData& record, const SessionIds& ids);
     void bwAutoDeleteSet_RunWorkerCompleted(int code);
     void openNextScreen(const char* savePeriodError, const char* deleteDateError);
     void closedZARN0200Window();

@@ -308,17 +308,18 @@ void QVDAutoDeleteListWindowController::asyncGetAutoDeleteList() {
     answer->folderId = m_p_sFileId;
     answer->page = m_iPage;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, answer, ids] {
-            answer->code = api::getAutoDeleteList(
-                &answer->list, &answer->total, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                answer->folderId.empty() ? nullptr : answer->folderId.c_str(), autodelete::kListPageSize,
-                static_cast<int64_t>(answer->page - 1) * autodelete::kListPageSize, answer->type, '1');
-            if (isSessionEndCode(answer->code) && !sessionEnded_->exchange(true)) {
-                endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            }
-        },
-        [this, answer] { bwGetAutoDeleteList_RunWorkerCompleted(answer); });
+    startWorker([this, answer, ids] { bwGetAutoDeleteList_DoWork(answer.get(), ids); },
+                [this, answer] { bwGetAutoDeleteList_RunWorkerCompleted(answer); });
+}
+
+void QVDAutoDeleteListWindowController::bwGetAutoDeleteList_DoWork(ListAnswer* answer, const SessionIds& ids) {
+    answer->code = api::getAutoDeleteList(
+        &answer->list, &answer->total, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
+        answer->folderId.empty() ? nullptr : answer->folderId.c_str(), autodelete::kListPageSize,
+        static_cast<int64_t>(answer->page - 1) * autodelete::kListPageSize, answer->type, '1');
+    if (isSessionEndCode(answer->code) && !sessionEnded_->exchange(true)) {
+        endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+    }
 }
 
 void QVDAutoDeleteListWindowController::bwGetAutoDeleteList_RunWorkerCompleted(
@@ -450,7 +451,7 @@ int QVDAutoDeleteListWindowController::dispAutoDeleteList() {
     lblPage->setText(autodelete::pageLabel(m_iPage, m_llResultAllCount));
     btnListPrev->setEnabled(autodelete::canGoPrev(m_iPage));
     btnListNext->setEnabled(autodelete::canGoNext(m_iPage, m_llResultAllCount));
-    if (!thumbs.empty()) asyncGetThumbs(std::move(thumbs));
+    if (!thumbs.empty()) asyncGetThumb(std::move(thumbs));
     return kOk;
 }
 
@@ -529,46 +530,41 @@ void QVDAutoDeleteListWindowController::btnListNext_Click() {
 
 // ---- thumbnails -----------------------------------------------------------------------------
 
-void QVDAutoDeleteListWindowController::asyncGetThumbs(std::vector<ThumbRequest> requests) {
+void QVDAutoDeleteListWindowController::asyncGetThumb(std::vector<ThumbRequest> requests) {
     auto state = std::make_shared<ThumbState>();
     thumbs_ = state;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
-    LoginData* loginData = m_p_cLoginData;
-    auto ended = sessionEnded_;
-    auto fetchSlots = thumbSlots_;
     startWorker(
-        [this, state, ids, connectSettings, clientData, loginData, ended, fetchSlots, requests = std::move(requests)] {
+        [this, state, ids, requests = std::move(requests)] {
             // At most the service's parallel-transfer count at once, the
             // fetches of an earlier page included.
-            const int limit = parallelTransferCount(connectSettings, clientData);
+            const int limit = parallelTransferCount(m_p_cConnectSettings, m_p_cClientData);
             TransferPool pool(limit);
             for (const ThumbRequest& request : requests) {
-                pool.submit([this, state, ids, connectSettings, clientData, loginData, ended, fetchSlots, limit,
-                             request] {
-                    if (!fetchSlots->acquire(limit, state->cancel)) return;
-                    BinaryData data;
-                    const int code =
-                        fetchItemThumbnail(&data, request.fileId.c_str(), request.thumbUrl.c_str(),
-                                           request.securityArea, connectSettings, clientData, ids.sessionId.c_str());
-                    fetchSlots->release();
-                    if (code == kOk) {
-                        QByteArray bytes(reinterpret_cast<const char*>(data.getBinary()),
-                                         static_cast<qsizetype>(data.getSize()));
-                        postCompletion(
-                            [this, state, row = request.row, bytes] { bwGetThumb_ProgressChanged(state, row, bytes); });
-                    } else if (isSessionEndCode(code)) {
-                        state->cancel = true;
-                        if (!ended->exchange(true)) {
-                            endSessionAfter(code, connectSettings, clientData, loginData, ids);
-                            postCompletion([this, code] { bwGetThumb_SessionEnded(code); });
-                        }
-                    }
-                });
+                pool.submit([this, state, ids, limit, request] { bwGetThumb_DoWork(state, request, ids, limit); });
             }
         },
         [] {});
+}
+
+void QVDAutoDeleteListWindowController::bwGetThumb_DoWork(const std::shared_ptr<ThumbState>& state,
+                                                          const ThumbRequest& request, const SessionIds& ids,
+                                                          int limit) {
+    if (!thumbSlots_->acquire(limit, state->cancel)) return;
+    BinaryData data;
+    const int code = fetchItemThumbnail(&data, request.fileId.c_str(), request.thumbUrl.c_str(), request.securityArea,
+                                        m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    thumbSlots_->release();
+    if (code == kOk) {
+        QByteArray bytes(reinterpret_cast<const char*>(data.getBinary()), static_cast<qsizetype>(data.getSize()));
+        postCompletion([this, state, row = request.row, bytes] { bwGetThumb_ProgressChanged(state, row, bytes); });
+    } else if (isSessionEndCode(code)) {
+        state->cancel = true;
+        if (!sessionEnded_->exchange(true)) {
+            endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+            postCompletion([this, code] { bwGetThumb_RunWorkerCompleted(code); });
+        }
+    }
 }
 
 void QVDAutoDeleteListWindowController::bwGetThumb_ProgressChanged(const std::shared_ptr<ThumbState>& state, int row,
@@ -587,7 +583,8 @@ void QVDAutoDeleteListWindowController::bwGetThumb_ProgressChanged(const std::sh
         QPixmap::fromImage(image.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void QVDAutoDeleteListWindowController::bwGetThumb_SessionEnded(int code) { applyErrorRule(this, code); }
+// Only a fetch that ended the session comes here: the session's end shows.
+void QVDAutoDeleteListWindowController::bwGetThumb_RunWorkerCompleted(int code) { applyErrorRule(this, code); }
 
 // ---- the ZIP ----------------------------------------------------------------------------------
 
@@ -615,28 +612,27 @@ void QVDAutoDeleteListWindowController::asyncAuto_deleteOutputZIP() {
     answer->name = target.fileName().toStdString();
     if (ApplicationDelegate* app = applicationDelegate()) app->openCsvDownloadingScreen();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    auto ended = sessionEnded_;
-    startWorker(
-        [this, answer, ids, ended] {
-            BinaryData data;
-            answer->code =
-                api::downloadZIPForAuto_delete(&data, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
-            if (answer->code != kOk) {
-                if (isSessionEndCode(answer->code) && !ended->exchange(true)) {
-                    endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-                }
-                return;
-            }
-            // The archive as served, into a temporary file beside the target,
-            // renamed over it once complete.
-            const auto* bytes = data.getBinary();
-            const auto size = static_cast<size_t>(std::max<int64_t>(data.getSize(), 0));
-            answer->writeCode = saveIntoFolder(answer->folder, answer->name, [bytes, size](FILE* out) {
-                if (size > 0 && std::fwrite(bytes, 1, size, out) != size) return kErrShortWrite;
-                return kOk;
-            });
-        },
-        [this, answer] { bwOutputZIPAuto_delete_RunWorkerCompleted(answer); });
+    startWorker([this, answer, ids] { bwAuto_deleteOutputZIP_DoWork(answer.get(), ids); },
+                [this, answer] { bwOutputZIPAuto_delete_RunWorkerCompleted(answer); });
+}
+
+void QVDAutoDeleteListWindowController::bwAuto_deleteOutputZIP_DoWork(ZipAnswer* answer, const SessionIds& ids) {
+    BinaryData data;
+    answer->code = api::downloadZIPForAuto_delete(&data, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    if (answer->code != kOk) {
+        if (isSessionEndCode(answer->code) && !sessionEnded_->exchange(true)) {
+            endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+        }
+        return;
+    }
+    // The archive as served, into a temporary file beside the target,
+    // renamed over it once complete.
+    const auto* bytes = data.getBinary();
+    const auto size = static_cast<size_t>(std::max<int64_t>(data.getSize(), 0));
+    answer->writeCode = saveIntoFolder(answer->folder, answer->name, [bytes, size](FILE* out) {
+        if (size > 0 && std::fwrite(bytes, 1, size, out) != size) return kErrShortWrite;
+        return kOk;
+    });
 }
 
 void QVDAutoDeleteListWindowController::bwOutputZIPAuto_delete_RunWorkerCompleted(

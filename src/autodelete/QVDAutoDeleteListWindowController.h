@@ -17,6 +17,7 @@ class FileList;
 class QVDButton;
 class QVDLabel;
 class QVDPanel;
+struct SessionIds;
 
 // The auto-delete status list: the folders and files the service deletes
 // automatically, by the four kinds of rule (tabs), 200 rows a page up to
@@ -102,12 +103,17 @@ private:
     };
 
     void asyncGetAutoDeleteList();
+    void bwGetAutoDeleteList_DoWork(ListAnswer* answer, const SessionIds& ids);
     void bwGetAutoDeleteList_RunWorkerCompleted(const std::shared_ptr<ListAnswer>& answer);
-    void asyncGetThumbs(std::vector<ThumbRequest> requests);
+    // One fetch per file row of the page.
+    void asyncGetThumb(std::vector<ThumbRequest> requests);
+    void bwGetThumb_DoWork(const std::shared_ptr<ThumbState>& state, const ThumbRequest& request, const SessionIds& ids,
+                           int limit);
     void bwGetThumb_ProgressChanged(const std::shared_ptr<ThumbState>& state, int row, const QByteArray& bytes);
-    void bwGetThumb_SessionEnded(int code);
+    void bwGetThumb_RunWorkerCompleted(int code);
     void checkDounLoard();
     void asyncAuto_deleteOutputZIP();
+    void bwAuto_deleteOutputZIP_DoWork(ZipAnswer* answer, const SessionIds& ids);
     void bwOutputZIPAuto_delete_RunWorkerCompleted(const std::shared_ptr<ZipAnswer>& answer);
     void changeAutoDeleteTypeButton(char oldType, char newType);
     void changeMessage(const QString& loginId = QString(), const QString& serverPath = QString());

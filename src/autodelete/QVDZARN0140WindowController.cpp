@@ -220,44 +220,49 @@ void QVDZARN0140WindowController::asyncFolderList(QVDTreeNode* node) {
     const LoginData* loginData = m_p_cLoginData;
     auto code = std::make_shared<int>(kOk);
     startWorker(
-        [this, node, record, ids, loginData, code] {
-            postCompletion([this, node] { bwFolderList_ProgressChanged(node, -1, nullptr); });
-            const bool security = record->isSecuritySpace();
-            for (int64_t offset = 0;; offset += kPageSize) {
-                auto page = std::make_shared<FileList>();
-                int64_t total = 0;
-                *code = security ? api::getSecuritybackupFileListWithOwner(
-                                       page.get(), &total, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                                       record->getFileId(), nullptr, nullptr, kPageSize, offset, "folder", nullptr,
-                                       nullptr, nullptr, nullptr, kFolderListTimeoutSeconds)
-                                 : api::getFileList(page.get(), &total, m_p_cConnectSettings, m_p_cClientData,
-                                                    loginData, ids.sessionId.c_str(), record->getFileId(), nullptr,
-                                                    nullptr, kPageSize, offset, "folder", nullptr, nullptr, nullptr,
-                                                    '0', '0', '0', '1', '1', '1');
-                if (*code == kErrPathMissing) {
-                    writeErrorLogWithInteger("AutoDeleteSetting/QVDZARN0140WindowController", __func__, __LINE__,
-                                             "the folder is gone", ids.loginId.c_str(), "code",
-                                             kErrFolderListUnavailable);
-                    *code = kErrFolderListUnavailable;
-                }
-                if (*code != kOk) {
-                    endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-                    break;
-                }
-                const int64_t count = page->getCount();
-                if (count == 0 && offset == 0) {
-                    postCompletion([this, node] { bwFolderList_ProgressChanged(node, -5, nullptr); });
-                    break;
-                }
-                if (count > 0) postCompletion([this, node, page] { bwFolderList_ProgressChanged(node, -3, page); });
-                if (count < kPageSize) {
-                    postCompletion([this, node] { bwFolderList_ProgressChanged(node, -2, nullptr); });
-                    break;
-                }
-            }
-            postCompletion([this, node] { bwFolderList_ProgressChanged(node, -4, nullptr); });
-        },
+        [this, node, record, ids, loginData, code] { *code = bwFolderList_DoWork(node, *record, ids, loginData); },
         [this, node, code] { bwFolderList_RunWorkerCompleted(node, *code); });
+}
+
+// The node's sub-folders a hundred at a time, each page handed to the GUI
+// thread as it comes; 0 or the code that ended the fetch.
+int QVDZARN0140WindowController::bwFolderList_DoWork(QVDTreeNode* node, const FileData& record, const SessionIds& ids,
+                                                     const LoginData* loginData) {
+    postCompletion([this, node] { bwFolderList_ProgressChanged(node, -1, nullptr); });
+    const bool security = record.isSecuritySpace();
+    int code = kOk;
+    for (int64_t offset = 0;; offset += kPageSize) {
+        auto page = std::make_shared<FileList>();
+        int64_t total = 0;
+        code = security ? api::getSecuritybackupFileListWithOwner(
+                              page.get(), &total, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
+                              record.getFileId(), nullptr, nullptr, kPageSize, offset, "folder", nullptr, nullptr,
+                              nullptr, nullptr, kFolderListTimeoutSeconds)
+                        : api::getFileList(page.get(), &total, m_p_cConnectSettings, m_p_cClientData, loginData,
+                                           ids.sessionId.c_str(), record.getFileId(), nullptr, nullptr, kPageSize,
+                                           offset, "folder", nullptr, nullptr, nullptr, '0', '0', '0', '1', '1', '1');
+        if (code == kErrPathMissing) {
+            writeErrorLogWithInteger("AutoDeleteSetting/QVDZARN0140WindowController", __func__, __LINE__,
+                                     "the folder is gone", ids.loginId.c_str(), "code", kErrFolderListUnavailable);
+            code = kErrFolderListUnavailable;
+        }
+        if (code != kOk) {
+            endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+            break;
+        }
+        const int64_t count = page->getCount();
+        if (count == 0 && offset == 0) {
+            postCompletion([this, node] { bwFolderList_ProgressChanged(node, -5, nullptr); });
+            break;
+        }
+        if (count > 0) postCompletion([this, node, page] { bwFolderList_ProgressChanged(node, -3, page); });
+        if (count < kPageSize) {
+            postCompletion([this, node] { bwFolderList_ProgressChanged(node, -2, nullptr); });
+            break;
+        }
+    }
+    postCompletion([this, node] { bwFolderList_ProgressChanged(node, -4, nullptr); });
+    return code;
 }
 
 void QVDZARN0140WindowController::bwFolderList_ProgressChanged(QVDTreeNode* node, int step,

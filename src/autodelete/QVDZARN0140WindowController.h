@@ -13,10 +13,12 @@ namespace tenmori {
 
 class FileData;
 class FileList;
+class LoginData;
 class QVDButton;
 class QVDOutlineView;
 class QVDTreeController;
 class QVDTreeNode;
+struct SessionIds;
 
 // The destination of the status list's CSV in the storage: a folder tree of
 // the online storage (and, on plan '2', of the user's manual-backup folder)
@@ -61,6 +63,8 @@ private:
     void dispLoadingTreeIcon(QVDTreeNode* node);
     void hideLoadingTreeIcon(QVDTreeNode* node);
     void asyncFolderList(QVDTreeNode* node);
+    int bwFolderList_DoWork(QVDTreeNode* node, const FileData& record, const SessionIds& ids,
+                            const LoginData* loginData);
     void bwFolderList_ProgressChanged(QVDTreeNode* node, int step, const std::shared_ptr<FileList>& page);
     void bwFolderList_RunWorkerCompleted(QVDTreeNode* node, int code);
     void asyncFolders(QVDTreeNode* node);

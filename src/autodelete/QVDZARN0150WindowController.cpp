@@ -123,31 +123,35 @@ void QVDZARN0150WindowController::startRequest() {
     const QString shownName = lblSaveFileName->text();
     const QString shownFolder = lblSaveFolderName->text();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, answer, folderId, ids] {
-            answer->code = api::writeAutoDeleteListCsv(
-                &answer->requestId, &answer->fileName,
-                answer->earlierRequestId.empty() ? nullptr : answer->earlierRequestId.c_str(), folderId.c_str(),
-                m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
-            endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-            answer->written = answer->code == kOk && !answer->earlierRequestId.empty();
-        },
-        [this, answer, shownName, shownFolder] {
-            if (answer->written) {
-                // The application follows the job from here and shows its
-                // outcome later.
-                CsvSaveInfo info;
-                info.requestId = answer->earlierRequestId;
-                info.saveFileName = shownName.toStdString();
-                info.saveFolderName = shownFolder.toStdString();
-                if (ApplicationDelegate* app = applicationDelegate()) app->openZARG0280NoticeForm(info);
-                hideProcessingScreen();
-                busy_ = false;
-                closeSelf(true);
-                return;
-            }
-            bwSaveFileName_DoWork_RunWorkerCompleted(answer);
-        });
+    startWorker([this, answer, folderId, ids] { bwAuto_delete_getSaveFileName_DoWork(answer.get(), folderId, ids); },
+                [this, answer, shownName, shownFolder] {
+                    if (answer->written) {
+                        // The application follows the job from here and shows its
+                        // outcome later.
+                        CsvSaveInfo info;
+                        info.requestId = answer->earlierRequestId;
+                        info.saveFileName = shownName.toStdString();
+                        info.saveFolderName = shownFolder.toStdString();
+                        if (ApplicationDelegate* app = applicationDelegate()) app->openZARG0280NoticeForm(info);
+                        hideProcessingScreen();
+                        busy_ = false;
+                        closeSelf(true);
+                        return;
+                    }
+                    bwSaveFileName_DoWork_RunWorkerCompleted(answer);
+                });
+}
+
+// Without a request id the service names the file and answers an id; with
+// one it writes the CSV.
+void QVDZARN0150WindowController::bwAuto_delete_getSaveFileName_DoWork(Answer* answer, const std::string& folderId,
+                                                                       const SessionIds& ids) {
+    answer->code =
+        api::writeAutoDeleteListCsv(&answer->requestId, &answer->fileName,
+                                    answer->earlierRequestId.empty() ? nullptr : answer->earlierRequestId.c_str(),
+                                    folderId.c_str(), m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    endSessionAfter(answer->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+    answer->written = answer->code == kOk && !answer->earlierRequestId.empty();
 }
 
 void QVDZARN0150WindowController::bwSaveFileName_DoWork_RunWorkerCompleted(const std::shared_ptr<Answer>& answer) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "autodelete/CsvDestinationScreens.h"
 #include "ui/QVDExWindowController.h"
@@ -12,6 +13,7 @@ class QLabel;
 namespace tenmori {
 
 class QVDButton;
+struct SessionIds;
 
 // The confirmation of the status list's CSV into the storage: asks the
 // service which name the file gets in the chosen folder, shows folder and
@@ -57,6 +59,7 @@ private:
     void asyncSaveFileName();
     void asyncAuto_delete_update();
     void startRequest();
+    void bwAuto_delete_getSaveFileName_DoWork(Answer* answer, const std::string& folderId, const SessionIds& ids);
     void bwSaveFileName_DoWork_RunWorkerCompleted(const std::shared_ptr<Answer>& answer);
 
     QString saveDestFilePath_;

@@ -160,7 +160,7 @@ int QVDZARN0165WindowController::dispSettingFileList(const AutoDeleteFileList* a
     table_->display(rows);
     autoDeleteSetData_.insert(kCountStartValue, last);
     autoDeleteSetData_.insert(kCountStartValues, values);
-    if (!requests.empty()) asyncGetThumbs(std::move(requests));
+    if (!requests.empty()) asyncGetThumb(std::move(requests));
     return 0;
 }
 
@@ -180,39 +180,39 @@ void QVDZARN0165WindowController::projectedDateChanged(const std::optional<QDate
 
 // ---- thumbnails -----------------------------------------------------------------------------
 
-void QVDZARN0165WindowController::asyncGetThumbs(std::vector<ThumbRequest> requests) {
+void QVDZARN0165WindowController::asyncGetThumb(std::vector<ThumbRequest> requests) {
     if (thumbs_ != nullptr) thumbs_->cancel = true;
     auto state = std::make_shared<ThumbState>();
     thumbs_ = state;
     thumbsStarted_ += static_cast<int>(requests.size());
     const SessionIds ids = sessionIds();
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
     startWorker(
-        [this, state, ids, connectSettings, clientData, requests = std::move(requests)] {
+        [this, state, ids, requests = std::move(requests)] {
             // At most the service's parallel-transfer count at once.
-            TransferPool pool(parallelTransferCount(connectSettings, clientData));
+            TransferPool pool(parallelTransferCount(m_p_cConnectSettings, m_p_cClientData));
             for (const ThumbRequest& request : requests) {
-                pool.submit([this, state, ids, connectSettings, clientData, request] {
-                    if (state->cancel) return;
-                    BinaryData data;
-                    const std::string fileId = request.fileId.toStdString();
-                    const int code = fetchItemThumbnail(&data, fileId.c_str(), request.thumbUrl.toStdString().c_str(),
-                                                        request.subFolder == '4', connectSettings, clientData,
-                                                        ids.sessionId.c_str());
-                    if (code == kOk) {
-                        QByteArray bytes(reinterpret_cast<const char*>(data.getBinary()),
-                                         static_cast<qsizetype>(data.getSize()));
-                        postCompletion([this, request, bytes] { bwGetThumb_ProgressChanged(request, bytes); });
-                    } else if (isSessionEndCode(code)) {
-                        state->cancel = true;
-                        endSessionOnce(code, ids);
-                        postCompletion([this, code] { bwGetThumb_SessionEnded(code); });
-                    }
-                });
+                pool.submit([this, state, ids, request] { bwGetThumb_DoWork(*state, request, ids); });
             }
         },
         [] {});
+}
+
+void QVDZARN0165WindowController::bwGetThumb_DoWork(ThumbState& state, const ThumbRequest& request,
+                                                    const SessionIds& ids) {
+    if (state.cancel) return;
+    BinaryData data;
+    const std::string fileId = request.fileId.toStdString();
+    const int code =
+        fetchItemThumbnail(&data, fileId.c_str(), request.thumbUrl.toStdString().c_str(), request.subFolder == '4',
+                           m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    if (code == kOk) {
+        QByteArray bytes(reinterpret_cast<const char*>(data.getBinary()), static_cast<qsizetype>(data.getSize()));
+        postCompletion([this, request, bytes] { bwGetThumb_ProgressChanged(request, bytes); });
+    } else if (isSessionEndCode(code)) {
+        state.cancel = true;
+        endSessionOnce(code, ids);
+        postCompletion([this, code] { bwGetThumb_RunWorkerCompleted(code); });
+    }
 }
 
 void QVDZARN0165WindowController::bwGetThumb_ProgressChanged(const ThumbRequest& request, const QByteArray& bytes) {
@@ -239,7 +239,9 @@ void QVDZARN0165WindowController::bwGetThumb_ProgressChanged(const ThumbRequest&
     imageList_.append(entry);
 }
 
-void QVDZARN0165WindowController::bwGetThumb_SessionEnded(int code) {
+// Only a fetch that ended the session comes here: the session's end shows
+// once.
+void QVDZARN0165WindowController::bwGetThumb_RunWorkerCompleted(int code) {
     if (thumbSessionEnded_) return;
     thumbSessionEnded_ = true;
     applyErrorRule(this, code);

@@ -54,9 +54,11 @@ protected:
 
 private:
     struct ThumbState;
-    void asyncGetThumbs(std::vector<ThumbRequest> requests);
+    // One fetch per row that has a file.
+    void asyncGetThumb(std::vector<ThumbRequest> requests);
+    void bwGetThumb_DoWork(ThumbState& state, const ThumbRequest& request, const SessionIds& ids);
     void bwGetThumb_ProgressChanged(const ThumbRequest& request, const QByteArray& bytes);
-    void bwGetThumb_SessionEnded(int code);
+    void bwGetThumb_RunWorkerCompleted(int code);
 
     QVariantList imageList_;
     std::unique_ptr<AutoDeleteFileTable> table_;

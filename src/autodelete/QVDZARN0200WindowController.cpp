@@ -158,19 +158,22 @@ void QVDZARN0200WindowController::asyncAutoDeleteMailNoticeList() {
     dispProcessingScreen("取得中", true);
     auto loaded = std::make_shared<Loaded>();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, loaded, ids] {
-            loaded->code = api::getAutoDeleteMailNoticeList(&loaded->list, m_p_cConnectSettings, m_p_cClientData,
-                                                            ids.sessionId.c_str(), "", "", 0, 0);
-            endSessionAfter(loaded->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        },
-        [this, loaded] { bwAutoDeleteMailNoticeList_RunWorkerCompleted(loaded); });
+    startWorker([this, loaded, ids] { bwAutoDeleteMailNoticeList_DoWork(loaded.get(), ids); },
+                [this, loaded] { bwAutoDeleteMailNoticeList_RunWorkerCompleted(loaded); });
+}
+
+void QVDZARN0200WindowController::bwAutoDeleteMailNoticeList_DoWork(Loaded* loaded, const SessionIds& ids) {
+    loaded->code = api::getAutoDeleteMailNoticeList(&loaded->list, m_p_cConnectSettings, m_p_cClientData,
+                                                    ids.sessionId.c_str(), "", "", 0, 0);
+    endSessionAfter(loaded->code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDZARN0200WindowController::bwAutoDeleteMailNoticeList_RunWorkerCompleted(const std::shared_ptr<Loaded>& loaded) {
     if (loaded->code != kOk) {
         applyErrorRule(this, loaded->code);
     } else {
+        // Only a setting read from the service may be saved over it.
+        loaded_ = true;
         // The announced count, as far as the answer holds recipients.
         for (int64_t i = 0; i < loaded->list.getUserCount(); ++i) {
             const AutoDeleteUserData* user = loaded->list.getAutoDeleteMailNoticeListData(i);
@@ -244,7 +247,7 @@ void QVDZARN0200WindowController::checkNoticeValue() {
     const bool room = m_p_cAutoDeleteMailNoticeData.size() < kMaxRecipients;
     btnFromAddressBook->setEnabled(noticeOn_ && room);
     btnInput->setEnabled(noticeOn_ && room);
-    btnSet->setEnabled(!noticeOn_ || !m_p_cAutoDeleteMailNoticeData.isEmpty());
+    btnSet->setEnabled(loaded_ && (!noticeOn_ || !m_p_cAutoDeleteMailNoticeData.isEmpty()));
 }
 
 void QVDZARN0200WindowController::checkDeleteList() { btnDelete->setEnabled(!deleteList_.isEmpty()); }
@@ -406,7 +409,10 @@ void QVDZARN0200WindowController::closedZARN0230Window() {
 
 // ---- saving ---------------------------------------------------------------------------
 
-void QVDZARN0200WindowController::btnSet_Click() { asyncAutoDeleteNoticeSet(); }
+void QVDZARN0200WindowController::btnSet_Click() {
+    if (!btnSet->isEnabled()) return;
+    asyncAutoDeleteNoticeSet();
+}
 
 void QVDZARN0200WindowController::btnCancel_Click() { closeSelf(true); }
 
@@ -424,13 +430,15 @@ void QVDZARN0200WindowController::asyncAutoDeleteNoticeSet() {
     dispProcessingScreen("処理中", true);
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, record, code, ids] {
-            *code = api::setAutoDeleteNoticeData(record.get(), m_p_cConnectSettings, m_p_cClientData,
-                                                 ids.sessionId.c_str());
-            endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        },
-        [this, code] { bwAutoDeleteNoticeSet_RunWorkerCompleted(*code); });
+    startWorker([this, record, code, ids] { *code = bwAutoDeleteNoticeSet_DoWork(*record, ids); },
+                [this, code] { bwAutoDeleteNoticeSet_RunWorkerCompleted(*code); });
+}
+
+int QVDZARN0200WindowController::bwAutoDeleteNoticeSet_DoWork(const AutoDeleteNoticeSetData& record,
+                                                              const SessionIds& ids) {
+    const int code =
+        api::setAutoDeleteNoticeData(&record, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
+    return endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDZARN0200WindowController::bwAutoDeleteNoticeSet_RunWorkerCompleted(int code) {

@@ -15,8 +15,10 @@ class QScrollArea;
 
 namespace tenmori {
 
+class AutoDeleteNoticeSetData;
 class QVDButton;
 class QVDPanel;
+struct SessionIds;
 
 // The auto-delete mail notice: whether the service mails before it deletes
 // files, and to whom (at most five recipients, each a name and an address).
@@ -80,9 +82,11 @@ protected:
 private:
     struct Loaded;
     void asyncAutoDeleteMailNoticeList();
+    void bwAutoDeleteMailNoticeList_DoWork(Loaded* loaded, const SessionIds& ids);
     void bwAutoDeleteMailNoticeList_RunWorkerCompleted(const std::shared_ptr<Loaded>& loaded);
     void setStatus(bool on);
     void asyncAutoDeleteNoticeSet();
+    int bwAutoDeleteNoticeSet_DoWork(const AutoDeleteNoticeSetData& record, const SessionIds& ids);
     void bwAutoDeleteNoticeSet_RunWorkerCompleted(int code);
     void closedZARN0210Window();
     void closedZARN0230Window();
@@ -94,6 +98,7 @@ private:
     QVariantList m_p_cAutoDeleteMailNoticeData;
     QVariantList deleteList_;
     bool noticeOn_ = false;
+    bool loaded_ = false;  // a load has succeeded
     std::vector<QVDPanel*> rows_;
     std::vector<std::pair<QVDClickableLabel*, QVDClickableLabel*>> labels_;
     std::shared_ptr<QVDExWindowController> m_p_cZARN0210Window;

@@ -189,12 +189,17 @@ void QVDZARN0210WindowController::asyncAddressList() {
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     startWorker(
         [this, list, code, filter, group, hasFilter, hasGroup, ids] {
-            *code = api::getAddressList(list.get(), m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                                        nullptr, nullptr, 0, 0, hasFilter ? filter.c_str() : nullptr,
-                                        hasGroup ? group.c_str() : nullptr);
-            endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+            *code = bwAddressList_DoWork(list.get(), hasFilter ? filter.c_str() : nullptr,
+                                         hasGroup ? group.c_str() : nullptr, ids);
         },
         [this, list, code] { bwAddressList_RunWorkerCompleted(list, *code); });
+}
+
+int QVDZARN0210WindowController::bwAddressList_DoWork(AddressList* list, const char* filter, const char* groupId,
+                                                      const SessionIds& ids) {
+    const int code = api::getAddressList(list, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(), nullptr,
+                                         nullptr, 0, 0, filter, groupId);
+    return endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDZARN0210WindowController::bwAddressList_RunWorkerCompleted(const std::shared_ptr<AddressList>& list, int code) {
@@ -262,13 +267,14 @@ void QVDZARN0210WindowController::asyncAddressGroupList() {
     auto list = std::make_shared<AddressGroupList>();
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, list, code, ids] {
-            *code = api::getAddressGroupList(list.get(), m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                                             nullptr, nullptr, 0, 0);
-            endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        },
-        [this, list, code] { bwAddressGroupList_RunWorkerCompleted(list, *code); });
+    startWorker([this, list, code, ids] { *code = bwAddressGroupList_DoWork(list.get(), ids); },
+                [this, list, code] { bwAddressGroupList_RunWorkerCompleted(list, *code); });
+}
+
+int QVDZARN0210WindowController::bwAddressGroupList_DoWork(AddressGroupList* list, const SessionIds& ids) {
+    const int code = api::getAddressGroupList(list, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
+                                              nullptr, nullptr, 0, 0);
+    return endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDZARN0210WindowController::bwAddressGroupList_RunWorkerCompleted(const std::shared_ptr<AddressGroupList>& list,

@@ -21,6 +21,7 @@ class AddressGroupList;
 class AddressRowModel;
 class QVDButton;
 class QVDGroupComboBox;
+struct SessionIds;
 
 // Picks recipients of the mail notice from the contract's address book:
 // every entry with all its addresses, narrowed by the reading's kana row
@@ -96,7 +97,9 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
+    int bwAddressList_DoWork(AddressList* list, const char* filter, const char* groupId, const SessionIds& ids);
     void bwAddressList_RunWorkerCompleted(const std::shared_ptr<AddressList>& list, int code);
+    int bwAddressGroupList_DoWork(AddressGroupList* list, const SessionIds& ids);
     void bwAddressGroupList_RunWorkerCompleted(const std::shared_ptr<AddressGroupList>& list, int code);
     void showTab(int tab);
     void fitGroupComboBox();

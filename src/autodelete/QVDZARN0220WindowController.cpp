@@ -299,12 +299,13 @@ void QVDZARN0220WindowController::asyncAdd_Adr() {
     auto code = std::make_shared<int>(kOk);
     const std::string body = m_strHTML;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, code, body, ids] {
-            *code = api::addAddressName(m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(), body.c_str());
-            endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        },
-        [this, code] { bwAdd_Adr_DoWork_Completed(*code); });
+    startWorker([this, code, body, ids] { *code = bwAdd_Adr_DoWork(body, ids); },
+                [this, code] { bwAdd_Adr_DoWork_Completed(*code); });
+}
+
+int QVDZARN0220WindowController::bwAdd_Adr_DoWork(const std::string& body, const SessionIds& ids) {
+    const int code = api::addAddressName(m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(), body.c_str());
+    return endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDZARN0220WindowController::bwAdd_Adr_DoWork_Completed(int code) {
@@ -314,8 +315,8 @@ void QVDZARN0220WindowController::bwAdd_Adr_DoWork_Completed(int code) {
         closeSelf(true);
         return;
     }
-    // Nothing was registered: closing now must hand nothing back.
-    inputData_.clear();
+    // The entered name and address stay in inputData: closing the window
+    // now still hands them to the picker as a recipient.
     applyErrorRule(this, code);
 }
 
@@ -337,15 +338,17 @@ void QVDZARN0220WindowController::asyncAdd_Adrgroup() {
     const QString name = txtGroupName->text();
     const std::string nameText = name.toStdString();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
-        [this, code, groupId, nameText, ids] {
-            *code = api::addGroupName(groupId.get(), m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
-                                      nameText.c_str());
-            endSessionAfter(*code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        },
-        [this, code, groupId, name] {
-            bwAdd_Adrgroup_DoWork_RunWorkerCompleted(*code, QString::fromStdString(*groupId), name);
-        });
+    startWorker([this, code, groupId, nameText, ids] { *code = bwAdd_Adrgroup_DoWork(groupId.get(), nameText, ids); },
+                [this, code, groupId, name] {
+                    bwAdd_Adrgroup_DoWork_RunWorkerCompleted(*code, QString::fromStdString(*groupId), name);
+                });
+}
+
+int QVDZARN0220WindowController::bwAdd_Adrgroup_DoWork(std::string* groupId, const std::string& groupName,
+                                                       const SessionIds& ids) {
+    const int code =
+        api::addGroupName(groupId, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(), groupName.c_str());
+    return endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
 }
 
 void QVDZARN0220WindowController::bwAdd_Adrgroup_DoWork_RunWorkerCompleted(int code, const QString& groupId,

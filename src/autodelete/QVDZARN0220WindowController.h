@@ -16,12 +16,15 @@ namespace tenmori {
 class QVDButton;
 class QVDPanel;
 class QVDTextField;
+struct SessionIds;
 
 // Registers a new entry of the contract's address book (name, reading, up
 // to three addresses, the groups it belongs to) and creates address groups.
 // The groups come from the recipient picker, whose list it shares and
-// extends. After a registration it closes with `inputData` set (the name and
-// first address); otherwise `inputData` stays empty.
+// extends. Once the input has passed its checks and is sent, `inputData`
+// holds the name and first address, and keeps them when the service refuses
+// the entry: the picker then takes them as a recipient all the same when
+// the window closes. Before that `inputData` stays empty.
 class QVDZARN0220WindowController : public QVDExWindowController {
     Q_OBJECT
 public:
@@ -37,8 +40,8 @@ public:
     // which groups created here are appended to. GUI thread.
     void setRegistGroupList(GroupList groups) { registGroupList_ = std::move(groups); }
     const GroupList& registGroupList() const { return registGroupList_; }
-    // The name and first address registered; empty until a registration
-    // succeeded.
+    // The name and first address sent for registration; empty until an
+    // input passed its checks.
     const QVariantMap& inputData() const { return inputData_; }
     void setInputData(const QVariantMap& data) { inputData_ = data; }
     // The ticked groups, in the order of ticking.
@@ -86,8 +89,10 @@ protected:
 
 private:
     void asyncAdd_Adr();
+    int bwAdd_Adr_DoWork(const std::string& body, const SessionIds& ids);
     void bwAdd_Adr_DoWork_Completed(int code);
     void asyncAdd_Adrgroup();
+    int bwAdd_Adrgroup_DoWork(std::string* groupId, const std::string& groupName, const SessionIds& ids);
     void bwAdd_Adrgroup_DoWork_RunWorkerCompleted(int code, const QString& groupId, const QString& groupName);
 
     GroupList registGroupList_ = std::make_shared<QVariantList>();

@@ -21,6 +21,7 @@
 #include "core/ResultCodes.h"
 #include "core/TagData.h"
 #include "core/TagList.h"
+#include "core/TextHelpers.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDCommon.h"
@@ -43,12 +44,6 @@ std::string commaText(const std::vector<std::string>& tags) {
         text += tag;
     }
     return text;
-}
-
-// The item's path with its last name replaced by `fileName`, taken as it is.
-std::string renamedPath(const std::string& path, const std::string& fileName) {
-    const size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash)) + "/" + fileName;
 }
 
 }  // namespace

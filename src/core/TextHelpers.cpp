@@ -185,6 +185,14 @@ int getNameFromPath(std::string* parent, std::string* name, const char* path, co
     return kOk;
 }
 
+std::string renamedPath(std::string_view path, std::string_view name) {
+    const size_t slash = path.rfind('/');
+    std::string renamed(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash));
+    renamed += '/';
+    renamed += name;
+    return renamed;
+}
+
 int getExtensionFromPath(std::string* buffer, size_t size, const char* path) {
     if (buffer == nullptr || path == nullptr) return badArgument(__func__, __LINE__);
     try {

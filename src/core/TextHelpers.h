@@ -31,6 +31,10 @@ uint32_t convHexstrToInt(const char* text);
 // 9005 (logged) for a null name, path or separator or an empty separator.
 int getNameFromPath(std::string* parent, std::string* name, const char* path, const char* separator);
 
+// The path with its last name (the text behind the last '/') replaced by
+// `name`, taken as it is; a path without '/' gives "/" and the name.
+std::string renamedPath(std::string_view path, std::string_view name);
+
 // The text behind the last '.' of the path's name ("" without a dot), at most
 // size - 1 bytes, never cut inside a character. 9005 for a null buffer or path.
 int getExtensionFromPath(std::string* buffer, size_t size, const char* path);

@@ -7,6 +7,7 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderSettingData.h"
+#include "core/TextHelpers.h"
 #include "syncfolder/QVDZARM0110WindowController.h"
 #include "syncfolder/SyncFolderLayout.h"
 #include "syncfolder/SyncFolderMemberListView.h"
@@ -236,7 +237,18 @@ void QVDZARM0130WindowController::closedZARM0110Window() {
     const std::shared_ptr<QVDZARM0110WindowController> child = takeClosedChild(m_p_cZARM0110Window);
     if (child == nullptr) return;
     m_bIsEditedSyncFolder = child->isEditedSyncFolder();
-    if (!child->chgFolderName().empty()) chgFolderName_ = child->chgFolderName();
+    if (!child->chgFolderName().empty()) {
+        chgFolderName_ = child->chgFolderName();
+        // A deletion or withdrawal opened after the change reports the
+        // folder by its new name and path, where the browser will find it.
+        if (selectedRecord_ != nullptr) {
+            auto renamed = std::make_shared<FileData>();
+            renamed->copy(selectedRecord_.get());
+            renamed->setFileName(chgFolderName_.c_str());
+            renamed->setFilePath(renamedPath(orEmpty(selectedRecord_->getFilePath()), chgFolderName_).c_str());
+            selectedRecord_ = std::move(renamed);
+        }
+    }
     routeAfterChild(*child);
 }
 

@@ -73,8 +73,6 @@ void SyncFolderRemovalWindowController::dispScreen() {
     lblLimitCapacity->setText(syncfolder::detailCapacityText(detail->getLimitCapacity(), detail->getUsedCapacity()));
 }
 
-void SyncFolderRemovalWindowController::btnExecute_Click() { asyncRequest(); }
-
 void SyncFolderRemovalWindowController::backOrCancel() { closeSelf(closesParentOnBack()); }
 
 // ---- the fetch -------------------------------------------------------------------------
@@ -114,25 +112,25 @@ void SyncFolderRemovalWindowController::bwGetSyncFolderDetail_RunWorkerCompleted
 
 // ---- the request -----------------------------------------------------------------------
 
-void SyncFolderRemovalWindowController::asyncRequest() {
+void SyncFolderRemovalWindowController::startRequest(
+    std::function<int(const std::string& fileId, const char* sessionId)> work, std::function<void()> completed) {
     if (m_bRequestIsBusy) return;
     m_bRequestIsBusy = true;
     m_bRequestIsPending = false;
     m_iRequestErrorCode = kOk;
     dispProcessingScreen("処理中", true);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker([this, id = m_p_cFileId, ids] { bwRequest_DoWork(id, ids); },
-                [this] { bwRequest_RunWorkerCompleted(); });
+    startWorker(
+        [this, work = std::move(work), id = m_p_cFileId, ids] {
+            const int code = work(id, ids.sessionId.c_str());
+            if (code != kOk) {
+                m_iRequestErrorCode = endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
+            }
+        },
+        std::move(completed));
 }
 
-void SyncFolderRemovalWindowController::bwRequest_DoWork(const std::string& fileId, const SessionIds& ids) {
-    ConnectSettings* connectSettings = m_p_cConnectSettings;
-    ClientData* clientData = m_p_cClientData;
-    const int code = request(fileId, connectSettings, clientData, ids.sessionId.c_str());
-    if (code != kOk) m_iRequestErrorCode = endSessionAfter(code, connectSettings, clientData, m_p_cLoginData, ids);
-}
-
-void SyncFolderRemovalWindowController::bwRequest_RunWorkerCompleted() {
+void SyncFolderRemovalWindowController::requestCompleted() {
     const int code = m_iRequestErrorCode;
     if (code != kOk) {
         applyErrorRule(this, code);
@@ -170,9 +168,14 @@ void QVDZARM0120WindowController::windowDidLoad() {
     syncfolder::setButtonImages(btnExecute, "imgBtnDelSyncFd", "imgBtnDelSyncFdOv");
 }
 
-int QVDZARM0120WindowController::request(const std::string& fileId, ConnectSettings* connectSettings,
-                                         ClientData* clientData, const char* sessionId) {
-    return api::deleteSyncFolder(fileId.c_str(), connectSettings, clientData, sessionId);
+void QVDZARM0120WindowController::asyncDeleteSyncFolder() {
+    startRequest([this](const std::string& fileId,
+                        const char* sessionId) { return bwDeleteSyncFolder_DoWork(fileId, sessionId); },
+                 [this] { bwDeleteSyncFolder_RunWorkerCompleted(); });
+}
+
+int QVDZARM0120WindowController::bwDeleteSyncFolder_DoWork(const std::string& fileId, const char* sessionId) {
+    return api::deleteSyncFolder(fileId.c_str(), m_p_cConnectSettings, m_p_cClientData, sessionId);
 }
 
 bool QVDZARM0120WindowController::closesParentOnBack() const {
@@ -211,9 +214,14 @@ void QVDZARM0140WindowController::dispScreen() {
     }
 }
 
-int QVDZARM0140WindowController::request(const std::string& fileId, ConnectSettings* connectSettings,
-                                         ClientData* clientData, const char* sessionId) {
-    return api::withdrawalFromSyncFolder(fileId.c_str(), connectSettings, clientData, sessionId);
+void QVDZARM0140WindowController::asyncWithdrawalFromSyncFolder() {
+    startRequest([this](const std::string& fileId,
+                        const char* sessionId) { return bwWithdrawalFromSyncFolder_DoWork(fileId, sessionId); },
+                 [this] { bwWithdrawalFromSyncFolder_RunWorkerCompleted(); });
+}
+
+int QVDZARM0140WindowController::bwWithdrawalFromSyncFolder_DoWork(const std::string& fileId, const char* sessionId) {
+    return api::withdrawalFromSyncFolder(fileId.c_str(), m_p_cConnectSettings, m_p_cClientData, sessionId);
 }
 
 }  // namespace tenmori

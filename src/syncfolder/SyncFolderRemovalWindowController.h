@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,8 @@ public:
     void windowWillClose() override;
     void showSelf() override;
     virtual void dispScreen();
-    void btnExecute_Click();
+    // Execute: the variant's request.
+    virtual void btnExecute_Click() = 0;
 
     // ---- outlets --------------------------------------------------------------
     QLabel* lblScreenTitle = nullptr;
@@ -50,20 +52,21 @@ public:
 protected:
     // The window: title, tip, the name and capacity rows and Execute.
     void buildForm(QVDWindow* window, const QString& title, const QString& tip, const QString& executeTitle);
-    // The request of the screen: 0 or a result code.
-    virtual int request(const std::string& fileId, ConnectSettings* connectSettings, ClientData* clientData,
-                        const char* sessionId) = 0;
     // Where Back or Cancel goes: the parent-close flag it closes with.
     virtual bool closesParentOnBack() const = 0;
     void backOrCancel();
+    // What the variants' requests share: one at a time under the overlay,
+    // `work` (0 or a result code) on a worker with the folder's id and the
+    // session id, the session's end after a code that ends it, then
+    // `completed` on the GUI thread, which calls requestCompleted.
+    void startRequest(std::function<int(const std::string& fileId, const char* sessionId)> work,
+                      std::function<void()> completed);
+    void requestCompleted();
 
 private:
     void asyncGetSyncFolderDetail();
     void bwGetSyncFolderDetail_DoWork(const std::string& fileId, const SessionIds& ids, SyncFolderSettingData* setting);
     void bwGetSyncFolderDetail_RunWorkerCompleted(const std::shared_ptr<SyncFolderSettingData>& setting);
-    void asyncRequest();
-    void bwRequest_DoWork(const std::string& fileId, const SessionIds& ids);
-    void bwRequest_RunWorkerCompleted();
 
     std::string m_p_cFileId;
     std::shared_ptr<SyncFolderSettingData> m_p_cSyncFolderDetail;
@@ -85,14 +88,18 @@ public:
     explicit QVDZARM0120WindowController(QObject* parent = nullptr);
     void windowDidLoad() override;
     void btnCancelOrBack_Click() { backOrCancel(); }
+    void btnExecute_Click() override { asyncDeleteSyncFolder(); }
+    void asyncDeleteSyncFolder();
 
     QVDButton* btnCancelOrBack = nullptr;
 
 protected:
     void buildWindow(QVDWindow* window) override;
-    int request(const std::string& fileId, ConnectSettings* connectSettings, ClientData* clientData,
-                const char* sessionId) override;
     bool closesParentOnBack() const override;
+
+private:
+    int bwDeleteSyncFolder_DoWork(const std::string& fileId, const char* sessionId);
+    void bwDeleteSyncFolder_RunWorkerCompleted() { requestCompleted(); }
 };
 
 // A member leaves a sync folder (from the detail screen): the folder's
@@ -104,6 +111,8 @@ public:
     void windowDidLoad() override;
     void dispScreen() override;
     void btnBack_Click() { backOrCancel(); }
+    void btnExecute_Click() override { asyncWithdrawalFromSyncFolder(); }
+    void asyncWithdrawalFromSyncFolder();
 
     QLabel* lblAuthorLoginId = nullptr;
     QLabel* lblAuthorEmail = nullptr;
@@ -111,9 +120,11 @@ public:
 
 protected:
     void buildWindow(QVDWindow* window) override;
-    int request(const std::string& fileId, ConnectSettings* connectSettings, ClientData* clientData,
-                const char* sessionId) override;
     bool closesParentOnBack() const override { return false; }
+
+private:
+    int bwWithdrawalFromSyncFolder_DoWork(const std::string& fileId, const char* sessionId);
+    void bwWithdrawalFromSyncFolder_RunWorkerCompleted() { requestCompleted(); }
 };
 
 }  // namespace tenmori

@@ -70,13 +70,23 @@ TEST_F(ApiAutoDeleteTest, RuleStatusListAndMailNotice) {
     ASSERT_NE(after.getFileListData(0), nullptr);
     EXPECT_STREQ(after.getFileListData(0)->getRetentionPeriod(), "3");
 
-    // The status list, of the whole account and of the folder.
+    // The status list of files counted from their own save dates; of the
+    // folder, once it has a rule of its own: the files below it.
     FileList items;
     int64_t total = -1;
-    ASSERT_EQ(api::getAutoDeleteList(&items, &total, &settings_, &client_, sid(), nullptr, 10, 0, '0', '0'), 0);
+    ASSERT_EQ(api::getAutoDeleteList(&items, &total, &settings_, &client_, sid(), nullptr, 10, 0, '2', '0'), 0);
     EXPECT_EQ(items.getCount(), 2);
     EXPECT_EQ(total, 2);
     EXPECT_EQ(svc().requests().back().path, "/service/qvd/auto_delete/list");
+    AutoDeleteSetData folderRule;
+    folderRule.setAutoDeleteType("1");
+    folderRule.setAutoDeleteCaution("0");
+    folderRule.setCountStartType("1");
+    folderRule.setCountStartDate("2025/04/01");
+    folderRule.setSavePeriodType("0");
+    folderRule.setSavePeriod("1");
+    folderRule.setFileId(folderId_.c_str());
+    ASSERT_EQ(api::setAutoDeleteData(&folderRule, &settings_, &client_, sid()), 0);
     FileList inFolder;
     ASSERT_EQ(api::getAutoDeleteList(&inFolder, &total, &settings_, &client_, sid(), folderId_.c_str(), 1, 0, '1', '2'),
               0);

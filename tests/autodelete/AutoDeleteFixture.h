@@ -130,10 +130,10 @@ private:
         } else if (auto it = seen_.made.find(form); it != seen_.made.end()) {
             screen = it->second.lock();
         }
-        if (screen == nullptr || handled_.count(screen.get()) != 0 || !screen->isWindowLoaded()) return;
+        if (screen == nullptr || handled_.count(screen) != 0 || !screen->isWindowLoaded()) return;
         QWidget* window = screen->window();
         if (!window->isVisible() || QApplication::activeModalWidget() != window) return;
-        handled_.insert(screen.get());
+        handled_.insert(screen);
         ++next_;
         ++running_;
         // The action runs from a timer of its own, outside this timer's
@@ -151,11 +151,25 @@ private:
     std::vector<Step> steps_;
     size_t next_ = 0;
     int running_ = 0;
-    std::set<const void*> handled_;
+    // The screens answered, by owner: a weak reference keeps its control
+    // block, so a screen made after one was freed is never taken for it
+    // (an address can be reused, the block cannot while it is held).
+    std::set<std::weak_ptr<QVDExWindowController>, std::owner_less<>> handled_;
 };
 
 class AutoDeleteFixture : public BrowsingFixture {
 protected:
+    // The stand-in counts deletion dates and days left from the day the
+    // client's test clock shows (RecordingClock's start).
+    static constexpr const char* kToday = "2024/01/15";
+
+    void SetUp() override {
+        BrowsingFixture::SetUp();
+        svc().withState([](fake::ServiceState& s) {
+            s.autoDelete.today = kToday;
+            return 0;
+        });
+    }
     void TearDown() override {
         svc().clearFaults();
         BrowsingFixture::TearDown();

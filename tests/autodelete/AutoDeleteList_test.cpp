@@ -175,12 +175,21 @@ protected:
     std::shared_ptr<QVDAutoDeleteListWindowController> made;
 };
 
+// Each tab lists its own rules (folders counted from each file's save date
+// or from one date, then files likewise), with the dates the rules give and
+// the days left from the stand-in's today; a folder opens onto the files
+// below it.
 TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
     const std::string folder = addFolder(myFolderId(), "規程");
-    const std::string inside = addFileIn(folder, "就業規則.pdf", "pdf");
+    addFileIn(folder, "就業規則.pdf", "pdf");
+    addFileIn(addFolder(folder, "旧版"), "2019年版.pdf", "pdf");
+    const std::string uniformFolder = addFolder(myFolderId(), "報告");
+    const std::string ownFile = addFileIn(myFolderId(), "見積.txt", "txt");
     const std::string single = addFileIn(myFolderId(), "議事録.txt", "txt");
     noRules();
     storeRule(folder, "0", "");
+    storeRule(uniformFolder, "1", "2024/02/01");
+    storeRule(ownFile, "0", "");
     storeRule(single, "1", "2026/01/10");
     const auto client = startClient();
     const auto screen = open(client->browser());
@@ -192,50 +201,85 @@ TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
     EXPECT_NE(first.find("limit=200"), std::string::npos) << first;
     EXPECT_NE(first.find("offset=0"), std::string::npos) << first;
 
-    // The top level of the first tab: the folder first, "-" in its last four
-    // cells, the folder caption and the red hint.
-    ASSERT_EQ(screen->rowCount(), 2);
-    EXPECT_EQ(cell(*screen, 0, 0), QStringLiteral("規程"));
-    for (int column = 2; column < 6; ++column) EXPECT_EQ(cell(*screen, 0, column), QStringLiteral("-"));
+    // Every rule runs one year; the files were saved on 2024/01/02 and the
+    // stand-in counts from 2024/01/15.
+    const QString savedAt = QStringLiteral("2024/01/02\n03:04:05");
+    const struct {
+        int tab;
+        const char* name;
+        QString saveTime;
+        QString countStart;
+        const char* deleteDate;
+        const char* days;
+    } tabs[] = {
+        {0, "規程", QStringLiteral("-"), QStringLiteral("-"), "-", "-"},
+        {1, "報告", QStringLiteral("-"), QStringLiteral("2024/02/01"), "2025/02/02", "384日前"},
+        {2, "見積.txt", savedAt, kSaveDate, "2025/01/03", "354日前"},
+        {3, "議事録.txt", savedAt, QStringLiteral("2026/01/10"), "2027/01/11", "1092日前"},
+    };
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.name);
+        if (t.tab != 0) {
+            screen->btnAutoDeleteType[t.tab]->click();
+            loaded(*screen);
+            EXPECT_NE(listQueries(listPath).back().find("auto_delete_type=" + std::to_string(t.tab)),
+                      std::string::npos);
+        }
+        ASSERT_EQ(screen->rowCount(), 1);
+        EXPECT_EQ(cell(*screen, 0, 0), QString::fromUtf8(t.name));
+        EXPECT_TRUE(cell(*screen, 0, 1).endsWith(QStringLiteral("/マイフォルダ"))) << cell(*screen, 0, 1).toStdString();
+        EXPECT_EQ(cell(*screen, 0, 2), t.saveTime);
+        EXPECT_EQ(cell(*screen, 0, 3), t.countStart);
+        EXPECT_EQ(cell(*screen, 0, 4), QString::fromUtf8(t.deleteDate));
+        EXPECT_EQ(cell(*screen, 0, 5), QString::fromUtf8(t.days));
+        EXPECT_EQ(screen->lblPage->text(), QStringLiteral("1～1件目を表示（全 1件）"));
+        test::renderShot(screen->window(), ("QVDAutoDeleteListWindow-type" + std::to_string(t.tab)).c_str());
+    }
+    // The same tab again asks for nothing.
+    const size_t asked = listQueries(listPath).size();
+    screen->btnAutoDeleteType[3]->click();
+    test::settleEvents();
+    EXPECT_EQ(listQueries(listPath).size(), asked);
+    EXPECT_EQ(screen->lblMessage2->text(), QString());
+
+    // The first tab: the folder caption and the red hint.
+    screen->btnAutoDeleteType[0]->click();
+    loaded(*screen);
     EXPECT_EQ(screen->lblHeaderFileName->text(), QStringLiteral("フォルダ名"));
     EXPECT_EQ(screen->lblMessage2->text(),
               QStringLiteral("※フォルダ選択でフォルダ内の自動削除設定状況一覧を開きます。"));
     EXPECT_EQ(screen->lblMessage2->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(screen->lblPage->text(), QStringLiteral("1～2件目を表示（全 2件）"));
     EXPECT_FALSE(screen->btnListNext->isEnabled());
-    EXPECT_EQ(cell(*screen, 1, 1).endsWith(QStringLiteral("/マイフォルダ")), true) << cell(*screen, 1, 1).toStdString();
-    test::renderShot(screen->window(), "QVDAutoDeleteListWindow-type0");
 
-    // The folder's icon opens it: its own list path, the file caption, the
-    // folder named in black.
+    // The folder's icon opens it: its own list path, every file below it
+    // under its rule, the file caption, the folder named in black.
     ASSERT_NE(screen->rowIcon(0), nullptr);
     screen->rowIcon(0)->click();
     loaded(*screen);
     EXPECT_EQ(screen->openFolderId(), folder);
     EXPECT_EQ(listQueries("/service/qvd/auto_delete/" + folder + "/list").size(), 1u);
+    ASSERT_EQ(screen->rowCount(), 2);
+    EXPECT_EQ(cell(*screen, 0, 0), QStringLiteral("就業規則.pdf"));
+    EXPECT_EQ(cell(*screen, 1, 0), QStringLiteral("2019年版.pdf"));
+    EXPECT_TRUE(cell(*screen, 1, 1).endsWith(QStringLiteral("/規程/旧版"))) << cell(*screen, 1, 1).toStdString();
+    for (int row : {0, 1}) {
+        EXPECT_EQ(cell(*screen, row, 2), savedAt);
+        EXPECT_EQ(cell(*screen, row, 3), kSaveDate);
+        EXPECT_EQ(cell(*screen, row, 4), QStringLiteral("2025/01/03"));
+        EXPECT_EQ(cell(*screen, row, 5), QStringLiteral("354日前"));
+    }
     EXPECT_EQ(screen->lblHeaderFileName->text(), QStringLiteral("ファイル名"));
     EXPECT_TRUE(screen->lblMessage2->text().startsWith(QStringLiteral("設定対象フォルダ：")));
     EXPECT_EQ(screen->lblMessage2->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(screen->btnCancel->text(), QStringLiteral("戻る"));
+    test::renderShot(screen->window(), "QVDAutoDeleteListWindow-folder");
 
     // Back: the tab's top level on page 1.
     screen->btnCancel->click();
     loaded(*screen);
     EXPECT_TRUE(screen->openFolderId().empty());
     EXPECT_EQ(screen->lblHeaderFileName->text(), QStringLiteral("フォルダ名"));
-
-    // Another tab asks for its type; the same tab again asks for nothing.
-    screen->btnAutoDeleteType[3]->click();
-    loaded(*screen);
-    EXPECT_NE(listQueries(listPath).back().find("auto_delete_type=3"), std::string::npos);
-    EXPECT_EQ(screen->lblMessage2->text(), QString());
-    const size_t asked = listQueries(listPath).size();
-    screen->btnAutoDeleteType[3]->click();
-    test::settleEvents();
-    EXPECT_EQ(listQueries(listPath).size(), asked);
-    ASSERT_EQ(screen->rowCount(), 2);
-    EXPECT_EQ(cell(*screen, 1, 3), QStringLiteral("2026/01/10"));
-    test::renderShot(screen->window(), "QVDAutoDeleteListWindow-type3");
+    ASSERT_EQ(screen->rowCount(), 1);
 
     // Cancel at the top level closes the screen.
     screen->btnCancel->click();
@@ -292,6 +336,10 @@ TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount
     };
     const auto screen = open(client->browser());
     ASSERT_NE(screen, nullptr);
+    // Files counted from one start date have the fourth tab.
+    EXPECT_EQ(screen->rowCount(), 0);
+    screen->btnAutoDeleteType[3]->click();
+    loaded(*screen);
     EXPECT_EQ(screen->rowCount(), 200);
     EXPECT_EQ(screen->lblPage->text(), QStringLiteral("1～200件目を表示（全 450件）"));
     EXPECT_FALSE(screen->btnListPrev->isEnabled());
@@ -306,8 +354,9 @@ TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount
     EXPECT_FALSE(screen->btnListNext->isEnabled());
     EXPECT_TRUE(screen->btnListPrev->isEnabled());
     const std::vector<std::string> queries = listQueries("/service/qvd/auto_delete/list");
-    ASSERT_EQ(queries.size(), 3u);
+    ASSERT_EQ(queries.size(), 4u);
     EXPECT_NE(queries.back().find("offset=400"), std::string::npos) << queries.back();
+    EXPECT_NE(queries.back().find("auto_delete_type=3"), std::string::npos) << queries.back();
     ASSERT_TRUE(settle());
     EXPECT_GE(seen, 50);
     // Only this list's pictures count: the browser behind it fetches its own.

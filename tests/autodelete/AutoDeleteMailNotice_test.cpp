@@ -204,6 +204,36 @@ TEST_F(AutoDeleteMailNoticeTest, MarkedRowsStayMarkedAcrossARedraw) {
     EXPECT_EQ(storedEmails(), (std::vector<std::string>{"nishi@example.jp", "hayashi@example.jp", "mori@example.jp"}));
 }
 
+// A load that failed leaves Set disabled whichever way the notice is
+// switched: a click must not replace the stored recipients with an empty
+// list.
+TEST_F(AutoDeleteMailNoticeTest, AFailedLoadLeavesSetDisabled) {
+    serviceHolds("1", {{"加藤", "kato@example.jp"}, {"森", "mori@example.jp"}});
+    const auto client = startClient();
+    fake::Fault refused;
+    refused.status = 500;
+    svc().injectFault("/service/qvd/auto_delete/mail/user/list", 1, refused);
+    const auto screen = openNotice(*client);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(client->prompter.count(), 1);
+    EXPECT_FALSE(screen->isClosed());
+    EXPECT_TRUE(screen->recipients().isEmpty());
+    EXPECT_FALSE(screen->isNoticeOn());
+    for (QRadioButton* choice : {screen->rdoMailNoticeOff, screen->rdoMailNoticeOn, screen->rdoMailNoticeOff}) {
+        choice->click();
+        EXPECT_FALSE(screen->btnSet->isEnabled());
+        screen->btnSet_Click();
+        EXPECT_FALSE(screen->isSetBusy());
+        // A save that started all the same ends before the test looks.
+        ASSERT_TRUE(test::spinUntil([&] { return !screen->isSetBusy(); }));
+    }
+    test::settleEvents();
+    EXPECT_EQ(countOf("POST", "/service/qvd/auto_delete/mail"), 0);
+    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"kato@example.jp", "mori@example.jp"}));
+    screen->btnCancel->click();
+    EXPECT_TRUE(screen->isClosed());
+}
+
 TEST_F(AutoDeleteMailNoticeTest, AFailedSaveKeepsTheListAndLongTextsAreCutInTheirTips) {
     const std::string longName(1200, 'n');
     serviceHolds("1", {{longName, "kato@example.jp"}});

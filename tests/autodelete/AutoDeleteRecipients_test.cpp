@@ -669,7 +669,10 @@ TEST_F(RecipientsFromTheNoticeTest, TypedAndPickedRecipientsJoinTheList) {
               (std::vector<std::string>{"sato@example.jp", "nishi@example.jp", "kato.mobile@example.jp"}));
 }
 
-TEST_F(RecipientsFromTheNoticeTest, ARegisteredAddressIsHandedOnAndAFailedOneIsNot) {
+// A registered address is handed on to the notice; so is one the service
+// refused, once the registration window is closed: the name and address
+// entered stay with it.
+TEST_F(RecipientsFromTheNoticeTest, RegisteredAndRefusedAddressesAreHandedOn) {
     const auto notice = openNotice();
     ASSERT_NE(notice, nullptr);
     const auto picking = madeScreen(autodelete::kScreenRecipientPicker);
@@ -677,45 +680,50 @@ TEST_F(RecipientsFromTheNoticeTest, ARegisteredAddressIsHandedOnAndAFailedOneIsN
         const auto picker = std::static_pointer_cast<QVDZARN0210WindowController>(picking());
         return picker != nullptr ? picker->registrationWindow() : nullptr;
     };
-    // A refused registration, then Close: nothing handed back, the picker
-    // stays; then a registration that passes closes both.
-    fake::Fault refused;
-    refused.status = 500;
-    bool refusedSeen = false, registered = false;
-    const auto register_ = [&](QVDExWindowController& window) {
-        auto& screen = static_cast<QVDZARN0220WindowController&>(window);
-        screen.txtName->setText(QStringLiteral("森 花"));
-        screen.txtEmail->setText(QStringLiteral("mori@example.jp"));
-        screen.btnAddAdress->click();
-    };
-    EXPECT_TRUE(whileModal(
-        picking,
-        [&](QVDExWindowController& window) {
-            auto& picker = static_cast<QVDZARN0210WindowController&>(window);
-            test::spinUntil([&] { return !picker.isLoading(); });
-            // First: refused by the service (a one-time fault on the POST).
-            svc().injectFault(kAdrPath + "$", 1, refused);
-            refusedSeen = whileModal(
-                registrationOf,
-                [&](QVDExWindowController& second) {
-                    register_(second);
-                    auto& screen = static_cast<QVDZARN0220WindowController&>(second);
-                    test::spinUntil([&] { return !screen.isBusy(); });
-                    EXPECT_TRUE(screen.inputData().isEmpty());
-                    screen.btnClose->click();
-                },
-                [&] { picker.btnCreateNotice->click(); });
-            test::spinUntil([&] { return registrationOf() == nullptr; });
-            EXPECT_FALSE(picker.isClosed());
-            svc().clearFaults();
-            registered = whileModal(registrationOf, register_, [&] { picker.btnCreateNotice->click(); });
-        },
-        [&] { notice->btnFromAddressBook->click(); }));
-    EXPECT_TRUE(refusedSeen);
-    EXPECT_TRUE(registered);
-    ASSERT_TRUE(test::spinUntil([&] { return notice->recipients().size() == 2; }));
-    EXPECT_EQ(shownEmails(*notice), (std::vector<std::string>{"sato@example.jp", "mori@example.jp"}));
+    const struct {
+        const char* name;
+        const char* email;
+        bool refused;
+    } cases[] = {{"森 花", "mori@example.jp", true}, {"林 一", "hayashi@example.jp", false}};
+    std::vector<std::string> expected{"sato@example.jp"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.email);
+        bool registering = false;
+        EXPECT_TRUE(whileModal(
+            picking,
+            [&](QVDExWindowController& window) {
+                auto& picker = static_cast<QVDZARN0210WindowController&>(window);
+                test::spinUntil([&] { return !picker.isLoading(); });
+                fake::Fault refused;
+                refused.status = 500;
+                if (c.refused) svc().injectFault(kAdrPath + "$", 1, refused);
+                registering = whileModal(
+                    registrationOf,
+                    [&](QVDExWindowController& second) {
+                        auto& screen = static_cast<QVDZARN0220WindowController&>(second);
+                        screen.txtName->setText(QString::fromUtf8(c.name));
+                        screen.txtEmail->setText(QString::fromUtf8(c.email));
+                        screen.btnAddAdress->click();
+                        test::spinUntil([&] { return !screen.isBusy(); });
+                        if (!c.refused) return;
+                        // Refused: the box, the window open with the entry kept.
+                        EXPECT_FALSE(screen.isClosed());
+                        EXPECT_EQ(screen.txtName->text(), QString::fromUtf8(c.name));
+                        EXPECT_EQ(screen.inputData().value(QStringLiteral("email")).toString(),
+                                  QString::fromUtf8(c.email));
+                        screen.btnClose->click();
+                    },
+                    [&] { picker.btnCreateNotice->click(); });
+            },
+            [&] { notice->btnFromAddressBook->click(); }));
+        EXPECT_TRUE(registering);
+        expected.push_back(c.email);
+        ASSERT_TRUE(test::spinUntil([&] { return notice->recipients().size() == static_cast<int>(expected.size()); }));
+        EXPECT_EQ(shownEmails(*notice), expected);
+        svc().clearFaults();
+    }
     EXPECT_EQ(countOf("POST", kAdrPath), 2);
+    EXPECT_EQ(client_->prompter.count(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // confirmations, opened from the browser's context menu against the
 // stand-in.
 #include <QCheckBox>
+#include <QDate>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -12,9 +13,11 @@
 #include "autodelete/QVDZARN0166WindowController.h"
 #include "browser/DialogTestSupport.h"
 #include "core/FileData.h"
+#include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDComboBox.h"
 #include "ui/QVDImageView.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDTextField.h"
 
 namespace tenmori {
@@ -128,8 +131,12 @@ TEST_F(AutoDeleteSettingTest, AFolderRuleIsCheckedConfirmedAndStored) {
     EXPECT_EQ(bodiesOf("POST", kDetailPath), std::vector<std::string>{"&file_id[]=" + folder});
     EXPECT_TRUE(hasRule(folder));
     EXPECT_TRUE(client->prompter.codes().empty());
-    // The list shows the folder again.
+    // The list is read again and shows the folder with its auto-delete badge.
     EXPECT_TRUE(test::spinUntil([&] { return listingOffsets(myFolderId()).size() > listingsBefore; }));
+    ASSERT_TRUE(waitIdle(browser));
+    const QVDListViewItem* row = browser->views.arrayController->findItem(folder.c_str());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->badge(), QStringLiteral("icnAutoDeleteBadge|20"));
 }
 
 TEST_F(AutoDeleteSettingTest, BackShowsTheValuesEnteredWithoutAskingAgain) {
@@ -205,6 +212,63 @@ TEST_F(AutoDeleteSettingTest, TheChecksWarningsBecomeTheConfirmationsFlags) {
         ASSERT_TRUE(finished) << driver.stepsStarted();
     }
     // The warnings show no box; nothing was stored.
+    EXPECT_TRUE(client->prompter.codes().empty());
+    EXPECT_FALSE(hasRule(folder));
+}
+
+// The service warns of a rule that would delete at once: one start date for
+// all whose deletion date has passed, or files older than the period when
+// each counts from its own save date (saved 2024/01/02; today 2024/01/15).
+TEST_F(AutoDeleteSettingTest, TheServiceWarnsOfRulesThatWouldDeleteAtOnce) {
+    const struct {
+        const char* start;  // "" counts from each file's save date
+        const char* days;
+        bool periodWarning;
+        bool dateWarning;
+    } cases[] = {
+        {"2023/06/01", "10", false, true},
+        {"", "5", true, false},
+        {"2024/01/10", "10", false, false},
+        {"", "30", false, false},
+    };
+    const std::string folder = addFolder(myFolderId(), "規程");
+    addFiles(folder, "規程", 2);
+    const auto client = startClient();
+    test::AutoDeleteScreensSeen seen;
+    ChainDriver driver(seen);
+    selectRows(client->browser(), {"規程"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.days);
+        const bool finished = driver.run(
+            {{87,
+              [&](QVDExWindowController& w) {
+                  auto& s = static_cast<QVDZARN0160WindowController&>(w);
+                  loaded(s);
+                  s.rdoAutoDeleteOn->click();
+                  if (*c.start != '\0') {
+                      s.rdoEvenlySet->click();
+                      const QDate start = QDate::fromString(QString::fromUtf8(c.start), QStringLiteral("yyyy/MM/dd"));
+                      s.cmbCountStartDateYear->setCurrentIndex(start.year() - 2015);
+                      s.cmbCountStartDateMonth->setCurrentIndex(start.month() - 1);
+                      s.cmbCountStartDateDay->setCurrentIndex(start.day() - 1);
+                  }
+                  s.rdoAutoDeleteDay->click();
+                  test::typeText(s.txtAutoDeleteDate, QString::fromUtf8(c.days));
+                  s.btnContentCheck->click();
+                  s.btnNext->click();
+              }},
+             {88,
+              [&](QVDExWindowController& w) {
+                  auto& s = static_cast<QVDZARN0161WindowController&>(w);
+                  EXPECT_EQ(s.isSavePeriodError(), c.periodWarning);
+                  EXPECT_EQ(s.isDeleteDateError(), c.dateWarning);
+                  EXPECT_EQ(s.savePeriodErrorView->isVisibleTo(s.window()), c.periodWarning);
+                  EXPECT_EQ(s.deleteDateErrorView->isVisibleTo(s.window()), c.dateWarning);
+                  s.closeSelf();
+              }}},
+            fromContextMenu(client->browser()));
+        ASSERT_TRUE(finished) << driver.stepsStarted();
+    }
     EXPECT_TRUE(client->prompter.codes().empty());
     EXPECT_FALSE(hasRule(folder));
 }

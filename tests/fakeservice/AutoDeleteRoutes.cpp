@@ -2,12 +2,17 @@
 // saved into the storage, or a ZIP), and the mail-notice recipients.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fakeservice/FakeService.h"
 #include "fakeservice/ReplyXml.h"
+#include "fakeservice/RouteSupport.h"
 
 namespace tenmori::fake {
 namespace {
@@ -22,23 +27,91 @@ bool isDate(const std::string& text) {
            allDigits(text.substr(5, 2)) && allDigits(text.substr(8, 2));
 }
 
-std::string daysOf(const AutoDeleteRule& rule) {
-    const long period = allDigits(rule.period) ? std::stol(rule.period) : 0;
-    return std::to_string(rule.periodUnit == "0" ? period * 365 : period);
+using Day = std::chrono::sys_days;
+
+// The day of "YYYY/MM/DD", "YYYY/MM/DD hh:mm:ss" or "YYYYMMDDhhmmss";
+// none when its first eight digits are no date.
+std::optional<Day> dayOf(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') digits += c;
+        if (digits.size() == 8) break;
+    }
+    if (digits.size() < 8) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year{std::stoi(digits.substr(0, 4))},
+                                           std::chrono::month{static_cast<unsigned>(std::stoi(digits.substr(4, 2)))},
+                                           std::chrono::day{static_cast<unsigned>(std::stoi(digits.substr(6, 2)))}};
+    if (!date.ok()) return std::nullopt;
+    return Day{date};
 }
 
-std::string deleteDateOf(const StorageNode& node, const AutoDeleteRule& rule) {
-    return rule.countStartType == "1" ? rule.countStartDate + " 00:00:00" : node.saveTime;
+std::string textOf(Day day) {
+    const std::chrono::year_month_day date{day};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02u/%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+Day todayOf(const AutoDeleteArea& area) {
+    if (const std::optional<Day> pinned = dayOf(area.today)) return *pinned;
+    return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+}
+
+// The day a rule deletes what it counts from `start`: the period in years
+// and one day later (the month's last day where the day is missing), or the
+// period in days plus one.
+std::optional<Day> deletionDayOf(Day start, const AutoDeleteRule& rule) {
+    if (!allDigits(rule.period) || rule.period.size() > 4) return std::nullopt;
+    const int period = std::stoi(rule.period);
+    if (rule.periodUnit == "0") {
+        std::chrono::year_month_day date{start};
+        date += std::chrono::years{period};
+        if (!date.ok()) date = date.year() / date.month() / std::chrono::last;
+        return Day{date} + std::chrono::days{1};
+    }
+    return start + std::chrono::days{period + 1};
+}
+
+// Where the rule stands for one item: its deletion date, the days left and
+// the state ("1" once the day has come and the deletion runs). A folder
+// counted from each file's own save date has no date of its own.
+struct Schedule {
+    std::string date;
+    std::string days;
+    std::string state = "0";
+};
+
+Schedule scheduleOf(const StorageNode& node, const AutoDeleteRule& rule, Day today) {
+    const std::optional<Day> start = rule.countStartType == "1" ? dayOf(rule.countStartDate)
+                                     : node.folder              ? std::nullopt
+                                                                : dayOf(node.saveTime);
+    const std::optional<Day> deletion = start ? deletionDayOf(*start, rule) : std::nullopt;
+    if (!deletion) return {};
+    const auto left = (*deletion - today).count();
+    return {textOf(*deletion), std::to_string(left), left <= 0 ? "1" : "0"};
+}
+
+// The rule that deletes the item: its own, or for a file that of the
+// nearest folder above it that has one; null when none does.
+const AutoDeleteRule* governingRule(const ServiceState& state, const StorageNode& node) {
+    const auto& rules = state.autoDelete.rules;
+    if (auto it = rules.find(node.id); it != rules.end()) return &it->second;
+    if (node.folder) return nullptr;
+    for (const StorageNode* up = state.findNode(node.parentId); up != nullptr; up = state.findNode(up->parentId)) {
+        if (auto it = rules.find(up->id); it != rules.end()) return &it->second;
+    }
+    return nullptr;
 }
 
 // The rule elements shared by the detail and the status list.
-void ruleElements(ReplyXml& xml, const StorageNode& node, const AutoDeleteRule& rule, bool withPeriod) {
+void ruleElements(ReplyXml& xml, const Schedule& schedule, const AutoDeleteRule& rule, bool withPeriod) {
     xml.elements({{"count_start_date_set", rule.countStartType},
                   {"count_start_date", rule.countStartDate},
-                  {"auto_delete_date", deleteDateOf(node, rule)},
-                  {"auto_delete_state", "1"}});
+                  {"auto_delete_date", schedule.date},
+                  {"auto_delete_state", schedule.state}});
     if (withPeriod) xml.elements({{"retention_period_unit", rule.periodUnit}, {"retention_period", rule.period}});
-    xml.element("auto_delete_days", daysOf(rule));
+    xml.element("auto_delete_days", schedule.days);
 }
 
 void itemHead(ReplyXml& xml, ServiceState& state, const StorageNode& node, const Account& owner) {
@@ -58,6 +131,7 @@ void detail(const httplib::Request& request, httplib::Response& response, RouteC
     if (account == nullptr) return;
     ServiceState& state = context.state();
     AutoDeleteArea& area = state.autoDelete;
+    const Day today = todayOf(area);
     std::vector<const StorageNode*> folders;
     std::vector<const StorageNode*> files;
     for (const std::string& id : valuesOf(formOf(request), "file_id[]")) {
@@ -91,7 +165,7 @@ void detail(const httplib::Request& request, httplib::Response& response, RouteC
                       {"login_id", account->loginId},
                       {"auto_delete", area.rules.count(node->id) ? "1" : "0"},
                       {"auto_delete_propriety", "1"}});
-        ruleElements(xml, *node, ruleOf(*node), true);
+        ruleElements(xml, scheduleOf(*node, ruleOf(*node), today), ruleOf(*node), true);
         xml.close("folder");
     }
     xml.close("folders").open("files", files.size());
@@ -109,10 +183,38 @@ void detail(const httplib::Request& request, httplib::Response& response, RouteC
                       {"login_id", account->loginId},
                       {"auto_delete", area.rules.count(node->id) ? "1" : "0"},
                       {"auto_delete_propriety", "1"}});
-        ruleElements(xml, *node, ruleOf(*node), true);
+        ruleElements(xml, scheduleOf(*node, ruleOf(*node), today), ruleOf(*node), true);
         xml.close("file");
     }
     xml.close("files").send(response);
+}
+
+// The warning a checked rule gets for what it would delete at once: 107
+// when one start date for all lies so far back that the deletion date has
+// passed, 106 when files counted from their own save dates are older than
+// the period already; 0 when nothing would go at once.
+int pastWarning(const ServiceState& state, const std::vector<std::string>& ids, const AutoDeleteRule& rule) {
+    const Day today = todayOf(state.autoDelete);
+    const auto past = [&](const StorageNode& node) {
+        const Schedule schedule = scheduleOf(node, rule, today);
+        return !schedule.days.empty() && schedule.state == "1";
+    };
+    if (rule.countStartType == "1") {
+        for (const std::string& id : ids) {
+            if (const StorageNode* node = state.findNode(id); node != nullptr && past(*node)) return 107;
+        }
+        return 0;
+    }
+    for (const std::string& id : ids) {
+        const StorageNode* node = state.findNode(id);
+        if (node == nullptr) continue;
+        if (!node->folder && past(*node)) return 106;
+        if (!node->folder) continue;
+        for (const StorageNode* below : state.descendants(id)) {
+            if (!below->folder && past(*below)) return 106;
+        }
+    }
+    return 0;
 }
 
 void setRules(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -154,9 +256,16 @@ void setRules(const httplib::Request& request, httplib::Response& response, Rout
         setServiceError(response, 409, 95);
         return;
     }
-    // With the caution flag the rule is only checked; the confirmation
-    // sends it again without the flag to store it.
-    if (rule.caution != "1") {
+    // With the caution flag the rule is only checked, and the service warns
+    // of what it would delete at once; the confirmation sends it again
+    // without the flag to store it.
+    if (rule.caution == "1") {
+        const int warning = pastWarning(state, ids, rule);
+        if (warning != 0) {
+            setServiceError(response, 409, warning);
+            return;
+        }
+    } else {
         for (const std::string& id : ids) {
             if (area.rules.count(id) == 0) area.ruleOrder.push_back(id);
             area.rules[id] = rule;
@@ -165,16 +274,37 @@ void setRules(const httplib::Request& request, httplib::Response& response, Rout
     ReplyXml().send(response);
 }
 
-// The items with a rule, below the folder of the path when there is one.
-std::vector<const StorageNode*> ruledItems(ServiceState& state, const std::string& folderId) {
-    std::vector<const StorageNode*> items;
-    for (const std::string& id : state.autoDelete.ruleOrder) {
-        const StorageNode* node = state.findNode(id);
-        if (node == nullptr) continue;
-        if (!folderId.empty() && state.idPathOf(*node).find("/" + folderId + "/") == std::string::npos) continue;
-        items.push_back(node);
+// An item of the status list with the rule that deletes it.
+struct ListedItem {
+    const StorageNode* node;
+    const AutoDeleteRule* rule;
+};
+
+// The status list of one type: at the top level the folders ('0' counted
+// from each file's save date, '1' from one start date) or the files ('2',
+// '3' likewise) that carry a rule of their own, in the order they got it;
+// inside a folder of type '0' or '1' every file below it under the
+// folder's rule.
+void listItems(const ServiceState& state, const std::string& type, const std::string& folderId,
+               std::vector<ListedItem>* folders, std::vector<ListedItem>* files) {
+    const AutoDeleteArea& area = state.autoDelete;
+    const bool folderTab = type == "0" || type == "1";
+    if (!folderId.empty() && folderTab) {
+        auto it = area.rules.find(folderId);
+        if (it == area.rules.end()) return;
+        for (const StorageNode* node : state.descendants(folderId)) {
+            if (!node->folder) files->push_back({node, &it->second});
+        }
+        return;
     }
-    return items;
+    const bool uniformTab = type == "1" || type == "3";
+    for (const std::string& id : area.ruleOrder) {
+        const StorageNode* node = state.findNode(id);
+        auto it = area.rules.find(id);
+        if (node == nullptr || it == area.rules.end() || node->folder != folderTab) continue;
+        if ((it->second.countStartType == "1") != uniformTab) continue;
+        (node->folder ? folders : files)->push_back({node, &it->second});
+    }
 }
 
 void statusList(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -182,40 +312,52 @@ void statusList(const httplib::Request& request, httplib::Response& response, Ro
     if (account == nullptr) return;
     ServiceState& state = context.state();
     const std::string folderId = context.capture(1);
-    if (!folderId.empty() && state.findNode(folderId) == nullptr) {
-        response.status = 404;
-        return;
+    if (!folderId.empty()) {
+        const StorageNode* folder = state.findNode(folderId);
+        if (folder == nullptr || !folder->folder) {
+            response.status = 404;
+            return;
+        }
     }
-    std::vector<const StorageNode*> folders;
-    std::vector<const StorageNode*> files;
-    for (const StorageNode* node : ruledItems(state, folderId)) (node->folder ? folders : files).push_back(node);
+    std::string type = request.get_param_value("auto_delete_type");
+    if (type.empty()) type = "0";
+    std::vector<ListedItem> folderItems;
+    std::vector<ListedItem> fileItems;
+    listItems(state, type, folderId, &folderItems, &fileItems);
+    const Day today = todayOf(state.autoDelete);
+    std::vector<const ListedItem*> folders;
+    std::vector<const ListedItem*> files;
+    for (const ListedItem& item : folderItems) folders.push_back(&item);
+    for (const ListedItem& item : fileItems) files.push_back(&item);
     const size_t folderTotal = folders.size();
     const size_t fileTotal = files.size();
     const size_t total = cutToPage(request, &folders, &files);
     ReplyXml xml;
     xml.open("folders", folders.size(), folderTotal);
-    for (const StorageNode* node : folders) {
+    for (const ListedItem* item : folders) {
+        const StorageNode& node = *item->node;
         xml.raw("<folder>\n");
-        itemHead(xml, state, *node, *account);
-        xml.elements({{"folder_name", node->name},
-                      {"save_time", node->saveTime},
+        itemHead(xml, state, node, *account);
+        xml.elements({{"folder_name", node.name},
+                      {"save_time", node.saveTime},
                       {"thumb_url", ""},
                       {"share_status", "0"},
                       {"nickname", account->nickname},
                       {"login_id", account->loginId},
                       {"auto_delete_propriety", "1"}});
-        ruleElements(xml, *node, state.autoDelete.rules.at(node->id), false);
+        ruleElements(xml, scheduleOf(node, *item->rule, today), *item->rule, false);
         xml.close("folder");
     }
     xml.close("folders").open("files", files.size(), fileTotal);
-    for (const StorageNode* node : files) {
+    for (const ListedItem* item : files) {
+        const StorageNode& node = *item->node;
         xml.raw("<file>\n");
-        itemHead(xml, state, *node, *account);
-        xml.elements({{"file_name", node->name},
-                      {"save_time", node->saveTime},
-                      {"modified_time", node->modifiedTime},
-                      {"file_size", std::to_string(node->content.size())},
-                      {"extension", node->extension},
+        itemHead(xml, state, node, *account);
+        xml.elements({{"file_name", node.name},
+                      {"save_time", node.saveTime},
+                      {"modified_time", node.modifiedTime},
+                      {"file_size", std::to_string(node.content.size())},
+                      {"extension", node.extension},
                       {"share_status", "0"},
                       {"attachment", "0"},
                       {"thumb_url", ""},
@@ -223,7 +365,7 @@ void statusList(const httplib::Request& request, httplib::Response& response, Ro
                       {"nickname", account->nickname},
                       {"login_id", account->loginId},
                       {"auto_delete_propriety", "1"}});
-        ruleElements(xml, *node, state.autoDelete.rules.at(node->id), false);
+        ruleElements(xml, scheduleOf(node, *item->rule, today), *item->rule, false);
         xml.close("file");
     }
     xml.close("files");
@@ -259,10 +401,15 @@ void setMailNotice(const httplib::Request& request, httplib::Response& response,
     ReplyXml().send(response);
 }
 
-std::string csvOf(ServiceState& state) {
+// One line per item with a rule of its own, in the order they got it.
+std::string csvOf(const ServiceState& state) {
+    const Day today = todayOf(state.autoDelete);
     std::string csv = "file_path,auto_delete_date\r\n";
-    for (const StorageNode* node : ruledItems(state, "")) {
-        csv += state.pathOf(*node) + "," + deleteDateOf(*node, state.autoDelete.rules.at(node->id)) + "\r\n";
+    for (const std::string& id : state.autoDelete.ruleOrder) {
+        const StorageNode* node = state.findNode(id);
+        auto it = state.autoDelete.rules.find(id);
+        if (node == nullptr || it == state.autoDelete.rules.end()) continue;
+        csv += state.pathOf(*node) + "," + scheduleOf(*node, it->second, today).date + "\r\n";
     }
     return csv;
 }
@@ -400,6 +547,25 @@ void downloadZip(const httplib::Request& request, httplib::Response& response, R
 }
 
 }  // namespace
+
+AutoDeleteMark autoDeleteMarkOf(const ServiceState& state, const StorageNode& node) {
+    AutoDeleteMark mark;
+    const AutoDeleteRule* rule = governingRule(state, node);
+    if (rule == nullptr) return mark;
+    const Schedule schedule = scheduleOf(node, *rule, todayOf(state.autoDelete));
+    mark.flag = "1";
+    if (!schedule.date.empty()) mark.date = schedule.date + " 00:00:00";
+    mark.state = schedule.state;
+    return mark;
+}
+
+std::string autoDeletePeriodDueIn(const ServiceState& state, const StorageNode& file, int daysAhead) {
+    const std::optional<Day> saved = dayOf(file.saveTime);
+    if (!saved) return "1";
+    // The deletion falls on the save day plus the period plus one.
+    const auto period = (todayOf(state.autoDelete) + std::chrono::days{daysAhead} - *saved).count() - 1;
+    return std::to_string(std::max<long long>(1, period));
+}
 
 void registerAutoDeleteRoutes(FakeService& service) {
     service.route("POST", "/service/qvd/auto_delete/file", detail);

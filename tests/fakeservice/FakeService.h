@@ -267,6 +267,10 @@ void registerNoticeRoutes(FakeService& service);
 void registerSecurityRoutes(FakeService& service);
 void registerOfficeRoutes(FakeService& service);
 void registerAutoDeleteRoutes(FakeService& service);
+// The retention period in days that makes a rule counted from the file's
+// own save date delete it `daysAhead` days after the auto-delete area's
+// today (at least "1").
+std::string autoDeletePeriodDueIn(const ServiceState& state, const StorageNode& file, int daysAhead);
 void registerAddressBookRoutes(FakeService& service);
 void registerSyncFolderRoutes(FakeService& service);
 // The picture of a captcha showing `text` (digits and capital letters), a PNG.

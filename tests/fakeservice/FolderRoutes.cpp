@@ -17,20 +17,20 @@ void folderItem(std::string& xml, const ServiceState& state, const StorageNode& 
     appendElement(xml, "thumb_url", node.thumbUrl);
     appendElement(xml, "share_status", "0");
     appendElement(xml, "view_only", flagOf(node.viewOnly));
-    appendElement(xml, "auto_delete", "0");
+    appendElement(xml, "auto_delete", autoDeleteMarkOf(state, node).flag);
     appendElement(xml, "file_placement_limit", "0");
-    appendItemTail(xml, node);
+    appendItemTail(xml, state, node);
     xml += "</folder>\n";
 }
 
 void fileItem(std::string& xml, const ServiceState& state, const StorageNode& node) {
     xml += "<file>\n";
     appendItemHead(xml, state, node);
-    appendFileFacts(xml, node);
+    appendFileFacts(xml, state, node);
     appendElement(xml, "file_placement_limit", "0");
     appendElement(xml, "office_support_file", "0");
     appendElement(xml, "preview_support_file", "0");
-    appendItemTail(xml, node);
+    appendItemTail(xml, state, node);
     xml += "</file>\n";
 }
 
@@ -147,7 +147,7 @@ void appendItemHead(std::string& xml, const ServiceState& state, const StorageNo
     appendElement(xml, "storage_folder", std::string(1, node.storageFolder));
 }
 
-void appendFileFacts(std::string& xml, const StorageNode& node) {
+void appendFileFacts(std::string& xml, const ServiceState& state, const StorageNode& node) {
     appendElement(xml, "file_name", node.name);
     appendElement(xml, "save_time", node.saveTime);
     appendElement(xml, "modified_time", node.modifiedTime);
@@ -159,13 +159,14 @@ void appendFileFacts(std::string& xml, const StorageNode& node) {
     appendElement(xml, "attachment", "0");
     appendElement(xml, "exclusion", "0");
     appendElement(xml, "view_only", flagOf(node.viewOnly));
-    appendElement(xml, "auto_delete", "0");
+    appendElement(xml, "auto_delete", autoDeleteMarkOf(state, node).flag);
 }
 
-void appendItemTail(std::string& xml, const StorageNode& node) {
+void appendItemTail(std::string& xml, const ServiceState& state, const StorageNode& node) {
+    const AutoDeleteMark mark = autoDeleteMarkOf(state, node);
     appendElement(xml, "auto_delete_propriety", "1");
-    appendElement(xml, "auto_delete_date", "");
-    appendElement(xml, "auto_delete_state", "");
+    appendElement(xml, "auto_delete_date", mark.date);
+    appendElement(xml, "auto_delete_state", mark.state);
     appendElement(xml, "sync_configuration", node.syncConfiguration);
 }
 

@@ -48,8 +48,19 @@ std::string digitsOf(const std::string& text);
 // with, a file's facts from its name to its auto-delete flag, and the
 // auto-delete state and sync configuration every item ends with.
 void appendItemHead(std::string& xml, const ServiceState& state, const StorageNode& node);
-void appendFileFacts(std::string& xml, const StorageNode& node);
-void appendItemTail(std::string& xml, const StorageNode& node);
+void appendFileFacts(std::string& xml, const ServiceState& state, const StorageNode& node);
+void appendItemTail(std::string& xml, const ServiceState& state, const StorageNode& node);
+
+// How a listed item stands under auto-delete: flagged ("1") when a rule of
+// its own, or for a file one of a folder above it, deletes it; the deletion
+// date "YYYY/MM/DD 00:00:00" where the rule gives one, and the state ("1"
+// once that day has come).
+struct AutoDeleteMark {
+    std::string flag = "0";
+    std::string date;
+    std::string state;
+};
+AutoDeleteMark autoDeleteMarkOf(const ServiceState& state, const StorageNode& node);
 // "1" or "0".
 std::string flagOf(bool value);
 

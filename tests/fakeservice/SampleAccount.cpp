@@ -351,7 +351,7 @@ void addAutoDeleteSample(ServiceState& state) {
         area.ruleOrder.push_back(node->id);
     };
     add(minutes, "1", "2025/04/01", "0", "3");
-    add(proposal, "0", "", "1", "3");
+    if (proposal != nullptr) add(proposal, "0", "", "1", autoDeletePeriodDueIn(state, *proposal, 3).c_str());
     area.recipients = {{"sato@example.jp", "佐藤 花子"}, {"suzuki@example.jp", "鈴木 一郎"}};
 }
 

@@ -197,6 +197,9 @@ struct AutoDeleteArea {
     std::unordered_map<std::string, CsvJob> csvJobs;              // by request id
     uint64_t counter = 0;
     bool untypedZip = false;  // the ZIP of the status list comes without a Content-Type
+    // The day the deletion dates and the days left are counted from,
+    // "YYYY/MM/DD"; empty: today (UTC).
+    std::string today;
 };
 
 // --- address book -------------------------------------------------------------------

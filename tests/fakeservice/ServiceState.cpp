@@ -92,6 +92,11 @@ StorageNode* ServiceState::findNode(const std::string& id) {
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
+const StorageNode* ServiceState::findNode(const std::string& id) const {
+    auto it = nodes_.find(id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
 std::vector<const StorageNode*> ServiceState::children(const std::string& parentId) const {
     std::vector<const StorageNode*> out;
     auto it = childIds_.find(parentId);

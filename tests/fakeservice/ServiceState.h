@@ -134,6 +134,7 @@ public:
     StorageNode& addFileWithId(const std::string& parentId, const std::string& id, const std::string& name,
                                const std::string& content);
     StorageNode* findNode(const std::string& id);
+    const StorageNode* findNode(const std::string& id) const;
     // The items directly inside a folder ("" for the root), in the order they were added.
     std::vector<const StorageNode*> children(const std::string& parentId) const;
     // "/" joined names from the root down to the node.

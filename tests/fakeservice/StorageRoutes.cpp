@@ -16,11 +16,11 @@ std::string detailXml(const ServiceState& state, const StorageNode& node) {
     std::string xml;
     appendItemHead(xml, state, node);
     appendElement(xml, "folder_flg", node.folder ? "1" : "2");
-    appendFileFacts(xml, node);
+    appendFileFacts(xml, state, node);
     appendElement(xml, "office_support_file", "0");
     appendElement(xml, "preview_support_file", "0");
     appendElement(xml, "file_placement_limit", "0");
-    appendItemTail(xml, node);
+    appendItemTail(xml, state, node);
     xml += countOpen("tags", node.tags.size());
     for (const std::string& tag : node.tags) {
         xml += "<tag>\n";

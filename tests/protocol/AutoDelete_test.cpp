@@ -53,6 +53,8 @@ protected:
             file1_ = s.addFile(folder_, "a.txt", "alpha").id;
             file2_ = s.addFile(sub_, "b.txt", "bravo").id;
             outside_ = s.addFile("", "keep.txt", "keep").id;
+            // The day the service counts deletion dates from.
+            s.autoDelete.today = "2025/03/01";
             return 0;
         });
     }
@@ -286,21 +288,47 @@ TEST_F(AutoDeleteEndpointTest, RuleSetAndListed) {
     EXPECT_STREQ(detail.getFileListData(1)->getFileName(), "keep.txt");
     EXPECT_STREQ(detail.getFileListData(1)->getAutoDelete(), "0");
 
-    // The status list below the folder: the sub-folder, then the files; one per page.
-    std::vector<std::string> names;
-    for (int64_t offset = 0; offset < 3; ++offset) {
-        FileList page;
-        int64_t total = -1;
-        ASSERT_EQ(t().getAutoDeleteList(&page, &total, session(), folder_.c_str(), 1, offset, '1', '1'), 0);
-        EXPECT_EQ(total, 3);
-        EXPECT_EQ(page.getResultAllCount(), 3);
-        ASSERT_EQ(page.getCount(), 1);
-        names.push_back(page.getFileData(0)->getFileName());
+    // The status list of each type: at the top level the folders, then the
+    // files, with a rule of their own counted from one date ('1', '3') or
+    // from each save date ('2'); inside a folder the files below it under
+    // its rule, one per page here; nothing inside a folder without a rule.
+    svc().withState([this](fake::ServiceState& s) {
+        s.addFile(sub_, "c.txt", "charlie");
+        return 0;
+    });
+    const struct {
+        const std::string* folder;
+        char type;
+        std::vector<std::string> names;
+    } lists[] = {
+        {nullptr, '1', {"2019"}}, {nullptr, '3', {"a.txt"}},        {nullptr, '2', {"b.txt"}},
+        {nullptr, '0', {}},       {&sub_, '1', {"b.txt", "c.txt"}}, {&folder_, '1', {}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(std::string(1, list.type) + (list.folder != nullptr ? " in " + *list.folder : " top"));
+        std::vector<std::string> names;
+        for (int64_t offset = 0;; ++offset) {
+            FileList page;
+            int64_t total = -1;
+            ASSERT_EQ(t().getAutoDeleteList(&page, &total, session(), list.folder ? list.folder->c_str() : nullptr, 1,
+                                            offset, list.type, '1'),
+                      0);
+            EXPECT_EQ(total, static_cast<int64_t>(list.names.size()));
+            if (page.getCount() == 0) break;
+            ASSERT_EQ(page.getCount(), 1);
+            names.push_back(page.getFileData(0)->getFileName());
+        }
+        EXPECT_EQ(names, list.names);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"2019", "a.txt", "b.txt"}));
+    // The dates each rule gives, counted from the stand-in's 2025/03/01: 30
+    // days from 2025/04/01 end on 2025/05/02.
+    FileList uniform;
     int64_t total = -1;
-    ASSERT_EQ(t().getAutoDeleteList(nullptr, &total, session(), sub_.c_str(), 200, 0, '1', '1'), 0);
-    EXPECT_EQ(total, 1);
+    ASSERT_EQ(t().getAutoDeleteList(&uniform, &total, session(), nullptr, 200, 0, '3', '1'), 0);
+    ASSERT_EQ(uniform.getCount(), 1);
+    EXPECT_STREQ(uniform.getFileData(0)->getCountStartDate(), "20250401");
+    EXPECT_STREQ(uniform.getFileData(0)->getAutoDeleteDate(), "20250502");
+    EXPECT_EQ(uniform.getFileData(0)->getAutoDeleteDays(), 62);
 
     // Recipients of the warning mail.
     AutoDeleteNoticeSetData notice;
@@ -370,12 +398,14 @@ TEST_F(AutoDeleteEndpointTest, RuleSetAndListed) {
     EXPECT_EQ(setRule({"1", "0", "1", "someday", "0", "1"}, {file1_}), 3284);
     EXPECT_EQ(logLines(), 3);
 
-    // Switched off, the items leave the list.
+    // Switched off, the items leave the lists.
     ASSERT_EQ(setRule({"0", nullptr, nullptr, "", nullptr, ""}, {sub_, file1_, file2_}), 0);
-    FileList after;
-    ASSERT_EQ(t().getAutoDeleteList(&after, &total, session(), folder_.c_str(), 200, 0, '1', '1'), 0);
-    EXPECT_EQ(after.getCount(), 0);
-    EXPECT_EQ(total, 0);
+    for (char type : {'1', '2', '3'}) {
+        FileList after;
+        ASSERT_EQ(t().getAutoDeleteList(&after, &total, session(), nullptr, 200, 0, type, '1'), 0);
+        EXPECT_EQ(after.getCount(), 0) << type;
+        EXPECT_EQ(total, 0) << type;
+    }
 }
 
 }  // namespace

@@ -325,6 +325,50 @@ TEST_F(SyncFolderChangeTest, WithdrawalShowsTheCreatorAndBackFetchesNothing) {
     EXPECT_FALSE(listed("取引先から"));
 }
 
+// A folder renamed and then deleted inside one detail leaves neither its
+// old nor its new name in the tree or the list: the deletion reports the
+// folder as the rename left it.
+TEST_F(SyncFolderChangeTest, RenamedThenDeletedInOneDetailLeavesNoNode) {
+    addFolder("改名後に削除", true);
+    select("改名後に削除");
+    auto deletion = [this] { return detail() != nullptr ? detail()->deletionScreen() : nullptr; };
+    test::ScreenScript script;
+    script
+        .when(
+            "creator view", [this] { return detailOffers(&QVDZARM0130WindowController::btnEditSyncFolder); },
+            [this] { click(detail()->btnEditSyncFolder); })
+        .when(
+            "change over the detail",
+            [this] { return detail()->changeScreen() != nullptr && shownAndIdle(detail()->changeScreen()); },
+            [this] {
+                detail()->changeScreen()->txtSyncFolderName->setText(QStringLiteral("改名済み"));
+                click(detail()->changeScreen()->btnNext);
+            })
+        .when(
+            "confirmation shown",
+            [this] {
+                auto* c = detail()->changeScreen();
+                return c != nullptr && c->confirmationScreen() != nullptr && c->confirmationScreen()->isVisible();
+            },
+            [this] { click(detail()->changeScreen()->confirmationScreen()->btnExecute); })
+        .when(
+            "detail with the new name",
+            [this] {
+                return detail()->changeScreen() == nullptr && shownAndIdle(detail()) && detail()->fetchCount() == 2;
+            },
+            [this] { click(detail()->btnDeleteSyncFolder); })
+        .when(
+            "deletion shown", [&] { return shownAndIdle(deletion()) && deletion()->syncFolderDetail() != nullptr; },
+            [&] { click(deletion()->btnExecute); });
+    runMenu(script, &QVDFolderListWindowController::tmiShowDetailOfSyncFolder_Click);
+    EXPECT_EQ(requestsOf("POST", "/service/qvd/sync/delete").size(), 1u);
+    EXPECT_FALSE(hasNode("改名後に削除"));
+    EXPECT_FALSE(hasNode("改名済み"));
+    EXPECT_FALSE(listed("改名後に削除"));
+    EXPECT_FALSE(listed("改名済み"));
+    EXPECT_EQ(prompter().count(), 0);
+}
+
 // The four items of the list's menu in the sync-folder root, usable (shown
 // and enabled) by the user's authority, the selection and whose folder is
 // selected.
