@@ -42,6 +42,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backup/BackupComparison.h"
 #include "backup/BackupRunTables.h"
 #include "core/HistoryData.h"
 #include "core/LoginData.h"
@@ -175,9 +176,10 @@ public:
     // list, then the comparison list from the earlier runs.
     int scanSource(ErrorInfo* errorInfo);
     int compareWithEarlierRuns();
-    // The first steps of an entry: its size and time read again, then the
-    // decision; the entry's status then into *status (optional).
-    // getFileAttribute's result.
+    // The first steps of an entry: the decision on what the scan saw, then,
+    // for an entry that goes, its size and time read again, so that what
+    // goes and what is recorded is the file as it is now; the entry's status
+    // then into *status (optional). 0 or getFileAttribute's result.
     int decideEntry(int64_t index, ErrorInfo* errorInfo, char* status = nullptr);
 
     // Lists the source into `list` (every folder, then every file) and writes
@@ -190,8 +192,9 @@ public:
     // Decides whether `entry` goes: sets its target flag, or status '4' for
     // a file unchanged since a run that completed it. The index of the
     // comparison entry that matched, -1 for none. Any thread.
-    int64_t setTarget(BackupFileData* entry, BackupFileList* historyBackupFileList, int64_t historyBackupFileListIdx);
-    BackupFileList* comparisonList() const { return m_p_cHistoryBackupFileList.get(); }
+    int64_t setTarget(BackupFileData* entry, BackupComparisonList* historyBackupFileList,
+                      int64_t historyBackupFileListIdx);
+    BackupComparisonList* comparisonList() const { return m_p_cHistoryBackupFileList.get(); }
 
     // --- the markers of the files on the service ---
 
@@ -287,15 +290,11 @@ private:
 
     // Lists and per-entry state.
     std::unique_ptr<BackupFileList> m_p_cBackupFileList;
-    std::unique_ptr<BackupFileList> m_p_cHistoryBackupFileList;
+    std::unique_ptr<BackupComparisonList> m_p_cHistoryBackupFileList;
     std::atomic<bool> listReady_{false};
     std::unique_ptr<std::atomic<int8_t>[]> m_pa_iSituationList;
     std::unique_ptr<std::atomic<int8_t>[]> m_pa_iStatusList;
     std::unique_ptr<std::atomic<char>[]> m_pa_iErrorStatusList;
-    // The comparison list by full path, and the entries already matched.
-    std::unordered_map<std::string_view, int64_t> comparisonIndex_;
-    std::vector<bool> comparisonMatched_;
-    std::mutex comparisonMutex_;
     std::string m_p_sSeikikaFullPath;
 
     // Counters.
