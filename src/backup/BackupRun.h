@@ -35,6 +35,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -183,8 +184,14 @@ public:
     int decideEntry(int64_t index, ErrorInfo* errorInfo, char* status = nullptr);
 
     // Lists the source into `list` (every folder, then every file) and writes
-    // the run's file list. 1061 when the source cannot be read.
+    // the run's file list: on a helper thread, while the comparison reads the
+    // earlier runs; settleRunList says how the writing went. 1061 when the
+    // source cannot be read.
     int searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo);
+    // Waits for the writing of the run's file list that the scan began: its
+    // result, 0 when none is under way. The comparison and the end worker
+    // call it (run thread), so that nothing else writes that file meanwhile.
+    int settleRunList();
     // Builds the comparison list from the earlier runs of the same source and
     // destination and rewrites the source's merged list.
     int makeHistoryBackupFileList(const char* clientAutobackupId, const char* folderPath, const char* fromFileId,
@@ -290,6 +297,8 @@ private:
 
     // Lists and per-entry state.
     std::unique_ptr<BackupFileList> m_p_cBackupFileList;
+    // The writing of the run's file list begun by the scan.
+    std::future<int> runListSaved_;
     std::unique_ptr<BackupComparisonList> m_p_cHistoryBackupFileList;
     std::atomic<bool> listReady_{false};
     std::unique_ptr<std::atomic<int8_t>[]> m_pa_iSituationList;

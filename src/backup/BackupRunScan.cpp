@@ -12,7 +12,9 @@
 // its low 32 bits.
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <new>
 #include <string>
@@ -209,11 +211,21 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
     list->addFileCount(fileCount);
     list->addTotalSize(bytes);
     if (!cancelled()) {
-        rc = saveBackupHistoryDetailList(list, accountId_.c_str(), m_p_sClientAutobackupId.c_str());
-        if (rc != kOk) return rc;
+        settleRunList();
+        try {
+            runListSaved_ = std::async(std::launch::async, [this, list] {
+                return saveBackupHistoryDetailList(list, accountId_.c_str(), m_p_sClientAutobackupId.c_str());
+            });
+        } catch (const std::exception&) {
+            // No thread to be had: written here.
+            rc = saveBackupHistoryDetailList(list, accountId_.c_str(), m_p_sClientAutobackupId.c_str());
+            if (rc != kOk) return rc;
+        }
     }
     return kOk;
 }
+
+int BackupRun::settleRunList() { return runListSaved_.valid() ? runListSaved_.get() : kOk; }
 
 int BackupRun::scanSource(ErrorInfo* errorInfo) {
     m_lFileCount.store(0);
@@ -228,8 +240,10 @@ int BackupRun::scanSource(ErrorInfo* errorInfo) {
 }
 
 int BackupRun::compareWithEarlierRuns() {
-    return makeHistoryBackupFileList(m_p_sClientAutobackupId.c_str(), fromFolder_.c_str(), fromFileId_.c_str(),
-                                     recordToFolderId_.c_str(), accountId_.c_str());
+    const int rc = makeHistoryBackupFileList(m_p_sClientAutobackupId.c_str(), fromFolder_.c_str(), fromFileId_.c_str(),
+                                             recordToFolderId_.c_str(), accountId_.c_str());
+    const int saved = settleRunList();
+    return rc != kOk ? rc : saved;
 }
 
 int BackupRun::decideEntry(int64_t index, ErrorInfo* errorInfo, char* status) {
