@@ -12,9 +12,12 @@
 //
 //   bench_backup_scan [entries ...]      (default 10000 100000)
 //
-// Each size is a tree of folders of 100 files, 100 folders to a folder one
-// level up. The earlier run is written through the storage layer before the
-// clock starts; the tree is read once before the first round.
+// Each size is a tree of folders of 100 empty files, 100 folders to a folder
+// one level up, made below $TENMORI_BENCH_TREE when set (a memory file
+// system holds a million files quickly), else beside the client's files
+// below $TMPDIR. The earlier run is written through the storage layer
+// before the clock starts; the tree is read once before the first round.
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -23,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +102,8 @@ void makeTree(const std::filesystem::path& source, long long entries) {
             std::string file("file");
             file += std::to_string(i);
             file += ".txt";
-            std::ofstream(folder / file) << i;
+            const int fd = ::open((folder / file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0) ::close(fd);
         }
     }
 }
@@ -153,8 +156,8 @@ double median(std::vector<double> values) {
 }
 
 // One size: false when a side failed or the counts differ.
-bool measure(const std::filesystem::path& base, long long wanted, tenmori::BackupSettings* settings) {
-    const std::filesystem::path source = base / "src";
+bool measure(const std::filesystem::path& base, const std::filesystem::path& source, long long wanted,
+             tenmori::BackupSettings* settings) {
     std::filesystem::remove_all(base / "data");
     std::filesystem::remove_all(source);
     makeTree(source, wanted);
@@ -217,6 +220,7 @@ bool measure(const std::filesystem::path& base, long long wanted, tenmori::Backu
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::vector<long long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoll(argv[i]));
     if (sizes.empty()) sizes = {10000, 100000};
@@ -232,9 +236,14 @@ int main(int argc, char** argv) {
     tenmori::BackupSettings settings(kAccount);
     settings.setToFolderId(kDestination);
     std::printf("load average before: %s", run("cut -d' ' -f1-3 /proc/loadavg").c_str());
+    const char* treeBase = std::getenv("TENMORI_BENCH_TREE");
+    const std::filesystem::path source =
+        treeBase != nullptr ? std::filesystem::path(treeBase) / (folder + "-src") : base / "src";
+    std::printf("tree below %s\n", source.parent_path().c_str());
     bool ok = true;
-    for (long long size : sizes) ok = measure(base, size, &settings) && ok;
+    for (long long size : sizes) ok = measure(base, source, size, &settings) && ok;
     std::printf("load average after: %s", run("cut -d' ' -f1-3 /proc/loadavg").c_str());
+    std::filesystem::remove_all(source);
     std::filesystem::remove_all(base);
     return ok ? 0 : 1;
 }

@@ -35,8 +35,9 @@ public:
     int64_t getCount() const { return count_; }
     Record& at(int64_t index) { return records_[static_cast<size_t>(index)]; }
     const Record& at(int64_t index) const { return records_[static_cast<size_t>(index)]; }
-    // The index of the entry with that full path, -1 for none.
-    int64_t find(std::string_view path) const;
+    // The index of the first entry with that full path at `from` or after
+    // it, -1 for none. The entry at `from` is tried before the index.
+    int64_t find(std::string_view path, int64_t from = 0) const;
     // Marks the entry matched by a decision: true the first time only. Any
     // thread.
     bool takeMatch(int64_t index);

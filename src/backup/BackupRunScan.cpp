@@ -10,6 +10,7 @@
 // all not completed ('2') or not run ('5') keeps the newest of those
 // statuses and is sent again. A time is compared as the run lists keep it:
 // its low 32 bits.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -104,8 +105,12 @@ int BackupComparisonList::init(const BackupFileList* runList) {
     return kOk;
 }
 
-int64_t BackupComparisonList::find(std::string_view path) const {
-    if (count_ == 0) return -1;
+int64_t BackupComparisonList::find(std::string_view path, int64_t from) const {
+    if (count_ == 0 || from >= count_) return -1;
+    if (from > 0) {
+        const char* there = runList_->getBackupFileData(from)->getFilePath();
+        if (there == path.data() || path == there) return from;
+    }
     const uint64_t hash = hashOf(path);
     const uint64_t tag = hash >> 32;
     const size_t mask = slots_.size() - 1;
@@ -114,7 +119,7 @@ int64_t BackupComparisonList::find(std::string_view path) const {
         if (held == 0) return -1;
         if ((held >> 32) != tag) continue;
         const int64_t index = static_cast<int64_t>(held & 0xFFFFFFFFu) - 1;
-        if (path == runList_->getBackupFileData(index)->getFilePath()) return index;
+        if (path == runList_->getBackupFileData(index)->getFilePath()) return index >= from ? index : -1;
     }
 }
 
@@ -250,8 +255,10 @@ int BackupRun::decideEntry(int64_t index, ErrorInfo* errorInfo, char* status) {
     BackupFileData* entry = m_p_cBackupFileList == nullptr ? nullptr : m_p_cBackupFileList->getBackupFileData(index);
     if (entry == nullptr) return kErrBadArgument;
     // An unchanged file is decided on what the scan saw of it: no second
-    // look at the disk for the many files that stay.
-    setTarget(entry, m_p_cHistoryBackupFileList.get(), 0);
+    // look at the disk for the many files that stay. The comparison list
+    // holds the run's entries at their own places, each path once, so the
+    // search for the entry's path may start at its index.
+    setTarget(entry, m_p_cHistoryBackupFileList.get(), index);
     if (entry->getTargetFlg()) {
         FileAttribute attribute;
         const int rc = getFileAttribute(&attribute, entry->getFilePath(), errorInfo);
@@ -397,8 +404,8 @@ int64_t BackupRun::setTarget(BackupFileData* entry, BackupComparisonList* histor
     if (entry == nullptr) return -1;
     entry->setTargetFlg(true);
     if (historyBackupFileList == nullptr || historyBackupFileList->getCount() == 0 || entry->getFolderFlg()) return -1;
-    const int64_t j = historyBackupFileList->find(entry->getFilePath());
-    if (j < 0 || j < historyBackupFileListIdx) return -1;
+    const int64_t j = historyBackupFileList->find(entry->getFilePath(), std::max<int64_t>(historyBackupFileListIdx, 0));
+    if (j < 0) return -1;
     const BackupComparisonList::Record& earlier = historyBackupFileList->at(j);
     // Matched once: no later entry of the run takes it again.
     if (earlier.folder || !historyBackupFileList->takeMatch(j)) return -1;

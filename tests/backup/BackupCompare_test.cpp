@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -317,6 +318,29 @@ TEST_F(BackupCompareTest, TimesAreComparedAsTheRunListKeepsThem) {
     for (size_t i = 0; i < std::size(times); ++i) {
         EXPECT_EQ(stateOf(*list, "src/t" + std::to_string(i) + ".txt"), "4/-") << times[i];
     }
+}
+
+// An earlier run's file list that breaks off half-way gives nothing, not the
+// records before the break: no file is taken for unchanged on a damaged list.
+TEST_F(BackupCompareTest, ADamagedEarlierListGivesNothing) {
+    test::TempDir local;
+    const std::string src = local.file("src");
+    TreeMap tree;
+    for (int i = 0; i < 20; ++i) tree["/src/f" + std::to_string(i) + ".txt"] = "f";
+    test::writeBackupTree(local.path(), tree);
+    const std::string id = writeEarlierRun(src, [](const BackupFileData&) { return kEntryDone; });
+    std::string listPath;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(test::dataFolder())) {
+        if (item.path().filename() == "QVDBackupHistoryFileList.dat" && item.path().parent_path().filename() == id) {
+            listPath = item.path().string();
+        }
+    }
+    ASSERT_FALSE(listPath.empty());
+    std::filesystem::resize_file(listPath, std::filesystem::file_size(listPath) / 2);
+
+    const std::shared_ptr<BackupRun> run = runBackup(src);
+    EXPECT_EQ(run->getCompletionCode(), kOk);
+    EXPECT_EQ(sentNames().size(), 20u);
 }
 
 // With the check against the service on, a file recorded as done is sent
