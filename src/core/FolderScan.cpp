@@ -262,8 +262,9 @@ void FolderReader::markNameClashes(std::vector<Child>* children) const {
     for (Child& child : *children) {
         if (child.kind != Kind::File && child.kind != Kind::Folder) continue;
         if (child.note == ScanNote::LinkOutside) continue;  // never reaches the service
+        // A name that is not UTF-8 has no normal form: its bytes stand for it.
         const std::string* key = &child.name;
-        if (!isAscii(child.name) &&
+        if (!isAscii(child.name) && isValidUtf8(child.name) &&
             convToNfc(&normal, static_cast<int64_t>(child.name.size()) * 4 + 1, child.name.c_str()) == kOk) {
             key = &normal;
         }

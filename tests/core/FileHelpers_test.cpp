@@ -576,6 +576,7 @@ TEST(FileScan, NamesThatClashInNormalFormAreFlagged) {
         {"a folder and a file", {"\xC3\xA9/", "e\xCC\x81"}, 1},
         {"different names", {"\xC3\xA9", "e", "\xC3\xA8"}, 0},
         {"case differs", {"A.txt", "a.txt"}, 0},
+        {"not UTF-8 beside a replacement character", {"x\xEF\xBF\xBD", "x\xFF", "x\xFE"}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
