@@ -470,6 +470,7 @@ void BackupRun::bwEachBackup_RunWorkerCompleted(int64_t index, int code) {
 // ---- phase 3: the end worker --------------------------------------------------------------
 
 void BackupRun::bwAutobackupEnd_DoWork() {
+    settleRunList();
     ErrorInfo errorInfo;
     const std::string now = digitsOf(Clock::current().now());
     if (serverCheck_) deleteServerFileList(fromFileId_.c_str());

@@ -35,6 +35,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backup/BackupComparison.h"
 #include "backup/BackupRunTables.h"
 #include "core/HistoryData.h"
 #include "core/LoginData.h"
@@ -179,14 +181,21 @@ public:
     // list, then the comparison list from the earlier runs.
     int scanSource(ErrorInfo* errorInfo);
     int compareWithEarlierRuns();
-    // The first steps of an entry: its size and time read again, then the
-    // decision; the entry's status then into *status (optional).
-    // getFileAttribute's result.
+    // The first steps of an entry: the decision on what the scan saw, then,
+    // for an entry that goes, its size and time read again, so that what
+    // goes and what is recorded is the file as it is now; the entry's status
+    // then into *status (optional). 0 or getFileAttribute's result.
     int decideEntry(int64_t index, ErrorInfo* errorInfo, char* status = nullptr);
 
     // Lists the source into `list` (every folder, then every file) and writes
-    // the run's file list. 1061 when the source cannot be read.
+    // the run's file list: on a helper thread, while the comparison reads the
+    // earlier runs; settleRunList says how the writing went. 1061 when the
+    // source cannot be read.
     int searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo);
+    // Waits for the writing of the run's file list that the scan began: its
+    // result, 0 when none is under way. The comparison and the end worker
+    // call it (run thread), so that nothing else writes that file meanwhile.
+    int settleRunList();
     // Builds the comparison list from the earlier runs of the same source and
     // destination and rewrites the source's merged list.
     int makeHistoryBackupFileList(const char* clientAutobackupId, const char* folderPath, const char* fromFileId,
@@ -194,8 +203,9 @@ public:
     // Decides whether `entry` goes: sets its target flag, or status '4' for
     // a file unchanged since a run that completed it. The index of the
     // comparison entry that matched, -1 for none. Any thread.
-    int64_t setTarget(BackupFileData* entry, BackupFileList* historyBackupFileList, int64_t historyBackupFileListIdx);
-    BackupFileList* comparisonList() const { return m_p_cHistoryBackupFileList.get(); }
+    int64_t setTarget(BackupFileData* entry, BackupComparisonList* historyBackupFileList,
+                      int64_t historyBackupFileListIdx);
+    BackupComparisonList* comparisonList() const { return m_p_cHistoryBackupFileList.get(); }
 
     // --- the markers of the files on the service ---
 
@@ -296,15 +306,13 @@ private:
 
     // Lists and per-entry state.
     std::unique_ptr<BackupFileList> m_p_cBackupFileList;
-    std::unique_ptr<BackupFileList> m_p_cHistoryBackupFileList;
+    // The writing of the run's file list begun by the scan.
+    std::future<int> runListSaved_;
+    std::unique_ptr<BackupComparisonList> m_p_cHistoryBackupFileList;
     std::atomic<bool> listReady_{false};
     std::unique_ptr<std::atomic<int8_t>[]> m_pa_iSituationList;
     std::unique_ptr<std::atomic<int8_t>[]> m_pa_iStatusList;
     std::unique_ptr<std::atomic<char>[]> m_pa_iErrorStatusList;
-    // The comparison list by full path, and the entries already matched.
-    std::unordered_map<std::string_view, int64_t> comparisonIndex_;
-    std::vector<bool> comparisonMatched_;
-    std::mutex comparisonMutex_;
     std::string m_p_sSeikikaFullPath;
 
     // Counters.

@@ -96,6 +96,14 @@ int BackupRun::bwEachBackup_DoWork(int64_t index) {
             interruptEntry(entry, index);
             return;
         }
+        // What the scan already knows cannot go: nothing of it is read, and
+        // what lies below a folder of that kind fails with it.
+        if (const char reason = entry->getSkipReason(); reason != kReasonNone) {
+            const bool name = reason == kReasonForbiddenCharacter;
+            skipFolder(name ? kInvalidFolderName : kSkippedFolder);
+            failEntryWith(entry, index, reason, name ? BackupFailure::FolderNameForbidden : BackupFailure::NoAuthority);
+            return;
+        }
         int rc = decideEntry(index, &errorInfo);
         if (rc != kOk) {
             skipFolder(kSkippedFolder);

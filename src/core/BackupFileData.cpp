@@ -1,6 +1,9 @@
 #include "core/BackupFileData.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string_view>
 
 #include "core/FileData.h"
@@ -25,30 +28,77 @@ const char* BackupFileData::getStatusText() const {
     }
 }
 
+void BackupFileData::setTexts(const std::array<std::string_view, kTextFields>& values) noexcept {
+    // The new buffer is made in full before the old one goes: a value may
+    // be one of this entry's own texts.
+    const std::string_view path = values[kFilePath];
+    try {
+        // Where each text goes: into the path's bytes when it is their end,
+        // else behind what is there; then the buffer, in one piece.
+        std::array<uint32_t, kTextFields> at{};
+        size_t bytes = path.size() + 1;
+        for (size_t field = 0; field < kTextFields; ++field) {
+            const std::string_view value = values[field];
+            if (field == kFilePath) continue;
+            if (value.size() <= path.size() && path.substr(path.size() - value.size()) == value) {
+                at[field] = static_cast<uint32_t>(path.size() - value.size());
+            } else {
+                at[field] = static_cast<uint32_t>(bytes);
+                bytes += value.size() + 1;
+            }
+        }
+        std::string packed(bytes - 1, '\0');
+        std::copy(path.begin(), path.end(), packed.begin());
+        for (size_t field = 0; field < kTextFields; ++field) {
+            const std::string_view value = values[field];
+            if (field == kFilePath || at[field] < path.size() + 1) continue;
+            std::copy(value.begin(), value.end(), packed.begin() + at[field]);
+        }
+        texts_.swap(packed);
+        at_ = at;
+    } catch (const std::exception&) {
+        // Out of memory (or a text beyond what a buffer can hold): unchanged.
+    }
+}
+
+void BackupFileData::setText(TextField field, const char* value) noexcept {
+    std::array<std::string_view, kTextFields> values;
+    for (size_t f = 0; f < kTextFields; ++f) values[f] = text(static_cast<TextField>(f));
+    values[field] = value != nullptr ? std::string_view(value) : std::string_view();
+    setTexts(values);
+}
+
+void BackupFileData::setScannedPath(std::string_view path, size_t nameOffset, size_t relativeOffset) {
+    nameOffset = std::min(nameOffset, path.size());
+    relativeOffset = std::min(relativeOffset, path.size());
+    std::array<std::string_view, kTextFields> values;
+    values[kFilePath] = path;
+    values[kFileName] = path.substr(nameOffset);
+    values[kFileRelativePath] = path.substr(relativeOffset);
+    values[kBackupRelativePath] = values[kFileRelativePath];
+    setTexts(values);
+}
+
+size_t BackupFileData::relativeOffsetOf(std::string_view path, const char* prefix) {
+    std::string_view parent = prefix == nullptr ? std::string_view() : std::string_view(prefix);
+    if (parent.empty()) return 0;
+    while (!parent.empty() && parent.back() == '/') parent.remove_suffix(1);
+    if (path.size() > parent.size() + 1 && path.substr(0, parent.size()) == parent && path[parent.size()] == '/') {
+        return parent.size() + 1;
+    }
+    return 0;
+}
+
 void BackupFileData::setFromFileData(const FileData* file, const char* prefix) {
     if (file == nullptr) return;
-    std::string_view path = file->getFilePath();
-    std::string_view relative = path;
-    std::string_view parent = prefix == nullptr ? std::string_view() : std::string_view(prefix);
-    if (!parent.empty()) {
-        // The parent folder's own trailing separators do not count: a folder
-        // backed up from directly below the root has the parent "/".
-        while (!parent.empty() && parent.back() == '/') parent.remove_suffix(1);
-        if (path.size() > parent.size() + 1 && path.substr(0, parent.size()) == parent && path[parent.size()] == '/') {
-            relative = path.substr(parent.size() + 1);
-        }
-    }
-    fileId_.set(file->getFileId());
-    filePath_.set(path);
-    filePathWithNickname_.set(file->getFilePathWithNickname());
-    fileName_.set(file->getFileName());
+    const std::string_view path = file->getFilePath();
+    const std::string_view relative = path.substr(relativeOffsetOf(path, prefix));
+    setTexts({file->getFileId(), path, file->getFilePathWithNickname(), file->getFileName(), relative, relative});
     fileSize_ = file->getFileSize();
     atime_ = file->getAtime();
     mtime_ = file->getMtime();
     hiddenFlg_ = file->getHiddenFlg();
     folderFlg_ = file->getFileKind() == '1';
-    fileRelativePath_.set(relative);
-    backupRelativePath_.set(relative);
     targetFlg_ = false;
     status_ = 0;
     setErrorReason(0);
@@ -58,22 +108,23 @@ void BackupFileData::setFromFileData(const FileData* file, const char* prefix) {
 int BackupFileData::copy(const BackupFileData* source) {
     if (source == nullptr) return kErrBadArgument;
     if (source == this) return kOk;
-    fileId_.copyFrom(source->fileId_);
-    filePath_.copyFrom(source->filePath_);
-    filePathWithNickname_.copyFrom(source->filePathWithNickname_);
-    fileName_.copyFrom(source->fileName_);
+    try {
+        texts_ = source->texts_;
+        at_ = source->at_;
+    } catch (const std::bad_alloc&) {
+        // As a text field keeps its old value when memory runs out.
+    }
     fileSize_ = source->fileSize_;
     folderFlg_ = source->folderFlg_;
     atime_ = source->atime_;
     mtime_ = source->mtime_;
     hiddenFlg_ = source->hiddenFlg_;
-    fileRelativePath_.copyFrom(source->fileRelativePath_);
-    backupRelativePath_.copyFrom(source->backupRelativePath_);
     targetFlg_ = source->targetFlg_;
     status_ = source->status_;
     setErrorReason(source->errorReason_);
     noAuthority_ = source->noAuthority_;
     detailFilePos_ = source->detailFilePos_;
+    skipReason_ = source->skipReason_;
     return kOk;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-
-#include "core/RecordText.h"
+#include <string>
+#include <string_view>
 
 namespace tenmori {
 
@@ -12,15 +13,15 @@ class FileData;
 // per-entry result.
 class BackupFileData {
 public:
-    void setFileId(const char* text) { fileId_.set(text); }
-    const char* getFileId() const { return fileId_.get(); }
+    void setFileId(const char* text) { setText(kFileId, text); }
+    const char* getFileId() const { return text(kFileId); }
     // Backup: the local full path; restore list: the server path.
-    void setFilePath(const char* text) { filePath_.set(text); }
-    const char* getFilePath() const { return filePath_.get(); }
-    void setFilePathWithNickname(const char* text) { filePathWithNickname_.set(text); }
-    const char* getFilePathWithNickname() const { return filePathWithNickname_.get(); }
-    void setFileName(const char* text) { fileName_.set(text); }
-    const char* getFileName() const { return fileName_.get(); }
+    void setFilePath(const char* text) { setText(kFilePath, text); }
+    const char* getFilePath() const { return text(kFilePath); }
+    void setFilePathWithNickname(const char* text) { setText(kFilePathWithNickname, text); }
+    const char* getFilePathWithNickname() const { return text(kFilePathWithNickname); }
+    void setFileName(const char* text) { setText(kFileName, text); }
+    const char* getFileName() const { return text(kFileName); }
     void setFileSize(int64_t size) { fileSize_ = size; }
     int64_t getFileSize() const { return fileSize_; }
     void setFolderFlg(bool flag) { folderFlg_ = flag; }
@@ -31,10 +32,10 @@ public:
     int64_t getMtime() const { return mtime_; }
     void setHiddenFlg(bool flag) { hiddenFlg_ = flag; }
     bool getHiddenFlg() const { return hiddenFlg_; }
-    void setFileRelativePath(const char* text) { fileRelativePath_.set(text); }
-    const char* getFileRelativePath() const { return fileRelativePath_.get(); }
-    void setBackupRelativePath(const char* text) { backupRelativePath_.set(text); }
-    const char* getBackupRelativePath() const { return backupRelativePath_.get(); }
+    void setFileRelativePath(const char* text) { setText(kFileRelativePath, text); }
+    const char* getFileRelativePath() const { return text(kFileRelativePath); }
+    void setBackupRelativePath(const char* text) { setText(kBackupRelativePath, text); }
+    const char* getBackupRelativePath() const { return text(kBackupRelativePath); }
     void setTargetFlg(bool flag) { targetFlg_ = flag; }
     bool getTargetFlg() const { return targetFlg_; }
     // '1' done, '2' not done, '3' not a target, '4' no difference, '5' not run.
@@ -53,6 +54,22 @@ public:
     // Where this entry's status bytes lie in the run's detail file; -1 for none.
     void setDetailFilePos(int64_t position) { detailFilePos_ = position; }
     int64_t getDetailFilePos() const { return detailFilePos_; }
+    // The reason a backup scan gives an entry it already knows it will not
+    // send (0: none): '4' a link leading outside the source, '3' a name that
+    // another entry of its folder holds in another Unicode normal form. Kept
+    // in memory only.
+    void setSkipReason(char reason) { skipReason_ = reason; }
+    char getSkipReason() const { return skipReason_; }
+
+    // The texts of a scanned local entry at once: the full path, the name and
+    // the two relative paths being its last bytes (`nameOffset`,
+    // `relativeOffset`), the id and the nickname path empty. Nothing else
+    // changes.
+    void setScannedPath(std::string_view path, size_t nameOffset, size_t relativeOffset);
+    // Where the relative paths begin in `path`: behind the parent folder
+    // `prefix` of the backed-up folder and its separator when the path begins
+    // with them (the parent's own trailing separators do not count), else 0.
+    static size_t relativeOffsetOf(std::string_view path, const char* prefix);
 
     // Fills the entry from a scanned local file or folder. `prefix` is the
     // parent folder of the backed-up folder: when it is not empty and the
@@ -72,23 +89,33 @@ public:
     void clear() { *this = BackupFileData(); }
 
 private:
-    Text fileId_;
-    Text filePath_;
-    Text filePathWithNickname_;
-    Text fileName_;
+    enum TextField { kFileId, kFilePath, kFilePathWithNickname, kFileName, kFileRelativePath, kBackupRelativePath };
+    static constexpr size_t kTextFields = 6;
+
+    const char* text(TextField field) const { return texts_.c_str() + at_[field]; }
+    // Replaces one text (null counts as ""); the others stay. Never throws:
+    // when memory runs out the texts stay as they were.
+    void setText(TextField field, const char* value) noexcept;
+    void setTexts(const std::array<std::string_view, kTextFields>& values) noexcept;
+
+    // Every text in one buffer, each ended by a zero byte; a text that is the
+    // end of the full path (the name, the relative paths of a local entry,
+    // an empty text) shares the path's bytes. An entry of a run is a few
+    // dozen bytes more than its path.
+    std::string texts_;
+    std::array<uint32_t, kTextFields> at_{};
     int64_t fileSize_ = 0;
-    bool folderFlg_ = false;
     int64_t atime_ = 0;
     int64_t mtime_ = 0;
+    int64_t detailFilePos_ = -1;
+    bool folderFlg_ = false;
     bool hiddenFlg_ = false;
-    Text fileRelativePath_;
-    Text backupRelativePath_;
     bool targetFlg_ = false;
     char status_ = 0;
     char errorReason_ = 0;
     bool error_ = false;
     bool noAuthority_ = false;
-    int64_t detailFilePos_ = -1;
+    char skipReason_ = 0;
 };
 
 }  // namespace tenmori

@@ -138,34 +138,6 @@ bool listFolder(const std::string& path, std::vector<std::string>* names, int* e
     return true;
 }
 
-bool FolderWalk::push(const std::string& path, const struct stat& st, int* err) {
-    Frame frame;
-    frame.path = path;
-    frame.key = {st.st_dev, st.st_ino};
-    if (!listFolder(path, &frame.names, err)) return false;
-    onPath_.insert(frame.key);
-    frames_.push_back(std::move(frame));
-    return true;
-}
-
-bool FolderWalk::next(std::string* childPath, std::string* name) {
-    while (!frames_.empty()) {
-        Frame& top = frames_.back();
-        if (top.next < top.names.size()) {
-            *name = std::move(top.names[top.next++]);
-            *childPath = top.path;
-            childPath->push_back('/');
-            childPath->append(*name);
-            return true;
-        }
-        onPath_.erase(top.key);
-        frames_.pop_back();
-    }
-    return false;
-}
-
-bool FolderWalk::isOnPath(const struct stat& st) const { return onPath_.count({st.st_dev, st.st_ino}) != 0; }
-
 }  // namespace detail
 
 using detail::reportFileFailure;
@@ -328,6 +300,8 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
         reportFileFailure(errorInfo, kErrBadArgument, "getFileCount", __LINE__, path, 0, false);
         return kErrBadArgument;
     }
+    // Ends the walk once the limit is reached; not a failure.
+    constexpr int kReached = -1;
     auto reached = [&] { return limit > 0 && *count >= limit; };
     struct stat st {};
     int result = detail::statReported(path, &st, errorInfo, "getFileCount", __LINE__);
@@ -338,33 +312,21 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
     }
     if (countFolders) ++*count;
     if (reached()) return kOk;
-    detail::FolderWalk walk;
-    int err = 0;
-    if (!walk.push(path, st, &err)) {
-        reportFileFailure(errorInfo, kErrFolderOpen, "getFileCount", __LINE__, path, err, true);
-        return kErrFolderOpen;
-    }
-    std::string child;
-    std::string name;
-    while (walk.next(&child, &name)) {
-        struct stat cst {};
-        result = detail::statReported(child.c_str(), &cst, errorInfo, "getFileCount", __LINE__);
-        if (result == kErrPathMissing) continue;  // gone, or a dangling link
-        if (result != kOk) return result;
-        if (S_ISREG(cst.st_mode)) {
-            ++*count;
-        } else if (S_ISDIR(cst.st_mode) && !walk.isOnPath(cst)) {
-            if (countFolders) ++*count;
-            if (reached()) return kOk;
-            if (!walk.push(child, cst, &err)) {
+    ScanRules rules;
+    rules.dotNames = true;
+    result = scanFolderTree(
+        path, rules,
+        [&](const ScannedEntry& entry) {
+            if (entry.note == ScanNote::Unreadable) {
+                const std::string child(entry.path);
                 writeErrorLogWithStringAndInteger(kSource, "getFileCount", __LINE__, getErrorMessage(kErrNoAccessRight),
-                                                  nullptr, "filepath", child.c_str(), "errno", err);
-                errorInfo->clear();
+                                                  nullptr, "filepath", child.c_str(), "errno", entry.err);
             }
-        }
-        if (reached()) return kOk;
-    }
-    return kOk;
+            if (!entry.folder || countFolders) ++*count;
+            return reached() ? kReached : kOk;
+        },
+        errorInfo, "getFileCount");
+    return result == kReached ? kOk : result;
 }
 
 int getFileList(FileList* folderList, FileList* fileList, const char* path, const FileAttribute* attribute,
@@ -379,64 +341,49 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path, cons
     if (result != kOk) return result;
     const bool folder = attribute != nullptr ? attribute->folder : S_ISDIR(st.st_mode);
     if (!folder) return kOk;
-    detail::FolderWalk walk;
-    int err = 0;
-    if (!walk.push(path, st, &err)) {
-        reportFileFailure(errorInfo, kErrFolderOpen, "getFileList", __LINE__, path, err, true);
-        return kErrFolderOpen;
-    }
-    std::string child;
-    std::string name;
-    while (walk.next(&child, &name)) {
-        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return kOk;
-        if (name[0] == '.') continue;
-        struct stat cst {};
-        result = detail::statReported(child.c_str(), &cst, errorInfo, "getFileList", __LINE__);
-        if (result == kErrPathMissing) continue;  // gone, or a dangling link
-        if (result != kOk) return result;
-        const bool isFolder = S_ISDIR(cst.st_mode);
-        if (!isFolder && !S_ISREG(cst.st_mode)) continue;  // FIFOs, devices, sockets
-        // A link back to a folder that is being scanned: listing it would
-        // repeat the tree without end.
-        if (isFolder && walk.isOnPath(cst)) continue;
-        FileAttribute childAttribute;
-        detail::fillAttribute(&childAttribute, cst);
-        if (childAttribute.hidden && !includeHidden) continue;
-        if (isFolder) {
-            folderList->addFolderCount(1);
-            if (folderCount != nullptr) ++*folderCount;
-        } else {
-            fileList->addFileCount(1);
-            fileList->addTotalSize(childAttribute.size);
-            if (fileCount != nullptr) ++*fileCount;
-        }
-        if (byteCount != nullptr) *byteCount += childAttribute.size;
-        // Built in place and handed over: a scan of a large tree makes no
-        // second copy of every entry.
-        FileList* target = isFolder ? folderList : fileList;
-        try {
-            list_faults::throwIfInjected();
-            auto entry = std::make_unique<FileData>();
-            entry->setFileKind(isFolder ? '1' : '2');
-            entry->setFilePath(child.c_str());
-            entry->setFileName(name.c_str());
-            entry->setFileSize(childAttribute.size);
-            entry->setAtime(childAttribute.accessTime);
-            entry->setMtime(childAttribute.modificationTime);
-            entry->setHiddenFlg(childAttribute.hidden);
-            target->adopt(std::move(entry));
-        } catch (const std::bad_alloc&) {
-            writeErrorLog(kSource, "addFileData", __LINE__, getErrorMessage(kErrNoMemory));
-            return kErrNoMemory;
-        }
-        if (recursive && isFolder && !walk.push(child, cst, &err)) {
-            writeErrorLogWithStringAndInteger(kSource, "getFileList", __LINE__, getErrorMessage(kErrNoAccessRight),
-                                              nullptr, "filepath", child.c_str(), "errno", err);
-            errorInfo->clear();
-            folderList->getFileData(folderList->getCount() - 1)->setNoAuthority(true);
-        }
-    }
-    return kOk;
+    // Hidden entries: none here, the walk passes over dot names instead.
+    (void)includeHidden;
+    ScanRules rules;
+    rules.recursive = recursive;
+    rules.cancel = cancel;
+    return scanFolderTree(
+        path, rules,
+        [&](const ScannedEntry& scanned) {
+            const std::string child(scanned.path);
+            if (scanned.note == ScanNote::Unreadable) {
+                writeErrorLogWithStringAndInteger(kSource, "getFileList", __LINE__, getErrorMessage(kErrNoAccessRight),
+                                                  nullptr, "filepath", child.c_str(), "errno", scanned.err);
+            }
+            if (scanned.folder) {
+                folderList->addFolderCount(1);
+                if (folderCount != nullptr) ++*folderCount;
+            } else {
+                fileList->addFileCount(1);
+                fileList->addTotalSize(scanned.size);
+                if (fileCount != nullptr) ++*fileCount;
+            }
+            if (byteCount != nullptr) *byteCount += scanned.size;
+            // Built in place and handed over: a scan of a large tree makes no
+            // second copy of every entry.
+            try {
+                list_faults::throwIfInjected();
+                auto entry = std::make_unique<FileData>();
+                entry->setFileKind(scanned.folder ? '1' : '2');
+                entry->setFilePath(child.c_str());
+                entry->setFileName(child.c_str() + scanned.nameOffset);
+                entry->setFileSize(scanned.size);
+                entry->setAtime(scanned.accessTime);
+                entry->setMtime(scanned.modificationTime);
+                entry->setHiddenFlg(false);
+                entry->setNoAuthority(scanned.note == ScanNote::Unreadable);
+                (scanned.folder ? folderList : fileList)->adopt(std::move(entry));
+            } catch (const std::bad_alloc&) {
+                writeErrorLog(kSource, "addFileData", __LINE__, getErrorMessage(kErrNoMemory));
+                return kErrNoMemory;
+            }
+            return kOk;
+        },
+        errorInfo, "getFileList");
 }
 
 int getFileList(FileList* folderList, FileList* fileList, const char* path, bool includeHidden, bool recursive,

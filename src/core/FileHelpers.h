@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/FileAttribute.h"
 
@@ -54,9 +57,70 @@ int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo = nullptr)
 // names included, special files left out. With `limit` above 0 the count ends
 // (result 0) as soon as *count reaches it. A sub-folder that cannot be opened
 // is logged as 1107 and skipped; the top folder gives 1097. 9005 for a null
-// counter, path or errorInfo. Links to folders are followed, but never into a
-// folder that is already being counted further up the path.
+// counter, path or errorInfo. Links are followed as the folder walk follows
+// them (below): no folder is counted twice.
 int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit, ErrorInfo* errorInfo);
+
+// ---- The folder walk behind the scans and counts ----
+
+// What the walk says of an entry beyond its attributes.
+enum class ScanNote : uint8_t {
+    None,
+    // A folder that could not be opened: listed, without its content.
+    Unreadable,
+    // A link whose target lies outside the walked folder (only with
+    // `linksInsideOnly`): listed, never followed; size 0, the link's times.
+    LinkOutside,
+    // A name that differs from a name listed before it in the same folder
+    // only in its Unicode normal form (only with `nameClashes`): the service
+    // keeps names in NFC, so both would land on one name there.
+    NameTaken,
+};
+
+// One entry of a walk, valid during the visitor's call.
+struct ScannedEntry {
+    std::string_view path;  // the full path: the walked folder, "/", the names below it
+    size_t nameOffset = 0;  // where the entry's own name begins in `path`
+    bool folder = false;
+    int64_t size = 0;  // bytes of a file, 0 for a folder
+    int64_t accessTime = 0;
+    int64_t modificationTime = 0;
+    ScanNote note = ScanNote::None;
+    int err = 0;  // errno of an unreadable folder
+
+    std::string_view name() const { return path.substr(nameOffset); }
+};
+
+struct ScanRules {
+    bool recursive = true;
+    // Names beginning with '.' are passed over unless this is set.
+    bool dotNames = false;
+    // The rule for a backup source: a link is followed only when its target
+    // lies inside the walked folder; a link to a file there is listed as that
+    // file under the link's name, a link to a folder there is passed over
+    // (the folder is listed at its own place), and a link leading outside is
+    // listed with `ScanNote::LinkOutside`. Without it every link is followed.
+    bool linksInsideOnly = false;
+    // Flags names that clash with an earlier one in NFC (`ScanNote::NameTaken`).
+    bool nameClashes = false;
+    // Once set, the walk ends before the next entry with 0.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// The visitor's answer: 0 goes on, anything else ends the walk with it.
+using ScanVisitor = std::function<int(const ScannedEntry& entry)>;
+
+// Walks the folder `path` depth first: each entry in listing order, a
+// folder's entries right behind its own entry. Every entry is looked at once,
+// relative to its open folder; special files, entries that vanish and
+// dangling links are passed over. No folder is entered twice (device and
+// inode of every folder entered are kept), so links round in a circle or to
+// a folder listed before end the walk all the same, and the walk holds no
+// more than the folders on the current path. 0; 1097 (recorded, `function`
+// as the helper's name) when `path` cannot be opened as a folder; 1102
+// (recorded) when an entry cannot be looked at; the visitor's code.
+int scanFolderTree(const char* path, const ScanRules& rules, const ScanVisitor& visit, ErrorInfo* errorInfo,
+                   const char* function);
 
 // The local folder scan. Lists the entries of the folder `path` in listing
 // order, folders into `folderList` and files into `fileList` (kind '1' or
@@ -64,8 +128,8 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
 // folder count, file count and total size and the optional counters (bytes:
 // the file sizes). Names that begin with '.' are skipped, and so are special
 // files, entries that vanish and dangling links. With `recursive`, the
-// entries of a folder follow its own entry, depth first; links to folders are
-// followed, except into a folder that is being scanned further up the path.
+// entries of a folder follow its own entry, depth first; links are followed,
+// but no folder is listed twice (scanFolderTree without the backup rules).
 // A sub-folder that cannot be opened is logged as 1107, flagged no-authority
 // and the scan goes on. A set `cancel` stops the scan before the next entry
 // with 0; what was listed stays.

@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/Common.h"
@@ -40,38 +39,6 @@ bool closeChecked(FilePtr& file);
 
 // The names of a folder's entries without "." and "..", in listing order.
 bool listFolder(const std::string& path, std::vector<std::string>* names, int* err);
-
-// A depth-first walk without recursion: `push` lists a folder, `next` gives
-// the entries of the folder pushed last first and returns to its parent when
-// they are done. Folders on the current path are known by device and inode,
-// so a link back up the tree can be recognised.
-class FolderWalk {
-public:
-    bool push(const std::string& path, const struct stat& st, int* err);
-    bool next(std::string* childPath, std::string* name);
-    bool isOnPath(const struct stat& st) const;
-
-private:
-    struct Key {
-        dev_t dev;
-        ino_t ino;
-        bool operator==(const Key& other) const { return dev == other.dev && ino == other.ino; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const {
-            return std::hash<unsigned long long>()(static_cast<unsigned long long>(key.ino)) ^
-                   (std::hash<unsigned long long>()(static_cast<unsigned long long>(key.dev)) << 1);
-        }
-    };
-    struct Frame {
-        std::string path;
-        std::vector<std::string> names;
-        size_t next = 0;
-        Key key{};
-    };
-    std::vector<Frame> frames_;
-    std::unordered_set<Key, KeyHash> onPath_;
-};
 
 }  // namespace detail
 }  // namespace tenmori

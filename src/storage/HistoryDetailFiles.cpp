@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <utility>
@@ -281,19 +282,54 @@ int keepAsideIfDamaged(const std::string& path, Layout layout, const char* funct
 
 // Streams a whole list (marker for restore lists, count, entries) and
 // notes the status offsets of the entries without a known position.
-int writeList(FILE* out, Layout layout, const BackupFileList& list,
-              std::vector<std::pair<int64_t, int64_t>>* newPositions) {
+using EntryAt = std::function<const BackupFileData&(int64_t)>;
+
+int writeEntries(FILE* out, Layout layout, int64_t count, const EntryAt& entryAt,
+                 std::vector<std::pair<int64_t, int64_t>>* newPositions) {
     RecordWriter writer(out);
     if (layout == Layout::Restore) writer.putBytes(kRestoreMarker, sizeof kRestoreMarker);
-    writer.putInt32(static_cast<int32_t>(list.getCount()));
-    int64_t index = 0;
-    for (const auto& entry : list) {
+    writer.putInt32(static_cast<int32_t>(count));
+    for (int64_t index = 0; index < count; ++index) {
+        const BackupFileData& entry = entryAt(index);
         int64_t position = -1;
-        writeEntry(writer, layout, *entry, &position);
-        if (entry->getDetailFilePos() == -1) newPositions->emplace_back(index, position);
-        ++index;
+        writeEntry(writer, layout, entry, &position);
+        if (newPositions != nullptr && entry.getDetailFilePos() == -1) newPositions->emplace_back(index, position);
     }
     return writer.flush() ? kOk : kErrShortWrite;
+}
+
+int writeList(FILE* out, Layout layout, const BackupFileList& list,
+              std::vector<std::pair<int64_t, int64_t>>* newPositions) {
+    return writeEntries(
+        out, layout, list.getCount(),
+        [&list](int64_t index) -> const BackupFileData& { return *list.getBackupFileData(index); }, newPositions);
+}
+
+// Hands the entries of a backup list to `visit` as they are read (none: the
+// stored count only); false once the file turns out damaged, the entries
+// read before it handed over all the same.
+bool visitEntries(FILE* file, int64_t* count, const BackupListVisitor& visit) {
+    RecordReader in(file);
+    int32_t records = 0;
+    if (!readHeader(in, Layout::Backup, &records)) return false;
+    *count = records > 0 ? records : 0;
+    if (!visit) return true;
+    // Only what a visit hands over is copied out; the other texts are
+    // walked over.
+    constexpr size_t limit = kHistoryStringBytes;
+    std::string path;
+    BackupListEntryView view;
+    for (int32_t i = 0; i < records; ++i) {
+        if (!in.skipStringLimited(limit) || !in.getStringLimited(&path, limit) || !in.skipStringLimited(limit) ||
+            !in.getInt64(&view.size) || !in.getFlag(&view.folder) || !in.skip(4) || !getUint32(in, &view.mtime) ||
+            !in.skip(1) || !in.skipStringLimited(limit) || !in.skipStringLimited(limit) || !in.skip(1) ||
+            !in.getChar(&view.status) || !in.getChar(&view.errorReason)) {
+            return false;
+        }
+        view.filePath = path;
+        visit(view);
+    }
+    return true;
 }
 
 void applyPositions(BackupFileList* list, const std::vector<std::pair<int64_t, int64_t>>& positions) {
@@ -575,16 +611,21 @@ int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
     return damaged ? kErrMergedListDamaged : kOk;
 }
 
-int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath, const char* accountId,
-                                       const char* clientAutobackupId) {
+namespace {
+
+// The merged-list save; the positions of the entries without one go to
+// *positions when given.
+int saveMergedList(int64_t count, const EntryAt& entryAt, const char* mergedPath, const char* accountId,
+                   const char* clientAutobackupId, bool readWhole,
+                   std::vector<std::pair<int64_t, int64_t>>* positions) {
     constexpr const char* function = "saveBackupHistorySeikikaDetailList";
-    if (list == nullptr || !present(mergedPath) || !present(accountId) || !present(clientAutobackupId)) {
+    if (count < 0 || !entryAt || !present(mergedPath) || !present(accountId) || !present(clientAutobackupId)) {
         return kErrBadArgument;
     }
     const std::string path = mergedPath;
     const std::string tmp = path + "tmp";
     try {
-        int code = keepAsideIfDamaged(path, Layout::Backup, function);
+        int code = readWhole ? kOk : keepAsideIfDamaged(path, Layout::Backup, function);
         if (code != kOk) return code;
         if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
             detail::reportFileFailure(nullptr, kErrFileDelete, function, __LINE__, tmp.c_str(), 0, false);
@@ -595,8 +636,8 @@ int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedP
             detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, tmp.c_str(), 0, false);
             return kErrLogOpen;
         }
-        std::vector<std::pair<int64_t, int64_t>> positions;
-        code = writeList(out.get(), Layout::Backup, *list, &positions);
+        if (positions != nullptr) positions->clear();
+        code = writeEntries(out.get(), Layout::Backup, count, entryAt, positions);
         bool written = code == kOk && std::fflush(out.get()) == 0 && ::fsync(::fileno(out.get())) == 0;
         written = std::fclose(out.release()) == 0 && written;
         if (!written) {
@@ -611,12 +652,72 @@ int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedP
             ::unlink(tmp.c_str());
             return kErrFileDelete;
         }
-        applyPositions(list, positions);
         return kOk;
     } catch (const std::bad_alloc&) {
         writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
         return kErrNoMemory;
     }
+}
+
+}  // namespace
+
+int visitBackupHistoryDetailList(const char* accountId, const char* runId, int64_t* count,
+                                 const BackupListVisitor& visit) {
+    constexpr const char* function = "visitBackupHistoryDetailList";
+    if (count == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
+    *count = 0;
+    OpenedList opened = openList(accountId, runId, kBackupDetailFile, function);
+    if (opened.code != kOk || !opened.file) return opened.code;
+    try {
+        if (!visitEntries(opened.file.get(), count, visit)) {
+            logDamagedFile(__FILE__, function, __LINE__, opened.loadable);
+            *count = 0;
+            return kErrMergedListDamaged;
+        }
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+    return kOk;
+}
+
+int visitBackupHistoryMergedList(const char* nameSuffix, std::string* path, const char* accountId, int64_t* count,
+                                 const BackupListVisitor& visit) {
+    constexpr const char* function = "visitBackupHistoryMergedList";
+    if (!present(nameSuffix) || path == nullptr || count == nullptr || !present(accountId)) return kErrBadArgument;
+    *count = 0;
+    const std::string fileName = std::string(kMergedListPrefix) + nameSuffix;
+    OpenedList opened = openList(accountId, nullptr, fileName.c_str(), function);
+    if (!opened.path.empty()) *path = opened.path;
+    if (opened.code != kOk || !opened.file) return opened.code;
+    try {
+        if (!visitEntries(opened.file.get(), count, visit)) {
+            logDamagedFile(__FILE__, function, __LINE__, opened.loadable);
+            *count = 0;
+            return kErrMergedListDamaged;
+        }
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+    return kOk;
+}
+
+int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath, const char* accountId,
+                                       const char* clientAutobackupId) {
+    if (list == nullptr) return kErrBadArgument;
+    std::vector<std::pair<int64_t, int64_t>> positions;
+    const int code = saveMergedList(
+        list->getCount(), [list](int64_t index) -> const BackupFileData& { return *list->getBackupFileData(index); },
+        mergedPath, accountId, clientAutobackupId, false, &positions);
+    if (code == kOk) applyPositions(list, positions);
+    return code;
+}
+
+int saveBackupHistorySeikikaDetailList(int64_t count, const std::function<const BackupFileData&(int64_t)>& entryAt,
+                                       const char* mergedPath, const char* accountId, const char* clientAutobackupId,
+                                       bool readWhole) {
+    return saveMergedList(count, entryAt, mergedPath, accountId, clientAutobackupId, readWhole, nullptr);
 }
 
 }  // namespace tenmori

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace tenmori {
 
+class BackupFileData;
 class BackupFileList;
 
 // The per-run file lists and the merged backup file lists:
@@ -64,6 +67,31 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
 int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix, const char* statusFilter,
                                    std::string* path, const char* accountId, const char* errorFilter, int64_t maxCount,
                                    int64_t startIndex);
+// One entry of a backup list as a visit hands it over, without making a
+// record: the texts are valid during the call only.
+struct BackupListEntryView {
+    std::string_view filePath;
+    int64_t size = 0;
+    uint32_t mtime = 0;  // the low 32 bits of the time, as the file keeps it
+    bool folder = false;
+    char status = 0;
+    char errorReason = 0;
+};
+using BackupListVisitor = std::function<void(const BackupListEntryView& entry)>;
+
+// Hands every entry of the run's backup list to `visit` in file order as it
+// is read, without making records, and gives the stored count in *count;
+// without a visitor only the count is read. A damaged file gives 10 (3262
+// logged) and a count of 0: the entries read before the damage were handed
+// over, the caller sets aside what it took from them. 0 (also for a missing
+// list, count 0), 9005, 1091.
+int visitBackupHistoryDetailList(const char* accountId, const char* runId, int64_t* count,
+                                 const BackupListVisitor& visit);
+// The same for the folder's merged list, with *path as
+// getBackupHistoryMergedList_New gives it.
+int visitBackupHistoryMergedList(const char* nameSuffix, std::string* path, const char* accountId, int64_t* count,
+                                 const BackupListVisitor& visit);
+
 // Writes the whole list as the merged list at `mergedPath`: into
 // "<path>tmp", flushed to the disk and renamed over the list. Positions as
 // in the run-list save. A merged list that cannot be read whole is kept
@@ -71,5 +99,13 @@ int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
 // cannot be removed, or the rename fails).
 int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath, const char* accountId,
                                        const char* clientAutobackupId);
+
+// The same save for `count` entries that `entryAt` hands over one by one in
+// order (a record it may fill again for the next call); no positions are
+// given out. `readWhole`: the caller has just read the list at `mergedPath`
+// to its end, so it needs no keeping aside.
+int saveBackupHistorySeikikaDetailList(int64_t count, const std::function<const BackupFileData&(int64_t)>& entryAt,
+                                       const char* mergedPath, const char* accountId, const char* clientAutobackupId,
+                                       bool readWhole);
 
 }  // namespace tenmori

@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/ApiStorage.h"
 #include "backup/BackupRunFixture.h"
@@ -59,6 +64,17 @@ protected:
             }
             return 0;
         });
+    }
+
+    // "status/reason" of an entry of a run list ("-" for none), "<missing>"
+    // when the list does not hold it.
+    static std::string stateOf(const BackupFileList& list, const std::string& relative) {
+        const BackupFileData* entry = entryOf(list, relative);
+        if (entry == nullptr) return "<missing>";
+        std::string state(1, entry->getStatus() != 0 ? entry->getStatus() : '-');
+        state += "/";
+        state += entry->getErrorReason() != 0 ? entry->getErrorReason() : '-';
+        return state;
     }
 };
 
@@ -123,11 +139,12 @@ TEST_F(BackupCompareTest, AReRunSendsWhatChangedAndWhatDidNotComplete) {
 }
 
 // The scan's rules for this platform, one tree: names beginning with "."
-// are never sent (whatever the hidden-files switch), links are read through
-// (a link to a file as that file under the link's name, a link to a folder
-// as that folder, never into a folder further up the path), dangling links
-// and FIFOs are left out, and a name that is not UTF-8 fails its entry with
-// "forbidden character" while the run goes on. Every file goes as not hidden.
+// are never sent (whatever the hidden-files switch), a link to a file in the
+// source is read through as that file under the link's name, a link to a
+// folder in the source is not listed (the folder is, at its own place),
+// loops, dangling links and FIFOs are left out, and a name that is not UTF-8
+// fails its entry with "forbidden character" while the run goes on. Every
+// file goes as not hidden. (Links leading out of the source: below.)
 TEST_F(BackupCompareTest, TheScanReadsLocalNamesAndLinksByThePlatformsRules) {
     test::TempDir local;
     const std::string src = local.file("src");
@@ -135,10 +152,9 @@ TEST_F(BackupCompareTest, TheScanReadsLocalNamesAndLinksByThePlatformsRules) {
                                          {"/src/.hidden.txt", "dot"},
                                          {"/src/.dotdir/inner.txt", "dot"},
                                          {"/src/._plain.txt", "fork"},
-                                         {"/outside/target.txt", "target"},
-                                         {"/outside/folder/in.txt", "in"}});
-    ASSERT_EQ(::symlink((local.path() + "/outside/target.txt").c_str(), (src + "/tofile.txt").c_str()), 0);
-    ASSERT_EQ(::symlink((local.path() + "/outside/folder").c_str(), (src + "/todir").c_str()), 0);
+                                         {"/src/folder/target.txt", "target"}});
+    ASSERT_EQ(::symlink((src + "/folder/target.txt").c_str(), (src + "/tofile.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((src + "/folder").c_str(), (src + "/todir").c_str()), 0);
     ASSERT_EQ(::symlink(src.c_str(), (src + "/cycle").c_str()), 0);
     ASSERT_EQ(::symlink((local.path() + "/missing").c_str(), (src + "/dangling").c_str()), 0);
     ASSERT_EQ(::mkfifo((src + "/fifo").c_str(), 0600), 0);
@@ -161,8 +177,9 @@ TEST_F(BackupCompareTest, TheScanReadsLocalNamesAndLinksByThePlatformsRules) {
         {"src/.dotdir/inner.txt", false, nullptr, 0},
         {"src/._plain.txt", false, nullptr, 0},
         {"src/tofile.txt", true, "target", 0},
-        {"src/todir", true, "/", 0},
-        {"src/todir/in.txt", true, "in", 0},
+        {"src/folder/target.txt", true, "target", 0},
+        {"src/todir", false, nullptr, 0},
+        {"src/todir/target.txt", false, nullptr, 0},
         {"src/cycle", false, nullptr, 0},
         {"src/dangling", false, nullptr, 0},
         {"src/fifo", false, nullptr, 0},
@@ -188,6 +205,182 @@ TEST_F(BackupCompareTest, TheScanReadsLocalNamesAndLinksByThePlatformsRules) {
     for (const auto& request : requestsMatching(test::kBackupUploadPath)) {
         EXPECT_EQ(fieldOf(request, "hidden_flg"), "0");
     }
+}
+
+// Links in a backup source, one source per row: a link is followed only
+// into the source; one leading out is listed as not backed up with the
+// reason "no access" and nothing behind it is read or sent; a folder is
+// listed once, at its own place, however many links lead to it, so loops
+// and doubled links (each folder of a chain linking twice to the next)
+// cost nothing. The run's file list says the same as the run.
+TEST_F(BackupCompareTest, LinksAreFollowedOnlyIntoTheSource) {
+    struct Row {
+        const char* source;
+        std::vector<std::pair<std::string, std::string>> links;   // link -> target, below the local folder
+        std::vector<std::pair<const char*, const char*>> states;  // relative path -> "status/reason"
+        int64_t listed;
+        int code;
+    };
+    const std::vector<Row> rows = {
+        {"s1",
+         {{"/s1/etc", "/outside"}},
+         {{"s1/etc", "2/4"}, {"s1/etc/secret.txt", "<missing>"}, {"s1/plain.txt", "1/-"}},
+         4,
+         kErrNoReadPermission},
+        {"s2",
+         {{"/s2/pw", "/outside/secret.txt"}},
+         {{"s2/pw", "2/4"}, {"s2/plain.txt", "1/-"}},
+         4,
+         kErrNoReadPermission},
+        {"s3",
+         {{"/s3/alias", "/s3/real"}},
+         {{"s3/alias", "<missing>"}, {"s3/alias/r.txt", "<missing>"}, {"s3/real/r.txt", "1/-"}},
+         3,
+         kOk},
+        {"s4", {{"/s4/copy.txt", "/s4/real/r.txt"}}, {{"s4/copy.txt", "1/-"}, {"s4/real/r.txt", "1/-"}}, 4, kOk},
+        {"s5", {{"/s5/real/up", "/s5"}}, {{"s5/real/up", "<missing>"}, {"s5/real/r.txt", "1/-"}}, 3, kOk},
+        {"s6",
+         {{"/s6/d0/a", "/s6/d1"},
+          {"/s6/d0/b", "/s6/d1"},
+          {"/s6/d1/a", "/s6/d2"},
+          {"/s6/d1/b", "/s6/d2"},
+          {"/s6/d2/a", "/s6/d3"},
+          {"/s6/d2/b", "/s6/d3"}},
+         {{"s6/d0/a", "<missing>"}, {"s6/d0/a/a/f.txt", "<missing>"}, {"s6/d3/f.txt", "1/-"}},
+         3 + 4 + 4,
+         kOk},
+    };
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/outside/secret.txt", "secret!"}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        const std::string src = local.file(row.source);
+        test::writeBackupTree(local.path(), {{"/" + std::string(row.source) + "/plain.txt", "plain"},
+                                             {"/" + std::string(row.source) + "/real/r.txt", "real"}});
+        if (std::string(row.source) == "s6") {
+            for (int i = 0; i < 4; ++i) {
+                test::writeBackupTree(local.path(), {{"/s6/d" + std::to_string(i) + "/f.txt", "f"}});
+            }
+        }
+        for (const auto& [link, target] : row.links) {
+            ASSERT_EQ(::symlink((local.path() + target).c_str(), (local.path() + link).c_str()), 0);
+        }
+        svc().clearRequests();
+        const std::shared_ptr<BackupRun> run = runBackup(src);
+        EXPECT_EQ(run->getCompletionCode(), row.code);
+        const BackupFileList* list = run->runList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->getCount(), row.listed);
+        const std::unique_ptr<BackupFileList> saved = savedList(*run);
+        const TreeMap stored = serverTree(destinationId);
+        for (const auto& [relative, state] : row.states) {
+            SCOPED_TRACE(relative);
+            EXPECT_EQ(stateOf(*list, relative), state);
+            EXPECT_EQ(stateOf(*saved, relative), state);
+            // What was not backed up is not on the service either.
+            EXPECT_EQ(stored.count("/" + std::string(relative)) != 0, std::string(state) == "1/-");
+        }
+        for (const auto& [path, content] : stored) EXPECT_NE(content, "secret!") << path;
+        for (const std::string& name : uploadedNames()) EXPECT_NE(name, "secret.txt");
+    }
+}
+
+// Two files whose names differ only in their Unicode normal form, which the
+// service would keep under one NFC name: the one listed first goes, the
+// other fails with "forbidden character" (and so do a folder's clash and
+// what lies in it), the run says so, and a second run does not take the
+// failed one for unchanged.
+TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
+    test::TempDir local;
+    const std::string src = local.file("src");
+    const std::string composed = "\xC3\xA9.txt";
+    const std::string decomposed = "e\xCC\x81.txt";
+    test::writeBackupTree(local.path(), {{"/src/" + composed, "composed"},
+                                         {"/src/" + decomposed, "decomposed"},
+                                         {"/src/\xC3\xA9/a.txt", "a"},
+                                         {"/src/e\xCC\x81/b.txt", "b"}});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        svc().clearRequests();
+        const std::shared_ptr<BackupRun> run = runBackup(src);
+        EXPECT_EQ(run->getCompletionCode(), kErrBackupFolderNameForbidden);
+        EXPECT_EQ(run->getHistoryData()->getErrorStatus(), kReasonForbiddenCharacter);
+        const BackupFileList* list = run->runList();
+        ASSERT_NE(list, nullptr);
+        const std::unique_ptr<BackupFileList> saved = savedList(*run);
+        int done = 0;
+        int failed = 0;
+        for (const auto& entry : *saved) {
+            const std::string state = stateOf(*saved, entry->getFileRelativePath());
+            EXPECT_EQ(state, stateOf(*list, entry->getFileRelativePath()));
+            if (state == "2/3") ++failed;
+            if (state == (round == 0 ? "1/-" : "4/-") && !entry->getFolderFlg()) ++done;
+        }
+        // One file of each pair and the first folder's file are backed up;
+        // the other file, the other folder and its file fail.
+        EXPECT_EQ(done, 2);
+        EXPECT_EQ(failed, 3);
+        EXPECT_EQ(uploadedNames().size(), round == 0 ? 2u : 0u);
+    }
+    const TreeMap stored = serverTree(destinationId);
+    ASSERT_EQ(stored.count("/src/" + composed), 1u);
+    EXPECT_TRUE(stored.at("/src/" + composed) == "composed" || stored.at("/src/" + composed) == "decomposed");
+    EXPECT_EQ(stored.count("/src/" + decomposed), 0u);
+}
+
+// A run list keeps the low 32 bits of a time. A file dated before 1970 or
+// from 2106 on is compared as the list keeps it: unchanged since the earlier
+// run, it is not sent again; a file whose time changed is.
+TEST_F(BackupCompareTest, TimesAreComparedAsTheRunListKeepsThem) {
+    const int64_t times[] = {
+        -86400 * 365 * 20,         -1,          0, 1700000000, 2147483648LL, 4294967295LL, 4294967296LL,
+        4294967296LL + 1700000000, 8589934592LL};
+    test::TempDir local;
+    const std::string src = local.file("src");
+    for (size_t i = 0; i < std::size(times); ++i) {
+        const std::string name = "/src/t" + std::to_string(i) + ".txt";
+        test::writeBackupTree(local.path(), {{name, "time"}});
+        test::setFileTime(local.path() + name, times[i]);
+        struct stat st {};
+        ASSERT_EQ(::stat((local.path() + name).c_str(), &st), 0);
+        ASSERT_EQ(st.st_mtime, times[i]) << "the file system cannot keep that time";
+    }
+    test::writeBackupTree(local.path(), {{"/src/touched.txt", "time"}});
+    test::setFileTime(src + "/touched.txt", 4294967296LL + 7);
+    writeEarlierRun(src, [](const BackupFileData&) { return kEntryDone; });
+    test::setFileTime(src + "/touched.txt", 4294967296LL + 8);
+
+    const std::shared_ptr<BackupRun> run = runBackup(src);
+    EXPECT_EQ(run->getCompletionCode(), kOk);
+    EXPECT_EQ(sentNames(), std::set<std::string>{"touched.txt"});
+    const BackupFileList* list = run->runList();
+    ASSERT_NE(list, nullptr);
+    for (size_t i = 0; i < std::size(times); ++i) {
+        EXPECT_EQ(stateOf(*list, "src/t" + std::to_string(i) + ".txt"), "4/-") << times[i];
+    }
+}
+
+// An earlier run's file list that breaks off half-way gives nothing, not the
+// records before the break: no file is taken for unchanged on a damaged list.
+TEST_F(BackupCompareTest, ADamagedEarlierListGivesNothing) {
+    test::TempDir local;
+    const std::string src = local.file("src");
+    TreeMap tree;
+    for (int i = 0; i < 20; ++i) tree["/src/f" + std::to_string(i) + ".txt"] = "f";
+    test::writeBackupTree(local.path(), tree);
+    const std::string id = writeEarlierRun(src, [](const BackupFileData&) { return kEntryDone; });
+    std::string listPath;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(test::dataFolder())) {
+        if (item.path().filename() == "QVDBackupHistoryFileList.dat" && item.path().parent_path().filename() == id) {
+            listPath = item.path().string();
+        }
+    }
+    ASSERT_FALSE(listPath.empty());
+    std::filesystem::resize_file(listPath, std::filesystem::file_size(listPath) / 2);
+
+    const std::shared_ptr<BackupRun> run = runBackup(src);
+    EXPECT_EQ(run->getCompletionCode(), kOk);
+    EXPECT_EQ(sentNames().size(), 20u);
 }
 
 // With the check against the service on, a file recorded as done is sent

@@ -155,6 +155,39 @@ TEST(BackupFileData, ErrorFlagFollowsReason) {
     EXPECT_EQ(copy.getStatus(), 0);
 }
 
+// The texts of an entry share one buffer: a text set from another text of
+// the same entry, or from its own, keeps every text as it should be.
+TEST(BackupFileData, TextsSetFromTheEntrysOwnTexts) {
+    BackupFileData entry;
+    entry.setScannedPath("/home/u/src/sub/x.txt", 16, 8);
+    EXPECT_STREQ(entry.getFileName(), "x.txt");
+    EXPECT_STREQ(entry.getFileRelativePath(), "src/sub/x.txt");
+    EXPECT_STREQ(entry.getBackupRelativePath(), "src/sub/x.txt");
+    EXPECT_STREQ(entry.getFileId(), "");
+    entry.setFileId(entry.getFileName());
+    entry.setFilePathWithNickname(entry.getFilePath());
+    entry.setBackupRelativePath(entry.getFileId());
+    entry.setFilePath(entry.getFileRelativePath());
+    entry.setFileName(entry.getFileName());
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {entry.getFilePath(), "src/sub/x.txt"},
+        {entry.getFileName(), "x.txt"},
+        {entry.getFileId(), "x.txt"},
+        {entry.getFilePathWithNickname(), "/home/u/src/sub/x.txt"},
+        {entry.getFileRelativePath(), "src/sub/x.txt"},
+        {entry.getBackupRelativePath(), "x.txt"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(c.text, c.expected);
+    BackupFileData copied = entry;
+    entry.setFilePath(nullptr);
+    EXPECT_STREQ(entry.getFilePath(), "");
+    EXPECT_STREQ(copied.getFilePath(), "src/sub/x.txt");
+    EXPECT_STREQ(copied.getFilePathWithNickname(), "/home/u/src/sub/x.txt");
+}
+
 TEST(BackupFileData, StatusTexts) {
     const std::pair<char, const char*> cases[] = {
         {'1', "完了"}, {'2', "未完了"}, {'3', "対象外"}, {'4', "差分なし"}, {'5', "未実行"}, {0, ""}, {'6', ""},

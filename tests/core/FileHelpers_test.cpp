@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <cstring>
 #include <string>
@@ -471,6 +474,135 @@ TEST(FileScan, UnreadableSubFolderIsFlaggedAndSkipped) {
         EXPECT_STREQ(topInfo.getFilepath(), (root + "/locked").c_str());
         ::chmod((root + "/locked").c_str(), 0755);
     });
+}
+
+// A chain of folders each holding two links to the next one, all below the
+// scanned folder: followed link by link the listing doubles at every
+// folder. Every folder is listed once, however many links lead to it, and
+// so is every file; the count agrees.
+TEST(FileScan, FoldersReachedByManyLinksAreListedOnce) {
+    test::TempDir dir;
+    const std::string root = dir.file("root");
+    makeFolder(root);
+    constexpr int kChain = 12;
+    for (int i = 0; i <= kChain; ++i) {
+        const std::string folder = root + "/d" + std::to_string(i);
+        makeFolder(folder);
+        writeWholeFile(folder + "/f.txt", "x");
+        if (i > 0) {
+            const std::string previous = root + "/d" + std::to_string(i - 1);
+            ASSERT_EQ(::symlink(folder.c_str(), (previous + "/a").c_str()), 0);
+            ASSERT_EQ(::symlink(folder.c_str(), (previous + "/b").c_str()), 0);
+        }
+    }
+    FileList folders, files;
+    ErrorInfo info;
+    ASSERT_EQ(getFileList(&folders, &files, root.c_str(), false, true, &info), 0);
+    EXPECT_EQ(folders.getCount(), kChain + 1);
+    EXPECT_EQ(files.getCount(), kChain + 1);
+    int64_t count = 0;
+    ASSERT_EQ(getFileCount(&count, root.c_str(), true, 0, &info), 0);
+    EXPECT_EQ(count, 2 * (kChain + 1) + 1);
+}
+
+// What a backup source's walk lists, one row per tree: a link is followed
+// only into the source, a link leading out is listed with its note and
+// nothing behind it is looked at, a folder is listed at its own place only,
+// loops and dangling links end nowhere.
+TEST(FileScan, TheBackupRulesForLinks) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>>
+            links;                          // link below the source -> target below the test folder
+        std::multiset<std::string> listed;  // "kind path size note" below the source
+    };
+    const std::vector<Row> rows = {
+        {"folder outside", {{"/out", "/outside"}}, {"1 /out 0 outside"}},
+        {"file outside", {{"/pw", "/outside/secret.txt"}}, {"2 /pw 0 outside"}},
+        {"folder inside", {{"/alias", "/src/real"}}, {}},
+        {"file inside", {{"/copy.txt", "/src/real/r.txt"}}, {"2 /copy.txt 4 -"}},
+        {"loop", {{"/real/up", "/src"}}, {}},
+        {"source through its own path", {{"/self", "/src/../src/real"}}, {}},
+        {"dangling", {{"/gone", "/missing"}}, {}},
+        {"to a link leading out",
+         {{"/hop", "/src/out2"}, {"/out2", "/outside"}},
+         {"1 /hop 0 outside", "1 /out2 0 outside"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir dir;
+        const std::string src = dir.file("src");
+        makeFolder(src);
+        makeFolder(src + "/real");
+        writeWholeFile(src + "/real/r.txt", "real");
+        makeFolder(dir.file("outside"));
+        writeWholeFile(dir.file("outside/secret.txt"), "secret!");
+        for (const auto& [link, target] : row.links) {
+            ASSERT_EQ(::symlink((dir.path() + target).c_str(), (src + link).c_str()), 0);
+        }
+        std::multiset<std::string> listed;
+        ScanRules rules;
+        rules.linksInsideOnly = true;
+        ErrorInfo info;
+        ASSERT_EQ(scanFolderTree(
+                      src.c_str(), rules,
+                      [&](const ScannedEntry& entry) {
+                          const std::string path(entry.path.substr(src.size()));
+                          if (path == "/real" || path == "/real/r.txt") return 0;
+                          const char* note = entry.note == ScanNote::LinkOutside ? "outside" : "-";
+                          listed.insert(std::string(entry.folder ? "1 " : "2 ") + path + " " +
+                                        std::to_string(entry.size) + " " + note);
+                          return 0;
+                      },
+                      &info, "getFileList"),
+                  0);
+        EXPECT_EQ(listed, row.listed);
+    }
+}
+
+// Names that the service, keeping names in NFC, would take for one: the
+// second in listing order is flagged, wherever the clash is; names that
+// only look alike are not.
+TEST(FileScan, NamesThatClashInNormalFormAreFlagged) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> names;  // files, a trailing '/' makes a folder
+        int flagged;
+    };
+    const std::vector<Row> rows = {
+        {"composed and decomposed", {"\xC3\xA9.txt", "e\xCC\x81.txt"}, 1},
+        {"kana with a voiced mark", {"\xE3\x81\x8C", "\xE3\x81\x8B\xE3\x82\x99"}, 1},
+        {"kelvin sign and K", {"K", "\xE2\x84\xAA"}, 1},
+        {"a folder and a file", {"\xC3\xA9/", "e\xCC\x81"}, 1},
+        {"different names", {"\xC3\xA9", "e", "\xC3\xA8"}, 0},
+        {"case differs", {"A.txt", "a.txt"}, 0},
+        {"not UTF-8 beside a replacement character", {"x\xEF\xBF\xBD", "x\xFF", "x\xFE"}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir dir;
+        for (const std::string& name : row.names) {
+            if (name.back() == '/') {
+                std::filesystem::create_directories(dir.path() + "/" + name);
+            } else {
+                writeWholeFile(dir.path() + "/" + name, name);
+            }
+        }
+        ScanRules rules;
+        rules.nameClashes = true;
+        rules.recursive = false;
+        int flagged = 0;
+        ErrorInfo info;
+        ASSERT_EQ(scanFolderTree(
+                      dir.path().c_str(), rules,
+                      [&](const ScannedEntry& entry) {
+                          flagged += entry.note == ScanNote::NameTaken ? 1 : 0;
+                          return 0;
+                      },
+                      &info, "getFileList"),
+                  0);
+        EXPECT_EQ(flagged, row.flagged);
+    }
 }
 
 TEST(FileHelpers, ReadFileInPieces) {
