@@ -18,10 +18,12 @@ set(TENMORI_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 # Targets whose files keep helpers of the same name in their anonymous
 # namespaces (each dialog's kWidth, each route's handler, each operation
 # table's enumerators) get batches of files that share no file-local name
-# (cmake/unity-groups.py sorts them at configure time). Without Python they
+# (cmake/unity-groups.py sorts them at configure time), so that a file added
+# to a folder never brings two of them into one batch. Without Python they
 # are compiled file by file.
 set(tenmori_unity_grouped
   tenmori_scan tenmori_protocol tenmori_ui tenmori_shell tenmori_browser
+  tenmori_backup tenmori_mynumber tenmori_autodelete tenmori_syncfolder
   tenmori_fakeservice)
 set(tenmori_unity_exclude)
 if(TENMORI_UNITY_BUILD)
