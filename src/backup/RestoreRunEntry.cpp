@@ -213,7 +213,9 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, i
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameTries && fd < 0; ++attempt) {
-        temporary = temporaryNameFor("", name, "." + std::to_string(static_cast<long>(std::time(nullptr))), nameLimit);
+        std::string suffix(1, '.');
+        suffix += std::to_string(static_cast<long>(std::time(nullptr)));
+        temporary = temporaryNameFor("", name, suffix, nameLimit);
         fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
