@@ -74,9 +74,10 @@ inline bool unpack(std::string_view packed, std::vector<std::string>* texts) {
 }
 
 // The requests of the stand-in's log as text and back: method, target,
-// path, the headers and the parts (name, file name, size, kept content), the
-// body and the client's port.
-inline std::string packRequests(const std::vector<fake::RecordedRequest>& requests) {
+// path, the headers and the parts (name, file name, size, kept content,
+// without the bytes of file parts unless `withFileBytes`), the body and the
+// client's port.
+inline std::string packRequests(const std::vector<fake::RecordedRequest>& requests, bool withFileBytes) {
     std::vector<std::string> all;
     for (const fake::RecordedRequest& r : requests) {
         std::vector<std::string> fields = {r.method, r.target, r.path, r.body, std::to_string(r.remotePort)};
@@ -88,7 +89,9 @@ inline std::string packRequests(const std::vector<fake::RecordedRequest>& reques
         fields.push_back(pack(headers));
         std::vector<std::string> parts;
         for (const fake::RecordedPart& p : r.parts) {
-            parts.push_back(pack({p.name, p.filename, p.contentType, p.content, std::to_string(p.size)}));
+            const bool bytes = withFileBytes || p.filename.empty();
+            parts.push_back(
+                pack({p.name, p.filename, p.contentType, bytes ? p.content : std::string(), std::to_string(p.size)}));
         }
         fields.push_back(pack(parts));
         all.push_back(pack(fields));
@@ -191,15 +194,16 @@ public:
         return reply[1];
     }
 
-    // The requests of its log, and the log emptied.
-    std::vector<fake::RecordedRequest> requests() {
+    // The requests of its log; the bytes of file parts only when asked for.
+    std::vector<fake::RecordedRequest> requests(bool withFileBytes = false) {
         std::vector<fake::RecordedRequest> out;
-        if (!unpackRequests(call(".requests"), &out)) {
+        if (!unpackRequests(call(".requests", withFileBytes ? "1" : "0"), &out)) {
             std::fprintf(stderr, "%s: the stand-in's log came back damaged\n", name_);
             std::exit(1);
         }
         return out;
     }
+    // Empties its log.
     void clearRequests() { call(".clear-requests"); }
     // The highest resident memory of the child so far, in MiB.
     double peakMiB() { return std::atof(call(".peak").c_str()) / 1024; }
@@ -261,7 +265,7 @@ private:
             std::string answer;
             bool known = true;
             if (command == ".requests") {
-                answer = packRequests(service.requests());
+                answer = packRequests(service.requests(), request[1] == "1");
             } else if (command == ".clear-requests") {
                 service.clearRequests();
             } else if (command == ".peak") {

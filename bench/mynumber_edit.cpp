@@ -80,7 +80,7 @@ std::string head(const std::string& path, size_t bytes) {
 // first bytes.
 RecordedRequest receivedChange(tenmori::bench::StandInProcess& standIn, const std::vector<std::string>& files,
                                const char* side) {
-    const std::vector<RecordedRequest> posts = standIn.requests();
+    const std::vector<RecordedRequest> posts = standIn.requests(true);
     if (posts.size() != 1 || posts[0].method != "POST") {
         fail(std::string(side) + ": " + std::to_string(posts.size()) + " requests instead of one change");
     }

@@ -32,6 +32,7 @@ int main() {
 
 #include "BenchService.h"
 #include "BenchSupport.h"
+#include "CurlReplay.h"
 #include "backup/RestoreRun.h"
 #include "core/ClientData.h"
 #include "core/HistoryData.h"
@@ -52,15 +53,6 @@ using tenmori::bench::seconds;
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "bench_restore: %s\n", why.c_str());
     std::exit(1);
-}
-
-std::string curlText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -175,14 +167,15 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < downloads.size(); ++i) {
             std::string& text = configs[i % configs.size()];
             if (!text.empty()) text += "next\n";
-            text += "url = " + curlText(standIn.baseUrl() + downloads[i].target) + "\n";
-            text += "cacert = " + curlText(standIn.caFile()) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
+            text += "url = " + tenmori::bench::configText(standIn.baseUrl() + downloads[i].target) + "\n";
+            text += "cacert = " + tenmori::bench::configText(standIn.caFile()) +
+                    "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
             for (const auto& [name, value] : downloads[i].headers) {
                 if (name.rfind("X-QVD", 0) == 0 || name.rfind("X-Qvd", 0) == 0 || name == "Range") {
-                    text += "header = " + curlText(name + ": " + value) + "\n";
+                    text += "header = " + tenmori::bench::configText(name + ": " + value) + "\n";
                 }
             }
-            text += "output = " + curlText(curlFolder + "/f" + std::to_string(i)) + "\n";
+            text += "output = " + tenmori::bench::configText(curlFolder + "/f" + std::to_string(i)) + "\n";
         }
         for (size_t r = 0; r < configs.size(); ++r) {
             std::ofstream(folder + "/job-" + std::to_string(r) + ".cfg") << configs[r];

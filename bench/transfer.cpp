@@ -40,6 +40,7 @@
 
 #include "BenchService.h"
 #include "BenchSupport.h"
+#include "CurlReplay.h"
 #include "api/ApiStorage.h"
 #include "api/ApiTransfer.h"
 #include "core/BinaryData.h"
@@ -180,15 +181,6 @@ void addCommands(tenmori::bench::StandInProcess& standIn) {
     });
 }
 
-std::string configText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // One request of a curl configuration; `next` separates it from the one before.
 struct CurlConfig {
     std::string text;
@@ -198,12 +190,13 @@ struct CurlConfig {
     void request(const std::string& url, const std::vector<std::string>& extraHeaders, const std::string& form,
                  const std::string& output) {
         if (!text.empty()) text += "next\n";
-        text += "url = " + configText(url) + "\n";
-        text += "cacert = " + configText(caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
-        for (const std::string& header : headers) text += "header = " + configText(header) + "\n";
-        for (const std::string& header : extraHeaders) text += "header = " + configText(header) + "\n";
-        if (!form.empty()) text += "form = " + configText(form) + "\n";
-        if (!output.empty()) text += "output = " + configText(output) + "\n";
+        text += "url = " + tenmori::bench::configText(url) + "\n";
+        text +=
+            "cacert = " + tenmori::bench::configText(caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
+        for (const std::string& header : headers) text += "header = " + tenmori::bench::configText(header) + "\n";
+        for (const std::string& header : extraHeaders) text += "header = " + tenmori::bench::configText(header) + "\n";
+        if (!form.empty()) text += "form = " + tenmori::bench::configText(form) + "\n";
+        if (!output.empty()) text += "output = " + tenmori::bench::configText(output) + "\n";
     }
 
     // Runs curl with this configuration (standard output into `stdoutPath`

@@ -54,6 +54,7 @@
 
 #include "BenchService.h"
 #include "BenchSupport.h"
+#include "CurlReplay.h"
 #include "browser/engine/QVDRemoteFileManager.h"
 #include "browser/engine/UploadManager.h"
 #include "core/ClientData.h"
@@ -69,6 +70,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tenmori::bench::CurlReplay;
+using tenmori::bench::Job;
 using tenmori::bench::seconds;
 using tenmori::fake::RecordedRequest;
 using tenmori::fake::ServiceState;
@@ -125,93 +128,6 @@ void requireSameTree(const std::string& expected, const std::string& actual, con
         if (!sameBytes(expected + file, actual + file)) fail(what + ": differs at " + file);
     }
 }
-
-std::string configText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-bool skippedHeader(const std::string& name, bool multipart) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "host" || lower == "content-length" || lower.rfind("remote_", 0) == 0 ||
-        lower.rfind("local_", 0) == 0) {
-        return true;
-    }
-    return multipart && lower == "content-type";  // curl writes its own boundary
-}
-
-// One curl process: its requests, and where its standard output goes.
-struct Job {
-    std::string config;
-    std::string stdoutPath;  // "" : /dev/null
-};
-
-class CurlReplay {
-public:
-    CurlReplay(std::string base, std::string caFile, std::string folder)
-        : base_(std::move(base)), caFile_(std::move(caFile)), folder_(std::move(folder)) {}
-
-    // Adds one of our requests to `job`, its path changed by `rewrite`.
-    // `fileSource`: the local file of an upload part; `output`: where a
-    // download's body goes ("" : standard output).
-    void add(Job* job, const RecordedRequest& request, const std::string& target, const std::string& fileSource,
-             const std::string& output) const {
-        const bool multipart = !request.parts.empty();
-        std::string& text = job->config;
-        if (!text.empty()) text += "next\n";
-        text += "url = " + configText(base_ + target) + "\n";
-        text += "cacert = " + configText(caFile_) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
-        if (request.method != "GET" && request.method != "POST") text += "request = " + request.method + "\n";
-        for (const auto& [name, value] : request.headers) {
-            if (!skippedHeader(name, multipart)) text += "header = " + configText(name + ": " + value) + "\n";
-        }
-        text += "header = \"Expect:\"\nheader = \"Accept:\"\n";
-        if (multipart) {
-            for (const auto& part : request.parts) {
-                if (part.name == "upload_file") {
-                    text += "form = " +
-                            configText(part.name + "=@" + fileSource + ";filename=" + part.filename + ";type=" +
-                                       (part.contentType.empty() ? "application/octet-stream" : part.contentType)) +
-                            "\n";
-                } else {
-                    text += "form-string = " + configText(part.name + "=" + part.content) + "\n";
-                }
-            }
-        } else if (request.method == "POST" || !request.body.empty()) {
-            text += "data-binary = " + configText(request.body) + "\n";
-        }
-        if (!output.empty()) text += "output = " + configText(output) + "\ncreate-dirs\n";
-    }
-
-    // Runs `jobs` with at most `parallel` curl processes at once.
-    void run(const std::vector<Job>& jobs, int parallel) const {
-        std::atomic<size_t> next{0};
-        std::atomic<bool> failed{false};
-        std::vector<std::thread> runners;
-        for (int r = 0; r < parallel; ++r) {
-            runners.emplace_back([&] {
-                for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-                    const std::string cfg = folder_ + "/job-" + std::to_string(i) + ".cfg";
-                    std::ofstream(cfg) << jobs[i].config;
-                    const std::string out = jobs[i].stdoutPath.empty() ? "/dev/null" : jobs[i].stdoutPath;
-                    if (std::system(("curl -K '" + cfg + "' > '" + out + "'").c_str()) != 0) failed = true;
-                }
-            });
-        }
-        for (std::thread& runner : runners) runner.join();
-        if (failed) fail("curl failed");
-    }
-
-private:
-    std::string base_;
-    std::string caFile_;
-    std::string folder_;
-};
 
 // The value of `name` in a form body, percent-decoded.
 std::string formValue(const std::string& body, const std::string& name) {
@@ -519,7 +435,7 @@ int main(int argc, char** argv) {
             auto flush = [&]() {
                 if (setup.config.empty()) return;
                 setup.stdoutPath = root + "/setup.out";
-                curl.run({setup}, 1);
+                if (!curl.run({setup}, 1)) fail("curl failed");
                 const std::string out = readAll(setup.stdoutPath);
                 for (auto it = std::sregex_iterator(out.begin(), out.end(), idOf);
                      it != std::sregex_iterator() && waiting > 0; ++it, --waiting) {
@@ -552,8 +468,8 @@ int main(int argc, char** argv) {
                 }
             }
             flush();
-            curl.run(fileJobs, parallel);
-            if (!last.config.empty()) curl.run({last}, 1);
+            if (!curl.run(fileJobs, parallel)) fail("curl failed");
+            if (!last.config.empty() && !curl.run({last}, 1)) fail("curl failed");
             const double took = seconds(start);
             curlTop = curlId.at(madeInOrder.front());
             requireStored(curlTop, tree, "curl's upload");
@@ -620,8 +536,8 @@ int main(int argc, char** argv) {
                 curl.add(&fileJobs[job], request, request.target, "", oneJobPerFile ? "" : output);
             }
             const auto start = Clock::now();
-            curl.run({setup}, 1);
-            curl.run(fileJobs, parallel);
+            if (!curl.run({setup}, 1)) fail("curl failed");
+            if (!curl.run(fileJobs, parallel)) fail("curl failed");
             const double took = seconds(start);
             standIn.clearRequests();
             requireSameTree(tree, curlDown + "/" + name, "curl's download");
