@@ -71,6 +71,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using tenmori::bench::CurlReplay;
+using tenmori::bench::formValue;
 using tenmori::bench::Job;
 using tenmori::bench::seconds;
 using tenmori::fake::RecordedRequest;
@@ -127,30 +128,6 @@ void requireSameTree(const std::string& expected, const std::string& actual, con
     for (const std::string& file : files) {
         if (!sameBytes(expected + file, actual + file)) fail(what + ": differs at " + file);
     }
-}
-
-// The value of `name` in a form body, percent-decoded.
-std::string formValue(const std::string& body, const std::string& name) {
-    const std::string key = name + "=";
-    size_t at = 0;
-    if (body.rfind(key, 0) != 0) {
-        at = body.find("&" + key);
-        if (at == std::string::npos) return {};
-        at += 1;
-    }
-    const size_t end = body.find('&', at);
-    const std::string raw =
-        body.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
-    std::string value;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '%' && i + 2 < raw.size()) {
-            value += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            value += raw[i] == '+' ? ' ' : raw[i];
-        }
-    }
-    return value;
 }
 
 }  // namespace
