@@ -98,6 +98,21 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// True when `content` holds the bytes of the local file `path`, read a MiB
+// at a time.
+bool sameAsFile(const std::string& content, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(kMiB);
+    size_t at = 0;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto n = static_cast<size_t>(in.gcount());
+        if (at + n > content.size() || std::memcmp(content.data() + at, buffer.data(), n) != 0) return false;
+        at += n;
+    }
+    return at == content.size();
+}
+
 // The commands the stand-in's process answers for this benchmark.
 void addCommands(tenmori::bench::StandInProcess& standIn) {
     // The parallel transfers allowed: the account, its session and the
@@ -127,7 +142,8 @@ void addCommands(tenmori::bench::StandInProcess& standIn) {
     });
     // Destination and local source folder: "" when the destination holds the
     // source's folder with the same files and bytes, else what differs; then
-    // everything below the destination is removed.
+    // everything below the destination is removed, and the runs and their
+    // restore points (each a copy of every byte sent) are forgotten.
     standIn.on("check-and-clear", [](tenmori::fake::FakeService& service, const std::string& argument) {
         std::vector<std::string> a;
         unpack(argument, &a);
@@ -145,7 +161,7 @@ void addCommands(tenmori::bench::StandInProcess& standIn) {
                     if (node->folder || !differs.empty()) continue;
                     ++stored;
                     const std::string relative = s.pathOf(*node).substr(topPath.size());
-                    if (files.count(relative) == 0 || node->content != readAll(source + relative)) {
+                    if (files.count(relative) == 0 || !sameAsFile(node->content, source + relative)) {
                         differs = "stored file differs: " + relative;
                     }
                 }
@@ -154,6 +170,8 @@ void addCommands(tenmori::bench::StandInProcess& standIn) {
             std::vector<std::string> made;
             for (const StorageNode* child : s.children(a[0])) made.push_back(child->id);
             for (const std::string& id : made) s.removeNode(id);
+            s.restorePoints.clear();
+            s.backupRuns.clear();
             return differs;
         });
     });
