@@ -13,6 +13,7 @@
 // bounded.
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -203,7 +204,7 @@ public:
         }
         return out;
     }
-    // Empties its log.
+    // Empties its log and gives the memory it no longer uses back.
     void clearRequests() { call(".clear-requests"); }
     // The highest resident memory of the child so far, in MiB.
     double peakMiB() { return std::atof(call(".peak").c_str()) / 1024; }
@@ -268,6 +269,9 @@ private:
                 answer = packRequests(service.requests(), request[1] == "1");
             } else if (command == ".clear-requests") {
                 service.clearRequests();
+                // What the log and the dropped files held goes back to the
+                // system, so that the next round starts from there.
+                ::malloc_trim(0);
             } else if (command == ".peak") {
                 answer = std::to_string(peakKiB());
             } else if (auto handler = handlers_.find(command); handler != handlers_.end()) {

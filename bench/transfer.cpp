@@ -415,7 +415,6 @@ int main(int argc, char** argv) {
                 headersTaken = true;
             }
             check(phase.group, "our");
-            standIn.clearRequests();  // the log holds the uploaded bytes
             std::vector<std::string> a = namesIn(phase.group);
             a.insert(a.begin() + 1, "1");
             if (r == 0) {
@@ -423,13 +422,14 @@ int main(int argc, char** argv) {
             } else {
                 standIn.call("drop", pack(namesIn(phase.group)));
             }
+            standIn.clearRequests();  // the log holds the uploaded bytes
             return took;
         };
         auto curl = [&](int) {
             const double took = uploadCurl(phase.group, label + "-up.cfg");
             check(phase.group, "curl");
-            standIn.clearRequests();
             standIn.call("drop", pack(namesIn(phase.group)));
+            standIn.clearRequests();
             return took;
         };
         // Our first upload goes first: curl repeats its headers.
