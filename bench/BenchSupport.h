@@ -6,6 +6,7 @@
 // and the process's peak memory.
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,20 @@ inline std::string run(const std::string& command) {
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
     ::pclose(pipe);
     return out;
+}
+
+// True when the file system of `path` has room for `bytes` more and still
+// 1 GiB to spare for whoever else works on the machine; otherwise says so
+// on standard error.
+inline bool roomFor(const std::string& path, uint64_t bytes, const char* benchName) {
+    constexpr uint64_t kSpare = 1ull << 30;
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0) return true;  // unknown: let the writes tell
+    const uint64_t free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+    if (free >= bytes + kSpare) return true;
+    std::fprintf(stderr, "%s: needs %.1f GiB free in %s and 1 GiB to spare, has %.1f GiB\n", benchName,
+                 static_cast<double>(bytes) / (1ull << 30), path.c_str(), static_cast<double>(free) / (1ull << 30));
+    return false;
 }
 
 // Writes what is still waiting in the page cache for the file system of

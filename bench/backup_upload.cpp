@@ -255,6 +255,13 @@ int main(int argc, char** argv) {
     backupSettings.setToFolderId(destinationId.c_str());
     backupSettings.setAutoBackupFlg(true);
     backupSettings.setBackupTimingFlg('1');
+    // The larger phase's data and its chunks for curl.
+    const uint64_t largest =
+        std::max(static_cast<uint64_t>(fileCount * fileKiB) * 1024, static_cast<uint64_t>(largeMiB) * kMiB);
+    if (!tenmori::bench::roomFor(root, 2 * largest, "bench_backup_upload")) {
+        std::filesystem::remove_all(root);
+        return 1;
+    }
     const CurlReplay curl(standIn.baseUrl(), standIn.caFile(), root);
 
     struct Phase {

@@ -256,6 +256,13 @@ int main(int argc, char** argv) {
     const char* sid = sessionId.c_str();
     const std::string uploadUrl = standIn.baseUrl() + "/service/qvd/folder/" + folderId + "/upload";
 
+    // The data, curl's chunks of the large file and one side's downloads.
+    const uint64_t dataBytes = static_cast<uint64_t>(fileCount * fileMiB + largeMiB) * kMiB;
+    if (!tenmori::bench::roomFor(root, 2 * dataBytes + static_cast<uint64_t>(largeMiB) * kMiB, "bench_transfer")) {
+        std::filesystem::remove_all(root);
+        return 1;
+    }
+
     // The data, and curl's chunks of every file larger than one chunk, all
     // on the disk before the first clock starts.
     std::vector<std::string> names;

@@ -268,6 +268,14 @@ int main(int argc, char** argv) {
     login->setAuthority('0');
     login->setPlan('1');
 
+    // The largest phase's data, its chunks for curl and one side's download.
+    const uint64_t largest =
+        std::max({static_cast<uint64_t>(smallFiles * smallKiB) * 1024,
+                  static_cast<uint64_t>(largeFiles * largeMiB) * kMiB, static_cast<uint64_t>(oneMiB) * kMiB});
+    if (!tenmori::bench::roomFor(root, 3 * largest, "bench_transfer_engines")) {
+        std::filesystem::remove_all(root);
+        return 1;
+    }
     const CurlReplay curl(standIn.baseUrl(), standIn.caFile(), root);
     struct Result {
         std::string phase;
