@@ -5,7 +5,7 @@
 // the worker's completion is back on the GUI thread. Against it, libcurl's
 // mime API posts the same parts (the same names, file names, part headers and
 // files, streamed from disk) with the same request headers to the same route
-// of the same local stand-in in the same run.
+// of the same local stand-in (in a process of its own) in the same run.
 //
 //   bench_mynumber_edit [rounds] [attachment MiB]     (default 5 32)
 //
@@ -14,10 +14,9 @@
 // the throughputs, the ratio ours / curl (goal: at least 0.8) and how far the
 // process's peak memory rose while our change was sent (goal: under 64 MiB).
 //
-// The stand-in runs in this process. It keeps only the first 64 KiB of each
-// file part and counts the rest as it arrives, so that its own memory stays
-// out of the figure; what it still holds for a request is seen in the same
-// figure for curl's request.
+// The stand-in keeps only the first 64 KiB of each file part and counts the
+// rest as it arrives, which is enough to check that every part arrived
+// whole.
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -79,9 +78,9 @@ std::string head(const std::string& path, size_t bytes) {
 // The one change request the stand-in received since its log was cleared;
 // fails unless it carried every attachment whole (counted) with its file's
 // first bytes.
-RecordedRequest receivedChange(tenmori::fake::FakeService& service, const std::vector<std::string>& files,
+RecordedRequest receivedChange(tenmori::bench::StandInProcess& standIn, const std::vector<std::string>& files,
                                const char* side) {
-    const std::vector<RecordedRequest> posts = service.requests();
+    const std::vector<RecordedRequest> posts = standIn.requests(true);
     if (posts.size() != 1 || posts[0].method != "POST") {
         fail(std::string(side) + ": " + std::to_string(posts.size()) + " requests instead of one change");
     }
@@ -207,10 +206,12 @@ private:
 };
 
 struct Side {
+    double last = 0;
     double best = 0;
     double peakMiB = 0;  // the highest rise of any round; -1 when unknown
 
     void add(int round, double took, double rise) {
+        last = took;
         best = round == 0 ? took : std::min(best, took);
         peakMiB = rise < 0 || peakMiB < 0 ? -1 : std::max(peakMiB, rise);
     }
@@ -225,13 +226,44 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_mynumber_edit [rounds] [attachment MiB]\n");
         return 2;
     }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
     char pattern[] = "/tmp/tenmori-bench-mynumber-edit-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) fail("no temporary folder");
     const std::string root = pattern;
     // The client's data folder (its log) stays inside the bench's folder.
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+
+    // The stand-in's process is made first, before any data or thread.
+    tenmori::fake::FakeService::Options options;
+    options.folder = root + "/service";
+    options.filePartBytesKept = kKeptBytes;
+    tenmori::bench::StandInProcess standIn("bench_mynumber_edit");
+    // An account with a session and one employee: their ids.
+    standIn.on("prepare", [](tenmori::fake::FakeService& service, const std::string&) {
+        return service.withState([](ServiceState& s) {
+            const std::string accountId = s.addAccount("bench", "bench-password", "Bench").accountId;
+            const std::string sessionId = s.openSession(accountId);
+            tenmori::fake::MyNumberEmployee e;
+            e.employeeId = s.myNumber.nextId("E");
+            e.controlNumber = "K-0100";
+            e.lastName = "山田";
+            e.firstName = "花子";
+            const std::string employeeId = e.employeeId;
+            s.myNumber.employeeOrder.push_back(employeeId);
+            s.myNumber.employees[employeeId] = std::move(e);
+            return tenmori::bench::pack({accountId, sessionId, employeeId});
+        });
+    });
+    std::string error;
+    if (!standIn.start(options, nullptr, &error)) fail(error);
+    std::vector<std::string> ids;
+    if (!tenmori::bench::unpack(standIn.call("prepare"), &ids) || ids.size() != 3) fail("no account");
+    const std::string accountId = ids[0];
+    const std::string sessionId = ids[1];
+    const std::string employeeId = ids[2];
+    tenmori::bench::useStandIn(standIn);
+
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     const std::string folder = root + "/files";
     std::filesystem::create_directories(folder);
     std::vector<std::string> files;
@@ -243,30 +275,6 @@ int main(int argc, char** argv) {
         }
     }
     const double megabytes = static_cast<double>(files.size()) * static_cast<double>(fileMiB);
-
-    tenmori::fake::FakeService::Options options;
-    options.folder = root + "/service";
-    options.filePartBytesKept = kKeptBytes;
-    tenmori::fake::FakeService service(options);
-    std::string error;
-    if (!service.start(&error)) fail(error);
-    std::string accountId;
-    std::string sessionId;
-    std::string employeeId;
-    service.withState([&](ServiceState& s) {
-        accountId = s.addAccount("bench", "bench-password", "Bench").accountId;
-        sessionId = s.openSession(accountId);
-        tenmori::fake::MyNumberEmployee e;
-        e.employeeId = s.myNumber.nextId("E");
-        e.controlNumber = "K-0100";
-        e.lastName = "山田";
-        e.firstName = "花子";
-        employeeId = e.employeeId;
-        s.myNumber.employeeOrder.push_back(employeeId);
-        s.myNumber.employees[employeeId] = std::move(e);
-        return 0;
-    });
-    tenmori::bench::useStandIn(service);
 
     tenmori::ConnectSettings settings;
     tenmori::bench::directLine(settings, accountId);
@@ -310,49 +318,50 @@ int main(int argc, char** argv) {
         return took;
     };
 
-    CurlReference curl(service.ca().caFile);
+    CurlReference curl(standIn.caFile());
     Side ours;
     Side theirs;
     RecordedRequest sent;
     auto roundOfOurs = [&](int round) {
-        service.clearRequests();
+        standIn.clearRequests();
         double rise = 0;
         const double took = sendOurs(&rise);
         ours.add(round, took, rise);
-        sent = receivedChange(service, files, "ours");
+        sent = receivedChange(standIn, files, "ours");
     };
     auto roundOfCurl = [&](int round) {
-        service.clearRequests();
+        standIn.clearRequests();
         const long startKiB = tenmori::bench::startPeakMeasurement();
-        const double took = curl.post(service.baseUrl() + sent.target, sent, folder);
+        const double took = curl.post(standIn.baseUrl() + sent.target, sent, folder);
         theirs.add(round, took, tenmori::bench::peakRiseMiB(startKiB));
-        receivedChange(service, files, "curl");
+        receivedChange(standIn, files, "curl");
     };
     // curl repeats what we sent first; then the side that goes first
     // alternates, so that neither always meets the other's leftovers.
-    roundOfOurs(0);
-    curl.takeHeaders(sent);
-    roundOfCurl(0);
-    for (int round = 1; round < rounds; ++round) {
-        if (round % 2 == 1) {
-            roundOfCurl(round);
+    tenmori::bench::Rounds measured;
+    tenmori::bench::alternate(
+        &measured, rounds,
+        [&](int round) {
             roundOfOurs(round);
-        } else {
-            roundOfOurs(round);
+            if (round == 0) curl.takeHeaders(sent);
+            return ours.last;
+        },
+        [&](int round) {
             roundOfCurl(round);
-        }
-    }
-    service.stop();
+            return theirs.last;
+        });
+    const double standInPeak = standIn.peakMiB();
+    standIn.stop();
     std::filesystem::remove_all(root);
 
-    std::printf("edit: %zu local attachments x %ld MiB (%.0f MiB), best of %d rounds\n", files.size(), fileMiB,
-                megabytes, rounds);
+    std::printf(
+        "edit: %zu local attachments x %ld MiB (%.0f MiB), best of %d rounds; the stand-in in its own "
+        "process (peak %.0f MiB)\n",
+        files.size(), fileMiB, megabytes, rounds, standInPeak);
     std::printf("%-20s %9s %10s %9s\n", "side", "seconds", "MiB/s", "peak MiB");
     std::printf("%-20s %9.2f %10.1f %9.1f\n", "ours (confirmation)", ours.best, megabytes / ours.best, ours.peakMiB);
     std::printf("%-20s %9.2f %10.1f %9.1f\n", "curl (mime)", theirs.best, megabytes / theirs.best, theirs.peakMiB);
-    const double ratio = theirs.best / ours.best;
-    std::printf("ratio: ours / curl throughput %.2f (%.1f / %.1f MiB/s; goal >= 0.80) %s\n", ratio,
-                megabytes / ours.best, megabytes / theirs.best, ratio >= 0.8 ? "ok" : "BELOW GOAL");
+    tenmori::bench::printRatio("edit ours / curl throughput", measured, 0.8);
     std::printf("growth of the peak memory while we send: %.1f MiB (goal < 64 MiB) %s\n", ours.peakMiB,
                 ours.peakMiB >= 0 && ours.peakMiB < 64 ? "ok" : "ABOVE GOAL");
     return 0;

@@ -1,13 +1,17 @@
 // The employee list's loads: a page of 1,000 employees and a menu's fetch of
 // 20,000 rows, through getMyNumberEmployeeList into the list's model (the
-// rows read from the reply, then one model reset), against curl fetching
+// rows read from the reply, then one model reset), against libcurl fetching
 // the same replies (the same URL and request headers, taken from what the
-// stand-in received from us) from the same local stand-in in the same run.
+// stand-in received from us) through one easy handle kept for every round,
+// so that both sides reuse their connection. The stand-in runs in a process
+// of its own.
 //
 //   bench_mynumber_list [rounds]     (default 5)
 //
-// Each side's best round counts. Prints the times and the ratio ours / curl
-// per load (goal: within 3x).
+// The side that goes first alternates from round to round. Prints each
+// side's best time and the ratio ours / curl of the rounds per load (goal:
+// within 3x at the median).
+#include <curl/curl.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -16,11 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchService.h"
+#include "BenchSupport.h"
 #include "api/ApiCall.h"
 #include "api/ApiMyNumber.h"
 #include "core/ClientData.h"
@@ -33,22 +38,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tenmori::bench::seconds;
 using tenmori::fake::ServiceState;
-
-double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "bench_mynumber_list: %s\n", why.c_str());
     std::exit(1);
-}
-
-std::string configText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 void addEmployees(ServiceState& s, int count) {
@@ -76,6 +71,65 @@ struct Load {
     int rows;
 };
 
+// libcurl with one easy handle for every request, as our side keeps its
+// connection: the body is collected in memory.
+class KeptCurl {
+public:
+    explicit KeptCurl(const std::string& caFile) : easy_(curl_easy_init()) {
+        if (easy_ == nullptr) fail("no curl handle");
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+        curl_easy_setopt(easy_, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
+        curl_easy_setopt(
+            easy_, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+                static_cast<std::string*>(out)->append(data, size * count);
+                return size * count;
+            });
+    }
+    ~KeptCurl() {
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(easy_);
+    }
+    KeptCurl(const KeptCurl&) = delete;
+    KeptCurl& operator=(const KeptCurl&) = delete;
+
+    // The request we sent: its URL and headers but those libcurl makes.
+    void take(const std::string& url, const tenmori::fake::RecordedRequest& sent) {
+        url_ = url;
+        curl_slist_free_all(headers_);
+        headers_ = nullptr;
+        for (const auto& [name, value] : sent.headers) {
+            if (name == "Host" || name == "Accept" || name == "Content-Length") continue;
+            headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+        }
+        headers_ = curl_slist_append(headers_, "Accept:");
+        curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    }
+
+    // The seconds of one fetch; fails unless it answered 200 with a body.
+    double fetch() {
+        body_.clear();
+        const auto start = Clock::now();
+        const CURLcode result = curl_easy_perform(easy_);
+        const double took = seconds(start);
+        long status = 0;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        if (result != CURLE_OK || status != 200 || body_.empty()) {
+            fail("curl failed: " + std::string(curl_easy_strerror(result)) + ", status " + std::to_string(status));
+        }
+        return took;
+    }
+
+private:
+    CURL* easy_;
+    curl_slist* headers_ = nullptr;
+    std::string url_;
+    std::string body_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +138,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_mynumber_list [rounds]\n");
         return 2;
     }
-    QCoreApplication app(argc, argv);
     char pattern[] = "/tmp/tenmori-bench-mynumber-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) fail("no temporary folder");
     const std::string root = pattern;
@@ -92,31 +145,32 @@ int main(int argc, char** argv) {
 
     tenmori::fake::FakeService::Options options;
     options.folder = root + "/service";
-    tenmori::fake::FakeService service(options);
-    std::string error;
-    if (!service.start(&error)) fail(error);
-    const std::string sessionId = service.withState([](ServiceState& s) {
-        const tenmori::fake::Account& account = s.addAccount("bench", "bench-password", "Bench");
-        const std::string id = account.accountId;
-        addEmployees(s, 20000);
-        return s.openSession(id);
+    tenmori::bench::StandInProcess standIn("bench_mynumber_list");
+    standIn.on("prepare", [](tenmori::fake::FakeService& service, const std::string&) {
+        return service.withState([](ServiceState& s) {
+            const std::string id = s.addAccount("bench", "bench-password", "Bench").accountId;
+            addEmployees(s, 20000);
+            return s.openSession(id);
+        });
     });
-    tenmori::bench::useStandIn(service);
+    std::string error;
+    if (!standIn.start(options, nullptr, &error)) fail(error);
+    const std::string sessionId = standIn.call("prepare");
+    QCoreApplication app(argc, argv);
+    tenmori::bench::useStandIn(standIn);
     tenmori::api::setRetryPause([](std::chrono::milliseconds) {});
     tenmori::ConnectSettings settings;
     tenmori::bench::directLine(settings);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
     tenmori::EmployeeListModel model;
+    KeptCurl curl(standIn.caFile());
 
     const Load loads[] = {{"page of 1,000", 1000, 1000}, {"menu of 20,000", 0, 20000}};
-    std::printf("%-16s %10s %10s %8s\n", "load", "ours s", "curl s", "ratio");
+    std::printf("%-16s %10s %10s  (best rounds; the stand-in in its own process)\n", "load", "ours s", "curl s");
+    std::vector<std::pair<const Load*, tenmori::bench::Rounds>> results;
     for (const Load& load : loads) {
-        double ours = 1e9;
-        double curl = 1e9;
-        std::string curlConfig;
-        for (int round = 0; round < rounds; ++round) {
-            service.clearRequests();
+        auto ours = [&](int) {
             const auto start = Clock::now();
             auto list = std::make_unique<tenmori::MyNumberEmployeeList>();
             const int rc = tenmori::api::getMyNumberEmployeeList(
@@ -127,32 +181,27 @@ int main(int argc, char** argv) {
                 fail("the load gave " + std::to_string(rc) + " with " + std::to_string(list->getCount()) + " rows");
             }
             model.setPage(*list, {});
-            ours = std::min(ours, seconds(start));
+            const double took = seconds(start);
             if (model.rowCount() != load.rows) fail("the model holds the wrong rows");
-
-            if (curlConfig.empty()) {
-                const auto requests = service.requests();
-                if (requests.empty()) fail("no request seen");
-                const tenmori::fake::RecordedRequest& sent = requests.back();
-                curlConfig = "url = " + configText(service.baseUrl() + sent.target) + "\n";
-                curlConfig +=
-                    "cacert = " + configText(service.ca().caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nfail\n";
-                for (const auto& [name, value] : sent.headers) {
-                    if (name == "Host" || name == "Accept" || name == "Content-Length") continue;
-                    curlConfig += "header = " + configText(name + ": " + value) + "\n";
-                }
-                curlConfig += "output = " + configText(root + "/curl.xml") + "\n";
-                std::ofstream(root + "/curl.cfg") << curlConfig;
-            }
-            const auto curlStart = Clock::now();
-            const int status = std::system(("curl -K '" + root + "/curl.cfg'").c_str());
-            curl = std::min(curl, seconds(curlStart));
-            if (status != 0) fail("curl failed (" + std::to_string(status) + ")");
-        }
-        std::printf("%-16s %10.4f %10.4f %8.2f\n", load.name, ours, curl, ours / curl);
+            return took;
+        };
+        // curl repeats the request we sent first; both connections are made
+        // before the rounds.
+        standIn.clearRequests();
+        ours(0);
+        const auto requests = standIn.requests();
+        if (requests.empty()) fail("no request seen");
+        curl.take(standIn.baseUrl() + requests.back().target, requests.back());
+        curl.fetch();
+        tenmori::bench::Rounds measured;
+        tenmori::bench::alternate(&measured, rounds, ours, [&](int) { return curl.fetch(); });
+        std::printf("%-16s %10.4f %10.4f\n", load.name, measured.bestOurs(), measured.bestTheirs());
+        results.emplace_back(&load, measured);
     }
-    service.stop();
+    for (const auto& [load, measured] : results) {
+        tenmori::bench::printRatio((std::string("ours / curl time, ") + load->name).c_str(), measured, 3.0, false);
+    }
+    standIn.stop();
     std::filesystem::remove_all(root);
-    std::printf("goal: ours / curl within 3.00\n");
     return 0;
 }

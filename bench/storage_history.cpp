@@ -1,10 +1,11 @@
 // Saves and loads a backup run's file list and a merged backup list of
-// 100,000 and 1,000,000 entries, and reports the seconds and the peak memory
-// of each step (the fastest of several runs), with `cp` of the same file as
-// an outside reference.
-// Goal: linear growth (ten times the entries cost at most twelve times the
-// time). Each step runs in a child process of its own, so that its peak
-// memory is its own.
+// 100,000 and 1,000,000 entries, and reports the seconds (min / median / max
+// of several runs) and the peak memory of each step, in MiB and in bytes per
+// entry, with `cp` of the same file as an outside reference and the
+// machine's load average before and after.
+// Goals: linear growth (ten times the entries cost at most twelve times the
+// median time) and a load of 1,000,000 entries within a second. Each step
+// runs in a child process of its own, so that its peak memory is its own.
 //
 // usage: bench_storage_history [entries...]
 
@@ -18,8 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/BackupFileData.h"
@@ -68,53 +72,60 @@ std::string mergedPath(const std::string& root) {
 }
 
 struct Measure {
-    double seconds = -1;
+    std::vector<double> seconds;  // sorted once measured
     long peakKiB = 0;
     bool ok = false;
+
+    double min() const { return seconds.front(); }
+    double median() const {
+        const size_t n = seconds.size();
+        return n % 2 == 1 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+    }
+    double max() const { return seconds.back(); }
 };
 
 // Runs `step` in a child; the child writes the seconds of the timed part
-// into the pipe.
-Measure onceInChild(const std::function<double()>& step) {
+// into the pipe. Its peak memory in KiB goes to *peakKiB; false when it failed.
+bool onceInChild(const std::function<double()>& step, double* seconds, long* peakKiB) {
     int fds[2];
-    if (::pipe(fds) != 0) return {};
+    if (::pipe(fds) != 0) return false;
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        double seconds = step();
-        if (::write(fds[1], &seconds, sizeof seconds) != sizeof seconds) ::_exit(2);
-        ::_exit(seconds < 0 ? 1 : 0);
+        double took = step();
+        if (::write(fds[1], &took, sizeof took) != sizeof took) ::_exit(2);
+        ::_exit(took < 0 ? 1 : 0);
     }
     ::close(fds[1]);
-    Measure m;
-    double seconds = -1;
-    if (::read(fds[0], &seconds, sizeof seconds) == sizeof seconds) m.seconds = seconds;
+    *seconds = -1;
+    if (::read(fds[0], seconds, sizeof *seconds) != sizeof *seconds) *seconds = -1;
     ::close(fds[0]);
     int status = 0;
     struct rusage usage {};
     ::wait4(pid, &status, 0, &usage);
-    m.peakKiB = usage.ru_maxrss;
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.seconds >= 0;
-    return m;
+    *peakKiB = usage.ru_maxrss;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && *seconds >= 0;
 }
 
 // Each step of the largest size runs this many times, smaller sizes
-// proportionally more often (up to kMaxRuns); the fastest run counts, so
-// that a busy machine does not decide the growth ratio.
-constexpr int kRuns = 3;
+// proportionally more often (up to kMaxRuns); the medians decide the growth
+// ratio, so that a busy moment of the machine does not.
+constexpr int kRuns = 5;
 constexpr int kMaxRuns = 15;
 
-// The fastest of `runs` runs of `step` and the highest peak memory.
+// `runs` runs of `step` and the highest peak memory.
 Measure inChild(const std::function<double()>& step, int runs) {
-    Measure best;
-    best.ok = true;
+    Measure m;
     for (int run = 0; run < runs; ++run) {
-        Measure m = onceInChild(step);
-        if (!m.ok) return m;
-        if (best.seconds < 0 || m.seconds < best.seconds) best.seconds = m.seconds;
-        if (m.peakKiB > best.peakKiB) best.peakKiB = m.peakKiB;
+        double took = -1;
+        long peak = 0;
+        if (!onceInChild(step, &took, &peak)) return m;
+        m.seconds.push_back(took);
+        m.peakKiB = std::max(m.peakKiB, peak);
     }
-    return best;
+    std::sort(m.seconds.begin(), m.seconds.end());
+    m.ok = !m.seconds.empty();
+    return m;
 }
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -168,18 +179,31 @@ Row measure(long entries, const std::string& root, int runs) {
     row.fileBytes = static_cast<long long>(std::filesystem::file_size(runListPath(root), ec));
     const std::string copy = root + "/copy.dat";
     const std::string command = "cp '" + runListPath(root) + "' '" + copy + "'";
-    auto start = Clock::now();
-    if (std::system(command.c_str()) == 0) row.cpSeconds = since(start);
-    std::filesystem::remove(copy, ec);
+    std::vector<double> cp;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        if (std::system(command.c_str()) == 0) cp.push_back(since(start));
+        std::filesystem::remove(copy, ec);
+    }
+    std::sort(cp.begin(), cp.end());
+    if (!cp.empty()) row.cpSeconds = cp[cp.size() / 2];
     return row;
 }
 
-void print(const char* what, const Measure& m) {
+void print(const char* what, const Measure& m, long entries) {
     if (!m.ok) {
         std::printf("  %-18s FAILED\n", what);
         return;
     }
-    std::printf("  %-18s %8.3f s   peak %7.1f MiB\n", what, m.seconds, m.peakKiB / 1024.0);
+    std::printf("  %-18s %7.3f / %7.3f / %7.3f s   peak %7.1f MiB (%4.0f bytes per entry)\n", what, m.min(), m.median(),
+                m.max(), m.peakKiB / 1024.0, m.peakKiB * 1024.0 / static_cast<double>(entries));
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 }  // namespace
@@ -196,6 +220,8 @@ int main(int argc, char** argv) {
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);
     if (::chdir((root + "/work").c_str()) != 0) return 1;
 
+    std::printf("load average before: %s (%u cores)\n", loadAverage().c_str(), std::thread::hardware_concurrency());
+    std::printf("seconds: min / median / max of the runs\n");
     std::vector<Row> rows;
     bool failed = false;
     long largest = 1;
@@ -204,11 +230,11 @@ int main(int argc, char** argv) {
         const long scaled = kRuns * std::max(1L, largest / std::max(1L, entries));
         Row row = measure(entries, root, static_cast<int>(std::min<long>(kMaxRuns, scaled)));
         std::printf("%ld entries (run list %.1f MiB):\n", entries, row.fileBytes / 1048576.0);
-        print("save run list", row.saveRun);
-        print("load run list", row.loadRun);
-        print("save merged list", row.saveMerged);
-        print("load merged list", row.loadMerged);
-        if (row.cpSeconds >= 0) std::printf("  %-18s %8.3f s\n", "cp of the run list", row.cpSeconds);
+        print("save run list", row.saveRun, entries);
+        print("load run list", row.loadRun, entries);
+        print("save merged list", row.saveMerged, entries);
+        print("load merged list", row.loadMerged, entries);
+        if (row.cpSeconds >= 0) std::printf("  %-18s %7.3f s (median)\n", "cp of the run list", row.cpSeconds);
         failed = failed || !row.saveRun.ok || !row.loadRun.ok || !row.saveMerged.ok || !row.loadMerged.ok;
         rows.push_back(row);
     }
@@ -218,7 +244,7 @@ int main(int argc, char** argv) {
         std::printf("growth %ld -> %ld entries (%.0fx), goal at most %.1fx:\n", rows[i - 1].entries, rows[i].entries,
                     factor, factor * 1.2);
         auto growth = [&](const char* what, const Measure& a, const Measure& b) {
-            const double ratio = a.seconds > 0 ? b.seconds / a.seconds : 0;
+            const double ratio = a.ok && b.ok && a.median() > 0 ? b.median() / a.median() : 0;
             const bool ok = ratio <= factor * 1.2;
             std::printf("  %-18s %6.2fx  %s\n", what, ratio, ok ? "ok" : "ABOVE GOAL");
         };
@@ -227,6 +253,17 @@ int main(int argc, char** argv) {
         growth("save merged list", rows[i - 1].saveMerged, rows[i].saveMerged);
         growth("load merged list", rows[i - 1].loadMerged, rows[i].loadMerged);
     }
+    // The time goal for a million entries.
+    for (const Row& row : rows) {
+        if (row.entries != 1000000) continue;
+        for (const auto& [what, m] :
+             {std::pair{"load run list", &row.loadRun}, {"load merged list", &row.loadMerged}}) {
+            const bool ok = m->ok && m->median() <= 1.0;
+            std::printf("goal: %-16s of 1,000,000 entries within 1.00 s: median %.3f s %s\n", what,
+                        m->ok ? m->median() : -1.0, ok ? "ok" : "ABOVE GOAL");
+        }
+    }
+    std::printf("load average after: %s\n", loadAverage().c_str());
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     return failed ? 1 : 0;

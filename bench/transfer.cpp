@@ -1,5 +1,6 @@
 // Transfer throughput through the API operations, against curl doing the same
-// requests to the same local stand-in of the service in the same run:
+// requests to the same local stand-in of the service (in a process of its
+// own) in the same run:
 //
 //   many files   `api::uploadFile` of N files of M MiB into one folder, then
 //                `api::download` of each in 2 MiB ranges into local files;
@@ -9,15 +10,18 @@
 // what the stand-in received from us) and the same multipart form; all its
 // requests of a phase run in one curl process, so that it reuses its
 // connection as we do. Its chunks of the large file are cut into files of
-// their own before the clock starts, since a form part cannot name a range.
+// their own, since a form part cannot name a range.
 //
-//   bench_transfer [files] [file MiB] [large MiB] [download rounds]
+//   bench_transfer [files] [file MiB] [large MiB] [rounds]
 //                                                    (default 200 1 1024 3)
 //
-// Uploads are timed once (each leaves a file on the service); downloads
-// alternate between us and curl for the given rounds and each side's best
-// round counts. Prints the times, the throughputs and the ratio ours / curl
-// per phase (goal: at least 0.8).
+// All test data (the files and curl's chunks) is written and synced to the
+// disk before anything is timed, and each side's downloads are synced away
+// before the other side starts, so that no side pays for dirty pages it did
+// not make. Each round uploads and downloads once per side, the side that
+// goes first alternating; an upload is checked on the stand-in and dropped.
+// Prints each side's best times and throughputs and the ratio ours / curl
+// per phase over the rounds (goal: at least 0.8 at the median).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +33,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "BenchService.h"
 #include "BenchSupport.h"
+#include "CurlReplay.h"
 #include "api/ApiStorage.h"
 #include "api/ApiTransfer.h"
 #include "core/BinaryData.h"
@@ -43,6 +49,7 @@
 #include "core/ServiceConfig.h"
 #include "core/TagList.h"
 #include "fakeservice/FakeService.h"
+#include "fakeservice/ServiceState.h"
 #include "storage/ConnectSettings.h"
 
 namespace {
@@ -84,47 +91,94 @@ bool sameFiles(const std::string& a, const std::string& b) {
     return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
 }
 
-// True when the stand-in's file `name` in `folderId` holds the bytes of `path`.
-bool storedAs(tenmori::fake::FakeService& service, const std::string& folderId, const std::string& name,
-              const std::string& path) {
-    return service.withState([&](ServiceState& s) {
-        const tenmori::fake::StorageNode* node = s.findChild(folderId, name);
-        if (node == nullptr) return false;
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> buffer(kMiB);
-        size_t at = 0;
-        while (in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            const auto n = static_cast<size_t>(in.gcount());
-            if (at + n > node->content.size() || std::memcmp(node->content.data() + at, buffer.data(), n) != 0) {
-                return false;
-            }
-            at += n;
+// The stand-in's side, run in its process: the file `name` of `folderId`
+// holds the bytes of the local file `path`.
+bool storedAs(ServiceState& s, const std::string& folderId, const std::string& name, const std::string& path) {
+    const tenmori::fake::StorageNode* node = s.findChild(folderId, name);
+    if (node == nullptr) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(kMiB);
+    size_t at = 0;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto n = static_cast<size_t>(in.gcount());
+        if (at + n > node->content.size() || std::memcmp(node->content.data() + at, buffer.data(), n) != 0) {
+            return false;
         }
-        return at == node->content.size();
-    });
-}
-
-// Moves a stored file aside under another name and, unless kept, drops its
-// bytes, so that the next upload of the name makes a new file.
-void setAside(tenmori::fake::FakeService& service, const std::string& folderId, const std::string& name,
-              bool keepBytes) {
-    service.withState([&](ServiceState& s) {
-        tenmori::fake::StorageNode* node = s.findChild(folderId, name);
-        if (node == nullptr) return 0;
-        node->name = "aside-" + name;
-        if (!keepBytes) std::string().swap(node->content);
-        return 0;
-    });
-}
-
-std::string configText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        at += n;
     }
-    return out + "\"";
+    return at == node->content.size();
+}
+
+// The commands the stand-in's process answers for this benchmark.
+void addCommands(tenmori::bench::StandInProcess& standIn) {
+    using tenmori::bench::pack;
+    using tenmori::bench::unpack;
+    // An account with a session and a folder: their ids.
+    standIn.on("prepare", [](tenmori::fake::FakeService& service, const std::string&) {
+        return service.withState([](ServiceState& s) {
+            const std::string accountId = s.addAccount("bench", "password", "Bench").accountId;
+            const std::string sessionId = s.openSession(accountId);
+            return pack({accountId, sessionId, s.addFolder("", "bench").id});
+        });
+    });
+    // folder, then name and local path pairs: "" when each stored file holds
+    // its local file's bytes, else the first name that does not.
+    standIn.on("check", [](tenmori::fake::FakeService& service, const std::string& argument) {
+        std::vector<std::string> a;
+        unpack(argument, &a);
+        return service.withState([&](ServiceState& s) {
+            for (size_t i = 1; i + 1 < a.size(); i += 2) {
+                if (!storedAs(s, a[0], a[i], a[i + 1])) return a[i];
+            }
+            return std::string();
+        });
+    });
+    // folder, "1" to keep the bytes or "0", names: each stored file is renamed
+    // "aside-<name>" (its bytes dropped unless kept), so that the next upload
+    // of the name makes a new file.
+    standIn.on("aside", [](tenmori::fake::FakeService& service, const std::string& argument) {
+        std::vector<std::string> a;
+        unpack(argument, &a);
+        return service.withState([&](ServiceState& s) {
+            for (size_t i = 2; i < a.size(); ++i) {
+                tenmori::fake::StorageNode* node = s.findChild(a[0], a[i]);
+                if (node == nullptr) continue;
+                node->name = "aside-" + a[i];
+                if (a[1] != "1") std::string().swap(node->content);
+            }
+            return std::string();
+        });
+    });
+    // folder, names: an id and a size for each, "" for a missing file.
+    standIn.on("ids", [](tenmori::fake::FakeService& service, const std::string& argument) {
+        std::vector<std::string> a;
+        unpack(argument, &a);
+        return service.withState([&](ServiceState& s) {
+            std::vector<std::string> out;
+            for (size_t i = 1; i < a.size(); ++i) {
+                const tenmori::fake::StorageNode* node = s.findChild(a[0], a[i]);
+                out.push_back(node == nullptr ? std::string() : node->id);
+                out.push_back(node == nullptr ? std::string() : std::to_string(node->content.size()));
+            }
+            return pack(out);
+        });
+    });
+    // folder, names: the stored files with these names let go of their bytes
+    // and leave the folder's listing.
+    standIn.on("drop", [](tenmori::fake::FakeService& service, const std::string& argument) {
+        std::vector<std::string> a;
+        unpack(argument, &a);
+        return service.withState([&](ServiceState& s) {
+            for (size_t i = 1; i < a.size(); ++i) {
+                tenmori::fake::StorageNode* node = s.findChild(a[0], a[i]);
+                if (node == nullptr) continue;
+                node->name = "dropped-" + node->id;
+                std::string().swap(node->content);
+            }
+            return std::string();
+        });
+    });
 }
 
 // One request of a curl configuration; `next` separates it from the one before.
@@ -136,12 +190,13 @@ struct CurlConfig {
     void request(const std::string& url, const std::vector<std::string>& extraHeaders, const std::string& form,
                  const std::string& output) {
         if (!text.empty()) text += "next\n";
-        text += "url = " + configText(url) + "\n";
-        text += "cacert = " + configText(caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
-        for (const std::string& header : headers) text += "header = " + configText(header) + "\n";
-        for (const std::string& header : extraHeaders) text += "header = " + configText(header) + "\n";
-        if (!form.empty()) text += "form = " + configText(form) + "\n";
-        if (!output.empty()) text += "output = " + configText(output) + "\n";
+        text += "url = " + tenmori::bench::configText(url) + "\n";
+        text +=
+            "cacert = " + tenmori::bench::configText(caFile) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
+        for (const std::string& header : headers) text += "header = " + tenmori::bench::configText(header) + "\n";
+        for (const std::string& header : extraHeaders) text += "header = " + tenmori::bench::configText(header) + "\n";
+        if (!form.empty()) text += "form = " + tenmori::bench::configText(form) + "\n";
+        if (!output.empty()) text += "output = " + tenmori::bench::configText(output) + "\n";
     }
 
     // Runs curl with this configuration (standard output into `stdoutPath`
@@ -158,22 +213,15 @@ struct CurlConfig {
     }
 };
 
-struct Result {
-    const char* phase;
-    double megabytes;
-    double ours;
-    double curl;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const long fileCount = argc > 1 ? std::atol(argv[1]) : 200;
     const long fileMiB = argc > 2 ? std::atol(argv[2]) : 1;
     const long largeMiB = argc > 3 ? std::atol(argv[3]) : 1024;
-    const int downloadRounds = argc > 4 ? std::atoi(argv[4]) : 3;
-    if (fileCount < 0 || fileMiB < 0 || largeMiB < 0 || (fileCount == 0 && largeMiB == 0) || downloadRounds < 1) {
-        std::fprintf(stderr, "usage: bench_transfer [files] [file MiB] [large MiB] [download rounds]\n");
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 3;
+    if (fileCount < 0 || fileMiB < 0 || largeMiB < 0 || (fileCount == 0 && largeMiB == 0) || rounds < 1) {
+        std::fprintf(stderr, "usage: bench_transfer [files] [file MiB] [large MiB] [rounds]\n");
         return 2;
     }
 
@@ -187,30 +235,36 @@ int main(int argc, char** argv) {
     const std::string curlOut = root + "/curl";
     for (const std::string& folder : {source, oursOut, curlOut}) std::filesystem::create_directories(folder);
 
+    using tenmori::bench::pack;
+    using tenmori::bench::unpack;
     tenmori::fake::FakeService::Options options;
     options.folder = root + "/service";
-    tenmori::fake::FakeService service(options);
+    tenmori::bench::StandInProcess standIn("bench_transfer");
+    addCommands(standIn);
     std::string error;
-    if (!service.start(&error)) fail(error);
-    tenmori::bench::useStandIn(service);
-
-    std::string accountId;
-    std::string sessionId;
-    std::string folderId;
-    service.withState([&](ServiceState& s) {
-        accountId = s.addAccount("bench", "password", "Bench").accountId;
-        sessionId = s.openSession(accountId);
-        folderId = s.addFolder("", "bench").id;
-        return 0;
-    });
+    if (!standIn.start(options, nullptr, &error)) fail(error);
+    tenmori::bench::useStandIn(standIn);
+    std::vector<std::string> ids;
+    if (!unpack(standIn.call("prepare"), &ids) || ids.size() != 3) fail("no account on the stand-in");
+    const std::string accountId = ids[0];
+    const std::string sessionId = ids[1];
+    const std::string folderId = ids[2];
     tenmori::ConnectSettings settings;
     tenmori::bench::directLine(settings, accountId);
     tenmori::ClientData client;
     tenmori::loadSystemClientData(&client);
     const char* sid = sessionId.c_str();
-    const std::string uploadUrl = service.baseUrl() + "/service/qvd/folder/" + folderId + "/upload";
+    const std::string uploadUrl = standIn.baseUrl() + "/service/qvd/folder/" + folderId + "/upload";
 
-    // The data.
+    // The data, curl's chunks of the large file and one side's downloads.
+    const uint64_t dataBytes = static_cast<uint64_t>(fileCount * fileMiB + largeMiB) * kMiB;
+    if (!tenmori::bench::roomFor(root, 2 * dataBytes + static_cast<uint64_t>(largeMiB) * kMiB, "bench_transfer")) {
+        std::filesystem::remove_all(root);
+        return 1;
+    }
+
+    // The data, and curl's chunks of every file larger than one chunk, all
+    // on the disk before the first clock starts.
     std::vector<std::string> names;
     for (long i = 0; i < fileCount; ++i) {
         char name[32];
@@ -220,13 +274,37 @@ int main(int argc, char** argv) {
     }
     const std::string largeName = "large.bin";
     if (largeMiB > 0) writeData(source + "/" + largeName, static_cast<size_t>(largeMiB) * kMiB, 7777);
+    std::vector<std::string> all = names;
+    if (largeMiB > 0) all.push_back(largeName);
+    std::map<std::string, std::vector<std::string>> chunksOf;
+    for (const std::string& name : all) {
+        const std::string path = source + "/" + name;
+        const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
+        chunksOf[name] = size > kChunk ? cutIntoChunks(path) : std::vector{path};
+    }
+    if (!tenmori::bench::syncFolder(root)) fail("cannot sync the test data");
 
     tenmori::TagList noTags;
     tenmori::ErrorInfo errorInfo;
-    std::vector<Result> results;
     CurlConfig fixed;
-    fixed.caFile = service.ca().caFile;
+    fixed.caFile = standIn.caFile();
 
+    // The folder and names as the stand-in's commands take them.
+    auto namesIn = [&](const std::vector<std::string>& group, const std::string& prefix = std::string()) {
+        std::vector<std::string> a{folderId};
+        for (const std::string& name : group) a.push_back(prefix + name);
+        return a;
+    };
+    // Fails unless the stand-in holds every file of `group` as uploaded.
+    auto check = [&](const std::vector<std::string>& group, const char* side) {
+        std::vector<std::string> a{folderId};
+        for (const std::string& name : group) {
+            a.push_back(name);
+            a.push_back(source + "/" + name);
+        }
+        const std::string differing = standIn.call("check", pack(a));
+        if (!differing.empty()) fail(std::string(side) + "'s upload differs: " + differing);
+    };
     // Ours: every file of `group` up, each into the folder.
     auto uploadOurs = [&](const std::vector<std::string>& group) {
         const auto start = Clock::now();
@@ -242,7 +320,7 @@ int main(int argc, char** argv) {
     // The request headers we sent, for curl: all but those curl makes itself
     // or that change per request.
     auto takeHeaders = [&]() {
-        const auto log = service.requests();
+        const auto log = standIn.requests();
         if (log.empty()) fail("no request recorded");
         fixed.headers.clear();
         for (const auto& [name, value] : log.back().headers) {
@@ -263,9 +341,8 @@ int main(int argc, char** argv) {
     auto uploadCurl = [&](const std::vector<std::string>& group, const std::string& configName) {
         CurlConfig cfg = fixed;
         for (const std::string& name : group) {
-            const std::string path = source + "/" + name;
-            const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
-            const std::vector<std::string> chunks = size > kChunk ? cutIntoChunks(path) : std::vector{path};
+            const auto size = static_cast<int64_t>(std::filesystem::file_size(source + "/" + name));
+            const std::vector<std::string>& chunks = chunksOf[name];
             for (size_t i = 0; i < chunks.size(); ++i) {
                 cfg.request(uploadUrl,
                             {"X-QVD-File-Offset: " + std::to_string(static_cast<int64_t>(i) * kChunk),
@@ -277,7 +354,7 @@ int main(int argc, char** argv) {
         return cfg.run(root + "/" + configName, "");
     };
     // Ours: every file of `group` down in ranges into `folder`.
-    auto downloadOurs = [&](const std::vector<std::string>& group, const std::vector<std::string>& ids,
+    auto downloadOurs = [&](const std::vector<std::string>& group, const std::vector<std::string>& fileIds,
                             const std::vector<int64_t>& sizes) {
         const auto start = Clock::now();
         tenmori::BinaryData part;  // one buffer for every range, as a download engine keeps it
@@ -285,8 +362,8 @@ int main(int argc, char** argv) {
             std::FILE* out = std::fopen((oursOut + "/" + group[f]).c_str(), "wb");
             if (out == nullptr) fail("cannot write " + group[f]);
             for (int64_t offset = 0; offset < sizes[f]; offset += kChunk) {
-                const int rc =
-                    tenmori::api::download(&part, &settings, &client, sid, offset, kChunk, ids[f].c_str(), nullptr, 0);
+                const int rc = tenmori::api::download(&part, &settings, &client, sid, offset, kChunk,
+                                                      fileIds[f].c_str(), nullptr, 0);
                 if (rc != 0) fail("download gave " + std::to_string(rc));
                 if (std::fwrite(part.getBinary(), 1, part.getSize(), out) != part.getSize()) fail("short write");
             }
@@ -296,12 +373,12 @@ int main(int argc, char** argv) {
     };
     // curl: the same range requests; a file of several ranges is written
     // whole through standard output.
-    auto downloadCurl = [&](const std::vector<std::string>& group, const std::vector<std::string>& ids,
+    auto downloadCurl = [&](const std::vector<std::string>& group, const std::vector<std::string>& fileIds,
                             const std::vector<int64_t>& sizes, const std::string& configName) {
         CurlConfig cfg = fixed;
         const bool oneStream = group.size() == 1;
         for (size_t f = 0; f < group.size(); ++f) {
-            const std::string url = service.baseUrl() + "/service/qvd/file/" + ids[f] + "/download?image_size=";
+            const std::string url = standIn.baseUrl() + "/service/qvd/file/" + fileIds[f] + "/download?image_size=";
             for (int64_t offset = 0; offset < sizes[f]; offset += kChunk) {
                 cfg.request(
                     url,
@@ -312,80 +389,107 @@ int main(int argc, char** argv) {
         }
         return cfg.run(root + "/" + configName, oneStream ? curlOut + "/" + group[0] : "");
     };
-    auto storedIds = [&](const std::vector<std::string>& group, std::vector<std::string>* ids,
-                         std::vector<int64_t>* sizes) {
-        service.withState([&](ServiceState& s) {
-            for (const std::string& name : group) {
-                const tenmori::fake::StorageNode* node = s.findChild(folderId, name);
-                if (node == nullptr) fail("not stored: " + name);
-                ids->push_back(node->id);
-                sizes->push_back(static_cast<int64_t>(node->content.size()));
-            }
-            return 0;
-        });
+    // Each side's downloads are compared with the sources, removed and the
+    // removal synced before the other side starts.
+    auto checkDownloads = [&](const std::vector<std::string>& group, const std::string& folder, const char* side) {
+        for (const std::string& name : group) {
+            if (!sameFiles(source + "/" + name, folder + "/" + name)) fail(std::string(side) + "'s download differs");
+            std::filesystem::remove(folder + "/" + name);
+        }
+        tenmori::bench::syncFolder(root);
     };
 
-    auto runPhase = [&](const char* label, const std::vector<std::string>& group, double megabytes) {
-        // Upload: ours, checked, set aside (its bytes kept for the downloads); then curl's, checked and dropped.
-        service.clearRequests();
-        const double oursUp = uploadOurs(group);
-        takeHeaders();
-        service.clearRequests();
-        for (const std::string& name : group) {
-            if (!storedAs(service, folderId, name, source + "/" + name)) fail("our upload differs: " + name);
-            setAside(service, folderId, name, true);
-        }
-        const double curlUp = uploadCurl(group, std::string(label) + "-up.cfg");
-        service.clearRequests();
-        for (const std::string& name : group) {
-            if (!storedAs(service, folderId, name, source + "/" + name)) fail("curl's upload differs: " + name);
-            setAside(service, folderId, name, false);
-        }
-        results.push_back({label, megabytes, oursUp, curlUp});
+    struct Phase {
+        const char* label;
+        std::vector<std::string> group;
+        double megabytes;
+        tenmori::bench::Rounds up;
+        tenmori::bench::Rounds down;
+    };
+    std::vector<Phase> phases;
+    if (fileCount > 0) phases.push_back({"files", names, static_cast<double>(fileCount * fileMiB), {}, {}});
+    if (largeMiB > 0) phases.push_back({"large", {largeName}, static_cast<double>(largeMiB), {}, {}});
+    for (Phase& phase : phases) {
+        const std::string label = phase.label;
+        // Uploads: ours of the first round stay (aside, with their bytes) for
+        // the downloads; every other upload is checked and dropped.
+        bool headersTaken = false;
+        auto ours = [&](int r) {
+            standIn.clearRequests();
+            const double took = uploadOurs(phase.group);
+            if (!headersTaken) {
+                takeHeaders();
+                headersTaken = true;
+            }
+            check(phase.group, "our");
+            std::vector<std::string> a = namesIn(phase.group);
+            a.insert(a.begin() + 1, "1");
+            if (r == 0) {
+                standIn.call("aside", pack(a));
+            } else {
+                standIn.call("drop", pack(namesIn(phase.group)));
+            }
+            standIn.clearRequests();  // the log holds the uploaded bytes
+            return took;
+        };
+        auto curl = [&](int) {
+            const double took = uploadCurl(phase.group, label + "-up.cfg");
+            check(phase.group, "curl");
+            standIn.call("drop", pack(namesIn(phase.group)));
+            standIn.clearRequests();
+            return took;
+        };
+        // Our first upload goes first: curl repeats its headers.
+        tenmori::bench::alternate(&phase.up, rounds, ours, curl);
+        standIn.clearRequests();
 
-        // Download the files we uploaded.
-        std::vector<std::string> aside;
-        for (const std::string& name : group) aside.push_back("aside-" + name);
-        std::vector<std::string> ids;
+        // Downloads of the files we uploaded first.
+        std::vector<std::string> found;
+        if (!unpack(standIn.call("ids", pack(namesIn(phase.group, "aside-"))), &found)) fail("no ids");
+        std::vector<std::string> fileIds;
         std::vector<int64_t> sizes;
-        storedIds(aside, &ids, &sizes);
-        // Downloads change nothing on the service: each side's best of a few
-        // alternating rounds, so that a busy moment of the machine does not decide.
-        double oursDown = 0;
-        double curlDown = 0;
-        for (int round = 0; round < downloadRounds; ++round) {
-            const double ours = downloadOurs(group, ids, sizes);
-            const double curl = downloadCurl(group, ids, sizes, std::string(label) + "-down.cfg");
-            oursDown = round == 0 ? ours : std::min(oursDown, ours);
-            curlDown = round == 0 ? curl : std::min(curlDown, curl);
-            for (const std::string& name : group) {
-                if (!sameFiles(source + "/" + name, oursOut + "/" + name)) fail("our download differs: " + name);
-                if (!sameFiles(source + "/" + name, curlOut + "/" + name)) fail("curl's download differs: " + name);
-                std::filesystem::remove(oursOut + "/" + name);
-                std::filesystem::remove(curlOut + "/" + name);
-            }
+        for (size_t i = 0; i + 1 < found.size(); i += 2) {
+            if (found[i].empty()) fail("a file is not stored");
+            fileIds.push_back(found[i]);
+            sizes.push_back(std::atoll(found[i + 1].c_str()));
         }
-        results.push_back({label, megabytes, oursDown, curlDown});
+        tenmori::bench::alternate(
+            &phase.down, rounds,
+            [&](int) {
+                const double took = downloadOurs(phase.group, fileIds, sizes);
+                checkDownloads(phase.group, oursOut, "our");
+                return took;
+            },
+            [&](int) {
+                const double took = downloadCurl(phase.group, fileIds, sizes, label + "-down.cfg");
+                checkDownloads(phase.group, curlOut, "curl");
+                return took;
+            });
         // The stand-in lets go of the bytes.
-        for (const std::string& name : aside) setAside(service, folderId, name, false);
-    };
-
-    if (fileCount > 0) runPhase("files", names, static_cast<double>(fileCount * fileMiB));
-    if (largeMiB > 0) runPhase("large", {largeName}, static_cast<double>(largeMiB));
-
-    service.stop();
+        standIn.call("drop", pack(namesIn(phase.group, "aside-")));
+    }
+    const double standInPeak = standIn.peakMiB();
+    standIn.stop();
     std::filesystem::remove_all(root);
 
-    std::printf("files: %ld x %ld MiB; large file: %ld MiB; chunks and ranges of %lld bytes\n", fileCount, fileMiB,
-                largeMiB, static_cast<long long>(kChunk));
-    std::printf("%-16s %10s %10s %12s %12s %7s\n", "phase", "ours s", "curl s", "ours MiB/s", "curl MiB/s", "ratio");
-    for (size_t i = 0; i < results.size(); ++i) {
-        const Result& r = results[i];
-        char phase[32];
-        std::snprintf(phase, sizeof phase, "%s %s", r.phase, i % 2 == 0 ? "upload" : "download");
-        std::printf("%-16s %10.2f %10.2f %12.1f %12.1f %7.2f\n", phase, r.ours, r.curl, r.megabytes / r.ours,
-                    r.megabytes / r.curl, r.curl / r.ours);
+    std::printf(
+        "files: %ld x %ld MiB; large file: %ld MiB; chunks and ranges of %lld bytes; %d rounds; the stand-in "
+        "in its own process (peak %.0f MiB)\n",
+        fileCount, fileMiB, largeMiB, static_cast<long long>(kChunk), rounds, standInPeak);
+    std::printf("%-16s %10s %10s %12s %12s\n", "phase", "ours s", "curl s", "ours MiB/s", "curl MiB/s");
+    for (const Phase& phase : phases) {
+        for (const auto& [what, r] : {std::pair{"upload", &phase.up}, {"download", &phase.down}}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s %s", phase.label, what);
+            std::printf("%-16s %10.2f %10.2f %12.1f %12.1f\n", name, r->bestOurs(), r->bestTheirs(),
+                        phase.megabytes / r->bestOurs(), phase.megabytes / r->bestTheirs());
+        }
     }
-    std::printf("ratio: ours / curl throughput (goal >= 0.80)\n");
+    for (const Phase& phase : phases) {
+        for (const auto& [what, r] : {std::pair{"upload", &phase.up}, {"download", &phase.down}}) {
+            const std::string name = std::string(phase.label) + " " + what + " ours / curl";
+            tenmori::bench::printRatio(name.c_str(), *r, 0.8);
+        }
+    }
     return 0;
 }

@@ -1,6 +1,6 @@
 // Tree transfers through the upload manager and the download engine, against
 // curl doing the same requests with the same parallelism to the same local
-// stand-in of the service in the same run:
+// stand-in of the service (in a process of its own) in the same run:
 //
 //   small  a tree of N files of K KiB (ten folders);
 //   large  a tree of M files of L MiB (two folders);
@@ -15,22 +15,24 @@
 // service allows transfers (each process keeps its connection). A file of
 // several ranges is downloaded by one curl process writing its standard
 // output; the upload chunks of a large file are cut into files of their own
-// before the clock starts, since a form part cannot name a range.
+// (and synced to the disk) before the clock starts, since a form part cannot
+// name a range.
 //
-//   bench_transfer_engines [parallel] [download rounds] [small files] [small KiB]
+//   bench_transfer_engines [parallel] [rounds] [small files] [small KiB]
 //                          [large files] [large MiB] [one MiB]
 //                                                  (default 4 3 1000 64 20 32 1024)
 //
-// Uploads are timed once per side; downloads alternate between us and curl
-// for the given rounds and each side's best round counts. Prints times,
-// throughputs and the ratio curl time / ours per phase (goal: at least 0.9),
-// and how far the process's peak memory rose above where it stood while our
-// download of a phase ran (client and stand-in together; goal for the one
+// The test data is synced to the disk before anything is timed. Each round
+// uploads and downloads once per side, the side that goes first alternating
+// (curl repeats what our first upload and download sent, so ours opens the
+// first round); every upload is checked on the stand-in and removed, curl's
+// last one is what both sides download. Prints each side's best times and
+// throughputs, the ratio curl time / ours per phase over the rounds (goal:
+// at least 0.9 at the median), and how far the process's peak memory rose
+// above where it stood while our download of a phase ran (goal for the one
 // large file: under 64 MiB).
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fstream>
 
 #include <algorithm>
 #include <atomic>
@@ -52,6 +54,7 @@
 
 #include "BenchService.h"
 #include "BenchSupport.h"
+#include "CurlReplay.h"
 #include "browser/engine/QVDRemoteFileManager.h"
 #include "browser/engine/UploadManager.h"
 #include "core/ClientData.h"
@@ -61,19 +64,22 @@
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
 #include "fakeservice/ServerFiles.h"
+#include "fakeservice/ServiceState.h"
 #include "storage/ConnectSettings.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tenmori::bench::CurlReplay;
+using tenmori::bench::formValue;
+using tenmori::bench::Job;
+using tenmori::bench::seconds;
 using tenmori::fake::RecordedRequest;
 using tenmori::fake::ServiceState;
 using tenmori::fake::StorageNode;
 
 constexpr int64_t kChunk = 2097152;
 constexpr size_t kMiB = 1024 * 1024;
-
-double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "bench_transfer_engines: %s\n", what.c_str());
@@ -124,126 +130,93 @@ void requireSameTree(const std::string& expected, const std::string& actual, con
     }
 }
 
-std::string configText(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-bool skippedHeader(const std::string& name, bool multipart) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "host" || lower == "content-length" || lower.rfind("remote_", 0) == 0 ||
-        lower.rfind("local_", 0) == 0) {
-        return true;
-    }
-    return multipart && lower == "content-type";  // curl writes its own boundary
-}
-
-// One curl process: its requests, and where its standard output goes.
-struct Job {
-    std::string config;
-    std::string stdoutPath;  // "" : /dev/null
-};
-
-class CurlReplay {
-public:
-    CurlReplay(std::string base, std::string caFile, std::string folder)
-        : base_(std::move(base)), caFile_(std::move(caFile)), folder_(std::move(folder)) {}
-
-    // Adds one of our requests to `job`, its path changed by `rewrite`.
-    // `fileSource`: the local file of an upload part; `output`: where a
-    // download's body goes ("" : standard output).
-    void add(Job* job, const RecordedRequest& request, const std::string& target, const std::string& fileSource,
-             const std::string& output) const {
-        const bool multipart = !request.parts.empty();
-        std::string& text = job->config;
-        if (!text.empty()) text += "next\n";
-        text += "url = " + configText(base_ + target) + "\n";
-        text += "cacert = " + configText(caFile_) + "\nhttp1.1\nnoproxy = \"*\"\nsilent\nshow-error\nfail\n";
-        if (request.method != "GET" && request.method != "POST") text += "request = " + request.method + "\n";
-        for (const auto& [name, value] : request.headers) {
-            if (!skippedHeader(name, multipart)) text += "header = " + configText(name + ": " + value) + "\n";
-        }
-        text += "header = \"Expect:\"\nheader = \"Accept:\"\n";
-        if (multipart) {
-            for (const auto& part : request.parts) {
-                if (part.name == "upload_file") {
-                    text += "form = " +
-                            configText(part.name + "=@" + fileSource + ";filename=" + part.filename + ";type=" +
-                                       (part.contentType.empty() ? "application/octet-stream" : part.contentType)) +
-                            "\n";
-                } else {
-                    text += "form-string = " + configText(part.name + "=" + part.content) + "\n";
-                }
-            }
-        } else if (request.method == "POST" || !request.body.empty()) {
-            text += "data-binary = " + configText(request.body) + "\n";
-        }
-        if (!output.empty()) text += "output = " + configText(output) + "\ncreate-dirs\n";
-    }
-
-    // Runs `jobs` with at most `parallel` curl processes at once.
-    void run(const std::vector<Job>& jobs, int parallel) const {
-        std::atomic<size_t> next{0};
-        std::atomic<bool> failed{false};
-        std::vector<std::thread> runners;
-        for (int r = 0; r < parallel; ++r) {
-            runners.emplace_back([&] {
-                for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-                    const std::string cfg = folder_ + "/job-" + std::to_string(i) + ".cfg";
-                    std::ofstream(cfg) << jobs[i].config;
-                    const std::string out = jobs[i].stdoutPath.empty() ? "/dev/null" : jobs[i].stdoutPath;
-                    if (std::system(("curl -K '" + cfg + "' > '" + out + "'").c_str()) != 0) failed = true;
-                }
-            });
-        }
-        for (std::thread& runner : runners) runner.join();
-        if (failed) fail("curl failed");
-    }
-
-private:
-    std::string base_;
-    std::string caFile_;
-    std::string folder_;
-};
-
-struct Result {
-    std::string phase;
-    double megabytes;
-    double ours;
-    double curl;
-    double peakMiB = -1;  // peak memory above the start of our transfer
-};
-
-// The value of `name` in a form body, percent-decoded.
-std::string formValue(const std::string& body, const std::string& name) {
-    const std::string key = name + "=";
-    size_t at = 0;
-    if (body.rfind(key, 0) != 0) {
-        at = body.find("&" + key);
-        if (at == std::string::npos) return {};
-        at += 1;
-    }
-    const size_t end = body.find('&', at);
-    const std::string raw =
-        body.substr(at + key.size(), end == std::string::npos ? std::string::npos : end - at - key.size());
-    std::string value;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '%' && i + 2 < raw.size()) {
-            value += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            value += raw[i] == '+' ? ' ' : raw[i];
-        }
-    }
-    return value;
-}
-
 }  // namespace
+
+// The commands the stand-in's process answers for this benchmark.
+void addCommands(tenmori::bench::StandInProcess& standIn) {
+    using tenmori::bench::pack;
+    using tenmori::bench::unpack;
+    // The parallel transfers allowed: the account, its session and the two
+    // target folders.
+    standIn.on("prepare", [](tenmori::fake::FakeService& service, const std::string& parallel) {
+        return service.withState([&](ServiceState& s) {
+            const std::string accountId = s.addAccount("bench", "password", "Bench").accountId;
+            const std::string sessionId = s.openSession(accountId);
+            const std::string ours = s.addFolder("", "ours").id;
+            const std::string curl = s.addFolder("", "curl").id;
+            s.putWebFile(tenmori::fake::kMultiplicityFilePath, "<multiplicity>" + parallel + "</multiplicity>");
+            return pack({accountId, sessionId, ours, curl});
+        });
+    });
+    // A node's id, path, id path, name and "1" for a folder, then its
+    // parent's the same way when it has one.
+    standIn.on("record", [](tenmori::fake::FakeService& service, const std::string& id) {
+        return service.withState([&](ServiceState& s) {
+            std::vector<std::string> out;
+            for (const StorageNode* node = s.findNode(id); node != nullptr && out.size() < 10;
+                 node = s.findNode(node->parentId)) {
+                for (const std::string& field :
+                     {node->id, s.pathOf(*node), s.idPathOf(*node), node->name, std::string(node->folder ? "1" : "0")})
+                    out.push_back(field);
+            }
+            return pack(out);
+        });
+    });
+    // The stored tree below a folder against a local tree: "" when it holds
+    // the same files with the same bytes, else what differs.
+    standIn.on("compare", [](tenmori::fake::FakeService& service, const std::string& argument) {
+        std::vector<std::string> a;
+        unpack(argument, &a);
+        const std::vector<std::string> files = filesBelow(a.at(1));
+        return service.withState([&](ServiceState& s) {
+            const std::string top = s.pathOf(*s.findNode(a[0]));
+            size_t stored = 0;
+            for (const StorageNode* node : s.descendants(a[0])) {
+                if (node->folder) continue;
+                ++stored;
+                const std::string relative = s.pathOf(*node).substr(top.size());
+                if (node->content != readAll(a[1] + relative)) return "stored file differs: " + relative;
+            }
+            if (stored != files.size()) return "stored " + std::to_string(stored) + " files";
+            return std::string();
+        });
+    });
+    // Parent and name pairs: the id of each child, "" when there is none.
+    standIn.on("children", [](tenmori::fake::FakeService& service, const std::string& argument) {
+        std::vector<std::string> a;
+        unpack(argument, &a);
+        return service.withState([&](ServiceState& s) {
+            std::vector<std::string> out;
+            for (size_t i = 0; i + 1 < a.size(); i += 2) {
+                const StorageNode* child = s.findChild(a[i], a[i + 1]);
+                out.push_back(child == nullptr ? std::string() : child->id);
+            }
+            return pack(out);
+        });
+    });
+    standIn.on("remove", [](tenmori::fake::FakeService& service, const std::string& id) {
+        return service.withState([&](ServiceState& s) {
+            s.removeNode(id);
+            return std::string();
+        });
+    });
+    // A stored tree made downloadable as the browser's tree shows it: each
+    // file's id and path below the top.
+    standIn.on("downloadable", [](tenmori::fake::FakeService& service, const std::string& id) {
+        return service.withState([&](ServiceState& s) {
+            std::vector<std::string> out;
+            const std::string top = s.pathOf(*s.findNode(id));
+            s.findNode(id)->fileType = '9';
+            for (const StorageNode* node : s.descendants(id)) {
+                s.findNode(node->id)->fileType = '9';
+                if (node->folder) continue;
+                out.push_back(node->id);
+                out.push_back(s.pathOf(*node).substr(top.size()));
+            }
+            return pack(out);
+        });
+    });
+}
 
 int main(int argc, char** argv) {
     const int parallel = argc > 1 ? std::atoi(argv[1]) : 4;
@@ -269,26 +242,21 @@ int main(int argc, char** argv) {
     ::chmod((root + "/run").c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
 
+    using tenmori::bench::pack;
+    using tenmori::bench::unpack;
     tenmori::fake::FakeService::Options options;
     options.folder = root + "/service";
-    tenmori::fake::FakeService service(options);
+    tenmori::bench::StandInProcess standIn("bench_transfer_engines");
+    addCommands(standIn);
     std::string error;
-    if (!service.start(&error)) fail(error);
-    tenmori::bench::useStandIn(service);
-
-    std::string accountId;
-    std::string sessionId;
-    std::string oursTarget;
-    std::string curlTarget;
-    service.withState([&](ServiceState& s) {
-        accountId = s.addAccount("bench", "password", "Bench").accountId;
-        sessionId = s.openSession(accountId);
-        oursTarget = s.addFolder("", "ours").id;
-        curlTarget = s.addFolder("", "curl").id;
-        s.putWebFile(tenmori::fake::kMultiplicityFilePath,
-                     "<multiplicity>" + std::to_string(parallel) + "</multiplicity>");
-        return 0;
-    });
+    if (!standIn.start(options, nullptr, &error)) fail(error);
+    tenmori::bench::useStandIn(standIn);
+    std::vector<std::string> ids;
+    if (!unpack(standIn.call("prepare", std::to_string(parallel)), &ids) || ids.size() != 4) fail("no account");
+    const std::string accountId = ids[0];
+    const std::string sessionId = ids[1];
+    const std::string oursTarget = ids[2];
+    const std::string curlTarget = ids[3];
     auto settings = std::make_shared<tenmori::ConnectSettings>();
     tenmori::bench::directLine(*settings, accountId);
     tenmori::ClientData client;
@@ -300,50 +268,56 @@ int main(int argc, char** argv) {
     login->setAuthority('0');
     login->setPlan('1');
 
-    const CurlReplay curl(service.baseUrl(), service.ca().caFile, root);
+    // The largest phase's data, its chunks for curl and one side's download.
+    const uint64_t largest =
+        std::max({static_cast<uint64_t>(smallFiles * smallKiB) * 1024,
+                  static_cast<uint64_t>(largeFiles * largeMiB) * kMiB, static_cast<uint64_t>(oneMiB) * kMiB});
+    if (!tenmori::bench::roomFor(root, 3 * largest, "bench_transfer_engines")) {
+        std::filesystem::remove_all(root);
+        return 1;
+    }
+    const CurlReplay curl(standIn.baseUrl(), standIn.caFile(), root);
+    struct Result {
+        std::string phase;
+        double megabytes;
+        tenmori::bench::Rounds rounds;
+        double peakMiB = -1;  // peak memory above the start of our transfer
+    };
     std::vector<Result> results;
 
     // The stored record of a node as the browser holds it, with its parent.
     auto recordOf = [&](const std::string& id) {
-        auto record = std::make_unique<tenmori::FileData>();
-        service.withState([&](ServiceState& s) {
-            const StorageNode* node = s.findNode(id);
-            const StorageNode* parent = s.findNode(node->parentId);
-            record->setFileId(node->id.c_str());
-            record->setFilePath(s.pathOf(*node).c_str());
-            record->setFileIdPath(s.idPathOf(*node).c_str());
-            record->setFileName(node->name.c_str());
+        std::vector<std::string> f;
+        if (!unpack(standIn.call("record", id), &f) || f.size() < 5) fail("no stored node " + id);
+        auto fill = [&](tenmori::FileData* record, size_t at) {
+            record->setFileId(f[at].c_str());
+            record->setFilePath(f[at + 1].c_str());
+            record->setFileIdPath(f[at + 2].c_str());
+            record->setFileName(f[at + 3].c_str());
             record->setFileType('9');
-            record->setFolderFlg(node->folder ? '1' : '2');
-            record->setAccountId(accountId.c_str());
-            if (parent == nullptr) return 0;
+            record->setFolderFlg(f[at + 4] == "1" ? '1' : '2');
+        };
+        auto record = std::make_unique<tenmori::FileData>();
+        fill(record.get(), 0);
+        record->setAccountId(accountId.c_str());
+        if (f.size() >= 10) {
             tenmori::FileData parentRecord;
-            parentRecord.setFileId(parent->id.c_str());
-            parentRecord.setFilePath(s.pathOf(*parent).c_str());
-            parentRecord.setFileIdPath(s.idPathOf(*parent).c_str());
-            parentRecord.setFileName(parent->name.c_str());
-            parentRecord.setFileType('9');
-            parentRecord.setFolderFlg('1');
+            fill(&parentRecord, 5);
             record->setParentFileData(&parentRecord);
-            return 0;
-        });
+        }
         return record;
     };
     // The stored tree below `folderId` holds the local tree `local`.
     auto requireStored = [&](const std::string& folderId, const std::string& local, const std::string& what) {
-        const auto files = filesBelow(local);
-        service.withState([&](ServiceState& s) {
-            const std::string top = s.pathOf(*s.findNode(folderId));
-            size_t stored = 0;
-            for (const StorageNode* node : s.descendants(folderId)) {
-                if (node->folder) continue;
-                ++stored;
-                const std::string relative = s.pathOf(*node).substr(top.size());
-                if (node->content != readAll(local + relative)) fail(what + ": stored file differs: " + relative);
-            }
-            if (stored != files.size()) fail(what + ": stored " + std::to_string(stored) + " files");
-            return 0;
-        });
+        const std::string differs = standIn.call("compare", pack({folderId, local}));
+        if (!differs.empty()) fail(what + ": " + differs);
+    };
+    auto childId = [&](const std::string& parent, const std::string& name) {
+        std::vector<std::string> found;
+        if (!unpack(standIn.call("children", pack({parent, name})), &found) || found.size() != 1 || found[0].empty()) {
+            fail("no stored " + name);
+        }
+        return found[0];
     };
 
     auto runPhase = [&](const std::string& name, int folderCount, long fileCount, size_t fileBytes) {
@@ -357,87 +331,96 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(folder);
             writeData(folder + "/file" + std::to_string(i) + ".bin", fileBytes, static_cast<uint32_t>(i + 1));
         }
+        tenmori::bench::syncFolder(root);
         const double megabytes = static_cast<double>(fileCount) * static_cast<double>(fileBytes) / kMiB;
 
-        // --- upload: ours ---
-        service.clearRequests();
-        auto start = Clock::now();
-        {
-            tenmori::UploadManager upload(settings, client, *login, nullptr);
-            const int rc = upload.run({tree}, *recordOf(oursTarget), "", 1);
-            if (rc != 0 || upload.getCounts().succeeded != fileCount + folders + 1) {
-                fail("upload gave " + std::to_string(rc));
-            }
-        }
-        const double oursUp = seconds(start);
-        const std::string oursTop =
-            service.withState([&](ServiceState& s) { return s.findChild(oursTarget, name)->id; });
-        requireStored(oursTop, tree, "our upload");
-
-        // What we sent, without the bytes of the files.
-        std::vector<RecordedRequest> sent = service.requests();
-        service.clearRequests();
-        for (RecordedRequest& request : sent) {
-            for (auto& part : request.parts) {
-                if (part.name == "upload_file") std::string().swap(part.content);
-            }
-        }
-        // Our folders: their local folders, and the order they were made in.
+        // What our first upload sent (without the bytes of the files), our
+        // folders' local folders and the order they were made in, and the
+        // chunk files of large files.
+        std::vector<RecordedRequest> sent;
         const std::regex createPath("/service/qvd/folder/([^/]+)");
         const std::regex uploadPath("/service/qvd/folder/([^/]+)/upload");
         const std::regex detailPath("/service/qvd/file/([^/]+)");
         std::map<std::string, std::string> localOf = {{oursTarget, source}};
         std::vector<std::string> madeInOrder;
-        service.withState([&](ServiceState& s) {
+        std::map<std::pair<std::string, std::string>, std::string> chunkFile;  // (local file, offset) -> chunk
+        auto learnFrom = [&](std::vector<RecordedRequest> log) {
+            sent = std::move(log);
+            for (RecordedRequest& request : sent) {
+                for (auto& part : request.parts) {
+                    if (part.name == "upload_file") std::string().swap(part.content);
+                }
+            }
+            // The folders, one lookup each in the order they were made: a
+            // folder's parent is made before it.
             for (const RecordedRequest& request : sent) {
                 std::smatch match;
                 if (request.method != "POST" || !std::regex_match(request.path, match, createPath)) continue;
                 const std::string parent = match[1].str();
                 const std::string folderName = formValue(request.body, "folder_name");
-                const StorageNode* made = s.findChild(parent, folderName);
-                if (made == nullptr) fail("no folder " + folderName);
-                localOf[made->id] = localOf.at(parent) + "/" + folderName;
-                madeInOrder.push_back(made->id);
+                const std::string made = childId(parent, folderName);
+                localOf[made] = localOf.at(parent) + "/" + folderName;
+                madeInOrder.push_back(made);
             }
-            s.removeNode(oursTop);
-            return 0;
-        });
-        // The chunks of large files as files of their own, before the clock.
-        std::map<std::pair<std::string, std::string>, std::string> chunkFile;  // (local file, offset) -> chunk
-        for (const RecordedRequest& request : sent) {
-            std::smatch match;
-            if (!std::regex_match(request.path, match, uploadPath)) continue;
-            const std::string local = localOf.at(match[1].str()) + "/" + request.parts.back().filename;
-            const std::string offset = request.header("X-QVD-File-Offset");
-            if (fileBytes <= static_cast<size_t>(kChunk)) {
-                chunkFile[{local, offset}] = local;
-                continue;
+            for (const RecordedRequest& request : sent) {
+                std::smatch match;
+                if (!std::regex_match(request.path, match, uploadPath)) continue;
+                const std::string local = localOf.at(match[1].str()) + "/" + request.parts.back().filename;
+                const std::string offset = request.header("X-QVD-File-Offset");
+                if (fileBytes <= static_cast<size_t>(kChunk)) {
+                    chunkFile[{local, offset}] = local;
+                    continue;
+                }
+                const std::string piece = root + "/chunks" + local.substr(source.size()) + "." + offset;
+                std::filesystem::create_directories(std::filesystem::path(piece).parent_path());
+                std::ifstream in(local, std::ios::binary);
+                in.seekg(std::stoll(offset));
+                std::vector<char> buffer(static_cast<size_t>(kChunk));
+                in.read(buffer.data(), kChunk);
+                std::ofstream(piece, std::ios::binary).write(buffer.data(), in.gcount());
+                chunkFile[{local, offset}] = piece;
             }
-            const std::string piece = root + "/chunks" + local.substr(source.size()) + "." + offset;
-            std::filesystem::create_directories(std::filesystem::path(piece).parent_path());
-            std::ifstream in(local, std::ios::binary);
-            in.seekg(std::stoll(offset));
-            std::vector<char> buffer(static_cast<size_t>(kChunk));
-            in.read(buffer.data(), kChunk);
-            std::ofstream(piece, std::ios::binary).write(buffer.data(), in.gcount());
-            chunkFile[{local, offset}] = piece;
-        }
+            tenmori::bench::syncFolder(root);
+        };
+
+        // --- upload: ours ---
+        auto uploadOurs = [&](int) {
+            standIn.clearRequests();
+            const auto start = Clock::now();
+            {
+                tenmori::UploadManager upload(settings, client, *login, nullptr);
+                const int rc = upload.run({tree}, *recordOf(oursTarget), "", 1);
+                if (rc != 0 || upload.getCounts().succeeded != fileCount + folders + 1) {
+                    fail("upload gave " + std::to_string(rc));
+                }
+            }
+            const double took = seconds(start);
+            const std::string oursTop = childId(oursTarget, name);
+            requireStored(oursTop, tree, "our upload");
+            if (sent.empty()) learnFrom(standIn.requests());
+            standIn.clearRequests();
+            standIn.call("remove", oursTop);
+            return took;
+        };
 
         // --- upload: curl, the same requests into its own folders ---
         const std::regex idOf("<file_id>([^<]*)</file_id>");
-        std::map<std::string, std::string> curlId = {{oursTarget, curlTarget}};
         // Small files: one curl process per parallel transfer; a large file:
         // one process of its own, as many at once.
         const bool oneJobPerFile = fileBytes > static_cast<size_t>(kChunk);
-        start = Clock::now();
-        {
+        std::string curlTop;
+        auto uploadCurl = [&](int) {
+            // The tree of curl's previous upload goes; its last stays for the downloads.
+            if (!curlTop.empty()) standIn.call("remove", curlTop);
+            std::map<std::string, std::string> curlId = {{oursTarget, curlTarget}};
+            const auto start = Clock::now();
             Job setup;
             size_t madeSoFar = 0;
             size_t waiting = 0;  // folders in `setup` whose ids are still to be read
             auto flush = [&]() {
                 if (setup.config.empty()) return;
                 setup.stdoutPath = root + "/setup.out";
-                curl.run({setup}, 1);
+                if (!curl.run({setup}, 1)) fail("curl failed");
                 const std::string out = readAll(setup.stdoutPath);
                 for (auto it = std::sregex_iterator(out.begin(), out.end(), idOf);
                      it != std::sregex_iterator() && waiting > 0; ++it, --waiting) {
@@ -470,39 +453,34 @@ int main(int argc, char** argv) {
                 }
             }
             flush();
-            curl.run(fileJobs, parallel);
-            if (!last.config.empty()) curl.run({last}, 1);
-        }
-        const double curlUp = seconds(start);
-        const std::string curlTop = curlId.at(madeInOrder.front());
-        requireStored(curlTop, tree, "curl's upload");
-        service.clearRequests();
-        results.push_back({name + " upload", megabytes, oursUp, curlUp});
+            if (!curl.run(fileJobs, parallel)) fail("curl failed");
+            if (!last.config.empty() && !curl.run({last}, 1)) fail("curl failed");
+            const double took = seconds(start);
+            curlTop = curlId.at(madeInOrder.front());
+            requireStored(curlTop, tree, "curl's upload");
+            standIn.clearRequests();
+            return took;
+        };
+        Result upload{name + " upload", megabytes, {}};
+        tenmori::bench::alternate(&upload.rounds, rounds, uploadOurs, uploadCurl);
+        results.push_back(std::move(upload));
 
-        // --- download of curl's stored tree, alternating ---
+        // --- download of curl's last stored tree ---
         std::map<std::string, std::string> relativeOf;  // stored file id -> path below the tree
-        service.withState([&](ServiceState& s) {
-            const std::string top = s.pathOf(*s.findNode(curlTop));
-            s.findNode(curlTop)->fileType = '9';
-            for (const StorageNode* node : s.descendants(curlTop)) {
-                s.findNode(node->id)->fileType = '9';
-                if (!node->folder) relativeOf[node->id] = s.pathOf(*node).substr(top.size());
-            }
-            return 0;
-        });
+        std::vector<std::string> stored;
+        unpack(standIn.call("downloadable", curlTop), &stored);
+        for (size_t i = 0; i + 1 < stored.size(); i += 2) relativeOf[stored[i]] = stored[i + 1];
         const std::string oursDown = root + "/ours-down";
         const std::string curlDown = root + "/curl-down";
         std::vector<RecordedRequest> fetched;
-        double bestOurs = 0;
-        double bestCurl = 0;
         double peakMiB = 0;
-        for (int round = 0; round < rounds; ++round) {
+        auto downloadOurs = [&](int) {
             std::filesystem::create_directories(oursDown);
-            service.clearRequests();
+            standIn.clearRequests();
             tenmori::FileList items;
             items.addFileData(recordOf(curlTop).get());
             const long startKiB = tenmori::bench::startPeakMeasurement();
-            start = Clock::now();
+            const auto start = Clock::now();
             {
                 tenmori::QVDRemoteFileManager engine(settings, client, login, nullptr, nullptr, "NO_PARAM", 0, nullptr);
                 const int rc = engine.downloadRemoteFile(&items);
@@ -510,14 +488,18 @@ int main(int argc, char** argv) {
                 if (tenmori::moveDownloadedItems(items, oursDown, nullptr) != 0) fail("cannot move the download");
                 engine.deleteRemoteFile();
             }
-            const double ours = seconds(start);
+            const double took = seconds(start);
             const double rise = tenmori::bench::peakRiseMiB(startKiB);
             peakMiB = rise < 0 || peakMiB < 0 ? -1 : std::max(peakMiB, rise);
-            if (round == 0) fetched = service.requests();
+            if (fetched.empty()) fetched = standIn.requests();
+            standIn.clearRequests();
             requireSameTree(tree, oursDown + "/" + name, "our download");
             std::filesystem::remove_all(oursDown);
-
-            // curl: the setting file and the listings, then the ranges.
+            tenmori::bench::syncFolder(root);
+            return took;
+        };
+        // curl: the setting file and the listings, then the ranges.
+        auto downloadCurl = [&](int) {
             Job setup;
             std::vector<Job> fileJobs;
             std::map<std::string, size_t> jobOfFile;
@@ -538,20 +520,21 @@ int main(int argc, char** argv) {
                 }
                 curl.add(&fileJobs[job], request, request.target, "", oneJobPerFile ? "" : output);
             }
-            start = Clock::now();
-            curl.run({setup}, 1);
-            curl.run(fileJobs, parallel);
-            const double theirs = seconds(start);
+            const auto start = Clock::now();
+            if (!curl.run({setup}, 1)) fail("curl failed");
+            if (!curl.run(fileJobs, parallel)) fail("curl failed");
+            const double took = seconds(start);
+            standIn.clearRequests();
             requireSameTree(tree, curlDown + "/" + name, "curl's download");
             std::filesystem::remove_all(curlDown);
-            bestOurs = round == 0 ? ours : std::min(bestOurs, ours);
-            bestCurl = round == 0 ? theirs : std::min(bestCurl, theirs);
-        }
-        results.push_back({name + " download", megabytes, bestOurs, bestCurl, peakMiB});
-        service.withState([&](ServiceState& s) {
-            s.removeNode(curlTop);
-            return 0;
-        });
+            tenmori::bench::syncFolder(root);
+            return took;
+        };
+        Result download{name + " download", megabytes, {}};
+        tenmori::bench::alternate(&download.rounds, rounds, downloadOurs, downloadCurl);
+        download.peakMiB = peakMiB;
+        results.push_back(std::move(download));
+        standIn.call("remove", curlTop);
         std::filesystem::remove_all(source);
         std::filesystem::remove_all(root + "/chunks");
     };
@@ -560,18 +543,21 @@ int main(int argc, char** argv) {
     runPhase("large", 2, largeFiles, static_cast<size_t>(largeMiB) * kMiB);
     runPhase("one", 1, oneMiB > 0 ? 1 : 0, static_cast<size_t>(oneMiB) * kMiB);
 
-    service.stop();
+    const double standInPeak = standIn.peakMiB();
+    standIn.stop();
     std::filesystem::remove_all(root);
-    std::printf("parallel transfers %d; small: %ld x %ld KiB; large: %ld x %ld MiB; one: %ld MiB\n", parallel,
-                smallFiles, smallKiB, largeFiles, largeMiB, oneMiB);
-    std::printf("%-16s %10s %10s %12s %12s %7s %9s\n", "phase", "ours s", "curl s", "ours MiB/s", "curl MiB/s", "ratio",
-                "peak MiB");
+    std::printf(
+        "parallel transfers %d; small: %ld x %ld KiB; large: %ld x %ld MiB; one: %ld MiB; %d rounds; the "
+        "stand-in in its own process (peak %.0f MiB)\n",
+        parallel, smallFiles, smallKiB, largeFiles, largeMiB, oneMiB, rounds, standInPeak);
+    std::printf("%-16s %10s %10s %12s %12s %9s\n", "phase", "ours s", "curl s", "ours MiB/s", "curl MiB/s", "peak MiB");
     for (const Result& r : results) {
-        std::printf("%-16s %10.2f %10.2f %12.1f %12.1f %7.2f", r.phase.c_str(), r.ours, r.curl, r.megabytes / r.ours,
-                    r.megabytes / r.curl, r.curl / r.ours);
+        std::printf("%-16s %10.2f %10.2f %12.1f %12.1f", r.phase.c_str(), r.rounds.bestOurs(), r.rounds.bestTheirs(),
+                    r.megabytes / r.rounds.bestOurs(), r.megabytes / r.rounds.bestTheirs());
         if (r.peakMiB >= 0) std::printf(" %9.1f", r.peakMiB);
         std::printf("\n");
     }
-    std::printf("ratio: ours / curl throughput (goal >= 0.90); peak: memory above the start of our download\n");
+    std::printf("peak: our process's memory above the start of our download\n");
+    for (const Result& r : results) tenmori::bench::printRatio((r.phase + " ours / curl").c_str(), r.rounds, 0.9);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -175,23 +176,40 @@ struct Page {
     int64_t startIndex = -1;
 };
 
-// Reads one page of passing entries; false for a damaged file.
-bool readPage(FILE* file, Layout layout, const Page& page, std::vector<std::unique_ptr<BackupFileData>>* entries) {
+// The fewest bytes an entry takes in the file: its texts empty.
+constexpr int64_t minEntryBytes(Layout layout) {
+    return layout == Layout::Restore ? 4 + 1 + 1 + 1 : 5 * 4 + 8 + 1 + 4 + 4 + 1 + 1 + 1 + 1;
+}
+
+// Appends one page of passing entries to `list` as they are read; false for
+// a damaged file. The caller takes back what was appended when it fails.
+bool readPage(FILE* file, Layout layout, const Page& page, BackupFileList* list) {
     RecordReader in(file);
     int32_t count = 0;
     if (!readHeader(in, layout, &count)) return false;
+    // Room for the whole page at once when the list starts empty; never
+    // more than the file can hold, whatever its count says. A list that
+    // already holds entries grows as it always does, so that pages appended
+    // one by one never copy it again and again.
+    if (list->getCount() == 0 && count > 0) {
+        int64_t room = std::min<int64_t>(count, in.remaining() / minEntryBytes(layout));
+        if (page.maxCount > 0) room = std::min(room, page.maxCount);
+        if (page.status.acceptsAll() && page.error.acceptsAll()) list->reserveItems(static_cast<size_t>(room));
+    }
     EntryFields fields;
     int64_t passed = 0;
+    int64_t taken = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (!readEntry(in, layout, &fields)) return false;
         if (!page.status.accepts(fields.status) || !page.error.accepts(fields.errorReason)) {
             continue;
         }
         if (passed++ < page.startIndex) continue;
-        entries->push_back(makeEntry(fields, layout));
+        list->adopt(makeEntry(fields, layout));
+        ++taken;
         // Any maximum but -1 counts, 0 and other negatives included: reading
         // stops once the page holds that many entries or more.
-        if (page.maxCount != -1 && static_cast<int64_t>(entries->size()) >= page.maxCount) break;
+        if (page.maxCount != -1 && taken >= page.maxCount) break;
     }
     return true;
 }
@@ -239,19 +257,22 @@ OpenedList openList(const char* accountId, const char* runId, const char* fileNa
 // (then *damaged is set and nothing is appended).
 int readInto(OpenedList& opened, Layout layout, const Page& page, BackupFileList* list, const char* function,
              bool* damaged) {
-    std::vector<std::unique_ptr<BackupFileData>> entries;
+    const int64_t before = list->getCount();
+    auto takeBack = [&] {
+        while (list->getCount() > before) list->removeAt(list->getCount() - 1);
+    };
     try {
-        if (!readPage(opened.file.get(), layout, page, &entries)) {
+        if (!readPage(opened.file.get(), layout, page, list)) {
+            takeBack();
             logDamagedFile(__FILE__, function, __LINE__, opened.loadable);
             *damaged = true;
             return kOk;
         }
-        list->reserveItems(static_cast<size_t>(list->getCount()) + entries.size());
     } catch (const std::bad_alloc&) {
+        takeBack();
         writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
         return kErrNoMemory;
     }
-    for (auto& entry : entries) list->adopt(std::move(entry));
     return kOk;
 }
 

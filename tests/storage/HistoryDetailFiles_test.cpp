@@ -1,7 +1,10 @@
 #include "storage/HistoryDetailFiles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/Common.h"
+#include "storage/SettingsFile.h"
 
 namespace tenmori {
 namespace {
@@ -448,6 +452,111 @@ TEST_F(HistoryDetailFiles, MergedLists) {
     EXPECT_EQ(getBackupHistoryMergedList_New(&none, "/../../x.dat", kAll, &again, kDetailAccount, kAll, -1, -1), 9005);
     EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, path.c_str(), kDetailAccount, ""), 9005);
     EXPECT_EQ(saveBackupHistorySeikikaDetailList(&fresh, "", kDetailAccount, kRun), 9005);
+}
+
+// Lists written field by field, many times larger than the reader's
+// buffer, with texts from empty to the 4096-byte limit (multi-byte ones
+// among them), every status and reason, sizes below zero and times beyond
+// 2038: a whole load saved again gives the same bytes, and pages read from
+// anywhere in the file hold what the file holds there.
+TEST_F(HistoryDetailFiles, LargeListsLoadAndSaveByteForByte) {
+    constexpr int kEntries = 30000;
+    const char statuses[] = {'1', '2', '3', '4', '5', 0, 'x'};
+    const char reasons[] = {0, '1', '2', '3', '4', '5', '9'};
+    auto text = [](const std::string& stem, int n) {
+        if (n % 101 == 0) return std::string();
+        if (n % 997 == 0) return std::string(kHistoryStringBytes - 3, 'L') + "字";  // exactly the limit
+        std::string out = stem;
+        for (int i = 0; i < n % 37; ++i) out += i % 3 == 0 ? "フォルダ/" : "dir/";
+        return out + std::to_string(n);
+    };
+    Bytes backup;
+    backup.i32(kEntries);
+    Bytes restore;
+    restore.raw("---A").i32(kEntries);
+    std::vector<std::string> backupEntries, restoreEntries;
+    for (int n = 0; n < kEntries; ++n) {
+        Bytes b;
+        b.str(text("id", n + 1))
+            .str(text("/home/u/", n))
+            .str(text("名前", n + 2))
+            .i64(static_cast<int64_t>(n) * 7919 - 100000)
+            .flag(n % 5 == 0)
+            .i32(static_cast<int32_t>(0x7FFFFFF0u + static_cast<uint32_t>(n)))
+            .i32(static_cast<int32_t>(0xFFFFFFFFu - static_cast<uint32_t>(n)))
+            .flag(n % 11 == 0)
+            .str(text("rel/", n + 3))
+            .str(text("backup/", n + 4))
+            .flag(n % 2 == 1)
+            .ch(statuses[n % 7])
+            .ch(reasons[(n / 7) % 7]);
+        backupEntries.push_back(b);
+        backup.raw(b);
+        Bytes r;
+        r.str(text("復元/", n)).flag(n % 3 == 0).ch(statuses[n % 7]).ch(reasons[(n / 7) % 7]);
+        restoreEntries.push_back(r);
+        restore.raw(r);
+    }
+    ASSERT_GT(backup.size(), 4u * 1024 * 1024);
+    const char suffix[] = "_20200102030405.dat";
+    const std::string mergedPath = account(kDetailAccount, std::string("QVDBackupHistoryFileMergedList") + suffix);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const std::string* bytes;
+        const std::vector<std::string>* entries;
+        std::function<int(BackupFileList*, int64_t maxCount, int64_t startIndex)> load;
+        std::function<int(BackupFileList*)> save;
+    };
+    const Case cases[] = {
+        {"run backup list", backupPath(), &backup.data(), &backupEntries,
+         [](BackupFileList* l, int64_t max, int64_t start) {
+             return getBackupHistoryDetailList(l, kDetailAccount, kRun, kAll, kAll, max, start);
+         },
+         [](BackupFileList* l) { return saveBackupHistoryDetailList(l, kDetailAccount, kRun); }},
+        {"run restore list", restorePath(), &restore.data(), &restoreEntries,
+         [](BackupFileList* l, int64_t max, int64_t start) {
+             return getRestoreHistoryDetailList(l, kDetailAccount, kRun, max, start);
+         },
+         [](BackupFileList* l) { return saveRestoreHistoryDetailList(l, kDetailAccount, kRun); }},
+        {"merged list", mergedPath, &backup.data(), &backupEntries,
+         [&](BackupFileList* l, int64_t max, int64_t start) {
+             std::string path;
+             return getBackupHistoryMergedList_New(l, suffix, kAll, &path, kDetailAccount, kAll, max, start);
+         },
+         [&](BackupFileList* l) {
+             return saveBackupHistorySeikikaDetailList(l, mergedPath.c_str(), kDetailAccount, kRun);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.path, *c.bytes);
+        {
+            BackupFileList list;
+            ASSERT_EQ(c.load(&list, -1, -1), 0);
+            ASSERT_EQ(list.getCount(), kEntries);
+            ASSERT_EQ(::unlink(c.path.c_str()), 0);  // the save writes the file anew, from the list alone
+            ASSERT_EQ(c.save(&list), 0);
+        }
+        ASSERT_TRUE(test::readWholeFile(c.path) == *c.bytes);
+        // Pages at the start, across the reader's buffer edges and at the end.
+        const int64_t pages[][2] = {{0, 50}, {12345, 700}, {kEntries - 3, 100}};
+        for (const auto& [start, max] : pages) {
+            writeFile(c.path, *c.bytes);
+            BackupFileList page;
+            ASSERT_EQ(c.load(&page, max, start), 0);
+            const int64_t expected = std::min<int64_t>(max, kEntries - start);
+            ASSERT_EQ(page.getCount(), expected);
+            std::string pageBytes = c.bytes == &restore.data() ? "---A" : "";
+            Bytes count;
+            count.i32(static_cast<int32_t>(expected));
+            pageBytes += count.data();
+            for (int64_t i = 0; i < expected; ++i) pageBytes += (*c.entries)[static_cast<size_t>(start + i)];
+            ASSERT_EQ(c.save(&page), 0);
+            EXPECT_TRUE(test::readWholeFile(c.path) == pageBytes) << "page from " << start;
+        }
+    }
 }
 
 TEST_F(HistoryDetailFiles, Arguments) {
