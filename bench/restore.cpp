@@ -138,7 +138,12 @@ int main(int argc, char** argv) {
         record.setClientRestoreId(restoreId);
         history.addHistoryData(&record, '1');
         std::atomic<bool> forceLogout{false};
-        tenmori::RestoreRunRecords records{&login, &settings, &client, &history, &forceLogout};
+        tenmori::RestoreRunRecords records;
+        records.loginData = &login;
+        records.connectSettings = &settings;
+        records.clientData = &client;
+        records.restoreHistoryList = &history;
+        records.forceLogout = &forceLogout;
         standIn.clearRequests();
         const auto start = Clock::now();
         const auto run = tenmori::RestoreRun::create(records, record);
