@@ -7,7 +7,7 @@ class ConnectSettings;
 class SecretText;
 
 // Individual numbers live only in SecretText fields: never in a QString, a
-// std::string that outlives the call, a label the Part does not show, or
+// std::string that outlives the call, a label the screen does not show, or
 // the log.
 
 // The id types of getMyNumber.
