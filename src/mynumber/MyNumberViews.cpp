@@ -12,6 +12,8 @@
 
 namespace tenmori::mynumber {
 
+QString recordText(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
+
 QVDButton* makeImageButton(QWidget* parent, const QRectF& frame, const char* normal, const char* invalid,
                            const char* hover, const QString& title) {
     auto* button = new QVDButton(parent);

@@ -22,6 +22,9 @@ namespace mynumber {
 QVDButton* makeImageButton(QWidget* parent, const QRectF& frame, const char* normal, const char* invalid,
                            const char* hover, const QString& title = QString());
 
+// A record's text for the screen: its UTF-8 as a QString, empty for none.
+QString recordText(const char* value);
+
 // A bold 14-point heading.
 QLabel* makeHeading(QWidget* parent, const QRectF& frame, const QString& text);
 

@@ -221,16 +221,16 @@ QScrollArea* stackedList(int height, int spacing, QVBoxLayout** layout) {
 
 AttachmentLists attachmentLists(QVBoxLayout* rows) {
     AttachmentLists lists;
-    lists.slotList = stackedList(QVDZARP0070ImagesView::kHeight * 2 + 14, 4, &lists.slotLayout);
-    lists.addSlot = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200, 26,
-                               QStringLiteral("身元確認用ファイルを追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {lists.slotList}));
-    rows->addWidget(formRow(fieldTitle(QString()), {lists.addSlot}));
-    lists.rowList = stackedList(QVDZARP0070RelationFileView::kHeight * 3 + 8, 0, &lists.rowLayout);
-    lists.addRows =
+    lists.svKakuninView = stackedList(QVDZARP0070ImagesView::kHeight * 2 + 14, 4, &lists.slotLayout);
+    lists.btnAddKakunin = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200,
+                                     26, QStringLiteral("身元確認用ファイルを追加"));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {lists.svKakuninView}));
+    rows->addWidget(formRow(fieldTitle(QString()), {lists.btnAddKakunin}));
+    lists.flKanrenFilesView = stackedList(QVDZARP0070RelationFileView::kHeight * 3 + 8, 0, &lists.rowLayout);
+    lists.flBtnTuika =
         flowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.rowList}));
-    rows->addWidget(formRow(fieldTitle(QString()), {lists.addRows}));
+    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.flKanrenFilesView}));
+    rows->addWidget(formRow(fieldTitle(QString()), {lists.flBtnTuika}));
     return lists;
 }
 
@@ -243,7 +243,7 @@ QVDZARP0070ImagesView* appendSlot(const AttachmentLists& lists, std::vector<QVDZ
     // Before the stretch that keeps the shown at the top.
     lists.slotLayout->insertWidget(lists.slotLayout->count() - 1, slot);
     shown.push_back(slot);
-    lists.addSlot->setEnabled(static_cast<int>(shown.size()) < maxSlots);
+    lists.btnAddKakunin->setEnabled(static_cast<int>(shown.size()) < maxSlots);
     return slot;
 }
 
@@ -258,7 +258,7 @@ QVDZARP0070RelationFileView* appendRelationRow(const AttachmentLists& lists,
     row->setFileName(label, static_cast<unsigned>(rows.size() + 1), linkEnabled, fileId, fileType, previewMode);
     lists.rowLayout->insertWidget(lists.rowLayout->count() - 1, row);
     rows.push_back(row);
-    lists.addRows->setEnabled(static_cast<int>(rows.size()) < maxRows);
+    lists.flBtnTuika->setEnabled(static_cast<int>(rows.size()) < maxRows);
     return row;
 }
 

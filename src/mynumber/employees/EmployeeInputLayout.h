@@ -93,13 +93,14 @@ void setNumberSwitch(const NumberArea& area, bool shown);
 // A person's attachments, added to `rows`: the image slot list (two slots
 // high) with its add button, and the related-file list (three rows high)
 // with its add button. New slots and rows go before the layouts' last item.
+// The input form and its family entries hold these outlets.
 struct AttachmentLists {
-    QScrollArea* slotList = nullptr;
+    QScrollArea* svKakuninView = nullptr;
     QVBoxLayout* slotLayout = nullptr;
-    QVDButton* addSlot = nullptr;
-    QScrollArea* rowList = nullptr;
+    QVDButton* btnAddKakunin = nullptr;
+    QScrollArea* flKanrenFilesView = nullptr;
     QVBoxLayout* rowLayout = nullptr;
-    QVDButton* addRows = nullptr;
+    QVDButton* flBtnTuika = nullptr;
 };
 AttachmentLists attachmentLists(QVBoxLayout* rows);
 // A new image slot at the end of a person's slot list (null once `maxSlots`

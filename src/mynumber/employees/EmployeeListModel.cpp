@@ -25,10 +25,10 @@ const char* const kTitles[EmployeeListModel::kColumnCount] = {"",
                                                               "個人番号\n登録日",
                                                               ""};
 
-QString rowText(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
-
 // A full name: the last name, one blank, the first name.
-QString fullName(const char* last, const char* first) { return rowText(last) + QLatin1Char(' ') + rowText(first); }
+QString fullName(const char* last, const char* first) {
+    return mynumber::recordText(last) + QLatin1Char(' ') + mynumber::recordText(first);
+}
 
 }  // namespace
 
@@ -70,16 +70,16 @@ void EmployeeListModel::setPage(const MyNumberEmployeeList& page, const CheckedT
             row.family ? fullName(record->getEmployeeLastName(), record->getEmployeeFirstName()) : own;
         row.texts[kColumnControlType] =
             row.controlType == '0' ? QStringLiteral("従業員") : QStringLiteral("個人事業主");
-        row.texts[kColumnDepartment] = rowText(record->getDepartment());
-        row.texts[kColumnControlNumber] = rowText(record->getControlNumber());
+        row.texts[kColumnDepartment] = mynumber::recordText(record->getDepartment());
+        row.texts[kColumnControlNumber] = mynumber::recordText(record->getControlNumber());
         row.texts[kColumnEmployeeName] = employee;
         row.texts[kColumnFamilyName] = row.family ? own : QString(QChar(0x2212));
         row.texts[kColumnMyNumber] = statusText(row.myNumberStatus);
         row.texts[kColumnMyNumberFile] = statusText(row.myNumberFile);
         row.texts[kColumnIdentityFile] = statusText(row.identityFile);
-        row.texts[kColumnAddress] = rowText(record->getAddress());
-        row.texts[kColumnEmail] = rowText(record->getEmail());
-        row.texts[kColumnRegisteredDate] = rowText(record->getMyNumberDate());
+        row.texts[kColumnAddress] = mynumber::recordText(record->getAddress());
+        row.texts[kColumnEmail] = mynumber::recordText(record->getEmail());
+        row.texts[kColumnRegisteredDate] = mynumber::recordText(record->getMyNumberDate());
 
         MyNumberTargetEntry& target = row.target;
         target.controlType = row.controlType == 0 ? std::string() : std::string(1, row.controlType);

@@ -39,9 +39,9 @@ constexpr int kButtonWidth = 130;
 constexpr int kButtonHeight = 32;
 constexpr int kLinkComebackMs = 1000;
 
-QString text(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
-
-QString joinedName(const char* last, const char* first) { return QStringLiteral("%1 %2").arg(text(last), text(first)); }
+QString joinedName(const char* last, const char* first) {
+    return QStringLiteral("%1 %2").arg(mynumber::recordText(last), mynumber::recordText(first));
+}
 
 // Zeroes the bytes of a downloaded attachment once they are decoded.
 void wipeBytes(QByteArray& bytes) {
@@ -275,8 +275,9 @@ void QVDZARP0060WindowController::bwMyNumberEmployeeDetail_RunWorkerCompleted(De
             m_sEmployeeStatus = answer.record->getEmployeeStatus();
             // Identity documents still on their way keep the buttons waiting.
             if (m_iCompleteCount >= m_iRequestCount) statusButtonUpdate();
-            const QString comment = text(answer.record->getRemandComment());
-            if (!comment.isEmpty()) dispQVDZARP0060RemandView(text(answer.record->getRemandDate()), comment);
+            const QString comment = mynumber::recordText(answer.record->getRemandComment());
+            if (!comment.isEmpty())
+                dispQVDZARP0060RemandView(mynumber::recordText(answer.record->getRemandDate()), comment);
         } else {
             dispScreen(*answer.record);
         }
@@ -314,8 +315,8 @@ int QVDZARP0060WindowController::dispScreen(const MyNumberEmployeeDetailData& em
 
     const bool isEmployee = std::string(employee.getControlType()) == "0";
     lblControlType->setText(isEmployee ? QStringLiteral("従業員") : QStringLiteral("個人事業主"));
-    lblControlNumber->setText(text(employee.getControlNumber()));
-    lblDepartment->setText(isEmployee ? text(employee.getDepartment()) : QString());
+    lblControlNumber->setText(mynumber::recordText(employee.getControlNumber()));
+    lblDepartment->setText(isEmployee ? mynumber::recordText(employee.getDepartment()) : QString());
     lblDepartment->setVisible(isEmployee);
     lblDepartmentTitle->setVisible(isEmployee);
     familyInfoView->setVisible(isEmployee);
@@ -323,9 +324,9 @@ int QVDZARP0060WindowController::dispScreen(const MyNumberEmployeeDetailData& em
     m_sEmployeeStatus = employee.getEmployeeStatus();
     lblName->setText(joinedName(employee.getLastName(), employee.getFirstName()));
     lblKanaName->setText(joinedName(employee.getLastNameKana(), employee.getFirstNameKana()));
-    lblMailAddress->setText(text(employee.getEmail()));
-    lblAddress->setText(text(employee.getAddress()));
-    lblBirthDay->setText(text(employee.getBirthday()));
+    lblMailAddress->setText(mynumber::recordText(employee.getEmail()));
+    lblAddress->setText(mynumber::recordText(employee.getAddress()));
+    lblBirthDay->setText(mynumber::recordText(employee.getBirthday()));
     lblFamilyCount->setText(QString::number(employee.getFamilyDataCount()));
 
     // Only whether a number is stored matters here; the value is not kept.
@@ -338,8 +339,8 @@ int QVDZARP0060WindowController::dispScreen(const MyNumberEmployeeDetailData& em
     for (int64_t i = 0; i < employee.getFamilyDataCount(); ++i) {
         dispQVDZARP0060FamilyInputView(employee, static_cast<int>(i));
     }
-    const QString comment = text(employee.getRemandComment());
-    if (!comment.isEmpty()) dispQVDZARP0060RemandView(text(employee.getRemandDate()), comment);
+    const QString comment = mynumber::recordText(employee.getRemandComment());
+    if (!comment.isEmpty()) dispQVDZARP0060RemandView(mynumber::recordText(employee.getRemandDate()), comment);
 
     if (m_iRequestCount == 0) {
         statusButtonUpdate();
@@ -401,9 +402,9 @@ void QVDZARP0060WindowController::dispImageColumn(const MyNumberPersonBaseData& 
             slot->btnPreview->hide();
             continue;
         }
-        const QString fileId = text(file->getFileId());
+        const QString fileId = mynumber::recordText(file->getFileId());
         slot->showPlaceholder("imgMyNoImgRgt");
-        slot->fileType = text(file->getPreviewSupportFile());
+        slot->fileType = mynumber::recordText(file->getPreviewSupportFile());
         slot->fileInfo = QVariantMap{{QStringLiteral("fileID"), fileId}};
         slot->setSwitchTags(number, fileId);
         registerSlot(number, fileId, slot);
@@ -432,8 +433,9 @@ void QVDZARP0060WindowController::dispRelationFiles(const MyNumberPersonBaseData
         const quint64 tag = block != nullptr ? block->relationFileViews().size() : relationFilesContentViews.size();
         row->setFileName(mynumber::relationDisplayName(*file, m_p_cLoginData, m_p_cAutobackupfolderList,
                                                        m_p_cManualbackupfolderList),
-                         tag, *file->getFileIdPath() != '\0', text(file->getFileId()), text(file->getFolderFlg()),
-                         text(file->getPreviewSupportFile()));
+                         tag, *file->getFileIdPath() != '\0', mynumber::recordText(file->getFileId()),
+                         mynumber::recordText(file->getFolderFlg()),
+                         mynumber::recordText(file->getPreviewSupportFile()));
     }
 }
 
@@ -445,8 +447,9 @@ void QVDZARP0060WindowController::dispQVDZARP0060FamilyInputView(const MyNumberE
     block->setDelegate(this);
     block->setFamilyOrder(index + 1);
     block->setMember(joinedName(member->getLastName(), member->getFirstName()),
-                     joinedName(member->getLastNameKana(), member->getFirstNameKana()), text(member->getBirthday()),
-                     *member->getMyNumber() != '\0', text(member->getFamilyId()));
+                     joinedName(member->getLastNameKana(), member->getFirstNameKana()),
+                     mynumber::recordText(member->getBirthday()), *member->getMyNumber() != '\0',
+                     mynumber::recordText(member->getFamilyId()));
     dispRelationFiles(*member, block);
     dispImageColumn(*member, block);
     page_.familyList->addWidget(block, 0, Qt::AlignLeft);

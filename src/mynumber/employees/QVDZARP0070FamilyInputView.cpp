@@ -95,12 +95,7 @@ void QVDZARP0070FamilyInputView::buildNumberArea(QVBoxLayout* rows) {
 }
 
 void QVDZARP0070FamilyInputView::buildAttachments(QVBoxLayout* rows) {
-    attachments_ = mynumber::inputform::attachmentLists(rows);
-    const mynumber::inputform::AttachmentLists& lists = attachments_;
-    svKakuninView = lists.slotList;
-    btnAddKakunin = lists.addSlot;
-    flKanrenFilesView = lists.rowList;
-    flBtnTuika = lists.addRows;
+    static_cast<mynumber::inputform::AttachmentLists&>(*this) = mynumber::inputform::attachmentLists(rows);
 }
 
 void QVDZARP0070FamilyInputView::setDelegate(QVDZARP0070FamilyInputViewDelegate* delegate,
@@ -192,7 +187,7 @@ void QVDZARP0070FamilyInputView::clearSecrets() {
 
 QVDZARP0070ImagesView* QVDZARP0070FamilyInputView::appendSlot() {
     QVDZARP0070ImagesView* slot =
-        mynumber::inputform::appendSlot(attachments_, kakuninContentViews_, slotDelegate_, kMaxSlots);
+        mynumber::inputform::appendSlot(*this, kakuninContentViews_, slotDelegate_, kMaxSlots);
     if (slot != nullptr) svKakuninView->ensureWidgetVisible(slot);
     return slot;
 }
@@ -202,8 +197,8 @@ QVDZARP0070RelationFileView* QVDZARP0070FamilyInputView::dispQVDZARP0070Relation
                                                                                          const QString& fileId,
                                                                                          const QString& fileType,
                                                                                          const QString& previewMode) {
-    return mynumber::inputform::appendRelationRow(attachments_, kanrenFilesContentViews_, this, kMaxRelationFiles,
-                                                  label, linkEnabled, fileId, fileType, previewMode);
+    return mynumber::inputform::appendRelationRow(*this, kanrenFilesContentViews_, this, kMaxRelationFiles, label,
+                                                  linkEnabled, fileId, fileType, previewMode);
 }
 
 void QVDZARP0070FamilyInputView::setLinkEnable(QVDLink* link) {

@@ -49,7 +49,8 @@ public:
 // the service: the form downloads, fetches and opens the pickers for it.
 class QVDZARP0070FamilyInputView : public QWidget,
                                    public QVDZARP0070RelationFileViewDelegate,
-                                   public mynumber::inputform::NumberArea {
+                                   public mynumber::inputform::NumberArea,
+                                   public mynumber::inputform::AttachmentLists {
     Q_OBJECT
 public:
     static constexpr int kMaxSlots = 6;
@@ -137,10 +138,6 @@ public:
     QVDComboBox* comboBoxBirthYear = nullptr;
     QVDComboBox* comboBoxBirthMonth = nullptr;
     QVDComboBox* comboBoxBirthDay = nullptr;
-    QScrollArea* svKakuninView = nullptr;
-    QVDButton* btnAddKakunin = nullptr;
-    QScrollArea* flKanrenFilesView = nullptr;
-    QVDButton* flBtnTuika = nullptr;
 
 private:
     void buildNumberArea(QVBoxLayout* rows);
@@ -157,7 +154,6 @@ private:
     SecretText kojinNoInput_;
     bool numberShown_ = false;
     bool kojinNoRevealed_ = false;
-    mynumber::inputform::AttachmentLists attachments_;
     std::vector<QVDZARP0070ImagesView*> kakuninContentViews_;
     std::vector<QVDZARP0070RelationFileView*> kanrenFilesContentViews_;
 };

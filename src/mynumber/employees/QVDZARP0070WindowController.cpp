@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "api/ApiMyNumber.h"
@@ -181,12 +180,7 @@ QWidget* QVDZARP0070WindowController::buildBirthday(QWidget*) {
 QWidget* QVDZARP0070WindowController::buildRelationInfo(QWidget*) {
     QVBoxLayout* rows = nullptr;
     relationInfoview = block(&rows);
-    attachments_ = mynumber::inputform::attachmentLists(rows);
-    const mynumber::inputform::AttachmentLists& lists = attachments_;
-    svKakuninView = lists.slotList;
-    btnAddKakunin = lists.addSlot;
-    flKanrenFilesView = lists.rowList;
-    flBtnTuika = lists.addRows;
+    static_cast<mynumber::inputform::AttachmentLists&>(*this) = mynumber::inputform::attachmentLists(rows);
     return relationInfoview;
 }
 
@@ -388,32 +382,7 @@ void QVDZARP0070WindowController::setKojinNoRevealed(bool revealed) {
 // ---- the e-mail confirmation ------------------------------------------------------
 
 void QVDZARP0070WindowController::txtEmail2_textDidChange() {
-    if (email2Updating_) return;
-    QString text = txtEmail2->toPlainText();
-    const bool tab = text.endsWith(QLatin1Char('\t'));
-    const bool lineBreak =
-        !tab && (text.endsWith(QLatin1Char('\n')) || text.endsWith(QChar(QChar::ParagraphSeparator)));
-    const int caret = txtEmail2->textCursor().position();
-    QString cleaned = text;
-    cleaned.remove(QLatin1Char('\t'));
-    cleaned.remove(QLatin1Char('\n'));
-    cleaned.remove(QLatin1Char('\r'));
-    cleaned.remove(QChar(QChar::ParagraphSeparator));
-    if (cleaned != text) {
-        if (cleaned.isEmpty()) cleaned = m_p_cEmail2;
-        email2Updating_ = true;
-        txtEmail2->setPlainText(cleaned);
-        email2Updating_ = false;
-        QTextCursor cursor = txtEmail2->textCursor();
-        if (lineBreak) {
-            cursor.select(QTextCursor::Document);
-        } else {
-            cursor.setPosition(std::min<int>(std::max(caret - 1, 0), static_cast<int>(cleaned.size())));
-        }
-        txtEmail2->setTextCursor(cursor);
-        if (tab) txtAddress->setFocus(Qt::TabFocusReason);
-    }
-    m_p_cEmail2 = cleaned;
+    mynumber::applyEmailConfirmationTyping(txtEmail2, &m_p_cEmail2, txtAddress);
     updateNextButton();
 }
 

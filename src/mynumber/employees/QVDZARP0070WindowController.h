@@ -56,7 +56,8 @@ class QVDZARP0070WindowController : public QVDMyNumberWindowController,
                                     public QVDZARP0070ImagesViewDelegate,
                                     public QVDZARP0070RelationFileViewDelegate,
                                     public QVDZARP0070FamilyInputViewDelegate,
-                                    public mynumber::inputform::NumberArea {
+                                    public mynumber::inputform::NumberArea,
+                                    public mynumber::inputform::AttachmentLists {
     Q_OBJECT
 public:
     static constexpr int kWidth = 760;
@@ -219,10 +220,6 @@ public:
     QVDComboBox* comboBoxBirthYear = nullptr;
     QVDComboBox* comboBoxBirthMonth = nullptr;
     QVDComboBox* comboBoxBirthDay = nullptr;
-    QScrollArea* svKakuninView = nullptr;
-    QVDButton* btnAddKakunin = nullptr;
-    QScrollArea* flKanrenFilesView = nullptr;
-    QVDButton* flBtnTuika = nullptr;
     QLabel* lblFamilyCount = nullptr;
 
 protected:
@@ -311,10 +308,8 @@ private:
     SecretText kojinNoInput_;
     bool numberShown_ = false;
     bool kojinNoRevealed_ = false;
-    mynumber::inputform::AttachmentLists attachments_;
     bool recordShown_ = false;
     QString m_p_cEmail2;
-    bool email2Updating_ = false;
     // Every slot of the screen gets its own number; the order list finds a
     // slot by its number and stored file id.
     int nextButtonNum_ = 0;

@@ -45,7 +45,7 @@ struct QVDZARP0070WindowController::PictureAnswer {
 // ---- slots --------------------------------------------------------------------------
 
 QVDZARP0070ImagesView* QVDZARP0070WindowController::appendSlot() {
-    return mynumber::inputform::appendSlot(attachments_, kakuninContentViews_, this, kMaxSlots);
+    return mynumber::inputform::appendSlot(*this, kakuninContentViews_, this, kMaxSlots);
 }
 
 void QVDZARP0070WindowController::dispQVDZARP0070ImagesView(const MyNumberEmployeeDetailData& record) {
@@ -366,8 +366,8 @@ QVDZARP0070RelationFileView* QVDZARP0070WindowController::appendRelationRow(cons
                                                                             const QString& fileId,
                                                                             const QString& fileType,
                                                                             const QString& previewMode) {
-    return mynumber::inputform::appendRelationRow(attachments_, kanrenFilesContentViews_, this, kMaxRelationFiles,
-                                                  label, linkEnabled, fileId, fileType, previewMode);
+    return mynumber::inputform::appendRelationRow(*this, kanrenFilesContentViews_, this, kMaxRelationFiles, label,
+                                                  linkEnabled, fileId, fileType, previewMode);
 }
 
 void QVDZARP0070WindowController::dispQVDZARP0070RelationFileView(const MyNumberEmployeeDetailData& record,

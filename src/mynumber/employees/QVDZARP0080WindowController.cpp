@@ -27,8 +27,6 @@ constexpr int kDeleteButtonWidth = 130;
 constexpr int kDeleteButtonHeight = 32;
 // The delete screen's own id: a child closing with it shows the screen again.
 constexpr int kFormDeleteConfirmation = 51;
-
-QString recordText(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
 }  // namespace
 
 // One identity picture on its way.
@@ -114,17 +112,17 @@ int QVDZARP0080WindowController::dispScreen(const MyNumberEmployeeDetailData& em
     m_bIsRelationFile = false;
     const bool isEmployee = std::string(employee.getControlType()) == "0";
     mynumber::showPersonKind(page_, isEmployee);
-    page_.lblControlNumber->setText(recordText(employee.getControlNumber()));
-    page_.lblDepartment->setText(isEmployee ? recordText(employee.getDepartment()) : QString());
+    page_.lblControlNumber->setText(mynumber::recordText(employee.getControlNumber()));
+    page_.lblDepartment->setText(isEmployee ? mynumber::recordText(employee.getDepartment()) : QString());
     // Whether a number is stored, never the number.
     page_.lblEmployeeMyNumber->setText(*employee.getMyNumber() != '\0' ? QStringLiteral("登録済み") : QString());
-    page_.lblName->setText(
-        mynumber::joinedName(recordText(employee.getLastName()), recordText(employee.getFirstName())));
-    page_.lblKanaName->setText(
-        mynumber::joinedName(recordText(employee.getLastNameKana()), recordText(employee.getFirstNameKana())));
-    page_.lblMailAddress->setText(recordText(employee.getEmail()));
-    page_.lblAddress->setText(recordText(employee.getAddress()));
-    page_.lblBirthDay->setText(recordText(employee.getBirthday()));
+    page_.lblName->setText(mynumber::joinedName(mynumber::recordText(employee.getLastName()),
+                                                mynumber::recordText(employee.getFirstName())));
+    page_.lblKanaName->setText(mynumber::joinedName(mynumber::recordText(employee.getLastNameKana()),
+                                                    mynumber::recordText(employee.getFirstNameKana())));
+    page_.lblMailAddress->setText(mynumber::recordText(employee.getEmail()));
+    page_.lblAddress->setText(mynumber::recordText(employee.getAddress()));
+    page_.lblBirthDay->setText(mynumber::recordText(employee.getBirthday()));
     page_.lblFamilyCount->setText(QString::number(employee.getFamilyDataCount()));
     dispImageSlots(employee, nullptr);
     dispRelationFiles(employee, nullptr);
@@ -156,7 +154,7 @@ void QVDZARP0080WindowController::dispImageSlots(const MyNumberPersonBaseData& p
             slot->showPlaceholder("imgMyNoImgRgt");
         } else {
             slot->showPlaceholder("imgMyNoImgRgt");
-            asyncDownloadIdentityFile(recordText(file->getFileId()), slot);
+            asyncDownloadIdentityFile(mynumber::recordText(file->getFileId()), slot);
         }
     }
 }
@@ -171,8 +169,9 @@ void QVDZARP0080WindowController::dispRelationFiles(const MyNumberPersonBaseData
         if (row == nullptr) break;
         row->setFileName(mynumber::relationDisplayName(*file, m_p_cLoginData, m_p_cAutobackupfolderList,
                                                        m_p_cManualbackupfolderList),
-                         static_cast<quint64>(i + 1), *file->getFileIdPath() != '\0', recordText(file->getFileId()),
-                         recordText(file->getFolderFlg()), recordText(file->getPreviewSupportFile()));
+                         static_cast<quint64>(i + 1), *file->getFileIdPath() != '\0',
+                         mynumber::recordText(file->getFileId()), mynumber::recordText(file->getFolderFlg()),
+                         mynumber::recordText(file->getPreviewSupportFile()));
     }
 }
 
@@ -182,11 +181,11 @@ void QVDZARP0080WindowController::dispFamilyBlock(const MyNumberEmployeeDetailDa
     auto* block = new QVDFamilyInputView(page_.svInputView->widget());
     block->setDelegate(this);
     block->lblFamilyTitle->setText(QStringLiteral("家族情報%1").arg(index + 1));
-    block->lblName->setText(
-        mynumber::joinedName(recordText(member->getLastName()), recordText(member->getFirstName())));
-    block->lblKanaName->setText(
-        mynumber::joinedName(recordText(member->getLastNameKana()), recordText(member->getFirstNameKana())));
-    block->lblBirthDay->setText(recordText(member->getBirthday()));
+    block->lblName->setText(mynumber::joinedName(mynumber::recordText(member->getLastName()),
+                                                 mynumber::recordText(member->getFirstName())));
+    block->lblKanaName->setText(mynumber::joinedName(mynumber::recordText(member->getLastNameKana()),
+                                                     mynumber::recordText(member->getFirstNameKana())));
+    block->lblBirthDay->setText(mynumber::recordText(member->getBirthday()));
     const bool hasNumber = *member->getMyNumber() != '\0';
     block->lblEmployeeMyNumber->setText(hasNumber ? QStringLiteral("登録済み") : QString());
     block->lblEmployeeMyNumber->setVisible(hasNumber);

@@ -41,8 +41,6 @@ RequestTableModel* makeRequestListModel(QObject* parent) {
     return new RequestTableModel(std::move(columns), std::move(buttons), parent);
 }
 
-QString requestFieldText(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
-
 }  // namespace
 
 struct QVDZARP0100WindowController::Answer {
@@ -264,14 +262,14 @@ int QVDZARP0100WindowController::dispScreen(const MyNumberRequestList& list) {
     for (int i = 0; i < count; ++i) {
         const MyNumberRequestListData* request = list.getMyNumberRequestListData(i);
         const std::string purpose = request->getPurpose() != nullptr ? request->getPurpose() : "";
-        const QString created = requestFieldText(request->getCreateDate()).left(10);
+        const QString created = mynumber::recordText(request->getCreateDate()).left(10);
         RequestTableModel::Row row;
-        row.texts = {requestFieldText(request->getTitle()),
+        row.texts = {mynumber::recordText(request->getTitle()),
                      QString::fromStdString(request_rules::purposeSummary(purpose)),
-                     requestFieldText(request->getRequestEnd()),
+                     mynumber::recordText(request->getRequestEnd()),
                      created,
-                     requestFieldText(request->getRegistrationCount()) + QStringLiteral("件／") +
-                         requestFieldText(request->getRequestCount()) + QStringLiteral("件"),
+                     mynumber::recordText(request->getRegistrationCount()) + QStringLiteral("件／") +
+                         mynumber::recordText(request->getRequestCount()) + QStringLiteral("件"),
                      QString()};
         if (request->getCancel() != '0') row.note = QStringLiteral("取り消し済み");
         const request_rules::RequestRowButtons shown =

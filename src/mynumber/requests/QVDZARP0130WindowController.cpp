@@ -72,6 +72,7 @@ void QVDZARP0130WindowController::buildWindow(QVDWindow* window) {
     txtDispPurpose->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
     txtDispPurpose->setGeometry(0, 0, RequestInputForm::kBlockWidth, 200);
     txtDispPurpose->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(255, 255, 240); }"));
+    targets_->purpose = txtDispPurpose;
 
     const RequestInputForm::BackNext buttons = RequestInputForm::addBackNext(window, kWidth);
     btnBack = buttons.back;
@@ -102,8 +103,7 @@ void QVDZARP0130WindowController::windowDidLoad() {
 void QVDZARP0130WindowController::showSelf() {
     QVDMyNumberWindowController::showSelf();
     if (!requestList.empty()) return;
-    m_bIsTxtDispPurpose = txtDispPurpose->isHidden();
-    m_bIsPnlTargetList = targets_->view->isHidden();
+    targets_->keepShown();
     asyncMyNumberRequestDetailList();
 }
 
@@ -121,12 +121,10 @@ void QVDZARP0130WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted
     chkNextButtonState();
     hideProcessingScreen();
     if (code == kOk) {
-        txtDispPurpose->hide();
-        targets_->view->show();
+        targets_->showList();
         return;
     }
-    txtDispPurpose->setHidden(m_bIsTxtDispPurpose);
-    targets_->view->setHidden(m_bIsPnlTargetList);
+    targets_->putBackShown();
     applyMyNumberErrorRule(code);
 }
 
@@ -192,15 +190,7 @@ void QVDZARP0130WindowController::btnPagingBack_Click() { targets_->back(); }
 void QVDZARP0130WindowController::btnPagingNext_Click() { targets_->next(); }
 void QVDZARP0130WindowController::btnPagingLast_Click() { targets_->last(); }
 
-void QVDZARP0130WindowController::btnDispPurpose_Click() {
-    const bool purpose = txtDispPurpose->isHidden();
-    txtDispPurpose->setVisible(purpose);
-    targets_->view->setVisible(!purpose);
-    if (purpose) {
-        txtDispPurpose->raise();
-        txtDispPurpose->setFocus();
-    }
-}
+void QVDZARP0130WindowController::btnDispPurpose_Click() { targets_->togglePurpose(); }
 
 void QVDZARP0130WindowController::chkNextButtonState() {
     if (btnNext == nullptr) return;

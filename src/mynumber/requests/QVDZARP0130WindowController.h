@@ -104,8 +104,6 @@ private:
     // it holds one the screen keeps the administrator's edits and never
     // loads again.
     std::unordered_set<std::string> requestList;
-    bool m_bIsTxtDispPurpose = true;
-    bool m_bIsPnlTargetList = false;
     std::string m_sPurpose;
 };
 

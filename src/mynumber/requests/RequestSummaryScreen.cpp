@@ -76,6 +76,7 @@ void RequestSummaryScreen::buildSummary(QVDWindow* window, const Look& look) {
     // The whole purpose, in the list's place while it is shown.
     txtDispPurpose = makeReadOnlyText(window, list);
     txtDispPurpose->setStyleSheet(QStringLiteral("QPlainTextEdit { background: rgb(255, 255, 240); }"));
+    targets_->purpose = txtDispPurpose;
 
     btnBack = mynumber::makeImageButton(window, QRectF(kMargin, 14, 110, 30), "imgButtonBack", nullptr,
                                         "imgButtonBackOver", QStringLiteral("戻る"));
@@ -109,37 +110,16 @@ void RequestSummaryScreen::showSummary() {
     txtComment->setPlainText(QString::fromStdString(summary_.comment));
 }
 
-void RequestSummaryScreen::btnDispPurpose_Click() {
-    const bool purpose = txtDispPurpose->isHidden();
-    txtDispPurpose->setVisible(purpose);
-    targets_->view->setVisible(!purpose);
-    if (purpose) {
-        txtDispPurpose->raise();
-        txtDispPurpose->setFocus();
-    }
-}
+void RequestSummaryScreen::btnDispPurpose_Click() { targets_->togglePurpose(); }
 
-void RequestSummaryScreen::saveHiddenStates() {
-    m_bIsTxtDispPurpose = txtDispPurpose->isHidden();
-    m_bIsPnlTargetList = targets_->view->isHidden();
-}
-
-void RequestSummaryScreen::restoreHiddenStates() {
-    txtDispPurpose->setHidden(m_bIsTxtDispPurpose);
-    targets_->view->setHidden(m_bIsPnlTargetList);
-}
-
-void RequestSummaryScreen::showTargetList() {
-    txtDispPurpose->hide();
-    targets_->view->show();
-}
+void RequestSummaryScreen::showTargetList() { targets_->showList(); }
 
 // ---- the request -------------------------------------------------------------------------
 
 void RequestSummaryScreen::startRequest(std::function<int(const SessionIds&)> doWork,
                                         std::function<void()> runWorkerCompleted) {
     if (m_bRequestIsBusy) return;
-    saveHiddenStates();
+    targets_->keepShown();
     dispProcessingScreen("処理中", true);
     m_bRequestIsBusy = true;
     m_iRequestErrorCode = kOk;
@@ -158,7 +138,7 @@ bool RequestSummaryScreen::requestCompleted() {
     m_bRequestIsBusy = false;
     m_iRequestErrorCode = kOk;
     hideProcessingScreen();
-    restoreHiddenStates();
+    targets_->putBackShown();
     if (code == kOk) return true;
     if (const std::optional<std::string> period = periodMessage(code)) {
         QVDCommon::displayErrorMessage(QString::fromStdString(*period));

@@ -80,10 +80,6 @@ protected:
     void setSummary(Summary summary);
     void showSummary();
 
-    // The purpose panel and the list before a request: the overlay shows
-    // every control again, so the screen puts them back after a failure.
-    void saveHiddenStates();
-    void restoreHiddenStates();
     // The list shows, the purpose panel is hidden.
     void showTargetList();
 
@@ -106,8 +102,6 @@ protected:
 
     RequestTargetTable* targets_ = nullptr;
     Summary summary_;
-    bool m_bIsTxtDispPurpose = true;
-    bool m_bIsPnlTargetList = false;
 
 private:
     std::atomic<bool> m_bRequestIsBusy{false};

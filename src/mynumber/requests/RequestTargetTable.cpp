@@ -1,5 +1,6 @@
 #include "mynumber/requests/RequestTargetTable.h"
 
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -80,6 +81,33 @@ void RequestTargetTable::removeRow(int row) {
     if (targets_.empty()) return;
     currentPage_ = targets_.removeAt(currentPage_, row);
     draw();
+}
+
+// ---- the purpose in the list's place -------------------------------------------------
+
+void RequestTargetTable::togglePurpose() {
+    const bool shown = purpose->isHidden();
+    purpose->setVisible(shown);
+    view->setVisible(!shown);
+    if (shown) {
+        purpose->raise();
+        purpose->setFocus();
+    }
+}
+
+void RequestTargetTable::showList() {
+    purpose->hide();
+    view->show();
+}
+
+void RequestTargetTable::keepShown() {
+    purposeHidden_ = purpose->isHidden();
+    listHidden_ = view->isHidden();
+}
+
+void RequestTargetTable::putBackShown() {
+    purpose->setHidden(purposeHidden_);
+    view->setHidden(listHidden_);
 }
 
 }  // namespace tenmori

@@ -7,6 +7,7 @@
 
 #include "mynumber/requests/RequestTargetPages.h"
 
+class QPlainTextEdit;
 class QWidget;
 
 namespace tenmori {
@@ -58,6 +59,20 @@ public:
     // A row's delete button (the screen decides what follows).
     std::function<void(int row)> onDelete;
 
+    // The whole purpose of the request, which the purpose button shows in
+    // the list's place; set by the screens that have one.
+    QPlainTextEdit* purpose = nullptr;
+    // The purpose button: the whole purpose (raised and focused) in the
+    // list's place, or the list again.
+    void togglePurpose();
+    // The list shown, the purpose hidden.
+    void showList();
+    // Which of the two is hidden, kept before a request or a load and put
+    // back after a failed one (the processing overlay shows every control
+    // again).
+    void keepShown();
+    void putBackShown();
+
     RequestTableModel* model = nullptr;
     RequestTableView* view = nullptr;
     QVDPagingControls* paging = nullptr;
@@ -67,6 +82,8 @@ private:
     RequestTargetPages targets_;
     int64_t currentPage_ = 1;
     int64_t lastPage_ = 1;
+    bool purposeHidden_ = true;
+    bool listHidden_ = false;
 };
 
 }  // namespace tenmori
