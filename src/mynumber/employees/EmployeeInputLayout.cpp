@@ -17,7 +17,6 @@
 #include "mynumber/employees/QVDZARP0070ImagesView.h"
 #include "mynumber/employees/QVDZARP0070RelationFileView.h"
 #include "ui/Fonts.h"
-#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDComboBox.h"
 #include "ui/QVDTextField.h"
@@ -271,18 +270,6 @@ bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP
     unsigned number = 1;
     for (QVDZARP0070RelationFileView* kept : rows) kept->setTagNo(number++);
     return true;
-}
-
-QString showCaption() { return QStringLiteral("表示"); }
-QString hideCaption() { return QStringLiteral("非表示"); }
-QString previewCaption() { return QStringLiteral("拡大表示"); }
-
-void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover) {
-    button->setText(hide ? hideCaption() : showCaption());
-    button->setNormalImage(imageNamed(normal));
-    button->setHoverImage(imageNamed(hover));
-    button->setImage(button->getNormalImage());
-    button->update();
 }
 
 }  // namespace tenmori::mynumber::inputform

@@ -121,13 +121,5 @@ QVDZARP0070RelationFileView* appendRelationRow(const AttachmentLists& lists,
 // from 1; false when it is none of them.
 bool releaseRelationRow(std::vector<QVDZARP0070RelationFileView*>& rows, QVDZARP0070RelationFileView* row);
 
-// The captions of the eye buttons: show, or hide again; and of the
-// attachments' preview buttons.
-QString showCaption();
-QString hideCaption();
-QString previewCaption();
-// An eye button in its show or its hide state.
-void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover);
-
 }  // namespace mynumber::inputform
 }  // namespace tenmori

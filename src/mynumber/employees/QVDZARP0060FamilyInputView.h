@@ -9,12 +9,8 @@
 #include "mynumber/employees/QVDZARP0060ImagesView.h"
 #include "mynumber/employees/QVDZARP0060RelationFileView.h"
 
-class QGridLayout;
-
 namespace tenmori {
 
-class QVDButton;
-class QVDLabel;
 class QVDZARP0060FamilyInputView;
 
 // What a family block asks of the employee detail: its own number fetch, and
@@ -65,18 +61,5 @@ private:
     int order_ = 1;
     SecretText employeeMyNumber;
 };
-
-// The show switch of an individual number: "imgBtnMyNoDisp" while masked,
-// "imgBtnMyNoHd" while shown.
-namespace employee_detail {
-void setNumberSwitch(QVDButton* button, bool shown);
-bool isNumberSwitchShown(const QVDButton* button);
-// A person's fields as a form: title and value per row.
-QVDLabel* addFieldRow(QWidget* parent, QGridLayout* grid, int row, const QString& title,
-                      QVDLabel** titleLabel = nullptr);
-// The individual number's row: title, the masked number and its show
-// switch; returns the title.
-QVDLabel* addNumberRow(QWidget* parent, QGridLayout* grid, int row, QVDLabel** number, QVDButton** showSwitch);
-}  // namespace employee_detail
 
 }  // namespace tenmori

@@ -6,7 +6,6 @@
 
 #include "mynumber/MyNumberAttachments.h"
 #include "mynumber/MyNumberViews.h"
-#include "mynumber/employees/EmployeeInputLayout.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
@@ -35,10 +34,10 @@ QVDZARP0060ImagesView::QVDZARP0060ImagesView(QWidget* parent) : QWidget(parent) 
     setWidgetFrame(imageViewWell, QRectF(0, kSlotButtonHeight + 10, kWidth, kHeight - kSlotButtonHeight - 36));
     btnDispSwitch =
         mynumber::makeImageButton(this, QRectF(0, 0, kSlotSwitchWidth, kSlotButtonHeight), "imgBtnMyNoImgDisp", nullptr,
-                                  "imgBtnMyNoImgDispOv", mynumber::inputform::showCaption());
+                                  "imgBtnMyNoImgDispOv", mynumber::showCaption());
     btnPreview =
         mynumber::makeImageButton(this, QRectF(kWidth - kSlotSwitchWidth, 0, kSlotSwitchWidth, kSlotButtonHeight),
-                                  "imgBtnExpImg", nullptr, "imgBtnExpImgOv", mynumber::inputform::previewCaption());
+                                  "imgBtnExpImg", nullptr, "imgBtnExpImgOv", mynumber::previewCaption());
     btnPreview->hide();
     connect(btnDispSwitch, &QVDButton::clicked, this, [this] { btnDispSwitch_Click(); });
     connect(btnPreview, &QVDButton::clicked, this, [this] { btnPreview_Click(); });
@@ -72,8 +71,8 @@ void QVDZARP0060ImagesView::showPlaceholder(const char* imageName) { imageViewWe
 
 void QVDZARP0060ImagesView::applySwitchImages() {
     const bool hide = dispSwitch_ == DispSwitch::Hide;
-    mynumber::inputform::setButtonImages(btnDispSwitch, hide, hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp",
-                                         hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv");
+    mynumber::setButtonImages(btnDispSwitch, hide, hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp",
+                              hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv");
 }
 
 void QVDZARP0060ImagesView::setDispSwitch() {

@@ -15,6 +15,7 @@
 #include "core/TransferPool.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/employees/EmployeeDetailRules.h"
+#include "mynumber/employees/FamilyBlockView.h"
 #include "mynumber/employees/MyNumberSecrets.h"
 #include "mynumber/employees/QVDZARP0060RemandView.h"
 #include "mynumber/employees/QVDZARP0270WindowController.h"

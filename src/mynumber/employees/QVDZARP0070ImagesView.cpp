@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "mynumber/MyNumberViews.h"
-#include "mynumber/employees/EmployeeInputLayout.h"
 #include "mynumber/employees/QVDZARP0070DragDropImageView.h"
 #include "platform/ui/FolderPicker.h"
 #include "ui/Fonts.h"
@@ -51,9 +50,9 @@ QVDZARP0070ImagesView::QVDZARP0070ImagesView(QWidget* parent) : QWidget(parent) 
     btnServer = slotButton(this, QRect(kColumnX, kWellTop + 32, 170, 26), "imgBtnSelFrSvdFl", "imgBtnSelFrSvdFlIvd",
                            "imgBtnSelFrSvdFlOv", QStringLiteral("保存ファイルから選択"));
     btnDispSwitch = slotButton(this, QRect(kColumnX, kWellTop + 68, 110, 26), "imgBtnMyNoImgDisp", nullptr,
-                               "imgBtnMyNoImgDispOv", mynumber::inputform::showCaption());
+                               "imgBtnMyNoImgDispOv", mynumber::showCaption());
     btnPreview = slotButton(this, QRect(kColumnX, kWellTop + 100, 110, 26), "imgBtnExpImg", nullptr, "imgBtnExpImgOv",
-                            mynumber::inputform::previewCaption());
+                            mynumber::previewCaption());
     btmRemove = slotButton(this, QRect(kWellWidth - 22, kWellTop + 2, 20, 20), "imgBtnCls", nullptr, "imgBtnClsOv");
     btmRemove->setToolTip(QStringLiteral("削除"));
     connect(btnPC, &QVDButton::clicked, this, [this] { btnPC_Click(); });
@@ -171,8 +170,8 @@ void QVDZARP0070ImagesView::alert(const char* code, const QString& path) {
 
 void QVDZARP0070ImagesView::applySwitchImages() {
     const bool hide = dispSwitch_ == DispSwitch::Hide;
-    mynumber::inputform::setButtonImages(btnDispSwitch, hide, hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp",
-                                         hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv");
+    mynumber::setButtonImages(btnDispSwitch, hide, hide ? "imgBtnMyNoImgHd" : "imgBtnMyNoImgDisp",
+                              hide ? "imgBtnMyNoImgHdOv" : "imgBtnMyNoImgDispOv");
 }
 
 void QVDZARP0070ImagesView::setDispSwitch() {

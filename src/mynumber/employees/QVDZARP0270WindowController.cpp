@@ -9,7 +9,7 @@
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/employees/EmployeeDetailRules.h"
-#include "mynumber/employees/QVDZARP0060FamilyInputView.h"
+#include "mynumber/employees/FamilyBlockView.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"

@@ -10,7 +10,7 @@
 
 #include "core/FileData.h"
 #include "core/MyNumberFileData.h"
-#include "mynumber/employees/QVDZARP0060FamilyInputView.h"
+#include "mynumber/employees/FamilyBlockView.h"
 #include "mynumber/employees/QVDZARP0060ImagesView.h"
 #include "mynumber/employees/QVDZARP0060RelationFileView.h"
 #include "ui/Fonts.h"
