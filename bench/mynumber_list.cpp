@@ -32,7 +32,7 @@
 #include "core/MyNumberEmployeeList.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
-#include "mynumber/EmployeeListModel.h"
+#include "mynumber/employees/EmployeeListModel.h"
 #include "storage/ConnectSettings.h"
 
 namespace {

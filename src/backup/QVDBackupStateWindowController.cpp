@@ -105,30 +105,8 @@ bool QVDBackupStateWindowController::eventFilter(QObject* watched, QEvent* event
 
 // ---- opening and closing -----------------------------------------------------------------------------
 
-void QVDBackupStateWindowController::showSelf() {
-    RunHistoryWindowController::showSelf();
-    dispProcessingScreen("取得中", true);
-    const char* forced = forceDisplayClientAutobackupId();
-    if (present(forced) && m_p_cBackupHistoryList != nullptr) {
-        HistoryData record;
-        bool found = false;
-        {
-            std::lock_guard guard(historyListLock(m_p_cBackupHistoryList));
-            if (const HistoryData* entry =
-                    m_p_cBackupHistoryList->findHistoryData(kHistoryByClientAutobackupId, forced)) {
-                record.copy(entry);
-                found = true;
-            }
-        }
-        setForceDisplayClientAutobackupId(nullptr);
-        // An id that names no run shows the list.
-        if (found) {
-            openBackupState2Form(&record, kFilterNotCompleted);
-            hideSelf();
-            return;
-        }
-    }
-    asyncLoadHistory();
+RunHistoryWindowController::ForcedRun QVDBackupStateWindowController::forcedRun() const {
+    return {forceDisplayClientAutobackupId(), kHistoryByClientAutobackupId};
 }
 
 void QVDBackupStateWindowController::windowWillClose() {

@@ -35,9 +35,6 @@ public:
     ~QVDBackupStateWindowController() override;
 
     void windowDidLoad() override;
-    // Shows the list and loads it, or, when a run's detail is to be forced
-    // into view, that detail alone.
-    void showSelf() override;
     void windowWillClose() override;
     // The close box does nothing while a confirmation is open.
     bool windowShouldClose() const { return !confirmExecutionWindowExists(); }
@@ -81,6 +78,10 @@ protected:
     void buildWindow(QVDWindow* window) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     HistoryList* shownHistory() const override { return m_p_cBackupHistoryList; }
+    // A forced run shows its entries that did not complete.
+    ForcedRun forcedRun() const override;
+    void clearForcedRun() override { setForceDisplayClientAutobackupId(nullptr); }
+    void openForcedRun(const HistoryData& record) override { openBackupState2Form(&record, kFilterNotCompleted); }
     char runMode(const char* runId) const override;
     const char* runIdOf(const HistoryData& entry) const override;
     int saveHistory(const HistoryList& history, const char* accountId) const override;

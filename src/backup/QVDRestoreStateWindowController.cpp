@@ -65,29 +65,9 @@ int QVDRestoreStateWindowController::fillRow(QWidget* panel, const HistoryData& 
 
 // ---- opening and closing -----------------------------------------------------------------------------
 
-void QVDRestoreStateWindowController::showSelf() {
-    RunHistoryWindowController::showSelf();
-    dispProcessingScreen("取得中", true);
-    const char* forced = forceDisplayClientRestoreId();
-    if (present(forced) && m_p_cRestoreHistoryList != nullptr) {
-        HistoryData record;
-        bool found = false;
-        {
-            std::lock_guard guard(settingsSaveLock(m_p_cRestoreHistoryList));
-            if (const HistoryData* entry = m_p_cRestoreHistoryList->findHistoryData('1', forced)) {
-                record.copy(entry);
-                found = true;
-            }
-        }
-        setForceDisplayClientRestoreId(nullptr);
-        // An id that names no run shows the list.
-        if (found) {
-            openRestoreState2Form(&record);
-            hideSelf();
-            return;
-        }
-    }
-    asyncLoadHistory();
+RunHistoryWindowController::ForcedRun QVDRestoreStateWindowController::forcedRun() const {
+    // A restore history's entry is found by its run's id with key '1'.
+    return {forceDisplayClientRestoreId(), '1'};
 }
 
 void QVDRestoreStateWindowController::windowWillClose() {

@@ -22,9 +22,6 @@ public:
     explicit QVDRestoreStateWindowController(QObject* parent = nullptr);
     ~QVDRestoreStateWindowController() override;
 
-    // Shows the list and loads it, or, when a restore's detail is to be
-    // forced into view, that detail alone.
-    void showSelf() override;
     void windowWillClose() override;
 
     // `index` is the entry's place in the restore history.
@@ -38,6 +35,9 @@ public:
 protected:
     void buildWindow(QVDWindow* window) override;
     HistoryList* shownHistory() const override { return m_p_cRestoreHistoryList; }
+    ForcedRun forcedRun() const override;
+    void clearForcedRun() override { setForceDisplayClientRestoreId(nullptr); }
+    void openForcedRun(const HistoryData& record) override { openRestoreState2Form(&record); }
     char runMode(const char* runId) const override;
     const char* runIdOf(const HistoryData& entry) const override;
     int saveHistory(const HistoryList& history, const char* accountId) const override;

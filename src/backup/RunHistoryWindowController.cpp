@@ -99,6 +99,34 @@ void RunHistoryWindowController::windowWillClose() {
     QVDExWindowController::windowWillClose();
 }
 
+// ---- showing ---------------------------------------------------------------------------------------
+
+void RunHistoryWindowController::showSelf() {
+    QVDExWindowController::showSelf();
+    dispProcessingScreen("取得中", true);
+    const ForcedRun forced = forcedRun();
+    HistoryList* history = shownHistory();
+    if (present(forced.id) && history != nullptr) {
+        HistoryData record;
+        bool found = false;
+        {
+            std::lock_guard guard(settingsSaveLock(history));
+            if (const HistoryData* entry = history->findHistoryData(forced.key, forced.id)) {
+                record.copy(entry);
+                found = true;
+            }
+        }
+        clearForcedRun();
+        // An id that names no run shows the list.
+        if (found) {
+            openForcedRun(record);
+            hideSelf();
+            return;
+        }
+    }
+    asyncLoadHistory();
+}
+
 // ---- the load worker ----------------------------------------------------------------------------
 
 void RunHistoryWindowController::asyncLoadHistory() {

@@ -46,6 +46,9 @@ public:
 
     void windowDidLoad() override;
     void windowWillClose() override;
+    // Shows the list and loads it, or, when the opener asked to see one
+    // run (forcedRun), that run's detail alone, the list hidden meanwhile.
+    void showSelf() override;
 
     // ---- handlers ----------------------------------------------------------
     void picBackupState_Click() { tabClicked(kFormBackupState); }
@@ -93,6 +96,16 @@ protected:
 
     // The history shown (shared; guarded by its settingsSaveLock).
     virtual HistoryList* shownHistory() const = 0;
+    // The run the opener asked to see at the next showing (id null: none)
+    // and the history key its id is found by; cleared once looked for.
+    struct ForcedRun {
+        const char* id;
+        char key;
+    };
+    virtual ForcedRun forcedRun() const = 0;
+    virtual void clearForcedRun() = 0;
+    // Opens the detail of the forced run (a copy of its entry).
+    virtual void openForcedRun(const HistoryData& record) = 0;
     // The registry's mode for the run of that id, '0' when none runs. Any thread.
     virtual char runMode(const char* runId) const = 0;
     virtual const char* runIdOf(const HistoryData& entry) const = 0;

@@ -12,6 +12,20 @@
 
 namespace tenmori::mynumber {
 
+QString recordText(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
+
+QString showCaption() { return QStringLiteral("表示"); }
+QString hideCaption() { return QStringLiteral("非表示"); }
+QString previewCaption() { return QStringLiteral("拡大表示"); }
+
+void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover) {
+    button->setText(hide ? hideCaption() : showCaption());
+    button->setNormalImage(imageNamed(normal));
+    button->setHoverImage(imageNamed(hover));
+    button->setImage(button->getNormalImage());
+    button->update();
+}
+
 QVDButton* makeImageButton(QWidget* parent, const QRectF& frame, const char* normal, const char* invalid,
                            const char* hover, const QString& title) {
     auto* button = new QVDButton(parent);

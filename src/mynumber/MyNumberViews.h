@@ -22,6 +22,17 @@ namespace mynumber {
 QVDButton* makeImageButton(QWidget* parent, const QRectF& frame, const char* normal, const char* invalid,
                            const char* hover, const QString& title = QString());
 
+// A record's text for the screen: its UTF-8 as a QString, empty for none.
+QString recordText(const char* value);
+
+// The captions of the eye buttons: show, or hide again; and of the
+// attachments' preview buttons.
+QString showCaption();
+QString hideCaption();
+QString previewCaption();
+// An eye button in its show or its hide state.
+void setButtonImages(QVDButton* button, bool hide, const char* normal, const char* hover);
+
 // A bold 14-point heading.
 QLabel* makeHeading(QWidget* parent, const QRectF& frame, const QString& text);
 

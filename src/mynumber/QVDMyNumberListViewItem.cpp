@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "core/MyNumberAuthData.h"
+#include "mynumber/MyNumberViews.h"
 #include "ui/QVDLabel.h"
 
 namespace tenmori {
@@ -15,8 +16,6 @@ constexpr int kCheckboxX = kNicknameX + QVDMyNumberListViewItem::kNicknameWidth 
 constexpr int kCurrentX = kCheckboxX + QVDMyNumberListViewItem::kCheckboxWidth - 1;
 
 QString mark(bool holds) { return holds ? QStringLiteral("✓") : QString(); }
-
-QString text(const char* value) { return QString::fromUtf8(value != nullptr ? value : ""); }
 
 }  // namespace
 
@@ -51,9 +50,9 @@ void QVDMyNumberListViewItem::setMyNumberAuthData(const MyNumberAuthData& data) 
     m_p_cMyNumberAuthData->copy(&data);
     accountId_ = data.getAccountId() != nullptr ? data.getAccountId() : "";
     loginId_ = data.getLoginId() != nullptr ? data.getLoginId() : "";
-    lblLoginId->setText(text(data.getLoginId()));
-    lblEmail->setText(text(data.getEmail()));
-    lblNickname->setText(text(data.getNickname()));
+    lblLoginId->setText(mynumber::recordText(data.getLoginId()));
+    lblEmail->setText(mynumber::recordText(data.getEmail()));
+    lblNickname->setText(mynumber::recordText(data.getNickname()));
     // Only '1' holds the authority: the same reading as the update, which
     // withdraws from '1' and grants to anything else.
     oldMyNumberAuth_ = data.getMynumberAuth() == '1';

@@ -4,12 +4,12 @@
 // the search), then deletes another employee from the list.
 #include "e2e-gui/WorkingDaySupport.h"
 #include "mynumber/QVDZARP0030WindowController.h"
-#include "mynumber/QVDZARP0050WindowController.h"
-#include "mynumber/QVDZARP0070WindowController.h"
-#include "mynumber/QVDZARP0071WindowController.h"
-#include "mynumber/QVDZARP0072WindowController.h"
-#include "mynumber/QVDZARP0080WindowController.h"
-#include "mynumber/QVDZARP0081WindowController.h"
+#include "mynumber/employees/QVDZARP0050WindowController.h"
+#include "mynumber/employees/QVDZARP0070WindowController.h"
+#include "mynumber/employees/QVDZARP0071WindowController.h"
+#include "mynumber/employees/QVDZARP0072WindowController.h"
+#include "mynumber/employees/QVDZARP0080WindowController.h"
+#include "mynumber/employees/QVDZARP0081WindowController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDTextField.h"
 

@@ -7,8 +7,8 @@
 #include "e2e-gui/WorkingDaySupport.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/QVDZARP0030WindowController.h"
-#include "mynumber/QVDZARP0050WindowController.h"
-#include "mynumber/QVDZARP0240WindowController.h"
+#include "mynumber/csv/QVDZARP0240WindowController.h"
+#include "mynumber/employees/QVDZARP0050WindowController.h"
 
 namespace tenmori::day {
 

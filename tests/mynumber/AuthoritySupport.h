@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RequestScreensSupport.h"
+#include "mynumber/requests/RequestScreensSupport.h"
 
 namespace tenmori::test {
 

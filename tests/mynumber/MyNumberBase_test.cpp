@@ -8,12 +8,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "MyNumberFixture.h"
 #include "core/ResultCodes.h"
 #include "core/SecretText.h"
 #include "mynumber/ClosedRule.h"
-#include "mynumber/MyNumberNotices.h"
-#include "mynumber/MyNumberSecrets.h"
+#include "mynumber/MyNumberFixture.h"
+#include "mynumber/employees/MyNumberNotices.h"
+#include "mynumber/employees/MyNumberSecrets.h"
 #include "ui/Paging.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDPagingControls.h"

@@ -4,9 +4,9 @@
 
 #include <QUrlQuery>
 
-#include "MyNumberFixture.h"
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
+#include "mynumber/MyNumberFixture.h"
 #include "mynumber/QVDZARP0030WindowController.h"
 #include "storage/ConnectSettings.h"
 #include "ui/QVDButton.h"

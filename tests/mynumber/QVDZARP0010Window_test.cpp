@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "AuthoritySupport.h"
 #include "core/MyNumberAuthList.h"
 #include "core/ResultCodes.h"
+#include "mynumber/AuthoritySupport.h"
 #include "mynumber/QVDMyNumberListViewItem.h"
 #include "mynumber/QVDZARP0010WindowController.h"
 #include "mynumber/QVDZARP0022WindowController.h"

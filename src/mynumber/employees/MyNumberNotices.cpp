@@ -1,0 +1,10 @@
+#include "mynumber/employees/MyNumberNotices.h"
+
+namespace tenmori {
+
+MyNumberNotices& MyNumberNotices::shared() {
+    static MyNumberNotices notices;
+    return notices;
+}
+
+}  // namespace tenmori
