@@ -79,7 +79,8 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
     const std::string my = myFolderId();
     addFolderInMyArea(my, "元");
     addFolderInMyArea(my, "宛先");
-    auto client = startClient();
+    std::unique_ptr<LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
@@ -156,7 +157,8 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
 // A right click in the list view selects the row under the mouse (none
 // below the rows) and opens the file list's menu made by the rules.
 TEST_F(BrowserTreeMenuKeysTest, ListViewRightClickOpensTheFileListMenu) {
-    auto client = startClient();
+    std::unique_ptr<LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDTableView* table = browser->views.tableViewFileList;
@@ -195,7 +197,8 @@ TEST_F(BrowserTreeMenuKeysTest, ListViewRightClickOpensTheFileListMenu) {
 // view as the list, the trees on their selected node (F5 in the
 // online-storage tree reloads the roots; a tree has no select-all).
 TEST_F(BrowserTreeMenuKeysTest, KeysOfTheIconViewAndTheTrees) {
-    auto client = startClient();
+    std::unique_ptr<LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->recordCommands = true;
@@ -259,7 +262,8 @@ TEST_F(BrowserTreeMenuKeysTest, TreeSelectionListsExceptTheTopRowAndTheFolderLis
     const std::string a = addFolder(my, "甲");
     addFolder(a, "甲の下");
     addFolder(my, "乙");
-    auto client = startClient();
+    std::unique_ptr<LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDOutlineView* view = browser->views.outlineViewOnlineStorage;
@@ -338,7 +342,9 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
         EXPECT_EQ(rule.dividerMovable, r.movable);
     }
 
-    auto client = startClient();
+    std::unique_ptr<LoggedInClient> client;
+
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QSplitter* trees = browser->views.splitViewTree;
@@ -365,7 +371,8 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
 // Back from minimised: the busy popup a listing left goes once no listing
 // runs; while one runs it stays.
 TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingRuns) {
-    auto client = startClient();
+    std::unique_ptr<LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QWidget* window = browser->window();
@@ -395,7 +402,8 @@ TEST_F(BrowserTreeMenuKeysTest, ErrorDisplayWorkerShowsTheCodeThroughTheErrorRul
     } cases[] = {{0, false, false}, {1144, true, false}, {1132, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        auto client = startClient();
+        std::unique_ptr<LoggedInClient> client;
+        ASSERT_NO_FATAL_FAILURE(startClient(&client));
         TestBrowserWindow* browser = client->browser();
         ASSERT_NE(browser, nullptr);
         std::weak_ptr<QVDWindowController> alive = browser->weak_from_this();
