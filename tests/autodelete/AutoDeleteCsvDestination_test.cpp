@@ -87,7 +87,7 @@ TEST_F(AutoDeleteCsvTest, TheTreeOpensAHundredAtATimeAndRefusesWhatItMust) {
     for (int n = 1; n <= 250; ++n) addFolder(big, "sub" + std::to_string(n));
     addFolder(myFolderId(), "空");
     const std::string gone = addFolder(myFolderId(), "消える");
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = destination(*client);
     QVDTreeController* tree = screen->treeControllerFolderList;
@@ -156,7 +156,7 @@ TEST_F(AutoDeleteCsvTest, TheTreeOpensAHundredAtATimeAndRefusesWhatItMust) {
 
 TEST_F(AutoDeleteCsvTest, TheListSendsTheCsvIntoTheChosenFolderAfterBackAndCancel) {
     const std::string reports = addFolder(myFolderId(), "報告");
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     registerAutoDeleteBrowserScreens(ChildScreenFactories::shared());
     std::shared_ptr<QVDAutoDeleteListWindowController> list;

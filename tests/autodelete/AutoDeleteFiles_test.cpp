@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(AutoDeleteFilesTest, RowsThumbnailsAndTheStoredRule) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
@@ -209,7 +209,7 @@ TEST_F(AutoDeleteFilesTest, BackKeepsEachRowsCountStartAndTheLimitIsTenThousand)
         s.autoDelete.rules[ids["b.txt"]] = saved;
         return 0;
     });
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);

@@ -119,7 +119,7 @@ protected:
 
 TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInReverse) {
     serviceHolds("1", {});
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = openNotice(*client);
     ASSERT_NE(screen, nullptr);
@@ -164,7 +164,7 @@ TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInReverse) {
 
 TEST_F(AutoDeleteMailNoticeTest, MarkedRowsStayMarkedAcrossARedraw) {
     serviceHolds("0", {{"加藤", "kato@example.jp"}, {"森", "mori@example.jp"}, {"林", "hayashi@example.jp"}});
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = openNotice(*client);
     ASSERT_NE(screen, nullptr);
@@ -211,7 +211,7 @@ TEST_F(AutoDeleteMailNoticeTest, MarkedRowsStayMarkedAcrossARedraw) {
 // list.
 TEST_F(AutoDeleteMailNoticeTest, AFailedLoadLeavesSetDisabled) {
     serviceHolds("1", {{"加藤", "kato@example.jp"}, {"森", "mori@example.jp"}});
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     fake::Fault refused;
     refused.status = 500;
@@ -240,7 +240,7 @@ TEST_F(AutoDeleteMailNoticeTest, AFailedLoadLeavesSetDisabled) {
 TEST_F(AutoDeleteMailNoticeTest, AFailedSaveKeepsTheListAndLongTextsAreCutInTheirTips) {
     const std::string longName(1200, 'n');
     serviceHolds("1", {{longName, "kato@example.jp"}});
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = openNotice(*client);
     ASSERT_NE(screen, nullptr);

@@ -84,7 +84,7 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
     std::vector<std::string> visited;
     for (int n = 1; n <= 5; ++n) visited.push_back(addFolder(my, "訪問0" + std::to_string(n)));
     addFolder(visited[0], "奥");
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -166,7 +166,7 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
 // search results refuse. The browser's own items dragged out of the list
 // move onto a folder after the move question.
 TEST_F(BrowserEventsTest, DropsOnTheListUploadOrMove) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -246,7 +246,7 @@ TEST_F(BrowserEventsTest, DropsOnTheListUploadOrMove) {
 // drop on a folder of my folder and refuse the tree's top row; the move
 // starts once the user confirmed it.
 TEST_F(BrowserEventsTest, AListRowDroppedOnATreeFolderMovesAfterTheConfirmation) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -285,7 +285,7 @@ TEST_F(BrowserEventsTest, AListRowDroppedOnATreeFolderMovesAfterTheConfirmation)
 // moves nothing (also while a drag of the browser's rows runs), and a drop
 // on the gap between two rows of the list goes to the folder listed.
 TEST_F(BrowserEventsTest, ADropCarriesItsOwnItemsOnly) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -377,7 +377,7 @@ TEST_F(BrowserEventsTest, ADropCarriesItsOwnItemsOnly) {
 // The list's menu: the rules show its items for the selection when it
 // opens, and each item runs its command on the selection.
 TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -414,7 +414,7 @@ TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
 // of the last column too, a right click gives the row's menu and a double
 // click opens the folder.
 TEST_F(BrowserEventsTest, RowsAnswerTheMouseAcrossTheWholeWidth) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -467,7 +467,7 @@ TEST_F(BrowserEventsTest, RowsAnswerTheMouseAcrossTheWholeWidth) {
 // The keys and clicks of the list, each with what the rules allow: what
 // it starts, and what it leaves selected.
 TEST_F(BrowserEventsTest, KeysAndClicksOfTheList) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -737,7 +737,7 @@ TEST_F(BrowserEventsTest, KeysAndClicksOfTheList) {
 // unless it was selected) and opens the context menu; on the empty area it
 // clears the selection and opens the menu.
 TEST_F(BrowserEventsTest, RightClicksInTheIconView) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -787,7 +787,7 @@ TEST_F(BrowserEventsTest, TheSelectionStatusShowsCountAndSize) {
         s.addFile(folder, "二.txt", std::string(1024, 'b')).fileType = '9';
         return 0;
     });
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -824,7 +824,7 @@ TEST_F(BrowserEventsTest, TheSelectionStatusShowsCountAndSize) {
 // administrator page opens in the web browser, the export starts; the
 // MyNumber items show by plan and authority.
 TEST_F(BrowserEventsTest, SettingsMenuItemsAndTheirVisibility) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -898,7 +898,7 @@ TEST_F(BrowserEventsTest, SettingsMenuItemsAndTheirVisibility) {
 // other view; the button of the view shown does nothing. A column resized
 // by the user is stored.
 TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);

@@ -33,7 +33,7 @@ class BrowserTreeAndListTest : public BrowsingFixture {};
 TEST_F(BrowserTreeAndListTest, AFolderOf250ItemsListsInThreePages) {
     const std::string bulk = addFolder(myFolderId(), "大量フォルダ");
     addFiles(bulk, "項目", 250);
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -98,7 +98,7 @@ TEST_F(BrowserTreeAndListTest, HeadersSortByNameAndSavedTimeInBothOrders) {
         std::snprintf(stamp, sizeof stamp, "20240101%02d%02d%02d", t / 3600 % 24, t / 60 % 60, t % 60);
         return std::string(stamp);
     });
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -160,7 +160,7 @@ TEST_F(BrowserTreeAndListTest, ASearchReadsEachParentOnceAndBackListsTheSearched
     addFiles(b, "ヒット語B", 3);
     addFiles(c, "ヒット語C", 1);
     addFolder(my, "ヒット語フォルダ");
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -221,7 +221,7 @@ TEST_F(BrowserTreeAndListTest, ASearchReadsEachParentOnceAndBackListsTheSearched
 // The search text: blanks only start nothing; a search that finds nothing
 // shows the empty page, then 1141.
 TEST_F(BrowserTreeAndListTest, SearchTextsAndASearchWithoutResults) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -276,7 +276,7 @@ TEST_F(BrowserTreeAndListTest, TreeNodesLoadTheirSubFoldersOnceWhenTheyOpen) {
             addFolder(ids.back(), name);
         }
     }
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -335,7 +335,7 @@ TEST_F(BrowserTreeAndListTest, TheTreeHighlightsTheListedFolderAndAClickListsIts
     const std::string child = addFolder(my, "子");
     addFolder(child, "孫");
     const std::string documents = idOf({"マイフォルダ", "書類"});
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -408,7 +408,7 @@ TEST_F(BrowserTreeAndListTest, ABreadcrumbEightLevelsDeep) {
         parent = addFolder(parent, "階層" + std::to_string(level));
         ids.push_back(parent);
     }
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -470,7 +470,7 @@ TEST_F(BrowserTreeAndListTest, FailuresOfAListingFollowTheErrorRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<LoggedInClient> client;
+        std::unique_ptr<test::LoggedInClient> client;
         ASSERT_NO_FATAL_FAILURE(startClient(&client));
         std::shared_ptr<test::TestBrowserWindow> browser = client->lastBrowser();
         ASSERT_NE(browser, nullptr);
@@ -512,7 +512,7 @@ TEST_F(BrowserTreeAndListTest, FailuresOfAListingFollowTheErrorRule) {
 
 // A picture of the browser listing a folder in the list view.
 TEST_F(BrowserTreeAndListTest, RendersAListedFolder) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);

@@ -79,7 +79,7 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
     const std::string my = myFolderId();
     addFolderInMyArea(my, "元");
     addFolderInMyArea(my, "宛先");
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -157,7 +157,7 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
 // A right click in the list view selects the row under the mouse (none
 // below the rows) and opens the file list's menu made by the rules.
 TEST_F(BrowserTreeMenuKeysTest, ListViewRightClickOpensTheFileListMenu) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -197,7 +197,7 @@ TEST_F(BrowserTreeMenuKeysTest, ListViewRightClickOpensTheFileListMenu) {
 // view as the list, the trees on their selected node (F5 in the
 // online-storage tree reloads the roots; a tree has no select-all).
 TEST_F(BrowserTreeMenuKeysTest, KeysOfTheIconViewAndTheTrees) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -262,7 +262,7 @@ TEST_F(BrowserTreeMenuKeysTest, TreeSelectionListsExceptTheTopRowAndTheFolderLis
     const std::string a = addFolder(my, "甲");
     addFolder(a, "甲の下");
     addFolder(my, "乙");
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -342,7 +342,7 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
         EXPECT_EQ(rule.dividerMovable, r.movable);
     }
 
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
 
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
@@ -371,7 +371,7 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
 // Back from minimised: the busy popup a listing left goes once no listing
 // runs; while one runs it stays.
 TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingRuns) {
-    std::unique_ptr<LoggedInClient> client;
+    std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
@@ -402,7 +402,7 @@ TEST_F(BrowserTreeMenuKeysTest, ErrorDisplayWorkerShowsTheCodeThroughTheErrorRul
     } cases[] = {{0, false, false}, {1144, true, false}, {1132, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        std::unique_ptr<LoggedInClient> client;
+        std::unique_ptr<test::LoggedInClient> client;
         ASSERT_NO_FATAL_FAILURE(startClient(&client));
         TestBrowserWindow* browser = client->browser();
         ASSERT_NE(browser, nullptr);
