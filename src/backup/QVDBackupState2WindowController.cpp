@@ -34,6 +34,7 @@
 #include "ui/QVDTableView.h"
 #include "ui/QVDWindow.h"
 #include "ui/RunManagement.h"
+#include "ui/SessionContext.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -391,8 +392,13 @@ QVDBackupState2WindowController::Filters QVDBackupState2WindowController::filter
 
 void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
     if (!beginDetailLoad()) return;
+    // The worker holds the session while it uses the session's history, so
+    // that a logout meanwhile cannot free the list under it; the history of
+    // an ended session is left alone.
+    bool sessionUsable = false;
+    std::shared_ptr<SessionContext> session = holdSession(&sessionUsable);
     // reacquisitionHistoryData: the record as the history holds it now.
-    HistoryList* history = m_p_cBackupHistoryList;
+    HistoryList* history = sessionUsable ? m_p_cBackupHistoryList : nullptr;
     if (history != nullptr) {
         std::lock_guard lock(historyListLock(history));
         if (const HistoryData* entry = history->findHistoryData('2', m_p_sClientAutobackupId.c_str())) {
@@ -400,7 +406,8 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
         }
     }
     const Filters filters = filtersOf(m_lFilteringStatusIndex, m_p_cHistoryData.getErrorStatus());
-    const std::string accountId = m_p_cBackupSettings != nullptr ? m_p_cBackupSettings->getAccountId() : "";
+    const std::string accountId =
+        sessionUsable && m_p_cBackupSettings != nullptr ? m_p_cBackupSettings->getAccountId() : "";
     const std::string runId = m_p_sClientAutobackupId;
     const int64_t offset = m_iOffset;
     auto page = std::make_shared<DetailPage>();
@@ -413,8 +420,8 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
     std::shared_ptr<std::atomic<bool>> cancel = detailLoadCancel();
     QPointer<QVDBackupState2WindowController> self(this);
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
-    std::thread([self, keep, cancel, accountId, runId, offset, page, filters, history, login, connectSettings,
-                 clientData, sharedLogin] {
+    std::thread([self, keep, cancel, accountId, runId, offset, page, filters, session, history, login, connectSettings,
+                 clientData, sharedLogin, atWork = detailLoadAtWork()] {
         // bwAutobackupHistoryDetail_DoWork
         int rc = kOk;
         [&] {
@@ -429,7 +436,7 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
                     rc = endSessionAfter(detail, connectSettings, clientData, sharedLogin, ids);
                     return;
                 }
-                if (detail == kOk && history != nullptr) {
+                if (detail == kOk && history != nullptr && (session == nullptr || !session->hasEnded())) {
                     // The destination as it is called now.
                     record.setToFolder(destination.getFilePath());
                     std::lock_guard lock(historyListLock(history));

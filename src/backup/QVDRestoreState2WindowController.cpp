@@ -319,7 +319,9 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
     // The record as the history holds it now (the run may have ended since).
     HistoryData record;
     record.copy(&m_p_cHistoryData);
-    if (m_p_cRestoreHistoryList != nullptr) {
+    bool sessionUsable = false;
+    const std::shared_ptr<SessionContext> session = holdSession(&sessionUsable);
+    if (sessionUsable && m_p_cRestoreHistoryList != nullptr) {
         std::lock_guard guard(historyListLock(m_p_cRestoreHistoryList));
         if (const HistoryData* entry = m_p_cRestoreHistoryList->findHistoryData('1', runId.c_str())) {
             record.copy(entry);
@@ -328,7 +330,7 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
     std::shared_ptr<std::atomic<bool>> cancel = detailLoadCancel();
     QPointer<QVDRestoreState2WindowController> self(this);
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
-    std::thread([self, keep, cancel, accountId, runId, offset, record] {
+    std::thread([self, keep, cancel, accountId, runId, offset, record, atWork = detailLoadAtWork()] {
         // bwRestoreHistoryDetail_DoWork
         BackupFileList page;
         int rc = kOk;

@@ -12,6 +12,7 @@
 #include "ui/Frames.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 namespace {
@@ -176,6 +177,28 @@ bool RunStateWindowController::beginDetailLoad() {
     if (m_bHistoryDetailIsBusy->exchange(true)) return false;
     m_bHistoryDetailCancellationPending->store(false);
     return true;
+}
+
+namespace {
+
+std::atomic<int>& detailLoadsCounter() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+}  // namespace
+
+int RunStateWindowController::detailLoadsAtWork() { return detailLoadsCounter().load(); }
+
+std::shared_ptr<void> RunStateWindowController::detailLoadAtWork() {
+    detailLoadsCounter().fetch_add(1);
+    return std::shared_ptr<void>(nullptr, [](void*) { detailLoadsCounter().fetch_sub(1); });
+}
+
+std::shared_ptr<SessionContext> RunStateWindowController::holdSession(bool* usable) const {
+    std::shared_ptr<SessionContext> held = session_.lock();
+    *usable = held != nullptr ? !held->hasEnded() : !sessionHanded_;
+    return held;
 }
 
 bool RunStateWindowController::endDetailLoad() {

@@ -44,8 +44,16 @@ public:
     void setIsBtnBack(bool value) { _isBtnBack = value; }
     // The session whose records the window was handed (not kept alive by
     // the window: its run keeps it while it goes).
-    void setSession(const std::shared_ptr<SessionContext>& session) { session_ = session; }
+    void setSession(const std::shared_ptr<SessionContext>& session) {
+        session_ = session;
+        sessionHanded_ = session != nullptr;
+    }
     std::shared_ptr<SessionContext> session() const { return session_.lock(); }
+
+    // The readers of finished runs' entries at work in the process, their
+    // window still open or not (a reader's thread outlives its window):
+    // whoever frees records handed to these windows waits for none.
+    static int detailLoadsAtWork();
 
     // What the page shows (tests and renders).
     int page() const { return m_iPage; }
@@ -133,6 +141,14 @@ protected:
     // Whether the reader was asked to stop; the next one may start.
     bool endDetailLoad();
     std::shared_ptr<std::atomic<bool>> detailLoadCancel() const { return m_bHistoryDetailCancellationPending; }
+    // Held by a reader's thread for as long as it works: counts it in
+    // detailLoadsAtWork. Made before the thread starts.
+    static std::shared_ptr<void> detailLoadAtWork();
+    // What a reader's thread holds while it uses the session's records: the
+    // window's session. *usable is false when that session has ended or is
+    // gone (its records are then not to be touched); a window handed no
+    // session uses the records it was handed.
+    std::shared_ptr<SessionContext> holdSession(bool* usable) const;
 
     int m_iPage = 0;
     int64_t m_iAllPage = 0;
@@ -142,6 +158,7 @@ protected:
 
 private:
     std::weak_ptr<SessionContext> session_;
+    bool sessionHanded_ = false;
     std::unique_ptr<ClockTimer> m_p_timerStatus;
     std::shared_ptr<std::atomic<bool>> m_bHistoryDetailIsBusy;
     std::shared_ptr<std::atomic<bool>> m_bHistoryDetailCancellationPending;

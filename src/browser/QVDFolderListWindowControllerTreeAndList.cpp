@@ -623,9 +623,14 @@ void QVDFolderListWindowController::outlineViewItemWillCollapse() {
 void QVDFolderListWindowController::outlineViewSelectionDidChange(QVDOutlineView* view) {
     // The window's own first selection lists the first root folder itself.
     if (!m_bWindowLoaded || view == nullptr || m_bTreesFollowingList) return;
-    QVDTreeNode* node = treeController(view == views.outlineViewSecuritySpace)->selectedNode();
+    const bool securitySpace = view == views.outlineViewSecuritySpace;
+    QVDTreeNode* node = treeController(securitySpace)->selectedNode();
     if (node == nullptr) return;
-    if (m_bIsExpanding) {
+    // A selection the tree's menu (or a drag) makes is its own, also while
+    // a node's sub-folders load: it neither stands for the opening click
+    // nor lists anything.
+    const bool heldSelection = securitySpace ? m_bSecuritySpaceTreeNoProcessing : m_bOnlineStorageTreeNoProcessing;
+    if (m_bIsExpanding && !heldSelection) {
         // The click that opened the node took the selection: the highlight
         // goes back to the listed folder, so a click on the node lists it.
         m_bIsExpanding = false;

@@ -219,17 +219,24 @@ struct HttpStream::Impl {
     curl_off_t lastDown = 0;
 
     ~Impl() {
-        if (channel) {
-            if (added) curl_multi_remove_handle(channel->multi, channel->easy);
-            if (pending.capacity() <= kKeptPendingBytes) {
-                pending.clear();
-                channel->pendingStorage.swap(pending);
-            }
-            // A transfer that did not end cleanly leaves its connection
-            // closed by libcurl; the channel itself is fine to use again.
-            curl_easy_reset(channel->easy);
-            CurlShared::instance().release(std::move(channel));
+        if (!channel) return;
+        if (added) curl_multi_remove_handle(channel->multi, channel->easy);
+        // Only a handle whose transfer ran to its clean end (or never
+        // started) is known to be ready for another: one given up on the way
+        // or failed may keep state of that transfer (libcurl then refuses
+        // options such as the receive buffer's size), so it is closed, and
+        // its connections with it.
+        const bool reusable = !added || (done && result == CURLE_OK);
+        if (!reusable) {
+            channel.reset();
+            return;
         }
+        if (pending.capacity() <= kKeptPendingBytes) {
+            pending.clear();
+            channel->pendingStorage.swap(pending);
+        }
+        curl_easy_reset(channel->easy);
+        CurlShared::instance().release(std::move(channel));
     }
 
     void noteActivity() { lastActivity = Clock::now(); }

@@ -87,7 +87,8 @@ TEST_F(AutoDeleteCsvTest, TheTreeOpensAHundredAtATimeAndRefusesWhatItMust) {
     for (int n = 1; n <= 250; ++n) addFolder(big, "sub" + std::to_string(n));
     addFolder(myFolderId(), "空");
     const std::string gone = addFolder(myFolderId(), "消える");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = destination(*client);
     QVDTreeController* tree = screen->treeControllerFolderList;
 
@@ -155,7 +156,8 @@ TEST_F(AutoDeleteCsvTest, TheTreeOpensAHundredAtATimeAndRefusesWhatItMust) {
 
 TEST_F(AutoDeleteCsvTest, TheListSendsTheCsvIntoTheChosenFolderAfterBackAndCancel) {
     const std::string reports = addFolder(myFolderId(), "報告");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     registerAutoDeleteBrowserScreens(ChildScreenFactories::shared());
     std::shared_ptr<QVDAutoDeleteListWindowController> list;
     ChildScreenFactory factory = *ChildScreenFactories::shared().find(browser::kFormAutoDeleteList);

@@ -99,7 +99,8 @@ protected:
 };
 
 TEST_F(AutoDeleteFilesTest, RowsThumbnailsAndTheStoredRule) {
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
     openAndSelectAll(client->browser());
@@ -208,7 +209,8 @@ TEST_F(AutoDeleteFilesTest, BackKeepsEachRowsCountStartAndTheLimitIsTenThousand)
         s.autoDelete.rules[ids["b.txt"]] = saved;
         return 0;
     });
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
     openListed(client->browser(), folderName);

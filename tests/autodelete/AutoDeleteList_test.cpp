@@ -191,7 +191,8 @@ TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
     storeRule(uniformFolder, "1", "2024/02/01");
     storeRule(ownFile, "0", "");
     storeRule(single, "1", "2026/01/10");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = open(client->browser());
     ASSERT_NE(screen, nullptr);
     const std::string listPath = "/service/qvd/auto_delete/list";
@@ -307,7 +308,8 @@ TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount
         }
         return 0;
     });
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     svc().setGauge("/service/qvd/file/.*/download");
     fake::Fault slow;
     slow.stallBeforeHeaders = std::chrono::milliseconds(20);
@@ -375,7 +377,8 @@ TEST_F(AutoDeleteListTest, PagesOfTwoHundredAndThePicturesAtMostTheParallelCount
 TEST_F(AutoDeleteListTest, TheZipIsSavedAsServedAndOnlyOnceAtATime) {
     const std::string single = addFileIn(myFolderId(), "議事録.txt", "txt");
     storeRule(single, "1", "2026/01/10");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     RecordingFolderPicker picker;
     ScopedFolderPicker pickerSeam(picker);
     const auto screen = open(client->browser());

@@ -119,7 +119,8 @@ protected:
 
 TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInReverse) {
     serviceHolds("1", {});
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = openNotice(*client);
     ASSERT_NE(screen, nullptr);
     // On without recipients: Set waits for one.
@@ -163,7 +164,8 @@ TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInReverse) {
 
 TEST_F(AutoDeleteMailNoticeTest, MarkedRowsStayMarkedAcrossARedraw) {
     serviceHolds("0", {{"加藤", "kato@example.jp"}, {"森", "mori@example.jp"}, {"林", "hayashi@example.jp"}});
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = openNotice(*client);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->isNoticeOn());
@@ -209,7 +211,8 @@ TEST_F(AutoDeleteMailNoticeTest, MarkedRowsStayMarkedAcrossARedraw) {
 // list.
 TEST_F(AutoDeleteMailNoticeTest, AFailedLoadLeavesSetDisabled) {
     serviceHolds("1", {{"加藤", "kato@example.jp"}, {"森", "mori@example.jp"}});
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     fake::Fault refused;
     refused.status = 500;
     svc().injectFault("/service/qvd/auto_delete/mail/user/list", 1, refused);
@@ -237,7 +240,8 @@ TEST_F(AutoDeleteMailNoticeTest, AFailedLoadLeavesSetDisabled) {
 TEST_F(AutoDeleteMailNoticeTest, AFailedSaveKeepsTheListAndLongTextsAreCutInTheirTips) {
     const std::string longName(1200, 'n');
     serviceHolds("1", {{longName, "kato@example.jp"}});
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     const auto screen = openNotice(*client);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->rowLabel(0, 0)->toolTip(), QString(1000, QLatin1Char('n')) + QStringLiteral("…"));

@@ -36,7 +36,7 @@ protected:
         AutoDeleteFixture::SetUp();
         autoDeleteScreens() = FormFactories();
         registerAutoDeleteScreens(autoDeleteScreens());
-        client_ = startClient();
+        ASSERT_NO_FATAL_FAILURE(startClient(&client_));
     }
     void TearDown() override {
         for (const auto& screen : screens_) {

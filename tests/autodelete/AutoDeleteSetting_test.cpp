@@ -73,7 +73,8 @@ protected:
 
 TEST_F(AutoDeleteSettingTest, AFolderRuleIsCheckedConfirmedAndStored) {
     const std::string folder = addFolder(myFolderId(), "規程");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
@@ -141,7 +142,8 @@ TEST_F(AutoDeleteSettingTest, AFolderRuleIsCheckedConfirmedAndStored) {
 
 TEST_F(AutoDeleteSettingTest, BackShowsTheValuesEnteredWithoutAskingAgain) {
     const std::string folder = addFolder(myFolderId(), "規程");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
     selectRows(client->browser(), {"規程"});
@@ -184,7 +186,8 @@ TEST_F(AutoDeleteSettingTest, TheChecksWarningsBecomeTheConfirmationsFlags) {
         bool dateWarning;
     } cases[] = {{106, true, false}, {107, false, true}, {108, true, true}};
     const std::string folder = addFolder(myFolderId(), "規程");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
     selectRows(client->browser(), {"規程"});
@@ -233,7 +236,8 @@ TEST_F(AutoDeleteSettingTest, TheServiceWarnsOfRulesThatWouldDeleteAtOnce) {
     };
     const std::string folder = addFolder(myFolderId(), "規程");
     addFiles(folder, "規程", 2);
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
     selectRows(client->browser(), {"規程"});
@@ -278,7 +282,8 @@ TEST_F(AutoDeleteSettingTest, AStoredRuleIsShownAndSwitchedOff) {
     storeRule(folder, rule("1", "2023/06/01", "0", "5"));
     const std::string old = addFolder(myFolderId(), "古い規程");
     storeRule(old, rule("1", "2014/03/01", "0", "9"));
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
 
@@ -333,7 +338,8 @@ TEST_F(AutoDeleteSettingTest, AStoredRuleIsShownAndSwitchedOff) {
 
 TEST_F(AutoDeleteSettingTest, TheMailNoticeLinkReloadsTheRuleAndTheLimitKeepsTheScreen) {
     const std::string folder = addFolder(myFolderId(), "規程");
-    const auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::AutoDeleteScreensSeen seen;
     ChainDriver driver(seen);
     selectRows(client->browser(), {"規程"});

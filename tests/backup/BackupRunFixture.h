@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "backup/BackupRun.h"
+#include "backup/RunStateWindowController.h"
 #include "browser/EngineFixture.h"
 #include "common/EventWait.h"
 #include "core/BackupFileList.h"
@@ -107,6 +108,9 @@ protected:
     }
 
     void TearDown() override {
+        // The run windows' readers may outlive their windows: they use the
+        // records this fixture owns until they end.
+        EXPECT_TRUE(spinUntil([] { return RunStateWindowController::detailLoadsAtWork() == 0; }, 60000));
         prompter_.reset();
         EngineFixture::TearDown();
     }

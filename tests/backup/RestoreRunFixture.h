@@ -14,6 +14,7 @@
 #include "api/ApiFixture.h"
 #include "backup/RestoreManagement.h"
 #include "backup/RestoreRun.h"
+#include "backup/RunStateWindowController.h"
 #include "browser/EngineFixture.h"
 #include "common/EventWait.h"
 #include "core/BackupFileList.h"
@@ -33,6 +34,13 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         folderId = addFolder("", "backup-top");
+    }
+
+    void TearDown() override {
+        // The run windows' readers may outlive their windows: they use the
+        // records this fixture owns until they end.
+        EXPECT_TRUE(spinUntil([] { return RunStateWindowController::detailLoadsAtWork() == 0; }, 60000));
+        EngineFixture::TearDown();
     }
 
     // A file below `parentId` with its stored times.

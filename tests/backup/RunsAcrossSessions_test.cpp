@@ -14,10 +14,14 @@
 #include "app/Forms.h"
 #include "backup/BackupManagement.h"
 #include "backup/BackupRunFixture.h"
+#include "backup/QVDBackupState2WindowController.h"
 #include "backup/RestoreManagement.h"
 #include "backup/RestoreRunFixture.h"
+#include "backup/RunStateWindowController.h"
 #include "common/EventWait.h"
 #include "common/TestEnv.h"
+#include "core/BackupFileData.h"
+#include "core/BackupFileList.h"
 #include "core/BackupFolderData.h"
 #include "core/ClientData.h"
 #include "core/Common.h"
@@ -29,6 +33,7 @@
 #include "shell/ShellTestSupport.h"
 #include "storage/BackupSettings.h"
 #include "storage/ConnectSettings.h"
+#include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
 #include "ui/SessionContext.h"
 
@@ -325,6 +330,75 @@ TEST_F(RunsAcrossSessionsTest, ARunWhoseSessionEndedBeforeItsWindowWentTellsNobo
         app->afterLogout();
         ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
     }
+}
+
+// The detail of a finished backup, whose reader's request for the
+// destination the stand-in holds over a logout and the next login: the
+// reader keeps the session it began in and ends against it; the account's
+// history stays as the new session wrote it.
+TEST_F(RunsAcrossSessionsTest, ADetailReadHeldOverALogoutAndANewLoginTouchesNothingOfTheNewSession) {
+    std::weak_ptr<SessionContext> first;
+    const std::string heldPath = "/service/qvd/file/" + destinationId;
+    std::atomic<bool> release{false};
+    {
+        const std::shared_ptr<SessionContext> session = logIn();
+        first = session;
+        const std::string id = "fedcba9876543210fedcba9876543210";
+        BackupFileList files;
+        BackupFileData file;
+        file.setFilePath("/home/yamada/a.txt");
+        file.setFileName("a.txt");
+        file.setFileRelativePath("src/a.txt");
+        file.setBackupRelativePath("src/a.txt");
+        file.setStatus('1');
+        files.addBackupFileData(&file);
+        ASSERT_EQ(saveBackupHistoryDetailList(&files, accountId_.c_str(), id.c_str()), kOk);
+        HistoryData entry;
+        entry.setStartAt("20240115090000");
+        entry.setEndAt("20240115091000");
+        entry.setFromFolder("/home/yamada");
+        entry.setToFolderId(destinationId.c_str());
+        entry.setToFolder("/old name");
+        entry.setStatus('1');
+        entry.setExecutionType('2');
+        entry.setFileCount(1);
+        entry.setClientAutobackupId(id.c_str());
+        HistoryList* history = session->backupHistoryList();
+        ASSERT_EQ(history->addHistoryData(&entry, '1'), kOk);
+        ASSERT_EQ(saveBackupHistoryList(history, accountId_.c_str()), kOk);
+
+        fake::Fault fault;
+        fault.holdUntil = &release;
+        svc().injectFault(heldPath, 1, fault);
+        auto* backups = dynamic_cast<BackupManagement*>(session->backupManagement());
+        ASSERT_NE(backups, nullptr);
+        ASSERT_NE(backups->dispBackup(history->getHistoryData(0), QPointF(), 0, nullptr, nullptr, nullptr), nullptr);
+        ASSERT_TRUE(arrived(heldPath.c_str()));
+        EXPECT_EQ(RunStateWindowController::detailLoadsAtWork(), 1);
+    }
+    app->afterLogout();
+    ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+
+    const std::shared_ptr<SessionContext> second = logIn();
+    HistoryData mark;
+    mark.setStartAt("20240701090000");
+    mark.setStatus('1');
+    mark.setClientAutobackupId("0123456789abcdef0123456789abcdef");
+    ASSERT_EQ(second->backupHistoryList()->addHistoryData(&mark, '1'), kOk);
+    ASSERT_EQ(saveBackupHistoryList(second->backupHistoryList(), accountId_.c_str()), kOk);
+    std::string path;
+    ASSERT_EQ(getBackupHistoryFilepath(&path, accountId_.c_str(), nullptr, "QVDBackupHistoryList.dat",
+                                       kLocationDataFolder, false),
+              kOk);
+    const std::string written = test::readWholeFile(path);
+
+    release = true;
+    ASSERT_TRUE(test::spinUntil([] { return RunStateWindowController::detailLoadsAtWork() == 0; }, 60000));
+    test::settleEvents();
+    EXPECT_TRUE(test::spinUntil([&] { return first.expired(); })) << "the reader let its session go";
+    EXPECT_EQ(test::readWholeFile(path), written);
+    EXPECT_EQ(shell.prompter.count(), 0);
+    EXPECT_FALSE(app->records().forceLogout->load());
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
     std::vector<std::string> visited;
     for (int n = 1; n <= 5; ++n) visited.push_back(addFolder(my, "訪問0" + std::to_string(n)));
     addFolder(visited[0], "奥");
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
 
@@ -165,7 +166,8 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
 // search results refuse. The browser's own items dragged out of the list
 // move onto a folder after the move question.
 TEST_F(BrowserEventsTest, DropsOnTheListUploadOrMove) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->recordCommands = true;
@@ -244,7 +246,8 @@ TEST_F(BrowserEventsTest, DropsOnTheListUploadOrMove) {
 // drop on a folder of my folder and refuse the tree's top row; the move
 // starts once the user confirmed it.
 TEST_F(BrowserEventsTest, AListRowDroppedOnATreeFolderMovesAfterTheConfirmation) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
@@ -282,7 +285,8 @@ TEST_F(BrowserEventsTest, AListRowDroppedOnATreeFolderMovesAfterTheConfirmation)
 // moves nothing (also while a drag of the browser's rows runs), and a drop
 // on the gap between two rows of the list goes to the folder listed.
 TEST_F(BrowserEventsTest, ADropCarriesItsOwnItemsOnly) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
@@ -373,7 +377,8 @@ TEST_F(BrowserEventsTest, ADropCarriesItsOwnItemsOnly) {
 // The list's menu: the rules show its items for the selection when it
 // opens, and each item runs its command on the selection.
 TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     RecordingFolderPicker picker;
@@ -409,7 +414,8 @@ TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
 // of the last column too, a right click gives the row's menu and a double
 // click opens the folder.
 TEST_F(BrowserEventsTest, RowsAnswerTheMouseAcrossTheWholeWidth) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->window()->resize(1366, 700);
@@ -461,7 +467,8 @@ TEST_F(BrowserEventsTest, RowsAnswerTheMouseAcrossTheWholeWidth) {
 // The keys and clicks of the list, each with what the rules allow: what
 // it starts, and what it leaves selected.
 TEST_F(BrowserEventsTest, KeysAndClicksOfTheList) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->recordCommands = true;
@@ -730,7 +737,8 @@ TEST_F(BrowserEventsTest, KeysAndClicksOfTheList) {
 // unless it was selected) and opens the context menu; on the empty area it
 // clears the selection and opens the menu.
 TEST_F(BrowserEventsTest, RightClicksInTheIconView) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDCollectionView* grid = browser->views.collectionViewFileList;
@@ -779,7 +787,8 @@ TEST_F(BrowserEventsTest, TheSelectionStatusShowsCountAndSize) {
         s.addFile(folder, "二.txt", std::string(1024, 'b')).fileType = '9';
         return 0;
     });
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     openListed(browser, "状態");
@@ -815,7 +824,8 @@ TEST_F(BrowserEventsTest, TheSelectionStatusShowsCountAndSize) {
 // administrator page opens in the web browser, the export starts; the
 // MyNumber items show by plan and authority.
 TEST_F(BrowserEventsTest, SettingsMenuItemsAndTheirVisibility) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->recordCommands = true;
@@ -888,7 +898,8 @@ TEST_F(BrowserEventsTest, SettingsMenuItemsAndTheirVisibility) {
 // other view; the button of the view shown does nothing. A column resized
 // by the user is stored.
 TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     const std::string my = myFolderId();

@@ -33,7 +33,8 @@ class BrowserTreeAndListTest : public BrowsingFixture {};
 TEST_F(BrowserTreeAndListTest, AFolderOf250ItemsListsInThreePages) {
     const std::string bulk = addFolder(myFolderId(), "大量フォルダ");
     addFiles(bulk, "項目", 250);
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     svc().clearRequests();
@@ -97,7 +98,8 @@ TEST_F(BrowserTreeAndListTest, HeadersSortByNameAndSavedTimeInBothOrders) {
         std::snprintf(stamp, sizeof stamp, "20240101%02d%02d%02d", t / 3600 % 24, t / 60 % 60, t % 60);
         return std::string(stamp);
     });
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     openListed(browser, "並び替え");
@@ -158,7 +160,8 @@ TEST_F(BrowserTreeAndListTest, ASearchReadsEachParentOnceAndBackListsTheSearched
     addFiles(b, "ヒット語B", 3);
     addFiles(c, "ヒット語C", 1);
     addFolder(my, "ヒット語フォルダ");
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     // History: my folder, 検索A, my folder again.
@@ -218,7 +221,8 @@ TEST_F(BrowserTreeAndListTest, ASearchReadsEachParentOnceAndBackListsTheSearched
 // The search text: blanks only start nothing; a search that finds nothing
 // shows the empty page, then 1141.
 TEST_F(BrowserTreeAndListTest, SearchTextsAndASearchWithoutResults) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     ASSERT_FALSE(listedNames(browser).empty());
@@ -272,7 +276,8 @@ TEST_F(BrowserTreeAndListTest, TreeNodesLoadTheirSubFoldersOnceWhenTheyOpen) {
             addFolder(ids.back(), name);
         }
     }
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDOutlineView* outline = browser->views.outlineViewOnlineStorage;
@@ -330,7 +335,8 @@ TEST_F(BrowserTreeAndListTest, TheTreeHighlightsTheListedFolderAndAClickListsIts
     const std::string child = addFolder(my, "子");
     addFolder(child, "孫");
     const std::string documents = idOf({"マイフォルダ", "書類"});
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->window()->show();
@@ -402,7 +408,8 @@ TEST_F(BrowserTreeAndListTest, ABreadcrumbEightLevelsDeep) {
         parent = addFolder(parent, "階層" + std::to_string(level));
         ids.push_back(parent);
     }
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     const int historyBefore = browser->history().count();
@@ -463,7 +470,8 @@ TEST_F(BrowserTreeAndListTest, FailuresOfAListingFollowTheErrorRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto client = startClient();
+        std::unique_ptr<test::LoggedInClient> client;
+        ASSERT_NO_FATAL_FAILURE(startClient(&client));
         std::shared_ptr<test::TestBrowserWindow> browser = client->lastBrowser();
         ASSERT_NE(browser, nullptr);
         const std::vector<std::string> before = listedNames(browser.get());
@@ -504,7 +512,8 @@ TEST_F(BrowserTreeAndListTest, FailuresOfAListingFollowTheErrorRule) {
 
 // A picture of the browser listing a folder in the list view.
 TEST_F(BrowserTreeAndListTest, RendersAListedFolder) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     openListed(browser, "書類");

@@ -13,6 +13,9 @@
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
+#include <atomic>
+#include <memory>
+#include <string>
 
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowsingFixture.h"
@@ -79,7 +82,8 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
     const std::string my = myFolderId();
     addFolderInMyArea(my, "元");
     addFolderInMyArea(my, "宛先");
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
@@ -153,10 +157,75 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
     EXPECT_TRUE(client->prompter.codes().empty());
 }
 
+// While a folder's sub-folders load (a paste refreshes its target so), the
+// menu of another folder still selects that folder while it is open, lists
+// nothing, and puts the old selection back when it closes.
+TEST_F(BrowserTreeMenuKeysTest, TheMenusSelectionHoldsWhileSubFoldersLoad) {
+    const std::string my = myFolderId();
+    addFolderInMyArea(my, "元");
+    const std::string targetId = addFolder(my, "宛先");
+    const std::string belowId = addFolder(targetId, "下");
+    svc().withState([&](fake::ServiceState& s) {
+        s.findNode(targetId)->storageSubFolder = '9';
+        s.findNode(belowId)->storageSubFolder = '9';
+        return 0;
+    });
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    TestBrowserWindow* browser = client->browser();
+    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+    QVDOutlineView* view = browser->views.outlineViewOnlineStorage;
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+    view->expand(tree->indexForNode(myNode));
+    ASSERT_TRUE(waitIdle(browser));
+    tree->selectNode(myNode);
+    ASSERT_TRUE(waitIdle(browser));
+    QVDTreeNode* source = childNamed(browser, myNode, "元");
+    QVDTreeNode* target = childNamed(browser, myNode, "宛先");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+
+    // The target's sub-folders are held by the stand-in while the menu opens.
+    std::atomic<bool> release{false};
+    struct Release {
+        std::atomic<bool>& flag;
+        ~Release() { flag = true; }
+    } releaseOnExit{release};
+    fake::Fault hold;
+    hold.holdUntil = &release;
+    svc().injectFault("/service/qvd/folder/" + targetId + "/list", 1, hold);
+    const std::shared_ptr<BrowserWorkers> workers = browser->workers();
+    view->expand(tree->indexForNode(target));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return !requestsMatching("/service/qvd/folder/" + targetId + "/list").empty(); }));
+    ASSERT_TRUE(workers->onlineStorageFolderList.busy);
+    const size_t startedBefore = browser->gate->startedCount();
+
+    rightClick(browser, source);
+    const BrowserMenus& m = browser->menus;
+    ASSERT_TRUE(test::spinUntil([&] { return m.cmsTreeRightClickMenu->isVisible(); }));
+    EXPECT_EQ(tree->rightClickNode(), source);
+    EXPECT_EQ(tree->selectedNode(), source);
+    m.cmsTreeRightClickMenu->hide();
+    EXPECT_EQ(tree->selectedNode(), myNode);
+
+    release = true;
+    ASSERT_TRUE(waitIdle(browser));
+    EXPECT_EQ(tree->selectedNode(), myNode);
+    EXPECT_EQ(listedFolderName(browser), "マイフォルダ");
+    const auto started = browser->gate->startedNow();
+    for (size_t i = startedBefore; i < started.size(); ++i) {
+        EXPECT_NE(started[i].rfind("fileList:", 0), 0u) << started[i];
+    }
+    ASSERT_NE(childNamed(browser, target, "下"), nullptr);
+}
+
 // A right click in the list view selects the row under the mouse (none
 // below the rows) and opens the file list's menu made by the rules.
 TEST_F(BrowserTreeMenuKeysTest, ListViewRightClickOpensTheFileListMenu) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDTableView* table = browser->views.tableViewFileList;
@@ -195,7 +264,8 @@ TEST_F(BrowserTreeMenuKeysTest, ListViewRightClickOpensTheFileListMenu) {
 // view as the list, the trees on their selected node (F5 in the
 // online-storage tree reloads the roots; a tree has no select-all).
 TEST_F(BrowserTreeMenuKeysTest, KeysOfTheIconViewAndTheTrees) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     browser->recordCommands = true;
@@ -259,7 +329,8 @@ TEST_F(BrowserTreeMenuKeysTest, TreeSelectionListsExceptTheTopRowAndTheFolderLis
     const std::string a = addFolder(my, "甲");
     addFolder(a, "甲の下");
     addFolder(my, "乙");
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QVDOutlineView* view = browser->views.outlineViewOnlineStorage;
@@ -338,7 +409,9 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
         EXPECT_EQ(rule.dividerMovable, r.movable);
     }
 
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QSplitter* trees = browser->views.splitViewTree;
@@ -365,7 +438,8 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
 // Back from minimised: the busy popup a listing left goes once no listing
 // runs; while one runs it stays.
 TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingRuns) {
-    auto client = startClient();
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QWidget* window = browser->window();
@@ -395,7 +469,8 @@ TEST_F(BrowserTreeMenuKeysTest, ErrorDisplayWorkerShowsTheCodeThroughTheErrorRul
     } cases[] = {{0, false, false}, {1144, true, false}, {1132, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        auto client = startClient();
+        std::unique_ptr<test::LoggedInClient> client;
+        ASSERT_NO_FATAL_FAILURE(startClient(&client));
         TestBrowserWindow* browser = client->browser();
         ASSERT_NE(browser, nullptr);
         std::weak_ptr<QVDWindowController> alive = browser->weak_from_this();

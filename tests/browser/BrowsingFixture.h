@@ -34,19 +34,18 @@ protected:
         freshSampleAccount();
     }
 
-    // A client whose browser lists folders itself (the folder-tree workers
-    // always do), with the first listing (my folder) done. The storage is
-    // the one the test prepared.
-    static std::unique_ptr<LoggedInClient> startClient() {
-        auto client = std::make_unique<LoggedInClient>(false, false);
-        client->realWorkers = {"fileList"};
-        client->logIn();
-        EXPECT_NE(client->browser(), nullptr);
-        if (client->browser() != nullptr) {
-            EXPECT_TRUE(waitIdle(client->browser()));
-        }
-        client->prompter.clear();
-        return client;
+    // Sets `*client` to a client whose browser lists folders itself (the
+    // folder-tree workers always do), with the first listing (my folder)
+    // done. The storage is the one the test prepared. A client that cannot
+    // log in or open its browser ends the test: call it through
+    // ASSERT_NO_FATAL_FAILURE.
+    static void startClient(std::unique_ptr<LoggedInClient>* client) {
+        *client = std::make_unique<LoggedInClient>(false, false);
+        (*client)->realWorkers = {"fileList"};
+        ASSERT_NO_FATAL_FAILURE((*client)->logIn());
+        ASSERT_NE((*client)->browser(), nullptr);
+        EXPECT_TRUE(waitIdle((*client)->browser()));
+        (*client)->prompter.clear();
     }
 
     // Waits until no listing of the list or the trees runs.

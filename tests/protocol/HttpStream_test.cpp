@@ -1,7 +1,12 @@
 #include "protocol/HttpStream.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,7 +30,10 @@ protected:
 
     // Runs a GET of `path` and gives the result code, the status and the body.
     int get(const std::string& path, int* status, std::string* body, const StreamOptions& o) {
-        auto url = RequestUrl::parse(svc().baseUrl() + path);
+        return getUrl(svc().baseUrl() + path, status, body, o);
+    }
+    int getUrl(const std::string& text, int* status, std::string* body, const StreamOptions& o) {
+        auto url = RequestUrl::parse(text);
         if (!url) return -1;
         auto request = HttpRequestMessage::create("GET", url.get());
         std::unique_ptr<HttpStream> stream;
@@ -87,6 +95,86 @@ TEST_F(HttpStreamTest, Failures) {
     o = options();
     o.caFile = "";  // the system store does not know the test CA
     EXPECT_EQ(get("/b.bin", &status, &body, o), 1080);
+}
+
+// A port of this machine on which nothing listens.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+// However a stream ends (given up by its reader, refused, failed before it
+// was sent), what it leaves for reuse serves the next request: a cancelled
+// transfer must not make the login after it fail.
+TEST_F(HttpStreamTest, TheRequestAfterAGivenUpOrFailedStreamSucceeds) {
+    const std::string small(1000, 's');
+    svc().withState([&](fake::ServiceState& s) {
+        s.putWebFile("/small.bin", small);
+        s.putWebFile("/large.bin", std::string(8 * 1024 * 1024, 'l'));
+        return 0;
+    });
+    const std::string loopback = "127.0.0.1:" + std::to_string(closedPort());
+    struct Case {
+        const char* name;
+        std::function<void()> endStream;
+    };
+    const Case cases[] = {
+        {"given up in the middle of the body",
+         [&] {
+             auto url = RequestUrl::parse(svc().baseUrl() + "/large.bin");
+             auto request = HttpRequestMessage::create("GET", url.get());
+             std::unique_ptr<HttpStream> stream;
+             ASSERT_EQ(HttpStream::create(&stream, *request, options()), 0);
+             ASSERT_EQ(stream->open(), 0);
+             ASSERT_EQ(stream->awaitResponse(), 0);
+             char buffer[1000];
+             size_t n = 0;
+             ASSERT_EQ(stream->read(buffer, sizeof buffer, &n, 30000ms), 0);
+             EXPECT_GT(n, 0u);
+         }},
+        {"given up while waiting for the answer",
+         [&] {
+             fake::Fault stall;
+             stall.stallBeforeHeaders = 3000ms;
+             svc().injectFault("/small.bin", 1, stall);
+             StreamOptions o = options();
+             o.inactivityLimit = 200ms;
+             int status = 0;
+             std::string body;
+             EXPECT_EQ(get("/small.bin", &status, &body, o), 1081);
+         }},
+        {"refused by the host",
+         [&] {
+             int status = 0;
+             std::string body;
+             EXPECT_EQ(getUrl("https://" + loopback + "/small.bin", &status, &body, options()), 1080);
+         }},
+        {"a scheme that is never used",
+         [&] {
+             int status = 0;
+             std::string body;
+             EXPECT_EQ(getUrl("http://" + svc().hostPort() + "/small.bin", &status, &body, options()), 1078);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.endStream();
+        int status = 0;
+        std::string body;
+        EXPECT_EQ(get("/small.bin", &status, &body, options()), 0);
+        EXPECT_EQ(status, 200);
+        EXPECT_EQ(body, small);
+    }
 }
 
 }  // namespace
