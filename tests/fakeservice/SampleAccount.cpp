@@ -139,9 +139,11 @@ void addSyncFolderPartners(ServiceState& state, const Account& account) {
 }
 
 // The automatic-backup area with the folder of this computer's desktop,
-// two runs and the restore point each of them left.
+// two runs and the restore point each of them left. Named as the service
+// names it: the client tells the storage's backups from the security
+// area's by that name in their paths.
 void addBackupHistory(ServiceState& state, const Account& account) {
-    StorageNode& area = folderIn(state, "", "自動バックアップ", kAutobackupFolderType, '4');
+    StorageNode& area = folderIn(state, "", "自動バックアップフォルダ", kAutobackupFolderType, '4');
     area.storageFolder = '3';
     const std::string areaId = area.id;
     StorageNode& desktop = folderIn(state, areaId, "デスクトップ", '8', '4');
