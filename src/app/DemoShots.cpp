@@ -223,8 +223,10 @@ QVDFolderListWindowController* triggerBrowserItem(const DemoRun& run, QAction* B
     return browser;
 }
 
-// The auto-delete status list from the browser's settings menu, once its
-// first page is loaded. The next screen of its group closes it.
+// The auto-delete status list from the browser's settings menu, once a
+// page is loaded: the first tab that lists rules (the sample's folder rule
+// counts from a start date), so that the picture shows one. The next screen
+// of its group closes it.
 void autoDeleteListScene(const DemoRunPtr& run, std::function<void()> done) {
     QPointer<QVDFolderListWindowController> watched = triggerBrowserItem(*run, &BrowserMenus::tmiAutoDeleteList);
     if (watched == nullptr) {
@@ -237,7 +239,12 @@ void autoDeleteListScene(const DemoRunPtr& run, std::function<void()> done) {
             if (watched == nullptr) return nullptr;
             auto* list = dynamic_cast<QVDAutoDeleteListWindowController*>(
                 watched->childScreen(browser::GroupAScreen::AutoDeleteList).get());
-            return list != nullptr && list->isVisible() && !list->isListBusy() ? list->window() : nullptr;
+            if (list == nullptr || !list->isVisible() || list->isListBusy()) return nullptr;
+            if (list->rowCount() == 0 && list->autoDeleteType() < '3') {
+                list->btnAutoDeleteType_Click(static_cast<char>(list->autoDeleteType() + 1));
+                return nullptr;
+            }
+            return list->window();
         },
         QStringLiteral("QVDAutoDeleteListWindow"), std::move(done));
 }

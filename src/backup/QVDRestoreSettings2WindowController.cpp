@@ -11,6 +11,7 @@
 #include "core/RestorePointList.h"
 #include "core/ResultCodes.h"
 #include "storage/ConnectSettings.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -129,8 +130,8 @@ void QVDRestoreSettings2WindowController::windowWillClose() {
 // ---- the restore points ----------------------------------------------------------------------
 
 int QVDRestoreSettings2WindowController::loadProcess() {
-    lblRestorePath->setText(m_p_sFromFilePath);
-    lblRestorePath->setToolTip(m_p_sFromFilePath);
+    lblRestorePath->setText(shownServicePath(m_p_sFromFilePath));
+    lblRestorePath->setToolTip(shownServicePath(m_p_sFromFilePath));
     return dispRestorePoint();
 }
 

@@ -20,6 +20,7 @@
 #include "ui/QVDLink.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -343,7 +344,7 @@ void QVDLoginWindowBase::closedLoginLockForm() {
     const QPointF location = notice->getLocation();
     if (!(location.x() == 0 && location.y() == 0)) {
         setLocation(location);
-        window()->move(windowOriginToQt(location, window()->frameGeometry().height()));
+        moveFrameTo(window(), windowOriginToQt(location, window()->frameGeometry().height()));
     }
     m_p_cVisibleWindowController = nullptr;
     loginLockClosed();

@@ -24,6 +24,7 @@
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
 #include "ui/Validators.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -337,7 +338,7 @@ void QVDTerminalAuthKeyInputWindowController::closedTerminalAuthKeyCompletedScre
     const QPointF location = completed->getLocation();
     if (!(location.x() == 0 && location.y() == 0)) {
         setLocation(location);
-        window()->move(windowOriginToQt(location, window()->frameGeometry().height()));
+        moveFrameTo(window(), windowOriginToQt(location, window()->frameGeometry().height()));
     }
     if (completed->getParentClose()) {
         closeSelf(true);

@@ -46,7 +46,7 @@ QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void QVDWindow::notePlaced() {
-    placedAt_ = pos();
+    placedAt_ = frameTopLeftOf(this);
     placed_ = true;
 }
 
@@ -62,6 +62,8 @@ constexpr const char* kHandlesReturn = "tenmoriHandlesReturn";
 void QVDWindow::setHandlesReturn(QWidget* field) {
     if (field != nullptr) field->setProperty(kHandlesReturn, true);
 }
+
+bool QVDWindow::standsWherePlaced() const { return placed_ && frameTopLeftOf(this) == placedAt_; }
 
 bool QVDWindow::hasCloseControl() const {
     const Qt::WindowFlags flags = windowFlags();

@@ -45,7 +45,7 @@ public:
     // when showing it moves it into the screen); standsWherePlaced tells
     // whether it is still there, that is whether nobody has moved it since.
     void notePlaced();
-    bool standsWherePlaced() const { return placed_ && pos() == placedAt_; }
+    bool standsWherePlaced() const;
 
     // Whether Escape closes the window while it is not modal.
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }

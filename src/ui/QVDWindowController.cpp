@@ -348,7 +348,7 @@ void QVDWindowController::moveToLocation(const QPointF& location) {
     // The location is the frame's: its height counts the title bar the
     // window system gives (or will give) the window.
     const QMargins frame = frameMarginsOf(window_);
-    window_->move(windowOriginToQt(location, window_->height() + frame.top() + frame.bottom()));
+    moveFrameTo(window_, windowOriginToQt(location, window_->height() + frame.top() + frame.bottom()));
     window_->notePlaced();
     placedLocation_ = location;
     hasPlacedLocation_ = true;

@@ -38,7 +38,7 @@ public:
         const QRect area = availableAreaOf(window_);
         if (area.isEmpty()) return;
         placing_ = true;
-        window_->move(frameAtCorner(window_->size().grownBy(margins), area, corner_));
+        moveFrameTo(window_, frameAtCorner(window_->size().grownBy(margins), area, corner_));
         placing_ = false;
         placedAt_ = window_->pos();
         placedMargins_ = margins;
@@ -74,6 +74,16 @@ private:
 QMargins marginsFor(const QWidget* window) {
     const QMargins known = knownFrameMargins(window);
     return known.isNull() ? lastFrameMargins : known;
+}
+
+// The offset of the content from the frame of a window whose move places
+// its content: created by the window system, not framed yet, framed later.
+QPoint unframedContentOffset(const QWidget* window) {
+    if (!window->isWindow() || !window->testAttribute(Qt::WA_WState_Created) ||
+        window->windowFlags().testFlag(Qt::FramelessWindowHint) || !knownFrameMargins(window).isNull()) {
+        return {};
+    }
+    return {lastFrameMargins.left(), lastFrameMargins.top()};
 }
 
 constexpr char kScrollerName[] = "tenmoriContentScroller";
@@ -115,6 +125,14 @@ QMargins frameMarginsOf(const QWidget* window) {
         return known;
     }
     return lastFrameMargins;
+}
+
+QPoint frameTopLeftOf(const QWidget* window) {
+    return window != nullptr ? window->pos() - unframedContentOffset(window) : QPoint();
+}
+
+void moveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
+    if (window != nullptr) window->move(frameTopLeft + unframedContentOffset(window));
 }
 
 QRect availableAreaOf(const QWidget* window) {
@@ -201,9 +219,9 @@ void placeForShowing(QWidget* window) {
     const QSize frameSize = window->size().grownBy(marginsFor(window));
     // QWidget::pos and move are the frame's top-left corner.
     const QPoint placed = window->testAttribute(Qt::WA_Moved)
-                              ? keepFrameInside(QRect(window->pos(), frameSize), area).topLeft()
+                              ? keepFrameInside(QRect(frameTopLeftOf(window), frameSize), area).topLeft()
                               : frameCentred(frameSize, area);
-    if (placed != window->pos()) window->move(placed);
+    if (placed != frameTopLeftOf(window)) moveFrameTo(window, placed);
 }
 
 void placeAtCorner(QWidget* window, Qt::Corner corner) {

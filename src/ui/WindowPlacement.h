@@ -27,6 +27,14 @@ QPoint frameCentred(const QSize& frameSize, const QRect& available);
 // framed the window, else the one it gave the client's last framed window
 // (a window manager frames every window alike), else none.
 QMargins frameMarginsOf(const QWidget* window);
+// Where a window's frame stands, and moving a window by its frame. Until the
+// window system has framed a window whose platform window exists, a move
+// places its content (X11 keeps the content where it is put and draws the
+// frame around it, the title bar above): such a window's content goes below
+// where its frame is to stand, by the frame the last framed window had, and
+// its frame is taken to stand there.
+QPoint frameTopLeftOf(const QWidget* window);
+void moveFrameTo(QWidget* window, const QPoint& frameTopLeft);
 // The available area of the window's screen (the primary screen's while it
 // has none); empty without a screen.
 QRect availableAreaOf(const QWidget* window);

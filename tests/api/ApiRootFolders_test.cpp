@@ -10,6 +10,7 @@
 #include "core/FileData.h"
 #include "core/FileList.h"
 #include "core/TagData.h"
+#include "fakeservice/FakeService.h"
 
 namespace tenmori {
 namespace {
@@ -135,6 +136,42 @@ TEST_F(ApiRootFoldersTest, BackupDestinationsStayOutOfTheRoots) {
         std::string again;
         ASSERT_EQ(api::setUploadFolder(&again, &settings_, &client_, sessionId_.c_str(), name.c_str()), 0);
         EXPECT_EQ(again, destination);
+    }
+}
+
+// On a plan without the security area the automatic backups lie in the
+// storage: each folder of the automatic-backup folder is listed as the
+// storage's, with the storage's calls, never as an item of the security area.
+TEST_F(ApiRootFoldersTest, TheSampleAccountsAutomaticBackupsListAsStorage) {
+    svc().withState([this](fake::ServiceState& s) {
+        s = fake::ServiceState();
+        fake::addSampleAccount(s);
+        fake::Account* account = s.findAccountByLoginId(fake::kSampleLoginId);
+        account->plan = '1';
+        accountId_ = account->accountId;
+        sessionId_ = s.openSession(accountId_);
+        return 0;
+    });
+    login_.setAccountId(accountId_.c_str());
+    login_.setLoginId(fake::kSampleLoginId);
+    login_.setSessionId(sessionId_.c_str());
+    std::string destination;
+    ASSERT_EQ(api::setUploadFolder(&destination, &settings_, &client_, sessionId_.c_str(), "trial-pc"), 0);
+    ASSERT_EQ(roots(), 0);
+    FileList backups;
+    ASSERT_EQ(
+        api::getFileList(&backups, nullptr, &settings_, &client_, &login_, sessionId_.c_str(), autobackup_.getFileId(),
+                         nullptr, nullptr, -1, -1, "folder", nullptr, nullptr, nullptr, '0', '0', '0', '1', '1', '1'),
+        0);
+    ASSERT_EQ(backups.getCount(), 2);  // the sample's desktop and the new destination
+    for (const auto& folder : backups) {
+        SCOPED_TRACE(folder->getFilePath());
+        EXPECT_FALSE(folder->isSecuritySpace());
+        FileList inside;
+        EXPECT_EQ(api::getFileList(&inside, nullptr, &settings_, &client_, &login_, sessionId_.c_str(),
+                                   folder->getFileId(), nullptr, nullptr, -1, -1, nullptr, nullptr, nullptr, nullptr,
+                                   '0', '0', '0', '1', '1', '1'),
+                  0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/SyncFolderMemberIdList.h"
 #include "core/SyncFolderNoticeList.h"
 #include "core/SyncFolderSettingData.h"
+#include "fakeservice/FakeService.h"
 
 namespace tenmori {
 namespace {
@@ -92,6 +93,35 @@ TEST_F(ApiSyncFolderTest, FolderFromInvitationToDeletion) {
     EXPECT_EQ(api::getSyncFolderDetail(&fresh, &settings_, &client_, sid(), folderId.c_str()), 1106);
     EXPECT_EQ(svc().requestCount(), 1u);
     EXPECT_EQ(pauses_.count(), 0u);
+}
+
+// The sample account's folder shared by a partner of another contract opens
+// its detail: the partner owns it, the sample account is one of its members.
+TEST_F(ApiSyncFolderTest, TheSampleAccountsSharedFolderHasItsDetail) {
+    std::string session;
+    std::string sharedId;
+    svc().withState([&](fake::ServiceState& s) {
+        s = fake::ServiceState();
+        fake::addSampleAccount(s);
+        session = s.openSession(s.findAccountByLoginId(fake::kSampleLoginId)->accountId);
+        const fake::StorageNode* root = nullptr;
+        for (const fake::StorageNode* node : s.children("")) {
+            if (node->fileType == 'd') root = node;
+        }
+        for (const fake::StorageNode* node : s.children(root->id)) sharedId = node->id;
+        return 0;
+    });
+    ASSERT_FALSE(sharedId.empty());
+    SyncFolderSettingData detail;
+    ASSERT_EQ(api::getSyncFolderDetail(&detail, &settings_, &client_, session.c_str(), sharedId.c_str()), 0);
+    EXPECT_STREQ(detail.getFolderName(), "取引先との共有");
+    EXPECT_STREQ(detail.getLoginId(), fake::kSamplePartners[0].loginId);
+    EXPECT_STREQ(detail.getSyncConfiguration(), "1");  // not the sample account's own
+    bool sampleIsMember = false;
+    for (int i = 0; i < detail.getMemberCount(); ++i) {
+        sampleIsMember = sampleIsMember || std::string(detail.getMember(i)->getLoginId()) == fake::kSampleLoginId;
+    }
+    EXPECT_TRUE(sampleIsMember);
 }
 
 TEST_F(ApiSyncFolderTest, InvalidArgumentsSendNothing) {

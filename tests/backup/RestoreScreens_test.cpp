@@ -184,8 +184,10 @@ TEST_F(RestoreScreensTest, TheWizardStartsOneRunAndClosesBothScreens) {
     first->setForceLogout(&forceLogout);
     first->setRestoreHistoryList(&history);
     first->setRestoreManagement(registry.get());
-    first->initWithParam(folderId, QStringLiteral("/マイフォルダ/backup-top"), '1', &points);
+    // The browser hands the service's path; the screen shows it as every other screen does.
+    first->initWithParam(folderId, QStringLiteral("//マイフォルダ/backup-top"), '1', &points);
     first->showSelf();
+    EXPECT_EQ(first->lblRestorePath->text(), QStringLiteral("マイフォルダ/backup-top"));
     ASSERT_EQ(first->cmbRestorePoint->count(), 1);
     EXPECT_EQ(first->cmbRestorePoint->itemText(0), QStringLiteral("2024年05月01日 10時00分 時点"));
     EXPECT_FALSE(first->btnNext->isEnabled());

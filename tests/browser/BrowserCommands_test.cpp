@@ -345,7 +345,7 @@ TEST_F(BrowserCommandsTest, FoldersOfEveryOriginAreDrawnAsFolders) {
     std::string ownSecurityId;
     std::string computerId;
     svc().withState([&](fake::ServiceState& s) {
-        backupAreaId = s.findChild("", "自動バックアップ")->id;
+        backupAreaId = s.findChild("", "自動バックアップフォルダ")->id;
         for (const fake::SecurityNode* own : s.security.children("")) {
             if (own->ownerAccountId != r.loginData->getAccountId()) continue;
             ownSecurityId = own->id;

@@ -2,10 +2,12 @@
 // security area, a storage tree with Japanese folder names and a few hundred
 // files, notices, and a history of automatic backups with restore points.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakeservice/FakeService.h"
 #include "fakeservice/ServerFiles.h"
+#include "fakeservice/ServiceAreas.h"
 
 namespace tenmori::fake {
 
@@ -122,6 +124,7 @@ void addSyncFolder(ServiceState& state) {
     const std::string sync = folderIn(state, "", "契約者間同期フォルダ", kSyncFolderType, '5').id;
     StorageNode& shared = folderIn(state, sync, "取引先との共有", kStoredItemType, '5');
     shared.storageFolder = '5';
+    shared.syncConfiguration = "1";
     filesIn(state, shared.id, "共有資料", "pdf", 12, '5');
 }
 
@@ -136,12 +139,32 @@ void addSyncFolderPartners(ServiceState& state, const Account& account) {
         added.authority = '0';
         history.push_back(added.accountId);
     }
+    // The first partner shares the sync folder's "取引先との共有" with the
+    // sample account and the second partner: its detail opens, and the
+    // sample account may leave it.
+    const StorageNode* root = nullptr;
+    for (const StorageNode* node : state.children("")) {
+        if (node->fileType == kSyncFolderType) root = node;
+    }
+    const StorageNode* shared = root != nullptr ? state.findChild(root->id, "取引先との共有") : nullptr;
+    if (shared == nullptr || history.size() < 2) return;
+    SyncFolder folder;
+    folder.id = shared->id;
+    folder.name = shared->name;
+    folder.limitCapacity = "0";
+    folder.message = "取引先向けの資料を共有します。";
+    folder.ownerAccountId = history[0];
+    folder.memberIds = {account.accountId, history[1]};
+    state.syncFolders.order.push_back(folder.id);
+    state.syncFolders.folders.emplace(folder.id, std::move(folder));
 }
 
 // The automatic-backup area with the folder of this computer's desktop,
-// two runs and the restore point each of them left.
+// two runs and the restore point each of them left. Named as the service
+// names it: the client tells the storage's backups from the security
+// area's by that name in their paths.
 void addBackupHistory(ServiceState& state, const Account& account) {
-    StorageNode& area = folderIn(state, "", "自動バックアップ", kAutobackupFolderType, '4');
+    StorageNode& area = folderIn(state, "", "自動バックアップフォルダ", kAutobackupFolderType, '4');
     area.storageFolder = '3';
     const std::string areaId = area.id;
     StorageNode& desktop = folderIn(state, areaId, "デスクトップ", '8', '4');

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/EventWait.h"
 #include "ui/Frames.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDExWindowController.h"
@@ -281,6 +282,55 @@ TEST(WindowPlacement, WindowsTakingEachOthersPlaceDoNotDrift) {
     child->window()->move(child->window()->pos() + QPoint(30, 40));
     const QRect moved = child->window()->frameGeometry();
     EXPECT_EQ(child->getLocation(), windowOriginFromQt(moved.topLeft(), moved.height()));
+}
+
+}  // namespace
+
+namespace {
+
+// Under a window manager a window the client made before its first show (its
+// platform window exists, the window system has not framed it yet) is still
+// placed by its frame: its title bar stands where the frame was to stand,
+// never above it (nor above the screen). Only a window system that frames
+// windows shows this: the test runs on X11 with a window manager
+// (QT_QPA_PLATFORM=xcb), and is skipped elsewhere.
+TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no window manager frames windows";
+    const QRect area = availableAreaOf(nullptr);
+    const auto framed = [](const QWidget* window) { return window->frameGeometry() != window->geometry(); };
+    // A window framed first tells the frame the window manager draws.
+    QVDWindow first;
+    first.resize(200, 100);
+    first.show();
+    if (!test::spinUntil([&] { return framed(&first); }, 5000)) GTEST_SKIP() << "no window manager frames windows";
+    const QMargins frame = frameMarginsOf(&first);
+    const QSize content(300, 200);
+    const QSize frameSize = content.grownBy(frame);
+    const QPoint chained(area.left() + 40, area.top());
+    const struct {
+        const char* what;
+        std::function<void(QVDExWindowController&)> place;
+        QPoint frameTopLeft;
+    } rows[] = {
+        {"takes an opener's location at the top of the area",
+         [&](QVDExWindowController& screen) { screen.moveToLocation(windowOriginFromQt(chained, frameSize.height())); },
+         chained},
+        {"opens centred", [](QVDExWindowController&) {}, frameCentred(frameSize, area)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto screen = makeShared<QVDExWindowController>();
+        QVDWindow* window = screen->window();
+        window->setFixedSize(content);
+        window->winId();  // made before it is placed and shown
+        row.place(*screen);
+        window->show();
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return framed(window) && window->frameGeometry().topLeft() == row.frameTopLeft; }, 5000))
+            << window->frameGeometry().top() << " " << window->geometry().top();
+        EXPECT_TRUE(area.contains(window->frameGeometry()));
+        window->hide();
+    }
 }
 
 }  // namespace
