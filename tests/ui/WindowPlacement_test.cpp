@@ -293,16 +293,25 @@ namespace {
 // placed by its frame: its title bar stands where the frame was to stand,
 // never above it (nor above the screen). Only a window system that frames
 // windows shows this: the test runs on X11 with a window manager
-// (QT_QPA_PLATFORM=xcb), and is skipped elsewhere.
+// (scripts/with-window-manager, which CTest runs it under), and is skipped
+// elsewhere.
 TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no window manager frames windows";
+    // Under scripts/with-window-manager a missing frame is a failure.
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
+        GTEST_SKIP() << "no window manager frames windows";
+    }
     const QRect area = availableAreaOf(nullptr);
     const auto framed = [](const QWidget* window) { return window->frameGeometry() != window->geometry(); };
     // A window framed first tells the frame the window manager draws.
     QVDWindow first;
     first.resize(200, 100);
     first.show();
-    if (!test::spinUntil([&] { return framed(&first); }, 5000)) GTEST_SKIP() << "no window manager frames windows";
+    if (!test::spinUntil([&] { return framed(&first); }, 5000)) {
+        ASSERT_FALSE(managed) << "the window manager framed no window in 5 s";
+        GTEST_SKIP() << "no window manager frames windows";
+    }
     const QMargins frame = frameMarginsOf(&first);
     const QSize content(300, 200);
     const QSize frameSize = content.grownBy(frame);
