@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -9,8 +11,8 @@ namespace tenmori::test {
 
 // A 32-character id made from a short tag ("a" -> "a0000...").
 inline std::string idOf(const std::string& tag) {
-    std::string id = tag;
-    id.resize(32, '0');
+    std::string id(32, '0');
+    id.replace(0, std::min<std::size_t>(tag.size(), id.size()), tag, 0, id.size());
     return id;
 }
 

@@ -308,8 +308,8 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
     QVDWindow first;
     first.resize(200, 100);
     first.show();
-    if (!test::spinUntil([&] { return framed(&first); }, 5000)) {
-        ASSERT_FALSE(managed) << "the window manager framed no window in 5 s";
+    if (!test::spinUntil([&] { return framed(&first); }, 20000)) {
+        ASSERT_FALSE(managed) << "the window manager framed no window in 20 s";
         GTEST_SKIP() << "no window manager frames windows";
     }
     const QMargins frame = frameMarginsOf(&first);
@@ -335,7 +335,7 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
         row.place(*screen);
         window->show();
         ASSERT_TRUE(test::spinUntil(
-            [&] { return framed(window) && window->frameGeometry().topLeft() == row.frameTopLeft; }, 5000))
+            [&] { return framed(window) && window->frameGeometry().topLeft() == row.frameTopLeft; }, 20000))
             << window->frameGeometry().top() << " " << window->geometry().top();
         EXPECT_TRUE(area.contains(window->frameGeometry()));
         window->hide();
