@@ -271,8 +271,7 @@ TEST_F(BrowserTreeMenuKeysTest, KeysOfTheIconViewAndTheTrees) {
     browser->recordCommands = true;
     browser->flags.copy = browser->flags.cut = browser->flags.paste = true;
     QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
-    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
-    ASSERT_NE(myNode, nullptr);
+    ASSERT_NE(childNamed(browser, nullptr, "マイフォルダ"), nullptr);
     const std::string memo = "メモ.txt";
     ASSERT_GE(rowOf(browser, memo), 0);
     QWidget* grid = browser->views.collectionViewFileList;
@@ -305,6 +304,9 @@ TEST_F(BrowserTreeMenuKeysTest, KeysOfTheIconViewAndTheTrees) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QApplication::clipboard()->clear();
+        // F5 builds the tree anew: its nodes are looked up each time.
+        QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+        ASSERT_NE(myNode, nullptr);
         tree->selectNode(myNode);
         ASSERT_TRUE(waitIdle(browser));
         browser->views.arrayController->setSelectionIndexes({rowOf(browser, memo)});

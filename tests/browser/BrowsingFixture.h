@@ -48,11 +48,12 @@ protected:
         (*client)->prompter.clear();
     }
 
-    // Waits until no listing of the list or the trees runs.
+    // Waits until no listing of the list or the trees runs, nor a reload of
+    // the root folders (which builds the trees anew).
     static bool waitIdle(TestBrowserWindow* browser) {
         const std::shared_ptr<BrowserWorkers> workers = browser->workers();
         return spinUntil([&] {
-            return !workers->fileList.busy && !workers->onlineStorageFolderList.busy &&
+            return !workers->rootFolders.busy && !workers->fileList.busy && !workers->onlineStorageFolderList.busy &&
                    !workers->securitySpaceFolderList.busy;
         });
     }
