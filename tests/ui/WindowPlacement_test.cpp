@@ -292,9 +292,9 @@ namespace {
 // platform window exists, the window system has not framed it yet) is still
 // placed by its frame: its title bar stands where the frame was to stand,
 // never above it (nor above the screen). Only a window system that frames
-// windows shows this: the test runs on X11 with a window manager
-// (scripts/with-window-manager, which CTest runs it under), and is skipped
-// elsewhere.
+// windows shows this: the test runs on X11 with a window manager (by hand:
+// scripts/with-window-manager <ui tests> --gtest_filter='WindowPlacement.*'),
+// and is skipped elsewhere.
 TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
     // Under scripts/with-window-manager a missing frame is a failure.
     const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
