@@ -487,8 +487,7 @@ TEST_F(RemoteFileManagerTest, ResultsMoveAcrossFileSystemsUnderFreeNames) {
 }
 
 // Names up to the longest a folder allows (255 bytes) arrive, in a folder
-// and alone: the part file beside each never needs a longer name, nor does
-// the other name a result gets beside a file of its name.
+// and alone: the part file beside each never needs a longer name.
 TEST_F(RemoteFileManagerTest, NamesOfTheLongestLengthArrive) {
     std::string japanese;
     while (japanese.size() + 3 <= 250) japanese += "\xe3\x81\x82";  // "あ"
@@ -512,14 +511,10 @@ TEST_F(RemoteFileManagerTest, NamesOfTheLongestLengthArrive) {
     ASSERT_EQ(engine->downloadRemoteFile(&items), 0);
     EXPECT_EQ(engine->getDownloadFailedCount(), 0);
     EXPECT_EQ(engine->getDownloadSucceededCount(), 5);
-    // A file of the longest name already there: the other name is cut to fit.
     test::TempDir chosen;
-    test::writeWholeFile(chosen.file(names[1]), "older");
     ASSERT_EQ(moveDownloadedItems(items, chosen.path(), nullptr), 0);
     EXPECT_EQ(engine->deleteRemoteFile(), 0);
-    EXPECT_EQ(test::readWholeFile(chosen.file(names[1])), "older");
-    EXPECT_EQ(test::readWholeFile(chosen.file(std::string(249, 'b') + "-1.txt")), bytes(101, 'l'));
-    for (size_t k : {0, 2, 3}) {
+    for (size_t k = 0; k < std::size(names); ++k) {
         const std::string place = k % 2 == 0 ? chosen.file("長い名前/" + names[k]) : chosen.file(names[k]);
         EXPECT_EQ(test::readWholeFile(place), bytes(100 + k, 'l')) << names[k].size() << " bytes";
     }

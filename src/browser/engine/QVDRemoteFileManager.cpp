@@ -558,35 +558,20 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 
 // The n-th other name for `wanted` in its folder: "<stem>-<n>.<ext>" when
 // the name has an extension (folders too: "album.old" -> "album-1.old"),
-// else "<name>-<n>". A leading dot does not start an extension. The stem is
-// cut (never inside a UTF-8 character) so that the name stays within
-// `limit` bytes; an extension too long for that counts as part of the stem.
-std::string numberedDestination(const std::string& wanted, int number, size_t limit) {
+// else "<name>-<n>". A leading dot does not start an extension.
+std::string numberedDestination(const std::string& wanted, int number) {
     const size_t slash = wanted.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string mark = "-" + std::to_string(number);
-    size_t dot = wanted.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart || wanted.size() - dot + mark.size() >= limit) {
-        dot = wanted.size();
-    }
-    const std::string_view stem = std::string_view(wanted).substr(nameStart, dot - nameStart);
-    const size_t room = limit > mark.size() + (wanted.size() - dot) ? limit - mark.size() - (wanted.size() - dot) : 0;
-    std::string numbered = wanted.substr(0, nameStart);
-    numbered.append(cutUtf8(stem, room));
-    numbered.append(mark);
-    numbered.append(wanted, dot, std::string::npos);
-    return numbered;
+    const size_t dot = wanted.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) return wanted + "-" + std::to_string(number);
+    return wanted.substr(0, dot) + "-" + std::to_string(number) + wanted.substr(dot);
 }
 
 // Gives `from` the first free name of `wanted`, "-1", "-2" ...; the name it
 // got in *chosen. 0, or errno of the first failure that is not a taken name.
 int renameToFreeName(const std::string& from, const std::string& wanted, std::string* chosen) {
-    const size_t slash = wanted.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : wanted.substr(0, slash);
-    const long nameLimit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    const size_t limit = nameLimit > 0 ? static_cast<size_t>(nameLimit) : NAME_MAX;
     for (int number = 0;; ++number) {
-        const std::string candidate = number == 0 ? wanted : numberedDestination(wanted, number, limit);
+        const std::string candidate = number == 0 ? wanted : numberedDestination(wanted, number);
         const int err = renameNoReplace(from, candidate);
         if (err == 0) {
             *chosen = candidate;
