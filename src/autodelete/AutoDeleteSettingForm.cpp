@@ -325,7 +325,10 @@ void AutoDeleteSettingForm::windowDidLoad() {
     days_ = true;
     applyDays(false);
     btnNext->setEnabled(false);
-    if (!autoDeleteSetData_.isEmpty()) restoreFromDictionary();
+    if (!autoDeleteSetData_.isEmpty()) {
+        loaded_ = true;
+        restoreFromDictionary();
+    }
     scrollToTop();
 }
 
@@ -476,7 +479,7 @@ RuleInput AutoDeleteSettingForm::ruleInput() const {
 
 void AutoDeleteSettingForm::checkNext() {
     btnNext->setEnabled(false);
-    if (!btnContentCheck->isChecked()) return;
+    if (!loaded_ || !btnContentCheck->isChecked()) return;
     const bool ready = !on_ || days_ || cmbAutoDeleteYear->currentIndex() > 0;
     btnNext->setEnabled(ready);
 }
@@ -530,7 +533,7 @@ void AutoDeleteSettingForm::createAutoDeleteSetData() {
 }
 
 void AutoDeleteSettingForm::btnNext_Click() {
-    if (!checkInputValue()) return;
+    if (!btnNext->isEnabled() || !checkInputValue()) return;
     createAutoDeleteSetData();
     if (on_) {
         asyncAutoDeleteSet();
@@ -645,7 +648,9 @@ void AutoDeleteSettingForm::bwAutoDeleteDetailList_RunWorkerCompleted(const std:
         const bool on = QString::fromUtf8(result->answer.getNotification()) == QLatin1String("1");
         autoDeleteMailNotice_ = on;
         lblMailNotice->setText(text(on ? kMailNoticeOn : kMailNoticeOff));
+        loaded_ = true;
         if (const AutoDeleteItemData* stored = detailLoaded(result->answer)) setStatus(*stored);
+        checkNext();
     }
     btnChangeNotice->setImage(imageNamed("imgBtnChngSm"));
     hideProcessingScreen();

@@ -197,6 +197,9 @@ private:
     bool on_ = false;
     bool uniform_ = false;
     bool days_ = false;
+    // Whether the form holds the item's rule as the service has it (loaded,
+    // or handed back by the confirmation): only then may Next go on.
+    bool loaded_ = false;
     std::unique_ptr<AutoDeleteSetData> m_p_cAutoDeleteSetData;
     std::shared_ptr<QVDExWindowController> m_p_cZARN0200Window;
     QPointer<QVDCalendarSelectPanel> calendar_;

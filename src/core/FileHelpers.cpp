@@ -314,6 +314,7 @@ int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t li
     if (reached()) return kOk;
     ScanRules rules;
     rules.dotNames = true;
+    rules.linksInsideOnly = true;
     result = scanFolderTree(
         path, rules,
         [&](const ScannedEntry& entry) {

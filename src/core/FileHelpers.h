@@ -57,8 +57,9 @@ int getFileSize(int64_t* size, const char* path, ErrorInfo* errorInfo = nullptr)
 // names included, special files left out. With `limit` above 0 the count ends
 // (result 0) as soon as *count reaches it. A sub-folder that cannot be opened
 // is logged as 1107 and skipped; the top folder gives 1097. 9005 for a null
-// counter, path or errorInfo. Links are followed as the folder walk follows
-// them (below): no folder is counted twice.
+// counter, path or errorInfo. Links are taken as a backup source's scan
+// takes them (below): a link leading out of the path counts as one entry and
+// nothing behind it is walked, and no folder is counted twice.
 int getFileCount(int64_t* count, const char* path, bool countFolders, int64_t limit, ErrorInfo* errorInfo);
 
 // ---- The folder walk behind the scans and counts ----

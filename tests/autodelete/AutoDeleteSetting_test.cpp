@@ -336,6 +336,43 @@ TEST_F(AutoDeleteSettingTest, AStoredRuleIsShownAndSwitchedOff) {
     EXPECT_FALSE(hasRule(folder));
 }
 
+// A rule that could not be loaded is never saved over: the form shows its
+// defaults (off) then, and Next stays disabled whatever is chosen, so that
+// no click releases the stored rule of the folder and of everything in it.
+TEST_F(AutoDeleteSettingTest, AFailedLoadLeavesNextDisabled) {
+    const std::string folder = addFolder(myFolderId(), "議事録２");
+    storeRule(folder, rule("1", "2023/06/01", "0", "5"));
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    fake::Fault refused;
+    refused.status = 500;
+    svc().injectFault(kDetailPath, 1, refused);
+    test::AutoDeleteScreensSeen seen;
+    ChainDriver driver(seen);
+    selectRows(client->browser(), {"議事録２"});
+    const bool finished =
+        driver.run({{87,
+                     [&](QVDExWindowController& w) {
+                         auto& s = static_cast<QVDZARN0160WindowController&>(w);
+                         loaded(s);
+                         EXPECT_EQ(client->prompter.count(), 1);
+                         EXPECT_FALSE(s.isClosed());
+                         s.btnContentCheck->click();
+                         for (QRadioButton* choice : {s.rdoAutoDeleteOff, s.rdoAutoDeleteOn, s.rdoAutoDeleteOff}) {
+                             choice->click();
+                             EXPECT_FALSE(s.btnNext->isEnabled());
+                             s.btnNext_Click();
+                             ASSERT_FALSE(s.isClosed());
+                         }
+                         s.btnCancel->click();
+                     }}},
+                   fromContextMenu(client->browser()));
+    ASSERT_TRUE(finished) << driver.stepsStarted();
+    test::settleEvents();
+    EXPECT_EQ(countOf("POST", kSetPath), 0);
+    EXPECT_TRUE(hasRule(folder));
+}
+
 TEST_F(AutoDeleteSettingTest, TheMailNoticeLinkReloadsTheRuleAndTheLimitKeepsTheScreen) {
     const std::string folder = addFolder(myFolderId(), "規程");
     std::unique_ptr<test::LoggedInClient> client;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -483,6 +484,41 @@ TEST_F(RemoteFileManagerTest, ResultsMoveAcrossFileSystemsUnderFreeNames) {
     size_t entries = 0;
     for (auto& entry : std::filesystem::directory_iterator(chosen.path())) entries += entry.exists() ? 1 : 0;
     EXPECT_EQ(entries, 4u);  // no copy left under a working name
+}
+
+// Names up to the longest a folder allows (255 bytes) arrive, in a folder
+// and alone: the part file beside each never needs a longer name.
+TEST_F(RemoteFileManagerTest, NamesOfTheLongestLengthArrive) {
+    std::string japanese;
+    while (japanese.size() + 3 <= 250) japanese += "\xe3\x81\x82";  // "あ"
+    const std::string names[] = {
+        std::string(251, 'a') + ".txt",  // 255 bytes
+        std::string(250, 'b') + ".txt",  // 254
+        japanese + "x.txt",              // 254, cut inside no character
+        std::string(245, 'c') + ".txt",  // 249
+    };
+    const std::string home = addFolder("", "home");
+    const std::string folder = addFolder(home, "長い名前");
+    std::vector<std::string> ids;
+    for (size_t k = 0; k < std::size(names); ++k) {
+        ids.push_back(addFile(k % 2 == 0 ? folder : home, names[k], bytes(100 + k, 'l')));
+    }
+    FileList items;
+    items.addFileData(recordOf(folder).get());
+    items.addFileData(recordOf(ids[1]).get());
+    items.addFileData(recordOf(ids[3]).get());
+    auto engine = makeEngine();
+    ASSERT_EQ(engine->downloadRemoteFile(&items), 0);
+    EXPECT_EQ(engine->getDownloadFailedCount(), 0);
+    EXPECT_EQ(engine->getDownloadSucceededCount(), 5);
+    test::TempDir chosen;
+    ASSERT_EQ(moveDownloadedItems(items, chosen.path(), nullptr), 0);
+    EXPECT_EQ(engine->deleteRemoteFile(), 0);
+    for (size_t k = 0; k < std::size(names); ++k) {
+        const std::string place = k % 2 == 0 ? chosen.file("長い名前/" + names[k]) : chosen.file(names[k]);
+        EXPECT_EQ(test::readWholeFile(place), bytes(100 + k, 'l')) << names[k].size() << " bytes";
+    }
+    EXPECT_TRUE(partFiles(chosen.path()).empty());
 }
 
 }  // namespace

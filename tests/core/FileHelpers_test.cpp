@@ -560,6 +560,43 @@ TEST(FileScan, TheBackupRulesForLinks) {
     }
 }
 
+// The count of a backup source sees what its scan sees: a link leading
+// out counts as the one entry the run lists for it, and nothing behind it is
+// walked; links inside count as the scan lists them.
+TEST(FileScan, TheCountOfASourceStaysInsideIt) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links;  // below the source -> below the test folder
+        int64_t count;
+    };
+    // The source itself, "real" and "real/r.txt", and what the links add.
+    const std::vector<Row> rows = {
+        {"no link", {}, 3},
+        {"folder outside", {{"/out", "/outside"}}, 4},
+        {"file outside", {{"/pw", "/outside/a.txt"}}, 4},
+        {"the whole test folder", {{"/top", ""}}, 4},
+        {"folder inside", {{"/alias", "/src/real"}}, 3},
+        {"file inside", {{"/copy.txt", "/src/real/r.txt"}}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir dir;
+        const std::string src = dir.file("src");
+        makeFolder(src);
+        makeFolder(src + "/real");
+        writeWholeFile(src + "/real/r.txt", "real");
+        makeFolder(dir.file("outside"));
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeWholeFile(dir.file("outside/") + name, name);
+        for (const auto& [link, target] : row.links) {
+            ASSERT_EQ(::symlink((dir.path() + target).c_str(), (src + link).c_str()), 0);
+        }
+        int64_t count = 0;
+        ErrorInfo info;
+        ASSERT_EQ(getFileCount(&count, src.c_str(), true, 0, &info), 0);
+        EXPECT_EQ(count, row.count);
+    }
+}
+
 // Names that the service, keeping names in NFC, would take for one: the
 // second in listing order is flagged, wherever the clash is; names that
 // only look alike are not.

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "api/ApiSecurity.h"
@@ -389,9 +391,18 @@ int QVDRemoteFileManager::makeFolder(const std::string& path) {
 }
 
 int QVDRemoteFileManager::transferFile(const FileData& entry, const std::string& path, bool* cancelled) {
+    // The part file's name fits the folder however long the file's own is.
+    std::string folder;
+    std::string name;
+    if (getNameFromPath(&folder, &name, path.c_str(), "/") != kOk) {
+        logCodeWithPath(kErrPartFileName, "bwEachDownload_DoWork", __LINE__, path, EINVAL);
+        return kErrPartFileName;
+    }
+    const long nameLimit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t limit = nameLimit > 0 ? static_cast<size_t>(nameLimit) : NAME_MAX;
     std::string part;
     for (int i = 0; i < 10; ++i) {
-        std::string candidate = path + "." + std::to_string(i);
+        std::string candidate = folder + "/" + temporaryNameFor("", name, "." + std::to_string(i), limit);
         if (!pathEntryExists(candidate)) {
             part = std::move(candidate);
             break;
