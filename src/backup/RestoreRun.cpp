@@ -206,6 +206,7 @@ void RestoreRun::driver() {
             if (!cancel_.load()) stateProgress_.store(1);
         }
         inFlight.waitUntilIdle();
+        applyFolderTimes();
     } catch (const std::bad_alloc&) {
         writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrNoMemory));
         result = kErrNoMemory;

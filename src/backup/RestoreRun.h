@@ -180,6 +180,9 @@ private:
     // The file part of it: ranges into a new temporary file in the open
     // `folder`, renamed over `name` there once complete (`path` names it in
     // the log).
+    // Sets the stored times of the folders restored once every entry has
+    // ended: writing a folder's files changed its times again.
+    void applyFolderTimes();
     int restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,
                            const std::string& path, bool* cancelled);
     // Records the end of entry `index` in the detail file and the counters.
@@ -239,6 +242,15 @@ private:
     std::vector<RestoreRunRow> rows_;
     // The in-place updates of the detail file.
     std::mutex detailMutex_;
+    // The folders restored with stored times: their path below the chosen
+    // folder ('/' between names) and the times.
+    struct FolderTimes {
+        std::string relative;
+        int64_t atime;
+        int64_t mtime;
+    };
+    std::mutex folderTimesMutex_;
+    std::vector<FolderTimes> folderTimes_;
 
     mutable std::mutex finishedMutex_;
     std::condition_variable finishedChanged_;

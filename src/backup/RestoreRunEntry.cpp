@@ -200,9 +200,43 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
             logEntryFailure(rc, __func__, __LINE__, path, errno);
             return failEntry(index, rc, restoreReasonOf(rc));
         }
+        if (entry.getFolderFlg()) {
+            std::lock_guard lock(folderTimesMutex_);
+            folderTimes_.push_back({relative, atime, mtime});
+        }
     }
     setRow(index, '1', 0, kRestoreRowDone, 0);
     return kOk;
+}
+
+void RestoreRun::applyFolderTimes() {
+    std::vector<FolderTimes> folders;
+    {
+        std::lock_guard lock(folderTimesMutex_);
+        folders.swap(folderTimes_);
+    }
+    if (folders.empty()) return;
+    const UniqueFd destination = openChosenFolder(toFolder_);
+    if (!destination) return;
+    for (const FolderTimes& folder : folders) {
+        const size_t lastSlash = folder.relative.rfind('/');
+        const std::string_view parent = lastSlash == std::string::npos
+                                            ? std::string_view()
+                                            : std::string_view(folder.relative).substr(0, lastSlash);
+        const std::string name =
+            lastSlash == std::string::npos ? folder.relative : folder.relative.substr(lastSlash + 1);
+        // The same way as the entry took, never through a link; a folder
+        // gone or replaced meanwhile keeps what it has.
+        const WalkBelow walk = openFolderBelow(destination.get(), parent, false);
+        if (walk.stop != WalkStop::Reached || isLinkIn(walk.folder.get(), name)) continue;
+        struct timespec times[2]{};
+        times[0].tv_sec = static_cast<time_t>(folder.atime);
+        times[1].tv_sec = static_cast<time_t>(folder.mtime);
+        if (::utimensat(walk.folder.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+            logEntryFailure(kErrSetTimestamp, __func__, __LINE__,
+                            localPathOf(toFolder_, folder.relative, folder.relative.size()), errno);
+        }
+    }
 }
 
 int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,

@@ -30,6 +30,13 @@ protected:
     void buildLargeTree() {
         for (int i = 0; i < 110; ++i) addFolder(folderId, "d" + std::to_string(1000 + i));
         const std::string docs = addFolder(folderId, "文書");
+        // The folder's own stored times, older than its files'.
+        svc().withState([&](fake::ServiceState& s) {
+            fake::StorageNode* node = s.findNode(docs);
+            node->atime = 1400000007;
+            node->mtime = 1400000000;
+            return 0;
+        });
         for (int i = 0; i < 140; ++i) {
             std::string content(static_cast<size_t>(i * 37 % 5000), static_cast<char>('a' + i % 26));
             if (i == 7) content = std::string(2 * RestoreRun::kRangeSize + 1, 'z');
@@ -66,6 +73,8 @@ TEST_F(RestoreRunTest, RestoresEveryPageIntoAnEmptyFolderAndRecordsTheRun) {
     EXPECT_EQ(outcome.status, '1');
     EXPECT_EQ(localTree(target), serverTree(folderId));
     EXPECT_EQ(mtimeOf(target + "/文書/f12.txt"), 1600000012);
+    // A folder keeps its stored time though its files were written after it.
+    EXPECT_EQ(mtimeOf(target + "/文書"), 1400000000);
     EXPECT_EQ(run->backupFileCount(), 251);
     EXPECT_EQ(run->completedFileCount(), 140);
 
