@@ -61,6 +61,16 @@ void logLinkMet(const char* function, int line, const std::string& path) {
     logEntryFailure(kErrNoReadPermission, function, line, path, ELOOP);
 }
 
+// Sets the times of the entry `name` in the open `folder` itself: a link put
+// at its name meanwhile gets the times, never what it leads to. False with
+// errno set when they cannot be set.
+bool setTimesAt(int folder, const std::string& name, int64_t atime, int64_t mtime) {
+    struct timespec times[2]{};
+    times[0].tv_sec = static_cast<time_t>(atime);
+    times[1].tv_sec = static_cast<time_t>(mtime);
+    return ::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // The path of the first `length` bytes of `relative` below the folder, for the log.
 std::string localPathOf(const std::string& folder, std::string_view relative, size_t length) {
     std::string path;
@@ -190,12 +200,7 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
     if (atime >= 0 || mtime >= 0) {
         if (atime < 0) atime = mtime;
         if (mtime < 0) mtime = atime;
-        // On the entry itself: a link put at its name meanwhile gets the
-        // times, never what it leads to.
-        struct timespec times[2]{};
-        times[0].tv_sec = static_cast<time_t>(atime);
-        times[1].tv_sec = static_cast<time_t>(mtime);
-        if (::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!setTimesAt(folder, name, atime, mtime)) {
             const int rc = errno == ENOENT ? kErrPathMissing : kErrSetTimestamp;
             logEntryFailure(rc, __func__, __LINE__, path, errno);
             return failEntry(index, rc, restoreReasonOf(rc));
@@ -229,10 +234,7 @@ void RestoreRun::applyFolderTimes() {
         // gone or replaced meanwhile keeps what it has.
         const WalkBelow walk = openFolderBelow(destination.get(), parent, false);
         if (walk.stop != WalkStop::Reached || isLinkIn(walk.folder.get(), name)) continue;
-        struct timespec times[2]{};
-        times[0].tv_sec = static_cast<time_t>(folder.atime);
-        times[1].tv_sec = static_cast<time_t>(folder.mtime);
-        if (::utimensat(walk.folder.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!setTimesAt(walk.folder.get(), name, folder.atime, folder.mtime)) {
             logEntryFailure(kErrSetTimestamp, __func__, __LINE__,
                             localPathOf(toFolder_, folder.relative, folder.relative.size()), errno);
         }
