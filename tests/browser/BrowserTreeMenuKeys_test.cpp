@@ -38,6 +38,26 @@ using test::TestBrowserWindow;
 
 class BrowserTreeMenuKeysTest : public BrowsingFixture {
 protected:
+    // The folders the tree menu tests work on: マイフォルダ expanded and
+    // selected, and its sub-folders 元 and 宛先.
+    struct MyFolders {
+        QVDTreeNode* my = nullptr;
+        QVDTreeNode* source = nullptr;
+        QVDTreeNode* target = nullptr;
+    };
+    static void openMyFolders(TestBrowserWindow* browser, MyFolders* folders) {
+        QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+        folders->my = childNamed(browser, nullptr, "マイフォルダ");
+        ASSERT_NE(folders->my, nullptr);
+        browser->views.outlineViewOnlineStorage->expand(tree->indexForNode(folders->my));
+        ASSERT_TRUE(waitIdle(browser));
+        tree->selectNode(folders->my);
+        ASSERT_TRUE(waitIdle(browser));
+        folders->source = childNamed(browser, folders->my, "元");
+        folders->target = childNamed(browser, folders->my, "宛先");
+        ASSERT_NE(folders->source, nullptr);
+        ASSERT_NE(folders->target, nullptr);
+    }
     // Right-clicks the row of `node` (null: below the last row) of the
     // online-storage tree as the user does: the view records the row and
     // itself as the menu's sender, and the menu opens.
@@ -88,16 +108,11 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
     ASSERT_NE(browser, nullptr);
     QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
     const BrowserMenus& m = browser->menus;
-    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
-    ASSERT_NE(myNode, nullptr);
-    browser->views.outlineViewOnlineStorage->expand(tree->indexForNode(myNode));
-    ASSERT_TRUE(waitIdle(browser));
-    tree->selectNode(myNode);
-    ASSERT_TRUE(waitIdle(browser));
-    QVDTreeNode* source = childNamed(browser, myNode, "元");
-    QVDTreeNode* target = childNamed(browser, myNode, "宛先");
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(target, nullptr);
+    MyFolders folders;
+    ASSERT_NO_FATAL_FAILURE(openMyFolders(browser, &folders));
+    QVDTreeNode* myNode = folders.my;
+    QVDTreeNode* source = folders.source;
+    QVDTreeNode* target = folders.target;
     const size_t startedBefore = browser->gate->startedCount();
     browser->runReal("copy");
 
@@ -175,16 +190,11 @@ TEST_F(BrowserTreeMenuKeysTest, TheMenusSelectionHoldsWhileSubFoldersLoad) {
     TestBrowserWindow* browser = client->browser();
     QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
     QVDOutlineView* view = browser->views.outlineViewOnlineStorage;
-    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
-    ASSERT_NE(myNode, nullptr);
-    view->expand(tree->indexForNode(myNode));
-    ASSERT_TRUE(waitIdle(browser));
-    tree->selectNode(myNode);
-    ASSERT_TRUE(waitIdle(browser));
-    QVDTreeNode* source = childNamed(browser, myNode, "元");
-    QVDTreeNode* target = childNamed(browser, myNode, "宛先");
-    ASSERT_NE(source, nullptr);
-    ASSERT_NE(target, nullptr);
+    MyFolders folders;
+    ASSERT_NO_FATAL_FAILURE(openMyFolders(browser, &folders));
+    QVDTreeNode* myNode = folders.my;
+    QVDTreeNode* source = folders.source;
+    QVDTreeNode* target = folders.target;
 
     // The target's sub-folders are held by the stand-in while the menu opens.
     std::atomic<bool> release{false};

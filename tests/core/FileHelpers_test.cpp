@@ -505,6 +505,23 @@ TEST(FileScan, FoldersReachedByManyLinksAreListedOnce) {
     EXPECT_EQ(count, 2 * (kChain + 1) + 1);
 }
 
+// A backup source "src" in `dir` holding real/r.txt, a folder "outside"
+// beside it with `outsideFiles`, and the links of a row (a link below the
+// source -> its target below `dir`).
+using LinkRows = std::vector<std::pair<const char*, const char*>>;
+void makeLinkedSource(const test::TempDir& dir, const std::vector<std::pair<const char*, std::string>>& outsideFiles,
+                      const LinkRows& links) {
+    const std::string src = dir.file("src");
+    makeFolder(src);
+    makeFolder(src + "/real");
+    writeWholeFile(src + "/real/r.txt", "real");
+    makeFolder(dir.file("outside"));
+    for (const auto& [name, text] : outsideFiles) writeWholeFile(dir.file("outside/") + name, text);
+    for (const auto& [link, target] : links) {
+        ASSERT_EQ(::symlink((dir.path() + target).c_str(), (src + link).c_str()), 0);
+    }
+}
+
 // What a backup source's walk lists, one row per tree: a link is followed
 // only into the source, a link leading out is listed with its note and
 // nothing behind it is looked at, a folder is listed at its own place only,
@@ -512,8 +529,7 @@ TEST(FileScan, FoldersReachedByManyLinksAreListedOnce) {
 TEST(FileScan, TheBackupRulesForLinks) {
     struct Row {
         const char* name;
-        std::vector<std::pair<const char*, const char*>>
-            links;                          // link below the source -> target below the test folder
+        LinkRows links;                     // link below the source -> target below the test folder
         std::multiset<std::string> listed;  // "kind path size note" below the source
     };
     const std::vector<Row> rows = {
@@ -532,14 +548,7 @@ TEST(FileScan, TheBackupRulesForLinks) {
         SCOPED_TRACE(row.name);
         test::TempDir dir;
         const std::string src = dir.file("src");
-        makeFolder(src);
-        makeFolder(src + "/real");
-        writeWholeFile(src + "/real/r.txt", "real");
-        makeFolder(dir.file("outside"));
-        writeWholeFile(dir.file("outside/secret.txt"), "secret!");
-        for (const auto& [link, target] : row.links) {
-            ASSERT_EQ(::symlink((dir.path() + target).c_str(), (src + link).c_str()), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(makeLinkedSource(dir, {{"secret.txt", "secret!"}}, row.links));
         std::multiset<std::string> listed;
         ScanRules rules;
         rules.linksInsideOnly = true;
@@ -566,7 +575,7 @@ TEST(FileScan, TheBackupRulesForLinks) {
 TEST(FileScan, TheCountOfASourceStaysInsideIt) {
     struct Row {
         const char* name;
-        std::vector<std::pair<const char*, const char*>> links;  // below the source -> below the test folder
+        LinkRows links;  // below the source -> below the test folder
         int64_t count;
     };
     // The source itself, "real" and "real/r.txt", and what the links add.
@@ -582,14 +591,8 @@ TEST(FileScan, TheCountOfASourceStaysInsideIt) {
         SCOPED_TRACE(row.name);
         test::TempDir dir;
         const std::string src = dir.file("src");
-        makeFolder(src);
-        makeFolder(src + "/real");
-        writeWholeFile(src + "/real/r.txt", "real");
-        makeFolder(dir.file("outside"));
-        for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeWholeFile(dir.file("outside/") + name, name);
-        for (const auto& [link, target] : row.links) {
-            ASSERT_EQ(::symlink((dir.path() + target).c_str(), (src + link).c_str()), 0);
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            makeLinkedSource(dir, {{"a.txt", "a.txt"}, {"b.txt", "b.txt"}, {"c.txt", "c.txt"}}, row.links));
         int64_t count = 0;
         ErrorInfo info;
         ASSERT_EQ(getFileCount(&count, src.c_str(), true, 0, &info), 0);
