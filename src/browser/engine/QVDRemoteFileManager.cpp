@@ -402,7 +402,9 @@ int QVDRemoteFileManager::transferFile(const FileData& entry, const std::string&
     const size_t limit = nameLimit > 0 ? static_cast<size_t>(nameLimit) : NAME_MAX;
     std::string part;
     for (int i = 0; i < 10; ++i) {
-        std::string candidate = folder + "/" + temporaryNameFor("", name, "." + std::to_string(i), limit);
+        std::string suffix(1, '.');
+        suffix += std::to_string(i);
+        std::string candidate = folder + "/" + temporaryNameFor("", name, suffix, limit);
         if (!pathEntryExists(candidate)) {
             part = std::move(candidate);
             break;
