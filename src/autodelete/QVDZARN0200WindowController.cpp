@@ -416,16 +416,22 @@ void QVDZARN0200WindowController::btnSet_Click() {
 
 void QVDZARN0200WindowController::btnCancel_Click() { closeSelf(true); }
 
-void QVDZARN0200WindowController::asyncAutoDeleteNoticeSet() {
-    if (setBusy_) return;
-    // The recipients go out from the last shown to the first.
+std::shared_ptr<AutoDeleteNoticeSetData> QVDZARN0200WindowController::createNoticeData() const {
     auto record = std::make_shared<AutoDeleteNoticeSetData>();
     record->setNotification(noticeOn_ ? "1" : "0");
-    for (qsizetype i = m_p_cAutoDeleteMailNoticeData.size() - 1; i >= 0; --i) {
-        const QVariantMap entry = m_p_cAutoDeleteMailNoticeData.at(i).toMap();
+    // The recipients go out in the order they are shown: the service keeps
+    // the order it is sent, so the next load shows the list as it was.
+    for (const QVariant& recipient : m_p_cAutoDeleteMailNoticeData) {
+        const QVariantMap entry = recipient.toMap();
         record->setUserName(entry.value(kUserName).toString().toStdString().c_str());
         record->setEmail(entry.value(kEmail).toString().toStdString().c_str());
     }
+    return record;
+}
+
+void QVDZARN0200WindowController::asyncAutoDeleteNoticeSet() {
+    if (setBusy_) return;
+    const std::shared_ptr<AutoDeleteNoticeSetData> record = createNoticeData();
     setBusy_ = true;
     dispProcessingScreen("処理中", true);
     auto code = std::make_shared<int>(kOk);

@@ -85,6 +85,9 @@ private:
     void bwAutoDeleteMailNoticeList_DoWork(Loaded* loaded, const SessionIds& ids);
     void bwAutoDeleteMailNoticeList_RunWorkerCompleted(const std::shared_ptr<Loaded>& loaded);
     void setStatus(bool on);
+    // The setting as Set sends it: the switch, and every recipient in the
+    // order shown (the notice off keeps its recipients).
+    std::shared_ptr<AutoDeleteNoticeSetData> createNoticeData() const;
     void asyncAutoDeleteNoticeSet();
     int bwAutoDeleteNoticeSet_DoWork(const AutoDeleteNoticeSetData& record, const SessionIds& ids);
     void bwAutoDeleteNoticeSet_RunWorkerCompleted(int code);

@@ -117,7 +117,7 @@ protected:
     int handedToPicker = -1;
 };
 
-TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInReverse) {
+TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInTheirOrder) {
     serviceHolds("1", {});
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
@@ -154,9 +154,9 @@ TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInReverse) {
     screen->btnSet->click();
     ASSERT_TRUE(test::spinUntil([&] { return screen->isClosed(); }));
     EXPECT_EQ(screen->getOpenFormId(), 87);
-    // The service gets them from the last shown to the first.
-    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"nishi@example.jp", "mori@example.jp", "hayashi@example.jp",
-                                                        "KATO@example.jp", "kato@example.jp"}));
+    // The service gets them as they were shown.
+    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"kato@example.jp", "KATO@example.jp", "hayashi@example.jp",
+                                                        "mori@example.jp", "nishi@example.jp"}));
     const std::vector<std::string> bodies = bodiesOf("POST", "/service/qvd/auto_delete/mail");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies.front().rfind("notification=1&address[]=", 0), 0u) << bodies.front();
@@ -203,7 +203,68 @@ TEST_F(AutoDeleteMailNoticeTest, MarkedRowsStayMarkedAcrossARedraw) {
     screen->btnSet->click();
     ASSERT_TRUE(test::spinUntil([&] { return screen->isClosed(); }));
     EXPECT_EQ(svc().withState([](fake::ServiceState& s) { return s.autoDelete.notification; }), "0");
-    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"nishi@example.jp", "hayashi@example.jp", "mori@example.jp"}));
+    EXPECT_EQ(storedEmails(), (std::vector<std::string>{"mori@example.jp", "hayashi@example.jp", "nishi@example.jp"}));
+}
+
+// A list saved as it stands comes back in the same order: the request names
+// the recipients from the first shown to the last.
+TEST_F(AutoDeleteMailNoticeTest, ASavedListKeepsItsOrder) {
+    using Users = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* notification;
+        Users users;
+        const char* body;
+    } cases[] = {
+        {"1",
+         {{"佐藤", "sato@example.jp"}, {"鈴木", "suzuki@example.jp"}, {"試験", "test@example.jp"}},
+         "notification=1&address[]=sato%40example.jp,%E4%BD%90%E8%97%A4"
+         "&address[]=suzuki%40example.jp,%E9%88%B4%E6%9C%A8&address[]=test%40example.jp,%E8%A9%A6%E9%A8%93"},
+        // Off: the recipients go with it, in their order.
+        {"0",
+         {{"Ueda", "ueda@example.jp"},
+          {"Abe", "abe@example.jp"},
+          {"Mori", "mori@example.jp"},
+          {"Ito", "ito@example.jp"},
+          {"Kato", "kato@example.jp"}},
+         "notification=0&address[]=ueda%40example.jp,Ueda&address[]=abe%40example.jp,Abe"
+         "&address[]=mori%40example.jp,Mori&address[]=ito%40example.jp,Ito&address[]=kato%40example.jp,Kato"},
+        {"1",
+         {{"加藤 一郎", "kato@example.jp"}, {"加藤 一郎", "KATO@example.jp"}},
+         "notification=1&address[]=kato%40example.jp,%E5%8A%A0%E8%97%A4%20%E4%B8%80%E9%83%8E"
+         "&address[]=KATO%40example.jp,%E5%8A%A0%E8%97%A4%20%E4%B8%80%E9%83%8E"},
+    };
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    const auto shown = [](const QVDZARN0200WindowController& screen) {
+        Users users;
+        for (const QVariant& entry : screen.recipients()) {
+            const QVariantMap map = entry.toMap();
+            users.emplace_back(map.value(QStringLiteral("userName")).toString().toStdString(),
+                               map.value(QStringLiteral("email")).toString().toStdString());
+        }
+        return users;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        serviceHolds(c.notification, c.users);
+        const auto screen = openNotice(*client);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(shown(*screen), c.users);
+        ASSERT_TRUE(screen->btnSet->isEnabled());
+        screen->btnSet->click();
+        ASSERT_TRUE(test::spinUntil([&] { return screen->isClosed(); }));
+        EXPECT_EQ(screen->getOpenFormId(), 87);
+        const std::vector<std::string> bodies = bodiesOf("POST", "/service/qvd/auto_delete/mail");
+        ASSERT_FALSE(bodies.empty());
+        EXPECT_EQ(bodies.back(), c.body);
+
+        const auto reopened = openNotice(*client);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(shown(*reopened), c.users);
+        EXPECT_EQ(reopened->isNoticeOn(), std::string(c.notification) == "1");
+        reopened->btnCancel->click();
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
 }
 
 // A load that failed leaves Set disabled whichever way the notice is
