@@ -14,6 +14,7 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
@@ -197,7 +198,7 @@ void AutoDeleteConfirmForm::windowDidLoad() {
 
     txtAutoDeleteSetting->setText(type_ == "0" ? QStringLiteral("しない") : QStringLiteral("する"));
     txtDeleteMailNotice->setText(autoDeleteMailNotice_ ? QStringLiteral("通知する") : QStringLiteral("通知しない"));
-    txtSetTargetFolder->setText(folderPath_);
+    txtSetTargetFolder->setText(shownServicePath(folderPath_));
     txtSetTargetFolder->setVisible(hasFolderLine());
     folderCaption_->setVisible(hasFolderLine());
     deleteConfirmView->setVisible(isOn());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "autodelete/AutoDeleteRules.h"
+#include "ui/ElidedLabel.h"
 #include "ui/QVDCommon.h"
 
 namespace tenmori::autodelete {
@@ -64,7 +65,7 @@ QString nameHeaderText(char listType, bool folderOpen) {
 ListMessage listMessage(char listType, bool folderOpen, const QString& loginId, const QString& serverPath) {
     if (!folderList(listType)) return {};
     if (!folderOpen) return {QStringLiteral("※フォルダ選択でフォルダ内の自動削除設定状況一覧を開きます。"), true};
-    return {QStringLiteral("設定対象フォルダ：%1:%2").arg(loginId, serverPath), false};
+    return {QStringLiteral("設定対象フォルダ：%1:%2").arg(loginId, shownServicePath(serverPath)), false};
 }
 
 bool isAllowedCsvFolder(const QString& serverPath, bool viewOnly) {

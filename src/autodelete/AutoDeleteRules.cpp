@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Validators.h"
 
 namespace tenmori::autodelete {
@@ -141,7 +142,7 @@ QString toHalfWidth(const QString& text) {
 
 QString storagePlaceOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QString() : path.left(slash);
+    return slash < 0 ? QString() : shownServicePath(path.left(slash));
 }
 
 QString saveTimeCellText(const QString& saveTime) {

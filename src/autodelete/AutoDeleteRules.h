@@ -70,8 +70,9 @@ std::optional<int> retentionYearsIndex(const QString& storedYears);
 // Full-width letters, digits and signs as their half-width forms.
 QString toHalfWidth(const QString& text);
 
-// The folder part of a stored item's display path: the path without its
-// last component and the "/" before it; "" for an empty path.
+// The folder part of a stored item's display path as the client shows it:
+// the path without its last component and the "/" before it, and without
+// the leading "//" of a service path; "" for an empty path.
 QString storagePlaceOf(const QString& path);
 // A 14-digit save time as "yyyy/MM/dd" over "HH:mm:ss" (a line break in
 // place of the blank); "" for an empty text.

@@ -7,6 +7,7 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "ui/ApplicationDelegate.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
@@ -98,8 +99,8 @@ void QVDZARN0150WindowController::showSelf() {
 }
 
 void QVDZARN0150WindowController::dispScreen() {
-    lblSaveFolderName->setText(saveDestFilePath_);
-    lblSaveFolderName->setToolTip(saveDestFilePath_);
+    lblSaveFolderName->setText(shownServicePath(saveDestFilePath_));
+    lblSaveFolderName->setToolTip(lblSaveFolderName->text());
     asyncSaveFileName();
 }
 

@@ -5,6 +5,7 @@
 #include "autodelete/AutoDeleteScreens.h"
 #include "core/AutoDeleteFileList.h"
 #include "core/FileData.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Fonts.h"
 
 namespace tenmori {
@@ -54,9 +55,8 @@ std::string QVDZARN0160WindowController::detailRequestBody() const { return "&fi
 
 const AutoDeleteItemData* QVDZARN0160WindowController::detailLoaded(const AutoDeleteFileList& answer) {
     const AutoDeleteFolderListData* first = answer.getFolderListData(0);
-    const QString path = first != nullptr ? QString::fromUtf8(first->getFilePath()) : QString();
-    txtFilePath->setText(path);
-    autoDeleteSetData_.insert(QStringLiteral("folderPath"), path);
+    showFolderPath(first != nullptr ? QString::fromUtf8(first->getFilePath()) : QString());
+    autoDeleteSetData_.insert(QStringLiteral("folderPath"), folderPath_);
     // The announced count is read as far as the answer holds folders.
     for (int64_t i = 0; i < answer.getFolderCount(); ++i) {
         const AutoDeleteFolderListData* folder = answer.getFolderListData(i);
@@ -66,12 +66,17 @@ const AutoDeleteItemData* QVDZARN0160WindowController::detailLoaded(const AutoDe
     return nullptr;
 }
 
+void QVDZARN0160WindowController::showFolderPath(const QString& path) {
+    folderPath_ = path;
+    txtFilePath->setText(shownServicePath(path));
+}
+
 void QVDZARN0160WindowController::restoredFromDictionary() {
-    txtFilePath->setText(autoDeleteSetData_.value(QStringLiteral("folderPath")).toString());
+    showFolderPath(autoDeleteSetData_.value(QStringLiteral("folderPath")).toString());
 }
 
 void QVDZARN0160WindowController::writeOwnKeys(QVariantMap* dictionary) {
-    dictionary->insert(QStringLiteral("folderPath"), txtFilePath->text());
+    dictionary->insert(QStringLiteral("folderPath"), folderPath_);
     dictionary->insert(QStringLiteral("fileId"), QString::fromStdString(folderId()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "autodelete/AutoDeleteSettingForm.h"
 
 class QLabel;
@@ -32,6 +34,10 @@ protected:
 
 private:
     std::string folderId() const;
+    // Keeps the folder's service path and shows it.
+    void showFolderPath(const QString& path);
+
+    QString folderPath_;
 };
 
 }  // namespace tenmori

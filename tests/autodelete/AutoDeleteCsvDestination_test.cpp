@@ -224,7 +224,7 @@ TEST_F(AutoDeleteCsvTest, TheListSendsTheCsvIntoTheChosenFolderAfterBackAndCance
     EXPECT_EQ(destinations, 2);
     ASSERT_EQ(shownFolders.size(), 2u);
     EXPECT_EQ(shownFolders[0], shownFolders[1]);
-    EXPECT_TRUE(shownFolders[0].endsWith(QStringLiteral("報告"))) << shownFolders[0].toStdString();
+    EXPECT_EQ(shownFolders[0], QStringLiteral("マイフォルダ/報告"));
     // The name asked twice (each confirmation asks anew), then the write.
     const std::vector<std::string> bodies = bodiesOf("POST", "/service/qvd/auto_delete/csv/" + reports);
     ASSERT_EQ(bodies.size(), 3u);

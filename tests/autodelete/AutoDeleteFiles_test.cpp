@@ -133,8 +133,7 @@ TEST_F(AutoDeleteFilesTest, RowsThumbnailsAndTheStoredRule) {
               const int blue = rowNamed(table, "b.txt");
               ASSERT_GE(report, 0);
               ASSERT_GE(blue, 0);
-              EXPECT_TRUE(table->cellText(report, 1).endsWith(QStringLiteral("/report.pdf資料")))
-                  << table->cellText(report, 1).toStdString();
+              EXPECT_EQ(table->cellText(report, 1), QStringLiteral("マイフォルダ/report.pdf資料"));
               EXPECT_EQ(table->cellText(report, 2), QStringLiteral("2023/12/01\n09:30:00"));
               EXPECT_EQ(table->rowColour(0), QColor(238, 248, 247));
               EXPECT_EQ(table->rowColour(1), QColor(Qt::white));

@@ -228,7 +228,7 @@ TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
         }
         ASSERT_EQ(screen->rowCount(), 1);
         EXPECT_EQ(cell(*screen, 0, 0), QString::fromUtf8(t.name));
-        EXPECT_TRUE(cell(*screen, 0, 1).endsWith(QStringLiteral("/マイフォルダ"))) << cell(*screen, 0, 1).toStdString();
+        EXPECT_EQ(cell(*screen, 0, 1), QStringLiteral("yamada:マイフォルダ"));
         EXPECT_EQ(cell(*screen, 0, 2), t.saveTime);
         EXPECT_EQ(cell(*screen, 0, 3), t.countStart);
         EXPECT_EQ(cell(*screen, 0, 4), QString::fromUtf8(t.deleteDate));
@@ -262,7 +262,8 @@ TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
     ASSERT_EQ(screen->rowCount(), 2);
     EXPECT_EQ(cell(*screen, 0, 0), QStringLiteral("就業規則.pdf"));
     EXPECT_EQ(cell(*screen, 1, 0), QStringLiteral("2019年版.pdf"));
-    EXPECT_TRUE(cell(*screen, 1, 1).endsWith(QStringLiteral("/規程/旧版"))) << cell(*screen, 1, 1).toStdString();
+    EXPECT_EQ(cell(*screen, 0, 1), QStringLiteral("yamada:マイフォルダ/規程"));
+    EXPECT_EQ(cell(*screen, 1, 1), QStringLiteral("yamada:マイフォルダ/規程/旧版"));
     for (int row : {0, 1}) {
         EXPECT_EQ(cell(*screen, row, 2), savedAt);
         EXPECT_EQ(cell(*screen, row, 3), kSaveDate);
@@ -270,7 +271,7 @@ TEST_F(AutoDeleteListTest, TabsFoldersAndBackWalkTheList) {
         EXPECT_EQ(cell(*screen, row, 5), QStringLiteral("354日前"));
     }
     EXPECT_EQ(screen->lblHeaderFileName->text(), QStringLiteral("ファイル名"));
-    EXPECT_TRUE(screen->lblMessage2->text().startsWith(QStringLiteral("設定対象フォルダ：")));
+    EXPECT_EQ(screen->lblMessage2->text(), QStringLiteral("設定対象フォルダ：yamada:マイフォルダ/規程"));
     EXPECT_EQ(screen->lblMessage2->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(screen->btnCancel->text(), QStringLiteral("戻る"));
     test::renderShot(screen->window(), "QVDAutoDeleteListWindow-folder");

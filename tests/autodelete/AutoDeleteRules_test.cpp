@@ -128,11 +128,23 @@ TEST(AutoDeleteRules, StoredValuesNeverIndexPastTheLists) {
 
 TEST(AutoDeleteRules, TextsOfTheFilesTable) {
     // The folder part of a path is what stands before its last "/", also
-    // when a folder's name holds the file's name.
-    EXPECT_EQ(storagePlaceOf(QStringLiteral("/マイフォルダ/資料/report.pdf")), QStringLiteral("/マイフォルダ/資料"));
-    EXPECT_EQ(storagePlaceOf(QStringLiteral("//マイフォルダ/report.pdf資料/report.pdf")),
-              QStringLiteral("//マイフォルダ/report.pdf資料"));
-    EXPECT_EQ(storagePlaceOf(QString()), QString());
+    // when a folder's name holds the file's name, shown without the leading
+    // "//" of a service path.
+    const struct {
+        const char* path;
+        const char* place;
+    } places[] = {
+        {"//マイフォルダ/資料/report.pdf", "マイフォルダ/資料"},
+        {"//マイフォルダ/report.pdf資料/report.pdf", "マイフォルダ/report.pdf資料"},
+        {"//マイフォルダ/report.pdf", "マイフォルダ"},
+        {"//グループフォルダ/営業/見積.xlsx", "グループフォルダ/営業"},
+        {"/マイフォルダ/資料/report.pdf", "/マイフォルダ/資料"},
+        {"report.pdf", ""},
+        {"", ""},
+    };
+    for (const auto& p : places) {
+        EXPECT_EQ(storagePlaceOf(QString::fromUtf8(p.path)), QString::fromUtf8(p.place)) << p.path;
+    }
     EXPECT_EQ(saveTimeCellText(QStringLiteral("20200401093000")), QStringLiteral("2020/04/01\n09:30:00"));
     EXPECT_EQ(saveTimeCellText(QString()), QString());
     EXPECT_EQ(countStartCellText(QStringLiteral("0"), QStringLiteral("2020/04/01")),

@@ -86,7 +86,9 @@ TEST_F(AutoDeleteSettingTest, AFolderRuleIsCheckedConfirmedAndStored) {
                      [&](QVDExWindowController& w) {
                          auto& s = static_cast<QVDZARN0160WindowController&>(w);
                          loaded(s);
-                         EXPECT_TRUE(s.txtFilePath->text().endsWith(QStringLiteral("規程")));
+                         EXPECT_EQ(s.txtFilePath->text(), QStringLiteral("マイフォルダ/規程"));
+                         EXPECT_EQ(s.autoDeleteSetData().value(QStringLiteral("folderPath")),
+                                   QStringLiteral("//マイフォルダ/規程"));
                          EXPECT_EQ(s.lblMailNotice->text(), QStringLiteral("通知しない"));
                          EXPECT_FALSE(s.isAutoDeleteOn());
                          EXPECT_FALSE(s.btnNext->isEnabled());
@@ -111,7 +113,7 @@ TEST_F(AutoDeleteSettingTest, AFolderRuleIsCheckedConfirmedAndStored) {
                          auto& s = static_cast<QVDZARN0161WindowController&>(w);
                          EXPECT_EQ(s.txtAutoDeleteSetting->text(), QStringLiteral("する"));
                          EXPECT_EQ(s.txtDeleteMailNotice->text(), QStringLiteral("通知しない"));
-                         EXPECT_TRUE(s.txtSetTargetFolder->text().endsWith(QStringLiteral("規程")));
+                         EXPECT_EQ(s.txtSetTargetFolder->text(), QStringLiteral("マイフォルダ/規程"));
                          EXPECT_EQ(s.txtCountStartDate->text(), QStringLiteral("2024/01/15"));
                          EXPECT_EQ(s.txtCountSetDate->text(), QStringLiteral("1年後"));
                          EXPECT_EQ(s.txtDeleteRunDate->text(), QStringLiteral("※2025年01月16日に削除されます。"));
@@ -168,7 +170,9 @@ TEST_F(AutoDeleteSettingTest, BackShowsTheValuesEnteredWithoutAskingAgain) {
               EXPECT_TRUE(s.isDays());
               EXPECT_FALSE(s.isUniform());
               EXPECT_EQ(s.txtAutoDeleteDate->text(), QStringLiteral("3000"));
-              EXPECT_TRUE(s.txtFilePath->text().endsWith(QStringLiteral("規程")));
+              EXPECT_EQ(s.txtFilePath->text(), QStringLiteral("マイフォルダ/規程"));
+              EXPECT_EQ(s.autoDeleteSetData().value(QStringLiteral("folderPath")),
+                        QStringLiteral("//マイフォルダ/規程"));
               s.btnCancel->click();
           }}},
         fromContextMenu(client->browser()));
