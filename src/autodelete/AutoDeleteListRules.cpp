@@ -68,7 +68,7 @@ ListMessage listMessage(char listType, bool folderOpen, const QString& loginId, 
     return {QStringLiteral("設定対象フォルダ：%1:%2").arg(loginId, shownServicePath(serverPath)), false};
 }
 
-bool isAllowedCsvFolder(const QString& serverPath, bool viewOnly) {
+bool isAllowedFolder(const QString& serverPath, bool viewOnly) {
     if (viewOnly) return false;
     static const QString kTops[] = {QStringLiteral("//マイフォルダ"), QStringLiteral("//グループフォルダ")};
     // Refused with everything below them.

@@ -61,7 +61,7 @@ ListMessage listMessage(char listType, bool folderOpen, const QString& loginId, 
 // and not one of the service's own folders (smartphone, mail upload and
 // notice folders with everything below them; the high-speed-transfer and
 // FTP-upload folders themselves) of my folder or the group folder.
-bool isAllowedCsvFolder(const QString& serverPath, bool viewOnly);
+bool isAllowedFolder(const QString& serverPath, bool viewOnly);
 
 // The image key of a folder of the destination tree: its icon path without
 // "/img/icon/" and ".png"; "default" without one.

@@ -625,11 +625,16 @@ void QVDAutoDeleteListWindowController::bwAuto_deleteOutputZIP_DoWork(ZipAnswer*
         }
         return;
     }
+    answer->writeCode = downloadAuto_deleteCsvCompleted(data, *answer);
+}
+
+int QVDAutoDeleteListWindowController::downloadAuto_deleteCsvCompleted(const BinaryData& data,
+                                                                       const ZipAnswer& answer) {
     // The archive as served, into a temporary file beside the target,
     // renamed over it once complete.
     const auto* bytes = data.getBinary();
     const auto size = static_cast<size_t>(std::max<int64_t>(data.getSize(), 0));
-    answer->writeCode = saveIntoFolder(answer->folder, answer->name, [bytes, size](FILE* out) {
+    return saveIntoFolder(answer.folder, answer.name, [bytes, size](FILE* out) {
         if (size > 0 && std::fwrite(bytes, 1, size, out) != size) return kErrShortWrite;
         return kOk;
     });

@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace tenmori {
 
+class BinaryData;
 class FileList;
 class QVDButton;
 class QVDLabel;
@@ -114,6 +115,10 @@ private:
     void checkDounLoard();
     void asyncAuto_deleteOutputZIP();
     void bwAuto_deleteOutputZIP_DoWork(ZipAnswer* answer, const SessionIds& ids);
+    // Writes the downloaded archive unchanged to the chosen path (atomically,
+    // over a file of that name), on the worker: 0 or the write's failure,
+    // which the completion shows as the progress window's end state.
+    static int downloadAuto_deleteCsvCompleted(const BinaryData& data, const ZipAnswer& answer);
     void bwOutputZIPAuto_delete_RunWorkerCompleted(const std::shared_ptr<ZipAnswer>& answer);
     void changeAutoDeleteTypeButton(char oldType, char newType);
     void changeMessage(const QString& loginId = QString(), const QString& serverPath = QString());

@@ -321,7 +321,7 @@ void QVDZARN0140WindowController::trvFolderList_AfterSelect(QVDTreeNode* node) {
     const FileData* record = node->getFileData();
     const bool valid = record != nullptr && !record->isVirtualManualbackupfolder() &&
                        !record->isVirtualAutobackupfolder() &&
-                       autodelete::isAllowedCsvFolder(QString::fromUtf8(record->getFilePath()), record->isViewOnly());
+                       autodelete::isAllowedFolder(QString::fromUtf8(record->getFilePath()), record->isViewOnly());
     if (valid) {
         m_p_sSaveDestFileId = QString::fromUtf8(record->getFileId());
         m_p_sSaveDestFilePath =

@@ -44,7 +44,7 @@ TEST(AutoDeleteCsvFolderTest, TheServicesOwnFoldersAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(autodelete::isAllowedCsvFolder(QString::fromUtf8(c.path), c.viewOnly), c.allowed);
+        EXPECT_EQ(autodelete::isAllowedFolder(QString::fromUtf8(c.path), c.viewOnly), c.allowed);
     }
     EXPECT_EQ(autodelete::treeImageKey(QStringLiteral("/img/icon/dir_sp.png")), QStringLiteral("dir_sp"));
     EXPECT_EQ(autodelete::treeImageKey(QString()), QStringLiteral("default"));
