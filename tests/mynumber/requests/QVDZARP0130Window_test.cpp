@@ -316,5 +316,50 @@ TEST_F(RequestEditTest, AFailedLoadIsTriedAgain) {
     finish(edit);
 }
 
+// Targets chosen while the request has not come: the return from the
+// selection loads again, Next stays off through a removal (no title, no
+// purpose, no period to measure from), and the request that comes at last
+// keeps the chosen targets after its own.
+TEST_F(RequestEditTest, TargetsChosenBeforeTheRequestCame) {
+    const auto employees = addEmployees(3);
+    const auto ids = addRequests(1, {employees[0], employees[1]});
+    setRequest(ids[0], "2026/10/01", "2026/10/31", 0);
+    svc().injectFault("/service/qvd/mynumber/request/" + ids[0], 2, statusFault(409, 9));
+    loads(ids[0]);
+    auto edit = openEdit(ids[0]);
+    EXPECT_EQ(loads(ids[0]).size(), 1u);
+
+    edit->btnTargetSelect_Click();
+    auto* selection = dynamic_cast<QVDZARP0250WindowController*>(edit->visibleWindowController());
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return !selection->isMyNumberTargetListBusy(); }));
+    selection->btnAllCheck_Click();
+    selection->btnFrom_ZARP0120_Click();
+    waitIdle(*edit);
+    EXPECT_EQ(loads(ids[0]).size(), 1u);
+    EXPECT_EQ(prompter.codes(), (std::vector<int>{1135, 1135}));
+    EXPECT_TRUE(edit->lblTitle->text().isEmpty());
+    ASSERT_EQ(edit->targetTable().targets().size(), 3u);
+    EXPECT_FALSE(edit->btnNext->isEnabled());
+    EXPECT_TRUE(edit->targetTable().view->clickButton(0, RequestTargetTable::kButtonDelete));
+    EXPECT_EQ(edit->targetTable().targets().size(), 2u);
+    EXPECT_FALSE(edit->btnNext->isEnabled());
+
+    edit->showSelf();
+    waitIdle(*edit);
+    EXPECT_EQ(loads(ids[0]).size(), 1u);
+    EXPECT_EQ(edit->lblTitle->text(), QStringLiteral("依頼1"));
+    EXPECT_EQ(edit->endParts().text(), "2026/10/31");
+    std::vector<std::string> listed;
+    for (const MyNumberTargetEntry& entry : edit->targetTable().targets().all()) listed.push_back(entry.employeeId);
+    EXPECT_EQ(listed, employees);
+    EXPECT_TRUE(edit->btnNext->isEnabled());
+    // Loaded: the next show keeps the edit.
+    edit->showSelf();
+    waitIdle(*edit);
+    EXPECT_TRUE(loads(ids[0]).empty());
+    finish(edit);
+}
+
 }  // namespace
 }  // namespace tenmori
