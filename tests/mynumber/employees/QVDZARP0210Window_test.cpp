@@ -3,6 +3,8 @@
 // chosen, and what the record holds.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextCursor>
@@ -90,6 +92,20 @@ TEST_F(ManualRegistrationTest, NextRule) {
     EXPECT_FALSE(form->btnNext->isEnabled());
     test::typeMember(form->familyViews()[0], TypedMember());
     EXPECT_TRUE(form->btnNext->isEnabled());
+    finish(form);
+}
+
+// The typed-again e-mail is as high and as wide as the e-mail above it,
+// its line in full view.
+TEST_F(ManualRegistrationTest, TheConfirmationFieldMatchesTheEmailField) {
+    auto form = openForm();
+    test::typePerson(*form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(form->txtEmail2->height(), form->txtEmail->height());
+    EXPECT_EQ(form->txtEmail2->width(), form->txtEmail->width());
+    const QRect line = form->txtEmail2->cursorRect(form->txtEmail2->textCursor());
+    EXPECT_TRUE(form->txtEmail2->viewport()->rect().contains(line)) << line.y() << "+" << line.height();
+    render(form->window(), "QVDZARP0210Window-typed");
     finish(form);
 }
 
