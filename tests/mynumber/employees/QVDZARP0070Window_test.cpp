@@ -5,8 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +13,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "common/EventWait.h"
 #include "core/FileData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -94,7 +93,7 @@ TEST_F(EmployeeInputTest, RecordsGiveTheirLayout) {
 TEST_F(EmployeeInputTest, TitlesAndFieldsLineUp) {
     auto input = openInput(addRecord(Record().member("山田", "太郎", "1985/07/23")));
     ASSERT_EQ(input->famillyContentViews().size(), 1u);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::settleEvents();
     QWidget* window = input->window();
     const auto top = [window](const QWidget* widget) { return widget->mapTo(window, QPoint(0, 0)).y(); };
     const auto titled = [](const QWidget* area, const char* text) -> const QLabel* {
@@ -119,7 +118,10 @@ TEST_F(EmployeeInputTest, TitlesAndFieldsLineUp) {
         SCOPED_TRACE(c.name);
         const QLabel* title = titled(c.area, c.title);
         ASSERT_NE(title, nullptr);
+        // One line high at the list's top: a taller label would draw its
+        // text centred, halfway down the list.
         EXPECT_EQ(top(title), top(c.list));
+        EXPECT_EQ(title->height(), title->sizeHint().height());
     }
     EXPECT_EQ(input->txtEmail2->height(), input->txtEmail->height());
     EXPECT_EQ(input->txtEmail2->width(), input->txtEmail->width());

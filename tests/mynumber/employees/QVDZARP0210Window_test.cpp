@@ -3,12 +3,11 @@
 // chosen, and what the record holds.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextCursor>
 
+#include "common/EventWait.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "mynumber/employees/QVDZARP0211WindowController.h"
@@ -100,7 +99,7 @@ TEST_F(ManualRegistrationTest, NextRule) {
 TEST_F(ManualRegistrationTest, TheConfirmationFieldMatchesTheEmailField) {
     auto form = openForm();
     test::typePerson(*form);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    test::settleEvents();
     EXPECT_EQ(form->txtEmail2->height(), form->txtEmail->height());
     EXPECT_EQ(form->txtEmail2->width(), form->txtEmail->width());
     const QRect line = form->txtEmail2->cursorRect(form->txtEmail2->textCursor());
