@@ -1,7 +1,6 @@
 #include "mynumber/employees/EmployeeInputLayout.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

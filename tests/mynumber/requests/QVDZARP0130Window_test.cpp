@@ -55,6 +55,23 @@ protected:
     static void waitIdle(const RequestEdit& edit) {
         EXPECT_TRUE(test::spinUntil([&] { return !edit.isMyNumberRequestDetailListBusy(); }));
     }
+    // Ticks every employee in the target selection and comes back with them.
+    static bool chooseEveryTarget(RequestEdit& edit) {
+        edit.btnTargetSelect_Click();
+        auto* selection = dynamic_cast<QVDZARP0250WindowController*>(edit.visibleWindowController());
+        if (selection == nullptr || !test::spinUntil([&] { return !selection->isMyNumberTargetListBusy(); })) {
+            return false;
+        }
+        selection->btnAllCheck_Click();
+        selection->btnFrom_ZARP0120_Click();
+        waitIdle(edit);
+        return true;
+    }
+    static std::vector<std::string> listedEmployees(const RequestEdit& edit) {
+        std::vector<std::string> listed;
+        for (const MyNumberTargetEntry& entry : edit.targetTable().targets().all()) listed.push_back(entry.employeeId);
+        return listed;
+    }
     std::vector<QUrlQuery> loads(const std::string& requestId) {
         return queriesSince("/service/qvd/mynumber/request/" + requestId, &seen_);
     }
@@ -287,16 +304,8 @@ TEST_F(RequestEditTest, TargetsSharingAControlNumberStay) {
     // The selection's ticks: the listed ones add nothing, the sole
     // proprietor under the third's number is added.
     edit = openEdit(ids[0]);
-    edit->btnTargetSelect_Click();
-    auto* selection = dynamic_cast<QVDZARP0250WindowController*>(edit->visibleWindowController());
-    ASSERT_NE(selection, nullptr);
-    EXPECT_TRUE(test::spinUntil([&] { return !selection->isMyNumberTargetListBusy(); }));
-    selection->btnAllCheck_Click();
-    selection->btnFrom_ZARP0120_Click();
-    waitIdle(*edit);
-    std::vector<std::string> listed;
-    for (const MyNumberTargetEntry& entry : edit->targetTable().targets().all()) listed.push_back(entry.employeeId);
-    EXPECT_EQ(listed, employees);
+    ASSERT_TRUE(chooseEveryTarget(*edit));
+    EXPECT_EQ(listedEmployees(*edit), employees);
     finish(edit);
 }
 
@@ -329,13 +338,7 @@ TEST_F(RequestEditTest, TargetsChosenBeforeTheRequestCame) {
     auto edit = openEdit(ids[0]);
     EXPECT_EQ(loads(ids[0]).size(), 1u);
 
-    edit->btnTargetSelect_Click();
-    auto* selection = dynamic_cast<QVDZARP0250WindowController*>(edit->visibleWindowController());
-    ASSERT_NE(selection, nullptr);
-    EXPECT_TRUE(test::spinUntil([&] { return !selection->isMyNumberTargetListBusy(); }));
-    selection->btnAllCheck_Click();
-    selection->btnFrom_ZARP0120_Click();
-    waitIdle(*edit);
+    ASSERT_TRUE(chooseEveryTarget(*edit));
     EXPECT_EQ(loads(ids[0]).size(), 1u);
     EXPECT_EQ(prompter.codes(), (std::vector<int>{1135, 1135}));
     EXPECT_TRUE(edit->lblTitle->text().isEmpty());
@@ -350,9 +353,7 @@ TEST_F(RequestEditTest, TargetsChosenBeforeTheRequestCame) {
     EXPECT_EQ(loads(ids[0]).size(), 1u);
     EXPECT_EQ(edit->lblTitle->text(), QStringLiteral("依頼1"));
     EXPECT_EQ(edit->endParts().text(), "2026/10/31");
-    std::vector<std::string> listed;
-    for (const MyNumberTargetEntry& entry : edit->targetTable().targets().all()) listed.push_back(entry.employeeId);
-    EXPECT_EQ(listed, employees);
+    EXPECT_EQ(listedEmployees(*edit), employees);
     EXPECT_TRUE(edit->btnNext->isEnabled());
     // Loaded: the next show keeps the edit.
     edit->showSelf();
