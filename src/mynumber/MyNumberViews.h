@@ -48,8 +48,9 @@ QLabel* makeLabel(QWidget* parent, const QRectF& frame, const QString& text);
 // it. Returns the panel (the caller deletes it to hide the overlay).
 QWidget* makeSlotOverlay(QWidget* slot, const QString& message);
 
-// What a slot shows for a downloaded stored file: its picture, or the icon
-// named for a document (mynumber::documentIconOfContent). GUI thread.
+// What a slot shows for a file, downloaded or taken from this computer: its
+// picture, or the icon named for a document (mynumber::documentIconOfContent,
+// mynumber::documentIconOf). GUI thread.
 QImage downloadedPicture(const QImage& picture, const char* documentIcon);
 
 }  // namespace mynumber

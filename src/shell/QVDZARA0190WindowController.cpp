@@ -1,7 +1,9 @@
 #include "shell/QVDZARA0190WindowController.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "api/ApiSession.h"
@@ -72,7 +74,7 @@ void QVDZARA0190WindowController::buildWindow(QVDWindow* window) {
     txtEmailRetry->setObjectName(QStringLiteral("email2View"));
     txtEmailRetry->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtEmailRetry->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetFrame(txtEmailRetry, QRectF(290, 190, 300, 28));
+    setWidgetFrame(txtEmailRetry, QRectF(290, 192, 300, 24));
     QObject::connect(txtEmailRetry, &QPlainTextEdit::textChanged, this, [this] { textDidChange(); });
     txtEmailRetry->installEventFilter(this);
 
@@ -97,6 +99,11 @@ void QVDZARA0190WindowController::initView() {
     btnRegist->setEnabled(false);
     txtEmailRetry->disablePasteWithErrorMessage(QString::fromUtf8(getErrorMessage(kErrEmailRetypePasted)));
     txtEmailRetry->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
+    // As high as the e-mail field: the document's own margin would push the
+    // one line out of view.
+    const int inner = txtEmailRetry->height() - 2 * txtEmailRetry->frameWidth();
+    txtEmailRetry->document()->setDocumentMargin(
+        std::max(0, (inner - QFontMetrics(txtEmailRetry->font()).lineSpacing()) / 2));
 }
 
 bool QVDZARA0190WindowController::eventFilter(QObject* watched, QEvent* event) {

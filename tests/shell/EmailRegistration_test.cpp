@@ -244,6 +244,15 @@ TEST_F(EmailRegistration, Picture) {
     screen->txtEmail->setText(QStringLiteral("yamada.new@example.jp"));
     screen->txtEmailRetry->setPlainText(QStringLiteral("yamada.new@example.jp"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->window()));
+    // The retype field lies in the e-mail field's column, as high as it, its
+    // line in full view.
+    const QRect email = screen->txtEmail->geometry();
+    const QRect retype = screen->txtEmailRetry->geometry();
+    EXPECT_EQ(retype.height(), email.height());
+    EXPECT_EQ(retype.left(), email.left());
+    EXPECT_EQ(retype.width(), email.width());
+    const QRect line = screen->txtEmailRetry->cursorRect(screen->txtEmailRetry->textCursor());
+    EXPECT_TRUE(screen->txtEmailRetry->viewport()->rect().contains(line)) << line.y() << "+" << line.height();
     const QImage shot = screen->window()->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), QSize(QVDZARA0190WindowController::kWidth, QVDZARA0190WindowController::kHeight));

@@ -541,8 +541,11 @@ void QVDZARP0240WindowController::bwOutputCSV_DoWork(const SessionIds& ids, Outp
         m_iOutputCSVErrorCode = code;
         return;
     }
-    // The bytes as served, into a temporary file beside the target, renamed
-    // over it once complete; then wiped from memory.
+    downloadCsvCompleted(data, answer);
+}
+
+void QVDZARP0240WindowController::downloadCsvCompleted(BinaryData& data, OutputAnswer* answer) {
+    // Into a temporary file beside the target, renamed over it once complete.
     const auto size = static_cast<size_t>(data.getSize());
     std::string bytes;
     data.exchangeBinary(&bytes);

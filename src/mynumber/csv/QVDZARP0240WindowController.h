@@ -19,6 +19,7 @@ class QWidget;
 
 namespace tenmori {
 
+class BinaryData;
 class MyNumberEmployeeCSVDownloadData;
 class QVDButton;
 class QVDMyNumberCSVListViewItem;
@@ -127,6 +128,10 @@ private:
     void bwOutputCSVCheckTatsuzinData_DoWork(const SessionIds& ids, CheckAnswer* answer);
     void bwOutputCSVCheckTatsuzinData_RunWorkerCompleted(const CheckAnswer& answer);
     void bwOutputCSV_DoWork(const SessionIds& ids, OutputAnswer* answer);
+    // The output's bytes, exactly as served, written over the chosen file in
+    // one atomic step, then wiped from memory. On the worker: the
+    // completion only reports the write's result.
+    static void downloadCsvCompleted(BinaryData& data, OutputAnswer* answer);
     void bwOutputCSV_ProgressChanged(int progress);
     void bwOutputCSV_RunWorkerCompleted(const OutputAnswer& answer);
     void createCSVDownloadRequestData();

@@ -1,7 +1,6 @@
 #include "mynumber/employees/EmployeeInputLayout.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include "core/SecretText.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/employees/BirthYearComboBox.h"
+#include "mynumber/employees/MyNumberFormRows.h"
 #include "mynumber/employees/QVDZARP0070ImagesView.h"
 #include "mynumber/employees/QVDZARP0070RelationFileView.h"
 #include "ui/Fonts.h"
@@ -23,64 +23,28 @@
 
 namespace tenmori::mynumber::inputform {
 
-QLabel* fieldTitle(const QString& text, bool required) {
-    auto* label = new QLabel(required ? text + QStringLiteral(" ※") : text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
-    label->setFixedWidth(150);
-    return label;
-}
+namespace {
 
-QLabel* note(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 11));
-    label->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
-    return label;
-}
+constexpr int kTitleWidth = 150;
 
-QVDTextField* textField(int width) {
-    auto* field = new QVDTextField;
-    field->setFixedWidth(width);
-    field->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    return field;
-}
+}  // namespace
 
-QWidget* formRow(QWidget* title, std::initializer_list<QWidget*> controls) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    // Beside a tall list the title stands at its top.
-    int height = 0;
-    for (QWidget* control : controls) height = std::max(height, control->sizeHint().height());
-    if (title != nullptr) layout->addWidget(title, 0, height > 40 ? Qt::AlignTop : Qt::Alignment());
-    for (QWidget* control : controls) layout->addWidget(control);
-    layout->addStretch(1);
-    return row;
-}
+QLabel* fieldTitle(const QString& text, bool required) { return makeFieldTitle(text, required, kTitleWidth); }
 
 void nameRows(QVBoxLayout* rows, QVDTextField** last, QVDTextField** first, QVDTextField** lastKana,
               QVDTextField** firstKana) {
-    *last = textField(150);
-    *first = textField(150);
+    *last = makeFormField(150);
+    *first = makeFormField(150);
     (*last)->setPlaceholderText(QStringLiteral("姓"));
     (*first)->setPlaceholderText(QStringLiteral("名"));
-    rows->addWidget(
-        formRow(fieldTitle(QStringLiteral("氏名"), true), {*last, *first, note(QStringLiteral("各50文字以内"))}));
-    *lastKana = textField(150);
-    *firstKana = textField(150);
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("氏名"), true),
+                                {*last, *first, makeNote(QStringLiteral("各50文字以内"))}));
+    *lastKana = makeFormField(150);
+    *firstKana = makeFormField(150);
     (*lastKana)->setPlaceholderText(QStringLiteral("セイ"));
     (*firstKana)->setPlaceholderText(QStringLiteral("メイ"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("氏名カナ"), true),
-                            {*lastKana, *firstKana, note(QStringLiteral("全角カタカナ各50文字以内"))}));
-}
-
-QVDButton* flowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
-                      const QString& title) {
-    QVDButton* button = makeImageButton(nullptr, QRectF(0, 0, width, height), normal, invalid, hover, title);
-    button->setFixedSize(width, height);
-    return button;
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("氏名カナ"), true),
+                                {*lastKana, *firstKana, makeNote(QStringLiteral("全角カタカナ各50文字以内"))}));
 }
 
 QWidget* block(QVBoxLayout** rows) {
@@ -100,9 +64,9 @@ QWidget* birthdayRow(QVDComboBox** year, QVDComboBox** month, QVDComboBox** day)
     (*month)->setInitializeType(QVDComboBox::Month);
     (*day)->setInitializeType(QVDComboBox::Day);
     for (QVDComboBox* box : {*year, *month, *day}) box->initialize();
-    return formRow(
-        fieldTitle(QStringLiteral("生年月日")),
-        {*year, note(QStringLiteral("年")), *month, note(QStringLiteral("月")), *day, note(QStringLiteral("日"))});
+    return makeFormRow(fieldTitle(QStringLiteral("生年月日")),
+                       {*year, makeNote(QStringLiteral("年")), *month, makeNote(QStringLiteral("月")), *day,
+                        makeNote(QStringLiteral("日"))});
 }
 
 void showBirthday(QVDComboBox* year, QVDComboBox* month, QVDComboBox* day, const QString& birthday) {
@@ -123,19 +87,20 @@ NumberArea numberArea() {
     area.lblEmployeeMyNumber->setTextFormat(Qt::PlainText);
     area.lblEmployeeMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
     area.lblEmployeeMyNumber->setFixedWidth(130);
-    area.btnShowEmployeeMyNumber = flowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
+    area.btnShowEmployeeMyNumber =
+        makeFlowButton("imgBtnMyNoDisp", nullptr, "imgBtnMyNoDispOv", 110, 26, showCaption());
     area.lblSettingMyNumber = new QLabel;
     area.lblSettingMyNumber->setTextFormat(Qt::PlainText);
     area.lblSettingMyNumber->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("個人番号")),
-                            {area.lblEmployeeMyNumber, area.btnShowEmployeeMyNumber, area.lblSettingMyNumber}));
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("個人番号")),
+                                {area.lblEmployeeMyNumber, area.btnShowEmployeeMyNumber, area.lblSettingMyNumber}));
     area.rdoChangeOn = new QRadioButton(QStringLiteral("変更する"));
     area.rdoChangeOff = new QRadioButton(QStringLiteral("変更しない"));
     auto* group = new QButtonGroup(area.myNumberView);
     group->addButton(area.rdoChangeOn);
     group->addButton(area.rdoChangeOff);
     area.rdoChangeOff->setChecked(true);
-    area.rdoButtonKojin = formRow(fieldTitle(QString()), {area.rdoChangeOn, area.rdoChangeOff});
+    area.rdoButtonKojin = makeFormRow(fieldTitle(QString()), {area.rdoChangeOn, area.rdoChangeOff});
     rows->addWidget(area.rdoButtonKojin);
     area.txtkojinNo = new QLineEdit;
     area.txtkojinNo->setEchoMode(QLineEdit::Password);
@@ -143,9 +108,9 @@ NumberArea numberArea() {
     area.txtkojinNo->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
     // Input methods would show the digits while they are composed.
     area.txtkojinNo->setAttribute(Qt::WA_InputMethodEnabled, false);
-    area.btnTxtkojinNo = flowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
-    area.lbl12Moji = note(QStringLiteral("半角数字12桁"));
-    area.kojinNoRow = formRow(fieldTitle(QString()), {area.txtkojinNo, area.btnTxtkojinNo, area.lbl12Moji});
+    area.btnTxtkojinNo = makeFlowButton("imgBtnInpWhDisp", nullptr, "imgBtnInpWhDispOv", 110, 26, showCaption());
+    area.lbl12Moji = makeNote(QStringLiteral("半角数字12桁"));
+    area.kojinNoRow = makeFormRow(fieldTitle(QString()), {area.txtkojinNo, area.btnTxtkojinNo, area.lbl12Moji});
     rows->addWidget(area.kojinNoRow);
     area.kojinNoRow->hide();
     return area;
@@ -221,15 +186,15 @@ QScrollArea* stackedList(int height, int spacing, QVBoxLayout** layout) {
 AttachmentLists attachmentLists(QVBoxLayout* rows) {
     AttachmentLists lists;
     lists.svKakuninView = stackedList(QVDZARP0070ImagesView::kHeight * 2 + 14, 4, &lists.slotLayout);
-    lists.btnAddKakunin = flowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv", 200,
-                                     26, QStringLiteral("身元確認用ファイルを追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("確認用ファイル")), {lists.svKakuninView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {lists.btnAddKakunin}));
+    lists.btnAddKakunin = makeFlowButton("imgBtnAddIdentConfFl", "imgBtnAddIdentConfFlIvd", "imgBtnAddIdentConfFlOv",
+                                         200, 26, QStringLiteral("身元確認用ファイルを追加"));
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("確認用ファイル")), {lists.svKakuninView}));
+    rows->addWidget(makeFormRow(fieldTitle(QString()), {lists.btnAddKakunin}));
     lists.flKanrenFilesView = stackedList(QVDZARP0070RelationFileView::kHeight * 3 + 8, 0, &lists.rowLayout);
     lists.flBtnTuika =
-        flowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.flKanrenFilesView}));
-    rows->addWidget(formRow(fieldTitle(QString()), {lists.flBtnTuika}));
+        makeFlowButton("imgBtnAddFlSm", "imgBtnAddFlSmIvd", "imgBtnAddFlSmOv", 120, 26, QStringLiteral("ファイル追加"));
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("関連ファイル")), {lists.flKanrenFilesView}));
+    rows->addWidget(makeFormRow(fieldTitle(QString()), {lists.flBtnTuika}));
     return lists;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <initializer_list>
 #include <vector>
 
 class QLabel;
@@ -33,20 +32,13 @@ inline constexpr int kFieldWidth = 260;
 inline constexpr const char* kSlotTitleNumber = "個人番号確認用ファイル";
 inline constexpr const char* kSlotTitleIdentity = "身元確認用ファイル";
 
-// A field's title (150 wide, bold); a required field's ends in " ※".
+// A field's title of this form (150 wide, bold); a required field's ends
+// in " ※". The rows are those of MyNumberFormRows.h.
 QLabel* fieldTitle(const QString& text, bool required = false);
-// A grey hint beside a field.
-QLabel* note(const QString& text);
-QVDTextField* textField(int width = kFieldWidth);
-// One row of the form: its title (may be null), then its controls.
-QWidget* formRow(QWidget* title, std::initializer_list<QWidget*> controls);
 // A person's two name rows, each a last and a first name field: the name
 // and its reading in katakana.
 void nameRows(QVBoxLayout* rows, QVDTextField** last, QVDTextField** first, QVDTextField** lastKana,
               QVDTextField** firstKana);
-// A picture button of a fixed size.
-QVDButton* flowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
-                      const QString& title = QString());
 // A block whose rows are stacked; `rows` receives its layout.
 QWidget* block(QVBoxLayout** rows);
 

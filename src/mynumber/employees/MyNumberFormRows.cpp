@@ -1,11 +1,13 @@
 #include "mynumber/employees/MyNumberFormRows.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRectF>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,11 +20,18 @@
 
 namespace tenmori::mynumber {
 
-QLabel* makeFieldTitle(const QString& text, bool required) {
+namespace {
+
+// Taller than any field or button of a row.
+constexpr int kTallControl = 40;
+
+}  // namespace
+
+QLabel* makeFieldTitle(const QString& text, bool required, int width) {
     auto* label = new QLabel(required ? text + QStringLiteral(" ※") : text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12, true));
-    label->setFixedWidth(170);
+    label->setFixedWidth(width);
     return label;
 }
 
@@ -41,6 +50,19 @@ QVDTextField* makeFormField(int width) {
     return field;
 }
 
+QVDTextView* makeEmailConfirmationField(const QVDTextField* above) {
+    auto* field = new QVDTextView;
+    field->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
+    field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int height = above->sizeHint().height();
+    field->setFixedSize(above->minimumWidth(), height);
+    // The document's own margin would push the line below a field's height.
+    const int inner = height - 2 * field->frameWidth();
+    field->document()->setDocumentMargin(std::max(0, (inner - QFontMetrics(field->font()).lineSpacing()) / 2));
+    return field;
+}
+
 QLabel* makeValueLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -53,7 +75,12 @@ QWidget* makeFormRow(QWidget* title, std::initializer_list<QWidget*> controls) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    if (title != nullptr) layout->addWidget(title);
+    // A fixed-size list reports its height as its minimum, not its hint.
+    int height = 0;
+    for (QWidget* control : controls) {
+        height = std::max({height, control->sizeHint().height(), control->minimumHeight()});
+    }
+    if (title != nullptr) layout->addWidget(title, 0, height > kTallControl ? Qt::AlignTop : Qt::Alignment());
     for (QWidget* control : controls) layout->addWidget(control);
     layout->addStretch(1);
     return row;

@@ -19,12 +19,16 @@ class QVDTextView;
 // (with " ※" for a required field), the field and a grey note beside it.
 namespace mynumber {
 
-QLabel* makeFieldTitle(const QString& text, bool required = false);
+inline constexpr int kFieldTitleWidth = 170;
+
+QLabel* makeFieldTitle(const QString& text, bool required = false, int width = kFieldTitleWidth);
 QLabel* makeNote(const QString& text);
 QVDTextField* makeFormField(int width);
 // A plain 13-point value label (the confirmation screens).
 QLabel* makeValueLabel(const QString& text = QString());
 // One row: the title (may be null), then the controls, then free space.
+// Beside a control taller than a field (a list) the title stands at the
+// control's top; beside fields it is centred on them.
 QWidget* makeFormRow(QWidget* title, std::initializer_list<QWidget*> controls);
 // A picture button of a fixed size for a laid-out form.
 QVDButton* makeFlowButton(const char* normal, const char* invalid, const char* hover, int width, int height,
@@ -46,6 +50,11 @@ void addButtonRow(QVBoxLayout* outer, QWidget* left, QWidget* right);
 // The chosen item's text of a date list; empty while its first item (no
 // choice) is shown.
 QString chosenComboText(const QVDComboBox* box);
+
+// The e-mail typed again under `above`: a text view (so that pasting can
+// be refused) as wide and as high as that field, its one line centred, no
+// scroll bars.
+QVDTextView* makeEmailConfirmationField(const QVDTextField* above);
 
 // The typing rule of an e-mail confirmation field, run on each change: a
 // tab typed at the end is removed and the focus moves to `next`; a line

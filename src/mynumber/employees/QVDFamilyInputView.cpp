@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "mynumber/MyNumberViews.h"
 #include "mynumber/employees/EmployeeEditRecord.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDLabel.h"
@@ -28,7 +29,8 @@ void showInputSlot(QVDZARP0060ImagesView* slot, const ImageSlotModel& input, boo
     }
     if (const auto* local = std::get_if<SlotFromComputer>(&input.content)) {
         slot->fileName = local->localPath;
-        slot->selectedImage(QPixmap::fromImage(local->picture));
+        // A document shows the icon of its type, as in the form.
+        slot->selectedImage(QPixmap::fromImage(downloadedPicture(local->picture, local->iconName)));
         slot->btnPreview->show();
         return;
     }

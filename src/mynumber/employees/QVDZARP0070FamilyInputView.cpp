@@ -9,6 +9,7 @@
 
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "mynumber/employees/EmployeeInputLayout.h"
+#include "mynumber/employees/MyNumberFormRows.h"
 #include "ui/Fonts.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDComboBox.h"
@@ -19,11 +20,11 @@ namespace tenmori {
 
 namespace {
 
+using mynumber::makeFlowButton;
+using mynumber::makeFormField;
+using mynumber::makeFormRow;
+using mynumber::makeNote;
 using mynumber::inputform::fieldTitle;
-using mynumber::inputform::flowButton;
-using mynumber::inputform::formRow;
-using mynumber::inputform::note;
-using mynumber::inputform::textField;
 
 constexpr const char* kMasked = "************";
 
@@ -43,7 +44,7 @@ QVDZARP0070FamilyInputView::QVDZARP0070FamilyInputView(QWidget* parent) : QWidge
     lblFamilyTitle = new QLabel;
     lblFamilyTitle->setTextFormat(Qt::PlainText);
     lblFamilyTitle->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13, true));
-    btnClose = flowButton("imgBtnCls", nullptr, "imgBtnClsOv", 22, 22);
+    btnClose = makeFlowButton("imgBtnCls", nullptr, "imgBtnClsOv", 22, 22);
     auto* titleRow = new QWidget;
     auto* titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);

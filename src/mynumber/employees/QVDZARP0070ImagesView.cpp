@@ -96,7 +96,7 @@ QImage QVDZARP0070ImagesView::picture() const {
     if (const auto* stored = std::get_if<mynumber::SlotStored>(&content_)) return stored->picture;
     if (const auto* storage = std::get_if<mynumber::SlotFromStorage>(&content_)) return storage->picture;
     if (const auto* local = std::get_if<mynumber::SlotFromComputer>(&content_)) {
-        return local->iconName != nullptr ? imageNamed(local->iconName).toImage() : local->picture;
+        return mynumber::downloadedPicture(local->picture, local->iconName);
     }
     return QImage();
 }

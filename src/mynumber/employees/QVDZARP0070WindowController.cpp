@@ -49,12 +49,12 @@ namespace {
 
 constexpr int kFormWidth = QVDZARP0070WindowController::kWidth - 40;
 
+using mynumber::makeFlowButton;
+using mynumber::makeFormField;
+using mynumber::makeFormRow;
+using mynumber::makeNote;
 using mynumber::inputform::block;
 using mynumber::inputform::fieldTitle;
-using mynumber::inputform::flowButton;
-using mynumber::inputform::formRow;
-using mynumber::inputform::note;
-using mynumber::inputform::textField;
 
 }  // namespace
 
@@ -84,8 +84,8 @@ void QVDZARP0070WindowController::buildWindow(QVDWindow* window) {
     formLayout->addWidget(buildMailAddress(form));
     QVBoxLayout* addressRows = nullptr;
     addressView = block(&addressRows);
-    txtAddress = textField(kFormWidth - 200);
-    addressRows->addWidget(formRow(fieldTitle(QStringLiteral("住所")), {txtAddress}));
+    txtAddress = makeFormField(kFormWidth - 200);
+    addressRows->addWidget(makeFormRow(fieldTitle(QStringLiteral("住所")), {txtAddress}));
     formLayout->addWidget(addressView);
     formLayout->addWidget(buildBirthday(form));
     formLayout->addWidget(buildRelationInfo(form));
@@ -93,21 +93,21 @@ void QVDZARP0070WindowController::buildWindow(QVDWindow* window) {
     familyInfoView = block(&familyRows);
     lblFamilyCount = new QLabel(QStringLiteral("0"));
     familyRows->addWidget(
-        formRow(fieldTitle(QStringLiteral("家族情報")), {lblFamilyCount, note(QStringLiteral("件"))}));
+        makeFormRow(fieldTitle(QStringLiteral("家族情報")), {lblFamilyCount, makeNote(QStringLiteral("件"))}));
     familyRows->setSpacing(14);
     familyLayout_ = familyRows;
     formLayout->addWidget(familyInfoView);
     QVBoxLayout* familyAddRows = nullptr;
     familyAddView = block(&familyAddRows);
-    btnAddFamilyInfo = flowButton("imgBtnAddFamInfo", "imgBtnAddFamInfoIvd", "imgBtnAddFamInfoOv", 180, 28,
-                                  QStringLiteral("家族情報を追加"));
+    btnAddFamilyInfo = makeFlowButton("imgBtnAddFamInfo", "imgBtnAddFamInfoIvd", "imgBtnAddFamInfoOv", 180, 28,
+                                      QStringLiteral("家族情報を追加"));
     btnAddFamilyInfo->setProperty("tag", 90);
-    familyAddRows->addWidget(formRow(nullptr, {btnAddFamilyInfo}));
+    familyAddRows->addWidget(makeFormRow(nullptr, {btnAddFamilyInfo}));
     formLayout->addWidget(familyAddView);
     formLayout->addStretch(1);
 
-    btnBack = flowButton("imgButtonBack", nullptr, "imgButtonBackOver", 120, 32, QStringLiteral("戻る"));
-    btnNext = flowButton("imgButtonNext", "imgButtonNext2", "imgButtonNextOver", 120, 32, QStringLiteral("次へ"));
+    btnBack = makeFlowButton("imgButtonBack", nullptr, "imgButtonBackOver", 120, 32, QStringLiteral("戻る"));
+    btnNext = makeFlowButton("imgButtonNext", "imgButtonNext2", "imgButtonNextOver", 120, 32, QStringLiteral("次へ"));
     // The grey Back button takes a dark caption.
     btnBack->setTitleColor(QColor(60, 60, 60));
     mynumber::addButtonRow(frame.outer, btnBack, btnNext);
@@ -138,14 +138,14 @@ QWidget* QVDZARP0070WindowController::buildUserInfo(QWidget*) {
     lblControlType = new QLabel;
     lblControlType->setTextFormat(Qt::PlainText);
     lblControlType->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13));
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("区分")), {lblControlType}));
-    txtControlNumber = textField();
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("社員・管理番号"), true),
-                            {txtControlNumber, note(QStringLiteral("50文字以内"))}));
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("区分")), {lblControlType}));
+    txtControlNumber = makeFormField(mynumber::inputform::kFieldWidth);
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("社員・管理番号"), true),
+                                {txtControlNumber, makeNote(QStringLiteral("50文字以内"))}));
     lblDepartment = fieldTitle(QStringLiteral("部署"));
-    txtDepartment = textField();
-    lblDepartmentMsg = note(QStringLiteral("50文字以内"));
-    departmentRow = formRow(lblDepartment, {txtDepartment, lblDepartmentMsg});
+    txtDepartment = makeFormField(mynumber::inputform::kFieldWidth);
+    lblDepartmentMsg = makeNote(QStringLiteral("50文字以内"));
+    departmentRow = makeFormRow(lblDepartment, {txtDepartment, lblDepartmentMsg});
     rows->addWidget(departmentRow);
     mynumber::inputform::nameRows(rows, &txtLastName, &txtFirstName, &txtLastNameKana, &txtFirstNameKana);
     return userInfoView;
@@ -159,14 +159,10 @@ QWidget* QVDZARP0070WindowController::buildMyNumber(QWidget*) {
 QWidget* QVDZARP0070WindowController::buildMailAddress(QWidget*) {
     QVBoxLayout* rows = nullptr;
     mailAddressView = block(&rows);
-    txtEmail = textField(kFormWidth - 200);
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("メールアドレス"), true), {txtEmail}));
-    txtEmail2 = new QVDTextView;
-    txtEmail2->setFixedSize(kFormWidth - 200, 28);
-    txtEmail2->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
-    txtEmail2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtEmail2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rows->addWidget(formRow(fieldTitle(QStringLiteral("メールアドレス(確認)"), true), {txtEmail2}));
+    txtEmail = makeFormField(kFormWidth - 200);
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("メールアドレス"), true), {txtEmail}));
+    txtEmail2 = mynumber::makeEmailConfirmationField(txtEmail);
+    rows->addWidget(makeFormRow(fieldTitle(QStringLiteral("メールアドレス(確認)"), true), {txtEmail2}));
     return mailAddressView;
 }
 

@@ -252,7 +252,11 @@ private:
     void placeStoredSlot(QVDZARP0070ImagesView* slot, const MyNumberPersonBaseData& person, int64_t placed);
     // "owner:path" of a stored related file.
     QString relationLabel(const MyNumberFileData& stored) const;
+    // A new entry at the end, numbered after the others.
     QVDZARP0070FamilyInputView* addFamilyEntry();
+    // Builds and places an empty entry: "未設定" with its number entry open,
+    // two empty slots, the keyboard focus in its last name.
+    QVDZARP0070FamilyInputView* addQVDZARP0070FamilyInputView();
     void dispQVDZARP0070FamilyInputView(const MyNumberEmployeeDetailData& record, int64_t index);
     void updateFamilyCount();
     std::unique_ptr<mynumber::PersonHandOver> employeeHandOver() const;

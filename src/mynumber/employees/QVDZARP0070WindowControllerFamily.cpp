@@ -58,10 +58,14 @@ void QVDZARP0070WindowController::dispQVDZARP0070FamilyInputView(const MyNumberE
 
 void QVDZARP0070WindowController::btnAddFamilyInfo_Click() {
     if (static_cast<int>(famillyContentViews_.size()) >= kMaxFamilyEntries) return;
-    QVDZARP0070FamilyInputView* entry = addFamilyEntry();
-    entry->setUpNew();
+    addQVDZARP0070FamilyInputView();
     // The new entry's names are empty.
     btnNext->setEnabled(false);
+}
+
+QVDZARP0070FamilyInputView* QVDZARP0070WindowController::addQVDZARP0070FamilyInputView() {
+    QVDZARP0070FamilyInputView* entry = addFamilyEntry();
+    entry->setUpNew();
     QPointer<QVDZARP0070FamilyInputView> added = entry;
     QTimer::singleShot(0, entry, [this, added] {
         if (added == nullptr) return;
@@ -69,6 +73,7 @@ void QVDZARP0070WindowController::btnAddFamilyInfo_Click() {
         added->txtLastName->setFocus(Qt::OtherFocusReason);
     });
     entry->txtLastName->setFocus(Qt::OtherFocusReason);
+    return entry;
 }
 
 void QVDZARP0070WindowController::btnClose_Click(QVDZARP0070FamilyInputView* caller) {

@@ -161,7 +161,7 @@ void QVDZARP0080WindowController::dispImageSlots(const MyNumberPersonBaseData& p
 
 void QVDZARP0080WindowController::dispRelationFiles(const MyNumberPersonBaseData& person, QVDFamilyInputView* block) {
     const int64_t count = person.getRelationFileDataCount();
-    if (count > 0) m_bIsRelationFile = true;
+    dispRelationFile(count);
     for (int64_t i = 0; i < count; ++i) {
         const MyNumberFileData* file = person.getRelationFileData(i);
         QVDZARP0060RelationFileView* row =
@@ -173,6 +173,10 @@ void QVDZARP0080WindowController::dispRelationFiles(const MyNumberPersonBaseData
                          mynumber::recordText(file->getFileId()), mynumber::recordText(file->getFolderFlg()),
                          mynumber::recordText(file->getPreviewSupportFile()));
     }
+}
+
+void QVDZARP0080WindowController::dispRelationFile(int64_t count) {
+    if (count > 0) m_bIsRelationFile = true;
 }
 
 void QVDZARP0080WindowController::dispFamilyBlock(const MyNumberEmployeeDetailData& employee, int index) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,11 @@ private:
     struct Download;
     int dispScreen(const MyNumberEmployeeDetailData& employee);
     void dispImageSlots(const MyNumberPersonBaseData& person, QVDFamilyInputView* block);
+    // A person's related files: counted (dispRelationFile), then one row each.
     void dispRelationFiles(const MyNumberPersonBaseData& person, QVDFamilyInputView* block);
+    // Any related file of any person raises the warning that deleting the
+    // record also releases them.
+    void dispRelationFile(int64_t count);
     void dispFamilyBlock(const MyNumberEmployeeDetailData& employee, int index);
     void asyncDownloadIdentityFile(const QString& fileId, QVDZARP0060ImagesView* slot);
     void bwDownloadMyNumberFile_RunWorkerCompleted(Download& download);

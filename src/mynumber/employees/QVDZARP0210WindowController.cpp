@@ -93,10 +93,7 @@ void QVDZARP0210WindowController::buildWindow(QVDWindow* window) {
                     {txtLastNameKana, txtFirstNameKana, makeNote(QStringLiteral("全角カタカナ各50文字以内"))}));
     txtEmail = makeFormField(kLongFieldWidth);
     rows->addWidget(makeFormRow(makeFieldTitle(QStringLiteral("メールアドレス"), true), {txtEmail}));
-    txtEmail2 = new QVDTextView;
-    txtEmail2->setFixedSize(kLongFieldWidth, 28);
-    txtEmail2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtEmail2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtEmail2 = mynumber::makeEmailConfirmationField(txtEmail);
     rows->addWidget(makeFormRow(makeFieldTitle(QStringLiteral("メールアドレス(確認)"), true), {txtEmail2}));
     txtAddress = makeFormField(kLongFieldWidth);
     rows->addWidget(makeFormRow(makeFieldTitle(QStringLiteral("住所")), {txtAddress}));
@@ -153,7 +150,6 @@ void QVDZARP0210WindowController::windowDidLoad() {
     std::string pasteRefused;
     formatErrorMessage(&pasteRefused, kErrPastedConfirmation, "確認用のメールアドレス");
     txtEmail2->disablePasteWithErrorMessage(QString::fromStdString(pasteRefused));
-    txtEmail2->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
     lblFamilyCount->setText(QString::number(m_p_cFamilyCount));
     btnNext->setEnabled(false);
     for (QVDComboBox* box : {comboBoxBirthYear, comboBoxBirthMonth, comboBoxBirthDay}) box->initialize();

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <string>
+#include <unordered_set>
 
 #include "api/ApiMyNumber.h"
 #include "core/Messages.h"
@@ -102,7 +104,7 @@ void QVDZARP0130WindowController::windowDidLoad() {
 
 void QVDZARP0130WindowController::showSelf() {
     QVDMyNumberWindowController::showSelf();
-    if (!requestList.empty()) return;
+    if (m_bRequestLoaded) return;
     targets_->keepShown();
     asyncMyNumberRequestDetailList();
 }
@@ -129,9 +131,11 @@ void QVDZARP0130WindowController::bwMyNumberRequestDetailList_RunWorkerCompleted
 }
 
 void QVDZARP0130WindowController::dispScreen(const MyNumberRequestDetailList& list) {
+    m_bRequestLoaded = true;
     MyNumberTargetEntries rows;
     const int count = list.getCount();
-    rows.reserve(static_cast<size_t>(count));
+    rows.reserve(static_cast<size_t>(count) + targets_->targets().size());
+    std::unordered_set<std::string> listed;
     for (int i = 0; i < count; ++i) {
         const MyNumberRequestDetailData* target = list.getMyNumberRequestDetailData(i);
         MyNumberTargetEntry row;
@@ -145,7 +149,11 @@ void QVDZARP0130WindowController::dispScreen(const MyNumberRequestDetailList& li
         row.number = i;
         // One row per target, the first as the service lists them; an
         // employee and a sole proprietor may share a control number.
-        if (requestList.insert(RequestTargetPages::keyOf(row, kTargetKey)).second) rows.push_back(std::move(row));
+        if (listed.insert(RequestTargetPages::keyOf(row, kTargetKey)).second) rows.push_back(std::move(row));
+    }
+    // Targets chosen while the request had not come stay, after its own.
+    for (const MyNumberTargetEntry& added : targets_->targets().all()) {
+        if (listed.insert(RequestTargetPages::keyOf(added, kTargetKey)).second) rows.push_back(added);
     }
     targets_->targets().assign(std::move(rows));
 
@@ -180,9 +188,8 @@ void QVDZARP0130WindowController::dispRequestList() { targets_->draw(); }
 
 void QVDZARP0130WindowController::btnDeleteData_Click(int row) {
     if (targets_->targets().empty()) return;
-    // The row stays known: the screen does not load again.
     targets_->removeRow(row);
-    btnNext->setEnabled(!targets_->targets().empty());
+    chkNextButtonState();
 }
 
 void QVDZARP0130WindowController::btnPagingFirst_Click() { targets_->first(); }
@@ -251,12 +258,7 @@ void QVDZARP0130WindowController::openZARP0250Window() {
 
 void QVDZARP0130WindowController::closedZARP0250Window() {
     if (isClosed()) return;
-    if (form_->mergeSelection(m_p_cZARP0250Window.get(), kTargetKey)) {
-        for (const MyNumberTargetEntry& entry : targets_->targets().all()) {
-            requestList.insert(RequestTargetPages::keyOf(entry, kTargetKey));
-        }
-        chkNextButtonState();
-    }
+    if (form_->mergeSelection(m_p_cZARP0250Window.get(), kTargetKey)) chkNextButtonState();
     childClosed(m_p_cZARP0250Window, mynumber::kFormRequestEdit);
 }
 

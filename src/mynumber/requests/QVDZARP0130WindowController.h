@@ -3,7 +3,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <unordered_set>
 
 #include "mynumber/QVDMyNumberWindowController.h"
 #include "mynumber/requests/RequestDetailLoad.h"
@@ -21,13 +20,13 @@ class RequestInputForm;
 class RequestTargetTable;
 struct SessionIds;
 
-// The change of a collection request: loaded once with every target; the
-// title and the purpose shown read-only; the period (the start only while
-// it lies in the future), the comment and the targets (rows still waiting
-// for the employee can be removed, more added through the target
-// selection) can change. Next checks them and hands everything to the
-// edit confirmation. Opened by the request list (54) and the request
-// detail (55).
+// The change of a collection request: loaded with every target (at every
+// show until it has come); the title and the purpose shown read-only; the
+// period (the start only while it lies in the future), the comment and the
+// targets (rows still waiting for the employee can be removed, more added
+// through the target selection) can change. Next checks them and hands
+// everything to the edit confirmation. Opened by the request list (54) and
+// the request detail (55).
 class QVDZARP0130WindowController : public QVDMyNumberWindowController {
     Q_OBJECT
 public:
@@ -100,10 +99,9 @@ private:
     RequestDetailLoad detailLoad_;
     request_period::LoadedRequest loaded_;
     bool m_bStartEditable = false;
-    // Every target ever put on the list, by control type and number; while
-    // it holds one the screen keeps the administrator's edits and never
-    // loads again.
-    std::unordered_set<std::string> requestList;
+    // Whether the request came: until it has, every show loads it again and
+    // Next stays off (the title and the purpose come with it).
+    bool m_bRequestLoaded = false;
     std::string m_sPurpose;
 };
 

@@ -104,8 +104,8 @@ protected:
     }
 
     // An employee whose related files are `relationFiles` (storage ids),
-    // with one family member when `withMember`.
-    static std::string addRelatedRecord(const std::vector<std::string>& relationFiles, bool withMember = false) {
+    // with `members` family members named "次郎1", "次郎2"…
+    static std::string addRelatedRecord(const std::vector<std::string>& relationFiles, int members = 0) {
         return svc().withState([&](fake::ServiceState& s) {
             fake::MyNumberState& my = s.myNumber;
             fake::MyNumberEmployee e;
@@ -120,11 +120,11 @@ protected:
             e.email = "ichiro@example.jp";
             e.myNumber = "123456789018";
             e.relationFiles = relationFiles;
-            if (withMember) {
+            for (int n = 1; n <= members; ++n) {
                 fake::MyNumberFamily f;
                 f.familyId = my.nextId("F");
                 f.lastName = "佐藤";
-                f.firstName = "次郎";
+                f.firstName = "次郎" + std::to_string(n);
                 f.lastNameKana = "サトウ";
                 f.firstNameKana = "ジロウ";
                 f.myNumber = "987654321098";
@@ -211,8 +211,10 @@ TEST_F(RelatedFilesTest, FiftyRowsAndARelease) {
 
 // Files chosen from a person's add button become that person's rows, and
 // the service receives them under that person: the employee's as
-// "relations_file_id[]", the first member's as "relations_file_id_1[]". A
-// member's choice lands while the employee's fifty rows are full too.
+// "relations_file_id[]", member n's as "relations_file_id_<n>[]", n
+// counted among the members still on the form when it is sent. A member's
+// choice lands while the employee's fifty rows are full too, and stays with
+// that member when another is removed after it.
 TEST_F(RelatedFilesTest, ChosenFilesGoToThePersonWhoAsked) {
     const std::string folder = addFolder("", "扶養");
     const std::string picked = addFile(folder, "扶養控除.pdf", "pdf");
@@ -220,33 +222,41 @@ TEST_F(RelatedFilesTest, ChosenFilesGoToThePersonWhoAsked) {
     for (int i = 0; i < 50; ++i) stored.push_back(addFile(folder, "r" + std::to_string(i) + ".pdf", "pdf"));
     const struct {
         const char* name;
-        bool forMember;
+        int members;
+        int asking;   // 0 the employee, else the member's number
+        int removed;  // the member removed after the choice, 0 none
         size_t employeeRows;
+        std::vector<std::string> membersSent;  // first names, in the order sent
+        const char* part;                      // where the chosen file goes
     } cases[] = {
-        {"the employee", false, 0},
-        {"a member", true, 0},
-        {"a member while the employee has fifty rows", true, 50},
+        {"the employee", 1, 0, 0, 0, {"次郎1"}, "relations_file_id[]"},
+        {"a member", 1, 1, 0, 0, {"次郎1"}, "relations_file_id_1[]"},
+        {"a member while the employee has fifty rows", 1, 1, 0, 50, {"次郎1"}, "relations_file_id_1[]"},
+        {"member 2 of 3", 3, 2, 0, 0, {"次郎1", "次郎2", "次郎3"}, "relations_file_id_2[]"},
+        {"member 3 of 3, member 1 removed after", 3, 3, 1, 0, {"次郎2", "次郎3"}, "relations_file_id_2[]"},
+        {"member 1 of 3, member 2 removed after", 3, 1, 2, 0, {"次郎1", "次郎3"}, "relations_file_id_1[]"},
     };
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> employeeFiles(stored.begin(),
                                                      stored.begin() + static_cast<std::ptrdiff_t>(c.employeeRows));
-        const std::string id = addRelatedRecord(employeeFiles, true);
+        const std::string id = addRelatedRecord(employeeFiles, c.members);
         // A control number of its own: the records of the other rounds stay.
         svc().withState([&](fake::ServiceState& s) {
             s.myNumber.employees[id].controlNumber = "R-100" + std::to_string(++round);
             return 0;
         });
         auto input = openInput(id);
-        ASSERT_EQ(input->famillyContentViews().size(), 1u);
-        QVDZARP0070FamilyInputView* entry = input->famillyContentViews()[0];
+        ASSERT_EQ(input->famillyContentViews().size(), static_cast<size_t>(c.members));
+        QVDZARP0070FamilyInputView* entry =
+            c.asking > 0 ? input->famillyContentViews()[static_cast<size_t>(c.asking - 1)] : nullptr;
         const size_t first = trees_.size();
         runSteps({
             {[&] { return tree(first) != nullptr && tree(first)->isModalWindow(); },
              [&] {
                  auto picker = tree(first);
-                 EXPECT_EQ(picker->relationCount, c.forMember ? 0 : static_cast<int64_t>(c.employeeRows));
+                 EXPECT_EQ(picker->relationCount, entry != nullptr ? 0 : static_cast<int64_t>(c.employeeRows));
                  FileData file;
                  file.setFileId(picked.c_str());
                  file.setFileName("扶養控除.pdf");
@@ -256,13 +266,23 @@ TEST_F(RelatedFilesTest, ChosenFilesGoToThePersonWhoAsked) {
                  picker->finish(true, mynumber::kFormEmployeeInput);
              }},
         });
-        (c.forMember ? entry->flBtnTuika : input->flBtnTuika)->click();
+        (entry != nullptr ? entry->flBtnTuika : input->flBtnTuika)->click();
         ASSERT_TRUE(test::spinUntil([&] { return stepsDone() && tree(first) == nullptr; }));
-        ASSERT_EQ(entry->kanrenFilesContentViews().size(), c.forMember ? 1u : 0u);
-        ASSERT_EQ(input->kanrenFilesContentViews().size(), c.employeeRows + (c.forMember ? 0u : 1u));
-        if (c.forMember) {
+        if (c.removed > 0) {
+            prompter.answerNext(true);
+            input->btnClose_Click(input->famillyContentViews()[static_cast<size_t>(c.removed - 1)]);
+            ASSERT_EQ(input->famillyContentViews().size(), static_cast<size_t>(c.members - 1));
+            ASSERT_EQ(prompter.count(), 1);
+            prompter.clear();
+        }
+        for (const QVDZARP0070FamilyInputView* member : input->famillyContentViews()) {
+            EXPECT_EQ(member->kanrenFilesContentViews().size(), member == entry ? 1u : 0u)
+                << member->txtFirstName->text().toStdString();
+        }
+        if (entry != nullptr) {
             EXPECT_EQ(entry->kanrenFilesContentViews()[0]->fileId(), QString::fromStdString(picked));
         }
+        ASSERT_EQ(input->kanrenFilesContentViews().size(), c.employeeRows + (entry != nullptr ? 0u : 1u));
 
         svc().withState([](fake::ServiceState& s) {
             s.myNumber.lastEditParts.clear();
@@ -280,15 +300,31 @@ TEST_F(RelatedFilesTest, ChosenFilesGoToThePersonWhoAsked) {
             for (const auto& part : s.myNumber.lastEditParts) parts[part.name].push_back(part.content);
             return parts;
         });
-        auto partsNamed = [&](const char* name) {
-            const auto it = sent.find(name);
-            return it == sent.end() ? std::vector<std::string>() : it->second;
-        };
-        std::vector<std::string> employeeSent = employeeFiles;
-        if (!c.forMember) employeeSent.push_back(picked);
-        EXPECT_EQ(partsNamed("relations_file_id[]"), employeeSent);
-        EXPECT_EQ(partsNamed("relations_file_id_1[]"),
-                  c.forMember ? std::vector<std::string>{picked} : std::vector<std::string>());
+        // Every person's related-file part: the chosen file in the asking
+        // person's only.
+        std::map<std::string, std::vector<std::string>> expected;
+        if (!employeeFiles.empty()) expected["relations_file_id[]"] = employeeFiles;
+        expected[c.part].push_back(picked);
+        std::map<std::string, std::vector<std::string>> relations;
+        for (const auto& [name, values] : sent) {
+            if (name.rfind("relations_file_id", 0) == 0) relations[name] = values;
+        }
+        EXPECT_EQ(relations, expected);
+        // The service keeps the members sent, the chosen file with the one
+        // who asked.
+        const auto members = svc().withState([&](fake::ServiceState& s) {
+            std::vector<std::pair<std::string, std::vector<std::string>>> kept;
+            for (const fake::MyNumberFamily& f : s.myNumber.employees[id].families) {
+                kept.emplace_back(f.firstName, f.relationFiles);
+            }
+            return kept;
+        });
+        std::vector<std::pair<std::string, std::vector<std::string>>> expectedMembers;
+        for (const std::string& name : c.membersSent) {
+            const bool asked = c.asking > 0 && name == "次郎" + std::to_string(c.asking);
+            expectedMembers.emplace_back(name, asked ? std::vector<std::string>{picked} : std::vector<std::string>());
+        }
+        EXPECT_EQ(members, expectedMembers);
         finish(input);
     }
 }

@@ -6,12 +6,14 @@
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTimer>
 
+#include "common/EventWait.h"
 #include "core/FileData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -84,6 +86,50 @@ TEST_F(EmployeeInputTest, RecordsGiveTheirLayout) {
         if (c.shot != nullptr) render(input->window(), c.shot);
         finish(input);
     }
+}
+
+// Each list's title stands at the list's top, the employee's and a
+// member's; the typed-again e-mail is as high as the e-mail above it.
+TEST_F(EmployeeInputTest, TitlesAndFieldsLineUp) {
+    auto input = openInput(addRecord(Record().member("山田", "太郎", "1985/07/23")));
+    ASSERT_EQ(input->famillyContentViews().size(), 1u);
+    test::settleEvents();
+    QWidget* window = input->window();
+    const auto top = [window](const QWidget* widget) { return widget->mapTo(window, QPoint(0, 0)).y(); };
+    const auto titled = [](const QWidget* area, const char* text) -> const QLabel* {
+        for (const QLabel* label : area->findChildren<QLabel*>()) {
+            if (label->text() == QString::fromUtf8(text)) return label;
+        }
+        return nullptr;
+    };
+    const QVDZARP0070FamilyInputView* member = input->famillyContentViews()[0];
+    const struct {
+        const char* name;
+        const QWidget* area;
+        const char* title;
+        const QWidget* list;
+    } cases[] = {
+        {"the employee's slots", input->relationInfoview, "確認用ファイル", input->svKakuninView},
+        {"the employee's related files", input->relationInfoview, "関連ファイル", input->flKanrenFilesView},
+        {"the member's slots", member, "確認用ファイル", member->svKakuninView},
+        {"the member's related files", member, "関連ファイル", member->flKanrenFilesView},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QLabel* title = titled(c.area, c.title);
+        ASSERT_NE(title, nullptr);
+        // One line high at the list's top: a taller label would draw its
+        // text centred, halfway down the list.
+        EXPECT_EQ(top(title), top(c.list));
+        EXPECT_EQ(title->height(), title->sizeHint().height());
+    }
+    EXPECT_EQ(input->txtEmail2->height(), input->txtEmail->height());
+    EXPECT_EQ(input->txtEmail2->width(), input->txtEmail->width());
+    const QRect line = input->txtEmail2->cursorRect(input->txtEmail2->textCursor());
+    EXPECT_TRUE(input->txtEmail2->viewport()->rect().contains(line)) << line.y() << "+" << line.height();
+    input->svInputView->ensureWidgetVisible(input->svKakuninView);
+    render(window, "QVDZARP0070Window-slots");
+    finish(input);
 }
 
 TEST_F(EmployeeInputTest, TheBirthdayFillsItsListsAndTheYearListOpensAt1980) {

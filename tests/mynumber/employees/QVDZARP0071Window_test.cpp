@@ -15,9 +15,13 @@
 #include "mynumber/employees/FamilyBlockSupport.h"
 #include "mynumber/employees/MyNumberNotices.h"
 #include "mynumber/employees/QVDFamilyInputView.h"
+#include "mynumber/employees/QVDZARP0060ImagesView.h"
+#include "mynumber/employees/QVDZARP0070ImagesView.h"
 #include "mynumber/employees/QVDZARP0071WindowController.h"
 #include "mynumber/employees/QVDZARP0072WindowController.h"
+#include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDImageView.h"
 #include "ui/QVDLabel.h"
 
 namespace tenmori {
@@ -199,6 +203,66 @@ TEST_F(EditConfirmationTest, FamilyAndDepartmentOnlyForAnEmployee) {
         EXPECT_EQ(members, isEmployee ? 2u : 0u);
         finish(confirmation);
     }
+}
+
+// A document (no picture) shows its type's icon in the confirmation as in
+// the form: a stored one and one from this computer, the employee's and a
+// member's alike.
+TEST_F(EditConfirmationTest, DocumentsShowTheirIcons) {
+    const std::string id = addRecord(test::Record().identity(1).member("山田", "太郎", "1985/07/23", "", 1));
+    svc().withState([&](fake::ServiceState& s) {
+        fake::MyNumberEmployee& e = s.myNumber.employees.at(id);
+        for (const std::string& file : {e.identityFiles.at(0), e.families.at(0).identityFiles.at(0)}) {
+            s.myNumber.files.at(file).name = "scan.pdf";
+            s.myNumber.files.at(file).content = test::pdfBytes();
+        }
+        return 0;
+    });
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("個人番号カード.pdf"));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::pdfBytes().c_str());
+    }
+    auto input = openInput(id);
+    ASSERT_EQ(input->famillyContentViews().size(), 1u);
+    const std::vector<QVDZARP0070ImagesView*>& employeeSlots = input->kakuninContentViews();
+    const std::vector<QVDZARP0070ImagesView*>& memberSlots = input->famillyContentViews()[0]->kakuninContentViews();
+    ASSERT_EQ(employeeSlots.size(), 2u);
+    ASSERT_EQ(memberSlots.size(), 2u);
+    // The number slots, empty, take a document from this computer.
+    ASSERT_TRUE(employeeSlots[0]->takeLocalFile(local, false));
+    ASSERT_TRUE(memberSlots[0]->takeLocalFile(local, false));
+    input->btnNext->click();
+    auto* confirmation = dynamic_cast<QVDZARP0071WindowController*>(input->zarp0071Window());
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_EQ(confirmation->familyViews().size(), 1u);
+    const auto& employeeShown = confirmation->imageSlots();
+    const auto& memberShown = confirmation->familyViews()[0]->imageSlots();
+    ASSERT_EQ(employeeShown.size(), 2u);
+    ASSERT_EQ(memberShown.size(), 2u);
+    const QImage icon = imageNamed("icnPdf").toImage();
+    const struct {
+        const char* name;
+        const QVDZARP0070ImagesView* inForm;
+        const QVDZARP0060ImagesView* confirmed;
+    } cases[] = {
+        {"the employee's stored document", employeeSlots[1], employeeShown[1]},
+        {"a member's stored document", memberSlots[1], memberShown[1]},
+        {"the employee's document from this computer", employeeSlots[0], employeeShown[0]},
+        {"a member's document from this computer", memberSlots[0], memberShown[0]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.inForm->picture(), icon);
+        EXPECT_EQ(c.confirmed->picture().toImage(), icon);
+        EXPECT_EQ(c.confirmed->imageViewWell->image().toImage(), icon);
+        EXPECT_TRUE(c.confirmed->btnPreview->isVisibleTo(c.confirmed));
+    }
+    confirmation->page().svInputView->ensureWidgetVisible(confirmation->familyViews()[0]);
+    render(confirmation->window(), "QVDZARP0071Window-family-documents");
+    finish(input);
 }
 
 // Each family block is as tall as its content: names, birthday, number and

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTextCursor>
 
+#include "common/EventWait.h"
 #include "core/MyNumberEmployeeDetailData.h"
 #include "core/MyNumberEmployeeFamilyData.h"
 #include "mynumber/employees/QVDZARP0211WindowController.h"
@@ -90,6 +91,20 @@ TEST_F(ManualRegistrationTest, NextRule) {
     EXPECT_FALSE(form->btnNext->isEnabled());
     test::typeMember(form->familyViews()[0], TypedMember());
     EXPECT_TRUE(form->btnNext->isEnabled());
+    finish(form);
+}
+
+// The typed-again e-mail is as high and as wide as the e-mail above it,
+// its line in full view.
+TEST_F(ManualRegistrationTest, TheConfirmationFieldMatchesTheEmailField) {
+    auto form = openForm();
+    test::typePerson(*form);
+    test::settleEvents();
+    EXPECT_EQ(form->txtEmail2->height(), form->txtEmail->height());
+    EXPECT_EQ(form->txtEmail2->width(), form->txtEmail->width());
+    const QRect line = form->txtEmail2->cursorRect(form->txtEmail2->textCursor());
+    EXPECT_TRUE(form->txtEmail2->viewport()->rect().contains(line)) << line.y() << "+" << line.height();
+    render(form->window(), "QVDZARP0210Window-typed");
     finish(form);
 }
 

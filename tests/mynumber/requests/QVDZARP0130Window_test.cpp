@@ -55,6 +55,23 @@ protected:
     static void waitIdle(const RequestEdit& edit) {
         EXPECT_TRUE(test::spinUntil([&] { return !edit.isMyNumberRequestDetailListBusy(); }));
     }
+    // Ticks every employee in the target selection and comes back with them.
+    static bool chooseEveryTarget(RequestEdit& edit) {
+        edit.btnTargetSelect_Click();
+        auto* selection = dynamic_cast<QVDZARP0250WindowController*>(edit.visibleWindowController());
+        if (selection == nullptr || !test::spinUntil([&] { return !selection->isMyNumberTargetListBusy(); })) {
+            return false;
+        }
+        selection->btnAllCheck_Click();
+        selection->btnFrom_ZARP0120_Click();
+        waitIdle(edit);
+        return true;
+    }
+    static std::vector<std::string> listedEmployees(const RequestEdit& edit) {
+        std::vector<std::string> listed;
+        for (const MyNumberTargetEntry& entry : edit.targetTable().targets().all()) listed.push_back(entry.employeeId);
+        return listed;
+    }
     std::vector<QUrlQuery> loads(const std::string& requestId) {
         return queriesSince("/service/qvd/mynumber/request/" + requestId, &seen_);
     }
@@ -287,16 +304,8 @@ TEST_F(RequestEditTest, TargetsSharingAControlNumberStay) {
     // The selection's ticks: the listed ones add nothing, the sole
     // proprietor under the third's number is added.
     edit = openEdit(ids[0]);
-    edit->btnTargetSelect_Click();
-    auto* selection = dynamic_cast<QVDZARP0250WindowController*>(edit->visibleWindowController());
-    ASSERT_NE(selection, nullptr);
-    EXPECT_TRUE(test::spinUntil([&] { return !selection->isMyNumberTargetListBusy(); }));
-    selection->btnAllCheck_Click();
-    selection->btnFrom_ZARP0120_Click();
-    waitIdle(*edit);
-    std::vector<std::string> listed;
-    for (const MyNumberTargetEntry& entry : edit->targetTable().targets().all()) listed.push_back(entry.employeeId);
-    EXPECT_EQ(listed, employees);
+    ASSERT_TRUE(chooseEveryTarget(*edit));
+    EXPECT_EQ(listedEmployees(*edit), employees);
     finish(edit);
 }
 
@@ -313,6 +322,43 @@ TEST_F(RequestEditTest, AFailedLoadIsTriedAgain) {
     waitIdle(*edit);
     EXPECT_EQ(edit->targetTable().targets().size(), 2u);
     EXPECT_TRUE(edit->btnNext->isEnabled());
+    finish(edit);
+}
+
+// Targets chosen while the request has not come: the return from the
+// selection loads again, Next stays off through a removal (no title, no
+// purpose, no period to measure from), and the request that comes at last
+// keeps the chosen targets after its own.
+TEST_F(RequestEditTest, TargetsChosenBeforeTheRequestCame) {
+    const auto employees = addEmployees(3);
+    const auto ids = addRequests(1, {employees[0], employees[1]});
+    setRequest(ids[0], "2026/10/01", "2026/10/31", 0);
+    svc().injectFault("/service/qvd/mynumber/request/" + ids[0], 2, statusFault(409, 9));
+    loads(ids[0]);
+    auto edit = openEdit(ids[0]);
+    EXPECT_EQ(loads(ids[0]).size(), 1u);
+
+    ASSERT_TRUE(chooseEveryTarget(*edit));
+    EXPECT_EQ(loads(ids[0]).size(), 1u);
+    EXPECT_EQ(prompter.codes(), (std::vector<int>{1135, 1135}));
+    EXPECT_TRUE(edit->lblTitle->text().isEmpty());
+    ASSERT_EQ(edit->targetTable().targets().size(), 3u);
+    EXPECT_FALSE(edit->btnNext->isEnabled());
+    EXPECT_TRUE(edit->targetTable().view->clickButton(0, RequestTargetTable::kButtonDelete));
+    EXPECT_EQ(edit->targetTable().targets().size(), 2u);
+    EXPECT_FALSE(edit->btnNext->isEnabled());
+
+    edit->showSelf();
+    waitIdle(*edit);
+    EXPECT_EQ(loads(ids[0]).size(), 1u);
+    EXPECT_EQ(edit->lblTitle->text(), QStringLiteral("依頼1"));
+    EXPECT_EQ(edit->endParts().text(), "2026/10/31");
+    EXPECT_EQ(listedEmployees(*edit), employees);
+    EXPECT_TRUE(edit->btnNext->isEnabled());
+    // Loaded: the next show keeps the edit.
+    edit->showSelf();
+    waitIdle(*edit);
+    EXPECT_TRUE(loads(ids[0]).empty());
     finish(edit);
 }
 
