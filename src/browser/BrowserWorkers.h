@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 
 namespace tenmori {
 
@@ -20,6 +23,28 @@ struct WorkerState {
         busy = false;
         cancellationPending = false;
         errorCode = 0;
+    }
+};
+
+// What the thumbnail batches wait on: a per-item worker has ended or a
+// batch was cancelled. A batch wakes at once on either, and looks again
+// every 0.1 s in any case.
+struct ThumbWake {
+    std::mutex mutex;
+    std::condition_variable changed;
+
+    void notify() {
+        // Taken and left so that a batch between its test and its wait
+        // cannot miss the change.
+        { std::lock_guard lock(mutex); }
+        changed.notify_all();
+    }
+    // Waits until `done()` holds or `cancel` is set; false when cancelled.
+    template <class Done>
+    bool waitUntil(const std::atomic<bool>& cancel, Done done) {
+        std::unique_lock lock(mutex);
+        while (!cancel && !done()) changed.wait_for(lock, std::chrono::milliseconds(100));
+        return !cancel;
     }
 };
 
@@ -60,6 +85,14 @@ struct BrowserWorkers {
     WorkerState rootFolders;
     // The cancel request of a keyword search inside the sync-folder root.
     std::atomic<bool> searchSyncOwnerMemberFolderCancellationPending{false};
+    ThumbWake thumbWake;
+
+    // The file list's thumbnail batch stops (a new listing starts, or
+    // another page comes while it runs).
+    void cancelFileListThumb() {
+        fileListThumb.cancellationPending = true;
+        thumbWake.notify();
+    }
 
     // Asks every worker to stop (the window is closing); nothing waits.
     void cancelAll() {
@@ -90,6 +123,7 @@ struct BrowserWorkers {
             state->cancellationPending = true;
         }
         searchSyncOwnerMemberFolderCancellationPending = true;
+        thumbWake.notify();
     }
 };
 

@@ -602,6 +602,8 @@ protected:
     // Connects the menus' opening and closing, their items and the page
     // field (called when the window is built).
     void connectCommands();
+    // Starts the file list's thumbnail batch (nothing else runs one).
+    void startFileListThumb(std::shared_ptr<const FileListThumbArgs> args);
     // Thumbnail steps on the GUI thread (...Commands.cpp).
     void startEachFileListThumb(std::shared_ptr<EachFileListThumbArgs> args);
     void startEachThumb(std::shared_ptr<EachThumbArgs> args);
@@ -680,6 +682,8 @@ protected:
     int m_iEachFileListThumbCompletedCount = 0;
     int m_iEachThumbStartedCount = 0;
     int m_iEachThumbCompletedCount = 0;
+    // The batch of the page shown, while the batch of an earlier page ends.
+    std::shared_ptr<const FileListThumbArgs> m_pendingFileListThumb;
 
     // ---- Window: loaded to the end of windowDidLoad (sizes are stored only
     // then); a resize by the user under way (column widths are not stored

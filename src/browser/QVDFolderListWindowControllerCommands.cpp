@@ -52,7 +52,6 @@ namespace tenmori {
 
 namespace {
 
-constexpr auto kThumbPoll = std::chrono::milliseconds(100);
 constexpr int kSmallIconSize = 20;
 const char* const kPlaceholderKey = "default";
 
@@ -72,14 +71,23 @@ QString fixedThumbKey(const FileData& file, bool isPicture) {
     return file.getFolderFlg() == '1' ? QStringLiteral("dir") : QStringLiteral("file");
 }
 
-// Waits (0.1 s steps) until fewer than `limit` per-item workers of the batch
-// run; false when the batch was cancelled meanwhile.
-bool waitForSlot(const ThumbBatchCounters& counters, int limit, const std::atomic<bool>& cancel) {
-    while (counters.started - counters.completed >= limit) {
-        if (cancel) return false;
-        std::this_thread::sleep_for(kThumbPoll);
-    }
-    return !cancel;
+// Waits until fewer than `limit` per-item workers of the batch run; false
+// when the batch was cancelled meanwhile.
+bool waitForSlot(ThumbWake& wake, const ThumbBatchCounters& counters, int limit, const std::atomic<bool>& cancel) {
+    return wake.waitUntil(cancel, [&] { return counters.started - counters.completed < limit; });
+}
+
+// Waits until every per-item worker the batch started has ended, or the
+// batch is cancelled (its late workers then count in this batch only).
+void waitForLast(ThumbWake& wake, const ThumbBatchCounters& counters, const std::atomic<bool>& cancel) {
+    wake.waitUntil(cancel, [&] { return counters.started == counters.completed; });
+}
+
+// A per-item worker of a batch has ended: its batch may go on.
+void countCompleted(ThumbWake& wake, ThumbBatchCounters* counters) {
+    if (counters == nullptr) return;
+    ++counters->completed;
+    wake.notify();
 }
 
 // The node of a tree whose record has that file id (depth first).
@@ -134,7 +142,7 @@ void QVDFolderListWindowController::bwFileListThumb_DoWork(const std::shared_ptr
     postCompletion([this, args] { initFileListImageList(args->imageListLarge, args->imageListSmall); });
     auto counters = std::make_shared<ThumbBatchCounters>();
     for (const BrowserItem& item : args->items) {
-        if (!waitForSlot(*counters, limit, cancel)) return;
+        if (!waitForSlot(m_workers->thumbWake, *counters, limit, cancel)) return;
         ++counters->started;
         auto each = std::make_shared<EachFileListThumbArgs>();
         each->session = args->session;
@@ -147,9 +155,7 @@ void QVDFolderListWindowController::bwFileListThumb_DoWork(const std::shared_ptr
         each->counters = counters;
         postCompletion([this, each] { startEachFileListThumb(each); });
     }
-    // The last workers of the batch; a cancel (new listing, closing) ends
-    // the wait, their late completions count in this batch only.
-    while (counters->started != counters->completed && !cancel) std::this_thread::sleep_for(kThumbPoll);
+    waitForLast(m_workers->thumbWake, *counters, cancel);
 }
 
 void QVDFolderListWindowController::bwFileListThumb_RunWorkerCompleted(
@@ -157,6 +163,8 @@ void QVDFolderListWindowController::bwFileListThumb_RunWorkerCompleted(
     m_iEachFileListThumbStartedCount = 0;
     m_iEachFileListThumbCompletedCount = 0;
     m_workers->fileListThumb.clear();
+    // The page shown meanwhile gets its pictures now.
+    if (m_pendingFileListThumb != nullptr) startFileListThumb(std::move(m_pendingFileListThumb));
 }
 
 // A per-item worker of a batch starts (GUI thread): only for an item that
@@ -169,7 +177,7 @@ void QVDFolderListWindowController::startEachFileListThumb(std::shared_ptr<EachF
     const bool wanted = row != nullptr && row->imageKey() == QLatin1String(kPlaceholderKey) &&
                         showsListing(args->fileId, args->page) && !m_workers->fileListThumb.cancellationPending;
     if (!wanted) {
-        if (args->counters != nullptr) ++args->counters->completed;
+        countCompleted(m_workers->thumbWake, args->counters.get());
         return;
     }
     runWorker(std::shared_ptr<const EachFileListThumbArgs>(std::move(args)),
@@ -195,7 +203,7 @@ void QVDFolderListWindowController::bwEachFileListThumb_DoWork(
             forgetTerminalAuthId(rc, m_p_cConnectSettings);
         }
     }
-    if (args->retrieveAll && args->counters != nullptr) ++args->counters->completed;
+    if (args->retrieveAll) countCompleted(m_workers->thumbWake, args->counters.get());
 }
 
 void QVDFolderListWindowController::bwEachFileListThumb_RunWorkerCompleted(
@@ -235,7 +243,7 @@ void QVDFolderListWindowController::bwThumb_DoWork(const std::shared_ptr<const T
     const int limit = parallelTransferCount(m_p_cConnectSettings, m_p_cClientData);
     auto counters = std::make_shared<ThumbBatchCounters>();
     for (const BrowserItem& node : args->items) {
-        if (!waitForSlot(*counters, limit, cancel)) return;
+        if (!waitForSlot(m_workers->thumbWake, *counters, limit, cancel)) return;
         ++counters->started;
         auto each = std::make_shared<EachThumbArgs>();
         each->session = args->session;
@@ -245,7 +253,7 @@ void QVDFolderListWindowController::bwThumb_DoWork(const std::shared_ptr<const T
         each->counters = counters;
         postCompletion([this, each] { startEachThumb(each); });
     }
-    while (counters->started != counters->completed && !cancel) std::this_thread::sleep_for(kThumbPoll);
+    waitForLast(m_workers->thumbWake, *counters, cancel);
 }
 
 void QVDFolderListWindowController::bwThumb_RunWorkerCompleted(const std::shared_ptr<const ThumbArgs>&) {
@@ -264,7 +272,7 @@ void QVDFolderListWindowController::startEachThumb(std::shared_ptr<EachThumbArgs
             node = findNodeById(tree->rootNodes(), file->getFileId());
     }
     if (node == nullptr || node->imageKey() != QLatin1String(kPlaceholderKey) || m_workers->thumb.cancellationPending) {
-        if (args->counters != nullptr) ++args->counters->completed;
+        countCompleted(m_workers->thumbWake, args->counters.get());
         return;
     }
     runWorker(std::shared_ptr<const EachThumbArgs>(std::move(args)), &QVDFolderListWindowController::bwEachThumb_DoWork,
@@ -285,7 +293,7 @@ void QVDFolderListWindowController::bwEachThumb_DoWork(const std::shared_ptr<con
             forgetTerminalAuthId(rc, m_p_cConnectSettings);
         }
     }
-    if (args->retrieveAll && args->counters != nullptr) ++args->counters->completed;
+    if (args->retrieveAll) countCompleted(m_workers->thumbWake, args->counters.get());
 }
 
 void QVDFolderListWindowController::bwEachThumb_RunWorkerCompleted(const std::shared_ptr<const EachThumbArgs>&) {}

@@ -122,7 +122,7 @@ int QVDFolderListWindowController::asyncFileList(const FileData* fileData, bool 
                                                  bool sleepFlg) {
     if (m_workers->fileList.busy) return kOk;
     // The thumbnails of the list shown so far stop.
-    m_workers->fileListThumb.cancellationPending = true;
+    m_workers->cancelFileListThumb();
     m_workers->fileList.busy = true;
     auto args = argsFor<FileListArgs>(sessionIds());
     args->fileData = copyFileData(fileData);
@@ -138,7 +138,7 @@ int QVDFolderListWindowController::asyncFileListWithFileId(const char* fileId, b
     FileData folder;
     folder.setFileId(fileId);
     if (m_workers->fileList.busy) return kOk;
-    m_workers->fileListThumb.cancellationPending = true;
+    m_workers->cancelFileListThumb();
     m_workers->fileList.busy = true;
     auto args = argsFor<FileListArgs>(sessionIds());
     args->fileData = copyFileData(&folder);
@@ -162,16 +162,28 @@ int QVDFolderListWindowController::asyncTag(const BrowserItems& items) {
 void QVDFolderListWindowController::asyncFileListThumb(ImageList* imageListLarge, ImageList* imageListSmall,
                                                        const std::string& fileId, int64_t page,
                                                        const BrowserItems& items) {
-    if (m_workers->fileListThumb.busy) return;
-    m_workers->fileListThumb.cancellationPending = false;
-    m_workers->fileListThumb.busy = true;
     auto args = argsFor<FileListThumbArgs>(sessionIds());
     args->imageListLarge = imageListLarge;
     args->imageListSmall = imageListSmall;
     args->fileId = fileId;
     args->page = page;
     args->items = items;
-    runWorker(std::shared_ptr<const FileListThumbArgs>(args), &QVDFolderListWindowController::bwFileListThumb_DoWork,
+    if (m_workers->fileListThumb.busy) {
+        // The batch that runs is for a page no longer shown (a new listing
+        // has cancelled it, or this page came before it noticed): it stops,
+        // and this page's batch starts when it has ended. Only the latest
+        // page waits.
+        m_pendingFileListThumb = std::move(args);
+        m_workers->cancelFileListThumb();
+        return;
+    }
+    startFileListThumb(std::move(args));
+}
+
+void QVDFolderListWindowController::startFileListThumb(std::shared_ptr<const FileListThumbArgs> args) {
+    m_workers->fileListThumb.cancellationPending = false;
+    m_workers->fileListThumb.busy = true;
+    runWorker(std::move(args), &QVDFolderListWindowController::bwFileListThumb_DoWork,
               &QVDFolderListWindowController::bwFileListThumb_RunWorkerCompleted);
 }
 

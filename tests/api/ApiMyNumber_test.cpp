@@ -24,6 +24,7 @@
 #include "core/MyNumberRequestListData.h"
 #include "core/MyNumberTargetList.h"
 #include "core/PageList.h"
+#include "fakeservice/FakeService.h"
 
 namespace tenmori {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(ApiMyNumberTest, EmployeeFromRegistrationToDeletion) {
 TEST_F(ApiMyNumberTest, AuthoritiesTargetsFilesAndPreviews) {
     svc().withState([](fake::ServiceState& s) {
         s.myNumber.authUsers.push_back({"A1", "usr001", "u1@example.jp", "User one", '0'});
-        s.myNumber.files["MF1"] = fake::MyNumberStoredFile{"MF1", "card.png", "card bytes"};
+        s.myNumber.files["MF1"] = fake::MyNumberStoredFile{"MF1", "card.pdf", fake::pdfOfPages(3)};
         return 0;
     });
     MyNumberAuthList users;
@@ -170,7 +171,7 @@ TEST_F(ApiMyNumberTest, AuthoritiesTargetsFilesAndPreviews) {
 
     BinaryData file;
     ASSERT_EQ(api::downloadMyNumberFile(&file, "MF1", &settings_, &client_, sid()), 0);
-    EXPECT_EQ(file.view(), "card bytes");
+    EXPECT_EQ(file.view(), fake::pdfOfPages(3));
     PageList pages;
     char nextPage = 0;
     ASSERT_EQ(api::getMyNumberPreviewList(&pages, &nextPage, &settings_, &client_, sid(), "MF1", 2, 0), 0);

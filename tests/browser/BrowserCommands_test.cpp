@@ -5,11 +5,15 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,11 +22,13 @@
 #include "api/ApiStorage.h"
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
+#include "browser/BrowsingFixture.h"
 #include "browser/state/BrowserConstants.h"
 #include "browser/state/ItemRules.h"
 #include "core/FileList.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "fakeservice/ServerFiles.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
@@ -275,6 +281,117 @@ TEST_F(BrowserCommandsTest, ThumbnailBatchKeepsToTheParallelCountAndSurvivesAPag
                                     browser->views.btnDispIcon, browser->views.btnDispList, 1);
     QCoreApplication::processEvents();
     test::renderShot(browser->window(), "browser_list_thumbnails");
+}
+
+// ---- the pictures of every page, through the real listing ---------------------------
+
+class PagePicturesTest : public test::BrowsingFixture {
+protected:
+    // Requests of that path the stand-in holds (its hold fault took them).
+    static size_t held(const std::string& pathPattern) {
+        size_t count = 0;
+        for (const auto& request : requestsMatching(pathPattern)) count += request.faulted;
+        return count;
+    }
+    // Every row of the page shown has its picture: none shows the placeholder.
+    static bool allDrawn(test::TestBrowserWindow* browser) {
+        const auto& items = browser->views.arrayController->items();
+        return !items.empty() && std::all_of(items.begin(), items.end(), [](const auto& item) {
+            return item->imageKey() != QLatin1String("default") && !item->thumb().isNull();
+        });
+    }
+};
+
+// A page, a sort and a search that come while the batch of the page before
+// still runs: the new page's pictures all come, whether that batch was
+// fetching pictures (the stand-in holding them; they come before those are
+// let go) or was still asking for the parallel count (the stand-in holding
+// it; they come once it is let go and that batch has ended).
+TEST_F(PagePicturesTest, EveryPageSortAndSearchEndsWithItsPictures) {
+    const std::string folder = addFolder(myFolderId(), "写真の山");
+    svc().withState([&](fake::ServiceState& s) {
+        for (int n = 1; n <= 250; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "写真_%03d.jpg", n);
+            fake::StorageNode& file = s.addFile(folder, name, "photo");
+            file.fileType = '9';
+            s.thumbImages[file.id] = pngBytes(QColor::fromHsv((n * 37) % 360, 200, 230));
+        }
+        return 0;
+    });
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    // The folder opened while my folder's pictures were still on their way.
+    openListed(browser, "写真の山");
+    EXPECT_TRUE(test::spinUntil([&] { return allDrawn(browser); }, 20000));
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListThumb.busy; }));
+    const int nameColumn = browser->views.arrayController->columnForKey(QStringLiteral("fileNameThumb"));
+
+    const std::string downloads = "/service/qvd/file/.*/download";
+    const std::string multiplicity = std::string(".*") + fake::kMultiplicityFilePath;
+    int searches = 0;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"next page", [&] { browser->btnPagingNext_Click(); }},
+        {"sort by name",
+         [&] { emit browser->views.tableViewFileList->horizontalHeader()->sectionClicked(nameColumn); }},
+        {"search",
+         [&] {
+             // Another keyword each time, so that the rows change.
+             browser->views.txtSearch->setText(QString::fromUtf8("写真_") + QString::number(++searches));
+             browser->btnSearch_Click();
+         }},
+    };
+    const struct {
+        const char* what;
+        std::string path;
+        int count;          // the requests held: the parallel count of pictures, or the one count
+        bool releaseFirst;  // the new page's pictures can come only once the hold ends
+    } holds[] = {
+        {"while its pictures are fetched", downloads, 3, false},
+        {"while it asks for the parallel count", multiplicity, 1, true},
+    };
+    // A request the stand-in holds reads its flag until it is let go: the
+    // flags outlive the test, and every hold ends with it, however it ends.
+    static std::atomic<bool> releases[std::size(changes) * std::size(holds)];
+    for (std::atomic<bool>& flag : releases) flag = false;
+    struct LetGo {
+        ~LetGo() {
+            for (std::atomic<bool>& flag : releases) flag = true;
+            test::ServiceFixture::svc().clearFaults();
+        }
+    } letGo;
+    size_t round = 0;
+    for (const auto& change : changes) {
+        for (const auto& hold : holds) {
+            SCOPED_TRACE(std::string(change.what) + " " + hold.what);
+            std::atomic<bool>& release = releases[round++];
+            fake::Fault fault;
+            fault.holdUntil = &release;
+            svc().injectFault(hold.path, hold.count, fault);
+            svc().clearRequests();
+            // Page 1 of the list shown is listed again; its batch is held.
+            browser->btnPagingFirst_Click();
+            ASSERT_TRUE(waitIdle(browser));
+            ASSERT_TRUE(test::spinUntil([&] { return held(hold.path) == static_cast<size_t>(hold.count); }));
+            const std::vector<std::string> before = listedNames(browser);
+
+            change.change();
+            ASSERT_TRUE(waitIdle(browser));
+            EXPECT_NE(listedNames(browser), before);
+            if (hold.releaseFirst) release = true;
+            EXPECT_TRUE(test::spinUntil([&] { return allDrawn(browser); }, 20000));
+            release = true;
+            // The batch held at the change has ended; nothing is left to run.
+            EXPECT_TRUE(test::spinUntil([&] { return !browser->workers()->fileListThumb.busy; }));
+            svc().clearFaults();
+        }
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
 }
 
 TEST_F(BrowserCommandsTest, TreeIconsNamedByTheServiceAreStoredOnceUnderTheirName) {

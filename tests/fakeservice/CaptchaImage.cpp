@@ -1,6 +1,7 @@
 // The pictures of the stand-in: the characters of a captcha drawn as a small
 // grey-scale PNG with a few stray lines, so that a person can read them from
-// the client's window, and the folder icon the listings point at.
+// the client's window, the folder icon the listings point at, and the page
+// pictures of the previews.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -115,6 +116,33 @@ std::string pngOf(int width, int height, int channels, const std::vector<uint8_t
     return png;
 }
 
+// Draws `text` in the 5 x 7 font into a grey picture of `width` columns,
+// each font dot a square of `scale` pixels; a character the font lacks is
+// drawn as a box.
+void drawText(std::vector<uint8_t>& grey, int width, const std::string& text, int left, int top, int scale,
+              uint8_t value, int lift = 0) {
+    const int height = static_cast<int>(grey.size()) / width;
+    auto plot = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) grey[static_cast<size_t>(y) * width + x] = value;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Glyph* glyph = glyphOf(text[i]);
+        // With a lift, each character sits a little higher or lower than its neighbour.
+        const int y0 = top + (i % 2 == 0 ? -lift : lift);
+        const int x0 = left + static_cast<int>(i) * 7 * scale;
+        for (int row = 0; row < 7; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                const bool on = glyph == nullptr ? (row == 0 || row == 6 || column == 0 || column == 4)
+                                                 : ((glyph->rows[row] >> (4 - column)) & 1) != 0;
+                if (!on) continue;
+                for (int dy = 0; dy < scale; ++dy) {
+                    for (int dx = 0; dx < scale; ++dx) plot(x0 + column * scale + dx, y0 + row * scale + dy);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::string captchaPng(const std::string& text) {
@@ -132,24 +160,36 @@ std::string captchaPng(const std::string& text) {
         plot(x, kMargin + (x / 3) % (7 * kScale), 0xb8);
         plot(x, height - 1 - kMargin - (x / 4) % (7 * kScale), 0xc8);
     }
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph* glyph = glyphOf(text[i]);
-        // Each character sits a little higher or lower than its neighbour.
-        const int top = kMargin + (i % 2 == 0 ? -3 : 3);
-        const int left = kMargin + static_cast<int>(i) * kAdvance;
-        for (int row = 0; row < 7; ++row) {
-            for (int column = 0; column < 5; ++column) {
-                const bool on = glyph == nullptr ? (row == 0 || row == 6 || column == 0 || column == 4)
-                                                 : ((glyph->rows[row] >> (4 - column)) & 1) != 0;
-                if (!on) continue;
-                for (int dy = 0; dy < kScale; ++dy) {
-                    for (int dx = 0; dx < kScale; ++dx)
-                        plot(left + column * kScale + dx, top + row * kScale + dy, 0x30);
-                }
-            }
-        }
-    }
+    drawText(grey, width, text, kMargin, kMargin, kScale, 0x30, 3);
     return pngOf(width, height, 1, grey);
+}
+
+std::string previewPagePng(size_t page) {
+    constexpr int kWidth = 180;
+    constexpr int kHeight = 254;
+    constexpr int kMargin = 16;
+    std::vector<uint8_t> grey(static_cast<size_t>(kWidth) * kHeight, 0xff);
+    auto fill = [&](int left, int top, int right, int bottom, uint8_t value) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) grey[static_cast<size_t>(y) * kWidth + x] = value;
+        }
+    };
+    // A thin rim, lines of text of differing lengths, the number at the foot.
+    fill(0, 0, kWidth, 1, 0xc0);
+    fill(0, kHeight - 1, kWidth, kHeight, 0xc0);
+    fill(0, 0, 1, kHeight, 0xc0);
+    fill(kWidth - 1, 0, kWidth, kHeight, 0xc0);
+    fill(kMargin, kMargin, kWidth / 2, kMargin + 6, 0x60);
+    for (int line = 0; line < 16; ++line) {
+        const int top = kMargin + 18 + line * 11;
+        const int length = kWidth - 2 * kMargin - static_cast<int>((page * 13 + line * 29) % 50);
+        fill(kMargin, top, kMargin + length, top + 4, 0xb4);
+    }
+    const std::string number = std::to_string(page);
+    constexpr int kScale = 2;
+    const int textWidth = static_cast<int>(number.size()) * 7 * kScale - 2 * kScale;
+    drawText(grey, kWidth, number, (kWidth - textWidth) / 2, kHeight - kMargin - 7 * kScale, kScale, 0x40);
+    return pngOf(kWidth, kHeight, 1, grey);
 }
 
 std::string folderIconPng() {

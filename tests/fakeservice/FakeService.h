@@ -277,6 +277,15 @@ void registerSyncFolderRoutes(FakeService& service);
 std::string captchaPng(const std::string& text);
 // The service's folder icon, a 64 x 64 PNG.
 std::string folderIconPng();
+// Preview pages as the service makes them of a stored file: a PNG or JPEG
+// picture is its own one page; a PDF has a page for each of its pages;
+// anything else has one. Each page but a picture's is drawn as a page of
+// grey lines with its number at the foot (previewPagePng, a PNG).
+size_t previewPageCount(const std::string& content);
+std::string previewPageOf(const std::string& content, size_t page);
+std::string previewPagePng(size_t page);
+// A small PDF of `pages` empty pages, to store as a document.
+std::string pdfOfPages(int pages);
 
 // Routes the API layer's composite operations need besides the endpoints' own
 // (the manual-backup folder of the security area); registered last.

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+#include <vector>
+
 #include "common/TestEnv.h"
+#include "fakeservice/MyNumberState.h"
+#include "fakeservice/RouteSupport.h"
+#include "fakeservice/ServiceState.h"
 
 namespace tenmori::fake {
 namespace {
@@ -22,6 +29,17 @@ protected:
     }
 
     httplib::Headers identifiers() const { return {{"X-QVD-Company-id", "pjl-6413"}, {"X-QVD-Service-id", "SID"}}; }
+    // The identifiers and a session of a new account of that login id; the
+    // account's id in `*accountId`.
+    httplib::Headers sessionOf(const std::string& loginId, std::string* accountId = nullptr) {
+        httplib::Headers headers = identifiers();
+        headers.emplace("X-QVD-Session-id", service_->withState([&](ServiceState& s) {
+            Account& account = s.addAccount(loginId, "password");
+            if (accountId != nullptr) *accountId = account.accountId;
+            return s.openSession(account.accountId);
+        }));
+        return headers;
+    }
 
     std::unique_ptr<FakeService> service_;
     std::unique_ptr<httplib::SSLClient> client_;
@@ -175,6 +193,197 @@ TEST_F(FakeServiceTest, FilePartsBeyondTheCapAreCountedNotKept) {
         EXPECT_EQ(log[0].parts[i].filename, expected[i].filename);
         EXPECT_EQ(log[0].parts[i].content, expected[i].content);
         EXPECT_EQ(log[0].parts[i].size, expected[i].size);
+    }
+}
+
+// ---- answers as the service gives them ------------------------------------------
+
+// The text of the first element `tag` of an answer ("" when missing).
+std::string elementOf(const std::string& xml, const std::string& tag) {
+    const size_t open = xml.find("<" + tag + ">");
+    if (open == std::string::npos) return "";
+    const size_t start = open + tag.size() + 2;
+    return xml.substr(start, xml.find("</" + tag + ">", start) - start);
+}
+
+// Every `tag` element's text, in order.
+std::vector<std::string> elementsOf(const std::string& xml, const std::string& tag) {
+    std::vector<std::string> found;
+    const std::string open = "<" + tag + ">";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        found.push_back(elementOf(xml.substr(at), tag));
+    }
+    return found;
+}
+
+// Seconds of a local service time "YYYY/MM/DD hh:mm:ss" (-1 when it is none).
+int64_t secondsOf(const std::string& stamp) {
+    std::tm parts{};
+    const char* end = strptime(stamp.c_str(), "%Y/%m/%d %H:%M:%S", &parts);
+    if (end == nullptr || *end != '\0') return -1;
+    parts.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&parts));
+}
+
+// A backup run ends with the time it ends, as every restore point it
+// leaves: each run later than the one before, whatever day the stand-in
+// runs. A set clock gives the same stamps on every day.
+TEST_F(FakeServiceTest, RunEndsAreStampedWithTheTimeOfTheRun) {
+    const httplib::Headers session = sessionOf("yamada");
+    const std::string folder =
+        service_->withState([](ServiceState& s) { return s.addFolder("", "自動バックアップ").id; });
+    // One run: its start and its end as the service answers them.
+    auto run = [&] {
+        auto started = client_->Post("/service/qvd/autobackup/start", session,
+                                     "to_folder_id=" + folder + "&from_folder=%2Fhome&client_autobackup_id=c1",
+                                     "application/x-www-form-urlencoded");
+        EXPECT_TRUE(started && started->status == 200);
+        httplib::Headers withRun = session;
+        withRun.emplace("X-QVD-Autobackup-id", started ? elementOf(started->body, "autobackup_id") : "");
+        auto ended = client_->Post("/service/qvd/autobackup/end", withRun, "", "application/x-www-form-urlencoded");
+        EXPECT_TRUE(ended && ended->status == 200);
+        return ended ? elementOf(ended->body, "backup_end_at") : std::string();
+    };
+
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const std::string first = run();
+    const std::string second = run();
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    // Stamps never repeat: within one second the next is a second later.
+    EXPECT_GE(secondsOf(first), before) << first;
+    EXPECT_LE(secondsOf(second), after + 4) << second;
+    EXPECT_LT(secondsOf(first), secondsOf(second));
+    service_->withState([&](ServiceState& s) {
+        EXPECT_EQ(s.restorePoints.size(), 2u);
+        if (s.restorePoints.size() == 2) {
+            EXPECT_EQ(s.restorePoints[0].targetDate, first);
+            EXPECT_EQ(s.restorePoints[1].targetDate, second);
+        }
+        EXPECT_FALSE(s.setClock("2024/05/01"));
+        EXPECT_TRUE(s.setClock("2024/05/01 09:00:00"));
+        return 0;
+    });
+    // The start takes 09:00:00.
+    EXPECT_EQ(run(), "2024/05/01 09:00:01");
+    EXPECT_EQ(run(), "2024/05/01 09:00:03");
+}
+
+// Related files are announced as their owner's: the account that related
+// them, whoever asks; a file no account related as the asking account's;
+// the sample's related files as the sample account's.
+TEST_F(FakeServiceTest, RelatedFilesCarryTheirOwnersLoginId) {
+    std::string sampleId;
+    std::string sampleEmployee;
+    service_->withState([&](ServiceState& s) {
+        addSampleAccount(s);
+        sampleId = s.findAccountByLoginId(kSampleLoginId)->accountId;
+        for (const auto& [id, record] : s.myNumber.employees) {
+            if (record.controlNumber == "A0004") sampleEmployee = id;
+        }
+        return 0;
+    });
+    std::string ownerId;
+    const httplib::Headers owner = sessionOf("tanaka", &ownerId);
+    std::string otherId;
+    const httplib::Headers other = sessionOf("sato", &otherId);
+    std::string employee;
+    std::string related;
+    std::string unowned;
+    service_->withState([&](ServiceState& s) {
+        const std::string folder = s.addFolder("", "人事").id;
+        related = s.addFile(folder, "規程.pdf", pdfOfPages(1)).id;
+        unowned = s.addFile(folder, "名簿.pdf", pdfOfPages(1)).id;
+        MyNumberEmployee record;
+        record.employeeId = employee = s.myNumber.nextId("E");
+        record.controlNumber = "C1";
+        s.myNumber.employeeOrder.push_back(employee);
+        s.myNumber.employees[employee] = record;
+        return 0;
+    });
+    const httplib::MultipartFormDataItems change = {{"control_number", "C1", "", ""},
+                                                    {"relations_file_id[]", related, "", ""}};
+    auto changed = client_->Post("/service/qvd/mynumber/employee/" + employee, owner, change);
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(changed->status, 200);
+    service_->withState([&](ServiceState& s) {
+        s.myNumber.employees[employee].relationFiles.push_back(unowned);
+        return 0;
+    });
+
+    const struct {
+        const char* what;
+        std::string employee;
+        const httplib::Headers* asking;
+        std::vector<std::string> accountIds;
+        std::vector<std::string> loginIds;
+    } rows[] = {
+        {"asked by the owner", employee, &owner, {ownerId, ownerId}, {"tanaka", "tanaka"}},
+        {"asked by another account", employee, &other, {ownerId, otherId}, {"tanaka", "sato"}},
+        {"the sample's", sampleEmployee, &other, {sampleId, sampleId}, {kSampleLoginId, kSampleLoginId}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto detail = client_->Get("/service/qvd/mynumber/employee/" + row.employee, *row.asking);
+        ASSERT_TRUE(detail);
+        ASSERT_EQ(detail->status, 200);
+        const std::string relations = detail->body.substr(detail->body.find("<relations_files"));
+        EXPECT_EQ(elementsOf(relations, "account_id"), row.accountIds);
+        EXPECT_EQ(elementsOf(relations, "login_id"), row.loginIds);
+    }
+}
+
+// Previews are pictures, one a page: a picture is its own one page, a PDF
+// has a page for each of its pages, any other file one drawn page; alike
+// for a MyNumber attachment and for a stored file.
+TEST_F(FakeServiceTest, PreviewsArePicturesOfEachPage) {
+    const httplib::Headers session = sessionOf("yamada");
+    const std::string picture = captchaPng("AB");
+    const std::string page[] = {"", previewPagePng(1), previewPagePng(2), previewPagePng(3)};
+    EXPECT_EQ(page[1].rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    EXPECT_NE(page[1], page[2]);
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<std::string> pages;
+    } rows[] = {
+        {"a picture", picture, {picture}},
+        {"a one-page PDF", pdfOfPages(1), {page[1]}},
+        {"a three-page PDF", pdfOfPages(3), {page[1], page[2], page[3]}},
+        {"a text", "plain words", {page[1]}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string storageId;
+        const std::string attachmentId = service_->withState([&](ServiceState& s) {
+            storageId = s.addFile("", row.what, row.content).id;
+            const std::string id = s.myNumber.nextId("MF");
+            s.myNumber.files[id] = MyNumberStoredFile{id, row.what, row.content};
+            return id;
+        });
+        for (const std::string& path : {"/service/qvd/mynumber/preview/" + attachmentId + "/download",
+                                        "/service/qvd/preview/" + storageId + "/download"}) {
+            SCOPED_TRACE(path);
+            auto answer = client_->Get(path + "?limit=100&offset=0", session);
+            ASSERT_TRUE(answer);
+            ASSERT_EQ(answer->status, 200);
+            EXPECT_NE(answer->body.find("<pages count=\"" + std::to_string(row.pages.size()) + "\">"),
+                      std::string::npos);
+            std::vector<std::string> pageNumbers;
+            std::vector<std::string> images;
+            for (size_t i = 0; i < row.pages.size(); ++i) {
+                pageNumbers.push_back(std::to_string(i + 1));
+                images.push_back(base64Of(row.pages[i]));
+            }
+            EXPECT_EQ(elementsOf(answer->body, "page_no"), pageNumbers);
+            std::vector<std::string> sent;
+            const std::string open = "<preview base64=\"true\">";
+            for (size_t at = answer->body.find(open); at != std::string::npos; at = answer->body.find(open, at + 1)) {
+                const size_t start = at + open.size();
+                sent.push_back(answer->body.substr(start, answer->body.find("</preview>", start) - start));
+            }
+            EXPECT_EQ(sent, images);
+            EXPECT_EQ(elementOf(answer->body, "next_page"), "0");
+        }
     }
 }
 

@@ -18,7 +18,6 @@ namespace tenmori::fake {
 namespace {
 
 constexpr size_t kImportRowLimit = 5000;
-constexpr int kPreviewPages = 3;
 
 void el(std::string& xml, const char* tag, const std::string& value) {
     xml += '<';
@@ -103,8 +102,15 @@ void readPersonFiles(const httplib::Request& request, MyNumberState& state, cons
 
 // --- XML of records --------------------------------------------------------
 
+// The account a related storage file belongs to (MyNumberState::relationOwners).
+const Account& relationOwner(ServiceState& state, const std::string& fileId, const Account& asking) {
+    const auto owner = state.myNumber.relationOwners.find(fileId);
+    const Account* found = owner != state.myNumber.relationOwners.end() ? state.findAccount(owner->second) : nullptr;
+    return found != nullptr ? *found : asking;
+}
+
 void fileList(std::string& xml, const char* list, const std::vector<std::string>& ids, bool relations,
-              ServiceState& state) {
+              ServiceState& state, const Account& asking) {
     xml += "<" + std::string(list) + " count=\"" + std::to_string(ids.size()) + "\">\n";
     for (const std::string& id : ids) {
         xml += "<file>\n";
@@ -115,22 +121,23 @@ void fileList(std::string& xml, const char* list, const std::vector<std::string>
             el(xml, "folder_flg", node != nullptr && node->folder ? "1" : "0");
             el(xml, "file_path", node != nullptr ? state.pathOf(*node) : "");
             el(xml, "file_id_path", node != nullptr ? state.idPathOf(*node) : "");
-            el(xml, "account_id", "");
-            el(xml, "login_id", "");
+            const Account& owner = relationOwner(state, id, asking);
+            el(xml, "account_id", owner.accountId);
+            el(xml, "login_id", owner.loginId);
         }
         xml += "</file>\n";
     }
     xml += "</" + std::string(list) + ">\n";
 }
 
-void personFiles(std::string& xml, const MyNumberPerson& person, ServiceState& state) {
-    fileList(xml, "mynumbers_files", person.myNumberFiles, false, state);
-    fileList(xml, "identitys_files", person.identityFiles, false, state);
-    fileList(xml, "relations_files", person.relationFiles, true, state);
+void personFiles(std::string& xml, const MyNumberPerson& person, ServiceState& state, const Account& asking) {
+    fileList(xml, "mynumbers_files", person.myNumberFiles, false, state, asking);
+    fileList(xml, "identitys_files", person.identityFiles, false, state, asking);
+    fileList(xml, "relations_files", person.relationFiles, true, state, asking);
 }
 
 std::string employeeDetail(const MyNumberEmployee& employee, bool withNumbers, bool withFamilyNumbers,
-                           ServiceState& state) {
+                           ServiceState& state, const Account& asking) {
     std::string xml = "<employee>\n";
     el(xml, "employee_id", employee.employeeId);
     el(xml, "control_type", employee.controlType);
@@ -144,7 +151,7 @@ std::string employeeDetail(const MyNumberEmployee& employee, bool withNumbers, b
     el(xml, "email", employee.email);
     el(xml, "address", employee.address);
     el(xml, "birthday", employee.birthday);
-    personFiles(xml, employee, state);
+    personFiles(xml, employee, state, asking);
     xml += "<families count=\"" + std::to_string(employee.families.size()) + "\">\n";
     for (size_t i = 0; i < employee.families.size(); ++i) {
         const MyNumberFamily& family = employee.families[i];
@@ -157,7 +164,7 @@ std::string employeeDetail(const MyNumberEmployee& employee, bool withNumbers, b
         el(xml, "first_name_kana", family.firstNameKana);
         el(xml, "mynumber", withFamilyNumbers ? family.myNumber : "");
         el(xml, "birthday", family.birthday);
-        personFiles(xml, family, state);
+        personFiles(xml, family, state, asking);
         xml += "</family>\n";
     }
     xml += "</families>\n";
@@ -483,14 +490,16 @@ void employeeList(const httplib::Request& request, httplib::Response& response, 
 }
 
 void employeeDetailRoute(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
-    if (context.requireSession(request, response) == nullptr) return;
+    const Account* asking = context.requireSession(request, response);
+    if (asking == nullptr) return;
     const MyNumberEmployee* employee = context.state().myNumber.findEmployee(context.capture(1));
     if (employee == nullptr) {
         response.status = 404;
         return;
     }
-    sendXml(response, employeeDetail(*employee, request.get_param_value("mynumber_disable") != "1",
-                                     request.get_param_value("family_mynumber_disable") != "1", context.state()));
+    sendXml(response,
+            employeeDetail(*employee, request.get_param_value("mynumber_disable") != "1",
+                           request.get_param_value("family_mynumber_disable") != "1", context.state(), *asking));
 }
 
 void employeeRegister(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -531,7 +540,8 @@ void employeeRegister(const httplib::Request& request, httplib::Response& respon
 }
 
 void employeeChange(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
-    if (context.requireSession(request, response) == nullptr) return;
+    const Account* account = context.requireSession(request, response);
+    if (account == nullptr) return;
     MyNumberState& state = context.state().myNumber;
     MyNumberEmployee* stored = state.findEmployee(context.capture(1));
     if (stored == nullptr) {
@@ -584,6 +594,12 @@ void employeeChange(const httplib::Request& request, httplib::Response& response
     }
     e.families = std::move(families);
     *stored = std::move(e);
+    // Files related now for the first time are the changing account's.
+    std::vector<const MyNumberPerson*> people = {stored};
+    for (const MyNumberFamily& family : stored->families) people.push_back(&family);
+    for (const MyNumberPerson* person : people) {
+        for (const std::string& file : person->relationFiles) state.relationOwners.emplace(file, account->accountId);
+    }
 }
 
 void employeeDecision(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
@@ -667,24 +683,26 @@ void fileDownload(const httplib::Request& request, httplib::Response& response, 
     answerFile(response, state, it->second.content, "application/octet-stream");
 }
 
-// Every stored file has three preview pages, each image naming its file and page.
+// A stored file's preview: a picture of each of its pages (previewPageOf).
 void preview(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
-    const std::string fileId = context.capture(1);
-    if (context.state().myNumber.files.count(fileId) == 0) {
+    const auto file = context.state().myNumber.files.find(context.capture(1));
+    if (file == context.state().myNumber.files.end()) {
         response.status = 404;
         return;
     }
-    const auto [first, last] = pageOf(request, kPreviewPages);
+    const std::string& content = file->second.content;
+    const size_t pages = previewPageCount(content);
+    const auto [first, last] = pageOf(request, pages);
     std::string xml = "<pages count=\"" + std::to_string(last - first) + "\">\n";
     for (size_t i = first; i < last; ++i) {
         xml += "<page>\n";
         el(xml, "page_no", std::to_string(i + 1));
-        xml += "<preview base64=\"true\">" + base64Of(fileId + "-page-" + std::to_string(i + 1)) + "</preview>\n";
+        xml += "<preview base64=\"true\">" + base64Of(previewPageOf(content, i + 1)) + "</preview>\n";
         xml += "</page>\n";
     }
     xml += "</pages>\n";
-    el(xml, "next_page", last < static_cast<size_t>(kPreviewPages) ? "1" : "0");
+    el(xml, "next_page", last < pages ? "1" : "0");
     sendXml(response, xml);
 }
 

@@ -81,6 +81,10 @@ struct MyNumberState {
     std::unordered_map<std::string, MyNumberStoredFile> files;
     // Related storage files announced without a paged preview (their detail shows).
     std::unordered_set<std::string> relationsWithoutPreview;
+    // The owner of each related storage file (storage file id -> account id):
+    // the account that first related it. A file without one is announced as
+    // the asking account's.
+    std::unordered_map<std::string, std::string> relationOwners;
     std::vector<MyNumberCollection> requests;
     std::string csvColumns = "control_number,last_name,first_name,mynumber";
     // Data checks of the tax-package output waiting for their export: request id -> employee ids.

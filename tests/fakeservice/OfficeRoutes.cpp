@@ -107,7 +107,7 @@ void previewPages(const httplib::Request& request, httplib::Response& response, 
     const auto known = counts.find(fileId);
     const auto& images = context.state().office.previewImages;
     const auto drawn = images.find(fileId);
-    size_t pages = known == counts.end() ? 1 : static_cast<size_t>(known->second);
+    size_t pages = known == counts.end() ? previewPageCount(node->content) : static_cast<size_t>(known->second);
     if (drawn != images.end()) pages = drawn->second.size();
     const auto [begin, announcedEnd] = pageOf(request, pages);
     size_t end = announcedEnd;
@@ -117,7 +117,7 @@ void previewPages(const httplib::Request& request, httplib::Response& response, 
     xml.open("pages", end - begin);
     for (size_t i = begin; i < end; ++i) {
         const std::string number = std::to_string(i + 1);
-        const std::string image = drawn != images.end() ? drawn->second[i] : "page " + number + " of " + node->name;
+        const std::string image = drawn != images.end() ? drawn->second[i] : previewPageOf(node->content, i + 1);
         xml.raw("<page>\n")
             .element("page_no", number)
             .raw("<preview base64=\"true\">" + base64Of(image) + "</preview>\n")

@@ -403,14 +403,18 @@ void addMyNumberRelatedFilesSample(ServiceState& state) {
     const StorageNode* projects = my != nullptr ? state.findChild(my->id, "プロジェクト資料") : nullptr;
     if (projects == nullptr) return;
     const std::string folder = folderIn(state, projects->id, "人事規程", kStoredItemType, '1').id;
-    StorageNode& rules = state.addFile(folder, "就業規則.pdf", sampleContent("就業規則.pdf", 1));
+    StorageNode& rules = state.addFile(folder, "就業規則.pdf", pdfOfPages(12));
     rules.fileType = kStoredItemType;
     StorageNode& sheet = state.addFile(folder, "評価シート.xlsx", sampleContent("評価シート.xlsx", 2));
     sheet.fileType = kStoredItemType;
-    state.office.previewPages[rules.id] = 12;
     state.myNumber.relationsWithoutPreview.insert(sheet.id);
+    const Account* owner = state.findAccountByLoginId(kSampleLoginId);
     for (auto& [id, employee] : state.myNumber.employees) {
-        if (employee.controlNumber == "A0004") employee.relationFiles = {rules.id, sheet.id};
+        if (employee.controlNumber != "A0004") continue;
+        employee.relationFiles = {rules.id, sheet.id};
+        for (const std::string& file : employee.relationFiles) {
+            if (owner != nullptr) state.myNumber.relationOwners[file] = owner->accountId;
+        }
     }
 }
 

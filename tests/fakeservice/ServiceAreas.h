@@ -154,7 +154,8 @@ struct OfficeArea {
     std::unordered_map<std::string, std::string> editingBy;
     // The "re_edit_propriety" of a refusal because another user edits.
     std::string refusalReEdit = "1";
-    // Preview pages of a stored file (files without an entry have one page).
+    // Preview pages of a stored file (files without an entry have the pages
+    // of their content: previewPageCount).
     std::unordered_map<std::string, int> previewPages;
     // The page images of a stored file, page 1 first: where given, the file
     // has these pages (in place of made-up ones and of its count above).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace tenmori::fake {
 
@@ -123,14 +124,34 @@ std::string ServiceState::idPathOf(const StorageNode& node) const {
 }
 
 std::string ServiceState::nextStamp() {
-    // 2024/05/01 09:00:00 plus one second per call.
-    const uint64_t seconds = 9 * 3600 + clock_++;
+    std::tm parts{};
+    if (clockSet_) {
+        const std::time_t at = static_cast<std::time_t>(++lastStamp_);
+        gmtime_r(&at, &parts);
+    } else {
+        std::time_t at = std::time(nullptr);
+        if (at <= lastStamp_) at = static_cast<std::time_t>(lastStamp_ + 1);
+        lastStamp_ = at;
+        localtime_r(&at, &parts);
+    }
     char text[48];
-    std::snprintf(text, sizeof text, "2024/05/%02llu %02llu:%02llu:%02llu",
-                  static_cast<unsigned long long>(1 + seconds / 86400),
-                  static_cast<unsigned long long>(seconds / 3600 % 24),
-                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+    std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &parts);
     return text;
+}
+
+bool ServiceState::setClock(const std::string& start) {
+    if (start.empty()) {
+        clockSet_ = false;
+        lastStamp_ = 0;
+        return true;
+    }
+    std::tm parts{};
+    const char* end = strptime(start.c_str(), "%Y/%m/%d %H:%M:%S", &parts);
+    if (end == nullptr || *end != '\0') return false;
+    clockSet_ = true;
+    // The first stamp is the start itself.
+    lastStamp_ = static_cast<int64_t>(timegm(&parts)) - 1;
+    return true;
 }
 
 Account* ServiceState::findAccountByEmail(const std::string& email) {

@@ -151,8 +151,15 @@ public:
 
     // --- tree changes, ids and clock of the session, storage and transfer routes ---
     std::string makeId(const char* prefix) { return nextId(prefix); }
-    // An increasing service time, "YYYY/MM/DD hh:mm:ss", one second per call.
+    // The service time of now, "YYYY/MM/DD hh:mm:ss" (local time): when a
+    // run ends, a file is stored, a tag is used. Stamps never repeat: a
+    // second one within the same second is a second later.
     std::string nextStamp();
+    // Sets the clock: from `start` ("YYYY/MM/DD hh:mm:ss") on, each stamp one
+    // second after the one before, whatever the real time (tests whose
+    // answers must not depend on the day they run). "" sets it back to the
+    // real time. False when `start` is no such time.
+    bool setClock(const std::string& start);
     // The item of `parentId` named `name`; null when there is none.
     StorageNode* findChild(const std::string& parentId, const std::string& name);
     // The account with this e-mail address; null when none.
@@ -202,7 +209,10 @@ public:
 private:
     std::string nextId(const char* prefix);
     std::string nodeId(const char* prefix);
-    uint64_t clock_ = 0;
+    // The last stamp given and, for a set clock, the start (as seconds of
+    // a UTC calendar, so that a set clock reads the same in every zone).
+    int64_t lastStamp_ = 0;
+    bool clockSet_ = false;
 
     uint64_t counter_ = 0;
     std::unordered_map<std::string, Account> accounts_;                   // by account id

@@ -20,6 +20,7 @@
 #include "core/MyNumberRequestListData.h"
 #include "core/PageData.h"
 #include "core/PageList.h"
+#include "fakeservice/FakeService.h"
 #include "protocol/MultipartStreamBody.h"
 #include "protocol/MyNumberFixture.h"
 
@@ -512,7 +513,8 @@ TEST_F(MyNumberEmployeeTest, DownloadKeepsOnlyACompleteFile) {
 }
 
 TEST_F(MyNumberEmployeeTest, PreviewPages) {
-    storeFile("MF1", "image");
+    // A document of three pages: a picture of each.
+    storeFile("MF1", fake::pdfOfPages(3));
     PageList pages;
     char next = 7;
     for (uint32_t limit : {0u, 101u}) {
@@ -528,10 +530,11 @@ TEST_F(MyNumberEmployeeTest, PreviewPages) {
         std::vector<std::string> images;
         char next;
     };
+    const std::string page[] = {"", fake::previewPagePng(1), fake::previewPagePng(2), fake::previewPagePng(3)};
     const Row rows[] = {
-        {10, 0, {"MF1-page-1", "MF1-page-2", "MF1-page-3"}, 0},
-        {2, 0, {"MF1-page-1", "MF1-page-2"}, 1},
-        {100, 2, {"MF1-page-3"}, 0},
+        {10, 0, {page[1], page[2], page[3]}, 0},
+        {2, 0, {page[1], page[2]}, 1},
+        {100, 2, {page[3]}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.offset);

@@ -11,6 +11,7 @@
 #include "core/FileList.h"
 #include "core/PageData.h"
 #include "core/PageList.h"
+#include "fakeservice/FakeService.h"
 #include "protocol/AccountAreaFixture.h"
 
 namespace tenmori {
@@ -255,7 +256,7 @@ TEST_F(OfficeEndpointTest, NewDocumentEditedPreviewedAndListed) {
     EXPECT_EQ(next, 0);
     EXPECT_EQ(pages.getPageData(11)->getPageNo(), 12);
     EXPECT_EQ(std::string(pages.getPageData(11)->getData(), pages.getPageData(11)->getDataSize()),
-              "page 12 of Plan Q3.pptx");
+              fake::previewPagePng(12));
     EXPECT_EQ(t().getPreviewList(&pages, &next, session(), "F-missing", 10, 0), 1143);
 
     // Without a list only the count is asked for; with one every item is the user's.

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/ResultCodes.h"
+#include "fakeservice/FakeService.h"
 #include "mynumber/MyNumberFixture.h"
 #include "mynumber/files/PreviewSupport.h"
 #include "mynumber/files/QVDZARP0290WindowController.h"
@@ -120,7 +121,7 @@ TEST_F(PagedPreviewTest, TwentyFivePagesComeInThreeBatches) {
 TEST_F(PagedPreviewTest, TheMyNumberStoreHasItsOwnEndpoint) {
     const std::string id = "MF-preview-1";
     svc().withState([&](fake::ServiceState& s) {
-        s.myNumber.files[id] = {id, "card.pdf", "content"};
+        s.myNumber.files[id] = {id, "card.pdf", fake::pdfOfPages(3)};
         return 0;
     });
     auto preview = open(id, QString(), QStringLiteral("my"));
@@ -214,7 +215,7 @@ TEST_F(PagedPreviewTest, AnyFailureShowsItsMessageAndCloses) {
         std::string id = "MF-failing";
         if (c.myNumberStore) {
             svc().withState([&](fake::ServiceState& s) {
-                s.myNumber.files[id] = {id, "card.pdf", "content"};
+                s.myNumber.files[id] = {id, "card.pdf", fake::pdfOfPages(3)};
                 return 0;
             });
             svc().injectFault("/service/qvd/mynumber/preview/.*", 1, c.fault);
