@@ -1,7 +1,5 @@
 #include "backup/RestoreRun.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cerrno>
@@ -45,11 +43,6 @@ std::string displayedNow() {
     return text;
 }
 
-bool isFolderOnDisk(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
 
 char restoreReasonOf(int code) {
@@ -91,11 +84,11 @@ void RestoreRun::setListener(std::shared_ptr<RestoreRunListener> listener) { lis
 
 int RestoreRun::asyncRestore() {
     if (busy_.exchange(true)) return kOk;
-    if (records_.loginData != nullptr) {
-        ids_ = sessionIdsOf(*records_.loginData);
-        plan_ = records_.loginData->getPlan();
-    }
+    if (records_.loginData != nullptr) login_.copy(records_.loginData);
+    ids_ = sessionIdsOf(login_);
+    plan_ = login_.getPlan();
     accountId_ = ids_.accountId;
+    temporaryToken_ = claimTemporaryToken();
     std::thread([self = shared_from_this()] { self->driver(); }).detach();
     return kOk;
 }
@@ -229,11 +222,11 @@ int RestoreRun::bwRestore_DoWork() {
     FileData item;
     int rc = kOk;
     if (plan_ == '2') {
-        rc = api::getSecuritybackupFileDetail(&item, records_.connectSettings, records_.clientData, records_.loginData,
+        rc = api::getSecuritybackupFileDetail(&item, records_.connectSettings, records_.clientData, &login_,
                                               ids_.sessionId.c_str(), fromFileId_.c_str(), &errorInfo);
     } else {
-        rc = api::getFileDetail(&item, records_.connectSettings, records_.clientData, records_.loginData,
-                                ids_.sessionId.c_str(), fromFileId_.c_str(), &errorInfo);
+        rc = api::getFileDetail(&item, records_.connectSettings, records_.clientData, &login_, ids_.sessionId.c_str(),
+                                fromFileId_.c_str(), &errorInfo);
     }
     if (rc != kOk) {
         const int logged = rc == kErrSecurityAreaRestricted ? kErrRestoreSecurityClosed : rc;
@@ -248,7 +241,12 @@ int RestoreRun::bwRestore_DoWork() {
             return kErrRestoreTargetInvalid;
         }
         if (isSessionEndCode(rc)) {
-            endSessionAfter(rc, records_.connectSettings, records_.clientData, records_.loginData, ids_);
+            // A session that has ended meanwhile was logged out already, and
+            // the stored terminal id may be a later login's by now.
+            if (!sessionEnded()) {
+                endSessionAfter(rc, records_.connectSettings, records_.clientData, records_.loginData, ids_);
+                endedSessionItself_ = true;
+            }
             errorSkip_.store(false);
             return rc;
         }
@@ -258,7 +256,9 @@ int RestoreRun::bwRestore_DoWork() {
     label(RestoreRunListener::Label::FromFolder, orEmpty(item.getFilePath()));
 
     if (cancel_.load()) return kOk;
-    if (!isFolderOnDisk(toFolder_)) {
+    // Opened once: every entry and the folder times go from this handle.
+    destination_ = openChosenFolder(toFolder_);
+    if (!destination_) {
         writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrRestoreTargetInvalid), nullptr, "filepath",
                                           toFolder_.c_str(), "errno", errno);
         errorSkip_.store(true);
@@ -315,7 +315,7 @@ int RestoreRun::bwMakeRestoreFileList_DoWork(int64_t* received) {
         writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(rc), ids_.loginId.c_str(), "status",
                                  errorInfo.getStatusCode());
         // The stored terminal id goes at once; the logout waits for the end.
-        forgetTerminalAuthId(rc, records_.connectSettings);
+        forgetTerminalAuthIdOfRun(rc);
         return rc;
     }
     if (page.getCount() == 0) {
@@ -419,7 +419,7 @@ void RestoreRun::restoreCompleted(int result) {
     // run belongs to: after a logout the account's files may be a later
     // login's.
     const bool ended = sessionEnded();
-    const bool loggedIn = records_.loginData != nullptr && present(records_.loginData->getLoginId());
+    const bool loggedIn = present(login_.getLoginId()) && !endedSessionItself_;
     if (!ended && loggedIn && records_.restoreHistoryList != nullptr) {
         {
             // The history's guard: the screens that change the list take it too.
@@ -448,6 +448,8 @@ void RestoreRun::restoreCompleted(int result) {
         records_.forceLogout->store(true);
     }
     stateProgress_.store(5);
+    destination_.reset();
+    releaseTemporaryToken(temporaryToken_);
     {
         std::lock_guard lock(finishedMutex_);
         outcome_ = outcome;

@@ -9,6 +9,8 @@
 // entry. A listener (the run window) hears about every step on the
 // engine's threads.
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,8 +20,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "core/LoginData.h"
+#include "core/SafePath.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -30,12 +36,13 @@ class ClientData;
 class ConnectSettings;
 class HistoryData;
 class HistoryList;
-class LoginData;
 class SessionContext;
 
 // The session's records a run works with (not owned). The run keeps
 // `session` (when given) until it has ended, so the records stay while it
-// goes even when the user has logged out and in again meanwhile.
+// goes even when the user has logged out and in again meanwhile. The run
+// copies `loginData` when it starts and reads only its copy; a session it
+// ends itself is cleared in `loginData` on the GUI thread.
 struct RestoreRunRecords {
     std::shared_ptr<SessionContext> session;
     LoginData* loginData = nullptr;
@@ -127,7 +134,7 @@ public:
     void setListener(std::shared_ptr<RestoreRunListener> listener);
 
     // Starts the run on a thread of its own (nothing while it is busy).
-    // Takes the session's ids now, on the caller's thread. Always 0.
+    // Copies the login data now, on the caller's thread. Always 0.
     int asyncRestore();
     // Asks the run to stop: no entry starts and no range is fetched after it;
     // the run then ends with its history entry not completed, reason '1'.
@@ -177,14 +184,25 @@ private:
 
     // The entry worker: restores entry `index` and gives the result code.
     int bwEachRestore_DoWork(int64_t index);
-    // The file part of it: ranges into a new temporary file in the open
-    // `folder`, renamed over `name` there once complete (`path` names it in
-    // the log).
+    // The file part of it: ranges into a new temporary file of `mode` in the
+    // open `folder`, renamed over `name` there once complete (`path` names it
+    // in the log); `replacing`: a file is there.
+    int restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,
+                           const std::string& path, mode_t mode, bool replacing, bool* cancelled);
     // Sets the stored times of the folders restored once every entry has
     // ended: writing a folder's files changed its times again.
     void applyFolderTimes();
-    int restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,
-                           const std::string& path, bool* cancelled);
+    // Before the first file of the run goes into the folder `relative`
+    // (open as `readable`): the temporary files that runs ended by force
+    // left there are removed.
+    void prepareFolder(std::string_view relative, int readable);
+    // The token in the temporary names of a run, unique among the runs
+    // going, and its release at the run's end.
+    static std::string claimTemporaryToken();
+    static void releaseTemporaryToken(const std::string& token);
+    // forgetTerminalAuthId on 1132 while the run's session lasts, for the
+    // run's own account only.
+    void forgetTerminalAuthIdOfRun(int code);
     // Records the end of entry `index` in the detail file and the counters.
     void bwEachRestore_RunWorkerCompleted(int64_t index, int code);
 
@@ -209,8 +227,15 @@ private:
     std::string targetDate_;
     bool downloadNotExistFile_ = false;
     std::string accountId_;
+    // The run's copy of the login data and the ids in it.
+    LoginData login_;
     SessionIds ids_;
     char plan_ = 0;
+    // The run itself ended the session (a failure before the first page).
+    bool endedSessionItself_ = false;
+    // The chosen folder, open for the whole run.
+    UniqueFd destination_;
+    std::string temporaryToken_;
     std::shared_ptr<RestoreRunListener> listener_;
 
     std::atomic<bool> busy_{false};
@@ -251,6 +276,9 @@ private:
     };
     std::mutex folderTimesMutex_;
     std::vector<FolderTimes> folderTimes_;
+    // The folders the run's files went into so far ('/' between names).
+    std::mutex foldersMutex_;
+    std::unordered_set<std::string> preparedFolders_;
 
     mutable std::mutex finishedMutex_;
     std::condition_variable finishedChanged_;
