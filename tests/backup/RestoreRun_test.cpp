@@ -349,6 +349,23 @@ fake::RestoreEntry pointEntry(const std::string& relativePath, const char* conte
     return entry;
 }
 
+// Hand-made files "f1000", "f1001", ... holding "x".
+std::vector<fake::RestoreEntry> numberedFiles(int count) {
+    std::vector<fake::RestoreEntry> entries;
+    for (int i = 0; i < count; ++i) entries.push_back(pointEntry("f" + std::to_string(1000 + i), "x"));
+    return entries;
+}
+
+// Holds the next download of the hand-made entry `relativePath` until
+// `release` is set; the path of its requests.
+std::string holdDownloadOf(const std::string& relativePath, std::atomic<bool>* release) {
+    fake::Fault hold;
+    hold.holdUntil = release;
+    const std::string path = "/service/qvd/autobackup/id-" + relativePath + "/download";
+    ServiceFixture::svc().injectFault(path, 1, hold);
+    return path;
+}
+
 // What lstat tells of a path: kind, size, inode and both times, or nothing
 // for a missing path. Taken without reading the path, so that taking it
 // changes no access time.
@@ -597,9 +614,7 @@ TEST_F(RestoreRunTest, TheNextRestoreRemovesWhatARestoreKilledInTheMiddleOfAFile
     pass.stallBeforeHeaders = std::chrono::milliseconds(1);
     svc().injectFault(bigDownload, 1, pass);
     std::atomic<bool> release{false};
-    fake::Fault hold;
-    hold.holdUntil = &release;
-    svc().injectFault(bigDownload, 1, hold);
+    holdDownloadOf("big.bin", &release);
 
     HistoryData* killed = addRun(target);
     const pid_t child = ::fork();
@@ -662,10 +677,7 @@ TEST_F(RestoreRunTest, TheRunKeepsTheFolderChosenWhenItStarted) {
     fs::create_directories(target);
     fs::create_directories(outer + "/elsewhere");
     std::atomic<bool> release{false};
-    fake::Fault hold;
-    hold.holdUntil = &release;
-    const std::string firstDownload = "/service/qvd/autobackup/id-first.txt/download";
-    svc().injectFault(firstDownload, 1, hold);
+    const std::string firstDownload = holdDownloadOf("first.txt", &release);
 
     const auto run = RestoreRun::create(records(), *addRun(target));
     run->asyncRestore();
@@ -685,15 +697,11 @@ TEST_F(RestoreRunTest, TheRunKeepsTheFolderChosenWhenItStarted) {
 // ended, on every page, as a client ended by force at that moment leaves it.
 TEST_F(RestoreRunTest, TheDetailFileOnDiskListsEveryEndedEntryWhileTheRunGoes) {
     setMultiplicity("2");
-    std::vector<fake::RestoreEntry> entries;
-    for (int i = 0; i < 150; ++i) entries.push_back(pointEntry("f" + std::to_string(1000 + i), "x"));
+    std::vector<fake::RestoreEntry> entries = numberedFiles(150);
     entries.push_back(pointEntry("last.txt", "last"));
     takePointOf(entries);
     std::atomic<bool> release{false};
-    fake::Fault hold;
-    hold.holdUntil = &release;
-    const std::string lastDownload = "/service/qvd/autobackup/id-last.txt/download";
-    svc().injectFault(lastDownload, 1, hold);
+    const std::string lastDownload = holdDownloadOf("last.txt", &release);
 
     HistoryData* record = addRun(makeLocalFolder("restore-detail-on-disk"));
     const auto run = RestoreRun::create(records(), *record);
@@ -713,6 +721,28 @@ TEST_F(RestoreRunTest, TheDetailFileOnDiskListsEveryEndedEntryWhileTheRunGoes) {
     ASSERT_EQ(statuses.size(), entries.size());
     for (int i = 0; i < 150; ++i) EXPECT_EQ(statuses["f" + std::to_string(1000 + i)], '1') << i;
     EXPECT_NE(statuses["last.txt"], '1');
+}
+
+// The next page of the list is asked for while the entries of the page
+// before still transfer, not once the last of them has ended.
+TEST_F(RestoreRunTest, TheNextPageIsAskedForWhileThePageBeforeTransfers) {
+    setMultiplicity("2");
+    takePointOf(numberedFiles(150));
+    std::atomic<bool> release{false};
+    const std::string lastOfFirstPage = holdDownloadOf("f1099", &release);
+
+    const std::string target = makeLocalFolder("restore-next-page");
+    const auto run = RestoreRun::create(records(), *addRun(target));
+    run->asyncRestore();
+    const bool asked = waitFor([&] {
+        return requestsMatching(lastOfFirstPage).size() == 1 &&
+               requestsMatching("/service/qvd/autobackup/.*/restore").size() >= 2;
+    });
+    release = true;
+    ASSERT_TRUE(run->waitUntilFinished(std::chrono::seconds(60)));
+    EXPECT_TRUE(asked) << "the second page was asked for while the first page's last file was held";
+    EXPECT_EQ(run->outcome().status, '1');
+    EXPECT_EQ(run->fileCount(), 150);
 }
 
 }  // namespace
