@@ -8,7 +8,7 @@
 // Each round restores once per side into a fresh folder, the side that goes
 // first alternating; each side's files are removed and synced away before
 // the next. Prints both best times, files per second and the ratio ours /
-// curl over the rounds (goal: at least 0.5 at the median).
+// curl over the rounds (goal: at least 0.9 at the median).
 #ifdef TENMORI_BENCH_WITHOUT_BACKUP
 #include <cstdio>
 int main() {
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         files, kib, parallel, rounds, standInPeak);
     std::printf("restore run     %.2f s  %.0f files/s\n", measured.bestOurs(), files / measured.bestOurs());
     std::printf("curl            %.2f s  %.0f files/s\n", measured.bestTheirs(), files / measured.bestTheirs());
-    tenmori::bench::printRatio("restore run / curl rate", measured, 0.5);
+    tenmori::bench::printRatio("restore run / curl rate", measured, 0.9);
     return 0;
 }
 #endif

@@ -1,10 +1,10 @@
 #include "backup/RestoreRun.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cerrno>
+#include <future>
+#include <memory>
 #include <new>
 #include <thread>
 #include <utility>
@@ -43,11 +43,6 @@ std::string displayedNow() {
     std::string text;
     convDatetimeToDatetimestr(&text, getCurrentDatetimestr().c_str());
     return text;
-}
-
-bool isFolderOnDisk(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -91,11 +86,11 @@ void RestoreRun::setListener(std::shared_ptr<RestoreRunListener> listener) { lis
 
 int RestoreRun::asyncRestore() {
     if (busy_.exchange(true)) return kOk;
-    if (records_.loginData != nullptr) {
-        ids_ = sessionIdsOf(*records_.loginData);
-        plan_ = records_.loginData->getPlan();
-    }
+    if (records_.loginData != nullptr) login_.copy(records_.loginData);
+    ids_ = sessionIdsOf(login_);
+    plan_ = login_.getPlan();
     accountId_ = ids_.accountId;
+    temporaryToken_ = claimTemporaryToken();
     std::thread([self = shared_from_this()] { self->driver(); }).detach();
     return kOk;
 }
@@ -176,11 +171,14 @@ void RestoreRun::driver() {
         // One pool for the run: a thread per parallel transfer, never one per entry.
         TransferSlots inFlight;  // outlives the pool, whose tasks finish their slots
         TransferPool pool(transfers);
-        while (result == kOk && !cancel_.load() && stateProgress_.load() == 1) {
+        if (result == kOk && !cancel_.load() && stateProgress_.load() == 1) asyncMakeRestoreFileList();
+        while (nextPage_.valid()) {
             const int64_t first = fileCount();
-            if (asyncMakeRestoreFileList() != kOk) break;
+            if (bwMakeRestoreFileList_RunWorkerCompleted() != kOk) break;
             if (stateProgress_.load() == 5 || cancel_.load()) break;
             const int64_t end = fileCount();
+            // The next page is asked for now, while this one's entries transfer.
+            asyncMakeRestoreFileList();
             for (int64_t i = first; i < end && !cancel_.load(); ++i) {
                 bool folder = false;
                 {
@@ -201,8 +199,6 @@ void RestoreRun::driver() {
                     inFlight.finish();
                 });
             }
-            // The next page only once every entry of this one has ended.
-            inFlight.waitUntilIdle();
             if (!cancel_.load()) stateProgress_.store(1);
         }
         inFlight.waitUntilIdle();
@@ -212,6 +208,9 @@ void RestoreRun::driver() {
         result = kErrNoMemory;
         errorSkip_.store(true);
     }
+    // A page asked for and not taken (the run was cancelled) is let go.
+    if (nextPage_.valid()) nextPage_.wait();
+    nextPage_ = {};
     restoreCompleted(result);
 }
 
@@ -229,11 +228,11 @@ int RestoreRun::bwRestore_DoWork() {
     FileData item;
     int rc = kOk;
     if (plan_ == '2') {
-        rc = api::getSecuritybackupFileDetail(&item, records_.connectSettings, records_.clientData, records_.loginData,
+        rc = api::getSecuritybackupFileDetail(&item, records_.connectSettings, records_.clientData, &login_,
                                               ids_.sessionId.c_str(), fromFileId_.c_str(), &errorInfo);
     } else {
-        rc = api::getFileDetail(&item, records_.connectSettings, records_.clientData, records_.loginData,
-                                ids_.sessionId.c_str(), fromFileId_.c_str(), &errorInfo);
+        rc = api::getFileDetail(&item, records_.connectSettings, records_.clientData, &login_, ids_.sessionId.c_str(),
+                                fromFileId_.c_str(), &errorInfo);
     }
     if (rc != kOk) {
         const int logged = rc == kErrSecurityAreaRestricted ? kErrRestoreSecurityClosed : rc;
@@ -248,7 +247,12 @@ int RestoreRun::bwRestore_DoWork() {
             return kErrRestoreTargetInvalid;
         }
         if (isSessionEndCode(rc)) {
-            endSessionAfter(rc, records_.connectSettings, records_.clientData, records_.loginData, ids_);
+            // A session that has ended meanwhile was logged out already, and
+            // the stored terminal id may be a later login's by now.
+            if (!sessionEnded()) {
+                endSessionAfter(rc, records_.connectSettings, records_.clientData, records_.loginData, ids_);
+                endedSessionItself_ = true;
+            }
             errorSkip_.store(false);
             return rc;
         }
@@ -258,7 +262,9 @@ int RestoreRun::bwRestore_DoWork() {
     label(RestoreRunListener::Label::FromFolder, orEmpty(item.getFilePath()));
 
     if (cancel_.load()) return kOk;
-    if (!isFolderOnDisk(toFolder_)) {
+    // Opened once: every entry and the folder times go from this handle.
+    destination_ = openChosenFolder(toFolder_);
+    if (!destination_) {
         writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrRestoreTargetInvalid), nullptr, "filepath",
                                           toFolder_.c_str(), "errno", errno);
         errorSkip_.store(true);
@@ -279,54 +285,53 @@ int RestoreRun::bwRestore_DoWork() {
 
 void RestoreRun::bwRestore_RunWorkerCompleted(int result) { noteSessionFlags(result); }
 
-int RestoreRun::asyncMakeRestoreFileList() {
-    // The page worker runs on the driver's thread: the next page is fetched
-    // once every entry of the last one has ended.
-    int64_t received = 0;
-    const int rc = bwMakeRestoreFileList_DoWork(&received);
-    bwMakeRestoreFileList_RunWorkerCompleted(rc);
-    return rc;
+void RestoreRun::asyncMakeRestoreFileList() {
+    nextPage_ =
+        std::async(std::launch::async, [this, offset = listOffset_] { return bwMakeRestoreFileList_DoWork(offset); });
 }
 
-void RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted(int result) {
-    if (result == kOk) return;
-    // A failed page ends the list; the run's result follows from the kinds.
-    noteSessionFlags(result);
-    raiseKind(result);
-    stateProgress_.store(5);
+RestoreRun::ListPage RestoreRun::bwMakeRestoreFileList_DoWork(int64_t offset) {
+    ListPage page;
+    try {
+        page.entries = std::make_unique<BackupFileList>();
+        ErrorInfo errorInfo;
+        if (plan_ == '2') {
+            page.result = api::getSecuritybackupRestoreFileList(
+                page.entries.get(), records_.connectSettings, records_.clientData, ids_.sessionId.c_str(),
+                fromFileId_.c_str(), targetDate_.c_str(), static_cast<int>(kPageSize), offset, toFolder_.c_str(),
+                &errorInfo);
+        } else {
+            page.result = api::getRestoreFileList(page.entries.get(), records_.connectSettings, records_.clientData,
+                                                  ids_.sessionId.c_str(), fromFileId_.c_str(), targetDate_.c_str(),
+                                                  static_cast<int>(kPageSize), offset, toFolder_.c_str(), &errorInfo);
+        }
+        if (page.result != kOk) {
+            if (page.result == kErrSecurityAreaRestricted) page.result = kErrRestoreSecurityClosed;
+            writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(page.result), ids_.loginId.c_str(), "status",
+                                     errorInfo.getStatusCode());
+            // The stored terminal id goes at once; the logout waits for the end.
+            forgetTerminalAuthIdOfRun(page.result);
+        }
+    } catch (const std::bad_alloc&) {
+        page.result = kErrNoMemory;
+    }
+    return page;
 }
 
-int RestoreRun::bwMakeRestoreFileList_DoWork(int64_t* received) {
+int RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted() {
     stateProgress_.store(2);
-    ErrorInfo errorInfo;
-    BackupFileList page;
-    int rc = kOk;
-    if (plan_ == '2') {
-        rc = api::getSecuritybackupRestoreFileList(
-            &page, records_.connectSettings, records_.clientData, ids_.sessionId.c_str(), fromFileId_.c_str(),
-            targetDate_.c_str(), static_cast<int>(kPageSize), listOffset_, toFolder_.c_str(), &errorInfo);
-    } else {
-        rc = api::getRestoreFileList(&page, records_.connectSettings, records_.clientData, ids_.sessionId.c_str(),
-                                     fromFileId_.c_str(), targetDate_.c_str(), static_cast<int>(kPageSize), listOffset_,
-                                     toFolder_.c_str(), &errorInfo);
-    }
-    if (rc != kOk) {
-        if (rc == kErrSecurityAreaRestricted) rc = kErrRestoreSecurityClosed;
-        writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(rc), ids_.loginId.c_str(), "status",
-                                 errorInfo.getStatusCode());
-        // The stored terminal id goes at once; the logout waits for the end.
-        forgetTerminalAuthId(rc, records_.connectSettings);
-        return rc;
-    }
-    if (page.getCount() == 0) {
+    ListPage fetched = nextPage_.get();
+    int rc = fetched.result;
+    BackupFileList& page = *fetched.entries;
+    if (rc == kOk && page.getCount() == 0) {
         stateProgress_.store(5);
         return kOk;
     }
-    if (cancel_.load()) return kOk;
+    if (rc == kOk && cancel_.load()) return kOk;
 
     // The page's folders first, each group in the order the service sent it.
     BackupFileList sorted;
-    rc = sorted.copy(&page, true);
+    if (rc == kOk) rc = sorted.copy(&page, true);
     for (int pass = 0; pass < 2 && rc == kOk; ++pass) {
         for (int64_t i = 0; i < page.getCount() && rc == kOk; ++i) {
             BackupFileData* entry = page.getBackupFileData(i);
@@ -335,9 +340,21 @@ int RestoreRun::bwMakeRestoreFileList_DoWork(int64_t* received) {
             rc = sorted.addBackupFileData(entry);
         }
     }
-    if (rc != kOk) return rc;
-    rc = addRestoreHistoryDetailList(&sorted, accountId_.c_str(), clientRestoreId_.c_str());
-    if (rc != kOk) return rc;
+    if (rc == kOk) {
+        // Entries of the page before still update the file: the append and
+        // the new handle on the file come between two of their updates.
+        std::lock_guard lock(detailMutex_);
+        rc = addRestoreHistoryDetailList(&sorted, accountId_.c_str(), clientRestoreId_.c_str());
+        detail_.open(RunListKind::Restore, accountId_.c_str(), clientRestoreId_.c_str());
+    }
+    // A failed page ends the list; the run's result follows from the kinds.
+    const auto failed = [this](int code) {
+        noteSessionFlags(code);
+        raiseKind(code);
+        stateProgress_.store(5);
+        return code;
+    };
+    if (rc != kOk) return failed(rc);
 
     const bool firstPage = listOffset_ == 0;
     {
@@ -345,7 +362,7 @@ int RestoreRun::bwMakeRestoreFileList_DoWork(int64_t* received) {
         for (int64_t i = 0; i < sorted.getCount(); ++i) {
             const BackupFileData* entry = sorted.getBackupFileData(i);
             rc = list_->addBackupFileData(entry);
-            if (rc != kOk) return rc;
+            if (rc != kOk) return failed(rc);
             RestoreRunRow row;
             row.relativePath = orEmpty(entry->getFileRelativePath());
             row.folder = entry->getFolderFlg();
@@ -362,24 +379,31 @@ int RestoreRun::bwMakeRestoreFileList_DoWork(int64_t* received) {
     if (firstPage) backupFileCount_.store(sorted.getBackupFileCount());
     // The next page starts after what this one held: a short page skips nothing.
     listOffset_ += page.getCount();
-    *received = page.getCount();
     if (listener_ != nullptr) listener_->restorePageAdded(firstPage);
     stateProgress_.store(sorted.getBackupFileData(0)->getFolderFlg() ? 3 : 4);
     return kOk;
 }
 
 void RestoreRun::bwEachRestore_RunWorkerCompleted(int64_t index, int code) {
-    {
-        std::lock_guard lock(detailMutex_);
-        std::lock_guard rows(rowsMutex_);
-        // A failed update leaves the entry as it was in the file; the
-        // whole list is written again when the run ends.
-        updateRestoreHistoryDetailList(list_.get(), accountId_.c_str(), clientRestoreId_.c_str(), index);
-    }
+    int64_t position = -1;
+    char status = 0;
+    char reason = 0;
     bool folder = false;
     {
         std::lock_guard lock(rowsMutex_);
+        const BackupFileData* entry = list_->getBackupFileData(index);
+        position = entry->getDetailFilePos();
+        status = entry->getStatus();
+        reason = entry->getErrorReason();
         folder = rows_[static_cast<size_t>(index)].folder;
+    }
+    {
+        // Written through at once, so that a client ended at any moment
+        // leaves a file that lists what was restored. A failed update
+        // leaves the entry as it was in the file; the whole list is written
+        // again when the run ends.
+        std::lock_guard lock(detailMutex_);
+        detail_.update(position, status, reason);
     }
     completedEntries_.fetch_add(1);
     if (!folder) completedFiles_.fetch_add(1);
@@ -419,7 +443,7 @@ void RestoreRun::restoreCompleted(int result) {
     // run belongs to: after a logout the account's files may be a later
     // login's.
     const bool ended = sessionEnded();
-    const bool loggedIn = records_.loginData != nullptr && present(records_.loginData->getLoginId());
+    const bool loggedIn = present(login_.getLoginId()) && !endedSessionItself_;
     if (!ended && loggedIn && records_.restoreHistoryList != nullptr) {
         {
             // The history's guard: the screens that change the list take it too.
@@ -434,10 +458,15 @@ void RestoreRun::restoreCompleted(int result) {
         }
         if (outcome.saveResult == kOk) {
             std::lock_guard lock(detailMutex_);
+            detail_.close();
             std::lock_guard rows(rowsMutex_);
             outcome.saveResult =
                 saveRestoreHistoryDetailList(list_.get(), accountId_.c_str(), clientRestoreId_.c_str());
         }
+    }
+    {
+        std::lock_guard lock(detailMutex_);
+        detail_.close();
     }
     outcome.errorSkip = errorSkip_.load();
     outcome.maintenance = underMaintenance_.load();
@@ -448,6 +477,8 @@ void RestoreRun::restoreCompleted(int result) {
         records_.forceLogout->store(true);
     }
     stateProgress_.store(5);
+    destination_.reset();
+    releaseTemporaryToken(temporaryToken_);
     {
         std::lock_guard lock(finishedMutex_);
         outcome_ = outcome;

@@ -9,17 +9,26 @@
 // entry. A listener (the run window) hears about every step on the
 // engine's threads.
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "core/LoginData.h"
+#include "core/SafePath.h"
+#include "storage/HistoryDetailFiles.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -30,12 +39,13 @@ class ClientData;
 class ConnectSettings;
 class HistoryData;
 class HistoryList;
-class LoginData;
 class SessionContext;
 
 // The session's records a run works with (not owned). The run keeps
 // `session` (when given) until it has ended, so the records stay while it
-// goes even when the user has logged out and in again meanwhile.
+// goes even when the user has logged out and in again meanwhile. The run
+// copies `loginData` when it starts and reads only its copy; a session it
+// ends itself is cleared in `loginData` on the GUI thread.
 struct RestoreRunRecords {
     std::shared_ptr<SessionContext> session;
     LoginData* loginData = nullptr;
@@ -127,7 +137,7 @@ public:
     void setListener(std::shared_ptr<RestoreRunListener> listener);
 
     // Starts the run on a thread of its own (nothing while it is busy).
-    // Takes the session's ids now, on the caller's thread. Always 0.
+    // Copies the login data now, on the caller's thread. Always 0.
     int asyncRestore();
     // Asks the run to stop: no entry starts and no range is fetched after it;
     // the run then ends with its history entry not completed, reason '1'.
@@ -167,24 +177,54 @@ private:
     int bwRestore_DoWork();
     // The session-ending codes of the checks before the first page.
     void bwRestore_RunWorkerCompleted(int result);
-    // Fetches the next page of the list; its result.
-    int asyncMakeRestoreFileList();
-    int bwMakeRestoreFileList_DoWork(int64_t* received);
-    // A failed page ends the list and counts as its kind.
-    void bwMakeRestoreFileList_RunWorkerCompleted(int result);
-    void restorePage(int64_t first, int64_t end);
+    // Asks for the page of the list after the entries taken so far, on a
+    // thread of its own: the page is fetched while the entries before it
+    // transfer.
+    void asyncMakeRestoreFileList();
+    // The request for the page at `offset`; its result and the page.
+    struct ListPage {
+        int result = 0;
+        std::unique_ptr<BackupFileList> entries;
+    };
+    ListPage bwMakeRestoreFileList_DoWork(int64_t offset);
+    // Waits for the page asked for and adds its entries to the run (its
+    // folders first) and to the detail file; its result. An empty page
+    // ends the list; a failed one ends it too and counts as its kind.
+    int bwMakeRestoreFileList_RunWorkerCompleted();
     void restoreCompleted(int result);
 
+    // A folder the run's entries go into, open for the run, and the longest
+    // name an entry of it may have.
+    struct OpenFolder {
+        std::string relative;  // '/' between the names; "" the chosen folder
+        std::shared_ptr<const UniqueFd> handle;
+        size_t nameLimit = 0;
+    };
     // The entry worker: restores entry `index` and gives the result code.
     int bwEachRestore_DoWork(int64_t index);
-    // The file part of it: ranges into a new temporary file in the open
-    // `folder`, renamed over `name` there once complete (`path` names it in
-    // the log).
+    // The file part of it: ranges into a new temporary file of `mode` in the
+    // open `folder`, given the entry's stored times, renamed over `name`
+    // there once complete (`path` names it in the log); `replacing`: a file
+    // is there.
+    int restoreFileContent(int64_t index, const BackupFileData& entry, const OpenFolder& folder,
+                           const std::string& name, const std::string& path, mode_t mode, bool replacing,
+                           bool* cancelled);
     // Sets the stored times of the folders restored once every entry has
     // ended: writing a folder's files changed its times again.
     void applyFolderTimes();
-    int restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,
-                           const std::string& path, bool* cancelled);
+    // The folder `relative` below the chosen one for entry `index`: kept
+    // open from an entry before, or reached one name at a time and made
+    // where missing, never through a link, and then, the first time in the
+    // run, cleared of the temporary files that runs ended by force left
+    // there. 0, or the entry failed with the code given.
+    int entryFolder(int64_t index, std::string_view relative, const std::string& parent, OpenFolder* folder);
+    // The token in the temporary names of a run, unique among the runs
+    // going, and its release at the run's end.
+    static std::string claimTemporaryToken();
+    static void releaseTemporaryToken(const std::string& token);
+    // forgetTerminalAuthId on 1132 while the run's session lasts, for the
+    // run's own account only.
+    void forgetTerminalAuthIdOfRun(int code);
     // Records the end of entry `index` in the detail file and the counters.
     void bwEachRestore_RunWorkerCompleted(int64_t index, int code);
 
@@ -209,8 +249,15 @@ private:
     std::string targetDate_;
     bool downloadNotExistFile_ = false;
     std::string accountId_;
+    // The run's copy of the login data and the ids in it.
+    LoginData login_;
     SessionIds ids_;
     char plan_ = 0;
+    // The run itself ended the session (a failure before the first page).
+    bool endedSessionItself_ = false;
+    // The chosen folder, open for the whole run.
+    UniqueFd destination_;
+    std::string temporaryToken_;
     std::shared_ptr<RestoreRunListener> listener_;
 
     std::atomic<bool> busy_{false};
@@ -240,8 +287,12 @@ private:
     mutable std::mutex rowsMutex_;
     std::unique_ptr<BackupFileList> list_;
     std::vector<RestoreRunRow> rows_;
-    // The in-place updates of the detail file.
+    // The detail file, kept open for the in-place updates of its entries
+    // (opened again after each page is added to it).
     std::mutex detailMutex_;
+    RunListUpdater detail_{"updateRestoreHistoryDetailList"};
+    // The page asked for and not yet added.
+    std::future<ListPage> nextPage_;
     // The folders restored with stored times: their path below the chosen
     // folder ('/' between names) and the times.
     struct FolderTimes {
@@ -251,6 +302,12 @@ private:
     };
     std::mutex folderTimesMutex_;
     std::vector<FolderTimes> folderTimes_;
+    // The folders open for the run, the one used last at the end, and the
+    // folders cleared of leftovers so far.
+    static constexpr size_t kOpenFolders = 16;
+    std::mutex foldersMutex_;
+    std::vector<OpenFolder> openFolders_;
+    std::unordered_set<std::string> preparedFolders_;
 
     mutable std::mutex finishedMutex_;
     std::condition_variable finishedChanged_;

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "api/ApiSecurity.h"
 #include "backup/RestoreRun.h"
@@ -20,6 +23,7 @@
 #include "core/ResultCodes.h"
 #include "core/SafePath.h"
 #include "core/TextHelpers.h"
+#include "storage/ConnectSettings.h"
 
 namespace tenmori {
 
@@ -29,15 +33,56 @@ namespace {
 constexpr int kTemporaryNameTries = 10;
 constexpr int kRenameTries = 10;
 
+// The temporary file of a restored file: hidden, "." + its name (cut where
+// the whole would be too long) + ".restoring-", the run's token and a
+// random part, each of six letters or digits. The token tells the files of
+// the runs going in this client from what runs ended by force left behind.
+constexpr std::string_view kTemporaryMark = ".restoring-";
+constexpr size_t kTokenLength = 6;
+constexpr size_t kRandomLength = 6;
+constexpr size_t kTemporaryTail = kTemporaryMark.size() + kTokenLength + kRandomLength;
+
+// Whether `name` has the form of a restore's temporary file.
+bool isRestoreTemporaryName(std::string_view name) {
+    if (name.size() <= kTemporaryTail || name.front() != '.') return false;
+    const std::string_view tail = name.substr(name.size() - kTemporaryTail);
+    return tail.starts_with(kTemporaryMark) &&
+           tail.substr(kTemporaryMark.size()).find_first_not_of(kRandomNameAlphabet) == std::string_view::npos;
+}
+
+std::string_view tokenOf(std::string_view temporaryName) {
+    return temporaryName.substr(temporaryName.size() - kTokenLength - kRandomLength, kTokenLength);
+}
+
+// The tokens of the runs going in this client.
+std::mutex& liveTokensMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::unordered_set<std::string>& liveTokens() {
+    static std::unordered_set<std::string> tokens;
+    return tokens;
+}
+
+bool isLiveToken(std::string_view token) {
+    std::lock_guard lock(liveTokensMutex());
+    return liveTokens().count(std::string(token)) != 0;
+}
+
 void logEntryFailure(int code, const char* function, int line, const std::string& path, int error) {
     writeErrorLogWithStringAndInteger(__FILE__, function, line, getErrorMessage(code), nullptr, "filepath",
                                       path.c_str(), "errno", error);
 }
 
-// Writes every byte, however the writes are split. False on a failure.
+// The most one write hands the system: larger writes into the page cache
+// cost far more than the same bytes in pieces of this size.
+constexpr size_t kWritePiece = 1024 * 1024;
+
+// Writes every byte, in pieces, however the system splits them. False on a
+// failure.
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWritePiece));
         if (written < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -61,13 +106,27 @@ void logLinkMet(const char* function, int line, const std::string& path) {
     logEntryFailure(kErrNoReadPermission, function, line, path, ELOOP);
 }
 
+// An entry's stored access and modification times; an entry the service
+// sent without times keeps the new ones, one time alone stands for both.
+struct StoredTimes {
+    bool given = false;
+    struct timespec value[2]{};
+};
+StoredTimes storedTimesOf(const BackupFileData& entry) {
+    StoredTimes times;
+    int64_t atime = entry.getAtime();
+    int64_t mtime = entry.getMtime();
+    if (atime < 0 && mtime < 0) return times;
+    times.given = true;
+    times.value[0].tv_sec = static_cast<time_t>(atime < 0 ? mtime : atime);
+    times.value[1].tv_sec = static_cast<time_t>(mtime < 0 ? atime : mtime);
+    return times;
+}
+
 // Sets the times of the entry `name` in the open `folder` itself: a link put
 // at its name meanwhile gets the times, never what it leads to. False with
 // errno set when they cannot be set.
-bool setTimesAt(int folder, const std::string& name, int64_t atime, int64_t mtime) {
-    struct timespec times[2]{};
-    times[0].tv_sec = static_cast<time_t>(atime);
-    times[1].tv_sec = static_cast<time_t>(mtime);
+bool setTimesAt(int folder, const std::string& name, const struct timespec (&times)[2]) {
     return ::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
@@ -79,6 +138,86 @@ std::string localPathOf(const std::string& folder, std::string_view relative, si
 }
 
 }  // namespace
+
+std::string RestoreRun::claimTemporaryToken() {
+    // Drawn from the system's source each time: a process of the client
+    // started anew, or a copy of one, never repeats the tokens of another.
+    std::random_device source;
+    std::uniform_int_distribution<size_t> pick(0, kRandomNameAlphabet.size() - 1);
+    std::lock_guard lock(liveTokensMutex());
+    while (true) {
+        std::string token(kTokenLength, ' ');
+        for (char& c : token) c = kRandomNameAlphabet[pick(source)];
+        if (liveTokens().insert(token).second) return token;
+    }
+}
+
+void RestoreRun::releaseTemporaryToken(const std::string& token) {
+    if (token.empty()) return;
+    std::lock_guard lock(liveTokensMutex());
+    liveTokens().erase(token);
+}
+
+int RestoreRun::entryFolder(int64_t index, std::string_view relative, const std::string& parent, OpenFolder* folder) {
+    WalkBelow walk;
+    int openError = 0;
+    {
+        std::lock_guard lock(foldersMutex_);
+        for (auto it = openFolders_.begin(); it != openFolders_.end(); ++it) {
+            if (it->relative == relative) {
+                *folder = *it;
+                std::rotate(it, it + 1, openFolders_.end());
+                return kOk;
+            }
+        }
+        walk = openFolderBelow(destination_.get(), relative, true);
+        if (walk.stop == WalkStop::Reached) {
+            auto handle =
+                std::make_shared<UniqueFd>(::openat(walk.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            openError = errno;
+            if (*handle) {
+                // The first entry of the run to reach a folder clears it of
+                // what runs of this client ended by force left there; the
+                // other entries of the folder wait until it has.
+                if (preparedFolders_.insert(std::string(relative)).second) {
+                    removeOwnFilesIn(
+                        handle->get(),
+                        [](std::string_view name) {
+                            return isRestoreTemporaryName(name) && !isLiveToken(tokenOf(name));
+                        },
+                        false);
+                }
+                folder->relative = relative;
+                folder->handle = std::move(handle);
+                folder->nameLimit = nameLimitOf(folder->handle->get());
+                openFolders_.push_back(*folder);
+                if (openFolders_.size() > kOpenFolders) openFolders_.erase(openFolders_.begin());
+                return kOk;
+            }
+        }
+    }
+    if (walk.stop != WalkStop::Reached) {
+        const std::string stoppedAt = localPathOf(toFolder_, relative, walk.stopLength);
+        if (walk.stop == WalkStop::Link) {
+            logLinkMet(__func__, __LINE__, stoppedAt);
+        } else {
+            if (walk.makeFailed) logEntryFailure(kErrMakeDirectory, __func__, __LINE__, stoppedAt, walk.error);
+            logEntryFailure(kErrNoReadPermission, __func__, __LINE__, stoppedAt, walk.error);
+        }
+    } else {
+        logEntryFailure(kErrNoReadPermission, __func__, __LINE__, parent, openError);
+    }
+    return failEntry(index, kErrNoReadPermission, '4');
+}
+
+void RestoreRun::forgetTerminalAuthIdOfRun(int code) {
+    // Only while the run's session lasts and the connection still stands
+    // for the run's account: after a logout the stored id may be another
+    // login's.
+    if (code != kErrTerminalKeyInvalid || sessionEnded() || records_.connectSettings == nullptr) return;
+    if (records_.connectSettings->getAccountId() != accountId_) return;
+    forgetTerminalAuthId(code, records_.connectSettings);
+}
 
 void RestoreRun::setRow(int64_t index, char entryStatus, char entryReason, int rowStatus, char rowReason) {
     {
@@ -116,25 +255,34 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
     } finalProgress{this, index};
 
     BackupFileData entry;
+    bool cancelled = false;
+    bool target = false;
     {
         std::lock_guard lock(rowsMutex_);
-        entry.copy(list_->getBackupFileData(index));
+        BackupFileData* own = list_->getBackupFileData(index);
+        entry.copy(own);
+        cancelled = cancel_.load();
+        target = downloadNotExistFile_ || entry.getTargetFlg();
+        if (!cancelled && target) {
+            // An interrupted entry stays incomplete.
+            own->setTargetFlg(true);
+            own->setStatus('2');
+            own->setErrorReason(0);
+            RestoreRunRow& row = rows_[static_cast<size_t>(index)];
+            row.target = true;
+            row.status = kRestoreRowRestoring;
+            row.reason = 0;
+        }
     }
-    if (cancel_.load()) {
+    if (cancelled) {
         setRow(index, '2', '1', kRestoreRowIncomplete, '1');
         return kOk;
     }
-    if (!downloadNotExistFile_ && !entry.getTargetFlg()) {
+    if (!target) {
         setRow(index, '3', 0, kRestoreRowNotTarget, 0);
         return kOk;
     }
-    {
-        std::lock_guard lock(rowsMutex_);
-        list_->getBackupFileData(index)->setTargetFlg(true);
-        rows_[static_cast<size_t>(index)].target = true;
-    }
-    // An interrupted entry stays incomplete.
-    setRow(index, '2', 0, kRestoreRowRestoring, 0);
+    if (listener_ != nullptr) listener_->restoreRowChanged(index);
 
     // The local path: the names of the relative path below the destination,
     // never anything outside it.
@@ -146,69 +294,72 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
                                 orEmpty(entry.getFileRelativePath()));
         return failEntry(index, kErrBadArgument, '9');
     }
-    const UniqueFd destination = openChosenFolder(toFolder_);
-    if (!destination) {
-        logEntryFailure(kErrPathMissing, __func__, __LINE__, toFolder_, errno);
-        return failEntry(index, kErrPathMissing, '9');
-    }
     std::string parent;
     std::string name;
     if (const int rc = getNameFromPath(&parent, &name, path.c_str(), "/"); rc != kOk) {
         return failEntry(index, rc, restoreReasonOf(rc));
     }
-    // The folders on the way, one name at a time from the destination, made
-    // where missing, never through a link.
+    // A name of the restore's own temporary files is never restored: it
+    // could meet another entry's temporary file, and the next restore into
+    // the folder removes what has that form.
+    if (isRestoreTemporaryName(name)) {
+        writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrBadArgument), nullptr, "relativePath",
+                                orEmpty(entry.getFileRelativePath()));
+        return failEntry(index, kErrBadArgument, '9');
+    }
+    // The folder the entry goes in, reached from the destination.
     const size_t lastSlash = relative.rfind('/');
     const std::string_view folders =
         lastSlash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, lastSlash);
-    const WalkBelow walk = openFolderBelow(destination.get(), folders, true);
-    if (walk.stop != WalkStop::Reached) {
-        const std::string stoppedAt = localPathOf(toFolder_, folders, walk.stopLength);
-        if (walk.stop == WalkStop::Link) {
-            logLinkMet(__func__, __LINE__, stoppedAt);
-        } else {
-            if (walk.makeFailed) logEntryFailure(kErrMakeDirectory, __func__, __LINE__, stoppedAt, walk.error);
-            logEntryFailure(kErrNoReadPermission, __func__, __LINE__, stoppedAt, walk.error);
+    OpenFolder open;
+    if (const int rc = entryFolder(index, folders, parent, &open); rc != kOk) return rc;
+    const int folder = open.handle->get();
+    // What is at the entry's place now, never followed.
+    struct stat place {};
+    bool placeTaken = ::fstatat(folder, name.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0;
+    if (entry.getFolderFlg() && !placeTaken) {
+        // Made under the user's umask, as any folder the user makes.
+        if (::mkdirat(folder, name.c_str(), 0777) != 0) {
+            const int error = errno;
+            placeTaken = error == EEXIST && ::fstatat(folder, name.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!placeTaken) {
+                logEntryFailure(kErrMakeDirectory, __func__, __LINE__, path, error);
+                return failEntry(index, kErrMakeDirectory, '9');
+            }
         }
-        return failEntry(index, kErrNoReadPermission, '4');
     }
-    const int folder = walk.folder.get();
-    if (const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); !readable) {
-        logEntryFailure(kErrNoReadPermission, __func__, __LINE__, parent, errno);
-        return failEntry(index, kErrNoReadPermission, '4');
-    }
-    if (isLinkIn(folder, name)) {
+    if (placeTaken && S_ISLNK(place.st_mode)) {
         logLinkMet(__func__, __LINE__, path);
         return failEntry(index, kErrNoReadPermission, '4');
     }
-
     if (entry.getFolderFlg()) {
-        // Made under the user's umask, as any folder the user makes.
-        if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
-            logEntryFailure(kErrMakeDirectory, __func__, __LINE__, path, errno);
+        // Only a folder counts as made: a file in the way stays as it is and
+        // fails the entry, as a folder in the way of a file does.
+        if (placeTaken && !S_ISDIR(place.st_mode)) {
+            logEntryFailure(kErrMakeDirectory, __func__, __LINE__, path, EEXIST);
             return failEntry(index, kErrMakeDirectory, '9');
         }
     } else {
-        bool cancelled = false;
-        const int rc = restoreFileContent(index, entry, folder, name, path, &cancelled);
-        if (cancelled || rc != kOk) return rc;
+        // A file replaced keeps its permission bits; a new one gets the
+        // user's, as any file the user makes.
+        const bool replacing = placeTaken && S_ISREG(place.st_mode);
+        const mode_t mode = replacing ? (place.st_mode & 0777) : 0666;
+        bool stopped = false;
+        const int rc = restoreFileContent(index, entry, open, name, path, mode, replacing, &stopped);
+        if (stopped || rc != kOk) return rc;
+        setRow(index, '1', 0, kRestoreRowDone, 0);
+        return kOk;
     }
 
-    // The stored times; an entry the service sent without times keeps the new ones.
-    int64_t atime = entry.getAtime();
-    int64_t mtime = entry.getMtime();
-    if (atime >= 0 || mtime >= 0) {
-        if (atime < 0) atime = mtime;
-        if (mtime < 0) mtime = atime;
-        if (!setTimesAt(folder, name, atime, mtime)) {
+    // The folder's stored times, set again once every entry has ended.
+    if (const StoredTimes times = storedTimesOf(entry); times.given) {
+        if (!setTimesAt(folder, name, times.value)) {
             const int rc = errno == ENOENT ? kErrPathMissing : kErrSetTimestamp;
             logEntryFailure(rc, __func__, __LINE__, path, errno);
             return failEntry(index, rc, restoreReasonOf(rc));
         }
-        if (entry.getFolderFlg()) {
-            std::lock_guard lock(folderTimesMutex_);
-            folderTimes_.push_back({relative, atime, mtime});
-        }
+        std::lock_guard lock(folderTimesMutex_);
+        folderTimes_.push_back({relative, times.value[0].tv_sec, times.value[1].tv_sec});
     }
     setRow(index, '1', 0, kRestoreRowDone, 0);
     return kOk;
@@ -220,9 +371,7 @@ void RestoreRun::applyFolderTimes() {
         std::lock_guard lock(folderTimesMutex_);
         folders.swap(folderTimes_);
     }
-    if (folders.empty()) return;
-    const UniqueFd destination = openChosenFolder(toFolder_);
-    if (!destination) return;
+    if (folders.empty() || !destination_) return;
     for (const FolderTimes& folder : folders) {
         const size_t lastSlash = folder.relative.rfind('/');
         const std::string_view parent = lastSlash == std::string::npos
@@ -232,27 +381,35 @@ void RestoreRun::applyFolderTimes() {
             lastSlash == std::string::npos ? folder.relative : folder.relative.substr(lastSlash + 1);
         // The same way as the entry took, never through a link; a folder
         // gone or replaced meanwhile keeps what it has.
-        const WalkBelow walk = openFolderBelow(destination.get(), parent, false);
+        const WalkBelow walk = openFolderBelow(destination_.get(), parent, false);
         if (walk.stop != WalkStop::Reached || isLinkIn(walk.folder.get(), name)) continue;
-        if (!setTimesAt(walk.folder.get(), name, folder.atime, folder.mtime)) {
+        struct timespec times[2]{};
+        times[0].tv_sec = static_cast<time_t>(folder.atime);
+        times[1].tv_sec = static_cast<time_t>(folder.mtime);
+        if (!setTimesAt(walk.folder.get(), name, times)) {
             logEntryFailure(kErrSetTimestamp, __func__, __LINE__,
                             localPathOf(toFolder_, folder.relative, folder.relative.size()), errno);
         }
     }
 }
 
-int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, int folder, const std::string& name,
-                                   const std::string& path, bool* cancelled) {
+int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, const OpenFolder& open,
+                                   const std::string& name, const std::string& path, mode_t mode, bool replacing,
+                                   bool* cancelled) {
+    const int folder = open.handle->get();
     // A new file of our own beside the entry's place: never one that exists,
-    // never through a link, and a name that fits however long the entry's is.
-    const size_t nameLimit = nameLimitOf(folder);
+    // never through a link, a name no entry is restored under, and one that
+    // fits however long the entry's is. A name taken is tried again with
+    // another random part.
+    const size_t nameLimit = open.nameLimit;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameTries && fd < 0; ++attempt) {
-        std::string suffix(1, '.');
-        suffix += std::to_string(static_cast<long>(std::time(nullptr)));
-        temporary = temporaryNameFor("", name, suffix, nameLimit);
-        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        std::string suffix(kTemporaryMark);
+        suffix += temporaryToken_;
+        suffix += randomNamePart(kRandomLength);
+        temporary = temporaryNameFor(".", name, suffix, nameLimit);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }
     const std::string temporaryPath = path.substr(0, path.size() - name.size()) + temporary;
@@ -276,6 +433,9 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, i
             if (!kept) ::unlinkat(folder, name.c_str(), 0);
         }
     } file{fd, folder, temporary};
+    // The bits the umask took from a replaced file's mode. Should that fail
+    // on the file just made, it stays no more open than the one it replaces.
+    if (replacing) static_cast<void>(::fchmod(file.fd, mode));
 
     const int64_t size = entry.getFileSize() < 0 ? 0 : entry.getFileSize();
     const int64_t ranges = std::max<int64_t>(1, size / kRangeSize + (size % kRangeSize != 0 ? 1 : 0));
@@ -308,7 +468,7 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, i
             if (rc == kErrSecurityAreaRestricted) rc = kErrRestoreSecurityClosed;
             writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(rc), ids_.loginId.c_str(), "fileId", fileId,
                                               "status", errorInfo.getStatusCode());
-            forgetTerminalAuthId(rc, records_.connectSettings);
+            forgetTerminalAuthIdOfRun(rc);
             return failEntry(index, rc, restoreReasonOf(rc));
         }
         if (!writeAll(file.fd, data.view())) {
@@ -319,6 +479,10 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, i
         data.clear();
         setProgress(index, static_cast<int>(std::min<int64_t>(99, 100 * (k + 1) / ranges)));
     }
+    // The stored times go on the complete file before it takes its place.
+    const StoredTimes times = storedTimesOf(entry);
+    const bool timesSet = !times.given || ::futimens(file.fd, times.value) == 0;
+    const int timesError = errno;
     if (!file.close()) {
         logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
         return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
@@ -332,6 +496,10 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, i
         return failEntry(index, kErrRename, '9');
     }
     file.kept = true;
+    if (!timesSet) {
+        logEntryFailure(kErrSetTimestamp, __func__, __LINE__, path, timesError);
+        return failEntry(index, kErrSetTimestamp, restoreReasonOf(kErrSetTimestamp));
+    }
     return kOk;
 }
 

@@ -6,9 +6,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "backup/BackupScreenParts.h"
 #include "backup/RunHistoryRules.h"
@@ -25,6 +27,8 @@
 #include "ui/QVDButton.h"
 #include "ui/QVDStatusLabel.h"
 #include "ui/QVDWindow.h"
+#include "ui/RunManagement.h"
+#include "ui/SessionContext.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -102,6 +106,7 @@ void RunHistoryWindowController::windowWillClose() {
 // ---- showing ---------------------------------------------------------------------------------------
 
 void RunHistoryWindowController::showSelf() {
+    takeHistorySession();
     QVDExWindowController::showSelf();
     dispProcessingScreen("取得中", true);
     const ForcedRun forced = forcedRun();
@@ -129,21 +134,55 @@ void RunHistoryWindowController::showSelf() {
 
 // ---- the load worker ----------------------------------------------------------------------------
 
+void RunHistoryWindowController::takeHistorySession() {
+    if (historySessionTaken_) return;
+    historySessionTaken_ = true;
+    const RunManagementRecords* registry = ownFormId_ == kFormRestoreState
+                                               ? static_cast<const RunManagementRecords*>(m_p_cRestoreManagement)
+                                               : static_cast<const RunManagementRecords*>(m_p_cBackupManagement);
+    const std::shared_ptr<SessionContext> session = registry != nullptr ? registry->session() : nullptr;
+    historySession_ = session;
+    historySessionHanded_ = session != nullptr;
+}
+
+bool RunHistoryWindowController::historySessionEnded() const {
+    // A registry made without a session (no login behind it) ends nothing.
+    if (!historySessionHanded_) return false;
+    const std::shared_ptr<SessionContext> session = historySession_.lock();
+    return session == nullptr || session->hasEnded();
+}
+
 void RunHistoryWindowController::asyncLoadHistory() {
     if (historyIsBusy_->exchange(true)) return;
     historyCancellationPending_->store(false);
+    takeHistorySession();
     HistoryList* history = shownHistory();
-    const std::string accountId = loginData() != nullptr ? orEmpty(loginData()->getAccountId()) : "";
+    // The account is the history's own: after a logout and another login
+    // the login data names the new account.
+    std::shared_ptr<SessionContext> session = historySession_.lock();
+    std::string accountId;
+    if (session != nullptr) {
+        accountId = session->accountId();
+    } else if (!historySessionEnded() && loginData() != nullptr) {
+        accountId = orEmpty(loginData()->getAccountId());
+    }
+    // The worker keeps the session, its history and its registry (which it
+    // asks about runs) until it has ended.
+    std::shared_ptr<void> registry;
+    if (session != nullptr) {
+        registry = ownFormId_ == kFormRestoreState ? std::shared_ptr<void>(session->sharedRestoreManagement())
+                                                   : std::shared_ptr<void>(session->sharedBackupManagement());
+    }
     std::shared_ptr<std::atomic<bool>> cancel = historyCancellationPending_;
     QPointer<RunHistoryWindowController> self(this);
-    // Kept alive until the worker's end is handled: the worker asks it
-    // about runs (the registries answer from any thread).
     std::shared_ptr<QVDWindowController> keep = shared_from_this();
-    std::thread([self, keep, cancel, history, accountId, window = this] {
+    std::thread([self, keep, cancel, history, accountId, session, registry, window = this]() mutable {
         const int rc = cancel->load() ? kOk : window->historyLoadWork(history, accountId);
+        // The session and the registry are let go on the GUI thread, where
+        // they were made.
         QMetaObject::invokeMethod(
             keep.get(),
-            [self, rc] {
+            [self, rc, session = std::move(session), registry = std::move(registry)] {
                 if (self != nullptr) self->historyLoadEnded(rc);
             },
             Qt::QueuedConnection);
@@ -151,7 +190,7 @@ void RunHistoryWindowController::asyncLoadHistory() {
 }
 
 int RunHistoryWindowController::repairHistoryOnLoad(HistoryList* history, const std::string& accountId) {
-    if (history == nullptr) return kOk;
+    if (history == nullptr || historySessionEnded()) return kOk;
     // Under the history's guard: a run that starts now adds its entry and
     // registers its window under the same guard, so a run just started is
     // never taken for a stale one.
@@ -159,7 +198,7 @@ int RunHistoryWindowController::repairHistoryOnLoad(HistoryList* history, const 
     const int changed = repairStaleRunsOnLoad(
         *history, [this](const HistoryData& entry) { return runIdOf(entry); },
         [this](const char* id) { return runMode(id); });
-    return changed > 0 ? saveHistory(*history, accountId.c_str()) : kOk;
+    return changed > 0 && !historySessionEnded() ? saveHistory(*history, accountId.c_str()) : kOk;
 }
 
 void RunHistoryWindowController::historyLoaded(int code) {

@@ -23,6 +23,7 @@ class HistoryData;
 class HistoryList;
 class QVDButton;
 class QVDStatusLabel;
+class SessionContext;
 
 // What the backup and the restore state windows share: the two tabs, the
 // account's runs latest first a hundred a page, one panel per row, the page
@@ -117,7 +118,8 @@ protected:
     virtual void historyLoadEnded(int code) = 0;
     // Under the history's guard, the runs left running by a client that quit
     // become not completed, and the history is saved when any did; 0 or the
-    // save's result.
+    // save's result. Nothing for a history whose session has ended: the
+    // account's files may be a later login's by then.
     int repairHistoryOnLoad(HistoryList* history, const std::string& accountId);
     // The end of the load: the page drawn, or the error rule.
     void historyLoaded(int code);
@@ -207,6 +209,11 @@ protected:
 private:
     void changePage(int delta);
     void tabClicked(int formId);
+    // The session of the history shown, taken from the registry the window
+    // was handed when it is first shown (none for a registry without one).
+    void takeHistorySession();
+    // Whether the history belongs to a session that has ended (or is gone).
+    bool historySessionEnded() const;
 
     int ownFormId_;
     int rowPitch_;
@@ -215,6 +222,10 @@ private:
     std::vector<QLabel*> m_p_lblEndAtList;
     std::vector<QWidget*> m_p_pnlRowList;
     std::vector<QVDButton*> detailButtons_;
+    // Written once, on the GUI thread, before any load worker starts.
+    std::weak_ptr<SessionContext> historySession_;
+    bool historySessionTaken_ = false;
+    bool historySessionHanded_ = false;
     std::shared_ptr<std::atomic<bool>> historyIsBusy_;
     std::shared_ptr<std::atomic<bool>> historyCancellationPending_;
     std::unique_ptr<ClockTimer> checkTimer_;

@@ -1,5 +1,6 @@
 #include "core/SafePath.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <random>
+#include <vector>
 
 #include "core/ResultCodes.h"
 
@@ -51,7 +54,7 @@ bool isSafeRelativePath(std::string_view relative) {
         const size_t slash = relative.find('/', start);
         const std::string_view component =
             relative.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (component.empty() || component == "..") return false;
+        if (component.empty() || component == "." || component == "..") return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;
     }
@@ -178,6 +181,37 @@ std::string temporaryNameFor(std::string_view prefix, std::string_view name, std
     }
     result.append(suffix);
     return result;
+}
+
+std::string randomNamePart(size_t length) {
+    thread_local std::mt19937 engine{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, kRandomNameAlphabet.size() - 1);
+    std::string part(length, ' ');
+    for (char& c : part) c = kRandomNameAlphabet[pick(engine)];
+    return part;
+}
+
+void removeOwnFilesIn(int folder, const std::function<bool(std::string_view name)>& matches, bool privateOnly) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> found;
+    while (const dirent* item = ::readdir(entries)) {
+        const std::string_view name(item->d_name);
+        if (name != "." && name != ".." && matches(name)) found.emplace_back(name);
+    }
+    ::closedir(entries);
+    for (const std::string& name : found) {
+        struct stat st {};
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && (!privateOnly || (st.st_mode & 077) == 0)) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
 }
 
 }  // namespace tenmori

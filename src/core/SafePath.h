@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,8 @@ namespace tenmori {
 // reply can never name a file outside the folder the user chose.
 
 // Whether `relative` may be placed under a folder: components separated by
-// '/', none of them empty or "..", no leading '/' (absolute), no NUL byte.
-// An empty text is refused too.
+// '/', none of them empty, "." or "..", no leading '/' (absolute), no NUL
+// byte. An empty text is refused too.
 bool isSafeRelativePath(std::string_view relative);
 
 // Builds `folder` + '/' + `relative` into *result (the folder's trailing
@@ -96,5 +97,17 @@ size_t nameLimitOf(int folder);
 // hexadecimal digits of a digest of the whole name, so that names which
 // begin alike still get temporary names of their own.
 std::string temporaryNameFor(std::string_view prefix, std::string_view name, std::string_view suffix, size_t limit);
+
+// The letters and digits the random parts of temporary names are made of.
+inline constexpr std::string_view kRandomNameAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// `length` random characters of kRandomNameAlphabet.
+std::string randomNamePart(size_t length);
+
+// Removes what the client's own temporary files left in the folder open
+// as `folder` (a handle that may be listed): the regular files of this
+// user whose names `matches` accepts, and with `privateOnly` only those no
+// one else may read or write. A link is never followed nor removed.
+void removeOwnFilesIn(int folder, const std::function<bool(std::string_view name)>& matches, bool privateOnly);
 
 }  // namespace tenmori

@@ -1,6 +1,5 @@
 #include "core/SafeSave.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +8,8 @@
 #include <cerrno>
 #include <mutex>
 #include <new>
-#include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/Common.h"
 #include "core/FileHelpers.h"
@@ -81,8 +78,7 @@ void syncFolderOf(const std::string& path) {
 }
 
 // Temporary files of saveIntoFolder: "." + the name + ".tmp-" and six
-// characters of this alphabet.
-constexpr std::string_view kRandomAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// random characters.
 constexpr size_t kRandomLength = 6;
 constexpr int kTemporaryNameTries = 100;
 
@@ -94,41 +90,19 @@ std::string temporaryStemFor(const std::string& name, size_t limit) {
     return stem;
 }
 
-std::string randomPart() {
-    thread_local std::mt19937 engine{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, kRandomAlphabet.size() - 1);
-    std::string part(kRandomLength, ' ');
-    for (char& c : part) c = kRandomAlphabet[pick(engine)];
-    return part;
-}
+std::string randomPart() { return randomNamePart(kRandomLength); }
 
 // Removes what saves of the same name that were cut short (the client ended
 // by force, the computer switched off) left in the folder: private regular
 // files of this user named by the stem and a random part.
 void removeLeftovers(int folder, const std::string& stem) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = ::fdopendir(listing);
-    if (entries == nullptr) {
-        ::close(listing);
-        return;
-    }
-    std::vector<std::string> found;
-    while (const dirent* item = ::readdir(entries)) {
-        const std::string_view entry(item->d_name);
-        if (entry.size() == stem.size() + kRandomLength && entry.starts_with(stem) &&
-            entry.substr(stem.size()).find_first_not_of(kRandomAlphabet) == std::string_view::npos) {
-            found.emplace_back(entry);
-        }
-    }
-    ::closedir(entries);
-    for (const std::string& leftover : found) {
-        struct stat st {};
-        if (::fstatat(folder, leftover.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) {
-            ::unlinkat(folder, leftover.c_str(), 0);
-        }
-    }
+    removeOwnFilesIn(
+        folder,
+        [&stem](std::string_view entry) {
+            return entry.size() == stem.size() + kRandomLength && entry.starts_with(stem) &&
+                   entry.substr(stem.size()).find_first_not_of(kRandomNameAlphabet) == std::string_view::npos;
+        },
+        true);
 }
 
 // A new private file named by the stem and a random part (*name).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -396,34 +397,14 @@ int saveRunList(Layout layout, BackupFileList* list, const char* accountId, cons
 int updateRunList(Layout layout, const BackupFileList* list, const char* accountId, const char* runId, int64_t index,
                   const char* function) {
     if (list == nullptr || !present(accountId) || !present(runId)) return kErrBadArgument;
-    const char* fileName = layout == Layout::Backup ? kBackupDetailFile : kRestoreDetailFile;
-    std::string path;
-    bool exists = false;
-    int code = locateStorageFile(&path, &exists, cutAccountId(accountId).c_str(), runId, fileName, __FILE__, function);
-    if (code != kOk) return code;
-    if (!exists) return kOk;
+    RunListUpdater updater(function);
+    int code = updater.open(layout == Layout::Backup ? RunListKind::Backup : RunListKind::Restore, accountId, runId);
+    if (code != kOk || !updater.isOpen()) return code;
     const BackupFileData* entry = list->getBackupFileData(index);
-    if (entry == nullptr || entry->getDetailFilePos() < 0) return kErrBadArgument;
-    FilePtr file = openFile(path.c_str(), "rb+");
-    if (!file) {
-        detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, path.c_str(), errno, true);
-        return kErrLogOpen;
-    }
-    struct stat st {};
-    const int64_t position = entry->getDetailFilePos();
-    // Two bytes inside the file: never grow it with a stray position.
-    if (::fstat(::fileno(file.get()), &st) != 0 || position + 2 > st.st_size) {
-        return kErrBadArgument;
-    }
-    const char bytes[2] = {entry->getStatus(), entry->getErrorReason()};
-    if (::fseeko(file.get(), static_cast<off_t>(position), SEEK_SET) != 0 ||
-        std::fwrite(bytes, 1, sizeof bytes, file.get()) != sizeof bytes || std::fflush(file.get()) != 0) {
-        detail::reportFileFailure(nullptr, kErrShortWrite, function, __LINE__, path.c_str(), errno, true);
-        return kErrShortWrite;
-    }
-    FILE* raw = file.release();
-    if (std::fclose(raw) != 0) return kErrShortWrite;
-    return kOk;
+    if (entry == nullptr) return kErrBadArgument;
+    code = updater.update(entry->getDetailFilePos(), entry->getStatus(), entry->getErrorReason());
+    if (code != kOk) return code;
+    return updater.close();
 }
 
 bool validFilters(const char* statusFilter, const char* errorFilter) {
@@ -528,6 +509,49 @@ int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, co
 int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId, const char* runId,
                                    int64_t index) {
     return updateRunList(Layout::Restore, list, accountId, runId, index, "updateRestoreHistoryDetailList");
+}
+
+int RunListUpdater::open(RunListKind kind, const char* accountId, const char* runId) {
+    file_.reset();
+    path_.clear();
+    if (!present(accountId) || !present(runId)) return kErrBadArgument;
+    const char* fileName = kind == RunListKind::Backup ? kBackupDetailFile : kRestoreDetailFile;
+    bool exists = false;
+    const int code =
+        locateStorageFile(&path_, &exists, cutAccountId(accountId).c_str(), runId, fileName, __FILE__, function_);
+    if (code != kOk || !exists) return code;
+    file_ = openFile(path_.c_str(), "rb+");
+    if (!file_) {
+        detail::reportFileFailure(nullptr, kErrLogOpen, function_, __LINE__, path_.c_str(), errno, true);
+        return kErrLogOpen;
+    }
+    struct stat st {};
+    size_ = ::fstat(::fileno(file_.get()), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    return kOk;
+}
+
+int RunListUpdater::update(int64_t position, char status, char errorReason) {
+    if (!file_) return kOk;
+    const int fd = ::fileno(file_.get());
+    // Two bytes inside the file: never grow it with a stray position. The
+    // file may have grown since it was opened.
+    if (position >= 0 && position + 2 > size_) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) size_ = static_cast<int64_t>(st.st_size);
+    }
+    if (position < 0 || position + 2 > size_) return kErrBadArgument;
+    const char bytes[2] = {status, errorReason};
+    if (::pwrite(fd, bytes, sizeof bytes, static_cast<off_t>(position)) != static_cast<ssize_t>(sizeof bytes)) {
+        detail::reportFileFailure(nullptr, kErrShortWrite, function_, __LINE__, path_.c_str(), errno, true);
+        return kErrShortWrite;
+    }
+    return kOk;
+}
+
+int RunListUpdater::close() {
+    if (!file_) return kOk;
+    FILE* raw = file_.release();
+    return std::fclose(raw) == 0 ? kOk : kErrShortWrite;
 }
 
 int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Common.h"
+
 namespace tenmori {
 
 class BackupFileData;
@@ -45,6 +47,36 @@ int saveBackupHistoryDetailList(BackupFileList* list, const char* accountId, con
 // an entry without position or a position outside the file; 1091 when the
 // file cannot be opened; 1093 when the write fails.
 int updateBackupHistoryDetailList(const BackupFileList* list, const char* accountId, const char* runId, int64_t index);
+
+// A run's list kept open while the run goes, for the in-place updates of its
+// entries that the two update functions above make one at a time: the file
+// is looked up and opened once, and each update is one write of an entry's
+// status and reason bytes at its position. A run that appends to its list
+// opens it again after each append, which may have put a new file in place.
+enum class RunListKind { Backup, Restore };
+class RunListUpdater {
+public:
+    // `function` names the caller in the log lines of failures.
+    explicit RunListUpdater(const char* function = "RunListUpdater") : function_(function) {}
+
+    // Opens the run's list of that kind, closing one open before. 0, also
+    // when there is no list (updates then do nothing); 9005 for a missing
+    // account or run id; 1091 when the list cannot be opened.
+    int open(RunListKind kind, const char* accountId, const char* runId);
+    bool isOpen() const { return file_ != nullptr; }
+    // Writes the status and reason bytes at `position` (an entry's
+    // detail-file position). 0, also without a list; 9005 for a position
+    // missing or outside the file; 1093 when the write fails.
+    int update(int64_t position, char status, char errorReason);
+    // Closes the list; 1093 when closing fails.
+    int close();
+
+private:
+    const char* function_;
+    FilePtr file_;
+    std::string path_;
+    int64_t size_ = 0;
+};
 
 // The count stored in the run's restore list (with or without its "---A"
 // marker); a damaged file gives 0 (3262 logged).

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -51,10 +55,12 @@ protected:
         return fs::read_symlink(path, error).string();
     }
 
-    // Files left beside their places by an unfinished download.
+    // Files left beside their places by an unfinished download: hidden
+    // ones (the tests restore none), or ones named like the temporary files
+    // of earlier versions.
     static std::vector<std::string> temporaryLeftovers(const std::string& folder) {
         std::vector<std::string> found;
-        const std::regex temporary(R"(.*\.[0-9]+$)");
+        const std::regex temporary(R"(\..*|.*\.[0-9]+$)");
         for (const auto& item : fs::recursive_directory_iterator(folder)) {
             if (std::regex_match(item.path().filename().string(), temporary)) found.push_back(item.path());
         }
@@ -99,22 +105,50 @@ TEST_F(RestoreRunTest, RestoresEveryPageIntoAnEmptyFolderAndRecordsTheRun) {
     EXPECT_STREQ(detail.getBackupFileData(0)->getFileRelativePath(), "d1000");
 }
 
-TEST_F(RestoreRunTest, ReplacesChangedFilesAndLeavesNoTemporaryFile) {
+// A file restored over one that is there takes its place with the
+// permission bits it had (the umask takes none of them); a new one gets the
+// user's, as any file the user makes.
+TEST_F(RestoreRunTest, ReplacesChangedFilesKeepingTheirPermissionsAndLeavesNoTemporaryFile) {
     const std::string docs = addFolder(folderId, "docs");
     addTimedFile(docs, "a.txt", "original a", 1500000000);
     addTimedFile(folderId, "b.bin", std::string(RestoreRun::kRangeSize + 5, 'b'), 1500000100);
+    addTimedFile(folderId, "shared.txt", "shared", 1500000200);
+    addTimedFile(folderId, "new.txt", "new", 1500000300);
     takePoint();
     const std::string target = makeLocalFolder("restore-over");
     fs::create_directories(target + "/docs");
     writeWholeFile(target + "/docs/a.txt", "changed locally, longer than before");
     writeWholeFile(target + "/b.bin", "short");
+    writeWholeFile(target + "/shared.txt", "open to the group");
     writeWholeFile(target + "/mine.txt", "not in the restore point");
+    const mode_t umask = ::umask(022);
+    ::umask(umask);
+    struct Case {
+        const char* path;
+        int before;  // -1: no file there
+        int after;
+    };
+    const Case cases[] = {
+        {"/docs/a.txt", 0600, 0600},
+        {"/b.bin", 0750, 0750},
+        {"/shared.txt", 0666, 0666},
+        {"/new.txt", -1, static_cast<int>(0666 & ~umask)},
+    };
+    for (const Case& c : cases) {
+        if (c.before >= 0) {
+            ASSERT_EQ(::chmod((target + c.path).c_str(), static_cast<mode_t>(c.before)), 0) << c.path;
+        }
+    }
 
     const auto run = runToEnd(*addRun(target));
     EXPECT_EQ(run->outcome().status, '1');
     EXPECT_EQ(readWholeFile(target + "/docs/a.txt"), "original a");
     EXPECT_EQ(readWholeFile(target + "/b.bin"), std::string(RestoreRun::kRangeSize + 5, 'b'));
+    EXPECT_EQ(readWholeFile(target + "/shared.txt"), "shared");
     EXPECT_EQ(readWholeFile(target + "/mine.txt"), "not in the restore point");
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileMode(target + c.path), c.after) << c.path;
+    }
     EXPECT_TRUE(temporaryLeftovers(target).empty());
 }
 
@@ -142,8 +176,8 @@ TEST_F(RestoreRunTest, HostileRelativePathsFailTheirEntryAndMakeNothingOutside) 
         bool folder;
     };
     const Case cases[] = {
-        {"..:..:escaped.txt", false}, {"a:/etc:x", false}, {"a::b.txt", false}, {"..", true}, {"", false},
-        {"ok:..:..:up.txt", false},
+        {"..:..:escaped.txt", false}, {"a:/etc:x", false}, {"a::b.txt", false},     {"..", true}, {"", false},
+        {"ok:..:..:up.txt", false},   {".", true},         {"ok:.:dot.txt", false},
     };
     std::vector<fake::RestoreEntry> entries;
     int n = 0;
@@ -154,6 +188,8 @@ TEST_F(RestoreRunTest, HostileRelativePathsFailTheirEntryAndMakeNothingOutside) 
         entry.name = "x";
         entry.folder = c.folder;
         entry.content = "payload";
+        entry.atime = 1000000000;
+        entry.mtime = 1000000000;
         entries.push_back(entry);
     }
     fake::RestoreEntry fine;
@@ -180,8 +216,10 @@ TEST_F(RestoreRunTest, HostileRelativePathsFailTheirEntryAndMakeNothingOutside) 
         EXPECT_EQ(entry->getStatus(), '2') << entry->getFileRelativePath();
         EXPECT_EQ(entry->getErrorReason(), '9') << entry->getFileRelativePath();
     }
-    // Nothing beside the destination or above it.
+    // Nothing beside the destination or above it, and the destination keeps
+    // its own times.
     EXPECT_EQ(localTree(outer), (TreeMap{{"/in", "/"}, {"/in/dest", "/"}, {"/in/dest/fine.txt", "fine"}}));
+    EXPECT_NE(mtimeOf(target), 1000000000);
     EXPECT_EQ(run->outcome().result, kErrSystem);
     EXPECT_EQ(run->outcome().reason, '9');
 }
@@ -209,25 +247,6 @@ TEST_F(RestoreRunTest, NeverWritesThroughALinkAtTheTemporaryOrTheFinalName) {
     EXPECT_EQ(linkTargetOf(target + "/linked.txt"), outer + "/victim");
     EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/planted.txt")) &&
                  fs::is_symlink(fs::symlink_status(target + "/planted.txt")));
-}
-
-TEST_F(RestoreRunTest, AFolderWhereAFileGoesFailsTheEntryAndStaysIntact) {
-    addTimedFile(folderId, "report.txt", "restored", 1500000000);
-    takePoint();
-    const std::string target = makeLocalFolder("restore-folder-in-way");
-    fs::create_directories(target + "/report.txt");
-    writeWholeFile(target + "/report.txt/inside", "mine");
-
-    HistoryData* record = addRun(target);
-    const auto run = runToEnd(*record);
-    EXPECT_EQ(readWholeFile(target + "/report.txt/inside"), "mine");
-    EXPECT_TRUE(temporaryLeftovers(target).empty());
-    const std::unique_ptr<BackupFileList> owned = detailOf(*record);
-    const BackupFileList& detail = *owned;
-    ASSERT_EQ(detail.getCount(), 1);
-    EXPECT_EQ(detail.getBackupFileData(0)->getStatus(), '2');
-    EXPECT_EQ(detail.getBackupFileData(0)->getErrorReason(), '9');
-    EXPECT_EQ(run->outcome().status, '2');
 }
 
 TEST_F(RestoreRunTest, CancelStopsBeforeTheNextRangeAndEndsTheRunAsInterrupted) {
@@ -328,6 +347,23 @@ fake::RestoreEntry pointEntry(const std::string& relativePath, const char* conte
     entry.atime = 1500000007;
     entry.mtime = 1500000000;
     return entry;
+}
+
+// Hand-made files "f1000", "f1001", ... holding "x".
+std::vector<fake::RestoreEntry> numberedFiles(int count) {
+    std::vector<fake::RestoreEntry> entries;
+    for (int i = 0; i < count; ++i) entries.push_back(pointEntry("f" + std::to_string(1000 + i), "x"));
+    return entries;
+}
+
+// Holds the next download of the hand-made entry `relativePath` until
+// `release` is set; the path of its requests.
+std::string holdDownloadOf(const std::string& relativePath, std::atomic<bool>* release) {
+    fake::Fault hold;
+    hold.holdUntil = release;
+    const std::string path = "/service/qvd/autobackup/id-" + relativePath + "/download";
+    ServiceFixture::svc().injectFault(path, 1, hold);
+    return path;
 }
 
 // What lstat tells of a path: kind, size, inode and both times, or nothing
@@ -459,6 +495,254 @@ TEST_F(RestoreRunTest, NamesUpToTheLongestAllowedAreRestored) {
     TreeMap expected;
     for (size_t i = 0; i < entries.size(); ++i) expected["/" + names[i]] = "content " + std::to_string(i);
     EXPECT_EQ(localTree(target), expected);
+}
+
+// Something of the other kind at an entry's place: a folder where a file
+// goes, a file where a folder goes. The entry fails, what is there stays as
+// it was (content and times), the entries below a folder that could not be
+// made fail for want of access, and the run does not end as completed, even
+// when the folder is all the restore point holds.
+TEST_F(RestoreRunTest, SomethingOfTheOtherKindInTheWayFailsTheEntryAndStaysIntact) {
+    struct Case {
+        const char* name;
+        std::vector<fake::RestoreEntry> entries;
+        bool folderInTheWay;  // else a file
+        std::map<std::string, std::pair<char, char>> detail;
+    };
+    const Case cases[] = {
+        {"a folder where a file goes", {pointEntry("report", "restored")}, true, {{"report", {'2', '9'}}}},
+        {"a file where a folder goes",
+         {pointEntry("report", nullptr), pointEntry("report:below.txt", "below"), pointEntry("fine.txt", "fine")},
+         false,
+         {{"report", {'2', '9'}}, {"report:below.txt", {'2', '4'}}, {"fine.txt", {'1', '\0'}}}},
+        {"a file where the only folder goes", {pointEntry("report", nullptr)}, false, {{"report", {'2', '9'}}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc().withState([](fake::ServiceState& s) {
+            s.restorePoints.clear();
+            return 0;
+        });
+        takePointOf(c.entries);
+        const std::string target = makeLocalFolder("restore-in-the-way-" + std::to_string(n++));
+        const std::string inTheWay = target + (c.folderInTheWay ? "/report/inside" : "/report");
+        if (c.folderInTheWay) fs::create_directories(target + "/report");
+        writeWholeFile(inTheWay, "mine");
+        const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (target + "/report").c_str(), old, 0), 0);
+        const std::string before = statOf(target + "/report");
+
+        HistoryData* record = addRun(target);
+        const auto run = runToEnd(*record);
+        // Taken before anything reads the file, which may change its access time.
+        if (!c.folderInTheWay) {
+            EXPECT_EQ(statOf(target + "/report"), before);
+        }
+        EXPECT_EQ(mtimeOf(target + "/report"), 1000000000);
+        EXPECT_EQ(readWholeFile(inTheWay), "mine");
+        EXPECT_TRUE(temporaryLeftovers(target).empty());
+        std::map<std::string, std::pair<char, char>> detail;
+        const std::unique_ptr<BackupFileList> owned = detailOf(*record);
+        for (int64_t i = 0; i < owned->getCount(); ++i) {
+            const BackupFileData* entry = owned->getBackupFileData(i);
+            detail[entry->getFileRelativePath()] = {entry->getStatus(), entry->getErrorReason()};
+        }
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(run->outcome().status, '2');
+        EXPECT_EQ(run->outcome().reason, '9');
+    }
+}
+
+// Names beside one another that a temporary file could be taken for: each
+// entry gets its own content however its name relates to the others' (a
+// file and the names "<file>.<seconds>" of the next two minutes, restored
+// first, which earlier versions took as the file's temporary names; hidden
+// names), and a name of the form of the client's own temporary files is
+// refused and made nowhere.
+TEST_F(RestoreRunTest, NamesLikeTemporaryNamesEachKeepTheirOwnContent) {
+    setMultiplicity("1");
+    struct Case {
+        std::string name;
+        bool restored;
+    };
+    std::vector<Case> cases;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now - 5; t < now + 120; ++t) cases.push_back({"a." + std::to_string(t), true});
+    for (const char* name : {"a", ".a", ".a.1717200000", ".b.restoring-", ".b.restoring-AbCdEf", "b"}) {
+        cases.push_back({name, true});
+    }
+    cases.push_back({".b.restoring-AbCdEfGhIjKl", false});
+    cases.push_back({".b.restoring-AbCdEfGhIjKl.txt", true});
+    std::vector<fake::RestoreEntry> entries;
+    for (const Case& c : cases) entries.push_back(pointEntry(c.name, ("content of " + c.name).c_str()));
+    takePointOf(entries);
+
+    const std::string target = makeLocalFolder("restore-name-collisions");
+    HistoryData* record = addRun(target);
+    const auto run = runToEnd(*record);
+
+    TreeMap expected;
+    for (const Case& c : cases) {
+        if (c.restored) expected["/" + c.name] = "content of " + c.name;
+    }
+    EXPECT_EQ(localTree(target), expected);
+    std::map<std::string, char> statuses;
+    const std::unique_ptr<BackupFileList> detail = detailOf(*record);
+    for (int64_t i = 0; i < detail->getCount(); ++i) {
+        statuses[detail->getBackupFileData(i)->getFileRelativePath()] = detail->getBackupFileData(i)->getStatus();
+    }
+    ASSERT_EQ(statuses.size(), cases.size());
+    for (const Case& c : cases) EXPECT_EQ(statuses[c.name], c.restored ? '1' : '2') << c.name;
+    EXPECT_EQ(run->outcome().status, '2');
+}
+
+// A restore ended by force in the middle of a file (the client killed, here
+// a process of its own) leaves its temporary file beside the file's place;
+// the next restore into the folder removes it, with whatever else of that
+// form the client's restores left in the folders it writes into, and
+// nothing more: a user's hidden file, a link and a folder of that form, and
+// a leftover in a folder the restore does not write into stay as they are.
+TEST_F(RestoreRunTest, TheNextRestoreRemovesWhatARestoreKilledInTheMiddleOfAFileLeft) {
+    setMultiplicity("1");
+    const std::string big(2 * RestoreRun::kRangeSize, 'q');
+    takePointOf({pointEntry("sub", nullptr), pointEntry("big.bin", big.c_str()), pointEntry("sub:small.txt", "small")});
+    const std::string target = makeLocalFolder("restore-killed");
+    const std::string bigDownload = "/service/qvd/autobackup/id-big.bin/download";
+    // The first range goes, the second is held until the process is gone.
+    fake::Fault pass;
+    pass.stallBeforeHeaders = std::chrono::milliseconds(1);
+    svc().injectFault(bigDownload, 1, pass);
+    std::atomic<bool> release{false};
+    holdDownloadOf("big.bin", &release);
+
+    HistoryData* killed = addRun(target);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto run = RestoreRun::create(records(), *killed);
+        run->asyncRestore();
+        run->waitUntilFinished(std::chrono::seconds(60));
+        ::_exit(0);
+    }
+    const bool held = waitFor([&] { return requestsMatching(bigDownload).size() == 2; });
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    release = true;
+    ASSERT_TRUE(held);
+    std::vector<std::string> left = temporaryLeftovers(target);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::file_size(left[0]), RestoreRun::kRangeSize) << "the first range was written";
+
+    // What must stay, and one more leftover of the form in a folder the
+    // restore writes into.
+    const std::string leftoverForm = ".x.restoring-AbCdEfGhIjKl";
+    writeWholeFile(target + "/.hidden", "mine");
+    writeWholeFile(target + "/outside", "outside");
+    fs::create_symlink(target + "/outside", target + "/" + leftoverForm);
+    fs::create_directories(target + "/.y.restoring-AbCdEfGhIjKl");
+    fs::create_directories(target + "/untouched");
+    writeWholeFile(target + "/untouched/" + leftoverForm, "not written into");
+    writeWholeFile(target + "/sub/" + leftoverForm, "left");
+
+    const auto run = runToEnd(*addRun(target));
+    EXPECT_EQ(run->outcome().status, '1');
+    // Large contents compared by what they hold, not shown whole.
+    TreeMap tree = localTree(target);
+    for (auto& [path, content] : tree) {
+        if (content.size() > 100) content = content == big ? "<big>" : "<" + std::to_string(content.size()) + " bytes>";
+    }
+    EXPECT_EQ(tree, (TreeMap{{"/.hidden", "mine"},
+                             {"/outside", "outside"},
+                             {"/" + leftoverForm, "outside"},
+                             {"/.y.restoring-AbCdEfGhIjKl", "/"},
+                             {"/untouched", "/"},
+                             {"/untouched/" + leftoverForm, "not written into"},
+                             {"/big.bin", "<big>"},
+                             {"/sub", "/"},
+                             {"/sub/small.txt", "small"}}));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target + "/" + leftoverForm)));
+}
+
+// The chosen folder is opened once, when the run starts: a folder put at its
+// path while the run goes (the chosen one moved away and a link to another
+// folder put in its place) gets nothing, and the rest of the run goes into
+// the folder the user chose, wherever it is now.
+TEST_F(RestoreRunTest, TheRunKeepsTheFolderChosenWhenItStarted) {
+    setMultiplicity("1");
+    takePointOf({pointEntry("first.txt", "first"), pointEntry("second.txt", "second")});
+    const std::string outer = makeLocalFolder("restore-swapped");
+    const std::string target = outer + "/dest";
+    fs::create_directories(target);
+    fs::create_directories(outer + "/elsewhere");
+    std::atomic<bool> release{false};
+    const std::string firstDownload = holdDownloadOf("first.txt", &release);
+
+    const auto run = RestoreRun::create(records(), *addRun(target));
+    run->asyncRestore();
+    const bool held = waitFor([&] { return requestsMatching(firstDownload).size() == 1; });
+    fs::rename(target, outer + "/moved");
+    fs::create_symlink(outer + "/elsewhere", target);
+    release = true;
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(run->waitUntilFinished(std::chrono::seconds(60)));
+
+    EXPECT_EQ(run->outcome().status, '1');
+    EXPECT_EQ(localTree(outer + "/elsewhere"), TreeMap{});
+    EXPECT_EQ(localTree(outer + "/moved"), (TreeMap{{"/first.txt", "first"}, {"/second.txt", "second"}}));
+}
+
+// While a run goes, its detail file on disk lists every entry that has
+// ended, on every page, as a client ended by force at that moment leaves it.
+TEST_F(RestoreRunTest, TheDetailFileOnDiskListsEveryEndedEntryWhileTheRunGoes) {
+    setMultiplicity("2");
+    std::vector<fake::RestoreEntry> entries = numberedFiles(150);
+    entries.push_back(pointEntry("last.txt", "last"));
+    takePointOf(entries);
+    std::atomic<bool> release{false};
+    const std::string lastDownload = holdDownloadOf("last.txt", &release);
+
+    HistoryData* record = addRun(makeLocalFolder("restore-detail-on-disk"));
+    const auto run = RestoreRun::create(records(), *record);
+    run->asyncRestore();
+    const bool held =
+        waitFor([&] { return requestsMatching(lastDownload).size() == 1 && run->completedFileCount() == 150; });
+    std::map<std::string, char> statuses;
+    if (held) {
+        const std::unique_ptr<BackupFileList> detail = detailOf(*record);
+        for (int64_t i = 0; i < detail->getCount(); ++i) {
+            statuses[detail->getBackupFileData(i)->getFileRelativePath()] = detail->getBackupFileData(i)->getStatus();
+        }
+    }
+    release = true;
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(run->waitUntilFinished(std::chrono::seconds(60)));
+    ASSERT_EQ(statuses.size(), entries.size());
+    for (int i = 0; i < 150; ++i) EXPECT_EQ(statuses["f" + std::to_string(1000 + i)], '1') << i;
+    EXPECT_NE(statuses["last.txt"], '1');
+}
+
+// The next page of the list is asked for while the entries of the page
+// before still transfer, not once the last of them has ended.
+TEST_F(RestoreRunTest, TheNextPageIsAskedForWhileThePageBeforeTransfers) {
+    setMultiplicity("2");
+    takePointOf(numberedFiles(150));
+    std::atomic<bool> release{false};
+    const std::string lastOfFirstPage = holdDownloadOf("f1099", &release);
+
+    const std::string target = makeLocalFolder("restore-next-page");
+    const auto run = RestoreRun::create(records(), *addRun(target));
+    run->asyncRestore();
+    const bool asked = waitFor([&] {
+        return requestsMatching(lastOfFirstPage).size() == 1 &&
+               requestsMatching("/service/qvd/autobackup/.*/restore").size() >= 2;
+    });
+    release = true;
+    ASSERT_TRUE(run->waitUntilFinished(std::chrono::seconds(60)));
+    EXPECT_TRUE(asked) << "the second page was asked for while the first page's last file was held";
+    EXPECT_EQ(run->outcome().status, '1');
+    EXPECT_EQ(run->fileCount(), 150);
 }
 
 }  // namespace

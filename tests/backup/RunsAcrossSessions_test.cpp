@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@
 #include "backup/BackupManagement.h"
 #include "backup/BackupRunFixture.h"
 #include "backup/QVDBackupState2WindowController.h"
+#include "backup/QVDBackupStateWindowController.h"
+#include "backup/QVDRestoreStateWindowController.h"
 #include "backup/RestoreManagement.h"
 #include "backup/RestoreRunFixture.h"
+#include "backup/RunHistoryWindowController.h"
 #include "backup/RunStateWindowController.h"
 #include "common/EventWait.h"
 #include "common/TestEnv.h"
@@ -35,6 +39,8 @@
 #include "storage/ConnectSettings.h"
 #include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
+#include "ui/ObjectLifetime.h"
+#include "ui/RunManagement.h"
 #include "ui/SessionContext.h"
 
 namespace tenmori {
@@ -76,16 +82,36 @@ protected:
         RestoreRunFixture::TearDown();
     }
 
-    // A login of the fixture's account: the session's records made as a
-    // login makes them.
-    std::shared_ptr<SessionContext> logIn() {
+    // A login of the fixture's account, or of another one: the session's
+    // records made as a login makes them.
+    std::shared_ptr<SessionContext> logIn(bool otherAccount = false) {
         LoginData* login = app->records().loginData.get();
         login->copy(&login_);
+        if (otherAccount) {
+            login->setAccountId(kOtherAccount);
+            login->setLoginId("suzuki");
+            login->setSessionId("session-of-the-other-account");
+        }
         login->setRegistration('1');
+        app->records().connectSettings->setAccountId(login->getAccountId());
         EXPECT_EQ(app->makeSessionRecords(), kOk);
         std::shared_ptr<SessionContext> session = app->session();
         session->backupSettings()->setToFolderId(destinationId.c_str());
         return session;
+    }
+
+    static constexpr const char* kOtherAccount = "0000000000000000000000000000000000000002";
+
+    // The bytes of the account's history file of that kind ("" when there is none).
+    static std::string historyFileOf(RunKind kind, const char* accountId) {
+        std::string path;
+        const int rc = kind == RunKind::Backup
+                           ? getBackupHistoryFilepath(&path, accountId, nullptr, "QVDBackupHistoryList.dat",
+                                                      kLocationDataFolder, false)
+                           : getRestoreHistoryFilepath(&path, accountId, nullptr, "QVDRestoreHistoryList.dat",
+                                                       kLocationDataFolder, false);
+        EXPECT_EQ(rc, kOk);
+        return std::filesystem::exists(path) ? test::readWholeFile(path) : std::string();
     }
 
     // Holds the next upload or download until its flag is set.
@@ -399,6 +425,100 @@ TEST_F(RunsAcrossSessionsTest, ADetailReadHeldOverALogoutAndANewLoginTouchesNoth
     EXPECT_EQ(test::readWholeFile(path), written);
     EXPECT_EQ(shell.prompter.count(), 0);
     EXPECT_FALSE(app->records().forceLogout->load());
+}
+
+// A restore whose download the stand-in holds over a logout and a login of
+// another account, and then answers that the terminal key is no longer
+// valid: the run belongs to a session that has ended, so the terminal id the
+// client keeps for the new account stays, and nobody is logged out.
+TEST_F(RunsAcrossSessionsTest, ATerminalKeyFailureOfAnEndedSessionKeepsTheNextAccountsTerminalId) {
+    fake::Fault refused;
+    refused.holdUntil = &releaseDownload;
+    refused.status = 401;
+    refused.errorCode = 4;
+    svc().injectFault(kDownloadPath, 1, refused);
+    std::weak_ptr<SessionContext> first;
+    {
+        const std::shared_ptr<SessionContext> session = logIn();
+        first = session;
+        startRestore(*session);
+        ASSERT_TRUE(arrived(kDownloadPath));
+    }
+    app->afterLogout();
+    ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+    const std::shared_ptr<SessionContext> second = logIn(true);
+    ConnectSettings* connect = app->records().connectSettings.get();
+    ASSERT_EQ(connect->setTerminalAuthId("terminal-of-the-other-account"), kOk);
+
+    releaseDownload = true;
+    ASSERT_TRUE(test::spinUntil([&] { return first.expired(); }, 60000)) << "the run ended and let its session go";
+    test::settleEvents();
+    EXPECT_EQ(connect->getTerminalAuthId().value_or("none"), "terminal-of-the-other-account");
+    EXPECT_FALSE(app->records().forceLogout->load());
+    EXPECT_EQ(completions, 0);
+}
+
+// A backup or restore history window left open over a logout and a login of
+// another account, which loads its list again (and finds a run to repair in
+// it): the list belongs to the session that has ended and is saved nowhere,
+// least of all into the files of the account logged in now.
+TEST_F(RunsAcrossSessionsTest, AHistoryWindowOpenOverALogoutNeverSavesItsListIntoTheNextAccountsFiles) {
+    for (const RunKind kind : {RunKind::Backup, RunKind::Restore}) {
+        const bool backup = kind == RunKind::Backup;
+        SCOPED_TRACE(backup ? "backup history" : "restore history");
+        const std::shared_ptr<SessionContext> session = logIn();
+        // The window only points at the session's records, as the browser
+        // hands them; the test keeps them while the window stays open.
+        const std::shared_ptr<QVDBackupManagement> backups = session->sharedBackupManagement();
+        const std::shared_ptr<QVDRestoreManagement> restores = session->sharedRestoreManagement();
+        HistoryList* history = backup ? session->backupHistoryList() : session->restoreHistoryList();
+        // A run left running by a client that quit: every load repairs it.
+        const auto addStaleRun = [&](const char* id) {
+            HistoryData stale;
+            stale.setStartAt("20240701090000");
+            stale.setStatus('0');
+            if (backup) {
+                stale.setClientAutobackupId(id);
+            } else {
+                stale.setClientRestoreId(id);
+            }
+            std::lock_guard guard(historyListLock(history));
+            ASSERT_EQ(history->addHistoryData(&stale, '1'), kOk);
+        };
+        addStaleRun("0123456789abcdef0123456789abcde1");
+        std::shared_ptr<RunHistoryWindowController> window;
+        if (backup) {
+            window = makeShared<QVDBackupStateWindowController>();
+        } else {
+            window = makeShared<QVDRestoreStateWindowController>();
+        }
+        window->setLoginData(app->records().loginData.get());
+        window->setConnectSettings(app->records().connectSettings.get());
+        window->setClientData(app->records().clientData.get());
+        window->setForceLogout(app->records().forceLogout.get());
+        window->setBackupSettings(session->backupSettings());
+        window->setBackupHistoryList(session->backupHistoryList());
+        window->setRestoreHistoryList(session->restoreHistoryList());
+        window->setBackupManagement(backups.get());
+        window->setRestoreManagement(restores.get());
+        window->showSelf();
+        ASSERT_TRUE(test::spinUntil([&] { return !window->isLoading(); }));
+        EXPECT_NE(historyFileOf(kind, accountId_.c_str()), "") << "the load in its own session saves";
+
+        app->afterLogout();
+        ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+        const std::shared_ptr<SessionContext> second = logIn(true);
+        const std::string before = historyFileOf(kind, kOtherAccount);
+        addStaleRun("0123456789abcdef0123456789abcde2");
+        window->asyncLoadHistory();
+        ASSERT_TRUE(test::spinUntil([&] { return !window->isLoading(); }));
+        test::settleEvents();
+        EXPECT_EQ(historyFileOf(kind, kOtherAccount), before);
+
+        window->closeSelf();
+        app->afterLogout();
+        ASSERT_TRUE(test::spinUntil([this] { return !app->isCancelBusy(); }, 30000));
+    }
 }
 
 }  // namespace

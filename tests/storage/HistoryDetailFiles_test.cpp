@@ -381,6 +381,40 @@ TEST_F(HistoryDetailFiles, AppendingToARestoreList) {
     EXPECT_EQ(loaded.getBackupFileData(12)->getErrorReason(), '5');
 }
 
+// A restore run keeps its list open while it goes: updates through the one
+// handle land in the file as they are made, also for entries appended after
+// it was opened, and a position outside the file is refused.
+TEST_F(HistoryDetailFiles, UpdatesThroughAListKeptOpenAcrossAppends) {
+    RunListUpdater updater;
+    ASSERT_EQ(updater.open(RunListKind::Restore, kDetailAccount, kRun), 0);
+    EXPECT_FALSE(updater.isOpen()) << "no list yet";
+    EXPECT_EQ(updater.update(10, '1', 0), 0);
+
+    BackupFileList first;
+    fillRestore(&first, 4);
+    ASSERT_EQ(addRestoreHistoryDetailList(&first, kDetailAccount, kRun), 0);
+    ASSERT_EQ(updater.open(RunListKind::Restore, kDetailAccount, kRun), 0);
+    ASSERT_TRUE(updater.isOpen());
+    BackupFileList more;
+    fillRestore(&more, 2, 4);
+    ASSERT_EQ(addRestoreHistoryDetailList(&more, kDetailAccount, kRun), 0);
+
+    EXPECT_EQ(updater.update(first.getBackupFileData(1)->getDetailFilePos(), '2', '4'), 0);
+    EXPECT_EQ(updater.update(more.getBackupFileData(1)->getDetailFilePos(), '1', 0), 0);
+    BackupFileList loaded;
+    ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kDetailAccount, kRun, -1, -1), 0);
+    ASSERT_EQ(loaded.getCount(), 6);
+    EXPECT_EQ(loaded.getBackupFileData(1)->getStatus(), '2');
+    EXPECT_EQ(loaded.getBackupFileData(1)->getErrorReason(), '4');
+    EXPECT_EQ(loaded.getBackupFileData(5)->getStatus(), '1');
+
+    const std::string before = test::readWholeFile(restorePath());
+    EXPECT_EQ(updater.update(-1, '1', 0), 9005);
+    EXPECT_EQ(updater.update(static_cast<int64_t>(before.size()) - 1, '1', 0), 9005);
+    EXPECT_EQ(test::readWholeFile(restorePath()), before);
+    EXPECT_EQ(updater.close(), 0);
+}
+
 TEST_F(HistoryDetailFiles, AppendingToOldOrShortRestoreLists) {
     // A list without the marker is written again, whole, with it.
     writeFile(restorePath(), restoreFile(10, false));
