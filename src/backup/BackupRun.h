@@ -47,6 +47,7 @@
 #include "backup/BackupRunTables.h"
 #include "core/HistoryData.h"
 #include "core/LoginData.h"
+#include "core/SafePath.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -278,6 +279,13 @@ private:
     int uploadFileEntry(BackupFileData* entry, int64_t index, const std::string& parentId, ErrorInfo* errorInfo);
     int createFolderEntry(BackupFileData* entry, int64_t index, const std::string& parentId, ErrorInfo* errorInfo);
     void noteFailure(BackupFailure kind) { failures_[static_cast<size_t>(kind)].store(true); }
+    // Opens the file of the entry at `index` for its upload: the file the
+    // scan listed, or nothing. 0; 1106 when it is gone; 1091 (errno in the
+    // ErrorInfo) when it cannot be opened; 1092 (logged) when another file or
+    // a link took its place.
+    int openScannedFile(int64_t index, const std::string& path, UniqueFd* file, ErrorInfo* errorInfo);
+    // A file that is no longer what was looked at (`how`), logged: 1092.
+    static int fileChanged(const std::string& path, const char* how);
 
     // The run's record and its copies taken at the start.
     HistoryData* m_p_cHistoryData = nullptr;
@@ -314,6 +322,15 @@ private:
     std::unique_ptr<std::atomic<int8_t>[]> m_pa_iStatusList;
     std::unique_ptr<std::atomic<char>[]> m_pa_iErrorStatusList;
     std::string m_p_sSeikikaFullPath;
+    // What the scan saw of each file, by its place behind the folders: an
+    // upload reads that file only.
+    struct ScannedFile {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool viaLink = false;
+    };
+    std::vector<ScannedFile> scannedFiles_;
+    int64_t scannedFolders_ = 0;
 
     // Counters.
     std::atomic<int64_t> m_lFileCount{-1};

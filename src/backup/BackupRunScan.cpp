@@ -151,6 +151,7 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
     // Folders and files apart, each in listing order; built in place.
     std::vector<std::unique_ptr<BackupFileData>> folders;
     std::vector<std::unique_ptr<BackupFileData>> files;
+    std::vector<ScannedFile> seenFiles;
     int64_t bytes = 0;
     if (attribute.folder) {
         ScanRules rules;
@@ -180,6 +181,7 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
                         entry->setStatus(kEntryNotRun);
                         bytes += scanned.size;
                         files.push_back(std::move(entry));
+                        seenFiles.push_back(ScannedFile{scanned.device, scanned.inode, scanned.viaLink});
                     }
                 } catch (const std::bad_alloc&) {
                     writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrNoMemory));
@@ -215,6 +217,8 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
     list->addFolderCount(folderCount);
     list->addFileCount(fileCount);
     list->addTotalSize(bytes);
+    scannedFiles_ = std::move(seenFiles);
+    scannedFolders_ = folderCount;
     if (!cancelled()) {
         settleRunList();
         try {

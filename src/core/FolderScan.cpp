@@ -51,6 +51,7 @@ struct Child {
     std::string name;
     Kind kind = Kind::Skip;
     ScanNote note = ScanNote::None;
+    bool link = false;  // looked at through a symbolic link
     int err = 0;
     int64_t size = 0;
     int64_t accessTime = 0;
@@ -222,6 +223,7 @@ void FolderReader::followLink(int fd, const std::string& folder, Child* child) c
     }
     if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) return;
     const bool isFolder = S_ISDIR(target.st_mode);
+    child->link = true;
     if (rules_.linksInsideOnly) {
         std::string linkPath = folder;
         linkPath.push_back('/');
@@ -439,6 +441,9 @@ int Walk::run(const char* top) {
         entry.accessTime = child.accessTime;
         entry.modificationTime = child.modificationTime;
         entry.note = child.note;
+        entry.device = static_cast<uint64_t>(child.dev);
+        entry.inode = static_cast<uint64_t>(child.ino);
+        entry.viaLink = child.link;
         Frame content;
         bool descend = false;
         if (entry.folder && child.note != ScanNote::LinkOutside) {
