@@ -171,6 +171,8 @@ void BackupRun::asyncAutobackupEnd() {
 
 bool BackupRun::sessionEnded() const { return records_.session != nullptr && records_.session->hasEnded(); }
 
+ConnectSettings* BackupRun::terminalIdSettings() const { return sessionEnded() ? nullptr : records_.connectSettings; }
+
 void BackupRun::switchAutomaticBackupOff() {
     BackupSettings* settings = records_.backupSettings;
     if (settings == nullptr || executionType_ != kBackupExecutionAutomatic || sessionEnded()) return;
@@ -188,7 +190,7 @@ int BackupRun::serviceFailure(int code, ErrorInfo* errorInfo) {
         errorInfo->writeLog();
     }
     if (code == kErrBackupSecurityRestricted) switchAutomaticBackupOff();
-    return endSessionAfter(code, records_.connectSettings, records_.clientData, records_.loginData, sessionIds_);
+    return endSessionAfter(code, terminalIdSettings(), records_.clientData, records_.loginData, sessionIds_);
 }
 
 void BackupRun::noteSessionEnd(int code) {

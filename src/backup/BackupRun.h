@@ -286,6 +286,9 @@ private:
     int openScannedFile(int64_t index, const std::string& path, UniqueFd* file, ErrorInfo* errorInfo);
     // A file that is no longer what was looked at (`how`), logged: 1092.
     static int fileChanged(const std::string& path, const char* how);
+    // The settings whose terminal id a 1132 of this run clears: none once its
+    // session has ended (the client's stored id is a later login's then).
+    ConnectSettings* terminalIdSettings() const;
 
     // The run's record and its copies taken at the start.
     HistoryData* m_p_cHistoryData = nullptr;

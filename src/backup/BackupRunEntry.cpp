@@ -192,7 +192,7 @@ int BackupRun::createFolderEntry(BackupFileData* entry, int64_t index, const std
     errorInfo->writeLog();
     failEntryWith(entry, index, kReasonOther, backupFailureOf(rc));
     if (rc == kErrBackupSecurityRestricted) switchAutomaticBackupOff();
-    forgetTerminalAuthId(rc, records_.connectSettings);
+    forgetTerminalAuthId(rc, terminalIdSettings());
     return rc;
 }
 
@@ -288,7 +288,7 @@ int BackupRun::uploadFileEntry(BackupFileData* entry, int64_t index, const std::
             errorInfo->writeLog();
             failEntry(entry, index, rc);
             if (rc == kErrBackupSecurityRestricted) switchAutomaticBackupOff();
-            forgetTerminalAuthId(rc, records_.connectSettings);
+            forgetTerminalAuthId(rc, terminalIdSettings());
             return rc;
         }
         m_llCompletedFileSize.fetch_add(static_cast<int64_t>(chunk.getSize()));

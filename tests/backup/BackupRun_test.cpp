@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "core/ResultCodes.h"
 #include "platform/ui/Clock.h"
 #include "storage/ConnectSettings.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 namespace {
@@ -344,6 +347,53 @@ TEST_F(BackupRunTest, AnUploadReadsOnlyTheFileTheScanListed) {
         if (row.hold == Hold::Start) {
             EXPECT_EQ(stored.count("/" + name + "/other.txt"), 1u);
         }
+    }
+}
+
+// ---- a run whose session has ended ------------------------------------------------
+
+// A run that meets "terminal id invalid" (1132) after its user logged out and
+// another account logged in clears no terminal id: the client's record holds
+// the new account's now. One row per place of the run that meets it.
+TEST_F(BackupRunTest, ARunOfAnEndedSessionLeavesTheNextAccountsTerminalId) {
+    const struct {
+        const char* name;
+        std::string path;
+    } rows[] = {
+        {"the source's own folder", "/service/qvd/folder/" + destinationId},
+        {"a folder of the source", "/service/qvd/folder/(?!" + destinationId + ")[^/]+"},
+        {"a file's chunk", test::kBackupUploadPath},
+    };
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/src/sub/a.txt", "a"}});
+    setMultiplicity("1");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        svc().clearFaults();
+        svc().clearRequests();
+        session = std::make_shared<SessionContext>(accountId_.c_str());
+        login_.setSessionId(sessionId_.c_str());
+        settings_.setAccountId(accountId_.c_str());
+        ASSERT_EQ(settings_.setTerminalAuthId("TERMINALAUTHID"), 0);
+        std::atomic<bool> release{false};
+        fake::Fault fault = statusFault(401, 4);
+        fault.holdUntil = &release;
+        svc().injectFault(row.path, 100, fault);
+
+        const std::shared_ptr<BackupRun> run = start(local.file("src"), '2');
+        const bool arrived = test::waitFor([&] { return !requestsMatching(row.path).empty(); });
+        // Logged out, and another account logged in, while the request goes.
+        session->markEnded();
+        login_.setSessionId("NEXTSESSIONID");
+        settings_.setAccountId("otheraccount");
+        ASSERT_EQ(settings_.setTerminalAuthId("OTHERTERMINALID"), 0);
+        release.store(true);
+        ASSERT_TRUE(arrived);
+        ASSERT_TRUE(finish(run));
+
+        EXPECT_EQ(settings_.getTerminalAuthId(), std::optional<std::string>("OTHERTERMINALID"));
+        EXPECT_FALSE(forceLogout.load());
+        EXPECT_EQ(prompts.count(), 0);
     }
 }
 
