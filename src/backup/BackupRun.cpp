@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -105,6 +106,12 @@ char BackupRun::entryErrorStatus(int64_t index) const {
 int BackupRun::entrySituation(int64_t index) const {
     if (!listReady_.load() || index < 0 || index >= m_lFileCount.load()) return 0;
     return m_pa_iSituationList[static_cast<size_t>(index)].load();
+}
+
+std::string_view BackupRun::nameClashOf(int64_t index) const {
+    if (!listReady_.load()) return {};
+    const auto found = nameClashes_.find(index);
+    return found == nameClashes_.end() ? std::string_view() : std::string_view(found->second);
 }
 
 // ---- starting and cancelling --------------------------------------------------------

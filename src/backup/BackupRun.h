@@ -172,6 +172,10 @@ public:
     int entryStatus(int64_t index) const;
     char entryErrorStatus(int64_t index) const;
     int entrySituation(int64_t index) const;
+    // The name of the entry of the same folder whose name the entry's clashes
+    // with (the service would keep both under one name), once message -8
+    // came; empty for none.
+    std::string_view nameClashOf(int64_t index) const;
 
     // --- the scan and the comparison (run worker, entry workers) ---
 
@@ -286,6 +290,8 @@ private:
     int openScannedFile(int64_t index, const std::string& path, UniqueFd* file, ErrorInfo* errorInfo);
     // A file that is no longer what was looked at (`how`), logged: 1092.
     static int fileChanged(const std::string& path, const char* how);
+    // The entries' names that clash with another's, the clash logged.
+    void findNameClashes(const BackupFileList& list, const std::vector<int64_t>& clashed);
     // The settings whose terminal id a 1132 of this run clears: none once its
     // session has ended (the client's stored id is a later login's then).
     ConnectSettings* terminalIdSettings() const;
@@ -334,6 +340,8 @@ private:
     };
     std::vector<ScannedFile> scannedFiles_;
     int64_t scannedFolders_ = 0;
+    // Entry index -> the name it clashes with; written by the scan only.
+    std::unordered_map<int64_t, std::string> nameClashes_;
 
     // Counters.
     std::atomic<int64_t> m_lFileCount{-1};

@@ -117,6 +117,11 @@ struct ScanRules {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// The form in which two names of one folder are compared for a clash
+// (`ScanNote::NameTaken`): the NFC form of a UTF-8 name, the bytes of any
+// other.
+std::string nameClashKey(std::string_view name);
+
 // The visitor's answer: 0 goes on, anything else ends the walk with it.
 using ScanVisitor = std::function<int(const ScannedEntry& entry)>;
 
