@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -107,6 +108,12 @@ int BackupRun::entrySituation(int64_t index) const {
     return m_pa_iSituationList[static_cast<size_t>(index)].load();
 }
 
+std::string_view BackupRun::nameClashOf(int64_t index) const {
+    if (!listReady_.load()) return {};
+    const auto found = nameClashes_.find(index);
+    return found == nameClashes_.end() ? std::string_view() : std::string_view(found->second);
+}
+
 // ---- starting and cancelling --------------------------------------------------------
 
 void BackupRun::exec() {
@@ -171,6 +178,8 @@ void BackupRun::asyncAutobackupEnd() {
 
 bool BackupRun::sessionEnded() const { return records_.session != nullptr && records_.session->hasEnded(); }
 
+ConnectSettings* BackupRun::terminalIdSettings() const { return sessionEnded() ? nullptr : records_.connectSettings; }
+
 void BackupRun::switchAutomaticBackupOff() {
     BackupSettings* settings = records_.backupSettings;
     if (settings == nullptr || executionType_ != kBackupExecutionAutomatic || sessionEnded()) return;
@@ -188,7 +197,7 @@ int BackupRun::serviceFailure(int code, ErrorInfo* errorInfo) {
         errorInfo->writeLog();
     }
     if (code == kErrBackupSecurityRestricted) switchAutomaticBackupOff();
-    return endSessionAfter(code, records_.connectSettings, records_.clientData, records_.loginData, sessionIds_);
+    return endSessionAfter(code, terminalIdSettings(), records_.clientData, records_.loginData, sessionIds_);
 }
 
 void BackupRun::noteSessionEnd(int code) {

@@ -47,6 +47,7 @@
 #include "backup/BackupRunTables.h"
 #include "core/HistoryData.h"
 #include "core/LoginData.h"
+#include "core/SafePath.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -171,6 +172,10 @@ public:
     int entryStatus(int64_t index) const;
     char entryErrorStatus(int64_t index) const;
     int entrySituation(int64_t index) const;
+    // The name of the entry of the same folder whose name the entry's clashes
+    // with (the service would keep both under one name), once message -8
+    // came; empty for none.
+    std::string_view nameClashOf(int64_t index) const;
 
     // --- the scan and the comparison (run worker, entry workers) ---
 
@@ -278,6 +283,18 @@ private:
     int uploadFileEntry(BackupFileData* entry, int64_t index, const std::string& parentId, ErrorInfo* errorInfo);
     int createFolderEntry(BackupFileData* entry, int64_t index, const std::string& parentId, ErrorInfo* errorInfo);
     void noteFailure(BackupFailure kind) { failures_[static_cast<size_t>(kind)].store(true); }
+    // Opens the file of the entry at `index` for its upload: the file the
+    // scan listed, or nothing. 0; 1106 when it is gone; 1091 (errno in the
+    // ErrorInfo) when it cannot be opened; 1092 (logged) when another file or
+    // a link took its place.
+    int openScannedFile(int64_t index, const std::string& path, UniqueFd* file, ErrorInfo* errorInfo);
+    // A file that is no longer what was looked at (`how`), logged: 1092.
+    static int fileChanged(const std::string& path, const char* how);
+    // The entries' names that clash with another's, the clash logged.
+    void findNameClashes(const BackupFileList& list, const std::vector<int64_t>& clashed);
+    // The settings whose terminal id a 1132 of this run clears: none once its
+    // session has ended (the client's stored id is a later login's then).
+    ConnectSettings* terminalIdSettings() const;
 
     // The run's record and its copies taken at the start.
     HistoryData* m_p_cHistoryData = nullptr;
@@ -314,6 +331,17 @@ private:
     std::unique_ptr<std::atomic<int8_t>[]> m_pa_iStatusList;
     std::unique_ptr<std::atomic<char>[]> m_pa_iErrorStatusList;
     std::string m_p_sSeikikaFullPath;
+    // What the scan saw of each file, by its place behind the folders: an
+    // upload reads that file only.
+    struct ScannedFile {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool viaLink = false;
+    };
+    std::vector<ScannedFile> scannedFiles_;
+    int64_t scannedFolders_ = 0;
+    // Entry index -> the name it clashes with; written by the scan only.
+    std::unordered_map<int64_t, std::string> nameClashes_;
 
     // Counters.
     std::atomic<int64_t> m_lFileCount{-1};

@@ -1,5 +1,7 @@
 // One entry of a backup run: the decision whether it goes, then its folder
 // on the service or its file, chunk by chunk.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -13,6 +15,7 @@
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "core/SafePath.h"
 #include "core/TextHelpers.h"
 
 namespace tenmori {
@@ -189,8 +192,40 @@ int BackupRun::createFolderEntry(BackupFileData* entry, int64_t index, const std
     errorInfo->writeLog();
     failEntryWith(entry, index, kReasonOther, backupFailureOf(rc));
     if (rc == kErrBackupSecurityRestricted) switchAutomaticBackupOff();
-    forgetTerminalAuthId(rc, records_.connectSettings);
+    forgetTerminalAuthId(rc, terminalIdSettings());
     return rc;
+}
+
+int BackupRun::openScannedFile(int64_t index, const std::string& path, UniqueFd* file, ErrorInfo* errorInfo) {
+    const int64_t place = index - scannedFolders_;
+    const ScannedFile* seen = place >= 0 && place < static_cast<int64_t>(scannedFiles_.size())
+                                  ? &scannedFiles_[static_cast<size_t>(place)]
+                                  : nullptr;
+    // A link is opened as the scan went through it; anything else never
+    // through a link that took its place since.
+    struct stat st {};
+    *file = openRegularFile(path.c_str(), seen != nullptr && seen->viaLink, &st);
+    if (!*file) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return kErrPathMissing;
+        if (err != ELOOP) {
+            errorInfo->setErrno(err);
+            return kErrLogOpen;
+        }
+    } else if (seen != nullptr && static_cast<uint64_t>(st.st_dev) == seen->device &&
+               static_cast<uint64_t>(st.st_ino) == seen->inode) {
+        return kOk;
+    }
+    file->reset();
+    return fileChanged(path, "replaced since the scan");
+}
+
+int BackupRun::fileChanged(const std::string& path, const char* how) {
+    // What would go is not the file that was listed: nothing of it goes. The
+    // next run sends it again.
+    writeLogWithValues(kLogLevelError, TM_LOG_HERE, getErrorMessage(kErrFileRead), nullptr, "filepath", path.c_str(),
+                       "change", how);
+    return kErrFileRead;
 }
 
 int BackupRun::uploadFileEntry(BackupFileData* entry, int64_t index, const std::string& parentId,
@@ -200,6 +235,22 @@ int BackupRun::uploadFileEntry(BackupFileData* entry, int64_t index, const std::
     if (!api::relativePathBelow(&relative, path.c_str(), fromFolder_.c_str())) {
         failEntry(entry, index, kErrSystem);
         return kErrSystem;
+    }
+    // Every chunk is read from the one file opened here, whatever happens
+    // to its path meanwhile.
+    UniqueFd file;
+    int rc = openScannedFile(index, path, &file, errorInfo);
+    if (rc == kErrLogOpen) {
+        writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrNoAccessRight), nullptr, "filepath",
+                                          path.c_str(), "errno", errorInfo->getErrno());
+        errorInfo->clear();
+        entry->setNoAuthority(true);
+        failEntryWith(entry, index, kReasonNoAccess, BackupFailure::NoAuthority);
+        return kOk;
+    }
+    if (rc != kOk) {
+        failEntry(entry, index, rc);
+        return kOk;
     }
     const int64_t size = entry->getFileSize();
     const int64_t chunks = size <= 0 ? 1 : (size + kChunkBytes - 1) / kChunkBytes;
@@ -211,23 +262,13 @@ int BackupRun::uploadFileEntry(BackupFileData* entry, int64_t index, const std::
         const int64_t offset = k * kChunkBytes;
         const int64_t length = std::min(kChunkBytes, size - offset);
         BinaryData chunk;
-        int rc = readFile(&chunk, path.c_str(), offset, length, errorInfo);
+        rc = readFileAt(&chunk, file.get(), path.c_str(), offset, length, errorInfo);
         if (rc == kOk && static_cast<int64_t>(chunk.getSize()) != length) {
-            // The file became shorter since it was looked at: what would go
-            // is not the file. The next run sends it again.
-            rc = kErrFileRead;
-        }
-        if (rc == kErrLogOpen || rc == kErrFolderOpen) {
-            writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrNoAccessRight), nullptr, "filepath",
-                                              path.c_str(), "errno", errorInfo->getErrno());
-            errorInfo->clear();
-            entry->setNoAuthority(true);
-            failEntryWith(entry, index, kReasonNoAccess, BackupFailure::NoAuthority);
-            return kOk;
+            rc = fileChanged(path, "shorter than when looked at");
         }
         if (rc != kOk) {
             failEntry(entry, index, rc);
-            return rc == kErrBackupCapacity ? rc : kOk;
+            return kOk;
         }
         std::string fileId;
         const bool last = k + 1 == chunks;
@@ -247,7 +288,7 @@ int BackupRun::uploadFileEntry(BackupFileData* entry, int64_t index, const std::
             errorInfo->writeLog();
             failEntry(entry, index, rc);
             if (rc == kErrBackupSecurityRestricted) switchAutomaticBackupOff();
-            forgetTerminalAuthId(rc, records_.connectSettings);
+            forgetTerminalAuthId(rc, terminalIdSettings());
             return rc;
         }
         m_llCompletedFileSize.fetch_add(static_cast<int64_t>(chunk.getSize()));

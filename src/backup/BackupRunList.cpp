@@ -42,6 +42,10 @@ QString BackupRunListModel::toolTipOf(const QString& text) {
     return text.size() > kToolTipCut ? text.left(kToolTipCut) + QStringLiteral("…") : text;
 }
 
+QString BackupRunListModel::clashText(const QString& name) {
+    return QStringLiteral("同じフォルダの「%1」と同じ名前として扱われるため、バックアップできません").arg(name);
+}
+
 int BackupRunListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -57,12 +61,16 @@ QVariant BackupRunListModel::data(const QModelIndex& index, int role) const {
         case kBackupPath: {
             const QString& text = index.column() == kRelativePath ? row.relativePath : row.backupPath;
             if (role == Qt::DisplayRole) return text;
-            if (role == Qt::ToolTipRole) return toolTipOf(text);
+            if (role == Qt::ToolTipRole) {
+                return row.clash.isEmpty() ? toolTipOf(text)
+                                           : toolTipOf(text) + QLatin1Char('\n') + clashText(toolTipOf(row.clash));
+            }
             return {};
         }
         case kSituation:
             return role == kProgressRole ? QVariant(row.progress) : QVariant();
         case kStatus:
+            if (role == Qt::ToolTipRole && !row.clash.isEmpty()) return clashText(toolTipOf(row.clash));
             if (role == kStatusRole) return row.status;
             if (role == kReasonRole) return static_cast<int>(static_cast<unsigned char>(row.reason));
             return {};

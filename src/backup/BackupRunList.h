@@ -18,6 +18,9 @@ struct BackupRunRow {
     int progress = 0;  // percent
     int status = 0;    // the status label's number
     char reason = 0;   // the reason character, 0 for none
+    // The name of the entry of the same folder this one's name clashes with
+    // (the service would keep both under one name); empty for none.
+    QString clash;
 };
 
 class BackupRunListModel : public QAbstractTableModel {
@@ -42,6 +45,8 @@ public:
 
     // The tool tip of a cell's text.
     static QString toolTipOf(const QString& text);
+    // What a row whose name clashes with `name` says of it.
+    static QString clashText(const QString& name);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -25,6 +25,7 @@
 
 #include "backup/BackupComparison.h"
 #include "backup/BackupRun.h"
+#include "backup/BackupRunNameClashes.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/ErrorInfo.h"
@@ -151,6 +152,10 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
     // Folders and files apart, each in listing order; built in place.
     std::vector<std::unique_ptr<BackupFileData>> folders;
     std::vector<std::unique_ptr<BackupFileData>> files;
+    std::vector<ScannedFile> seenFiles;
+    // Names that clash with another's, by their place among the folders
+    // (>= 0) or the files (< 0: -1 the first).
+    std::vector<int64_t> clashes;
     int64_t bytes = 0;
     if (attribute.folder) {
         ScanRules rules;
@@ -174,12 +179,17 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
                         entry->setNoAuthority(true);
                     }
                     entry->setSkipReason(skipReasonOf(scanned.note));
+                    if (scanned.note == ScanNote::NameTaken) {
+                        clashes.push_back(scanned.folder ? static_cast<int64_t>(folders.size())
+                                                         : -1 - static_cast<int64_t>(files.size()));
+                    }
                     if (scanned.folder) {
                         folders.push_back(std::move(entry));
                     } else {
                         entry->setStatus(kEntryNotRun);
                         bytes += scanned.size;
                         files.push_back(std::move(entry));
+                        seenFiles.push_back(ScannedFile{scanned.device, scanned.inode, scanned.viaLink});
                     }
                 } catch (const std::bad_alloc&) {
                     writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrNoMemory));
@@ -215,6 +225,10 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
     list->addFolderCount(folderCount);
     list->addFileCount(fileCount);
     list->addTotalSize(bytes);
+    scannedFiles_ = std::move(seenFiles);
+    scannedFolders_ = folderCount;
+    for (int64_t& place : clashes) place = place >= 0 ? place : folderCount - 1 - place;
+    findNameClashes(*list, clashes);
     if (!cancelled()) {
         settleRunList();
         try {
@@ -228,6 +242,24 @@ int BackupRun::searchTargetFile(BackupFileList* list, ErrorInfo* errorInfo) {
         }
     }
     return kOk;
+}
+
+void BackupRun::findNameClashes(const BackupFileList& list, const std::vector<int64_t>& clashed) {
+    nameClashes_.clear();
+    if (clashed.empty()) return;
+    NameClashFinder finder;
+    for (const int64_t index : clashed) finder.want(list.getBackupFileData(index)->getFilePath());
+    for (const auto& entry : list) finder.offer(entry->getFilePath());
+    for (const int64_t index : clashed) {
+        const std::string_view path = list.getBackupFileData(index)->getFilePath();
+        const std::string_view partner = finder.partnerOf(path);
+        if (partner.empty()) continue;
+        std::string other(path.substr(0, path.rfind('/') + 1));
+        other.append(partner);
+        writeLogWithValues(kLogLevelError, TM_LOG_HERE, getErrorMessage(kErrBackupFolderNameForbidden), nullptr,
+                           "filepath", std::string(path).c_str(), "sameNameAs", other.c_str());
+        nameClashes_.emplace(index, partner);
+    }
 }
 
 int BackupRun::settleRunList() { return runListSaved_.valid() ? runListSaved_.get() : kOk; }

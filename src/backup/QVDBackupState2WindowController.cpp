@@ -9,9 +9,13 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "api/ApiStorage.h"
+#include "backup/BackupRunNameClashes.h"
 #include "backup/BackupScreenParts.h"
 #include "core/BackupFileList.h"
 #include "core/ErrorInfo.h"
@@ -57,8 +61,11 @@ const char* const kFilterTitles[QVDBackupState2WindowController::kFilterCount] =
     "容量不足", "通信エラー", "メモリ不足", "不慮の事態",     "中断",         "未実行",
 };
 
-BackupRunRow rowOfStoredEntry(const BackupFileData& entry, char runErrorStatus) {
+QString textOf(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+BackupRunRow rowOfStoredEntry(const BackupFileData& entry, char runErrorStatus, std::string_view clash) {
     BackupRunRow row;
+    row.clash = textOf(clash);
     row.relativePath = QString::fromUtf8(entry.getFileRelativePath());
     row.backupPath = QString::fromUtf8(entry.getBackupRelativePath());
     const BackupRowStatus status =
@@ -91,6 +98,8 @@ private:
 // One page of a finished run as the page loader read it.
 struct QVDBackupState2WindowController::DetailPage {
     BackupFileList list;
+    // Per entry of the list: the name its own clashes with, if any.
+    std::vector<std::string> clashes;
     int64_t count = 0;
     HistoryData record;
 };
@@ -452,6 +461,8 @@ void QVDBackupState2WindowController::asyncLoadAutobackupHistoryDetail() {
             rc = getBackupHistoryDetailList(&page->list, accountId.c_str(), runId.c_str(), filters.status.data(),
                                             filters.error.data(), kRowsPerPage, offset);
             if (rc != kOk || cancel->load()) return;
+            page->clashes = storedNameClashes(page->list, accountId.c_str(), runId.c_str());
+            if (cancel->load()) return;
             uint64_t count = 0;
             rc = getBackupHistoryDetailCount(&count, accountId.c_str(), runId.c_str(), filters.status.data(),
                                              filters.error.data());
@@ -484,7 +495,12 @@ void QVDBackupState2WindowController::bwAutobackupHistoryDetail_RunWorkerComplet
     m_iAllPage = pagesOf(m_lFileCount);
     std::vector<BackupRunRow> rows;
     rows.reserve(static_cast<size_t>(page->list.getCount()));
-    for (const auto& entry : page->list) rows.push_back(rowOfStoredEntry(*entry, m_p_cHistoryData.getErrorStatus()));
+    size_t k = 0;
+    for (const auto& entry : page->list) {
+        const std::string_view clash = k < page->clashes.size() ? std::string_view(page->clashes[k]) : "";
+        rows.push_back(rowOfStoredEntry(*entry, m_p_cHistoryData.getErrorStatus(), clash));
+        ++k;
+    }
     model_->setRows(std::move(rows));
     dispFileList();
     if (m_p_cHistoryData.getErrorStatus() == kNoAccess && m_p_cHistoryData.getFileCount() < 1) {
@@ -508,6 +524,7 @@ std::vector<BackupRunRow> QVDBackupState2WindowController::runRows() const {
         row.progress = run_->entrySituation(i);
         row.status = run_->entryStatus(i);
         row.reason = run_->entryErrorStatus(i);
+        row.clash = textOf(run_->nameClashOf(i));
         rows.push_back(std::move(row));
     }
     return rows;

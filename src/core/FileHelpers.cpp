@@ -31,6 +31,31 @@ constexpr size_t kCopyBlock = 64 * 1024;
 
 }  // namespace
 
+UniqueFd openRegularFile(const char* path, bool followLink, struct stat* st) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    int fd = -1;
+    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+        // Non-blocking, so that a FIFO cannot hold the open; the mode is
+        // checked before anything is read.
+        fd = ::open(path, flags);
+        if (fd < 0 && errno != EINTR && errno != EMFILE && errno != ENFILE) break;
+    }
+    if (fd < 0) return UniqueFd();
+    UniqueFd file(fd);
+    struct stat seen {};
+    const bool looked = ::fstat(fd, &seen) == 0;
+    if (!looked || !S_ISREG(seen.st_mode)) {
+        const int err = looked ? EINVAL : errno;
+        file.reset();
+        errno = err;
+        return file;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    if (st != nullptr) *st = seen;
+    return file;
+}
+
 namespace detail {
 
 void reportFileFailure(ErrorInfo* errorInfo, int code, const char* function, int line, const char* path, int err,
@@ -77,30 +102,16 @@ void fillAttribute(FileAttribute* attribute, const struct stat& st) {
 }
 
 FilePtr openRegularForReading(const char* path) {
-    int fd = -1;
-    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-        // Non-blocking, so that a FIFO cannot hold the open; the mode is
-        // checked before anything is read.
-        fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno != EINTR && errno != EMFILE && errno != ENFILE) break;
-    }
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int saved = S_ISREG(st.st_mode) ? errno : EINVAL;
-        ::close(fd);
-        errno = saved;
-        return nullptr;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* f = ::fdopen(fd, "rb");
+    UniqueFd fd = openRegularFile(path, true);
+    if (!fd) return nullptr;
+    FILE* f = ::fdopen(fd.get(), "rb");
     if (f == nullptr) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
+        const int err = errno;
+        fd.reset();
+        errno = err;
         return nullptr;
     }
+    fd.release();
     return FilePtr(f);
 }
 
@@ -412,10 +423,23 @@ int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
         reportFileFailure(errorInfo, result, "readFile", __LINE__, path, err, true);
         return result;
     }
-    FilePtr in = detail::openRegularForReading(path);
-    if (!in || ::fstat(::fileno(in.get()), &st) != 0) {
+    const UniqueFd in = openRegularFile(path, true);
+    if (!in) {
         reportFileFailure(errorInfo, kErrLogOpen, "readFile", __LINE__, path, errno, true);
         return kErrLogOpen;
+    }
+    return readFileAt(data, in.get(), path, offset, length, errorInfo);
+}
+
+int readFileAt(BinaryData* data, int fd, const char* path, int64_t offset, int64_t length, ErrorInfo* errorInfo) {
+    if (data == nullptr || fd < 0 || offset < 0 || length < 0) {
+        reportFileFailure(errorInfo, kErrBadArgument, "readFile", __LINE__, path, 0, false);
+        return kErrBadArgument;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        reportFileFailure(errorInfo, kErrFileRead, "readFile", __LINE__, path, errno, true);
+        return kErrFileRead;
     }
     // Never more than the file holds behind the offset, whatever was asked.
     const int64_t available = st.st_size > offset ? st.st_size - offset : 0;
@@ -434,7 +458,6 @@ int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length,
         return kErrNoMemory;
     }
     size_t done = 0;
-    const int fd = ::fileno(in.get());
     while (done < want) {
         ssize_t n =
             ::pread(fd, buffer.data() + done, want - done, static_cast<off_t>(offset) + static_cast<off_t>(done));

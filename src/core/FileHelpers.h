@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <atomic>
 #include <cstddef>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "core/FileAttribute.h"
+#include "core/SafePath.h"
 
 namespace tenmori {
 
@@ -88,6 +91,12 @@ struct ScannedEntry {
     int64_t modificationTime = 0;
     ScanNote note = ScanNote::None;
     int err = 0;  // errno of an unreadable folder
+    // What is listed: the device and inode of the file or folder (of a
+    // link's target where the link is followed, of the link where it leads
+    // outside), and whether it is listed under a link's name.
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool viaLink = false;
 
     std::string_view name() const { return path.substr(nameOffset); }
 };
@@ -107,6 +116,11 @@ struct ScanRules {
     // Once set, the walk ends before the next entry with 0.
     const std::atomic<bool>* cancel = nullptr;
 };
+
+// The form in which two names of one folder are compared for a clash
+// (`ScanNote::NameTaken`): the NFC form of a UTF-8 name, the bytes of any
+// other.
+std::string nameClashKey(std::string_view name);
 
 // The visitor's answer: 0 goes on, anything else ends the walk with it.
 using ScanVisitor = std::function<int(const ScannedEntry& entry)>;
@@ -158,6 +172,21 @@ int getFileList(FileList* folderList, FileList* fileList, const char* path, bool
 // 1092 when a read fails and 9004 when memory runs out (both leave the record
 // empty).
 int readFile(BinaryData* data, const char* path, int64_t offset, int64_t length, ErrorInfo* errorInfo = nullptr);
+
+// Opens the regular file at `path` for reading, once for many readFileAt
+// calls: never blocking on a FIFO or a device, and through a symbolic link as
+// its last name only with `followLink` (else the open fails with ELOOP).
+// *st (optional) gets what the open file is. An invalid handle (errno set;
+// EINVAL for anything but a regular file) when it cannot be opened.
+UniqueFd openRegularFile(const char* path, bool followLink, struct stat* st = nullptr);
+
+// readFile on a file already open at `fd`, whatever has become of its path
+// since (`path` only names it in what is recorded): 9005 (logged) for a null
+// record, no descriptor or a negative offset or length; 1092 when the file
+// cannot be looked at or a read fails and 9004 when memory runs out (both
+// leave the record empty).
+int readFileAt(BinaryData* data, int fd, const char* path, int64_t offset, int64_t length,
+               ErrorInfo* errorInfo = nullptr);
 
 // Writes the record's bytes to the path opened with the fopen `mode` (a new
 // file gets the user's normal permissions). 9005 (logged) for an empty path,

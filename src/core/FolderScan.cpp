@@ -24,6 +24,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -51,6 +52,7 @@ struct Child {
     std::string name;
     Kind kind = Kind::Skip;
     ScanNote note = ScanNote::None;
+    bool link = false;  // looked at through a symbolic link
     int err = 0;
     int64_t size = 0;
     int64_t accessTime = 0;
@@ -222,6 +224,7 @@ void FolderReader::followLink(int fd, const std::string& folder, Child* child) c
     }
     if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) return;
     const bool isFolder = S_ISDIR(target.st_mode);
+    child->link = true;
     if (rules_.linksInsideOnly) {
         std::string linkPath = folder;
         linkPath.push_back('/');
@@ -258,17 +261,10 @@ void FolderReader::markNameClashes(std::vector<Child>* children) const {
     for (const Child& child : *children) anyWide = anyWide || !isAscii(child.name);
     if (!anyWide) return;
     std::unordered_set<std::string> taken;
-    std::string normal;
     for (Child& child : *children) {
         if (child.kind != Kind::File && child.kind != Kind::Folder) continue;
         if (child.note == ScanNote::LinkOutside) continue;  // never reaches the service
-        // A name that is not UTF-8 has no normal form: its bytes stand for it.
-        const std::string* key = &child.name;
-        if (!isAscii(child.name) && isValidUtf8(child.name) &&
-            convToNfc(&normal, static_cast<int64_t>(child.name.size()) * 4 + 1, child.name.c_str()) == kOk) {
-            key = &normal;
-        }
-        if (!taken.insert(*key).second) child.note = ScanNote::NameTaken;
+        if (!taken.insert(nameClashKey(child.name)).second) child.note = ScanNote::NameTaken;
     }
 }
 
@@ -439,6 +435,9 @@ int Walk::run(const char* top) {
         entry.accessTime = child.accessTime;
         entry.modificationTime = child.modificationTime;
         entry.note = child.note;
+        entry.device = static_cast<uint64_t>(child.dev);
+        entry.inode = static_cast<uint64_t>(child.ino);
+        entry.viaLink = child.link;
         Frame content;
         bool descend = false;
         if (entry.folder && child.note != ScanNote::LinkOutside) {
@@ -474,6 +473,17 @@ int Walk::run(const char* top) {
 }
 
 }  // namespace
+
+std::string nameClashKey(std::string_view name) {
+    std::string key(name);
+    // A name that is not UTF-8 has no normal form: its bytes stand for it.
+    std::string normal;
+    if (!isAscii(name) && isValidUtf8(key) &&
+        convToNfc(&normal, static_cast<int64_t>(key.size()) * 4 + 1, key.c_str()) == kOk) {
+        key.swap(normal);
+    }
+    return key;
+}
 
 int scanFolderTree(const char* path, const ScanRules& rules, const ScanVisitor& visit, ErrorInfo* errorInfo,
                    const char* function) {

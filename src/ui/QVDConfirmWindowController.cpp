@@ -64,12 +64,6 @@ void QVDConfirmWindowController::layOut(int baseMessageHeight) {
     setWidgetFrame(btnYes, QRectF(324, 14, 100, 30));
 }
 
-void QVDConfirmWindowController::windowDidLoad() {
-    QVDExWindowController::windowDidLoad();
-    // The dialog's title is in its window, not in the title bar.
-    window()->setWindowTitle(QString());
-}
-
 void QVDConfirmWindowController::applyTexts() {
     txtTitle->setText(m_p_sTitle);
     txtMessage->setText(m_p_sMessage);

@@ -29,7 +29,6 @@ public:
     explicit QVDConfirmWindowController(QObject* parent = nullptr);
     ~QVDConfirmWindowController() override;
 
-    void windowDidLoad() override;
     void showSelf() override;
     void windowWillClose() override;
     // Runs the modal run for `window` until the dialog closes.

@@ -32,6 +32,7 @@
 #include "storage/BackupSettings.h"
 #include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori::test {
 
@@ -123,6 +124,7 @@ protected:
         r.clientData = &client_;
         r.forceLogout = &forceLogout;
         r.backupHistoryList = history.get();
+        r.session = session;
         return r;
     }
 
@@ -254,6 +256,8 @@ protected:
     std::unique_ptr<BackupSettings> backupSettings;
     std::unique_ptr<HistoryList> history;
     std::atomic<bool> forceLogout{false};
+    // The session the runs belong to (none unless a test makes one).
+    std::shared_ptr<SessionContext> session;
     RecordingPrompter prompts;
     int completedEvents = 0;
 

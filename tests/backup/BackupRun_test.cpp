@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "backup/BackupRunFixture.h"
 #include "core/ResultCodes.h"
 #include "platform/ui/Clock.h"
 #include "storage/ConnectSettings.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 namespace {
@@ -240,6 +247,154 @@ TEST_F(BackupRunTest, AnUnchangedReRunEndsWithoutATimer) {
     }
     EXPECT_EQ(run->getHistoryData()->getStatus(), '1');
     EXPECT_EQ(clock.createdCount(), 0);
+}
+
+// ---- what an upload reads -------------------------------------------------------
+
+// A file is read for its upload from the one file the scan listed, opened
+// once: what took its place at its path since (another file, a link, a link
+// pointed elsewhere) sends nothing under its name, and the entry fails as a
+// file that changed ("other", the next run sends it again); a file renamed
+// over it between two chunks leaves the chunks coming from the listed file.
+TEST_F(BackupRunTest, AnUploadReadsOnlyTheFileTheScanListed) {
+    enum class Hold { Start, FirstChunk };
+    struct Row {
+        const char* name;
+        const char* entry;  // below the source
+        Hold hold;          // the request held while the change is made
+        std::function<void(const std::string& source, const std::string& outside)> change;
+        const char* state;  // the entry's "status/reason" afterwards
+    };
+    const std::string original = bytesOf(2097152 + 4096);
+    std::string replacement = original;
+    std::reverse(replacement.begin(), replacement.end());
+    const std::vector<Row> rows = {
+        {"a link pointed outside after the scan", "link.txt", Hold::Start,
+         [](const std::string& source, const std::string& outside) {
+             ASSERT_EQ(::unlink((source + "/link.txt").c_str()), 0);
+             ASSERT_EQ(::symlink(outside.c_str(), (source + "/link.txt").c_str()), 0);
+         },
+         "2/9"},
+        {"a file swapped for a link after the scan", "plain.txt", Hold::Start,
+         [](const std::string& source, const std::string& outside) {
+             ASSERT_EQ(::unlink((source + "/plain.txt").c_str()), 0);
+             ASSERT_EQ(::symlink(outside.c_str(), (source + "/plain.txt").c_str()), 0);
+         },
+         "2/9"},
+        {"a file swapped for another file after the scan", "plain.txt", Hold::Start,
+         [](const std::string& source, const std::string&) {
+             test::writeWholeFile(source + "/new.tmp", "other");
+             ASSERT_EQ(::rename((source + "/new.tmp").c_str(), (source + "/plain.txt").c_str()), 0);
+         },
+         "2/9"},
+        {"a file replaced between its chunks", "big.bin", Hold::FirstChunk,
+         [&replacement](const std::string& source, const std::string&) {
+             test::writeWholeFile(source + "/new.tmp", replacement);
+             ASSERT_EQ(::rename((source + "/new.tmp").c_str(), (source + "/big.bin").c_str()), 0);
+         },
+         "1/-"},
+    };
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/outside/secret.txt", "secret!"}});
+    const std::string outside = local.file("outside/secret.txt");
+    setMultiplicity("1");
+    int number = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = "src" + std::to_string(++number);
+        const std::string source = local.file(name);
+        // A held first chunk is the big file's: it is the only file then.
+        if (row.hold == Hold::FirstChunk) {
+            test::writeBackupTree(local.path(), {{"/" + name + "/big.bin", original}});
+        } else {
+            test::writeBackupTree(local.path(),
+                                  {{"/" + name + "/plain.txt", "plain"}, {"/" + name + "/other.txt", "other"}});
+            ASSERT_EQ(::symlink((source + "/plain.txt").c_str(), (source + "/link.txt").c_str()), 0);
+        }
+        svc().clearFaults();
+        svc().clearRequests();
+        std::atomic<bool> release{false};
+        fake::Fault hold;
+        hold.holdUntil = &release;
+        const char* held = row.hold == Hold::Start ? kStartPath : test::kBackupUploadPath;
+        svc().injectFault(held, 1, hold);
+
+        const std::shared_ptr<BackupRun> run = start(source, '2');
+        const bool arrived = test::waitFor([held] { return !requestsMatching(held).empty(); });
+        if (arrived) row.change(source, outside);
+        release.store(true);
+        ASSERT_TRUE(arrived);
+        ASSERT_TRUE(finish(run));
+
+        const BackupFileList* list = run->runList();
+        ASSERT_NE(list, nullptr);
+        const std::string relative = name + "/" + row.entry;
+        EXPECT_EQ(stateOf(*list, relative), row.state);
+        EXPECT_EQ(stateOf(*savedList(*run), relative), row.state);
+        const TreeMap stored = serverTree(destinationId);
+        const auto found = stored.find("/" + relative);
+        if (row.state == std::string("1/-")) {
+            ASSERT_NE(found, stored.end());
+            EXPECT_TRUE(found->second == original) << "the stored file is not the listed one";
+        } else {
+            EXPECT_EQ(found, stored.end());
+        }
+        // Nothing from outside the source went, under any name.
+        for (const auto& request : requestsMatching(test::kBackupUploadPath)) {
+            EXPECT_NE(fieldOf(request, "upload_file"), "secret!");
+        }
+        // The other entries went as they were.
+        if (row.hold == Hold::Start) {
+            EXPECT_EQ(stored.count("/" + name + "/other.txt"), 1u);
+        }
+    }
+}
+
+// ---- a run whose session has ended ------------------------------------------------
+
+// A run that meets "terminal id invalid" (1132) after its user logged out and
+// another account logged in clears no terminal id: the client's record holds
+// the new account's now. One row per place of the run that meets it.
+TEST_F(BackupRunTest, ARunOfAnEndedSessionLeavesTheNextAccountsTerminalId) {
+    const struct {
+        const char* name;
+        std::string path;
+    } rows[] = {
+        {"the source's own folder", "/service/qvd/folder/" + destinationId},
+        {"a folder of the source", "/service/qvd/folder/(?!" + destinationId + ")[^/]+"},
+        {"a file's chunk", test::kBackupUploadPath},
+    };
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/src/sub/a.txt", "a"}});
+    setMultiplicity("1");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        svc().clearFaults();
+        svc().clearRequests();
+        session = std::make_shared<SessionContext>(accountId_.c_str());
+        login_.setSessionId(sessionId_.c_str());
+        settings_.setAccountId(accountId_.c_str());
+        ASSERT_EQ(settings_.setTerminalAuthId("TERMINALAUTHID"), 0);
+        std::atomic<bool> release{false};
+        fake::Fault fault = statusFault(401, 4);
+        fault.holdUntil = &release;
+        svc().injectFault(row.path, 100, fault);
+
+        const std::shared_ptr<BackupRun> run = start(local.file("src"), '2');
+        const bool arrived = test::waitFor([&] { return !requestsMatching(row.path).empty(); });
+        // Logged out, and another account logged in, while the request goes.
+        session->markEnded();
+        login_.setSessionId("NEXTSESSIONID");
+        settings_.setAccountId("otheraccount");
+        ASSERT_EQ(settings_.setTerminalAuthId("OTHERTERMINALID"), 0);
+        release.store(true);
+        ASSERT_TRUE(arrived);
+        ASSERT_TRUE(finish(run));
+
+        EXPECT_EQ(settings_.getTerminalAuthId(), std::optional<std::string>("OTHERTERMINALID"));
+        EXPECT_FALSE(forceLogout.load());
+        EXPECT_EQ(prompts.count(), 0);
+    }
 }
 
 // ---- failures ----------------------------------------------------------------

@@ -169,5 +169,91 @@ TEST_F(BackupState2WindowTest, ALiveRunsOtherPagesAreCurrentWhenTurnedTo) {
     window->closeSelf();
 }
 
+// Two names of a folder that differ only in their Unicode normal form: the
+// one that fails says which name it clashes with, in the run's log line and
+// in the tool tips of its row, as the live run shows it and as the finished
+// run's stored list shows it; no other row (the entries below the failed
+// folder fail too, but clash with nothing) says so.
+TEST_F(BackupState2WindowTest, ANameHeldInAnotherNormalFormNamesItsTwin) {
+    const std::string composed = "\xC3\xA9";
+    const std::string decomposed = "e\xCC\x81";
+    test::TempDir local;
+    const std::string src = local.file("src");
+    test::writeBackupTree(local.path(), {{"/src/" + composed + ".txt", "composed"},
+                                         {"/src/" + decomposed + ".txt", "decomposed"},
+                                         {"/src/" + composed + "/a.txt", "a"},
+                                         {"/src/" + decomposed + "/b.txt", "b"}});
+    // The name a row's clashes with: the other of its pair.
+    auto twinOf = [&](const QString& relative) {
+        std::string name = relative.section(QLatin1Char('/'), -1).toStdString();
+        const bool file = name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+        if (file) name.resize(name.size() - 4);
+        const std::string twin = name == composed ? decomposed : composed;
+        return QString::fromStdString(file ? twin + ".txt" : twin);
+    };
+    auto checkRows = [&](const QVDBackupState2WindowController& window) {
+        const BackupRunListModel* model = window.listModel();
+        int clashing = 0;
+        for (int k = 0; k < model->rowCount(); ++k) {
+            const BackupRunRow& row = model->rows()[static_cast<size_t>(k)];
+            SCOPED_TRACE(row.relativePath.toStdString());
+            const QString pathTip =
+                model->data(model->index(k, BackupRunListModel::kRelativePath), Qt::ToolTipRole).toString();
+            const QVariant statusTip = model->data(model->index(k, BackupRunListModel::kStatus), Qt::ToolTipRole);
+            if (row.clash.isEmpty()) {
+                EXPECT_EQ(pathTip, row.relativePath);
+                EXPECT_FALSE(statusTip.isValid());
+                continue;
+            }
+            ++clashing;
+            EXPECT_EQ(row.clash, twinOf(row.relativePath));
+            const QString said = BackupRunListModel::clashText(row.clash);
+            EXPECT_EQ(pathTip, row.relativePath + QLatin1Char('\n') + said);
+            EXPECT_EQ(statusTip.toString(), said);
+        }
+        // The second file and the second folder of the pairs.
+        EXPECT_EQ(clashing, 2);
+    };
+
+    std::atomic<bool> release{false};
+    fake::Fault hold;
+    hold.holdUntil = &release;
+    svc().injectFault(test::kBackupUploadPath, 1, hold);
+    HistoryData* entry = startThroughRegistry(src);
+    ASSERT_TRUE(test::waitFor([] { return !requestsMatching(test::kBackupUploadPath).empty(); }));
+    {
+        SCOPED_TRACE("the live run");
+        const auto window = registry->dispBackup(entry, QPointF(60, 60), 0);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(pageShown(*window));
+        EXPECT_FALSE(window->isDisplayWindow());
+        checkRows(*window);
+        release.store(true);
+        ASSERT_TRUE(runsEnded());
+        test::settleEvents();
+        window->closeSelf();
+        test::settleEvents();
+    }
+    {
+        SCOPED_TRACE("the finished run's stored list");
+        const auto window = openDetail(entry, 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isDisplayWindow());
+        EXPECT_EQ(window->listModel()->rowCount(), 6);
+        checkRows(*window);
+        const std::string log = logText();
+        for (const BackupRunRow& row : window->listModel()->rows()) {
+            if (row.clash.isEmpty()) continue;
+            EXPECT_EQ(row.status, kRowNotCompleted);
+            EXPECT_EQ(row.reason, kReasonForbiddenCharacter);
+            // Its log line names both by their full paths.
+            const std::string failed = local.path() + "/" + row.relativePath.toStdString();
+            const std::string twin = failed.substr(0, failed.rfind('/') + 1) + row.clash.toStdString();
+            EXPECT_NE(log.find("\tfilepath:" + failed + "\tsameNameAs:" + twin + "\n"), std::string::npos) << log;
+        }
+        window->closeSelf();
+    }
+}
+
 }  // namespace
 }  // namespace tenmori

@@ -26,6 +26,7 @@
 #include "ui/QVDLoadingWindowController.h"
 #include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
+#include "ui/QVDWindowController.h"
 
 using namespace tenmori;
 using namespace tenmori::test;
@@ -123,7 +124,9 @@ TEST(ConfirmDialog, RunsModallyUntilAnsweredAndReportsTheAnswer) {
         EXPECT_EQ(seen.no, QStringLiteral("いいえ"));
         EXPECT_EQ(seen.yes, QStringLiteral("はい"));
         EXPECT_EQ(dialog->txtMessage->textFormat(), Qt::PlainText);
-        EXPECT_TRUE(dialog->window()->windowTitle().isEmpty());
+        // The title bar names the client, as every window of it does: an
+        // empty title would show the program's file name instead.
+        EXPECT_EQ(dialog->window()->windowTitle(), QString::fromUtf8(QVDWindowController::kWindowTitle));
         // The question's closing is no closed event.
         EXPECT_TRUE(log.names.empty());
         EXPECT_FALSE(dialog->isClosed());
@@ -202,12 +205,17 @@ TEST(ConfirmDialogs, CommonQuestionsOpenTheSharedDialogsThroughTheRealPrompter) 
     // No stand-in installed: QVDCommon goes to the real prompter, which shows
     // the client's own dialogs.
     ASSERT_NE(dynamic_cast<SystemPrompter*>(&Prompter::current()), nullptr);
+    // Both name the client in their title bars, as its other windows do
+    // (the logout's and the exit's questions about running work come here).
+    const QString clientTitle = QString::fromUtf8(QVDWindowController::kWindowTitle);
     bool answered = false;
     QString message;
     QString title;
+    QString titleBar;
     answerNextModal([&](QWidget* modal) {
         auto* dialogWindow = qobject_cast<QVDWindow*>(modal);
         ASSERT_NE(dialogWindow, nullptr);
+        titleBar = dialogWindow->windowTitle();
         const auto labels = dialogWindow->findChildren<QLabel*>();
         ASSERT_GE(labels.size(), 2);
         title = labels[0]->text();
@@ -223,9 +231,11 @@ TEST(ConfirmDialogs, CommonQuestionsOpenTheSharedDialogsThroughTheRealPrompter) 
     EXPECT_TRUE(answered);
     EXPECT_EQ(title, QStringLiteral("ワーニング"));
     EXPECT_EQ(message, QStringLiteral("転送中です。終了しますか？"));
+    EXPECT_EQ(titleBar, clientTitle);
 
     bool ticked = false;
     answerNextModal([&](QWidget* modal) {
+        titleBar = modal->windowTitle();
         auto* check = modal->findChild<QCheckBox*>();
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->text(), QStringLiteral("次回以降表示しない"));
@@ -241,6 +251,7 @@ TEST(ConfirmDialogs, CommonQuestionsOpenTheSharedDialogsThroughTheRealPrompter) 
     EXPECT_FALSE(QVDCommon::displayInfo2(QStringLiteral("お知らせ"), &checked));
     EXPECT_TRUE(ticked);
     EXPECT_TRUE(checked);
+    EXPECT_EQ(titleBar, clientTitle);
     flushDeletes();
 }
 
