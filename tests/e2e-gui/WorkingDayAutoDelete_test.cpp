@@ -174,15 +174,16 @@ void WorkingDay::autoDeleteListStep(Client& client) {
         << requestLog();
     EXPECT_TRUE(typed);
     EXPECT_TRUE(picked);
-    // The service holds both new recipients besides the sample's two.
+    // The service holds both new recipients after the sample's two, in the
+    // order the list shows them.
     const auto held = svc().withState([](fake::ServiceState& s) {
         std::vector<std::string> emails;
         for (const auto& [email, name] : s.autoDelete.recipients) emails.push_back(email);
         return std::make_pair(s.autoDelete.notification, emails);
     });
     EXPECT_EQ(held.first, "1");
-    EXPECT_EQ(held.second, (std::vector<std::string>{"kato.mobile@example.jp", "nishi@example.jp", "suzuki@example.jp",
-                                                     "sato@example.jp"}));
+    EXPECT_EQ(held.second, (std::vector<std::string>{"sato@example.jp", "suzuki@example.jp", "nishi@example.jp",
+                                                     "kato.mobile@example.jp"}));
     ASSERT_TRUE(waitIdle(browser));
 }
 
