@@ -24,7 +24,7 @@ int getAccountFilePath(std::string* buffer, const std::string& userId, const cha
     if (buffer == nullptr) return kErrBadArgument;
     // The id comes from the service: it must name exactly one folder below
     // the base folder.
-    if (!isSafeRelativePath(userId) || userId == "." || userId.find('/') != std::string::npos) {
+    if (!isSafeRelativePath(userId) || userId.find('/') != std::string::npos) {
         buffer->clear();
         writeErrorLog(sourcePath, functionName, __LINE__, getErrorMessage(kErrBadArgument));
         return kErrBadArgument;

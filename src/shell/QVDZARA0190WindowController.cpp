@@ -1,9 +1,7 @@
 #include "shell/QVDZARA0190WindowController.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <algorithm>
 
 #include "api/ApiSession.h"
@@ -99,11 +97,8 @@ void QVDZARA0190WindowController::initView() {
     btnRegist->setEnabled(false);
     txtEmailRetry->disablePasteWithErrorMessage(QString::fromUtf8(getErrorMessage(kErrEmailRetypePasted)));
     txtEmailRetry->setFont(layoutFont(QStringLiteral("Helvetica Neue"), 13.5));
-    // As high as the e-mail field: the document's own margin would push the
-    // one line out of view.
-    const int inner = txtEmailRetry->height() - 2 * txtEmailRetry->frameWidth();
-    txtEmailRetry->document()->setDocumentMargin(
-        std::max(0, (inner - QFontMetrics(txtEmailRetry->font()).lineSpacing()) / 2));
+    // As high as the e-mail field, its one line in view.
+    txtEmailRetry->centreOneLine();
 }
 
 bool QVDZARA0190WindowController::eventFilter(QObject* watched, QEvent* event) {

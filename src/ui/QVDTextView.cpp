@@ -1,13 +1,17 @@
 #include "ui/QVDTextView.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "ui/QVDCommon.h"
@@ -35,6 +39,11 @@ void QVDTextView::focusOn() {
     if (delegateQvd_ != nullptr) {
         delegateQvd_->focusOn();
     }
+}
+
+void QVDTextView::centreOneLine() {
+    const int inner = height() - 2 * frameWidth();
+    document()->setDocumentMargin(std::max(0, (inner - QFontMetrics(font()).lineSpacing()) / 2));
 }
 
 void QVDTextView::refusePaste(bool later) {

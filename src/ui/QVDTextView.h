@@ -43,6 +43,11 @@ public:
     void setDelegateQvd(QVDTextViewDelegate* delegate) { delegateQvd_ = delegate; }
     void focusOn();
 
+    // Sets the document's margin so that one line stands in the middle of
+    // the view's present height (the default margin would push a line in a
+    // field-high view out of sight).
+    void centreOneLine();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

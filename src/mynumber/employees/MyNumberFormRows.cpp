@@ -1,13 +1,11 @@
 #include "mynumber/employees/MyNumberFormRows.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRectF>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -57,9 +55,7 @@ QVDTextView* makeEmailConfirmationField(const QVDTextField* above) {
     field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int height = above->sizeHint().height();
     field->setFixedSize(above->minimumWidth(), height);
-    // The document's own margin would push the line below a field's height.
-    const int inner = height - 2 * field->frameWidth();
-    field->document()->setDocumentMargin(std::max(0, (inner - QFontMetrics(field->font()).lineSpacing()) / 2));
+    field->centreOneLine();
     return field;
 }
 
