@@ -764,8 +764,7 @@ int AutoDeleteSettingForm::openZARN0200Window() {
     });
     setSettingsToWindowController(screen.get());
     m_p_cZARN0200Window = screen;
-    screen->showSelf();
-    screen->beginModal();
+    screen->showModal();
     return kOk;
 }
 
