@@ -36,14 +36,7 @@ protected:
         browser_->window();
         ASSERT_TRUE(test::spinUntil([this] { return !browser_->workers()->fileList.busy; }));
     }
-    void TearDown() override {
-        if (browser_->isWindowLoaded() && !browser_->isClosed()) {
-            browser_->releaseClosedEvent();
-            browser_->closeSelf();
-        }
-        browser_.reset();
-        test::spinUntil([] { return true; });
-    }
+    void TearDown() override { test::closeBrowserWindow(browser_); }
 
     struct Screen {
         const char* what;
