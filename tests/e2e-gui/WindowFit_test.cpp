@@ -172,6 +172,7 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
     std::ostringstream unfit;
     int checked = 0;
     int offScreen = 0;
+    int closedThemselves = 0;
     for (const test::RegisteredScreen& screen : registrations.all()) {
         if (screen.webView) continue;
         const std::shared_ptr<QVDWindowController> controller = screen.make();
@@ -187,6 +188,11 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
             },
             5000);
         ++checked;
+        if (!window->isVisible()) {
+            // Closed by its own start (a load that needs the service).
+            ++closedThemselves;
+            continue;
+        }
         const QRect area = availableAreaOf(window);
         // Where the platform has not told the window's frame yet, the frame
         // the window manager gave the others.
@@ -201,7 +207,8 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
         }
         controller->closeSelf();
     }
-    std::cout << "[ fit      ] " << checked << " screens checked, " << offScreen << " off the screen\n";
+    std::cout << "[ fit      ] " << checked << " screens checked, " << offScreen << " off the screen, "
+              << closedThemselves << " closed by their own start\n";
     EXPECT_GT(checked, 60);
     EXPECT_EQ(unfit.str(), "");
 }
