@@ -22,6 +22,7 @@
 #include "ui/QVDCommon.h"
 #include "ui/QVDWindow.h"
 #include "ui/SessionEnd.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int kConfirmButtonWidth = 120;
 constexpr int kConfirmButtonHeight = 32;
+// The least height of the window on a low screen.
+constexpr int kLeastHeight = 420;
 
 QString textOf(const QVariantMap& dictionary, const char* key) {
     return dictionary.value(QString::fromUtf8(key)).toString();
@@ -179,6 +182,8 @@ void AutoDeleteConfirmForm::buildWindow(QVDWindow* window) {
     btnSet->setObjectName(QStringLiteral("btnSet"));
     btnBack->setObjectName(QStringLiteral("btnBack"));
     txtAutoDeleteSetting->setObjectName(QStringLiteral("txtAutoDeleteSetting"));
+    // On a low screen the values scroll in less room; the buttons stay in view.
+    allowLowerHeight(window, kLeastHeight, [this](int height) { formRoot->resize(formRoot->width(), height); });
 }
 
 void AutoDeleteConfirmForm::windowDidLoad() {

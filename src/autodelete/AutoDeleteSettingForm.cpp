@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,6 +33,7 @@
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
 #include "ui/SessionEnd.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -56,6 +58,10 @@ constexpr int kFormX = 17;
 constexpr int kFormWidth = 706;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 32;
+// Below the form: the gap, the buttons and the margin under them.
+constexpr int kButtonsBand = 14 + kButtonHeight + 18;
+// The least height of the form's scrolled part on a low screen.
+constexpr int kLeastFormHeight = 160;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -134,18 +140,21 @@ void AutoDeleteSettingForm::buildWindow(QVDWindow* window) {
     // The form keeps the height its parts need and scrolls; the white
     // column behind it shows through.
     content->setAutoFillBackground(false);
-    const int buttonsY = size.height() - kButtonHeight - 18;
-    placeForm(svSettingScrollView, bgWhiteColumn, buildTop(formRoot), buttonsY - 14);
+    formTop_ = buildTop(formRoot);
 
     btnCancel = new QVDButton(formRoot);
     btnCancel->setText(QStringLiteral("キャンセル"));
-    btnCancel->setGeometry(size.width() / 2 - kButtonWidth - 10, buttonsY, kButtonWidth, kButtonHeight);
     QObject::connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     btnNext = new QVDButton(formRoot);
     btnNext->setText(QStringLiteral("次へ"));
     btnNext->setTitleColor(Qt::white);
-    btnNext->setGeometry(size.width() / 2 + 10, buttonsY, kButtonWidth, kButtonHeight);
     QObject::connect(btnNext, &QPushButton::clicked, this, [this] { btnNext_Click(); });
+    layOutToHeight(size.height());
+    // On a low screen the form scrolls in less room; the buttons stay in view.
+    allowLowerHeight(window, formTop_ + kLeastFormHeight + kButtonsBand, [this](int height) {
+        layOutToHeight(height);
+        sizeWhiteColumn();
+    });
 
     // The outlets go by their names, so that a window can be found and
     // used from outside as a person uses it.
@@ -163,6 +172,23 @@ void AutoDeleteSettingForm::buildWindow(QVDWindow* window) {
                                                       {lblMailNotice, "lblMailNotice"},
                                                       {txtDeleteRunDate, "txtDeleteRunDate"}};
     for (const auto& [outlet, name] : named) outlet->setObjectName(QString::fromUtf8(name));
+}
+
+void AutoDeleteSettingForm::layOutToHeight(int height) {
+    const int width = formRoot->width();
+    formRoot->resize(width, height);
+    const int buttonsY = height - kButtonHeight - 18;
+    placeForm(svSettingScrollView, bgWhiteColumn, formTop_, buttonsY - 14);
+    btnCancel->setGeometry(width / 2 - kButtonWidth - 10, buttonsY, kButtonWidth, kButtonHeight);
+    btnNext->setGeometry(width / 2 + 10, buttonsY, kButtonWidth, kButtonHeight);
+}
+
+// The white column stands from the top of the form, as tall as its picture.
+void AutoDeleteSettingForm::sizeWhiteColumn() {
+    const QPixmap column = bgWhiteColumn->image();
+    if (!column.isNull()) {
+        bgWhiteColumn->resize(kFormWidth, std::min(column.height(), svSettingScrollView->height()));
+    }
 }
 
 void AutoDeleteSettingForm::buildForm(QWidget* content) {
@@ -357,13 +383,8 @@ void AutoDeleteSettingForm::applyOn(bool on) {
     rdoAutoDeleteOn->setChecked(on);
     rdoAutoDeleteOff->setChecked(!on);
     dateSetView->setVisible(on);
-    // The white column stands from the top of the form, as tall as its
-    // picture.
-    const QPixmap column = imageNamed(on ? "bg706x420" : "bg706x210");
-    bgWhiteColumn->setImage(column);
-    if (!column.isNull()) {
-        bgWhiteColumn->resize(kFormWidth, std::min(column.height(), svSettingScrollView->height()));
-    }
+    bgWhiteColumn->setImage(imageNamed(on ? "bg706x420" : "bg706x210"));
+    sizeWhiteColumn();
     setNote(txtCaution, on ? text(kOnCautionFirst) + text(kOnCautionSecond) : text(variant_.offCaution));
 }
 
@@ -764,8 +785,7 @@ int AutoDeleteSettingForm::openZARN0200Window() {
     });
     setSettingsToWindowController(screen.get());
     m_p_cZARN0200Window = screen;
-    screen->showSelf();
-    screen->beginModal();
+    screen->showModal();
     return kOk;
 }
 

@@ -192,8 +192,13 @@ private:
     void selectCountDate(const QDate& date);
     void scrollToTop();
     void buildForm(QWidget* content);
+    // Places the form and the buttons for the window's height.
+    void layOutToHeight(int height);
+    void sizeWhiteColumn();
 
     Variant variant_;
+    // Where the form starts, below the part buildTop made.
+    int formTop_ = 0;
     bool on_ = false;
     bool uniform_ = false;
     bool days_ = false;

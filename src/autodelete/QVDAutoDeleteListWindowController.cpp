@@ -691,8 +691,7 @@ void QVDAutoDeleteListWindowController::openZARN0140Window() {
     }
     m_p_cZARN0140Window = destination;
     setVisibleWindowController(destination.get());
-    destination->showSelf();
-    destination->beginModal();
+    destination->showModal();
 }
 
 void QVDAutoDeleteListWindowController::closedZARN0140Window() {
@@ -737,8 +736,7 @@ void QVDAutoDeleteListWindowController::openZARN0150Window() {
     }
     m_p_cZARN0150Window = confirm;
     setVisibleWindowController(confirm.get());
-    confirm->showSelf();
-    confirm->beginModal();
+    confirm->showModal();
 }
 
 void QVDAutoDeleteListWindowController::closedZARN0150Window() {

@@ -333,8 +333,7 @@ int QVDZARN0200WindowController::openZARN210Window() {
         recipients->setRegisteredList(m_p_cAutoDeleteMailNoticeData);
     }
     m_p_cZARN0210Window = picker;
-    picker->showSelf();
-    picker->beginModal();
+    picker->showModal();
     return kOk;
 }
 
@@ -386,8 +385,7 @@ int QVDZARN0200WindowController::openZARN230Window() {
     });
     setSettingsToWindowController(input.get());
     m_p_cZARN0230Window = input;
-    input->showSelf();
-    input->beginModal();
+    input->showModal();
     return kOk;
 }
 

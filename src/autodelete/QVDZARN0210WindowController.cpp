@@ -446,8 +446,7 @@ int QVDZARN0210WindowController::openZARN0220Window() {
         screen->setRegistGroupList(groupList_);
     }
     m_p_cZARN0220Window = registration;
-    registration->showSelf();
-    registration->beginModal();
+    registration->showModal();
     return kOk;
 }
 

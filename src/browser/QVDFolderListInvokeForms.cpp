@@ -318,8 +318,7 @@ int QVDFolderListInvoke::openZARN0200Window() {
         makeChildScreen(browser::kFormZARN0200, m_p_cZARN0200Window, &QVDFolderListInvoke::closedZARN0200Window, {});
     if (screen == nullptr) return kOk;
     // Shown first: showing it loads the recipients and the notice's state.
-    screen->showSelf();
-    screen->beginModal();
+    screen->showModal();
     return kOk;
 }
 

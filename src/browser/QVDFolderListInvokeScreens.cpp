@@ -217,6 +217,7 @@ int QVDFolderListInvoke::openTagInputScreen(const std::vector<std::string>& path
         dialog->setTags(QString::fromStdString(tags));
         dialog->setToControl(toControl);
         m_p_cTagInputScreen = dialog;
+        dialog->makeApplicationModal();
         dialog->showSelf();
         screen = dialog;
     }
@@ -256,8 +257,7 @@ int QVDFolderListInvoke::openRenameScreen(const BrowserItem& item, const std::st
     dialog->setFileName(QString::fromStdString(fileName));
     dialog->setFromControl(fromControl);
     m_p_cRenameScreen = dialog;
-    dialog->showSelf();
-    dialog->beginModal();
+    dialog->showModal();
     return kOk;
 }
 
@@ -284,8 +284,7 @@ int QVDFolderListInvoke::openCreateFolderScreen(const FileData* parentFileData, 
     dialog->setParentFileData(parentFileData);
     dialog->setFromControl(fromControl);
     m_p_cCreateFolderScreen = dialog;
-    dialog->showSelf();
-    dialog->beginModal();
+    dialog->showModal();
     return kOk;
 }
 
@@ -319,8 +318,7 @@ int QVDFolderListInvoke::openDeleteConfirmScreen(const BrowserItems& items, cons
     dialog->setParentFileData(parentFileData);
     dialog->setFromControl(fromControl);
     m_p_cDeleteConfirmScreen = dialog;
-    dialog->showSelf();
-    dialog->beginModal();
+    dialog->showModal();
     return kOk;
 }
 
@@ -353,8 +351,7 @@ int openAutoDeleteScreen(const std::shared_ptr<QVDWindowController>& field, Make
     if (field != nullptr) return kOk;
     const std::shared_ptr<QVDExWindowController> screen = make();
     if (screen == nullptr) return kOk;
-    screen->showSelf();
-    screen->beginModal();
+    screen->showModal();
     return kOk;
 }
 
@@ -498,8 +495,7 @@ int QVDFolderListInvoke::openSyncFolderScreen(int screenKey, std::shared_ptr<QVD
     const std::shared_ptr<QVDExWindowController> screen = makeChildScreen(screenKey, field, closed, params);
     if (screen == nullptr) return kOk;
     m_syncFolderHandOvers[screenKey] = {params.parentFileData, params.selectListViewItem};
-    screen->showSelf();
-    screen->beginModal();
+    screen->showModal();
     return kOk;
 }
 

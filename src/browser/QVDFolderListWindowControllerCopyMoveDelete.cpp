@@ -656,8 +656,7 @@ int QVDFolderListWindowController::openGenerationDownloadSettingsScreen(const Fi
         screen->setGenerationList(std::move(generationList));
     }
     m_p_cGenerationDownloadSettingsScreen = screen;
-    screen->showSelf();
-    screen->beginModal();
+    screen->showModal();
     return kOk;
 }
 

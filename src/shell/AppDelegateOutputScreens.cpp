@@ -140,9 +140,8 @@ void QVDAppDelegate::openZARP0240Window(const std::vector<std::string>& userIdLi
     handRecords(window.get(), kCsvOutputScreenRecords, records_, session_);
     screen->setUserIdList(userIdList);
     screen->setTargetCnt(allTargetCnt);
-    window->showSelf();
     // Returns once the screen has ended its modal run.
-    window->beginModal();
+    window->showModal();
 }
 
 void QVDAppDelegate::closedZARP0240Window() {

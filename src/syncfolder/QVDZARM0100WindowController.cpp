@@ -478,8 +478,7 @@ void QVDZARM0100WindowController::openMemberEntry(std::shared_ptr<Entry>& field,
     child->setExistingList(m_p_cSelectedMemberlist);
     field = child;
     syncfolder::adoptChildWindow(*this, *child);
-    child->showSelf();
-    child->beginModal();
+    child->showModal();
 }
 
 template <class Entry>

@@ -57,7 +57,7 @@ void adoptChildWindow(QVDWindowController& parent, QVDWindowController& child) {
     QVDWindow* window = child.window();
     const Qt::WindowFlags flags = window->windowFlags();
     window->setParent(parent.window(), flags | Qt::Window);
-    window->setWindowModality(Qt::ApplicationModal);
+    child.makeApplicationModal();
 }
 
 void releaseChildWindow(QVDWindowController* child) {

@@ -31,7 +31,7 @@ QVDConfirmWindowController::~QVDConfirmWindowController() {
 }
 
 void QVDConfirmWindowController::buildWindow(QVDWindow* window) {
-    window->setWindowModality(Qt::ApplicationModal);
+    makeApplicationModal();
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 
     txtTitle = new QVDLabel(window);

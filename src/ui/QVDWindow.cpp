@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRect>
 
 #include "ui/Frames.h"
 #include "ui/WindowPlacement.h"
@@ -21,20 +22,37 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
         // A spontaneous show is the window system's (a restore from the
         // taskbar): the window is where the user left it.
-        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) {
-            // A window that stood where the client put it stands where it
-            // is put now; one moved otherwise meanwhile is no longer placed.
-            const bool stood = window_->standsWherePlaced();
-            placeForShowing(window_);
-            if (stood) window_->notePlaced();
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            place();
+            checkFrame_ = true;
+        } else if (event->type() == QEvent::Paint && checkFrame_) {
+            const QRect frame = window_->frameGeometry();
+            if (frame == window_->geometry()) return false;  // not framed yet
+            checkFrame_ = false;
+            // The window system may frame a window without moving it: a
+            // frame larger than the one it was placed with may reach out of
+            // the area, and the window is placed again by the frame it got
+            // (before anyone could move it).
+            const QRect area = availableAreaOf(window_);
+            if (!area.isEmpty() && !area.contains(frame)) place();
         }
         return false;
     }
 
 private:
+    void place() {
+        // A window that stood where the client put it stands where it is
+        // put now; one moved otherwise meanwhile is no longer placed.
+        const bool stood = window_->standsWherePlaced();
+        placeForShowing(window_);
+        if (stood) window_->notePlaced();
+    }
+
     QVDWindow* window_;
+    bool checkFrame_ = false;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
+#include <QtGlobal>
 #include <algorithm>
 #include <vector>
 
@@ -110,6 +112,7 @@ QVDWindow* QVDWindowController::window() {
         connect(window_, &QVDWindow::windowWillClose, this, [this] { windowWillClose(); });
         buildWindow(window_);
         windowDidLoad();
+        applyModality();
     }
     return window_;
 }
@@ -194,9 +197,7 @@ void QVDWindowController::showSelf() {
     if (m_iShowCount <= 8) {
         ++m_iShowCount;
     }
-    QVDWindow* shown = window();
-    shown->show();
-    shown->raise();
+    showWindow();
     m_bIsVisible = true;
     activateSelf();
     fireVisibleChangedEvents();
@@ -302,23 +303,57 @@ void QVDWindowController::endModal() {
     if (modalLoop_ != nullptr) modalLoop_->quit();
 }
 
+void QVDWindowController::makeApplicationModal() {
+    applicationModal_ = true;
+    if (window_ != nullptr) applyModality();
+}
+
+void QVDWindowController::applyModality() {
+    // Modality is taken when a window is shown: one on screen keeps its own.
+    if (applicationModal_ && !window_->isVisible() && window_->windowModality() != Qt::ApplicationModal) {
+        window_->setWindowModality(Qt::ApplicationModal);
+    }
+}
+
+void QVDWindowController::showWindow() {
+    QVDWindow* shown = window();
+    applyModality();
+    shown->show();
+    shown->raise();
+}
+
+void QVDWindowController::showModal() {
+    const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    makeApplicationModal();
+    showSelf();
+    beginModal();
+}
+
 void QVDWindowController::beginModal() {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
-    m_bIsModalWindow = true;
     QVDWindow* modal = window();
-    if (modal->windowModality() != Qt::ApplicationModal) {
-        // Modality is taken when a window is shown.
-        const bool wasVisible = modal->isVisible();
-        modal->hide();
-        modal->setWindowModality(Qt::ApplicationModal);
-        if (wasVisible) {
-            modal->show();
-        }
+    if (modalLoop_ != nullptr) {
+        // Its run is going already (a nested one would outlive it).
+        modal->raise();
+        modal->activateWindow();
+        return;
     }
+    m_bIsModalWindow = true;
+    makeApplicationModal();
     if (closing_) {
         return;
     }
-    modal->show();
+    if (!modal->isVisible()) showWindow();
+    if (modal->windowModality() != Qt::ApplicationModal) {
+        // Shown by its opener before it was made application-modal: it runs
+        // without holding the other windows rather than be hidden and shown
+        // again.
+        qWarning("A window runs modal that was shown before it was made application-modal");
+    }
+    // Showing it may have closed it (a screen that gives up as it opens).
+    if (closing_ || !modal->isVisible()) {
+        return;
+    }
     modal->raise();
     modal->activateWindow();
 
@@ -356,15 +391,19 @@ void QVDWindowController::moveToLocation(const QPointF& location) {
 
 void QVDWindowController::setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on) {
     QVDWindow* target = window();
-    if (target->testAttribute(Qt::WA_WState_Created) && static_cast<bool>(target->windowFlags() & flag) == on) {
+    if (target->windowFlags().testFlag(flag) == on) return;
+    QWindow* platformWindow = target->windowHandle();
+    if (target->isVisible() && platformWindow != nullptr) {
+        // Changing a widget's flags hides it: a window on screen takes the
+        // flag through its platform window and is never hidden and shown
+        // again for it.
+        Qt::WindowFlags flags = target->windowFlags();
+        flags.setFlag(flag, on);
+        target->overrideWindowFlags(flags);
+        platformWindow->setFlag(flag, on);
         return;
     }
-    // Changing a window's flags hides it; a visible window is shown again.
-    const bool wasVisible = target->isVisible();
     target->setWindowFlag(flag, on);
-    if (wasVisible) {
-        target->show();
-    }
 }
 
 void QVDWindowController::topMost() { setWindowFlagKeepingVisibility(Qt::WindowStaysOnTopHint, true); }

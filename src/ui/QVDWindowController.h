@@ -79,8 +79,22 @@ public:
     int getShowCount() const { return m_iShowCount; }
 
     // Shows the window application-modal and runs a nested event loop until
-    // the window closes.
+    // the window closes. A window not on screen yet is made application-modal
+    // (makeApplicationModal) and shown first. A window its opener has shown
+    // already keeps the modality it was shown with: it is never hidden and
+    // shown again to change it, since a window manager may lose a window
+    // unmapped just after it was mapped, and with it every input of the
+    // client. No run starts on a window that is not on screen, nor a second
+    // run of a window whose run is going: the window comes up instead.
     void beginModal();
+    // What an opener calls for a modal child: showSelf with the window
+    // application-modal from its first show on, then beginModal.
+    void showModal();
+    // Makes the window application-modal from its first show on (one that
+    // runs modal, or one that stays usable above another window's modal
+    // run). The one place that sets a window's modality; a window already on
+    // screen takes it when it is next shown. Loads no window.
+    void makeApplicationModal();
     // Ends the window's modal run without closing it: beginModal returns
     // and the rest of the application is usable again; the window's events
     // fire when it closes later.
@@ -282,6 +296,10 @@ private:
     bool isCurrentModalWindow() const;
     void setToolbarButtonShown(bool shown);
     void setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on);
+    // Gives a window not on screen the modality makeApplicationModal asked for.
+    void applyModality();
+    // Shows and raises the window, with its modality.
+    void showWindow();
 
     QVDWindow* window_ = nullptr;
     WindowEvent closedEvent_;
@@ -293,6 +311,8 @@ private:
     bool closing_ = false;
     bool activating_ = false;
     bool toolbarButtonShown_ = true;
+    // Set by makeApplicationModal.
+    bool applicationModal_ = false;
 };
 
 }  // namespace tenmori

@@ -1,15 +1,19 @@
 #include "ui/WindowPlacement.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace tenmori {
 
@@ -17,6 +21,13 @@ namespace {
 
 // The margins the window system gave the client's last framed window.
 QMargins lastFrameMargins;
+// The frame taken while no window has been framed yet; set for the platform
+// on first use.
+QMargins assumedMargins;
+bool assumedMarginsSet = false;
+
+// The last framed window's margins, else the frame assumed for the platform.
+QMargins lastOrAssumedMargins() { return lastFrameMargins.isNull() ? assumedFrameMargins() : lastFrameMargins; }
 
 QMargins knownFrameMargins(const QWidget* window) {
     const QRect frame = window->frameGeometry();
@@ -48,6 +59,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_ || placing_) return false;
         const QEvent::Type type = event->type();
+        if (type == QEvent::Paint) {
+            // The window system may frame a window without moving it: the
+            // first paint after that shows the frame it got.
+            const QMargins margins = knownFrameMargins(window_);
+            if (!margins.isNull() && margins != placedMargins_) place();
+            return false;
+        }
         if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) return false;
         const QMargins margins = knownFrameMargins(window_);
         if (!margins.isNull()) lastFrameMargins = margins;
@@ -73,7 +91,7 @@ private:
 // it, else the last one seen (left as it is: only a framed window tells it).
 QMargins marginsFor(const QWidget* window) {
     const QMargins known = knownFrameMargins(window);
-    return known.isNull() ? lastFrameMargins : known;
+    return known.isNull() ? lastOrAssumedMargins() : known;
 }
 
 // The offset of the content from the frame of a window whose move places
@@ -83,7 +101,8 @@ QPoint unframedContentOffset(const QWidget* window) {
         window->windowFlags().testFlag(Qt::FramelessWindowHint) || !knownFrameMargins(window).isNull()) {
         return {};
     }
-    return {lastFrameMargins.left(), lastFrameMargins.top()};
+    const QMargins frame = lastOrAssumedMargins();
+    return {frame.left(), frame.top()};
 }
 
 constexpr char kScrollerName[] = "tenmoriContentScroller";
@@ -124,7 +143,22 @@ QMargins frameMarginsOf(const QWidget* window) {
         lastFrameMargins = known;
         return known;
     }
-    return lastFrameMargins;
+    return lastOrAssumedMargins();
+}
+
+QMargins assumedFrameMargins() {
+    if (!assumedMarginsSet) {
+        // A window manager on X11 frames every window; offscreen and other
+        // platforms tell a window's frame as they make it.
+        assumedMargins = QGuiApplication::platformName() == QLatin1String("xcb") ? kTypicalFrameMargins : QMargins();
+        assumedMarginsSet = true;
+    }
+    return assumedMargins;
+}
+
+void setAssumedFrameMargins(const QMargins& margins) {
+    assumedMargins = margins;
+    assumedMarginsSet = true;
 }
 
 QPoint frameTopLeftOf(const QWidget* window) {
@@ -139,6 +173,41 @@ QRect availableAreaOf(const QWidget* window) {
     const QScreen* screen = window != nullptr ? window->screen() : nullptr;
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+// Lays a window's content out again whenever the window's height changes.
+class HeightFollower : public QObject {
+public:
+    HeightFollower(QWidget* window, std::function<void(int)> layOut)
+        : QObject(window), window_(window), layOut_(std::move(layOut)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Resize && window_->height() != laidOutHeight_) {
+            laidOutHeight_ = window_->height();
+            layOut_(laidOutHeight_);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void(int)> layOut_;
+    int laidOutHeight_ = -1;
+};
+
+}  // namespace
+
+void allowLowerHeight(QWidget* window, int leastHeight, std::function<void(int height)> layOut) {
+    if (window == nullptr) return;
+    const QSize designed = window->size();
+    window->setMinimumSize(designed.width(), std::min(leastHeight, designed.height()));
+    window->setMaximumSize(designed);
+    if (layOut) new HeightFollower(window, std::move(layOut));
 }
 
 QScrollArea* contentScrollerOf(const QWidget* window) {
@@ -175,7 +244,14 @@ QScrollArea* fitIntoArea(QWidget* window, const QRect& available) {
         window->minimumSize().expandedTo(window->layout() != nullptr ? window->minimumSizeHint() : QSize(0, 0));
     if (window->maximumSize() != window->minimumSize() && least.width() <= wanted.width() &&
         least.height() <= wanted.height()) {
+        const QSize before = window->size();
         window->resize(wanted);
+        if (!window->isVisible()) {
+            // A window not shown yet gets its resize event when it shows:
+            // its content is laid out for the new size now.
+            QResizeEvent resized(wanted, before);
+            QCoreApplication::sendEvent(window, &resized);
+        }
         return nullptr;
     }
     // The content keeps its size and places in a widget of its own inside

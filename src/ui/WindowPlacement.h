@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 class QScrollArea;
 class QWidget;
@@ -25,8 +26,17 @@ QPoint frameAtCorner(const QSize& frameSize, const QRect& available, Qt::Corner 
 QPoint frameCentred(const QSize& frameSize, const QRect& available);
 // The frame around a window's content: the window system's once it has
 // framed the window, else the one it gave the client's last framed window
-// (a window manager frames every window alike), else none.
+// (a window manager frames every window alike), else the assumed one.
 QMargins frameMarginsOf(const QWidget* window);
+// A title bar and borders as window managers draw them, at most.
+inline constexpr QMargins kTypicalFrameMargins{4, 32, 4, 4};
+// The frame taken for a window while no window of the client has been
+// framed yet (at its start): on X11, where a window manager frames the
+// windows after they are placed, kTypicalFrameMargins, so that a window
+// placed before its frame is known keeps its title bar on the screen;
+// elsewhere none. A test that stands for a framing window system sets it.
+QMargins assumedFrameMargins();
+void setAssumedFrameMargins(const QMargins& margins);
 // Where a window's frame stands, and moving a window by its frame. Until the
 // window system has framed a window whose platform window exists, a move
 // places its content (X11 keeps the content where it is put and draws the
@@ -53,6 +63,13 @@ void placeAtCorner(QWidget* window, Qt::Corner corner);
 // scrolling. A window that fits is left as it is. The scroll area, when
 // made, is returned.
 QScrollArea* fitIntoArea(QWidget* window, const QRect& available);
+// Lets a window of its designed size (its present one) be as low as
+// `leastHeight` where the screen leaves no more: its layout, or else
+// `layOut`, lays the window's content out again for each height it takes (a
+// part of the content's own scrolls the difference, the buttons stay where
+// they are seen).
+// fitIntoArea then lowers such a window instead of scrolling all of it.
+void allowLowerHeight(QWidget* window, int leastHeight, std::function<void(int height)> layOut);
 // The scroll area fitIntoArea put a window's content into; null for none.
 QScrollArea* contentScrollerOf(const QWidget* window);
 

@@ -26,14 +26,7 @@ protected:
         browser_ = makeShared<test::TestBrowserWindow>();
         records_.handTo(*browser_);
     }
-    void TearDown() override {
-        if (browser_->isWindowLoaded() && !browser_->isClosed()) {
-            browser_->releaseClosedEvent();
-            browser_->closeSelf();
-        }
-        browser_.reset();
-        test::spinUntil([] { return true; });
-    }
+    void TearDown() override { test::closeBrowserWindow(browser_); }
     // Loads the browser's window as when it is shown, and waits until the
     // first root folder's listing (the window's first step) has ended.
     void loadBrowser() {

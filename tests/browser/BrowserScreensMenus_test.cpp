@@ -85,14 +85,7 @@ protected:
         ASSERT_TRUE(test::spinUntil([this] { return !browser_->workers()->fileList.busy; }));
         browser_->gate->started.clear();
     }
-    void TearDown() override {
-        if (browser_->isWindowLoaded() && !browser_->isClosed()) {
-            browser_->releaseClosedEvent();
-            browser_->closeSelf();
-        }
-        browser_.reset();
-        test::spinUntil([] { return true; });
-    }
+    void TearDown() override { test::closeBrowserWindow(browser_); }
 
     // A record below my folder.
     std::unique_ptr<FileData> record(const std::string& tag, bool folder, bool preview = false) {

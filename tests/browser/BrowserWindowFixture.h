@@ -367,6 +367,18 @@ private:
     std::shared_ptr<const DownloadArgs> lastDownloadArgs_;  // under gate->mutex
 };
 
+// Closes a test's browser window (its closed reaction let go of) and lets it
+// go, with what it left to the event loop.
+template <class Browser>
+void closeBrowserWindow(std::shared_ptr<Browser>& browser) {
+    if (browser->isWindowLoaded() && !browser->isClosed()) {
+        browser->releaseClosedEvent();
+        browser->closeSelf();
+    }
+    browser.reset();
+    spinUntil([] { return true; });
+}
+
 // The stand-in of the suite holds the sample account alone, as made anew.
 inline void freshSampleAccount() {
     ServiceFixture::svc().withState([](fake::ServiceState& s) {

@@ -154,8 +154,7 @@ TEST_F(NameDialogs, ResultsReachTheOpenerThroughItsClosedHandler) {
         typeText(create->txtFileName, QStringLiteral("新しいフォルダ"));
         QTest::keyClick(create->txtFileName, Qt::Key_Return);
     });
-    create->showSelf();
-    create->beginModal();
+    create->showModal();
     // The closed event follows the end of the modal run a moment later.
     EXPECT_TRUE(spinUntil([&] { return create->isClosed(); }));
     EXPECT_EQ(createdIn, "F-parent");
@@ -174,8 +173,7 @@ TEST_F(NameDialogs, ResultsReachTheOpenerThroughItsClosedHandler) {
         typeName(rename.get(), QStringLiteral("new.txt"));
         QTest::mouseClick(rename->btnChange, Qt::LeftButton);
     });
-    rename->showSelf();
-    rename->beginModal();
+    rename->showModal();
     EXPECT_TRUE(spinUntil([&] { return rename->isClosed(); }));
     EXPECT_TRUE(rename->getExecFlg());
     EXPECT_EQ(rename->getFileName(), QStringLiteral("new.txt"));

@@ -76,12 +76,7 @@ protected:
     }
     void TearDown() override {
         ChildScreenFactories::shared().clear();
-        if (browser_->isWindowLoaded() && !browser_->isClosed()) {
-            browser_->releaseClosedEvent();
-            browser_->closeSelf();
-        }
-        browser_.reset();
-        test::spinUntil([] { return true; });
+        test::closeBrowserWindow(browser_);
     }
 
     QVDTreeNode* findSyncNode() {

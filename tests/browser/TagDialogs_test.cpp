@@ -145,8 +145,7 @@ protected:
     // Runs the input dialog modally; `inside` acts while it runs.
     void runModal(const std::shared_ptr<QVDTagInputWindowController>& input, std::function<void()> inside) {
         answerNextModal([inside = std::move(inside)](QWidget*) { inside(); });
-        input->showSelf();
-        input->beginModal();
+        input->showModal();
         // The closed event follows the end of the modal run a moment later.
         EXPECT_TRUE(spinUntil([&] { return input->isClosed(); }));
     }

@@ -1,17 +1,27 @@
 // Every window of the client fits a laptop's screen: at 1366 x 768 and at
 // 1280 x 720, less a desktop panel, each window and its title bar lie inside
 // the screen, and a window whose content is taller shows it in a scroll area
-// with every control still there.
+// with every control still there, and at 1366 x 768 its buttons in view.
+// Where the platform frames no window (offscreen), a window manager's title
+// bar and borders are assumed.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QScrollArea>
 #include <QSize>
+#include <QWindow>
 #include <algorithm>
+#include <iostream>
 #include <sstream>
 #include <string>
 
+#include "common/EventWait.h"
 #include "common/RenderShot.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "platform/ui/Clock.h"
@@ -24,24 +34,79 @@
 namespace tenmori {
 namespace {
 
-TEST(WindowFit, EveryScreenFitsALaptopScreen) {
+// Where a widget stands in its window.
+QRect rectInWindow(const QWidget* widget, const QWidget* window) {
+    return widget == window ? QRect(QPoint(0, 0), window->size())
+                            : QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// Lays a window's content out as showing it would: each layout, the outer
+// ones first, for the size its widget has.
+void layOutAsShown(QWidget* window) {
+    QList<QWidget*> widgets{window};
+    widgets += window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (QLayout* layout = widget->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+}
+
+// The buttons shown in a window that a person cannot see whole as it opens:
+// a button lies inside the window and inside every part around it, unless a
+// scrolled part of the screen's own (a list, a form) holds it.
+std::string buttonsOutOfView(const QWidget* window) {
+    const QScrollArea* fitted = contentScrollerOf(window);
+    std::string out;
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window)) continue;
+        const QRect whole = rectInWindow(button, window);
+        QRect seen = whole;
+        bool scrolledByTheScreen = false;
+        for (const QWidget* around = button->parentWidget(); around != nullptr; around = around->parentWidget()) {
+            const auto* scrolled = qobject_cast<const QAbstractScrollArea*>(around);
+            if (scrolled != nullptr && scrolled != fitted) scrolledByTheScreen = true;
+            seen &= rectInWindow(around, window);
+            if (around == window) break;
+        }
+        if (scrolledByTheScreen || seen == whole) continue;
+        const QString name = button->text().isEmpty() ? button->objectName() : button->text();
+        std::ostringstream where;
+        where << " (" << whole.x() << "," << whole.y() << " " << whole.width() << "x" << whole.height() << " in "
+              << window->width() << "x" << window->height() << ")";
+        out += " " + (name.isEmpty() ? std::string("(unnamed)") : name.toStdString()) + where.str();
+    }
+    return out;
+}
+
+// The desktop's services stand-ins while the screens are made.
+struct Seams {
     RecordingPrompter prompter;
-    ScopedPrompter prompts(prompter);
+    ScopedPrompter prompts{prompter};
     RecordingClock clock;
-    ScopedClock clocks(clock);
+    ScopedClock clocks{clock};
     RecordingDesktopOpener opener;
-    ScopedDesktopOpener opens(opener);
+    ScopedDesktopOpener opens{opener};
     RecordingFolderPicker picker;
-    ScopedFolderPicker pickers(picker);
+    ScopedFolderPicker pickers{picker};
+};
+
+TEST(WindowFit, EveryScreenFitsALaptopScreen) {
+    const Seams seams;
 
     // The screens less a 32-pixel panel at the top.
     const struct {
         const char* what;
         QRect available;
+        bool buttonsChecked;
     } areas[] = {
-        {"1366x768", QRect(0, 32, 1366, 768 - 32)},
-        {"1280x720", QRect(0, 32, 1280, 720 - 32)},
+        {"1366x768", QRect(0, 32, 1366, 768 - 32), true},
+        {"1280x720", QRect(0, 32, 1280, 720 - 32), false},
     };
+    // A window manager's frame where the platform draws none.
+    const QMargins platformFrame = assumedFrameMargins();
+    if (platformFrame.isNull()) setAssumedFrameMargins(kTypicalFrameMargins);
     test::ScreenRegistrations registrations;
     std::ostringstream unfit;
     int walked = 0;
@@ -67,6 +132,12 @@ TEST(WindowFit, EveryScreenFitsALaptopScreen) {
             if (inside != nullptr && (inside->width() < least.width() || inside->height() < least.height())) {
                 unfit << screen.name << " at " << area.what << " lost its content's size\n";
             }
+            // On the laptop's screen every button is in view.
+            if (area.buttonsChecked) {
+                layOutAsShown(window);
+                const std::string hidden = buttonsOutOfView(window);
+                if (!hidden.empty()) unfit << screen.name << " at " << area.what << " hides buttons:" << hidden << "\n";
+            }
         }
         if (contentScrollerOf(window) != nullptr) {
             ++scrolled;
@@ -77,9 +148,68 @@ TEST(WindowFit, EveryScreenFitsALaptopScreen) {
         }
         controller->closeSelf();
     }
+    setAssumedFrameMargins(platformFrame);
     EXPECT_GT(walked, 60);
     // The tall screens (employee lists, auto-delete settings) scroll.
     EXPECT_GT(scrolled, 0);
+    EXPECT_EQ(unfit.str(), "");
+}
+
+// Every screen shown under a window manager stands framed inside the
+// screen's available area, its buttons in view. How soon a window manager
+// frames a window on a loaded machine is beyond a test's bounds: the test
+// runs by hand (scripts/with-window-manager <e2e-gui tests>
+// --gtest_filter='WindowFit.*WindowManager*') and is skipped elsewhere.
+TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
+        GTEST_SKIP() << "no window manager frames windows";
+    }
+    const Seams seams;
+
+    test::ScreenRegistrations registrations;
+    std::ostringstream unfit;
+    int checked = 0;
+    int offScreen = 0;
+    int closedThemselves = 0;
+    for (const test::RegisteredScreen& screen : registrations.all()) {
+        if (screen.webView) continue;
+        const std::shared_ptr<QVDWindowController> controller = screen.make();
+        if (controller == nullptr) continue;
+        QVDWindow* window = controller->window();
+        // Shown as the client shows it (placed as it shows), without its
+        // screen's loading.
+        window->show();
+        const bool framed = test::spinUntil(
+            [&] {
+                return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
+                       window->frameGeometry() != window->geometry();
+            },
+            5000);
+        ++checked;
+        if (!window->isVisible()) {
+            // Closed by its own start (a load that needs the service).
+            ++closedThemselves;
+            continue;
+        }
+        const QRect area = availableAreaOf(window);
+        // Where the platform has not told the window's frame yet, the frame
+        // the window manager gave the others.
+        const QRect frame = framed ? window->frameGeometry() : window->geometry().marginsAdded(frameMarginsOf(window));
+        const std::string hidden = buttonsOutOfView(window);
+        const bool up = window->windowHandle() != nullptr && window->windowHandle()->isExposed();
+        if (!up || !area.contains(frame) || !hidden.empty()) {
+            ++offScreen;
+            unfit << screen.name << (up ? "" : " (never shown)") << ": frame " << frame.x() << "," << frame.y() << " "
+                  << frame.width() << "x" << frame.height() << " in " << area.width() << "x" << area.height()
+                  << (hidden.empty() ? "" : ", buttons out of view:" + hidden) << "\n";
+        }
+        controller->closeSelf();
+    }
+    std::cout << "[ fit      ] " << checked << " screens checked, " << offScreen << " off the screen, "
+              << closedThemselves << " closed by their own start\n";
+    EXPECT_GT(checked, 60);
     EXPECT_EQ(unfit.str(), "");
 }
 

@@ -7,8 +7,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/WindowShowLog.h"
 
 namespace tenmori::test {
 
@@ -23,6 +28,9 @@ namespace tenmori::test {
 // fails the test and is closed, at once after a fatal failure. The timer
 // ends with the test that made it.
 //
+// Every window answered must have been application-modal from its first
+// show on (WindowShowLog), not made so by hiding and showing it again.
+//
 // `notThis` is a modal window already open when the answer is armed (the
 // one whose answer arms it): it is passed over, so the answer can be armed
 // before the step that opens the next window, which a loaded machine may
@@ -30,6 +38,7 @@ namespace tenmori::test {
 inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 30000,
                             QPointer<QWidget> notThis = nullptr) {
     const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
+    WindowShowLog::shared();
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
     auto clock = std::make_shared<QElapsedTimer>();
@@ -74,6 +83,12 @@ inline void answerNextModal(std::function<void(QWidget*)> answer, int timeoutMs 
             timer->stop();
             state->answered = true;
             state->modal = modal;
+            const std::vector<std::string> shows = WindowShowLog::shared().of(modal);
+            const auto firstShow =
+                std::find_if(shows.begin(), shows.end(), [](const std::string& entry) { return entry != "hide"; });
+            if (firstShow != shows.end()) {
+                EXPECT_EQ(*firstShow, "modal show") << "a modal window was first shown without its modality";
+            }
             answer(modal);
             if (::testing::Test::HasFatalFailure() && state->modal != nullptr && state->modal->isVisible()) {
                 finish();

@@ -7,6 +7,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowShowLog.h"
 
 using namespace tenmori;
 using namespace tenmori::test;
@@ -357,6 +358,92 @@ TEST(WindowControllerModal, ModalWindowClosingUnderAnotherFiresAtOnceAndItsRunEn
     order.push_back("lower returned");
     EXPECT_EQ(order, (std::vector<std::string>{"lower closed", "upper returned", "lower returned"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return upper->isClosed(); }, 2000));
+    flushDeletes();
+}
+
+// A window that runs modal is application-modal from its first show on and
+// is never hidden and shown again (a window manager may lose a window
+// unmapped just after it was mapped, and every input with it); a window not
+// on screen runs no modal run, and a running window starts no second one.
+TEST(WindowControllerModal, AWindowIsModalFromItsFirstShowAndNeverHiddenForItsRun) {
+    enum class Open { ShowModal, BeginModal, ShowSelfThenBeginModal, MadeModalThenShown, ClosesAsItShows };
+    const struct {
+        const char* what;
+        Open open;
+        std::vector<std::string> shownBeforeTheRun;  // empty: no run
+    } cases[] = {
+        {"an opener's modal child", Open::ShowModal, {"modal show"}},
+        {"run before it was shown", Open::BeginModal, {"modal show"}},
+        {"made modal, shown, then run", Open::MadeModalThenShown, {"modal show"}},
+        // An opener that shows it first: it runs as shown, not hidden.
+        {"shown by its opener, then run", Open::ShowSelfThenBeginModal, {"show"}},
+        {"closed as it shows", Open::ClosesAsItShows, {}},
+    };
+    WindowShowLog& shows = WindowShowLog::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = makeScreen();
+        TestScreen* raw = screen.get();
+        std::vector<std::string> seen;
+        int runs = 0;
+        bool secondReturned = false;
+        // Inside the run (the timer is served by the run's event loop): a
+        // second run of the same window returns at once, then it closes.
+        QTimer::singleShot(0, raw, [&, raw] {
+            ++runs;
+            seen = shows.of(raw->window());
+            raw->beginModal();
+            secondReturned = true;
+            raw->closeSelf();
+        });
+        switch (c.open) {
+            case Open::ShowModal:
+                screen->showModal();
+                break;
+            case Open::BeginModal:
+                screen->beginModal();
+                break;
+            case Open::MadeModalThenShown:
+                screen->makeApplicationModal();
+                screen->showSelf();
+                screen->beginModal();
+                break;
+            case Open::ShowSelfThenBeginModal:
+                screen->showSelf();
+                screen->beginModal();
+                break;
+            case Open::ClosesAsItShows:
+                screen->setVisibleChangedEvent(someTarget(), [raw](const QVariant&) {
+                    if (raw->isVisible()) raw->closeSelf();
+                });
+                screen->showModal();
+                break;
+        }
+        if (c.shownBeforeTheRun.empty()) {
+            // No run turned the loop: the timer is still due.
+            EXPECT_EQ(runs, 0);
+            EXPECT_FALSE(screen->window()->isVisible());
+        } else {
+            EXPECT_EQ(runs, 1);
+            EXPECT_TRUE(secondReturned);
+            EXPECT_EQ(seen, c.shownBeforeTheRun);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->isClosed(); }, 2000));
+        flushDeletes();
+    }
+}
+
+// Keeping a window above the others changes a window on screen without
+// hiding it.
+TEST(WindowControllerModal, TopMostKeepsAWindowOnScreen) {
+    WindowShowLog& shows = WindowShowLog::shared();
+    auto screen = makeScreen();
+    screen->showSelf();
+    screen->topMost();
+    EXPECT_TRUE(screen->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(screen->window()->isVisible());
+    EXPECT_EQ(shows.of(screen->window()), std::vector<std::string>{"show"});
+    screen->closeSelf();
     flushDeletes();
 }
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -287,6 +288,34 @@ TEST(WindowPlacement, WindowsTakingEachOthersPlaceDoNotDrift) {
 }  // namespace
 
 namespace {
+
+// Under a window manager a window placed in its corner as it shows, before
+// the window system has framed it, stands framed in the corner with its
+// title bar on the screen: the small menu window at the client's start. Run
+// alone (scripts/with-window-manager <ui tests>
+// --gtest_filter='WindowPlacement.AWindowPlacedInItsCorner*') it is the
+// first window of the process, placed while no frame is known at all.
+TEST(WindowPlacement, AWindowPlacedInItsCornerAsItShowsKeepsItsTitleBarOnTheScreen) {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
+        GTEST_SKIP() << "no window manager frames windows";
+    }
+    const QRect area = availableAreaOf(nullptr);
+    QWidget window;
+    window.setFixedSize(280, 90);
+    window.show();
+    placeAtCorner(&window, Qt::TopRightCorner);
+    const bool placed = test::spinUntil(
+        [&] {
+            const QRect frame = window.frameGeometry();
+            return frame != window.geometry() && frame.topRight() == area.topRight();
+        },
+        20000);
+    EXPECT_TRUE(placed) << window.frameGeometry().x() << "," << window.frameGeometry().y() << " content "
+                        << window.geometry().x() << "," << window.geometry().y();
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+}
 
 // Under a window manager a window the client made before its first show (its
 // platform window exists, the window system has not framed it yet) is still

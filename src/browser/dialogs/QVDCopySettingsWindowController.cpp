@@ -95,6 +95,7 @@ void QVDCopySettingsWindowController::windowDidLoad() {
 }
 
 void QVDCopySettingsWindowController::showSelf() {
+    makeApplicationModal();
     QVDWindowController::showSelf();
     setElidedText(lblFolderPath, m_chFolderPath);
     setElidedText(lblFileName, m_chFileName);

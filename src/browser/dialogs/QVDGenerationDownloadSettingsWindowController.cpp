@@ -214,7 +214,7 @@ void QVDGenerationDownloadSettingsWindowController::openGenerationDownloadSettin
         step2->setFolderFlg(m_bFolderFlg);
         m_p_cGenerationDownloadSettings2Screen = step2;
         // Usable while this step's modal run goes on, above everything else.
-        step2->window()->setWindowModality(Qt::ApplicationModal);
+        step2->makeApplicationModal();
         step2->showSelf();
     }
     m_p_cGenerationDownloadSettings2Screen->activateSelf();

@@ -84,7 +84,7 @@ void QVDTagSelectWindowController::windowDidLoad() {
     shown->setPalette(colours);
     shown->setAutoFillBackground(true);
     // Usable while the input dialog's modal run goes on, and above it.
-    shown->setWindowModality(Qt::ApplicationModal);
+    makeApplicationModal();
     topMost();
 
     picTagSelect->setNormalImage(imageNamed("bgTagSelectHeader"));

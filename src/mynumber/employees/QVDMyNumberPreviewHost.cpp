@@ -70,9 +70,8 @@ void QVDMyNumberPreviewHost::openViewer(MyNumberScreen screen, ScreenSlot& slot,
     // A viewer takes no position from this screen.
     child->setLocation(QPointF());
     mynumber::handTargetToViewer(*child, target, picture);
-    child->showSelf();
     setVisibleWindowController(child.get());
-    child->beginModal();
+    child->showModal();
 }
 
 void QVDMyNumberPreviewHost::closedPreviewWindow(ScreenSlot& slot, bool reenableLink) {

@@ -685,6 +685,7 @@ void QVDZARP0060WindowController::runViewer(ScreenSlot& slot, MyNumberScreen scr
         }
         viewer->setLocation(QPointF(0, 0));
         prepare(*viewer);
+        viewer->makeApplicationModal();
         viewer->showSelf();
         setVisibleWindowController(viewer.get());
     }

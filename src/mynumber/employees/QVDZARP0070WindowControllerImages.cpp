@@ -215,9 +215,8 @@ FileList* QVDZARP0070WindowController::pickerManualBackupList() const {
 // ---- modal children ------------------------------------------------------------------
 
 void QVDZARP0070WindowController::showModalChild(QVDExWindowController& child) {
-    child.showSelf();
     setVisibleWindowController(&child);
-    child.beginModal();
+    child.showModal();
 }
 
 QVDMyNumberWindowController::ScreenSlot QVDZARP0070WindowController::takeModalChild(ScreenSlot& slot) {

@@ -26,6 +26,7 @@
 #include "ui/QVDTextView.h"
 #include "ui/QVDWindow.h"
 #include "ui/Validators.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kFieldWidth = 260;
 constexpr int kLongFieldWidth = 520;
+// The least height of the window on a low screen.
+constexpr int kLeastHeight = 480;
 
 QByteArray fieldUtf8(const QLineEdit* field) { return field->text().toUtf8(); }
 
@@ -55,6 +58,8 @@ QVDZARP0210WindowController::~QVDZARP0210WindowController() {
 void QVDZARP0210WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    // On a low screen the form scrolls in less room; the buttons stay in view.
+    allowLowerHeight(window, kLeastHeight, {});
     const mynumber::ScrolledForm frame =
         mynumber::makeScrolledForm(window, QStringLiteral("従業員・個人事業主の手動登録"), 10);
     svInputView = frame.scroll;
