@@ -6,9 +6,11 @@
 // anchor on the same tree in the same run: find(1) looking at every entry and
 // printing its path, size and time. Each round times both sides one after
 // the other, the side that goes first alternating; the ratio of a round is
-// find's time / ours (goal: at least 0.8), printed as min / median / max
-// over the rounds, with our phases and the memory our side takes per entry
-// at its peak (goal: at most 512 bytes).
+// find's time / ours (goal: at least 0.8 at the median), printed as min /
+// median / max over the rounds, with our phases and the memory our side
+// takes per entry at its peak (goal: at most 512 bytes). Each goal gets a
+// verdict line ("ok", "BELOW GOAL", "ABOVE GOAL") that scripts/bench
+// repeats in its summary.
 //
 //   bench_backup_scan [entries ...]      (default 10000 100000)
 //
@@ -48,6 +50,8 @@ constexpr char kAddDate[] = "20240101090000";
 constexpr char kDestination[] = "0123456789abcdef0123456789abcdef";
 constexpr int kRounds = 5;
 constexpr int kFilesPerFolder = 100;
+constexpr double kGoalRatio = 0.8;          // find time / ours, at the median
+constexpr double kGoalBytesPerEntry = 512;  // our peak memory per entry
 
 using tenmori::bench::run;
 using tenmori::bench::seconds;
@@ -171,7 +175,7 @@ bool measure(const std::filesystem::path& base, const std::filesystem::path& sou
     find += "' -printf '%p %s %T@\\n' | wc -l";
     run(find);  // the tree in the cache
 
-    std::vector<double> ratios;
+    tenmori::bench::Rounds rounds;
     std::vector<double> ourTimes;
     std::vector<double> findTimes;
     Ours ours;
@@ -198,7 +202,7 @@ bool measure(const std::filesystem::path& base, const std::filesystem::path& sou
             if (rise >= 0 && ours.entries > 0) bytesPerEntry = rise * 1024 * 1024 / static_cast<double>(ours.entries);
         }
         if (round % 2 == 0) timeFind();
-        ratios.push_back(theirs / ours.total);
+        rounds.add(ours.total, theirs);
         ourTimes.push_back(ours.total);
         findTimes.push_back(theirs);
         if (ours.total < best.total) best = ours;
@@ -211,9 +215,16 @@ bool measure(const std::filesystem::path& base, const std::filesystem::path& sou
         "%lld entries (%lld files unchanged; find counts %lld): ours %.3f s (scan %.3f, comparison %.3f, "
         "decision %.3f), find %.3f s (medians)\n",
         ours.entries, files, findCount, median(ourTimes), best.scan, best.comparison, best.decision, median(findTimes));
-    std::printf("  ratio (find time / our time) min %.2f / median %.2f / max %.2f; memory %.0f bytes per entry%s\n",
-                *std::min_element(ratios.begin(), ratios.end()), median(ratios),
-                *std::max_element(ratios.begin(), ratios.end()), bytesPerEntry, counted ? "" : "; counts DIFFER");
+    // The verdict lines scripts/bench collects.
+    const std::string what = std::to_string(ours.entries) + " entries, find time / ours";
+    tenmori::bench::printRatio(what.c_str(), rounds, kGoalRatio);
+    if (bytesPerEntry >= 0) {
+        std::printf("goal: memory of %lld entries %.0f bytes per entry (goal <= %.0f) %s\n", ours.entries,
+                    bytesPerEntry, kGoalBytesPerEntry, bytesPerEntry <= kGoalBytesPerEntry ? "ok" : "ABOVE GOAL");
+    } else {
+        std::printf("goal: memory of %lld entries not measured (the peak cannot be set back here)\n", ours.entries);
+    }
+    if (!counted) std::printf("the counts DIFFER\n");
     return counted;
 }
 

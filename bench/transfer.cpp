@@ -15,13 +15,17 @@
 //   bench_transfer [files] [file MiB] [large MiB] [rounds]
 //                                                    (default 200 1 1024 3)
 //
-// All test data (the files and curl's chunks) is written and synced to the
-// disk before anything is timed, and each side's downloads are synced away
-// before the other side starts, so that no side pays for dirty pages it did
-// not make. Each round uploads and downloads once per side, the side that
-// goes first alternating; an upload is checked on the stand-in and dropped.
+// Each phase writes its own test data (the files and curl's chunks) and
+// syncs it to the disk before its first clock starts, and removes it (the
+// removal synced) once it has ended: no phase meets the data of another
+// (the files phase measured 0.5 of curl beside the large file's 2 GiB and
+// 0.9 without them). Each side's downloads are synced away before the other
+// side starts, so that no side pays for dirty pages it did not make. Each
+// round uploads and downloads once per side, the side that goes first
+// alternating; an upload is checked on the stand-in and dropped.
 // Prints each side's best times and throughputs and the ratio ours / curl
 // per phase over the rounds (goal: at least 0.8 at the median).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +50,7 @@
 #include "core/BinaryData.h"
 #include "core/ClientData.h"
 #include "core/ErrorInfo.h"
+#include "core/FileHelpers.h"
 #include "core/ServiceConfig.h"
 #include "core/TagList.h"
 #include "fakeservice/FakeService.h"
@@ -263,26 +268,35 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The data, and curl's chunks of every file larger than one chunk, all
-    // on the disk before the first clock starts.
     std::vector<std::string> names;
     for (long i = 0; i < fileCount; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "file-%04ld.bin", i);
         names.emplace_back(name);
-        writeData(source + "/" + names.back(), static_cast<size_t>(fileMiB) * kMiB, static_cast<uint32_t>(i + 1));
     }
     const std::string largeName = "large.bin";
-    if (largeMiB > 0) writeData(source + "/" + largeName, static_cast<size_t>(largeMiB) * kMiB, 7777);
-    std::vector<std::string> all = names;
-    if (largeMiB > 0) all.push_back(largeName);
+    // curl's chunks of every file larger than one chunk (else the file).
     std::map<std::string, std::vector<std::string>> chunksOf;
-    for (const std::string& name : all) {
-        const std::string path = source + "/" + name;
-        const auto size = static_cast<int64_t>(std::filesystem::file_size(path));
-        chunksOf[name] = size > kChunk ? cutIntoChunks(path) : std::vector{path};
-    }
-    if (!tenmori::bench::syncFolder(root)) fail("cannot sync the test data");
+    // A phase's data, and curl's chunks of it, on the disk before its first
+    // clock starts: file i of the group holds `bytes` from the seed
+    // `firstSeed` + i.
+    auto writePhaseData = [&](const std::vector<std::string>& group, size_t bytes, uint32_t firstSeed) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            const std::string path = source + "/" + group[i];
+            writeData(path, bytes, firstSeed + static_cast<uint32_t>(i));
+            chunksOf[group[i]] = static_cast<int64_t>(bytes) > kChunk ? cutIntoChunks(path) : std::vector{path};
+        }
+        if (!tenmori::bench::syncFolder(root)) fail("cannot sync the test data");
+    };
+    // ... and off the disk once the phase has ended.
+    auto removePhaseData = [&](const std::vector<std::string>& group) {
+        for (const std::string& name : group) {
+            for (const std::string& chunk : chunksOf[name]) std::filesystem::remove(chunk);
+            std::filesystem::remove(source + "/" + name);
+            chunksOf.erase(name);
+        }
+        tenmori::bench::syncFolder(root);
+    };
 
     tenmori::TagList noTags;
     tenmori::ErrorInfo errorInfo;
@@ -359,15 +373,16 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         tenmori::BinaryData part;  // one buffer for every range, as a download engine keeps it
         for (size_t f = 0; f < group.size(); ++f) {
-            std::FILE* out = std::fopen((oursOut + "/" + group[f]).c_str(), "wb");
-            if (out == nullptr) fail("cannot write " + group[f]);
+            // Each range straight from its buffer, as the download engine writes it.
+            const int out = ::open((oursOut + "/" + group[f]).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (out < 0) fail("cannot write " + group[f]);
             for (int64_t offset = 0; offset < sizes[f]; offset += kChunk) {
                 const int rc = tenmori::api::download(&part, &settings, &client, sid, offset, kChunk,
                                                       fileIds[f].c_str(), nullptr, 0);
                 if (rc != 0) fail("download gave " + std::to_string(rc));
-                if (std::fwrite(part.getBinary(), 1, part.getSize(), out) != part.getSize()) fail("short write");
+                if (!tenmori::writeFully(out, part.view())) fail("short write");
             }
-            if (std::fclose(out) != 0) fail("cannot close " + group[f]);
+            if (::close(out) != 0) fail("cannot close " + group[f]);
         }
         return seconds(start);
     };
@@ -402,15 +417,24 @@ int main(int argc, char** argv) {
     struct Phase {
         const char* label;
         std::vector<std::string> group;
+        size_t fileBytes;  // of each file of the group
+        uint32_t firstSeed;
         double megabytes;
         tenmori::bench::Rounds up;
         tenmori::bench::Rounds down;
     };
     std::vector<Phase> phases;
-    if (fileCount > 0) phases.push_back({"files", names, static_cast<double>(fileCount * fileMiB), {}, {}});
-    if (largeMiB > 0) phases.push_back({"large", {largeName}, static_cast<double>(largeMiB), {}, {}});
+    if (fileCount > 0) {
+        phases.push_back(
+            {"files", names, static_cast<size_t>(fileMiB) * kMiB, 1, static_cast<double>(fileCount * fileMiB), {}, {}});
+    }
+    if (largeMiB > 0) {
+        phases.push_back(
+            {"large", {largeName}, static_cast<size_t>(largeMiB) * kMiB, 7777, static_cast<double>(largeMiB), {}, {}});
+    }
     for (Phase& phase : phases) {
         const std::string label = phase.label;
+        writePhaseData(phase.group, phase.fileBytes, phase.firstSeed);
         // Uploads: ours of the first round stay (aside, with their bytes) for
         // the downloads; every other upload is checked and dropped.
         bool headersTaken = false;
@@ -467,6 +491,7 @@ int main(int argc, char** argv) {
             });
         // The stand-in lets go of the bytes.
         standIn.call("drop", pack(namesIn(phase.group, "aside-")));
+        removePhaseData(phase.group);
     }
     const double standInPeak = standIn.peakMiB();
     standIn.stop();

@@ -486,12 +486,28 @@ int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorI
     }
     const std::string_view bytes = data->view();
     const bool whole = bytes.size() == data->getSize();
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-    if (!detail::closeChecked(out) || !written || !whole) {
-        reportFileFailure(errorInfo, kErrShortWrite, "writeFile", __LINE__, path, errno, true);
+    const bool written = writeFully(::fileno(out.get()), bytes);
+    const int writeErrno = errno;
+    const bool closed = detail::closeChecked(out);
+    if (!closed || !written || !whole) {
+        reportFileFailure(errorInfo, kErrShortWrite, "writeFile", __LINE__, path, written ? errno : writeErrno, true);
         return kErrShortWrite;
     }
     return kOk;
+}
+
+bool writeFully(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), std::min(bytes.size(), kWritePieceBytes));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }
 
 int renameLocalFile(const char* oldPath, const char* newPath) {

@@ -195,6 +195,16 @@ int readFileAt(BinaryData* data, int fd, const char* path, int64_t offset, int64
 // the flush fails.
 int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorInfo* errorInfo = nullptr);
 
+// The most one write(2) of writeFully hands to the system. Here a write of
+// 2 MiB into the page cache costs several times what two of 1 MiB cost.
+inline constexpr size_t kWritePieceBytes = 1024 * 1024;
+
+// Writes every byte of `bytes` to the descriptor, straight from the caller's
+// memory in pieces of at most kWritePieceBytes; a short or interrupted write
+// goes on with the rest. False when a write fails (errno tells why; ENOSPC
+// when the system took nothing).
+bool writeFully(int fd, std::string_view bytes);
+
 // Renames, up to 10 attempts in a row; 0 or the last rename(2) result (-1,
 // errno set).
 int renameLocalFile(const char* oldPath, const char* newPath);

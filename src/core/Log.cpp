@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/Common.h"
+#include "core/FileHelpers.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
 
@@ -51,17 +52,6 @@ void appendValue(std::string& line, std::string_view text) {
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 struct Pair {
@@ -138,7 +128,7 @@ int writeLine(int level, const char* sourcePath, const char* functionName, int l
         return kErrLogOpen;
     }
     // One write per line, appended: lines of several threads never interleave.
-    const bool written = writeAll(fd, text);
+    const bool written = writeFully(fd, text);
     ::close(fd);
     if (!written) {
         std::fwrite(text.data(), 1, text.size(), stderr);

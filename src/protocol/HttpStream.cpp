@@ -17,9 +17,11 @@ namespace tenmori {
 namespace {
 
 constexpr long kReceiveBufferBytes = 256 * 1024;
-// The most a channel keeps of the buffer for body bytes that arrive before
-// they are read.
-constexpr size_t kKeptPendingBytes = 1024 * 1024;
+// The most a channel keeps, for its next stream, of the buffer for body bytes
+// that arrive beyond a read's room: one pass of libcurl may bring more than a
+// MiB, and a buffer let go after each request is grown again (a page fault
+// for every page) by the next one.
+constexpr size_t kKeptPendingBytes = 8 * 1024 * 1024;
 constexpr size_t kMaxIdleChannels = 16;
 constexpr std::chrono::milliseconds kLongestPoll{1000};
 
@@ -207,12 +209,16 @@ struct HttpStream::Impl {
     bool headersComplete = false;
 
     // Body bytes: copied straight into the reader's destination while a
-    // read waits, kept in `pending` when they arrive beyond it.
+    // read waits, kept in `pending` when they arrive beyond it. Those that
+    // arrive while no read waits (behind the header, before the first read)
+    // stay with libcurl, the transfer paused, until the next read gives them
+    // their place: a body is never copied through `pending` as a whole.
     char* target = nullptr;
     size_t targetRoom = 0;
     size_t targetFilled = 0;
     std::string pending;
     size_t pendingOffset = 0;
+    bool paused = false;
 
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
@@ -247,8 +253,12 @@ struct HttpStream::Impl {
         auto* self = static_cast<Impl*>(user);
         const size_t length = size * count;
         self->noteActivity();
+        if (self->target == nullptr) {
+            self->paused = true;
+            return CURL_WRITEFUNC_PAUSE;  // libcurl keeps the bytes and reads no more
+        }
         size_t taken = 0;
-        if (self->target != nullptr && self->pendingSize() == 0) {
+        if (self->pendingSize() == 0) {
             taken = std::min(length, self->targetRoom - self->targetFilled);
             std::memcpy(self->target + self->targetFilled, data, taken);
             self->targetFilled += taken;
@@ -367,6 +377,17 @@ struct HttpStream::Impl {
                 std::clamp(waitLimit - idle + std::chrono::milliseconds(1), std::chrono::milliseconds(1), kLongestPoll);
             curl_multi_poll(channel->multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
         }
+    }
+
+    // Lets a paused transfer go on: libcurl hands over the bytes it held
+    // (into the read's destination, which is set) before it reads more.
+    int resume() {
+        paused = false;
+        noteActivity();  // the pause was the reader's, not the network's
+        const CURLcode code = curl_easy_pause(channel->easy, CURLPAUSE_CONT);
+        if (code == CURLE_OK) return kOk;
+        markFailed(code);
+        return kErrStreamRead;
     }
 
     void markFailed(CURLcode code) {
@@ -543,11 +564,14 @@ int HttpStream::read(char* destination, size_t maxBytes, size_t* count, std::chr
         s.target = destination;
         s.targetRoom = maxBytes;
         s.targetFilled = 0;
-        const int rc = s.drive([&s] { return s.targetFilled > 0; }, std::min(passLimit, s.limit));
+        const int resumed = s.paused ? s.resume() : kOk;
+        const int rc =
+            resumed == kOk ? s.drive([&s] { return s.targetFilled > 0; }, std::min(passLimit, s.limit)) : resumed;
         *count = s.targetFilled;
         s.target = nullptr;
         s.targetRoom = s.targetFilled = 0;
         if (*count > 0) return kOk;
+        if (resumed != kOk) return finish();
         if (rc != kOk) {
             failureText_ = "inactivity limit reached";
             return rc;
@@ -569,6 +593,8 @@ int HttpStream::finish() {
 }
 
 const ResponseMessage* HttpStream::response() const { return impl_->headersComplete ? &impl_->response : nullptr; }
+
+size_t HttpStream::bufferCapacityForTesting() const { return impl_->pending.capacity(); }
 
 void setWireTapForTesting(std::function<void(std::string_view)> tap) {
     std::lock_guard lock(tapMutex());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +73,10 @@ public:
     int osErrno() const { return osErrno_; }
     // libcurl's text for the last failure ("" when none).
     const std::string& failureText() const { return failureText_; }
+
+    // Tests: the room of the buffer for body bytes that arrive beyond a
+    // read's destination (a channel keeps it for its next stream).
+    size_t bufferCapacityForTesting() const;
 
 private:
     HttpStream() = default;

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "core/BinaryData.h"
 #include "core/Common.h"
+#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -64,16 +66,9 @@ public:
 
     int write(const char* bytes, size_t length) override {
         // Straight to the descriptor: nothing is ever buffered in the stream.
-        const int fd = ::fileno(file_.get());
-        while (length > 0) {
-            const ssize_t n = ::write(fd, bytes, length);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                logFileFailure("getBinary", __LINE__, kErrShortWrite, target_, url_, n < 0 ? errno : ENOSPC);
-                return kErrShortWrite;
-            }
-            bytes += n;
-            length -= static_cast<size_t>(n);
+        if (!writeFully(::fileno(file_.get()), std::string_view(bytes, length))) {
+            logFileFailure("getBinary", __LINE__, kErrShortWrite, target_, url_, errno);
+            return kErrShortWrite;
         }
         return kOk;
     }

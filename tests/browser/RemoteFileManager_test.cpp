@@ -1,9 +1,11 @@
 // The download engine against the stand-in: whole trees in pages, names that
 // must not become local paths, cancellation, session ends, filters.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -408,6 +410,35 @@ TEST_F(RemoteFileManagerTest, RangeOfAnotherLengthFailsTheFile) {
     EXPECT_EQ(engine->getDownloadSucceededCount(), 1);
     const TreeMap expected = {{"/intact.bin", bytes(100, 'i')}};
     EXPECT_EQ(localTree(engine->getDownloadDir()), expected);
+    engine->deleteRemoteFile();
+}
+
+// A range the disk does not take (here a file size limit in the middle of
+// the second range) fails its file: no part file stays, nothing counts as a
+// success; the files that fit arrive.
+TEST_F(RemoteFileManagerTest, ARangeTheDiskRefusesFailsTheFile) {
+    const std::string home = addFolder("", "home");
+    const std::string large = addFile(home, "large.bin", bytes(2 * 2097152 + 5, 'l'));
+    const std::string small = addFile(home, "small.bin", bytes(1000, 's'));
+    FileList items;
+    items.addFileData(recordOf(large).get());
+    items.addFileData(recordOf(small).get());
+    auto engine = makeEngine();
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lowered = old;
+    lowered.rlim_cur = 2097152 + 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const int rc = engine->downloadRemoteFile(&items);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(engine->getDownloadFailedCount(), 1);
+    EXPECT_EQ(engine->getDownloadSucceededCount(), 1);
+    const TreeMap expected = {{"/small.bin", bytes(1000, 's')}};
+    EXPECT_EQ(localTree(engine->getDownloadDir()), expected);
+    EXPECT_TRUE(partFiles(engine->getDownloadDir()).empty());
     engine->deleteRemoteFile();
 }
 

@@ -1,11 +1,15 @@
 #include "core/FileHelpers.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -728,6 +732,51 @@ TEST(FileHelpers, WriteFile) {
     EXPECT_EQ(writeFile("", &data, "wb"), 9005);
     EXPECT_EQ(writeFile(dir.file("x").c_str(), nullptr, "wb"), 9005);
     EXPECT_EQ(writeFile(dir.file("x").c_str(), &data, ""), 9005);
+}
+
+// Every byte goes out, however the system splits the writes; a write it
+// cuts short goes on with the rest, and one it refuses is a failure with
+// its reason, never taken as written.
+TEST(FileHelpers, WriteFullyWritesEveryByteOrSaysWhy) {
+    test::TempDir dir;
+    std::string bytes(3 * kWritePieceBytes + 17, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
+    auto writeTo = [&](const std::string& path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        errno = 0;
+        const bool written = writeFully(fd, bytes);
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return written;
+    };
+    EXPECT_TRUE(writeTo(dir.file("whole")));
+    EXPECT_EQ(readWholeFile(dir.file("whole")), bytes);
+
+    // A file size limit in the middle of the second piece: that write comes
+    // back short, the next one is refused.
+    const size_t limit = kWritePieceBytes + 4096;
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lowered = old;
+    lowered.rlim_cur = limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    const bool cut = writeTo(dir.file("cut"));
+    const int cutErrno = errno;
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(cutErrno, EFBIG);
+    EXPECT_EQ(readWholeFile(dir.file("cut")), bytes.substr(0, limit));
+
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    EXPECT_FALSE(writeFully(full, bytes));
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(full);
+    EXPECT_TRUE(writeFully(-1, ""));  // nothing to write: no call at all
 }
 
 }  // namespace

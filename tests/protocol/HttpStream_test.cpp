@@ -72,6 +72,58 @@ TEST_F(HttpStreamTest, ReadsBodyAndReusesTheConnection) {
     EXPECT_EQ(log[0].remotePort, log[1].remotePort);
 }
 
+// The body bytes that arrive while nobody reads (behind the header, before
+// the first read) wait with libcurl and go straight into the read's
+// destination: a read large enough for the body never passes it through the
+// stream's own buffer. A reader of small passes does fill that buffer; the
+// buffer is kept for the next stream on the connection (up to 8 MiB), so
+// that it is not grown and faulted in again for every request.
+TEST_F(HttpStreamTest, EarlyBodyBytesWaitForTheReadAndTheBufferIsKept) {
+    std::string content(4 * 1024 * 1024 + 7, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+    svc().withState([&](fake::ServiceState& s) {
+        s.putWebFile("/c.bin", content);
+        return 0;
+    });
+    auto url = RequestUrl::parse(svc().baseUrl() + "/c.bin");
+    auto request = HttpRequestMessage::create("GET", url.get());
+    // Reads the body in passes of `pass` bytes once the header is there;
+    // the stream's buffer room afterwards.
+    auto readWith = [&](std::unique_ptr<HttpStream>& stream, size_t pass) {
+        std::string body;
+        std::string buffer(pass, '\0');
+        EXPECT_EQ(stream->open(), 0);
+        EXPECT_EQ(stream->awaitResponse(), 0);
+        while (true) {
+            size_t n = 0;
+            EXPECT_EQ(stream->read(buffer.data(), buffer.size(), &n, 30000ms), 0);
+            if (n == 0) break;
+            body.append(buffer.data(), n);
+        }
+        EXPECT_TRUE(body == content);
+        return stream->bufferCapacityForTesting();
+    };
+
+    dropKeptConnections();  // a new channel: its buffer is empty
+    std::unique_ptr<HttpStream> stream;
+    ASSERT_EQ(HttpStream::create(&stream, *request, options()), 0);
+    const size_t empty = stream->bufferCapacityForTesting();
+    EXPECT_EQ(readWith(stream, content.size() + 1), empty);
+
+    stream.reset();
+    ASSERT_EQ(HttpStream::create(&stream, *request, options()), 0);
+    const size_t grown = readWith(stream, 1000);
+    EXPECT_GT(grown, empty);
+    EXPECT_LE(grown, 8u * 1024 * 1024);
+    stream.reset();
+    ASSERT_EQ(HttpStream::create(&stream, *request, options()), 0);
+    EXPECT_EQ(stream->bufferCapacityForTesting(), grown);
+    stream.reset();
+    const auto log = svc().requests();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].remotePort, log[1].remotePort);  // paused, the connection still served the next request
+}
+
 TEST_F(HttpStreamTest, Failures) {
     svc().withState([&](fake::ServiceState& s) {
         s.putWebFile("/b.bin", std::string(50000, 'y'));

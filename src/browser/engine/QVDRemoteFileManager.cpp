@@ -455,7 +455,9 @@ int QVDRemoteFileManager::transferFile(const FileData& entry, const std::string&
             logCodeWithPath(kErrFileRead, "bwEachDownload_DoWork", __LINE__, path, 0);
             return dropPart(kErrFileRead);
         }
-        if (std::fwrite(chunk.getBinary(), 1, chunk.getSize(), out.get()) != chunk.getSize()) {
+        // Straight from the range's memory to the descriptor (nothing goes
+        // through the stream's buffer, so there is nothing to flush).
+        if (!writeFully(::fileno(out.get()), chunk.view())) {
             logCodeWithPath(kErrShortWrite, "bwEachDownload_DoWork", __LINE__, part, errno);
             return dropPart(kErrShortWrite);
         }
