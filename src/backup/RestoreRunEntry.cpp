@@ -18,6 +18,7 @@
 #include "core/BackupFileList.h"
 #include "core/BinaryData.h"
 #include "core/ErrorInfo.h"
+#include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -72,24 +73,6 @@ bool isLiveToken(std::string_view token) {
 void logEntryFailure(int code, const char* function, int line, const std::string& path, int error) {
     writeErrorLogWithStringAndInteger(__FILE__, function, line, getErrorMessage(code), nullptr, "filepath",
                                       path.c_str(), "errno", error);
-}
-
-// The most one write hands the system: larger writes into the page cache
-// cost far more than the same bytes in pieces of this size.
-constexpr size_t kWritePiece = 1024 * 1024;
-
-// Writes every byte, in pieces, however the system splits them. False on a
-// failure.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kWritePiece));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 // renameat, tried as often as a rename of a local file is.
@@ -471,7 +454,7 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, c
             forgetTerminalAuthIdOfRun(rc);
             return failEntry(index, rc, restoreReasonOf(rc));
         }
-        if (!writeAll(file.fd, data.view())) {
+        if (!writeFully(file.fd, data.view())) {
             logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
             return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
         }

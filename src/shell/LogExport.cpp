@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "core/Common.h"
@@ -157,15 +158,7 @@ int moveNoReplace(const std::string& from, const std::string& to) {
             err = count < 0 ? errno : 0;
             break;
         }
-        for (ssize_t done = 0; done < count && err == 0;) {
-            const ssize_t written = ::write(out.get(), buffer.get() + done, static_cast<size_t>(count - done));
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) {
-                err = written < 0 ? errno : EIO;
-            } else {
-                done += written;
-            }
-        }
+        if (!writeFully(out.get(), std::string_view(buffer.get(), static_cast<size_t>(count)))) err = errno;
     }
     if (err == 0 && ::fsync(out.get()) != 0) err = errno;
     const int closed = out.close();
