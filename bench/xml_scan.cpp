@@ -39,7 +39,8 @@ std::string makeListing(int folders, int files) {
     body += "<parent_view_only>0</parent_view_only>";
     body += "<folders count=\"" + std::to_string(folders) + "\">";
     for (int i = 0; i < folders; ++i) {
-        const std::string id = "d" + std::to_string(100000000 + i);
+        std::string id = "d";
+        id += std::to_string(100000000 + i);
         body += "<folder>";
         element(body, "file_id", id);
         element(body, "file_path", "//マイフォルダ/プロジェクト/フォルダ" + std::to_string(i));
@@ -59,7 +60,8 @@ std::string makeListing(int folders, int files) {
     }
     body += "</folders><files count=\"" + std::to_string(files) + "\">";
     for (int i = 0; i < files; ++i) {
-        const std::string id = "f" + std::to_string(100000000 + i);
+        std::string id = "f";
+        id += std::to_string(100000000 + i);
         const bool autoDelete = i % 10 == 0;
         body += "<file>";
         element(body, "file_id", id);
