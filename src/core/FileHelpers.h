@@ -195,9 +195,12 @@ int readFileAt(BinaryData* data, int fd, const char* path, int64_t offset, int64
 // the flush fails.
 int writeFile(const char* path, const BinaryData* data, const char* mode, ErrorInfo* errorInfo = nullptr);
 
-// The most one write(2) of writeFully hands to the system. Here a write of
-// 2 MiB into the page cache costs several times what two of 1 MiB cost.
-inline constexpr size_t kWritePieceBytes = 1024 * 1024;
+// The most one write(2) of writeFully hands to the system. A large write
+// makes the page cache take large folios, which cost here several times what
+// the same bytes cost in pieces of 256 KiB (a 1 GiB download in 2 MiB ranges:
+// 1.4-1.6 of curl's speed at 256 KiB, 0.7-0.85 at 1 MiB); smaller pieces only
+// add calls.
+inline constexpr size_t kWritePieceBytes = 256 * 1024;
 
 // Writes every byte of `bytes` to the descriptor, straight from the caller's
 // memory in pieces of at most kWritePieceBytes; a short or interrupted write

@@ -488,8 +488,6 @@ int QVDRemoteFileManager::transferFile(const FileData& entry, const std::string&
 
 namespace {
 
-constexpr size_t kCopyPiece = 1024 * 1024;
-
 // Copies a regular file into a new file `to` (the user's permissions).
 int copyFileInto(const std::string& from, const std::string& to) {
     FilePtr in = openFile(from.c_str(), "rb", FileAccess::User);
@@ -507,7 +505,7 @@ int copyFileInto(const std::string& from, const std::string& to) {
         ::close(fd);
         return kErrLogOpen;
     }
-    std::vector<char> piece(kCopyPiece);
+    std::vector<char> piece(kWritePieceBytes);
     for (;;) {
         const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
         if (n > 0 && std::fwrite(piece.data(), 1, n, out.get()) != n) {
