@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <cerrno>
-#include <future>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -38,6 +38,9 @@ namespace {
 
 // How often a wait for a free transfer looks at the cancel flag.
 constexpr std::chrono::milliseconds kRestoreCancelPoll{20};
+
+// Page requests whose answer has not come yet.
+std::atomic<int> pageRequestsInFlight{0};
 
 std::string displayedNow() {
     std::string text;
@@ -91,8 +94,20 @@ int RestoreRun::asyncRestore() {
     plan_ = login_.getPlan();
     accountId_ = ids_.accountId;
     temporaryToken_ = claimTemporaryToken();
-    std::thread([self = shared_from_this()] { self->driver(); }).detach();
+    try {
+        std::thread([self = shared_from_this()] { self->driver(); }).detach();
+    } catch (const std::system_error& error) {
+        // Ended here, failed, and in the history as any failed run.
+        restoreCompleted(noThreadFailure(error));
+    }
     return kOk;
+}
+
+int RestoreRun::noThreadFailure(const std::system_error& error) {
+    writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), ids_.loginId.c_str(), "what",
+                                      error.what(), "errno", error.code().value());
+    errorSkip_.store(true);
+    return kErrSystem;
 }
 
 void RestoreRun::cancel() { cancel_.store(true); }
@@ -101,6 +116,8 @@ bool RestoreRun::waitUntilFinished(std::chrono::milliseconds limit) {
     std::unique_lock lock(finishedMutex_);
     return finishedChanged_.wait_for(lock, limit, [this] { return !busy_.load(); });
 }
+
+int RestoreRun::pageRequestsAtWork() { return pageRequestsInFlight.load(); }
 
 int64_t RestoreRun::fileCount() const {
     std::lock_guard lock(rowsMutex_);
@@ -172,7 +189,7 @@ void RestoreRun::driver() {
         TransferSlots inFlight;  // outlives the pool, whose tasks finish their slots
         TransferPool pool(transfers);
         if (result == kOk && !cancel_.load() && stateProgress_.load() == 1) asyncMakeRestoreFileList();
-        while (nextPage_.valid()) {
+        while (nextPage_ != nullptr) {
             const int64_t first = fileCount();
             if (bwMakeRestoreFileList_RunWorkerCompleted() != kOk) break;
             if (stateProgress_.load() == 5 || cancel_.load()) break;
@@ -207,10 +224,13 @@ void RestoreRun::driver() {
         writeErrorLog(TM_LOG_HERE, getErrorMessage(kErrNoMemory));
         result = kErrNoMemory;
         errorSkip_.store(true);
+    } catch (const std::system_error& error) {
+        // No thread for the transfers or the next page: the run ends failed.
+        result = noThreadFailure(error);
     }
-    // A page asked for and not taken (the run was cancelled) is let go.
-    if (nextPage_.valid()) nextPage_.wait();
-    nextPage_ = {};
+    // A page asked for and not taken (the run was cancelled) is let go
+    // without waiting for its answer.
+    abandonNextPage();
     restoreCompleted(result);
 }
 
@@ -286,31 +306,61 @@ int RestoreRun::bwRestore_DoWork() {
 void RestoreRun::bwRestore_RunWorkerCompleted(int result) { noteSessionFlags(result); }
 
 void RestoreRun::asyncMakeRestoreFileList() {
-    nextPage_ =
-        std::async(std::launch::async, [this, offset = listOffset_] { return bwMakeRestoreFileList_DoWork(offset); });
+    PageQuery query;
+    query.plan = plan_;
+    query.connectSettings = records_.connectSettings;
+    query.clientData = records_.clientData;
+    query.sessionId = ids_.sessionId;
+    query.loginId = ids_.loginId;
+    query.fromFileId = fromFileId_;
+    query.targetDate = targetDate_;
+    query.toFolder = toFolder_;
+    query.offset = listOffset_;
+    auto request = std::make_shared<PageRequest>();
+    pageRequestsInFlight.fetch_add(1);
+    try {
+        std::thread([this, request, query = std::move(query)] {
+            ListPage page = bwMakeRestoreFileList_DoWork(query);
+            {
+                std::lock_guard lock(request->mutex);
+                // Given up: the run has ended or is ending, and nothing of
+                // it may be touched any more.
+                if (!request->abandoned) {
+                    // The stored terminal id goes at once; the logout waits for the end.
+                    if (page.result != kOk) forgetTerminalAuthIdOfRun(page.result);
+                    request->page = std::move(page);
+                }
+            }
+            request->arrived.notify_all();
+            pageRequestsInFlight.fetch_sub(1);
+        }).detach();
+    } catch (...) {
+        pageRequestsInFlight.fetch_sub(1);
+        throw;
+    }
+    nextPage_ = std::move(request);
 }
 
-RestoreRun::ListPage RestoreRun::bwMakeRestoreFileList_DoWork(int64_t offset) {
+RestoreRun::ListPage RestoreRun::bwMakeRestoreFileList_DoWork(const PageQuery& query) {
     ListPage page;
     try {
         page.entries = std::make_unique<BackupFileList>();
         ErrorInfo errorInfo;
-        if (plan_ == '2') {
+        if (query.plan == '2') {
             page.result = api::getSecuritybackupRestoreFileList(
-                page.entries.get(), records_.connectSettings, records_.clientData, ids_.sessionId.c_str(),
-                fromFileId_.c_str(), targetDate_.c_str(), static_cast<int>(kPageSize), offset, toFolder_.c_str(),
-                &errorInfo);
+                page.entries.get(), query.connectSettings, query.clientData, query.sessionId.c_str(),
+                query.fromFileId.c_str(), query.targetDate.c_str(), static_cast<int>(kPageSize), query.offset,
+                query.toFolder.c_str(), &errorInfo);
         } else {
-            page.result = api::getRestoreFileList(page.entries.get(), records_.connectSettings, records_.clientData,
-                                                  ids_.sessionId.c_str(), fromFileId_.c_str(), targetDate_.c_str(),
-                                                  static_cast<int>(kPageSize), offset, toFolder_.c_str(), &errorInfo);
+            page.result =
+                api::getRestoreFileList(page.entries.get(), query.connectSettings, query.clientData,
+                                        query.sessionId.c_str(), query.fromFileId.c_str(), query.targetDate.c_str(),
+                                        static_cast<int>(kPageSize), query.offset, query.toFolder.c_str(), &errorInfo);
         }
         if (page.result != kOk) {
             if (page.result == kErrSecurityAreaRestricted) page.result = kErrRestoreSecurityClosed;
-            writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(page.result), ids_.loginId.c_str(), "status",
+            writeErrorLogWithInteger(TM_LOG_HERE, getErrorMessage(page.result), query.loginId.c_str(), "status",
                                      errorInfo.getStatusCode());
-            // The stored terminal id goes at once; the logout waits for the end.
-            forgetTerminalAuthIdOfRun(page.result);
         }
     } catch (const std::bad_alloc&) {
         page.result = kErrNoMemory;
@@ -318,9 +368,28 @@ RestoreRun::ListPage RestoreRun::bwMakeRestoreFileList_DoWork(int64_t offset) {
     return page;
 }
 
+void RestoreRun::abandonNextPage() {
+    if (nextPage_ == nullptr) return;
+    {
+        std::lock_guard lock(nextPage_->mutex);
+        nextPage_->abandoned = true;
+    }
+    nextPage_.reset();
+}
+
 int RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted() {
     stateProgress_.store(2);
-    ListPage fetched = nextPage_.get();
+    ListPage fetched;
+    {
+        std::unique_lock lock(nextPage_->mutex);
+        // A cancel has no way to wake the wait: it is looked at every poll.
+        while (!nextPage_->page.has_value()) {
+            if (cancel_.load()) return kOk;
+            nextPage_->arrived.wait_for(lock, kRestoreCancelPoll);
+        }
+        fetched = std::move(*nextPage_->page);
+    }
+    nextPage_.reset();
     int rc = fetched.result;
     BackupFileList& page = *fetched.entries;
     if (rc == kOk && page.getCount() == 0) {

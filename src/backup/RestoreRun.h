@@ -18,11 +18,12 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
 
@@ -137,7 +138,8 @@ public:
     void setListener(std::shared_ptr<RestoreRunListener> listener);
 
     // Starts the run on a thread of its own (nothing while it is busy).
-    // Copies the login data now, on the caller's thread. Always 0.
+    // Copies the login data now, on the caller's thread. Always 0; when no
+    // thread can be had, the run has ended failed when this returns.
     int asyncRestore();
     // Asks the run to stop: no entry starts and no range is fetched after it;
     // the run then ends with its history entry not completed, reason '1'.
@@ -146,6 +148,9 @@ public:
     bool isCancellationPending() const { return cancel_.load(); }
     // Waits until the run has ended (tests and benchmarks); whether it has.
     bool waitUntilFinished(std::chrono::milliseconds limit);
+    // Page requests of every run whose answer has not come yet, also those
+    // of runs that ended without waiting for theirs (tests wait for 0).
+    static int pageRequestsAtWork();
 
     const std::string& getClientRestoreId() const { return clientRestoreId_; }
     const std::string& fromFileId() const { return fromFileId_; }
@@ -179,19 +184,47 @@ private:
     void bwRestore_RunWorkerCompleted(int result);
     // Asks for the page of the list after the entries taken so far, on a
     // thread of its own: the page is fetched while the entries before it
-    // transfer.
+    // transfer. Throws std::system_error when no thread can be had.
     void asyncMakeRestoreFileList();
-    // The request for the page at `offset`; its result and the page.
+    // A page of the list and its request's result.
     struct ListPage {
         int result = 0;
         std::unique_ptr<BackupFileList> entries;
     };
-    ListPage bwMakeRestoreFileList_DoWork(int64_t offset);
+    // What the request for a page needs, copied: the request's thread may
+    // outlive the run (a run that ends never waits for a page it will not
+    // read).
+    struct PageQuery {
+        char plan = 0;
+        ConnectSettings* connectSettings = nullptr;
+        ClientData* clientData = nullptr;
+        std::string sessionId;
+        std::string loginId;
+        std::string fromFileId;
+        std::string targetDate;
+        std::string toFolder;
+        int64_t offset = 0;
+    };
+    static ListPage bwMakeRestoreFileList_DoWork(const PageQuery& query);
+    // A page asked for, between the request's thread and the driver. The
+    // driver gives it up (`abandoned`) under the lock before the run ends;
+    // until then the request's thread may still act for the run.
+    struct PageRequest {
+        std::mutex mutex;
+        std::optional<ListPage> page;
+        bool abandoned = false;
+        std::condition_variable arrived;
+    };
     // Waits for the page asked for and adds its entries to the run (its
     // folders first) and to the detail file; its result. An empty page
-    // ends the list; a failed one ends it too and counts as its kind.
+    // ends the list; a failed one ends it too and counts as its kind. A
+    // cancel ends the wait at once.
     int bwMakeRestoreFileList_RunWorkerCompleted();
+    // The run will not read the page asked for: its answer is let go when it comes.
+    void abandonNextPage();
     void restoreCompleted(int result);
+    // A thread the run needs could not be made: logged; the run's result.
+    int noThreadFailure(const std::system_error& error);
 
     // A folder the run's entries go into, open for the run, and the longest
     // name an entry of it may have.
@@ -291,8 +324,8 @@ private:
     // (opened again after each page is added to it).
     std::mutex detailMutex_;
     RunListUpdater detail_{"updateRestoreHistoryDetailList"};
-    // The page asked for and not yet added.
-    std::future<ListPage> nextPage_;
+    // The page asked for and not yet added (driver thread only).
+    std::shared_ptr<PageRequest> nextPage_;
     // The folders restored with stored times: their path below the chosen
     // folder ('/' between names) and the times.
     struct FolderTimes {

@@ -7,16 +7,26 @@ namespace tenmori {
 TransferPool::TransferPool(int threadCount) {
     if (threadCount < 1) threadCount = 1;
     threads_.reserve(static_cast<size_t>(threadCount));
-    for (int i = 0; i < threadCount; ++i) threads_.emplace_back([this] { run(); });
+    try {
+        for (int i = 0; i < threadCount; ++i) threads_.emplace_back([this] { run(); });
+    } catch (...) {
+        // No thread to be had: those made so far end before the failure goes on.
+        stop();
+        throw;
+    }
 }
 
-TransferPool::~TransferPool() {
+TransferPool::~TransferPool() { stop(); }
+
+void TransferPool::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    for (std::thread& thread : threads_) {
+        if (thread.joinable()) thread.join();
+    }
 }
 
 void TransferPool::submit(std::function<void()> task) {

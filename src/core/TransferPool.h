@@ -17,7 +17,8 @@
 namespace tenmori {
 
 // A fixed number of threads running submitted tasks in order of submission.
-// The destructor runs the tasks still queued, then joins the threads.
+// The destructor runs the tasks still queued, then joins the threads. The
+// constructor throws std::system_error when a thread cannot be made.
 class TransferPool {
 public:
     explicit TransferPool(int threadCount);
@@ -30,6 +31,8 @@ public:
 
 private:
     void run();
+    // Runs the tasks still queued and joins the threads.
+    void stop();
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -40,6 +40,8 @@ protected:
         // The run windows' readers may outlive their windows: they use the
         // records this fixture owns until they end.
         EXPECT_TRUE(spinUntil([] { return RunStateWindowController::detailLoadsAtWork() == 0; }, 60000));
+        // So do the page requests that ended runs left to end on their own.
+        EXPECT_TRUE(spinUntil([] { return RestoreRun::pageRequestsAtWork() == 0; }, 60000));
         EngineFixture::TearDown();
     }
 

@@ -20,6 +20,7 @@
 
 #include "backup/RestoreRunFixture.h"
 #include "common/TestEnv.h"
+#include "common/ThreadsRefused.h"
 #include "storage/HistoryFiles.h"
 
 namespace tenmori::test {
@@ -743,6 +744,83 @@ TEST_F(RestoreRunTest, TheNextPageIsAskedForWhileThePageBeforeTransfers) {
     EXPECT_TRUE(asked) << "the second page was asked for while the first page's last file was held";
     EXPECT_EQ(run->outcome().status, '1');
     EXPECT_EQ(run->fileCount(), 150);
+}
+
+// The second page's request is held: the first passes, the one after it
+// waits for `release`. Gives the path of the page requests.
+std::string holdSecondPage(std::atomic<bool>* release) {
+    static const std::atomic<bool> passes{true};
+    const std::string pages = "/service/qvd/autobackup/.*/restore";
+    fake::Fault first;
+    first.holdUntil = &passes;
+    ServiceFixture::svc().injectFault(pages, 1, first);
+    fake::Fault second;
+    second.holdUntil = release;
+    ServiceFixture::svc().injectFault(pages, 1, second);
+    return pages;
+}
+
+TEST_F(RestoreRunTest, ACancelEndsTheRunWithoutWaitingForThePageAskedAhead) {
+    setMultiplicity("2");
+    takePointOf(numberedFiles(150));
+    std::atomic<bool> release{false};
+    const std::string pages = holdSecondPage(&release);
+
+    const auto run = RestoreRun::create(records(), *addRun(makeLocalFolder("restore-cancel-ahead")));
+    run->asyncRestore();
+    const bool asked = waitFor([&] { return requestsMatching(pages).size() == 2; });
+    run->cancel();
+    const bool ended = run->waitUntilFinished(std::chrono::seconds(5));
+    const int pending = RestoreRun::pageRequestsAtWork();
+    release = true;
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(ended) << "the cancelled run waited for the page the service held";
+    EXPECT_EQ(pending, 1) << "the held page's request is still out when the run has ended";
+    ASSERT_TRUE(run->waitUntilFinished(std::chrono::seconds(60)));
+    EXPECT_EQ(run->outcome().status, '2');
+    EXPECT_EQ(run->outcome().reason, '1');
+    EXPECT_TRUE(waitFor([] { return RestoreRun::pageRequestsAtWork() == 0; }));
+    // The page that came after the end changed nothing of the run.
+    EXPECT_EQ(run->fileCount(), 100);
+}
+
+// A run that cannot get a thread it needs ends failed, with the failure in
+// its history, instead of ending the client: at its start, or when it asks
+// for a page ahead while the page before transfers.
+TEST_F(RestoreRunTest, ARunThatCannotStartAThreadEndsFailedInItsHistory) {
+    setMultiplicity("2");
+    takePointOf(numberedFiles(250));
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "no thread for the run" : "no thread for the third page");
+        svc().clearFaults();
+        std::atomic<bool> release{false};
+        const std::string pages = holdSecondPage(&release);
+        HistoryData* record = addRun(makeLocalFolder(atStart ? "no-thread-start" : "no-thread-page"));
+        const std::string runId = record->getClientRestoreId();
+        const auto run = RestoreRun::create(records(), *record);
+        if (atStart) {
+            ThreadsRefused refused;
+            run->asyncRestore();
+        } else {
+            run->asyncRestore();
+            ASSERT_TRUE(waitFor([&] { return requestsMatching(pages).size() >= 2 && run->fileCount() == 100; }));
+            // Every transfer thread of the run stands by now.
+            ThreadsRefused refused;
+            release = true;
+            EXPECT_TRUE(run->waitUntilFinished(std::chrono::seconds(60)));
+        }
+        release = true;
+        ASSERT_TRUE(run->waitUntilFinished(std::chrono::seconds(60)));
+        EXPECT_EQ(run->outcome().result, kErrSystem);
+        EXPECT_EQ(run->outcome().status, '2');
+        EXPECT_EQ(run->outcome().reason, '9');
+        HistoryList saved;
+        ASSERT_EQ(getRestoreHistoryList(&saved, accountId_.c_str(), -1, -1), kOk);
+        const HistoryData* entry = saved.findHistoryData('1', runId.c_str());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->getStatus(), '2');
+        EXPECT_EQ(entry->getErrorStatus(), '9');
+    }
 }
 
 }  // namespace
