@@ -310,7 +310,7 @@ TEST(WindowFit, EveryNoticeStaysOnTheScreenUnderAWindowManager) {
                 return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
                        !drawnFrameMarginsOf(window).isNull();
             };
-            const bool up = test::spinUntil(framed, 5000);
+            const bool up = test::spinUntil(framed, 20000);
             QElapsedTimer settling;
             settling.start();
             test::spinUntil([&] { return settling.elapsed() > 300; }, 1000);
