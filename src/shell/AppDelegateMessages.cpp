@@ -17,10 +17,6 @@ bool QVDAppDelegate::displayWarningConfirm(int code) const {
     return QVDCommon::displayWarningConfirm(QString::fromUtf8(getErrorMessage(code)));
 }
 
-bool QVDAppDelegate::displayWarningConfirm2(int code) const {
-    return QVDCommon::displayWarningConfirm2(QString::fromUtf8(getErrorMessage(code)));
-}
-
 void QVDAppDelegate::openPage(int kind) {
     std::string url;
     makeUrl(&url, kind, records_.connectSettings.get(), nullptr);

@@ -312,8 +312,7 @@ bool QVDAppDelegate::exitConditionHolds(ExitCondition condition) const {
 
 bool QVDAppDelegate::askExitQuestion(const ExitQuestion& question) const {
     if (!exitConditionHolds(question.condition)) return true;
-    return question.dialog == QuestionDialog::Alert ? displayWarningConfirm(question.code)
-                                                    : displayWarningConfirm2(question.code);
+    return displayWarningConfirm(question.code);
 }
 
 void QVDAppDelegate::tsmExit_Click() {

@@ -444,7 +444,6 @@ protected:
     // Shown and asked through the client's message boxes.
     void displayError(int code) const;
     bool displayWarningConfirm(int code) const;
-    bool displayWarningConfirm2(int code) const;
 
     Services services_;
     ClientRecords records_;

@@ -248,28 +248,24 @@ bool menuItemShown(MenuShown shown, const LoginData* loginData);
 
 enum class ExitCondition { Backuping, Restoring, Deleting, Downloading, Uploading, Copying, Moving, FileOutputting };
 
-// The plain alert or the question window of the window framework.
-enum class QuestionDialog { Alert, Window };
-
+// Each a warning question, "はい" or "いいえ", as every yes/no question.
 struct ExitQuestion {
     ExitCondition condition;
     int code;
-    QuestionDialog dialog;
 };
 
 // Asked only while the browser window exists, in this order.
 inline constexpr std::array<ExitQuestion, 7> kBrowserExitQuestions = {{
-    {ExitCondition::Backuping, kAskExitDuringBackup, QuestionDialog::Window},
-    {ExitCondition::Restoring, kAskExitDuringRestore, QuestionDialog::Window},
-    {ExitCondition::Deleting, kAskExitDuringDelete, QuestionDialog::Window},
-    {ExitCondition::Downloading, kAskExitDuringDownload, QuestionDialog::Window},
-    {ExitCondition::Uploading, kAskExitDuringUpload, QuestionDialog::Window},
-    {ExitCondition::Copying, kAskExitDuringCopy, QuestionDialog::Alert},
-    {ExitCondition::Moving, kAskExitDuringMove, QuestionDialog::Window},
+    {ExitCondition::Backuping, kAskExitDuringBackup},
+    {ExitCondition::Restoring, kAskExitDuringRestore},
+    {ExitCondition::Deleting, kAskExitDuringDelete},
+    {ExitCondition::Downloading, kAskExitDuringDownload},
+    {ExitCondition::Uploading, kAskExitDuringUpload},
+    {ExitCondition::Copying, kAskExitDuringCopy},
+    {ExitCondition::Moving, kAskExitDuringMove},
 }};
 // Asked then, whether or not the browser exists.
-inline constexpr ExitQuestion kFileOutputExitQuestion = {ExitCondition::FileOutputting, kAskExitDuringFileOutput,
-                                                         QuestionDialog::Window};
+inline constexpr ExitQuestion kFileOutputExitQuestion = {ExitCondition::FileOutputting, kAskExitDuringFileOutput};
 
 // ---- session timers ---------------------------------------------------------------
 

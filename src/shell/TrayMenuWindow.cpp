@@ -1,12 +1,10 @@
 #include "shell/TrayMenuWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/ImageResources.h"
@@ -45,24 +43,11 @@ TrayMenuWindow::TrayMenuWindow(QMenu* menu, QWidget* parent) : QWidget(parent) {
     layout->addWidget(menuButton_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setImage(QStringLiteral("app"));
-    qApp->installEventFilter(this);
 }
 
 void TrayMenuWindow::showInCorner() {
     show();
     placeAtCorner(this, Qt::TopRightCorner);
-}
-
-bool TrayMenuWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
-        const auto* widget = static_cast<QWidget*>(watched);
-        const Qt::WindowType type = widget->windowType();
-        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog) && isVisible() && !isMinimized()) {
-            // After the other window is up.
-            QTimer::singleShot(0, this, [this] { raise(); });
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TrayMenuWindow::setImage(const QString& imageName) {

@@ -13,9 +13,10 @@ namespace tenmori {
 // title, its icon and the tray menu behind a button. It opens at start and
 // is minimised instead of closed, so the menu stays within reach; it goes
 // only when the client ends. It sits in the top-right corner of the screen's
-// available area (by its frame), and whenever another window of the client
-// opens it comes up above it, so that the login window or the browser never
-// hide it.
+// available area (by its frame), an ordinary window with its taskbar entry:
+// the windows the client opens later come up above it (it never covers
+// their title bars or buttons), and it comes to the front when the user
+// brings it there, by its taskbar entry or by starting the client again.
 class TrayMenuWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,8 +35,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Watches the client's other windows opening.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* iconLabel_ = nullptr;

@@ -20,7 +20,6 @@
 #include "storage/BackupSettings.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDConfirmInfoWindowController.h"
-#include "ui/QVDConfirmWindowController.h"
 
 namespace tenmori {
 
@@ -47,29 +46,18 @@ void onGuiThread(const std::function<void()>& work) {
     QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
-// The client's own question dialogs, for the real prompter.
-bool runSharedDialog(PromptKind kind, const PromptDialog& question, bool* checked) {
-    if (kind == PromptKind::InformationCheckDialog) {
-        auto dialog = makeShared<QVDConfirmInfoWindowController>();
-        dialog->setTitle(question.title);
-        dialog->setMessage(question.message);
-        dialog->setCheckboxText(question.checkboxText);
-        dialog->setNoText(question.noText);
-        dialog->setYesText(question.yesText);
-        dialog->showSelf();
-        if (checked != nullptr) {
-            *checked = dialog->isChecked();
-        }
-        return dialog->result();
-    }
-    auto dialog = makeShared<QVDConfirmWindowController>();
+// The client's own question dialog (with its check box), for the real
+// prompter.
+bool runSharedDialog(PromptKind, const PromptDialog& question, bool* checked) {
+    auto dialog = makeShared<QVDConfirmInfoWindowController>();
     dialog->setTitle(question.title);
     dialog->setMessage(question.message);
+    dialog->setCheckboxText(question.checkboxText);
     dialog->setNoText(question.noText);
     dialog->setYesText(question.yesText);
     dialog->showSelf();
     if (checked != nullptr) {
-        *checked = false;
+        *checked = dialog->isChecked();
     }
     return dialog->result();
 }
@@ -203,14 +191,7 @@ void QVDCommon::displayWarning(const QString& text) { alert(PromptKind::Warning,
 
 bool QVDCommon::displayWarningConfirm(const QString& text) { return askYesNo(PromptKind::WarningConfirm, text); }
 
-bool QVDCommon::displayWarningConfirm2(const QString& text) {
-    PromptDialog dialog;
-    dialog.title = QString::fromUtf8(promptHeadline(PromptKind::WarningConfirmDialog));
-    dialog.message = text;
-    dialog.noText = QStringLiteral("いいえ");
-    dialog.yesText = QStringLiteral("はい");
-    return askDialog(PromptKind::WarningConfirmDialog, dialog, nullptr);
-}
+bool QVDCommon::displayWarningConfirm2(const QString& text) { return displayWarningConfirm(text); }
 
 bool QVDCommon::displayConfirm(const QString& text) { return askYesNo(PromptKind::Confirm, text); }
 

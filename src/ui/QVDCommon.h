@@ -69,7 +69,9 @@ public:
     static void displayWarning(const QString& text);
     // "ワーニング" with "はい" (default) and "いいえ"; true for "はい".
     static bool displayWarningConfirm(const QString& text);
-    // The client's yes/no dialog "ワーニング" with "はい" and "いいえ".
+    // The question about interrupting running work (at the exit, at a
+    // logout): the same box as displayWarningConfirm, so that every yes/no
+    // question of the client looks and answers alike.
     static bool displayWarningConfirm2(const QString& text);
     // "確認" with "はい" (default) and "いいえ"; true for "はい".
     static bool displayConfirm(const QString& text);

@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRect>
 
 #include "ui/Frames.h"
+#include "ui/ModalStacking.h"
 #include "ui/WindowPlacement.h"
 
 namespace tenmori {
@@ -29,8 +31,9 @@ protected:
             place();
             checkFrame_ = true;
         } else if (event->type() == QEvent::Paint && checkFrame_) {
-            const QRect frame = window_->frameGeometry();
-            if (frame == window_->geometry()) return false;  // not framed yet
+            const QMargins margins = drawnFrameMarginsOf(window_);
+            if (margins.isNull()) return false;  // not framed yet
+            const QRect frame = window_->geometry().marginsAdded(margins);
             checkFrame_ = false;
             // The window system may frame a window without moving it: a
             // frame larger than the one it was placed with may reach out of
@@ -61,6 +64,7 @@ QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // The client lives in the tray: closing its last window never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
     new ShowPlacer(this);
+    keepModalWindowsOnTop();
 }
 
 void QVDWindow::notePlaced() {

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 #include <QtGlobal>
 #include <algorithm>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
+#include "ui/ModalStacking.h"
 #include "ui/QVDImageView.h"
 #include "ui/QVDLabel.h"
 #include "ui/QVDPanel.h"
@@ -389,24 +389,7 @@ void QVDWindowController::moveToLocation(const QPointF& location) {
     hasPlacedLocation_ = true;
 }
 
-void QVDWindowController::setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on) {
-    QVDWindow* target = window();
-    if (target->windowFlags().testFlag(flag) == on) return;
-    QWindow* platformWindow = target->windowHandle();
-    if (target->isVisible() && platformWindow != nullptr) {
-        // Changing a widget's flags hides it: a window on screen takes the
-        // flag through its platform window and is never hidden and shown
-        // again for it.
-        Qt::WindowFlags flags = target->windowFlags();
-        flags.setFlag(flag, on);
-        target->overrideWindowFlags(flags);
-        platformWindow->setFlag(flag, on);
-        return;
-    }
-    target->setWindowFlag(flag, on);
-}
-
-void QVDWindowController::topMost() { setWindowFlagKeepingVisibility(Qt::WindowStaysOnTopHint, true); }
+void QVDWindowController::topMost() { setWindowFlagKeepingVisibility(window(), Qt::WindowStaysOnTopHint, true); }
 
 void QVDWindowController::allowDrop() { window()->setAcceptDrops(true); }
 
@@ -417,7 +400,7 @@ void QVDWindowController::exitApplication() {
 void QVDWindowController::setToolbarButtonShown(bool shown) {
     toolbarButtonShown_ = shown;
 #ifdef Q_OS_MACOS
-    setWindowFlagKeepingVisibility(Qt::MacWindowToolBarButtonHint, shown);
+    setWindowFlagKeepingVisibility(window(), Qt::MacWindowToolBarButtonHint, shown);
 #endif
 }
 

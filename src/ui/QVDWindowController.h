@@ -295,7 +295,6 @@ private:
     void fireVisibleChangedEvents();
     bool isCurrentModalWindow() const;
     void setToolbarButtonShown(bool shown);
-    void setWindowFlagKeepingVisibility(Qt::WindowType flag, bool on);
     // Gives a window not on screen the modality makeApplicationModal asked for.
     void applyModality();
     // Shows and raises the window, with its modality.

@@ -29,13 +29,6 @@ bool assumedMarginsSet = false;
 // The last framed window's margins, else the frame assumed for the platform.
 QMargins lastOrAssumedMargins() { return lastFrameMargins.isNull() ? assumedFrameMargins() : lastFrameMargins; }
 
-QMargins knownFrameMargins(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect content = window->geometry();
-    return {content.left() - frame.left(), content.top() - frame.top(), frame.right() - content.right(),
-            frame.bottom() - content.bottom()};
-}
-
 // Keeps a window in its corner while the window system frames it: on each
 // move or resize that the user did not make, the frame goes back into the
 // corner with the margins it has now.
@@ -62,12 +55,12 @@ protected:
         if (type == QEvent::Paint) {
             // The window system may frame a window without moving it: the
             // first paint after that shows the frame it got.
-            const QMargins margins = knownFrameMargins(window_);
+            const QMargins margins = drawnFrameMarginsOf(window_);
             if (!margins.isNull() && margins != placedMargins_) place();
             return false;
         }
         if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) return false;
-        const QMargins margins = knownFrameMargins(window_);
+        const QMargins margins = drawnFrameMarginsOf(window_);
         if (!margins.isNull()) lastFrameMargins = margins;
         // A move the user made (the same frame elsewhere) ends the keeping.
         if (type == QEvent::Move && margins == placedMargins_ && window_->pos() != placedAt_) {
@@ -90,7 +83,7 @@ private:
 // The frame around the window: its own where the window system has drawn
 // it, else the last one seen (left as it is: only a framed window tells it).
 QMargins marginsFor(const QWidget* window) {
-    const QMargins known = knownFrameMargins(window);
+    const QMargins known = drawnFrameMarginsOf(window);
     return known.isNull() ? lastOrAssumedMargins() : known;
 }
 
@@ -98,7 +91,7 @@ QMargins marginsFor(const QWidget* window) {
 // its content: created by the window system, not framed yet, framed later.
 QPoint unframedContentOffset(const QWidget* window) {
     if (!window->isWindow() || !window->testAttribute(Qt::WA_WState_Created) ||
-        window->windowFlags().testFlag(Qt::FramelessWindowHint) || !knownFrameMargins(window).isNull()) {
+        window->windowFlags().testFlag(Qt::FramelessWindowHint) || !drawnFrameMarginsOf(window).isNull()) {
         return {};
     }
     const QMargins frame = lastOrAssumedMargins();
@@ -110,6 +103,18 @@ constexpr char kScrollerName[] = "tenmoriContentScroller";
 constexpr char kContentSizeName[] = "tenmoriContentSize";
 
 }  // namespace
+
+QMargins frameMarginsBetween(const QRect& frame, const QRect& content) {
+    const QMargins margins(content.left() - frame.left(), content.top() - frame.top(), frame.right() - content.right(),
+                           frame.bottom() - content.bottom());
+    // A frame that does not enclose the content is not the window's own yet.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) return {};
+    return margins;
+}
+
+QMargins drawnFrameMarginsOf(const QWidget* window) {
+    return window != nullptr ? frameMarginsBetween(window->frameGeometry(), window->geometry()) : QMargins();
+}
 
 QRect keepFrameInside(const QRect& frame, const QRect& available) {
     QRect placed = frame;
@@ -138,7 +143,7 @@ QPoint frameCentred(const QSize& frameSize, const QRect& available) {
 
 QMargins frameMarginsOf(const QWidget* window) {
     if (window == nullptr) return {};
-    const QMargins known = knownFrameMargins(window);
+    const QMargins known = drawnFrameMarginsOf(window);
     if (!known.isNull()) {
         lastFrameMargins = known;
         return known;

@@ -24,6 +24,14 @@ QPoint frameAtCorner(const QSize& frameSize, const QRect& available, Qt::Corner 
 // The top-left corner of a frame of that size centred in the area (kept
 // inside it where it does not fit).
 QPoint frameCentred(const QSize& frameSize, const QRect& available);
+// The margins of a frame around content; none (null) where the frame does
+// not enclose the content: a window manager tells the frame of a window it
+// is framing before that frame has its size (a frame of 1x1, or 50x33, for
+// a window of 512x512), and such a frame is not the window's own yet.
+QMargins frameMarginsBetween(const QRect& frame, const QRect& content);
+// The frame the window system has drawn around the window: null until it
+// has framed the window (and while it tells a frame not the window's own).
+QMargins drawnFrameMarginsOf(const QWidget* window);
 // The frame around a window's content: the window system's once it has
 // framed the window, else the one it gave the client's last framed window
 // (a window manager frames every window alike), else the assumed one.

@@ -154,8 +154,7 @@ TEST_F(BrowserSessionTest, LogoutAsksAboutWhatRunsThenEndsTheSession) {
                 EXPECT_EQ(prompt.kind, PromptKind::Confirm);
                 EXPECT_EQ(prompt.text, QString::fromUtf8("ログアウトしますか？"));
             } else {
-                EXPECT_EQ(prompt.kind,
-                          c.asked[i] == 1227 ? PromptKind::WarningConfirm : PromptKind::WarningConfirmDialog);
+                EXPECT_EQ(prompt.kind, PromptKind::WarningConfirm);
                 EXPECT_EQ(prompt.text, QString::fromUtf8(getErrorMessage(c.asked[i])));
             }
         }

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QList>
@@ -17,17 +18,27 @@
 #include <QSize>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "common/EventWait.h"
 #include "common/RenderShot.h"
+#include "core/LoginData.h"
+#include "core/NoticeData.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DesktopOpener.h"
 #include "platform/ui/FolderPicker.h"
 #include "platform/ui/Prompter.h"
+#include "shell/QVDNoticeWindowController.h"
+#include "shell/QVDZARG0270WindowController.h"
+#include "shell/QVDZARG0280WindowController.h"
+#include "ui/ObjectLifetime.h"
+#include "ui/QVDErrorSkipDialogWindowController.h"
 #include "ui/QVDWindow.h"
 #include "ui/WindowPlacement.h"
 
@@ -210,6 +221,112 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
     std::cout << "[ fit      ] " << checked << " screens checked, " << offScreen << " off the screen, "
               << closedThemselves << " closed by their own start\n";
     EXPECT_GT(checked, 60);
+    EXPECT_EQ(unfit.str(), "");
+}
+
+// The notices come up by themselves at the bottom right, however early
+// after a login: each one, shown as the client shows it, stands framed
+// inside the available area, in a row of logins. Under a window manager
+// only (by hand, as above: --gtest_filter='WindowFit.*WindowManager*').
+TEST(WindowFit, EveryNoticeStaysOnTheScreenUnderAWindowManager) {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
+        GTEST_SKIP() << "no window manager frames windows";
+    }
+    const Seams seams;
+    LoginData login;
+    login.setLoginId("yamada");
+    NoticeData usage;
+    usage.setType('1');
+    usage.setArea("large");
+    usage.setTitle("利用状況のご案内");
+    usage.setCapacity("100GB");
+    NoticeData share;
+    share.setType('3');
+    share.setArea("large");
+    share.setTitle("2024年度 見積書一式");
+    share.setShareName("山田");
+    share.setShareStartDate("20240201093015");
+    share.setShareEndDate("20240301093015");
+    share.setShareCreateDate("20240131174501");
+    NoticeData message;
+    message.setType('2');
+    message.setArea("small");
+    message.setTitle("システムメンテナンスのお知らせ");
+    using Show = std::function<std::shared_ptr<QVDWindowController>()>;
+    const auto notice = [&](const NoticeData& shown) -> Show {
+        return [&] {
+            auto window = makeShared<QVDNoticeWindowController>();
+            window->setNoticeData(&shown);
+            window->setLoginData(&login);
+            window->showSelf();
+            return window;
+        };
+    };
+    const std::pair<const char*, Show> notices[] = {
+        {"usage notice", notice(usage)},
+        {"share notice", notice(share)},
+        {"message notice", notice(message)},
+        {"sync-folder notice",
+         [] {
+             auto window = makeShared<QVDZARG0270WindowController>();
+             window->showSelf();
+             return window;
+         }},
+        {"CSV status notice",
+         [] {
+             auto window = makeShared<QVDZARG0280WindowController>();
+             CsvSaveInfo info;
+             info.saveFolderName = "//マイフォルダ/報告書";
+             info.saveFileName = "自動削除設定状況_20240115.csv";
+             window->setIfsaveInfo(info);
+             window->makeComponent(0);
+             window->showSelf();
+             return window;
+         }},
+        {"backup completion",
+         [] {
+             auto window = makeShared<QVDErrorSkipDialogWindowController>();
+             window->setMessage(QStringLiteral("バックアップが完了しました。"));
+             window->setMessageAutoSize(true);
+             window->topMost();
+             window->showSelf();
+             return window;
+         }},
+    };
+    constexpr int kLogins = 5;
+    std::ostringstream unfit;
+    int shown = 0;
+    int offScreen = 0;
+    for (int round = 1; round <= kLogins; ++round) {
+        for (const auto& [what, show] : notices) {
+            const std::shared_ptr<QVDWindowController> controller = show();
+            QVDWindow* window = controller->window();
+            const QRect area = availableAreaOf(window);
+            // Framed, and a moment later (every placement the frame set off
+            // has run) where it stands.
+            const auto framed = [&] {
+                return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
+                       !drawnFrameMarginsOf(window).isNull();
+            };
+            const bool up = test::spinUntil(framed, 20000);
+            QElapsedTimer settling;
+            settling.start();
+            test::spinUntil([&] { return settling.elapsed() > 300; }, 1000);
+            const QRect frame = window->geometry().marginsAdded(frameMarginsOf(window));
+            ++shown;
+            if (!up || !area.contains(frame) || !area.contains(window->geometry())) {
+                ++offScreen;
+                unfit << "login " << round << ", " << what << (up ? "" : " (never framed)") << ": frame " << frame.x()
+                      << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " in " << area.width()
+                      << "x" << area.height() << "\n";
+            }
+            controller->closeSelf();
+        }
+    }
+    std::cout << "[ fit      ] " << shown << " notices in " << kLogins << " logins, " << offScreen
+              << " off the screen\n";
     EXPECT_EQ(unfit.str(), "");
 }
 

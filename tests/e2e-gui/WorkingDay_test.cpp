@@ -291,7 +291,7 @@ void WorkingDay::runDay(bool drops) {
         prompter.answerNext(false);
         client->app->menuItem(MenuCommand::Exit)->trigger();
         ASSERT_EQ(prompter.count(), 1);
-        EXPECT_EQ(prompter.prompts()[0].kind, PromptKind::WarningConfirmDialog);
+        EXPECT_EQ(prompter.prompts()[0].kind, PromptKind::WarningConfirm);
         EXPECT_EQ(prompter.prompts()[0].text, QString::fromUtf8(getErrorMessage(kAskExitDuringDownload)));
         EXPECT_FALSE(client->app->hasTerminated());
         EXPECT_TRUE(client->terminations.empty());

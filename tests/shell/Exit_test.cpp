@@ -53,14 +53,14 @@ std::pair<QString, PromptKind> question(int code, PromptKind kind) {
 
 TEST(Exit, QuestionsComeInTheirOrderAndTheFirstNoKeepsTheClientRunning) {
     const std::vector<std::pair<QString, PromptKind>> order = {
-        question(kAskExitDuringBackup, PromptKind::WarningConfirmDialog),
-        question(kAskExitDuringRestore, PromptKind::WarningConfirmDialog),
-        question(kAskExitDuringDelete, PromptKind::WarningConfirmDialog),
-        question(kAskExitDuringDownload, PromptKind::WarningConfirmDialog),
-        question(kAskExitDuringUpload, PromptKind::WarningConfirmDialog),
+        question(kAskExitDuringBackup, PromptKind::WarningConfirm),
+        question(kAskExitDuringRestore, PromptKind::WarningConfirm),
+        question(kAskExitDuringDelete, PromptKind::WarningConfirm),
+        question(kAskExitDuringDownload, PromptKind::WarningConfirm),
+        question(kAskExitDuringUpload, PromptKind::WarningConfirm),
         question(kAskExitDuringCopy, PromptKind::WarningConfirm),
-        question(kAskExitDuringMove, PromptKind::WarningConfirmDialog),
-        question(kAskExitDuringFileOutput, PromptKind::WarningConfirmDialog),
+        question(kAskExitDuringMove, PromptKind::WarningConfirm),
+        question(kAskExitDuringFileOutput, PromptKind::WarningConfirm),
     };
     // "いいえ" to question n (none: every answer "はい").
     for (size_t no = 0; no <= order.size(); ++no) {
@@ -89,7 +89,7 @@ TEST(Exit, WithoutTheBrowserOnlyTheLogExportIsAskedAbout) {
     };
     const Case cases[] = {
         {false, {}},
-        {true, {question(kAskExitDuringFileOutput, PromptKind::WarningConfirmDialog)}},
+        {true, {question(kAskExitDuringFileOutput, PromptKind::WarningConfirm)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exporting);

@@ -1,19 +1,28 @@
 // The tray menu: its items by session, its commands, the icons, the menu window.
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "ShellTestSupport.h"
+#include "common/EventWait.h"
+#include "common/WindowStacking.h"
 #include "core/BackupFolderData.h"
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
 #include "core/ServiceUrl.h"
+#include "shell/TrayMenuWindow.h"
 #include "storage/BackupSettings.h"
 #include "storage/ConnectSettings.h"
+#include "ui/QVDWindow.h"
 
 using namespace tenmori;
 using namespace tenmori::test;
@@ -197,6 +206,51 @@ TEST(TrayMenu, MenuWindowFollowsTheIconAndIsMinimisedInsteadOfClosed) {
     QDir().mkpath(QStringLiteral(TENMORI_UI_SHOT_DIR));
     EXPECT_TRUE(shot.save(QStringLiteral(TENMORI_UI_SHOT_DIR "/tray-menu-window.png")));
     EXPECT_TRUE(menuShot.save(QStringLiteral(TENMORI_UI_SHOT_DIR "/tray-menu.png")));
+}
+
+// The menu window is an ordinary window: a window the client shows after it
+// (the login window, the browser, a question) comes up above it and stays
+// there, its title bar and buttons free; the menu window never raises
+// itself over it.
+TEST(TrayMenu, WindowsShownAfterTheMenuWindowStayAboveIt) {
+    QMenu menu;
+    TrayMenuWindow menuWindow(&menu);
+    menuWindow.showInCorner();
+    const auto managed = [](const QWidget* window) {
+        const std::vector<WId> order = windowStacking();
+        return std::find(order.begin(), order.end(), window->winId()) != order.end();
+    };
+    ASSERT_TRUE(spinUntil([&] { return !underWindowManager() || managed(&menuWindow); }, 20000));
+    for (int shown = 0; shown < 3; ++shown) {
+        SCOPED_TRACE(shown);
+        QVDWindow later;
+        later.resize(640, 420);
+        later.show();
+        later.raise();
+        later.activateWindow();
+        const auto above = [&] {
+            return QApplication::activeWindow() == &later &&
+                   (!underWindowManager() || standsAbove(&later, &menuWindow));
+        };
+        EXPECT_TRUE(spinUntil(above, 20000));
+        // A question comes and goes over it (the window comes back to the
+        // front, and the menu window does not come up with the question).
+        {
+            QVDWindow question;
+            question.resize(300, 150);
+            question.show();
+            question.raise();
+            question.activateWindow();
+            spinUntil([&] { return QApplication::activeWindow() == &question; }, 20000);
+        }
+        // Still above once everything the shows set off has run.
+        QElapsedTimer since;
+        since.start();
+        spinUntil([&] { return since.elapsed() > 300; }, 1000);
+        EXPECT_TRUE(!underWindowManager() || standsAbove(&later, &menuWindow));
+        EXPECT_TRUE(menuWindow.isVisible());
+    }
+    menuWindow.allowClose();
 }
 
 }  // namespace

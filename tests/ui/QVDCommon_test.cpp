@@ -110,12 +110,17 @@ TEST_F(CommonTest, EachBoxHasItsKindAndTheTextLiterallyAndQuestionsReturnTheAnsw
     EXPECT_TRUE(QVDCommon::displayConfirm(text));
     prompter.answerNext(false);
     EXPECT_FALSE(QVDCommon::displayConfirm(text));
+    // The question about interrupting running work is the same warning question.
+    prompter.answerNext(true);
+    EXPECT_TRUE(QVDCommon::displayWarningConfirm2(text));
+    prompter.answerNext(false);
+    EXPECT_FALSE(QVDCommon::displayWarningConfirm2(text));
 
     const PromptKind expected[] = {PromptKind::Error,          PromptKind::Information,    PromptKind::Warning,
                                    PromptKind::WarningConfirm, PromptKind::WarningConfirm, PromptKind::Confirm,
-                                   PromptKind::Confirm};
-    ASSERT_EQ(prompter.count(), 7);
-    for (int i = 0; i < 7; ++i) {
+                                   PromptKind::Confirm,        PromptKind::WarningConfirm, PromptKind::WarningConfirm};
+    ASSERT_EQ(prompter.count(), 9);
+    for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(prompter.prompts()[i].kind, expected[i]);
         EXPECT_EQ(prompter.prompts()[i].code, 0);
@@ -123,7 +128,7 @@ TEST_F(CommonTest, EachBoxHasItsKindAndTheTextLiterallyAndQuestionsReturnTheAnsw
     }
 }
 
-TEST_F(CommonTest, DialogQuestionsCarryTheirTitlesButtonsAndCheckBox) {
+TEST_F(CommonTest, TheDialogQuestionCarriesItsTitleButtonsAndCheckBox) {
     prompter.answerNext(true, true);
     bool checked = false;
     EXPECT_TRUE(QVDCommon::displayInfo2(QStringLiteral("お知らせ"), &checked));
@@ -139,15 +144,6 @@ TEST_F(CommonTest, DialogQuestionsCarryTheirTitlesButtonsAndCheckBox) {
     prompter.answerNext(false, false);
     EXPECT_FALSE(QVDCommon::displayInfo2(QStringLiteral("x"), &checked));
     EXPECT_FALSE(checked);
-
-    prompter.answerNext(true);
-    EXPECT_TRUE(QVDCommon::displayWarningConfirm2(QStringLiteral("転送を中断しますか？")));
-    const RecordedPrompt warning = prompter.last();
-    EXPECT_EQ(warning.kind, PromptKind::WarningConfirmDialog);
-    EXPECT_EQ(warning.dialog.title, QStringLiteral("ワーニング"));
-    EXPECT_TRUE(warning.dialog.checkboxText.isNull());
-    EXPECT_EQ(warning.dialog.noText, QStringLiteral("いいえ"));
-    EXPECT_EQ(warning.dialog.yesText, QStringLiteral("はい"));
 }
 
 TEST_F(CommonTest, ErrorListPutsABulletListWhereTheMainTextHasItsPlaceholder) {

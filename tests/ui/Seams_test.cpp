@@ -82,7 +82,7 @@ TEST(RecordingPrompter, RecordsEveryPromptAndAnswersFromTheScriptThenTheDefault)
     // A dialog without a check box never reports it ticked.
     PromptDialog noBox{QStringLiteral("t"), QStringLiteral("q3"), QString(), QStringLiteral("no"),
                        QStringLiteral("yes")};
-    EXPECT_TRUE(prompter.askDialog(PromptKind::WarningConfirmDialog, noBox, &checked));
+    EXPECT_TRUE(prompter.askDialog(PromptKind::InformationCheckDialog, noBox, &checked));
     EXPECT_FALSE(checked);
     // The script is used up: the default answer.
     EXPECT_FALSE(prompter.askYesNo(PromptKind::WarningConfirm, QStringLiteral("q4")));

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QList>
+#include <QMessageBox>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "ModalDriver.h"
 #include "UiTestSupport.h"
 #include "core/FileData.h"
 #include "core/Messages.h"
+#include "core/ResultCodes.h"
 #include "platform/ui/Prompter.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
@@ -201,38 +208,72 @@ TEST(ConfirmInfoDialog, CheckBoxAndButtonsFollowTheirTexts) {
     flushDeletes();
 }
 
-TEST(ConfirmDialogs, CommonQuestionsOpenTheSharedDialogsThroughTheRealPrompter) {
-    // No stand-in installed: QVDCommon goes to the real prompter, which shows
-    // the client's own dialogs.
-    ASSERT_NE(dynamic_cast<SystemPrompter*>(&Prompter::current()), nullptr);
-    // Both name the client in their title bars, as its other windows do
-    // (the logout's and the exit's questions about running work come here).
-    const QString clientTitle = QString::fromUtf8(QVDWindowController::kWindowTitle);
-    bool answered = false;
-    QString message;
-    QString title;
+// How a question the real prompter shows looks: its kind of window, its
+// title and its buttons from left to right.
+struct QuestionLook {
+    QString windowClass;
     QString titleBar;
-    answerNextModal([&](QWidget* modal) {
-        auto* dialogWindow = qobject_cast<QVDWindow*>(modal);
-        ASSERT_NE(dialogWindow, nullptr);
-        titleBar = dialogWindow->windowTitle();
-        const auto labels = dialogWindow->findChildren<QLabel*>();
-        ASSERT_GE(labels.size(), 2);
-        title = labels[0]->text();
-        message = labels[1]->text();
-        for (QVDButton* button : dialogWindow->findChildren<QVDButton*>()) {
-            if (button->text() == QStringLiteral("はい")) {
-                answered = true;
-                QTest::mouseClick(button, Qt::LeftButton);
-            }
-        }
-    });
-    EXPECT_TRUE(QVDCommon::displayWarningConfirm2(QStringLiteral("転送中です。終了しますか？")));
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(title, QStringLiteral("ワーニング"));
-    EXPECT_EQ(message, QStringLiteral("転送中です。終了しますか？"));
-    EXPECT_EQ(titleBar, clientTitle);
+    QString text;
+    QStringList buttons;
+};
 
+// Shows `ask`'s question through the real prompter, notes how it looks and
+// answers it with `answer`.
+QuestionLook lookOfQuestion(const std::function<bool()>& ask, const QString& answer, bool* answered) {
+    QuestionLook look;
+    answerNextModal([&](QWidget* modal) {
+        look.windowClass = QString::fromLatin1(modal->metaObject()->className());
+        look.titleBar = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) look.text = box->text();
+        QList<QAbstractButton*> buttons = modal->findChildren<QAbstractButton*>();
+        buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
+                                     [](const QAbstractButton* button) { return !button->isVisible(); }),
+                      buttons.end());
+        std::sort(buttons.begin(), buttons.end(), [modal](const QAbstractButton* a, const QAbstractButton* b) {
+            return a->mapTo(modal, QPoint(0, 0)).x() < b->mapTo(modal, QPoint(0, 0)).x();
+        });
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* button : buttons) {
+            look.buttons << button->text();
+            if (button->text() == answer) chosen = button;
+        }
+        ASSERT_NE(chosen, nullptr) << answer.toStdString();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+    });
+    *answered = ask();
+    return look;
+}
+
+TEST(ConfirmDialogs, TheQuestionAboutRunningWorkIsTheSameBoxAsEveryOtherYesNoQuestion) {
+    // No stand-in installed: QVDCommon goes to the real prompter.
+    ASSERT_NE(dynamic_cast<SystemPrompter*>(&Prompter::current()), nullptr);
+    // The logout during a backup (MWPCZ005), beside the logout during a copy.
+    const QString duringBackup = QString::fromUtf8(getErrorMessage(kAskLogoutDuringBackup));
+    const QString duringCopy = QString::fromUtf8(getErrorMessage(kAskLogoutDuringCopy));
+    bool answered = false;
+    const QuestionLook other =
+        lookOfQuestion([&] { return QVDCommon::displayWarningConfirm(duringCopy); }, QStringLiteral("はい"), &answered);
+    EXPECT_TRUE(answered);
+    const QuestionLook backup = lookOfQuestion([&] { return QVDCommon::displayWarningConfirm2(duringBackup); },
+                                               QStringLiteral("はい"), &answered);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(backup.text, duringBackup);
+    EXPECT_EQ(backup.windowClass, other.windowClass);
+    EXPECT_EQ(backup.titleBar, other.titleBar);
+    EXPECT_EQ(backup.buttons, other.buttons);
+    EXPECT_EQ(backup.buttons.size(), 2);
+    // "いいえ" answers no.
+    lookOfQuestion([&] { return QVDCommon::displayWarningConfirm2(duringBackup); }, QStringLiteral("いいえ"),
+                   &answered);
+    EXPECT_FALSE(answered);
+    flushDeletes();
+}
+
+TEST(ConfirmDialogs, TheDialogWithACheckBoxOpensThroughTheRealPrompter) {
+    ASSERT_NE(dynamic_cast<SystemPrompter*>(&Prompter::current()), nullptr);
+    // It names the client in its title bar, as the client's other windows do.
+    const QString clientTitle = QString::fromUtf8(QVDWindowController::kWindowTitle);
+    QString titleBar;
     bool ticked = false;
     answerNextModal([&](QWidget* modal) {
         titleBar = modal->windowTitle();

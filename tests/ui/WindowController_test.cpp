@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -7,6 +10,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowShowLog.h"
 
 using namespace tenmori;
@@ -116,7 +120,10 @@ TEST(WindowControllerPlacement, LocationIsBottomLeftBasedOnTheMainScreen) {
     screen->setLocation(QPointF(0, 10));
     QVDWindow* window = screen->window();
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
-    EXPECT_EQ(window->frameGeometry().top(), screenHeight - 10 - window->frameGeometry().height());
+    // The frame counts the title bar the window system will give the window
+    // (the one the client's windows shown before got).
+    const QMargins frame = frameMarginsOf(window);
+    EXPECT_EQ(window->frameGeometry().top(), screenHeight - 10 - window->height() - frame.top() - frame.bottom());
     EXPECT_EQ(window->frameGeometry().left(), 0);
     flushDeletes();
 }

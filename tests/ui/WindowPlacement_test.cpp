@@ -59,6 +59,37 @@ TEST(WindowPlacement, CornersTakeTheWholeFrame) {
     EXPECT_GT(byContent.y() + kFrame.top() + content.height() + kFrame.bottom(), kAvailable.bottom() + 1);
 }
 
+// A window manager tells the frame of a window it is still framing before
+// that frame has its size: a frame that does not enclose the window is not
+// its own, and a window placed in its corner by it would stand off the
+// screen (a 512x512 notice placed by a 50x33 frame showed only that corner).
+TEST(WindowPlacement, AFrameThatDoesNotEncloseTheWindowIsNotItsOwn) {
+    const QRect content(853, 255, 512, 512);
+    const struct {
+        const char* what;
+        QRect frame;
+        QMargins margins;
+    } rows[] = {
+        {"framed with a title bar", QRect(852, 235, 514, 533), QMargins(1, 20, 1, 1)},
+        {"not framed", content, QMargins()},
+        {"a 1x1 frame at the corner", QRect(1365, 767, 1, 1), QMargins()},
+        {"a 50x33 frame", QRect(1316, 735, 50, 33), QMargins()},
+        {"wide enough, not tall enough", QRect(852, 235, 514, 300), QMargins()},
+        {"a frame beside the window", QRect(0, 0, 514, 533), QMargins()},
+    };
+    const QRect area(0, 0, 1366, 768);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QMargins margins = frameMarginsBetween(row.frame, content);
+        EXPECT_EQ(margins, row.margins);
+        // Placed in its corner by the frame it is taken to have, the
+        // window stands on the screen.
+        const QMargins taken = margins.isNull() ? kFrame : margins;
+        const QPoint frameAt = frameAtCorner(content.size().grownBy(taken), area, Qt::BottomRightCorner);
+        EXPECT_TRUE(area.contains(QRect(frameAt + QPoint(taken.left(), taken.top()), content.size())));
+    }
+}
+
 TEST(WindowPlacement, FramesOutsideTheAreaMoveIn) {
     const struct {
         const char* what;

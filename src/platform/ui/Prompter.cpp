@@ -22,7 +22,6 @@ QMessageBox::Icon iconOf(PromptKind kind) {
             return QMessageBox::Critical;
         case PromptKind::Warning:
         case PromptKind::WarningConfirm:
-        case PromptKind::WarningConfirmDialog:
             return QMessageBox::Warning;
         case PromptKind::Confirm:
             return QMessageBox::Question;
@@ -54,7 +53,6 @@ const char* promptHeadline(PromptKind kind) {
             return "エラー";
         case PromptKind::Warning:
         case PromptKind::WarningConfirm:
-        case PromptKind::WarningConfirmDialog:
             return "ワーニング";
         case PromptKind::Confirm:
             return "確認";

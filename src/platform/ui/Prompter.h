@@ -17,7 +17,6 @@ enum class PromptKind {
     Warning,                 // "ワーニング", one "OK" button
     WarningConfirm,          // "ワーニング", "はい" (default) and "いいえ"
     Confirm,                 // "確認", "はい" (default) and "いいえ"
-    WarningConfirmDialog,    // the client's own yes/no dialog, titled "ワーニング"
     InformationCheckDialog,  // the client's own dialog with a check box, titled "インフォメーション"
 };
 
@@ -53,8 +52,8 @@ public:
     virtual void showAlert(PromptKind kind, int code, const QString& text) = 0;
     // A yes/no box (WarningConfirm or Confirm); true for "はい".
     virtual bool askYesNo(PromptKind kind, const QString& text) = 0;
-    // One of the client's own question dialogs (WarningConfirmDialog or
-    // InformationCheckDialog); true for the yes button. *checked (may be
+    // The client's own question dialog (InformationCheckDialog); true for
+    // the yes button. *checked (may be
     // null) gets the state of the check box, false without one.
     virtual bool askDialog(PromptKind kind, const PromptDialog& dialog, bool* checked) = 0;
 };
@@ -62,7 +61,7 @@ public:
 using ScopedPrompter = ScopedSeam<Prompter>;
 
 // The real prompter: application-modal message boxes. The client's own
-// question dialogs are shown by the runner the window framework sets
+// question dialog is shown by the runner the window framework sets
 // (QVDCommon does); until one is set, a message box with the same buttons
 // and check box stands in.
 class SystemPrompter : public Prompter {
