@@ -612,6 +612,12 @@ protected:
     // The status list from the browser's menu (saved as a ZIP), then the
     // mail-notice settings from the tray menu.
     void autoDeleteListStep(Client& client);
+    // The list's CSV written into a folder of my folder, and the notice that
+    // it is saved.
+    void autoDeleteCsvToStorage(Client& client, QWidget* list);
+    // Local files dropped on the lists of folders opened below my folder
+    // (WorkingDayDrop_test.cpp).
+    void localFilesDropped(Client& client, int tries);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

@@ -244,6 +244,12 @@ void WorkingDay::runDay(bool drops) {
         EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("写真.jpg")), rows.end());
     }
 
+    // ---- files dropped from the file manager onto opened folders -----------------------
+    {
+        SCOPED_TRACE("drop");
+        localFilesDropped(*client, tries);
+    }
+
     // ---- and comes down again into a new folder, byte for byte; exit is asked about ----
     {
         SCOPED_TRACE("download");
