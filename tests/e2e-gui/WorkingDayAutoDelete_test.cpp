@@ -250,10 +250,10 @@ void WorkingDay::autoDeleteCsvToStorage(Client& client, QWidget* list) {
         }
         return notice != nullptr;
     })) << requestLog();
-    EXPECT_EQ(notice->headingText(), QStringLiteral("自動削除設定状況CSV保存完了通知"));
-    EXPECT_EQ(notice->messageView()->toPlainText(),
-              QStringLiteral("自動削除設定状況CSVファイルの保存が完了しました。\n\n<保存場所>\n") + shownFolder +
-                  QStringLiteral("\n\n<CSVファイル名>\n") + shownFile);
+    EXPECT_EQ(notice->headingText().toStdString(), "自動削除設定状況CSV保存完了通知");
+    EXPECT_EQ(notice->messageView()->toPlainText().toStdString(),
+              "自動削除設定状況CSVファイルの保存が完了しました。\n\n<保存場所>\n" + shownFolder.toStdString() +
+                  "\n\n<CSVファイル名>\n" + shownFile.toStdString());
     QTest::mouseClick(notice->btnOK(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return client.app->csvNoticeEntries().empty(); }));
 }

@@ -50,20 +50,12 @@ void WorkingDay::localFilesDropped(Client& client, int tries) {
     const std::string uploads = "/service/qvd/folder/[^/]+/upload";
     const int uploadsBefore = requestsTo("POST", uploads);
 
-    // Each accepted drop asks for tags first (the upload setting of the
-    // day); no tags, the upload button.
+    // Each accepted drop asks for tags first (the upload setting of the day).
     auto dropAndUpload = [&](const std::string& path, QPoint at, const std::string& folderId) {
-        bool asked = false;
-        test::answerNextModal([&](QWidget*) {
-            auto tags = std::dynamic_pointer_cast<QVDTagInputWindowController>(browser->tagInputScreen());
-            ASSERT_NE(tags, nullptr);
-            asked = true;
-            QTest::mouseClick(tags->btnUpload, Qt::LeftButton);
-        });
-        ASSERT_TRUE(dropOnList(browser, {path}, at)) << "the list refused the drop";
-        ASSERT_NE(browser->tagInputScreen(), nullptr);
-        clock.advance(1000);
-        EXPECT_TRUE(asked);
+        bool dropped = false;
+        const bool answered = uploadWithoutTags(browser, [&] { dropped = dropOnList(browser, {path}, at); });
+        ASSERT_TRUE(dropped) << "the list refused the drop";
+        ASSERT_TRUE(answered) << "no tags window";
         const std::string name = fs::path(path).filename().string();
         ASSERT_TRUE(waitFor([&] { return !childId(folderId, name).empty() && !browser->workers()->upload.busy; }))
             << requestLog() << prompter.count();

@@ -449,7 +449,9 @@ TEST_F(SampleStorageTest, TheCsvJobRunsThenReportsDone) {
             return answer ? elementOf(answer->body, "status") + "/" + elementOf(answer->body, "error_status")
                           : std::string();
         };
-        if (row.scripted.empty()) EXPECT_EQ(check(), "0/") << "not saved yet";
+        if (row.scripted.empty()) {
+            EXPECT_EQ(check(), "0/") << "not saved yet";
+        }
         service_->withState([&](ServiceState& s) {
             CsvJob& job = s.autoDelete.csvJobs.at(requestId);
             job.runningChecks = row.runningChecks;
