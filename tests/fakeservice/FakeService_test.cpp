@@ -415,6 +415,24 @@ TEST_F(SampleStorageTest, StoredItemsCarryTheRequestsTimeAndTheAreaOfTheirPlace)
         EXPECT_EQ(factsOf(id), std::vector<std::string>(step.items, expected));
     }
 
+    // A folder a backup makes in the security area: its time too.
+    setClock("2024/05/07 15:16:17");
+    const std::string manual = service_->withState([](ServiceState& s) {
+        for (const SecurityNode* own : s.security.children("")) {
+            for (const SecurityNode* child : s.security.children(own->id)) {
+                if (child->name == kManualBackupName) return child->id;
+            }
+        }
+        return std::string();
+    });
+    ASSERT_FALSE(manual.empty());
+    const std::string made = elementOf(post("/service/qvd/folder/" + manual, "folder_name=made"), "file_id");
+    EXPECT_EQ(service_->withState([&](ServiceState& s) {
+        const SecurityNode* node = s.security.find(made);
+        return node != nullptr ? node->saveTime + " " + node->modifiedTime : std::string("(missing)");
+    }),
+              "2024/05/07 15:16:17 2024/05/07 15:16:17");
+
     // A move takes the area of the new place, for everything it moves, and
     // keeps the times.
     post("/service/qvd/folder/" + general + "/move_to", "file_id%5B%5D=" + below);

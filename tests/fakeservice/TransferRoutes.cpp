@@ -35,17 +35,25 @@ bool receiveChunk(const httplib::Request& request, httplib::Response& response, 
 }
 
 // A file a backup stores in a folder of the security area's automatic
-// backups; a file of the same name takes the new content.
+// backups, saved at `savedAt` ("YYYY/MM/DD hh:mm:ss"); a file of the same
+// name takes the new content.
 SecurityNode& storeSecurityFile(SecurityArea& area, const std::string& folderId, const std::string& name,
-                                std::string content, const std::string& ownerAccountId) {
+                                std::string content, const std::string& ownerAccountId, const std::string& savedAt) {
+    SecurityNode* file = nullptr;
     for (const SecurityNode* child : area.children(folderId)) {
         if (!child->folder && child->name == name) {
-            SecurityNode& file = *area.find(child->id);
-            file.content = std::move(content);
-            return file;
+            file = area.find(child->id);
+            break;
         }
     }
-    return area.add(folderId, name, false, ownerAccountId, content);
+    if (file != nullptr) {
+        file->content = std::move(content);
+    } else {
+        file = &area.add(folderId, name, false, ownerAccountId, content);
+    }
+    file->saveTime = savedAt;
+    file->modifiedTime = savedAt;
+    return *file;
 }
 
 // The folder a backup run stores into: a folder of the storage, or one of
@@ -204,11 +212,12 @@ void backupUpload(const httplib::Request& request, httplib::Response& response, 
         stored.hidden = !hidden.empty() && hidden[0] == "1";
         sendFileId(response, stored.id);
     };
+    const std::string savedAt = state.nextStamp();
     if (folder.storage != nullptr) {
-        keepFacts(state.storeFile(folderId, file->second.filename, std::move(content), digitsOf(state.nextStamp())));
+        keepFacts(state.storeFile(folderId, file->second.filename, std::move(content), digitsOf(savedAt)));
     } else {
-        keepFacts(
-            storeSecurityFile(state.security, folderId, file->second.filename, std::move(content), account->accountId));
+        keepFacts(storeSecurityFile(state.security, folderId, file->second.filename, std::move(content),
+                                    account->accountId, savedAt));
     }
 }
 
