@@ -271,7 +271,6 @@ void copy(const httplib::Request& request, httplib::Response& response, RouteCon
     const std::string folderId = folder->id;
     const std::string overwrite = valueOf(form, "overwrite");
     ServiceState& state = context.state();
-    const std::string savedAt = digitsOf(state.nextStamp());
     if (overwrite == "3") {
         for (const std::string& id : ids) {
             if (state.findChild(folderId, state.findNode(id)->name) != nullptr) {
@@ -280,6 +279,8 @@ void copy(const httplib::Request& request, httplib::Response& response, RouteCon
             }
         }
     }
+    // Everything the request copies is saved at its time.
+    const std::string savedAt = digitsOf(state.nextStamp());
     for (const std::string& id : ids) {
         const std::string name = state.findNode(id)->name;
         StorageNode* same = state.findChild(folderId, name);
