@@ -147,13 +147,11 @@ TEST_F(ApiAutoDeleteTest, StatusListCsvJob) {
     ASSERT_FALSE(requestId.empty());
     ASSERT_FALSE(fileName.empty());
 
+    // The job runs ("0") until it is confirmed.
     std::string status;
     std::string errorStatus;
     ASSERT_EQ(api::csvUpdate(&status, &errorStatus, &settings_, &client_, sid(), requestId.c_str()), 0);
-    EXPECT_EQ(status, "1");
-    ASSERT_EQ(api::csvUpdate(&status, &errorStatus, &settings_, &client_, sid(), requestId.c_str()), 0);
-    EXPECT_EQ(status, "2");
-    EXPECT_EQ(errorStatus, "0");
+    EXPECT_EQ(status, "0");
 
     // With it the job is confirmed: save_file_name 0 and that request_id; the outputs stay.
     const std::string started = requestId;
@@ -168,6 +166,10 @@ TEST_F(ApiAutoDeleteTest, StatusListCsvJob) {
         return n;
     });
     EXPECT_EQ(saved, 1u);
+    // Saved: done ("1"), and no storage shortage (error status "0").
+    ASSERT_EQ(api::csvUpdate(&status, &errorStatus, &settings_, &client_, sid(), requestId.c_str()), 0);
+    EXPECT_EQ(status, "1");
+    EXPECT_NE(errorStatus, "0");
 
     BinaryData zip;
     ASSERT_EQ(api::downloadZIPForAuto_delete(&zip, &settings_, &client_, sid()), 0);

@@ -40,9 +40,11 @@ protected:
     std::string fileId_;
 };
 
-// A copy is the same kind of item as its source: the menus and the download
-// engine decide by the type, the areas and the extension.
-TEST_F(ApiStorageTest, ACopyKeepsTheKindOfItsSource) {
+// A copy is the same kind of item as its source, in the area of its new
+// place: the menus and the download engine decide by the type, the areas and
+// the extension. Copies out of a sync folder and out of a special area into
+// an ordinary folder are ordinary stored items there.
+TEST_F(ApiStorageTest, ACopyKeepsTheKindOfItsSourceAndTakesTheAreaOfItsPlace) {
     std::string folderId, fileId, targetId;
     svc().withState([&](fake::ServiceState& s) {
         fake::StorageNode& folder = s.addFolder(docsId_, "Shared");
@@ -72,7 +74,7 @@ TEST_F(ApiStorageTest, ACopyKeepsTheKindOfItsSource) {
         char storageFolder;
         char subFolder;
         const char* extension;
-    } rows[] = {{"Shared", '9', '5', '5', ""}, {"plan", '9', '1', '2', "xlsx"}};
+    } rows[] = {{"Shared", '9', '1', '9', ""}, {"plan", '9', '1', '9', "xlsx"}};
     for (int64_t i = 0; i < copies.getCount(); ++i) {
         const FileData* copy = copies.getFileData(i);
         SCOPED_TRACE(copy->getFileName());

@@ -72,14 +72,6 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &event);
     }
-    // A folder in the same area of my folder as my folder itself.
-    static void addFolderInMyArea(const std::string& parentId, const std::string& name) {
-        const std::string id = addFolder(parentId, name);
-        svc().withState([&](fake::ServiceState& s) {
-            s.findNode(id)->storageSubFolder = '9';
-            return 0;
-        });
-    }
     static std::vector<std::string> shownItems(const QMenu* menu) {
         std::vector<std::string> shown;
         for (const QAction* action : menu->actions()) {
@@ -100,8 +92,8 @@ protected:
 // cut; below the last row every item is disabled.
 TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectionBack) {
     const std::string my = myFolderId();
-    addFolderInMyArea(my, "元");
-    addFolderInMyArea(my, "宛先");
+    addFolder(my, "元");
+    addFolder(my, "宛先");
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
@@ -177,14 +169,9 @@ TEST_F(BrowserTreeMenuKeysTest, TreeMenuActsOnTheClickedFolderAndPutsTheSelectio
 // nothing, and puts the old selection back when it closes.
 TEST_F(BrowserTreeMenuKeysTest, TheMenusSelectionHoldsWhileSubFoldersLoad) {
     const std::string my = myFolderId();
-    addFolderInMyArea(my, "元");
+    addFolder(my, "元");
     const std::string targetId = addFolder(my, "宛先");
-    const std::string belowId = addFolder(targetId, "下");
-    svc().withState([&](fake::ServiceState& s) {
-        s.findNode(targetId)->storageSubFolder = '9';
-        s.findNode(belowId)->storageSubFolder = '9';
-        return 0;
-    });
+    addFolder(targetId, "下");
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();

@@ -346,29 +346,16 @@ TEST(BrowserMenuRules, PasteRule) {
         bool pasteBefore;
         bool pasteAfter;
     } cases[] = {
-        // Menu: something to paste, and it may go there.
+        // Menu: something to paste, and it may go there (local files:
+        // LocalFilesBySubFolderCode).
         {{.itemType = kItemTypeMenu}, true, false},
         {{.itemType = kItemTypeMenu, .moveCopyFiles = true}, true, true},
-        {{.itemType = kItemTypeMenu,
-          .moveCopyFiles = true,
-          .clipboardHasLocalFiles = true,
-          .folderStorageSubFolder = '1'},
-         true,
-         false},
-        {{.itemType = kItemTypeMenu,
-          .moveCopyFiles = true,
-          .clipboardHasLocalFiles = true,
-          .folderStorageSubFolder = '9'},
-         true,
-         true},
         {{.itemType = kItemTypeMenu, .moveCopyFiles = true, .clipboardType = 1, .clipboardItemsFit = false},
          true,
          false},
         {{.itemType = kItemTypeMenu, .moveCopyFiles = true, .clipboardType = 2, .clipboardItemsFit = true}, true, true},
         {{.itemType = kItemTypeMenu, .moveCopyFiles = true}, false, false},
-        // Drops: local files never into sub-folders '1' and '2'.
-        {{.itemType = kItemTypeDropTarget, .dragCarriesLocalFiles = true, .folderStorageSubFolder = '2'}, true, false},
-        {{.itemType = kItemTypeDropTarget, .dragCarriesLocalFiles = true, .folderStorageSubFolder = '9'}, true, true},
+        // Drops (local files: LocalFilesBySubFolderCode).
         {{.itemType = kItemTypeDropTarget, .dragItemsMovable = true}, true, true},
         {{.itemType = kItemTypeDropTarget, .dragItemsMovable = false}, true, false},
         {{.itemType = kItemTypeDragStart, .dragItemsMovable = true}, true, false},
@@ -382,6 +369,30 @@ TEST(BrowserMenuRules, PasteRule) {
         applyPasteRule(&info, c.facts);
         EXPECT_EQ(info.enabled[kCmdPaste], c.pasteAfter);
         EXPECT_TRUE(info.enabled[kCmdCopy]);
+    }
+}
+
+// Local files (pasted from the file manager, or dropped) are refused in the
+// storage sub-folders '1' and '2' only: the ordinary content of my folder and
+// of the group folders ('9') and every other area take them.
+TEST(BrowserMenuRules, LocalFilesBySubFolderCode) {
+    const struct {
+        char subFolder;
+        bool allowed;
+    } codes[] = {{'1', false}, {'2', false}, {'4', true}, {'5', true}, {'6', true}, {'7', true}, {'9', true}};
+    for (const auto& code : codes) {
+        for (const int itemType : {kItemTypeMenu, kItemTypeDropTarget}) {
+            SCOPED_TRACE(std::string("sub-folder ") + code.subFolder +
+                         (itemType == kItemTypeMenu ? " paste" : " drop"));
+            PasteFacts facts{.itemType = itemType, .folderStorageSubFolder = code.subFolder};
+            facts.moveCopyFiles = true;
+            facts.clipboardHasLocalFiles = itemType == kItemTypeMenu;
+            facts.dragCarriesLocalFiles = itemType == kItemTypeDropTarget;
+            S_RIGHT_CLICK_MENU_INFO info;
+            info.enabled[kCmdPaste] = true;
+            applyPasteRule(&info, facts);
+            EXPECT_EQ(info.enabled[kCmdPaste], code.allowed);
+        }
     }
 }
 

@@ -6,11 +6,14 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "api/ApiAutoDelete.h"
 #include "core/BinaryData.h"
 #include "e2e-gui/WorkingDaySupport.h"
+#include "shell/CsvStatusNotice.h"
+#include "shell/QVDZARG0280WindowController.h"
 #include "ui/QVDDownloadingWindowController.h"
 
 namespace tenmori::day {
@@ -115,6 +118,8 @@ void WorkingDay::autoDeleteListStep(Client& client) {
                progress->getScreenMode() == QVDDownloadingWindowController::kStateSavingNoteMoved;
     }));
 
+    autoDeleteCsvToStorage(client, list);
+
     // Closed by Cancel.
     QTest::mouseClick(autoDeleteChild<QAbstractButton>(list, "btnCancel"), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return autoDeleteWindowWith("btnCSVType2") == nullptr; }));
@@ -185,6 +190,72 @@ void WorkingDay::autoDeleteListStep(Client& client) {
     EXPECT_EQ(held.second, (std::vector<std::string>{"sato@example.jp", "suzuki@example.jp", "nishi@example.jp",
                                                      "kato.mobile@example.jp"}));
     ASSERT_TRUE(waitIdle(browser));
+}
+
+void WorkingDay::autoDeleteCsvToStorage(Client& client, QWidget* list) {
+    // The destination: the photos of my folder, picked in the tree once my
+    // folder is opened; then the confirmation, which names the folder and
+    // the file.
+    const std::string photos = childId(client.app->records().myfolderData->getFileId(), "写真");
+    QString shownFolder, shownFile;
+    bool picked = false, confirmed = false;
+    autoDeleteAnswerModal("btnSelectFolder", [&](QWidget* destination) {
+        auto* outline = destination->findChild<QVDOutlineView*>();
+        QVDTreeController* tree = outline != nullptr ? outline->treeController() : nullptr;
+        QVDTreeNode* my = nullptr;
+        QVDTreeNode* target = nullptr;
+        if (tree != nullptr) {
+            EXPECT_TRUE(waitFor([&] { return (my = treeChild(tree->rootNode(0), "マイフォルダ")) != nullptr; }));
+        }
+        if (my != nullptr) {
+            outline->expand(tree->indexForNode(my));
+            EXPECT_TRUE(waitFor([&] { return (target = treeChild(my, "写真")) != nullptr; }));
+        }
+        auto* select = autoDeleteChild<QAbstractButton>(destination, "btnSelectFolder");
+        if (target != nullptr) {
+            tree->selectNode(target);
+            picked = waitFor([&] { return select->isEnabled(); });
+        }
+        EXPECT_TRUE(picked) << "the photos could not be picked";
+        if (!picked) {
+            autoDeleteFinish(destination, autoDeleteChild<QAbstractButton>(destination, "btnCancel"), "btnCancel");
+            return;
+        }
+        autoDeleteAnswerModal("btnConfirm", [&](QWidget* confirmation) {
+            auto* confirm = autoDeleteChild<QAbstractButton>(confirmation, "btnConfirm");
+            // Ready once the service has named the file; the folder is
+            // shown as the user picked it.
+            const bool named = waitFor([&] {
+                for (const QLabel* label : confirmation->findChildren<QLabel*>()) {
+                    if (label->text().endsWith(QStringLiteral(".csv"))) shownFile = label->text();
+                    if (label->text() == QStringLiteral("マイフォルダ/写真")) shownFolder = label->text();
+                }
+                return confirm->isEnabled() && !shownFile.isEmpty() && !shownFolder.isEmpty();
+            });
+            EXPECT_TRUE(named) << "the confirmation named no file";
+            confirmed = named && autoDeleteFinish(confirmation, confirm, "btnCancel");
+        });
+        QTest::mouseClick(select, Qt::LeftButton);
+    });
+    QTest::mouseClick(autoDeleteChild<QAbstractButton>(list, "btnCSVType1"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return confirmed && QApplication::activeModalWidget() == nullptr; })) << requestLog();
+
+    // The service writes the file into the folder; the notice that it is
+    // saved comes at the foot of the screen, with the folder and the file.
+    EXPECT_TRUE(waitFor([&] { return !childId(photos, shownFile.toStdString()).empty(); })) << requestLog();
+    const QVDZARG0280WindowController* notice = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (const CsvNoticeEntry& entry : client.app->csvNoticeEntries()) {
+            if (entry.window != nullptr && entry.window->window()->isVisible()) notice = entry.window.get();
+        }
+        return notice != nullptr;
+    })) << requestLog();
+    EXPECT_EQ(notice->headingText().toStdString(), "自動削除設定状況CSV保存完了通知");
+    EXPECT_EQ(notice->messageView()->toPlainText().toStdString(),
+              "自動削除設定状況CSVファイルの保存が完了しました。\n\n<保存場所>\n" + shownFolder.toStdString() +
+                  "\n\n<CSVファイル名>\n" + shownFile.toStdString());
+    QTest::mouseClick(notice->btnOK(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return client.app->csvNoticeEntries().empty(); }));
 }
 
 void WorkingDay::autoDeleteRuleStep(QVDFolderListWindowController* browser) {

@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -555,6 +556,22 @@ protected:
     }
 
     void runDay(bool drops);
+    // Runs `start` (a paste or a drop of local files) and answers the tags
+    // window it opens, whose modal run starts a moment later: no tags, the
+    // upload button. Whether the window came and was answered.
+    bool uploadWithoutTags(QVDFolderListWindowController* browser, const std::function<void()>& start) {
+        bool asked = false;
+        test::answerNextModal([&](QWidget*) {
+            auto tags = std::dynamic_pointer_cast<QVDTagInputWindowController>(browser->tagInputScreen());
+            if (tags == nullptr) return;
+            asked = true;
+            QTest::mouseClick(tags->btnUpload, Qt::LeftButton);
+        });
+        start();
+        if (browser->tagInputScreen() == nullptr) return false;
+        clock.advance(1000);
+        return asked;
+    }
     // The MyNumber handling authority (WorkingDayMyNumberAuthority_test.cpp):
     // granted to a user of the contract.
     void myNumberAuthority(Client& client);
@@ -612,6 +629,12 @@ protected:
     // The status list from the browser's menu (saved as a ZIP), then the
     // mail-notice settings from the tray menu.
     void autoDeleteListStep(Client& client);
+    // The list's CSV written into a folder of my folder, and the notice that
+    // it is saved.
+    void autoDeleteCsvToStorage(Client& client, QWidget* list);
+    // Local files dropped on the lists of folders opened below my folder
+    // (WorkingDayDrop_test.cpp).
+    void localFilesDropped(Client& client, int tries);
 
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     RecordingPrompter prompter;

@@ -208,19 +208,8 @@ void WorkingDay::runDay(bool drops) {
         files->setUrls({QUrl::fromLocalFile(QString::fromStdString(local + "/報告書")),
                         QUrl::fromLocalFile(QString::fromStdString(local + "/写真.jpg"))});
         QGuiApplication::clipboard()->setMimeData(files);
-        // The tags window asks first (its modal run starts a moment
-        // later); no tags, the upload button.
-        bool asked = false;
-        test::answerNextModal([&](QWidget*) {
-            auto tags = std::dynamic_pointer_cast<QVDTagInputWindowController>(browser->tagInputScreen());
-            ASSERT_NE(tags, nullptr);
-            asked = true;
-            QTest::mouseClick(tags->btnUpload, Qt::LeftButton);
-        });
-        pressOnList(browser, Qt::Key_V);
-        ASSERT_NE(browser->tagInputScreen(), nullptr);
-        clock.advance(1000);
-        EXPECT_TRUE(asked);
+        // The tags window asks first.
+        ASSERT_TRUE(uploadWithoutTags(browser, [&] { pressOnList(browser, Qt::Key_V); }));
         ASSERT_TRUE(waitFor([&] { return listed(browser, "写真.jpg") && !browser->isUploading(); }))
             << requestLog() << prompter.count();
         ASSERT_TRUE(waitFor([&] { return !browser->workers()->upload.busy; }));
@@ -242,6 +231,12 @@ void WorkingDay::runDay(bool drops) {
         for (const auto& item : browser->views.arrayController->items()) rows.push_back(item->fileName());
         EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("報告書")), rows.end());
         EXPECT_NE(std::find(rows.begin(), rows.end(), QStringLiteral("写真.jpg")), rows.end());
+    }
+
+    // ---- files dropped from the file manager onto opened folders -----------------------
+    {
+        SCOPED_TRACE("drop");
+        localFilesDropped(*client, tries);
     }
 
     // ---- and comes down again into a new folder, byte for byte; exit is asked about ----

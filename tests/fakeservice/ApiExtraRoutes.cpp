@@ -105,7 +105,10 @@ void createSecurityFolder(const httplib::Request& request, httplib::Response& re
         return;
     }
     // One made directly inside a manual-backup folder gets the parent type '8' from its place.
-    if (folder == nullptr) folder = &area.add(parentId, name, true, account->accountId);
+    if (folder == nullptr) {
+        folder = &area.add(parentId, name, true, account->accountId);
+        folder->saveTime = folder->modifiedTime = context.state().nextStamp();
+    }
     // A backup sends a folder's times and hidden flag with it.
     folder->atime = numberOf(valueOf(form, "atime"), -1);
     folder->mtime = numberOf(valueOf(form, "mtime"), -1);

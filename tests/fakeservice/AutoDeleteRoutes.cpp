@@ -441,7 +441,7 @@ void writeCsv(const httplib::Request& request, httplib::Response& response, Rout
         response.status = 404;
         return;
     }
-    if (!it->second.saved) state.addFile(folderId, it->second.fileName, csvOf(state));
+    if (!it->second.saved) state.storeFile(folderId, it->second.fileName, csvOf(state), digitsOf(state.nextStamp()));
     it->second.saved = true;
     ReplyXml().send(response);
 }
@@ -461,8 +461,10 @@ void csvStatus(const httplib::Request& request, httplib::Response& response, Rou
         ReplyXml().elements({{"status", answer.first}, {"error_status", answer.second}}).send(response);
         return;
     }
-    const bool done = ++it->second.polls > 1;
-    ReplyXml().elements({{"status", done ? "2" : "1"}, {"error_status", "0"}}).send(response);
+    CsvJob& job = it->second;
+    const bool running = !job.saved || job.runningChecks > 0;
+    if (job.saved && job.runningChecks > 0) --job.runningChecks;
+    ReplyXml().elements({{"status", running ? "0" : "1"}, {"error_status", ""}}).send(response);
 }
 
 uint32_t crc32Of(const std::string& bytes) {

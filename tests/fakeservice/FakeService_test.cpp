@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/TestEnv.h"
 #include "fakeservice/MyNumberState.h"
 #include "fakeservice/RouteSupport.h"
+#include "fakeservice/ServiceAreas.h"
 #include "fakeservice/ServiceState.h"
 
 namespace tenmori::fake {
@@ -266,6 +269,218 @@ TEST_F(FakeServiceTest, RunEndsAreStampedWithTheTimeOfTheRun) {
     // The start takes 09:00:00.
     EXPECT_EQ(run(), "2024/05/01 09:00:01");
     EXPECT_EQ(run(), "2024/05/01 09:00:03");
+}
+
+// The sample account's storage and a session of it.
+class SampleStorageTest : public FakeServiceTest {
+protected:
+    void SetUp() override {
+        FakeServiceTest::SetUp();
+        session_ = identifiers();
+        session_.emplace("X-QVD-Session-id", service_->withState([](ServiceState& s) {
+            addSampleAccount(s);
+            return s.openSession(s.findAccountByLoginId(kSampleLoginId)->accountId);
+        }));
+    }
+    // The id of the item at the path of names from the root.
+    std::string idOf(const std::vector<std::string>& names) {
+        return service_->withState([&](ServiceState& s) {
+            std::string id;
+            for (const std::string& name : names) {
+                const StorageNode* node = s.findChild(id, name);
+                if (node == nullptr) return std::string();
+                id = node->id;
+            }
+            return id;
+        });
+    }
+    // A form POST of the session; the answer's body ("" on failure).
+    std::string post(const std::string& path, const std::string& form) {
+        auto answer = client_->Post(path, session_, form, "application/x-www-form-urlencoded");
+        EXPECT_TRUE(answer && answer->status == 200) << path;
+        return answer ? answer->body : std::string();
+    }
+    void setClock(const std::string& at) {
+        service_->withState([&](ServiceState& s) { return s.setClock(at); });
+    }
+    // Save time, modified time, type and area codes of an item and of
+    // everything below it, one line each.
+    std::vector<std::string> factsOf(const std::string& id) {
+        return service_->withState([&](ServiceState& s) {
+            std::vector<std::string> facts;
+            std::vector<const StorageNode*> nodes = s.descendants(id);
+            nodes.insert(nodes.begin(), s.findNode(id));
+            for (const StorageNode* node : nodes) {
+                if (node == nullptr) {
+                    facts.emplace_back("(missing)");
+                    continue;
+                }
+                facts.push_back(node->saveTime + " " + node->modifiedTime + " type " + node->fileType + " areas " +
+                                node->storageFolder + node->storageSubFolder);
+            }
+            return facts;
+        });
+    }
+
+    httplib::Headers session_;
+};
+
+// What a request stores carries the time of that request (each here at a
+// time of its own, on a set clock) and the area codes of its place: the
+// ordinary area '9' in my folder and in the group folders, the sync
+// folder's '5' in a sync folder. A copy out of a special area and a move
+// out of it take the codes of their new place too.
+TEST_F(SampleStorageTest, StoredItemsCarryTheRequestsTimeAndTheAreaOfTheirPlace) {
+    const std::string my = idOf({"マイフォルダ"});
+    const std::string sales = idOf({"グループフォルダ", "営業部"});
+    const std::string general = idOf({"グループフォルダ", "総務部"});
+    // A special area of my folder (sub-folder '1', its top of type '4')
+    // with a folder and a file in it: they are of that area.
+    std::string below;
+    const std::string specialFile = service_->withState([&](ServiceState& s) {
+        StorageNode& top = s.addFolder(my, "特別");
+        top.fileType = '4';
+        top.storageSubFolder = '1';
+        const std::string topId = top.id;
+        StorageNode& folder = s.addFolder(topId, "下");
+        folder.fileType = '9';
+        below = folder.id;
+        StorageNode& file = s.addFile(below, "特別.txt", "x");
+        file.fileType = '9';
+        return file.id;
+    });
+    const std::string unstamped = "20240102030405 20240102030405 type 9 ";
+    EXPECT_EQ(factsOf(below), (std::vector<std::string>{unstamped + "areas 11", unstamped + "areas 11"}));
+
+    const std::string ordinary = "areas 19";
+    struct Step {
+        const char* what;
+        const char* at;
+        std::function<std::string()> stores;  // the id of what it stored
+        const char* fileType;
+        std::string areas;
+        size_t items;
+    };
+    const Step steps[] = {
+        {"a new folder in my folder", "2024/05/01 09:00:00",
+         [&] { return elementOf(post("/service/qvd/folder/" + my, "folder_name=%E6%96%B0%E8%A6%8F"), "file_id"); }, "9",
+         ordinary, 1},
+        {"an upload into a group folder", "2024/05/02 10:11:12",
+         [&] {
+             httplib::Headers headers = session_;
+             headers.emplace("X-QVD-File-Offset", "0");
+             headers.emplace("X-QVD-File-Size", "5");
+             const httplib::MultipartFormDataItems items = {
+                 {"upload_file", "bytes", "upload.bin", "application/octet-stream"}};
+             auto answer = client_->Post("/service/qvd/folder/" + sales + "/upload", headers, items);
+             EXPECT_TRUE(answer && answer->status == 200);
+             return answer ? elementOf(answer->body, "file_id") : std::string();
+         },
+         "9", ordinary, 1},
+        {"a folder of twelve files copied into a group folder", "2024/05/03 11:12:13",
+         [&] {
+             post("/service/qvd/folder/" + general + "/copy",
+                  "file_id%5B%5D=" + idOf({"マイフォルダ", "提案書"}) + "&overwrite=1");
+             return idOf({"グループフォルダ", "総務部", "提案書"});
+         },
+         "9", ordinary, 13},
+        {"a file copied out of a special area", "2024/05/04 12:13:14",
+         [&] {
+             post("/service/qvd/folder/" + my + "/copy", "file_id%5B%5D=" + specialFile + "&overwrite=1");
+             return idOf({"マイフォルダ", "特別.txt"});
+         },
+         "9", ordinary, 1},
+        {"the status list's CSV in my folder", "2024/05/05 13:14:15",
+         [&] {
+             const std::string started = post("/service/qvd/auto_delete/csv/" + my, "save_file_name=1");
+             post("/service/qvd/auto_delete/csv/" + my,
+                  "save_file_name=0&request_id=" + elementOf(started, "request_id"));
+             return idOf({"マイフォルダ", elementOf(started, "file_name")});
+         },
+         "9", ordinary, 1},
+        {"a new sync folder", "2024/05/06 14:15:16",
+         [&] { return elementOf(post("/service/qvd/sync", "folder_name=sync2&limit_capacity=0"), "file_id"); }, "9",
+         "areas 55", 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        setClock(step.at);
+        const std::string id = step.stores();
+        ASSERT_FALSE(id.empty());
+        std::string digits;
+        for (const char c : std::string(step.at)) {
+            if (c >= '0' && c <= '9') digits += c;
+        }
+        const std::string expected = digits + " " + digits + " type " + step.fileType + " " + step.areas;
+        EXPECT_EQ(factsOf(id), std::vector<std::string>(step.items, expected));
+    }
+
+    // A folder a backup makes in the security area: its time too.
+    setClock("2024/05/07 15:16:17");
+    const std::string manual = service_->withState([](ServiceState& s) {
+        for (const SecurityNode* own : s.security.children("")) {
+            for (const SecurityNode* child : s.security.children(own->id)) {
+                if (child->name == kManualBackupName) return child->id;
+            }
+        }
+        return std::string();
+    });
+    ASSERT_FALSE(manual.empty());
+    const std::string made = elementOf(post("/service/qvd/folder/" + manual, "folder_name=made"), "file_id");
+    EXPECT_EQ(service_->withState([&](ServiceState& s) {
+        const SecurityNode* node = s.security.find(made);
+        return node != nullptr ? node->saveTime + " " + node->modifiedTime : std::string("(missing)");
+    }),
+              "2024/05/07 15:16:17 2024/05/07 15:16:17");
+
+    // A move takes the area of the new place, for everything it moves, and
+    // keeps the times.
+    post("/service/qvd/folder/" + general + "/move_to", "file_id%5B%5D=" + below);
+    EXPECT_EQ(factsOf(below), (std::vector<std::string>{unstamped + ordinary, unstamped + ordinary}));
+}
+
+// The status list's CSV job answers as the service does: "0" while it runs
+// (until the confirmation has saved the file, and for the checks a test
+// asks for), then "1" with an error status that is not "0" (which would be
+// a storage shortage); scripted answers come first.
+TEST_F(SampleStorageTest, TheCsvJobRunsThenReportsDone) {
+    const std::string my = idOf({"マイフォルダ"});
+    struct Row {
+        const char* what;
+        int runningChecks;
+        std::vector<std::pair<std::string, std::string>> scripted;
+        std::vector<std::string> afterSaving;  // "status/error status" of each check
+    };
+    const Row rows[] = {
+        {"done when first asked after saving", 0, {}, {"1/", "1/"}},
+        {"running for two checks", 2, {}, {"0/", "0/", "1/"}},
+        {"a storage shortage scripted", 0, {{"1", "0"}}, {"1/0", "1/"}},
+        {"a failure scripted", 0, {{"2", "9"}}, {"2/9", "1/"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string started = post("/service/qvd/auto_delete/csv/" + my, "save_file_name=1");
+        const std::string requestId = elementOf(started, "request_id");
+        auto check = [&] {
+            auto answer = client_->Get("/service/qvd/auto_delete/csv/update?request_id=" + requestId, session_);
+            EXPECT_TRUE(answer && answer->status == 200);
+            return answer ? elementOf(answer->body, "status") + "/" + elementOf(answer->body, "error_status")
+                          : std::string();
+        };
+        if (row.scripted.empty()) {
+            EXPECT_EQ(check(), "0/") << "not saved yet";
+        }
+        service_->withState([&](ServiceState& s) {
+            CsvJob& job = s.autoDelete.csvJobs.at(requestId);
+            job.runningChecks = row.runningChecks;
+            job.scriptedStatuses = row.scripted;
+            return 0;
+        });
+        post("/service/qvd/auto_delete/csv/" + my, "save_file_name=0&request_id=" + requestId);
+        std::vector<std::string> answers;
+        for (size_t i = 0; i < row.afterSaving.size(); ++i) answers.push_back(check());
+        EXPECT_EQ(answers, row.afterSaving);
+    }
 }
 
 // Related files are announced as their owner's: the account that related

@@ -5,6 +5,7 @@
 
 #include "fakeservice/FakeService.h"
 #include "fakeservice/ReplyXml.h"
+#include "fakeservice/RouteSupport.h"
 
 namespace tenmori::fake {
 namespace {
@@ -39,7 +40,7 @@ void newDocument(const httplib::Request& request, httplib::Response& response, R
             return;
         }
     }
-    const StorageNode& node = state.addFile(parentId, fileName, "");
+    const StorageNode& node = state.storeFile(parentId, fileName, "", digitsOf(state.nextStamp()));
     ReplyXml().element("file_id", node.id).send(response);
 }
 

@@ -19,6 +19,9 @@ constexpr char kGroupFolderType = '2';
 constexpr char kSyncFolderType = 'd';
 constexpr char kAutobackupFolderType = '3';
 constexpr char kStoredItemType = '9';
+// The storage sub-folder code of the ordinary content of my folder and of
+// the group folders (the special areas below them have codes of their own).
+constexpr char kOrdinaryArea = '9';
 // The latest client version the service offers.
 constexpr char kSampleLatestVersion[] = "4.0.3.0";
 
@@ -66,14 +69,13 @@ struct FolderPlan {
 // "記録_250.txt", saved on one day in an order that differs from their
 // names' (every 97th minute of 250), so that sorting by either shows.
 void addArchive(ServiceState& state, const std::string& parentId) {
-    const std::string archive = folderIn(state, parentId, kSampleArchiveFolder, kStoredItemType, '1').id;
+    const std::string archive = folderIn(state, parentId, kSampleArchiveFolder, kStoredItemType, kOrdinaryArea).id;
     for (int i = 1; i <= kSampleArchiveItems; ++i) {
         std::string number = std::to_string(i);
         number.insert(0, 3 - number.size(), '0');
         const std::string name = "記録_" + number + ".txt";
         StorageNode& file = state.addFile(archive, name, sampleContent(name, i));
         file.fileType = kStoredItemType;
-        file.storageSubFolder = '1';
         const int minute = (i * 97) % kSampleArchiveItems;
         file.saveTime = "20230315" + twoDigits(8 + minute / 60) + twoDigits(minute % 60) + "00";
         file.modifiedTime = file.saveTime;
@@ -81,8 +83,8 @@ void addArchive(ServiceState& state, const std::string& parentId) {
 }
 
 void addMyFolder(ServiceState& state) {
-    // The my folder itself is the sub-folder area '9'; what lies in it, '1'.
-    const StorageNode& my = folderIn(state, "", "マイフォルダ", kMyFolderType, '9');
+    // My folder and everything in it are the ordinary sub-folder area.
+    const StorageNode& my = folderIn(state, "", "マイフォルダ", kMyFolderType, kOrdinaryArea);
     const std::string myId = my.id;
     static const FolderPlan kPlans[] = {
         {"書類", "見積書", "xlsx", 24},
@@ -91,31 +93,32 @@ void addMyFolder(ServiceState& state) {
         {"写真", "現場写真", "jpg", 40},
     };
     for (const FolderPlan& plan : kPlans) {
-        const std::string id = folderIn(state, myId, plan.name, kStoredItemType, '1').id;
-        filesIn(state, id, plan.stem, plan.extension, plan.files, '1');
+        const std::string id = folderIn(state, myId, plan.name, kStoredItemType, kOrdinaryArea).id;
+        filesIn(state, id, plan.stem, plan.extension, plan.files, kOrdinaryArea);
     }
-    const std::string projects = folderIn(state, myId, "プロジェクト資料", kStoredItemType, '1').id;
-    const std::string plan = folderIn(state, projects, "企画書", kStoredItemType, '1').id;
-    filesIn(state, plan, "新製品企画", "docx", 8, '1');
-    const std::string spec = folderIn(state, projects, "仕様書", kStoredItemType, '1').id;
-    filesIn(state, spec, "システム仕様書_第", "pdf", 10, '1');
+    const std::string projects = folderIn(state, myId, "プロジェクト資料", kStoredItemType, kOrdinaryArea).id;
+    const std::string plan = folderIn(state, projects, "企画書", kStoredItemType, kOrdinaryArea).id;
+    filesIn(state, plan, "新製品企画", "docx", 8, kOrdinaryArea);
+    const std::string spec = folderIn(state, projects, "仕様書", kStoredItemType, kOrdinaryArea).id;
+    filesIn(state, spec, "システム仕様書_第", "pdf", 10, kOrdinaryArea);
     StorageNode& memo = state.addFile(myId, "メモ.txt", sampleContent("メモ.txt", 3));
     memo.fileType = kStoredItemType;
     addArchive(state, state.findChild(myId, kSampleArchiveParent)->id);
 }
 
 void addGroupFolder(ServiceState& state) {
-    const std::string group = folderIn(state, "", "グループフォルダ", kGroupFolderType, '2').id;
-    const std::string sales = folderIn(state, group, "営業部", kStoredItemType, '2').id;
-    const std::string customers = folderIn(state, sales, "顧客リスト", kStoredItemType, '2').id;
-    filesIn(state, customers, "顧客一覧", "csv", 36, '2');
-    const std::string monthly = folderIn(state, sales, "月次報告", kStoredItemType, '2').id;
-    filesIn(state, monthly, "月次売上報告", "xlsx", 24, '2');
-    const std::string general = folderIn(state, group, "総務部", kStoredItemType, '2').id;
-    const std::string rules = folderIn(state, general, "社内規程", kStoredItemType, '2').id;
-    filesIn(state, rules, "規程", "pdf", 30, '2');
-    const std::string templates = folderIn(state, group, "共有テンプレート", kStoredItemType, '2').id;
-    filesIn(state, templates, "テンプレート", "docx", 10, '2');
+    // The group folder's own content is the ordinary sub-folder area too.
+    const std::string group = folderIn(state, "", "グループフォルダ", kGroupFolderType, kOrdinaryArea).id;
+    const std::string sales = folderIn(state, group, "営業部", kStoredItemType, kOrdinaryArea).id;
+    const std::string customers = folderIn(state, sales, "顧客リスト", kStoredItemType, kOrdinaryArea).id;
+    filesIn(state, customers, "顧客一覧", "csv", 36, kOrdinaryArea);
+    const std::string monthly = folderIn(state, sales, "月次報告", kStoredItemType, kOrdinaryArea).id;
+    filesIn(state, monthly, "月次売上報告", "xlsx", 24, kOrdinaryArea);
+    const std::string general = folderIn(state, group, "総務部", kStoredItemType, kOrdinaryArea).id;
+    const std::string rules = folderIn(state, general, "社内規程", kStoredItemType, kOrdinaryArea).id;
+    filesIn(state, rules, "規程", "pdf", 30, kOrdinaryArea);
+    const std::string templates = folderIn(state, group, "共有テンプレート", kStoredItemType, kOrdinaryArea).id;
+    filesIn(state, templates, "テンプレート", "docx", 10, kOrdinaryArea);
 }
 
 void addSyncFolder(ServiceState& state) {
@@ -402,7 +405,7 @@ void addMyNumberRelatedFilesSample(ServiceState& state) {
     const StorageNode* my = state.findChild("", "マイフォルダ");
     const StorageNode* projects = my != nullptr ? state.findChild(my->id, "プロジェクト資料") : nullptr;
     if (projects == nullptr) return;
-    const std::string folder = folderIn(state, projects->id, "人事規程", kStoredItemType, '1').id;
+    const std::string folder = folderIn(state, projects->id, "人事規程", kStoredItemType, kOrdinaryArea).id;
     StorageNode& rules = state.addFile(folder, "就業規則.pdf", pdfOfPages(12));
     rules.fileType = kStoredItemType;
     StorageNode& sheet = state.addFile(folder, "評価シート.xlsx", sampleContent("評価シート.xlsx", 2));

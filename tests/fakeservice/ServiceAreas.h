@@ -180,12 +180,17 @@ struct AutoDeleteRule {
     std::string period;
 };
 
+// A job writing the status list as a CSV into the storage. Its status
+// answers as the service's: "0" while it runs (until the confirmation has
+// saved the file, and then for `runningChecks` more checks), then "1" with
+// an error status that is not "0" ("0" would mean the storage ran short).
 struct CsvJob {
     std::string folderId;
     std::string fileName;
     bool saved = false;
-    int polls = 0;  // the job reports done from the second poll on
-    // Answers the status requests give first, in order: (status, error status).
+    int runningChecks = 0;
+    // Answers the status requests give first, in order: (status, error
+    // status), e.g. {"1", "0"} a storage shortage, {"2", "9"} a failure.
     std::vector<std::pair<std::string, std::string>> scriptedStatuses;
 };
 

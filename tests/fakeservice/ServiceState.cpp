@@ -63,6 +63,7 @@ StorageNode& ServiceState::addFolder(const std::string& parentId, const std::str
     node.name = name;
     node.folder = true;
     node.thumbUrl = kFolderIconPath;
+    takeAreaOfParent(node);
     childIds_[parentId].push_back(node.id);
     auto [it, inserted] = nodes_.emplace(node.id, std::move(node));
     (void)inserted;
@@ -82,10 +83,18 @@ StorageNode& ServiceState::addFileWithId(const std::string& parentId, const std:
     node.content = content;
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) node.extension = name.substr(dot + 1);
+    takeAreaOfParent(node);
     childIds_[parentId].push_back(node.id);
     auto [it, inserted] = nodes_.emplace(node.id, std::move(node));
     (void)inserted;
     return it->second;
+}
+
+void ServiceState::takeAreaOfParent(StorageNode& node) const {
+    const StorageNode* parent = findNode(node.parentId);
+    if (parent == nullptr) return;
+    node.storageFolder = parent->storageFolder;
+    node.storageSubFolder = parent->storageSubFolder;
 }
 
 StorageNode* ServiceState::findNode(const std::string& id) {
@@ -178,6 +187,8 @@ void ServiceState::moveNode(const std::string& id, const std::string& newParentI
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     node->parentId = newParentId;
     childIds_[newParentId].push_back(id);
+    takeAreaOfParent(*node);
+    for (const StorageNode* below : descendants(id)) takeAreaOfParent(nodes_.at(below->id));
 }
 
 void ServiceState::removeNode(const std::string& id) {
@@ -196,16 +207,41 @@ StorageNode& ServiceState::copyNode(const std::string& id, const std::string& pa
     const std::vector<const StorageNode*> contents = children(id);
     StorageNode& copy = source.folder ? addFolder(parentId, name) : addFile(parentId, name, source.content);
     const std::string copyId = copy.id;
-    // A copy is the same kind of item in the same area: type, areas,
-    // extension and icon go with it.
+    // A copy is the same kind of item: type, extension and icon go with it;
+    // its area is that of its new place (addFolder and addFile gave it).
     copy.fileType = source.fileType;
-    copy.storageFolder = source.storageFolder;
-    copy.storageSubFolder = source.storageSubFolder;
     copy.extension = source.extension;
     copy.thumbUrl = source.thumbUrl;
     copy.tags = source.tags;
     for (const StorageNode* child : contents) copyNode(child->id, copyId, child->name);
     return nodes_.at(copyId);
+}
+
+void ServiceState::stampStored(const std::string& id, const std::string& savedAt) {
+    if (findNode(id) == nullptr) return;
+    std::vector<const StorageNode*> stored = descendants(id);
+    stored.push_back(findNode(id));
+    for (const StorageNode* node : stored) {
+        StorageNode& item = nodes_.at(node->id);
+        item.saveTime = savedAt;
+        item.modifiedTime = savedAt;
+    }
+}
+
+StorageNode& ServiceState::storeFile(const std::string& folderId, const std::string& name, std::string content,
+                                     const std::string& savedAt) {
+    StorageNode* file = findChild(folderId, name);
+    if (file != nullptr && !file->folder) {
+        file->generations.push_back(std::move(file->content));
+        file->content = std::move(content);
+    } else {
+        file = &addFile(folderId, name, content);
+        // What a user stores is an ordinary stored item, as the sample account's files are.
+        file->fileType = '9';
+    }
+    file->saveTime = savedAt;
+    file->modifiedTime = savedAt;
+    return *file;
 }
 
 std::vector<const StorageNode*> ServiceState::descendants(const std::string& folderId) const {

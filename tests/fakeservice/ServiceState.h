@@ -90,8 +90,12 @@ struct StorageNode {
     std::string extension;
     std::string thumbUrl;  // a folder's icon path on the service host (kFolderIconPath when made; "" for none)
     char fileType = '1';
+    // The area codes: an item made in a folder gets its folder's (see
+    // ServiceState::addFolder). Sub-folder '9' is the ordinary content of my
+    // folder and of the group folders; '1', '2', '5', '6', '7' mark special
+    // areas below them and '4' the security area.
     char storageFolder = '1';
-    char storageSubFolder = '1';
+    char storageSubFolder = '9';
     bool viewOnly = false;
     // A sync folder's "sync_configuration" as its viewer sees it ("0" the
     // viewer's own folder); "" for every other item.
@@ -128,6 +132,9 @@ public:
     // The account of a session; null when the session is unknown.
     Account* accountOfSession(const std::string& sessionId);
 
+    // A new item lies in the area of its folder: it takes the folder's
+    // storage-folder and sub-folder codes (an item of the root keeps the
+    // defaults). Its type and times are the defaults until set.
     StorageNode& addFolder(const std::string& parentId, const std::string& name);
     StorageNode& addFile(const std::string& parentId, const std::string& name, const std::string& content);
     // The same with the id given (lower-case hex ids as the service's own).
@@ -164,11 +171,25 @@ public:
     StorageNode* findChild(const std::string& parentId, const std::string& name);
     // The account with this e-mail address; null when none.
     Account* findAccountByEmail(const std::string& email);
+    // Moves the item into another folder; it and everything below it take
+    // the area codes of the new place.
     void moveNode(const std::string& id, const std::string& newParentId);
     // Removes the item with everything below it.
     void removeNode(const std::string& id);
-    // Copies the item with everything below it into `parentId` under `name`.
+    // Copies the item with everything below it into `parentId` under `name`;
+    // the copy keeps its source's type, extension, icon and tags and takes
+    // the area codes of its new place.
     StorageNode& copyNode(const std::string& id, const std::string& parentId, const std::string& name);
+    // Stamps the item and everything below it as saved and modified at
+    // `savedAt` ("YYYYMMDDhhmmss"): what a request stores (a new folder, an
+    // upload, a copy, an output file) carries that request's time, one
+    // stamp for all it stores.
+    void stampStored(const std::string& id, const std::string& savedAt);
+    // Stores a file a request sends (an upload, a backup's file, an output)
+    // in a folder as an ordinary stored item saved at `savedAt`; a file of
+    // the same name there keeps its former content as a generation.
+    StorageNode& storeFile(const std::string& folderId, const std::string& name, std::string content,
+                           const std::string& savedAt);
     // Every item below a folder, depth first, parents before their contents.
     std::vector<const StorageNode*> descendants(const std::string& folderId) const;
 
@@ -208,6 +229,8 @@ public:
 
 private:
     std::string nextId(const char* prefix);
+    // Gives the node the area codes of its parent folder (none at the root).
+    void takeAreaOfParent(StorageNode& node) const;
     std::string nodeId(const char* prefix);
     // The last stamp given and, for a set clock, the start (as seconds of
     // a UTC calendar, so that a set clock reads the same in every zone).

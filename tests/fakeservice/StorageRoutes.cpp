@@ -219,8 +219,8 @@ void createFolder(const httplib::Request& request, httplib::Response& response, 
     if (folder == nullptr) {
         folder = &state.addFolder(parent->id, name);
         folder->fileType = '9';  // an ordinary stored item
+        state.stampStored(folder->id, digitsOf(state.nextStamp()));
     }
-    folder->storageFolder = parent->storageFolder;
     for (const std::string& tag : valuesOf(form, "tag[]")) {
         if (std::find(folder->tags.begin(), folder->tags.end(), tag) == folder->tags.end()) folder->tags.push_back(tag);
         account->tagUseTimes[tag] = state.nextStamp();
@@ -279,17 +279,21 @@ void copy(const httplib::Request& request, httplib::Response& response, RouteCon
             }
         }
     }
+    // Everything the request copies is saved at its time.
+    const std::string savedAt = digitsOf(state.nextStamp());
     for (const std::string& id : ids) {
         const std::string name = state.findNode(id)->name;
         StorageNode* same = state.findChild(folderId, name);
+        const StorageNode* copied = nullptr;
         if (same == nullptr) {
-            state.copyNode(id, folderId, name);
+            copied = &state.copyNode(id, folderId, name);
         } else if (overwrite == "2" && same->id != id) {
             state.removeNode(std::string(same->id));
-            state.copyNode(id, folderId, name);
+            copied = &state.copyNode(id, folderId, name);
         } else if (overwrite == "1") {
-            state.copyNode(id, folderId, freeName(state, folderId, name));
+            copied = &state.copyNode(id, folderId, freeName(state, folderId, name));
         }
+        if (copied != nullptr) state.stampStored(copied->id, savedAt);
     }
     sendXml(response, "");
 }

@@ -6,6 +6,7 @@
 
 #include "fakeservice/FakeService.h"
 #include "fakeservice/ReplyXml.h"
+#include "fakeservice/RouteSupport.h"
 
 namespace tenmori::fake {
 namespace {
@@ -51,8 +52,9 @@ StorageNode* syncRoot(ServiceState& state) {
 }
 
 // A new sync folder is also a folder of the sync-folder root, listed with
-// the creator's view of it; its id is that folder's id.
-std::string addStorageFolder(ServiceState& state, const std::string& name) {
+// the creator's view of it and saved at the creation's time `createdAt`; its
+// id is that folder's id.
+std::string addStorageFolder(ServiceState& state, const std::string& name, const std::string& createdAt) {
     StorageNode* root = syncRoot(state);
     if (root == nullptr) return "";
     const std::string rootId = root->id;
@@ -61,6 +63,7 @@ std::string addStorageFolder(ServiceState& state, const std::string& name) {
     folder.storageFolder = '5';
     folder.storageSubFolder = '5';
     folder.syncConfiguration = "0";
+    state.stampStored(folder.id, digitsOf(createdAt));
     return folder.id;
 }
 
@@ -166,9 +169,10 @@ void create(const httplib::Request& request, httplib::Response& response, RouteC
     folder.ownerAccountId = account->accountId;
     if (!readSetting(state, *account, request, response, &folder)) return;
     ++area.counter;
-    const std::string storageId = addStorageFolder(state, folder.name);
+    const std::string createdAt = state.nextStamp();
+    const std::string storageId = addStorageFolder(state, folder.name, createdAt);
     if (!storageId.empty()) folder.id = storageId;
-    folder.createDate = folder.updateDate = state.nextStamp();
+    folder.createDate = folder.updateDate = createdAt;
     area.noteUpdate(folder, account->accountId);
     area.order.push_back(folder.id);
     area.folders.emplace(folder.id, folder);

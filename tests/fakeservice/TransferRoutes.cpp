@@ -34,35 +34,26 @@ bool receiveChunk(const httplib::Request& request, httplib::Response& response, 
     return true;
 }
 
-// Stores a received file in a folder; a file of the same name keeps its
-// former content as a generation.
-StorageNode& storeFile(ServiceState& state, const std::string& folderId, const std::string& name, std::string content) {
-    StorageNode* file = state.findChild(folderId, name);
-    if (file != nullptr && !file->folder) {
-        file->generations.push_back(std::move(file->content));
-        file->content = std::move(content);
-        file->saveTime = digitsOf(state.nextStamp());
-        return *file;
-    }
-    StorageNode& added = state.addFile(folderId, name, content);
-    // What a user stores is an ordinary stored item, as the sample account's files are.
-    added.fileType = '9';
-    added.storageFolder = state.findNode(folderId) != nullptr ? state.findNode(folderId)->storageFolder : '1';
-    return added;
-}
-
 // A file a backup stores in a folder of the security area's automatic
-// backups; a file of the same name takes the new content.
+// backups, saved at `savedAt` ("YYYY/MM/DD hh:mm:ss"); a file of the same
+// name takes the new content.
 SecurityNode& storeSecurityFile(SecurityArea& area, const std::string& folderId, const std::string& name,
-                                std::string content, const std::string& ownerAccountId) {
+                                std::string content, const std::string& ownerAccountId, const std::string& savedAt) {
+    SecurityNode* file = nullptr;
     for (const SecurityNode* child : area.children(folderId)) {
         if (!child->folder && child->name == name) {
-            SecurityNode& file = *area.find(child->id);
-            file.content = std::move(content);
-            return file;
+            file = area.find(child->id);
+            break;
         }
     }
-    return area.add(folderId, name, false, ownerAccountId, content);
+    if (file != nullptr) {
+        file->content = std::move(content);
+    } else {
+        file = &area.add(folderId, name, false, ownerAccountId, content);
+    }
+    file->saveTime = savedAt;
+    file->modifiedTime = savedAt;
+    return *file;
 }
 
 // The folder a backup run stores into: a folder of the storage, or one of
@@ -141,7 +132,7 @@ void upload(const httplib::Request& request, httplib::Response& response, RouteC
         sendFileId(response, "");
         return;
     }
-    StorageNode& stored = storeFile(state, folderId, name, std::move(content));
+    StorageNode& stored = state.storeFile(folderId, name, std::move(content), digitsOf(state.nextStamp()));
     for (const std::string& tag : partsNamed(request, "tag[]")) {
         if (std::find(stored.tags.begin(), stored.tags.end(), tag) == stored.tags.end()) stored.tags.push_back(tag);
         account->tagUseTimes[tag] = state.nextStamp();
@@ -221,11 +212,12 @@ void backupUpload(const httplib::Request& request, httplib::Response& response, 
         stored.hidden = !hidden.empty() && hidden[0] == "1";
         sendFileId(response, stored.id);
     };
+    const std::string savedAt = state.nextStamp();
     if (folder.storage != nullptr) {
-        keepFacts(storeFile(state, folderId, file->second.filename, std::move(content)));
+        keepFacts(state.storeFile(folderId, file->second.filename, std::move(content), digitsOf(savedAt)));
     } else {
-        keepFacts(
-            storeSecurityFile(state.security, folderId, file->second.filename, std::move(content), account->accountId));
+        keepFacts(storeSecurityFile(state.security, folderId, file->second.filename, std::move(content),
+                                    account->accountId, savedAt));
     }
 }
 

@@ -351,12 +351,11 @@ TEST_F(AutoDeleteEndpointTest, RuleSetAndListed) {
     ASSERT_EQ(t().writeAutoDeleteListCsv(&csvName, &requestId, nullptr, session(), folder_.c_str()), 0);
     ASSERT_FALSE(requestId.empty());
     EXPECT_EQ(csvName, "auto_delete_list_1.csv");
+    // Running ("0") until the confirmation has saved it, then done ("1")
+    // with an error status that is no storage shortage ("0").
     std::string status, errorStatus;
     ASSERT_EQ(t().csvUpdate(&status, &errorStatus, session(), requestId.c_str()), 0);
-    EXPECT_EQ(status, "1");
-    ASSERT_EQ(t().csvUpdate(&status, &errorStatus, session(), requestId.c_str()), 0);
-    EXPECT_EQ(status, "2");
-    EXPECT_EQ(errorStatus, "0");
+    EXPECT_EQ(status, "0");
     std::string untouchedName = "name", untouchedId = "id";
     ASSERT_EQ(t().writeAutoDeleteListCsv(&untouchedName, &untouchedId, requestId.c_str(), session(), folder_.c_str()),
               0);
@@ -366,6 +365,9 @@ TEST_F(AutoDeleteEndpointTest, RuleSetAndListed) {
         EXPECT_NE(s.findChild(folder_, csvName), nullptr);
         return 0;
     });
+    ASSERT_EQ(t().csvUpdate(&status, &errorStatus, session(), requestId.c_str()), 0);
+    EXPECT_EQ(status, "1");
+    EXPECT_NE(errorStatus, "0");
 
     // The list as a ZIP: kept only with a content type.
     BinaryData zip;
