@@ -24,10 +24,6 @@
 #include "common/EventWait.h"
 #include "common/RenderShot.h"
 #include "e2e-gui/RegisteredScreens.h"
-#include "platform/ui/Clock.h"
-#include "platform/ui/DesktopOpener.h"
-#include "platform/ui/FolderPicker.h"
-#include "platform/ui/Prompter.h"
 #include "ui/QVDWindow.h"
 #include "ui/WindowPlacement.h"
 
@@ -80,20 +76,8 @@ std::string buttonsOutOfView(const QWidget* window) {
     return out;
 }
 
-// The desktop's services stand-ins while the screens are made.
-struct Seams {
-    RecordingPrompter prompter;
-    ScopedPrompter prompts{prompter};
-    RecordingClock clock;
-    ScopedClock clocks{clock};
-    RecordingDesktopOpener opener;
-    ScopedDesktopOpener opens{opener};
-    RecordingFolderPicker picker;
-    ScopedFolderPicker pickers{picker};
-};
-
 TEST(WindowFit, EveryScreenFitsALaptopScreen) {
-    const Seams seams;
+    const test::ScreenSeams seams;
 
     // The screens less a 32-pixel panel at the top.
     const struct {
@@ -166,7 +150,7 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
         ASSERT_FALSE(managed) << "the window manager's run is not on X11";
         GTEST_SKIP() << "no window manager frames windows";
     }
-    const Seams seams;
+    const test::ScreenSeams seams;
 
     test::ScreenRegistrations registrations;
     std::ostringstream unfit;
