@@ -9,6 +9,7 @@
 
 #include "ui/Frames.h"
 #include "ui/ModalStacking.h"
+#include "ui/SharedPaletteStyle.h"
 #include "ui/WindowPlacement.h"
 
 namespace tenmori {
@@ -61,6 +62,8 @@ private:
 }  // namespace
 
 QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    // The windows' own palettes must not fill the picture cache.
+    useSharedPaletteStyle();
     // The client lives in the tray: closing its last window never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
     new ShowPlacer(this);

@@ -12,6 +12,10 @@
 #include "browser/ChildScreenFactories.h"
 #include "browser/state/FormTable.h"
 #include "mynumber/MyNumberScreens.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/DesktopOpener.h"
+#include "platform/ui/FolderPicker.h"
+#include "platform/ui/Prompter.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/ShellTables.h"
@@ -20,6 +24,18 @@
 #include "ui/QVDExWindowController.h"
 
 namespace tenmori::test {
+
+// The desktop's services stand-ins while the screens are made.
+struct ScreenSeams {
+    RecordingPrompter prompter;
+    ScopedPrompter prompts{prompter};
+    RecordingClock clock;
+    ScopedClock clocks{clock};
+    RecordingDesktopOpener opener;
+    ScopedDesktopOpener opens{opener};
+    RecordingFolderPicker picker;
+    ScopedFolderPicker pickers{picker};
+};
 
 // One screen: the table and id it is made by ("mynumber 30"), its maker,
 // and whether its window holds a web view (which starts the web engine).

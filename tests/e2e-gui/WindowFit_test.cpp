@@ -30,10 +30,6 @@
 #include "core/LoginData.h"
 #include "core/NoticeData.h"
 #include "e2e-gui/RegisteredScreens.h"
-#include "platform/ui/Clock.h"
-#include "platform/ui/DesktopOpener.h"
-#include "platform/ui/FolderPicker.h"
-#include "platform/ui/Prompter.h"
 #include "shell/QVDNoticeWindowController.h"
 #include "shell/QVDZARG0270WindowController.h"
 #include "shell/QVDZARG0280WindowController.h"
@@ -91,20 +87,8 @@ std::string buttonsOutOfView(const QWidget* window) {
     return out;
 }
 
-// The desktop's services stand-ins while the screens are made.
-struct Seams {
-    RecordingPrompter prompter;
-    ScopedPrompter prompts{prompter};
-    RecordingClock clock;
-    ScopedClock clocks{clock};
-    RecordingDesktopOpener opener;
-    ScopedDesktopOpener opens{opener};
-    RecordingFolderPicker picker;
-    ScopedFolderPicker pickers{picker};
-};
-
 TEST(WindowFit, EveryScreenFitsALaptopScreen) {
-    const Seams seams;
+    const test::ScreenSeams seams;
 
     // The screens less a 32-pixel panel at the top.
     const struct {
@@ -177,7 +161,7 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
         ASSERT_FALSE(managed) << "the window manager's run is not on X11";
         GTEST_SKIP() << "no window manager frames windows";
     }
-    const Seams seams;
+    const test::ScreenSeams seams;
 
     test::ScreenRegistrations registrations;
     std::ostringstream unfit;
@@ -234,7 +218,7 @@ TEST(WindowFit, EveryNoticeStaysOnTheScreenUnderAWindowManager) {
         ASSERT_FALSE(managed) << "the window manager's run is not on X11";
         GTEST_SKIP() << "no window manager frames windows";
     }
-    const Seams seams;
+    const test::ScreenSeams seams;
     LoginData login;
     login.setLoginId("yamada");
     NoticeData usage;

@@ -1,13 +1,33 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "UiTestSupport.h"
+#include "common/StylePictureKeys.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
@@ -21,6 +41,7 @@
 #include "ui/QVDScrollView.h"
 #include "ui/QVDTextFieldCell.h"
 #include "ui/QVDWindow.h"
+#include "ui/SharedPaletteStyle.h"
 
 using namespace tenmori;
 using namespace tenmori::test;
@@ -474,6 +495,183 @@ TEST(ScrollView, ScrollsToAnXPositionWithinTheAnimationTime) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.horizontalScrollBar()->value() == 150; },
                                 QVDScrollView::kScrollAnimationMs + 500));
     EXPECT_EQ(view.verticalScrollBar()->value(), 40);
+}
+
+// ---- the style's picture cache ---------------------------------------------
+//
+// The windows' own palettes and the style's picture cache: windows of the
+// same colours share the pictures the style caches, and every control looks
+// as the plain style draws it.
+
+// The controls whose pictures the style caches, laid out in `form`.
+void addCachedControls(QWidget* form) {
+    auto* button = new QPushButton(QStringLiteral("保存"), form);
+    button->setGeometry(10, 10, 80, 28);
+    auto* defaultButton = new QPushButton(QStringLiteral("OK"), form);
+    defaultButton->setDefault(true);
+    defaultButton->setGeometry(100, 10, 80, 28);
+    auto* titled = new QVDButton(form);  // no picture: drawn as a push button
+    titled->setText(QStringLiteral("戻る"));
+    titled->setTitleColor(Qt::white);
+    titled->setGeometry(190, 10, 80, 28);
+    auto* combo = new QComboBox(form);
+    combo->addItem(QStringLiteral("09"));
+    combo->setGeometry(10, 50, 70, 24);
+    auto* spin = new QSpinBox(form);
+    spin->setGeometry(90, 50, 70, 24);
+    auto* tool = new QToolButton(form);
+    tool->setArrowType(Qt::DownArrow);
+    tool->setGeometry(170, 50, 24, 24);
+    auto* slider = new QSlider(Qt::Horizontal, form);
+    slider->setGeometry(10, 84, 150, 20);
+    auto* bar = new QScrollBar(Qt::Vertical, form);
+    bar->setGeometry(280, 10, 16, 180);
+    auto* tree = new QTreeWidget(form);
+    tree->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("サイズ")});
+    tree->sortByColumn(0, Qt::AscendingOrder);
+    tree->setSortingEnabled(true);
+    auto* folder = new QTreeWidgetItem(tree, {QStringLiteral("フォルダ"), QString()});
+    new QTreeWidgetItem(folder, {QStringLiteral("a.txt"), QStringLiteral("1 KB")});
+    auto* closed = new QTreeWidgetItem(tree, {QStringLiteral("b"), QString()});
+    new QTreeWidgetItem(closed, {QStringLiteral("c"), QString()});
+    folder->setExpanded(true);
+    tree->setGeometry(10, 110, 260, 90);
+}
+
+// A tile of two colours, as the forms' backgrounds are; one picture of each
+// colour, as the client's images are found again in the picture cache once
+// loaded.
+QPixmap tile(const QColor& colour = QColor(228, 234, 242)) {
+    static std::map<QRgb, QPixmap> made;
+    QPixmap& pattern = made[colour.rgb()];
+    if (pattern.isNull()) {
+        pattern = QPixmap(8, 8);
+        pattern.fill(QColor(240, 244, 248));
+        QPainter painter(&pattern);
+        painter.fillRect(0, 0, 4, 4, colour);
+    }
+    return pattern;
+}
+
+// The application's style for as long as it lives, then plain Fusion.
+class ScopedApplicationStyle {
+public:
+    explicit ScopedApplicationStyle(QStyle* style) { QApplication::setStyle(style); }
+    ~ScopedApplicationStyle() { QApplication::setStyle(QStringLiteral("Fusion")); }
+    ScopedApplicationStyle(const ScopedApplicationStyle&) = delete;
+    ScopedApplicationStyle& operator=(const ScopedApplicationStyle&) = delete;
+};
+
+TEST(SharedPaletteStyle, WindowsOfTheSameColoursShareTheStylesPictures) {
+    test::ScopedStylePictureKeys style;
+    size_t afterFirst = 0;
+    for (int window = 0; window < 4; ++window) {
+        // As the screens colour themselves: the window white, a panel tiled.
+        QVDWindow shown;
+        shown.resize(620, 220);
+        QPalette white = shown.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        shown.setPalette(white);
+        auto* panel = new QWidget(&shown);
+        panel->setGeometry(310, 0, 310, 220);
+        QPalette tiled = panel->palette();
+        tiled.setBrush(QPalette::Window, QBrush(tile()));
+        panel->setPalette(tiled);
+        panel->setAutoFillBackground(true);
+        auto* form = new QWidget(&shown);
+        form->setGeometry(0, 0, 300, 220);
+        addCachedControls(form);
+        addCachedControls(panel);
+        EXPECT_FALSE(shown.grab().isNull());
+        if (window == 0) afterFirst = style->keys().size();
+    }
+    EXPECT_GT(afterFirst, 10u) << "the style drew no cached pictures";
+    std::string added;
+    for (const auto& [key, drawnBy] : style->keys()) added += drawnBy + "\n";
+    EXPECT_EQ(style->keys().size(), afterFirst) << "pictures of every window:\n" << added;
+}
+
+TEST(SharedPaletteStyle, ControlsLookAsThePlainStyleDrawsThem) {
+    QPalette white = QApplication::palette();
+    white.setColor(QPalette::Window, Qt::white);
+    QPalette tiled = QApplication::palette();
+    tiled.setBrush(QPalette::Window, QBrush(tile()));
+    QPalette tiledRed = QApplication::palette();  // a texture too: told apart by its picture
+    tiledRed.setBrush(QPalette::Window, QBrush(tile(QColor(240, 200, 200))));
+    tiledRed.setBrush(QPalette::Base, QBrush(tile(QColor(240, 200, 200))));
+    QPalette tiledBlue = tiledRed;
+    tiledBlue.setBrush(QPalette::Base, QBrush(tile(QColor(200, 200, 240))));
+    QPalette blueButtons = white;  // differs from the white form in one role
+    blueButtons.setColor(QPalette::Button, QColor(70, 120, 200));
+    QPalette redTitles = white;
+    redTitles.setColor(QPalette::ButtonText, Qt::red);
+    const struct Form {
+        const char* what;
+        QPalette palette;
+        bool enabled;
+    } forms[] = {
+        {"application colours", QApplication::palette(), true},
+        {"white", white, true},
+        {"white, disabled", white, false},  // the same colours in another group
+        {"tiled", tiled, true},
+        {"tiled fields, red", tiledRed, true},
+        {"tiled fields, blue", tiledBlue, true},
+        {"blue buttons", blueButtons, true},
+        {"red titles", redTitles, true},
+        {"blue buttons, disabled", blueButtons, false},
+    };
+    const auto drawAll = [&] {
+        std::vector<QImage> drawn;
+        for (const Form& f : forms) {
+            QWidget form;
+            form.resize(300, 210);
+            form.setPalette(f.palette);
+            form.setAutoFillBackground(true);
+            addCachedControls(&form);
+            form.setEnabled(f.enabled);
+            drawn.push_back(form.grab().toImage());
+        }
+        return drawn;
+    };
+
+    std::vector<QImage> plain;
+    {
+        const ScopedApplicationStyle fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPixmapCache::clear();
+        plain = drawAll();
+    }
+    auto* sharing = new SharedPaletteStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const ScopedApplicationStyle shared(sharing);
+    QPixmapCache::clear();
+    // Drawn, then drawn again from the pictures cached in between.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<QImage> drawn = drawAll();
+        for (size_t i = 0; i < std::size(forms); ++i) {
+            EXPECT_EQ(drawn[i], plain[i]) << forms[i].what << ", pass " << pass;
+        }
+    }
+    // One palette for each set of colours the controls were drawn with.
+    EXPECT_LE(sharing->sharedCount(), 40u);
+}
+
+TEST(SharedPaletteStyle, KeepsABoundedNumberOfPalettes) {
+    const SharedPaletteStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette = QApplication::palette();
+    for (size_t i = 0; i < SharedPaletteStyle::kMostPalettes + 50; ++i) {
+        palette.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(0xff000000u + i)));
+        const QPalette handed = style.shared(palette);
+        EXPECT_EQ(handed, palette);
+        // A set met again is handed as kept, while there is room.
+        if (i < SharedPaletteStyle::kMostPalettes) {
+            // The same colours in a palette of its own.
+            QPalette again = palette;
+            again.setColor(QPalette::Window, Qt::red);
+            again.setColor(QPalette::Window, palette.color(QPalette::Window));
+            ASSERT_NE(again.cacheKey(), palette.cacheKey());
+            EXPECT_EQ(style.shared(again).cacheKey(), handed.cacheKey());
+        }
+    }
+    EXPECT_EQ(style.sharedCount(), SharedPaletteStyle::kMostPalettes);
 }
 
 }  // namespace
