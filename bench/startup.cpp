@@ -8,7 +8,13 @@
 // resident memory when the window maps, and the time ratio with its goal:
 // at most 2 times the bare window's.
 //
-//   bench_startup [rounds]        (default 9)
+// The bare window's cost of the graphics context that the client's web
+// views share (made with the application object, see ui/web/WebEngineUse.h)
+// is shown beside it, without a goal.
+//
+//   bench_startup [rounds [client]]   (default 9 rounds of the client built
+//                                      here; another build's executable can
+//                                      be timed in its place)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -215,7 +221,7 @@ double residentMiB(pid_t pid) {
 
 struct Side {
     const char* name;
-    std::string program;
+    std::vector<std::string> command;
     std::vector<double> ms;
     std::vector<double> rssMiB;
 };
@@ -256,7 +262,7 @@ double startOnce(Side* side, const std::string& root, const std::string& display
     };
     watcher->drain();
     const auto start = Clock::now();
-    const pid_t pid = spawn({side->program}, env, log);
+    const pid_t pid = spawn(side->command, env, log);
     if (pid < 0) return -1;
     Clock::time_point mapped;
     const bool shown = watcher->waitForWindow(pid, tenmori::QVDLoginWindowController::kWidth,
@@ -274,10 +280,18 @@ double startOnce(Side* side, const std::string& root, const std::string& display
     return std::chrono::duration<double>(mapped - start).count();
 }
 
+// The time ratio of `ours` to `theirs`, round by round.
+tenmori::bench::Rounds pair(const Side& ours, const Side& theirs) {
+    tenmori::bench::Rounds rounds;
+    for (size_t i = 0; i < ours.ms.size() && i < theirs.ms.size(); ++i) rounds.add(ours.ms[i], theirs.ms[i]);
+    return rounds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const std::string clientProgram = argc > 2 ? argv[2] : TENMORI_STARTUP_CLIENT;
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path root =
         std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / ("tenmori-bench-startup-" + std::to_string(::getpid()));
@@ -295,48 +309,53 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_startup: cannot watch the display %s\n", display.name().c_str());
             return 1;
         }
-        Side client{"client", TENMORI_STARTUP_CLIENT, {}, {}};
-        Side bare{"bare", TENMORI_STARTUP_BARE_WINDOW, {}, {}};
+        // The bare window, and the bare window that also makes the graphics
+        // context shared by web views, as the client must before its
+        // application object exists (shown for what it costs; no goal).
+        Side client{"client", {clientProgram}, {}, {}};
+        Side bare{"bare", {TENMORI_STARTUP_BARE_WINDOW}, {}, {}};
+        Side bareGl{"bare-gl", {TENMORI_STARTUP_BARE_WINDOW, "--share-gl-contexts"}, {}, {}};
+        Side* sides[] = {&client, &bare, &bareGl};
+        constexpr int kSides = 3;
         std::printf(
             "start-up: exec to the login window mapped (%dx%d), %d rounds, Xvfb 1366x768 without a window "
             "manager\n",
             tenmori::QVDLoginWindowController::kWidth, tenmori::QVDLoginWindowController::kHeight, rounds);
-        std::printf("  client: %s\n  bare Qt window: %s\n", client.program.c_str(), bare.program.c_str());
-        // One start of each first, so that both find their files in the
-        // page cache; not counted.
-        bool ok = startOnce(&client, root.string(), display.name(), &watcher, -1) >= 0 &&
-                  startOnce(&bare, root.string(), display.name(), &watcher, -1) >= 0;
-        client.rssMiB.clear();
-        bare.rssMiB.clear();
-        tenmori::bench::Rounds timed;
-        if (ok) {
-            tenmori::bench::alternate(
-                &timed, rounds,
-                [&](int round) {
-                    const double s = startOnce(&client, root.string(), display.name(), &watcher, round);
-                    ok = ok && s >= 0;
-                    client.ms.push_back(s * 1000);
-                    return s;
-                },
-                [&](int round) {
-                    const double s = startOnce(&bare, root.string(), display.name(), &watcher, round);
-                    ok = ok && s >= 0;
-                    bare.ms.push_back(s * 1000);
-                    return s;
-                });
+        std::printf("  client: %s\n  bare Qt window: %s\n", clientProgram.c_str(), TENMORI_STARTUP_BARE_WINDOW);
+        // One start of each first, so that all find their files in the page
+        // cache; not counted. Then each round starts the three, the one that
+        // goes first turning from round to round.
+        bool ok = true;
+        for (int round = -1; ok && round < rounds; ++round) {
+            for (int i = 0; ok && i < kSides; ++i) {
+                Side* side = sides[(std::max(round, 0) + i) % kSides];
+                const double s = startOnce(side, root.string(), display.name(), &watcher, round);
+                ok = s >= 0;
+                if (round >= 0) {
+                    side->ms.push_back(s * 1000);
+                } else {
+                    side->rssMiB.clear();
+                }
+            }
         }
         if (ok) {
-            for (const Side* side : {&client, &bare}) {
-                const Spread t = spread(side->ms);
-                const Spread m = spread(side->rssMiB);
-                std::printf("  %-15s %7.1f ms median (min %.1f, max %.1f); resident at the window %.1f MiB median\n",
-                            side == &client ? "client:" : "bare Qt window:", t.median, t.min, t.max, m.median);
+            const char* labels[] = {"client:", "bare Qt window:", "bare, shared GL:"};
+            for (int i = 0; i < kSides; ++i) {
+                const Spread t = spread(sides[i]->ms);
+                const Spread m = spread(sides[i]->rssMiB);
+                std::printf("  %-17s %7.1f ms median (min %.1f, max %.1f); resident at the window %.1f MiB median\n",
+                            labels[i], t.median, t.min, t.max, m.median);
             }
             const double clientRss = spread(client.rssMiB).median;
             const double bareRss = spread(bare.rssMiB).median;
             std::printf("resident memory at the window, client / bare Qt window: %.1f / %.1f MiB, ratio %.2f\n",
                         clientRss, bareRss, clientRss / bareRss);
-            tenmori::bench::printRatio("start-up, client / bare Qt window", timed, kGoal, false);
+            const tenmori::bench::Rounds::Spread gl = pair(client, bareGl).ratios(false);
+            std::printf(
+                "start-up, client / bare window with the shared GL context: %.2f / %.2f / %.2f (min / median / "
+                "max; no goal)\n",
+                gl.min, gl.median, gl.max);
+            tenmori::bench::printRatio("start-up, client / bare Qt window", pair(client, bare), kGoal, false);
             status = 0;
         }
     }

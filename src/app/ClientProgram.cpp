@@ -17,7 +17,7 @@ namespace tenmori {
 int runClientProgram(int argc, char** argv, const ClientProgramSteps& steps) {
     // Before the application object exists: the web engine's switches, the
     // desktop's own file dialogs and the one graphics context the web views
-    // share.
+    // share. The engine itself is loaded with the first web page.
     prepareWebEngine();
     SystemFolderPicker::preferPortalDialogs();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
