@@ -42,6 +42,10 @@ void prepareWebEngine() {
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
+    // The engine, loaded later, renders through a graphics context shared
+    // with the application's, which the application object makes only when
+    // asked before it exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 QWidget* makeWebView(QWidget* parent, const WebViewOptions& options) {

@@ -10,11 +10,11 @@ namespace tenmori {
 
 // The client's web engine (the editor windows, the terms page) lives in the
 // web module (WebModule.h), loaded only when the first web view is made.
-// Before the application object exists, prepareWebEngine gives the engine
-// the switch it needs to run as root (its sandbox refuses to run there and
-// would end the whole process); a setting made by the environment stays.
-// The application object must also be made with Qt::AA_ShareOpenGLContexts
-// (the one graphics context the web views share).
+// prepareWebEngine, called before the application object exists, asks for
+// the one graphics context the web views share (Qt::AA_ShareOpenGLContexts)
+// and gives the engine the switch it needs to run as root (its sandbox
+// refuses to run there and would end the whole process); a setting made by
+// the environment stays.
 void prepareWebEngine();
 
 // A web view of `options`, a child of `parent` (a window of its own

@@ -14,24 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "common/ProgramEnvironment.h"
 #include "common/TestEnv.h"
 
 namespace {
 
 using tenmori::test::TempDir;
 
-// The environment of a program whose folders are below `root` (made here):
-// the offscreen platform, and the service's hosts on a local port where
-// nothing listens, so that no page leaves the machine.
-QProcessEnvironment programEnvironment(const QString& root) {
-    for (const char* folder : {"data", "run", "tmp"}) QDir(root).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + "/data");
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
-    env.insert(QStringLiteral("TMPDIR"), root + "/tmp");
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+// The environment of a program whose folders are below `root`, with the
+// service's hosts on a local port where nothing listens, so that no page
+// leaves the machine.
+QProcessEnvironment offlineEnvironment(const QString& root) {
+    QProcessEnvironment env = tenmori::test::programEnvironment(root);
     env.insert(QStringLiteral("TENMORI_SERVICE_HOST"), QStringLiteral("127.0.0.1:9"));
     env.insert(QStringLiteral("TENMORI_WEB_HOST"), QStringLiteral("127.0.0.1:9"));
     // The program itself switches the sandbox off where it must.
@@ -100,7 +94,7 @@ TEST(WebModule, LoadedWhenTheFirstWebPageOpensAndOnlyFromBesideTheProgram) {
             ASSERT_TRUE(QFile::exists(QFileInfo(program).absolutePath() + "/" + moduleFile));
         }
         QProcess probe;
-        probe.setProcessEnvironment(programEnvironment(root));
+        probe.setProcessEnvironment(offlineEnvironment(root));
         probe.start(program, row.arguments);
         ASSERT_TRUE(probe.waitForStarted(10000));
         if (!probe.waitForFinished(120000)) {
@@ -154,7 +148,7 @@ TEST(WebModule, TheClientShowsItsLoginWindowWithoutTheEngine) {
     // with its login window up: no library of the engine in the process.
     TempDir home;
     const QString root = QString::fromStdString(home.path());
-    QProcessEnvironment env = programEnvironment(root);
+    QProcessEnvironment env = offlineEnvironment(root);
     env.insert(QStringLiteral("TENMORI_DEMO_SHOTS"), root + "/shots");
     env.insert(QStringLiteral("TENMORI_DEMO_SETTLE_MS"), QStringLiteral("300"));
     QProcess client;

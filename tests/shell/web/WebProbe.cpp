@@ -57,7 +57,6 @@ bool asked(int argc, char** argv, const char* option) {
 int main(int argc, char** argv) {
     // As the client's program starts (app/ClientProgram.cpp).
     tenmori::prepareWebEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     tenmori::RecordingPrompter prompter;
     tenmori::ScopedPrompter prompts(prompter);
