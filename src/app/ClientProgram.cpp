@@ -15,12 +15,11 @@
 namespace tenmori {
 
 int runClientProgram(int argc, char** argv, const ClientProgramSteps& steps) {
-    // Before the application object exists: the web engine's switches, the
-    // desktop's own file dialogs and the one graphics context the web views
-    // share.
+    // Before the application object exists: the web engine's switches and
+    // shared graphics context (the engine itself is loaded with the first
+    // web page) and the desktop's own file dialogs.
     prepareWebEngine();
     SystemFolderPicker::preferPortalDialogs();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tenmori"));
     // Qt's own dialogs speak the client's language.

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "common/ProgramEnvironment.h"
 #include "common/TestEnv.h"
 #include "fakeservice/FakeService.h"
 
@@ -18,14 +19,8 @@ namespace {
 // The environment of a client whose folders are below `root` (made here),
 // which pictures its windows into root/shots and then ends.
 QProcessEnvironment clientEnvironment(const QString& root) {
-    for (const char* folder : {"data", "run", "tmp", "shots"}) QDir(root).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), root);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + "/data");
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + "/run");
-    env.insert(QStringLiteral("TMPDIR"), root + "/tmp");
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QDir(root).mkpath(QStringLiteral("shots"));
+    QProcessEnvironment env = programEnvironment(root);
     env.insert(QStringLiteral("TENMORI_DEMO_SHOTS"), root + "/shots");
     env.insert(QStringLiteral("TENMORI_DEMO_QUIT"), QStringLiteral("1"));
     env.insert(QStringLiteral("TENMORI_DEMO_SETTLE_MS"), QStringLiteral("300"));

@@ -1,9 +1,9 @@
 #include "shell/web/QVDZARA0180WindowController.h"
 
 #include <QCheckBox>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
 #include <string>
 
 #include "api/ApiSession.h"
@@ -47,11 +47,12 @@ void QVDZARA0180WindowController::buildWindow(QVDWindow* window) {
     title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     setWidgetFrame(title, QRectF(40, 514, 600, 32));
 
-    noteWebEngineInUse();
-    wbMessage = new QWebEngineView(window);
-    setWidgetFrame(wbMessage, QRectF(30, 110, 620, 390));
-    QObject::connect(wbMessage->page(), &QWebEnginePage::newWindowRequested, this,
-                     [this](QWebEngineNewWindowRequest& request) { newWindowRequested(request); });
+    WebViewOptions options;
+    options.newWindowRequested = [screen = QPointer<QVDZARA0180WindowController>(this)](const QUrl& url) {
+        if (screen != nullptr) screen->newWindowRequested(url);
+    };
+    wbMessage = makeWebView(window, options);
+    if (wbMessage != nullptr) setWidgetFrame(wbMessage, QRectF(30, 110, 620, 390));
 
     chkAgreement = new QCheckBox(window);
     chkAgreement->setText(QString::fromUtf8(kAgreementText));
@@ -72,7 +73,13 @@ void QVDZARA0180WindowController::windowDidLoad() {
     std::string url;
     makeUrl(&url, kUrlTermsPage, m_p_cConnectSettings);
     pageUrl_ = QUrl(QString::fromStdString(url), QUrl::StrictMode);
-    wbMessage->load(pageUrl_);
+    if (wbMessage == nullptr) {
+        // No web engine (logged where it was loaded): the screen still lets
+        // the user accept or decline.
+        QVDCommon::displayError(kErrBrowserLaunch);
+        return;
+    }
+    loadWebPage(wbMessage, pageUrl_);
 }
 
 void QVDZARA0180WindowController::initView() {
@@ -83,9 +90,9 @@ void QVDZARA0180WindowController::initView() {
     btnClose->setEnabled(false);
 }
 
-void QVDZARA0180WindowController::newWindowRequested(QWebEngineNewWindowRequest& request) {
+void QVDZARA0180WindowController::newWindowRequested(const QUrl& url) {
     // Not opened in this screen; DesktopOpener opens https addresses only.
-    DesktopOpener::current().openUrl(request.requestedUrl());
+    DesktopOpener::current().openUrl(url);
 }
 
 void QVDZARA0180WindowController::agreementCheckChange() { changeCloseButtonState(); }

@@ -8,8 +8,7 @@
 #include "ui/QVDExWindowController.h"
 
 class QCheckBox;
-class QWebEngineNewWindowRequest;
-class QWebEngineView;
+class QWidget;
 
 namespace tenmori {
 
@@ -18,7 +17,8 @@ class QVDButton;
 // The terms of use, shown modally after a login when the account has not
 // accepted them. The service's terms page shows in a web view of the
 // client's own; a link of the page that asks for a new window opens in the
-// desktop's browser instead (https only). The close button is enabled while
+// desktop's browser instead (https only). When the web engine cannot be
+// loaded the screen says so (1202) and shows without the page. The close button is enabled while
 // the consent box is checked: it then reports the consent to the service,
 // and the screen closes with the result true once the service accepted it.
 // Closed without consent, or after a failure other than a communication
@@ -47,7 +47,9 @@ public:
     void asyncSetAgreement();
 
     bool bResult = false;
-    QWebEngineView* wbMessage = nullptr;
+    // The web view of the page (made by the web module); null when the
+    // engine could not be loaded.
+    QWidget* wbMessage = nullptr;
     QCheckBox* chkAgreement = nullptr;
     QVDButton* btnClose = nullptr;
 
@@ -57,7 +59,7 @@ protected:
 private:
     // A page's request for a new window: its address goes to the desktop's
     // browser, and no web view is made for it.
-    void newWindowRequested(QWebEngineNewWindowRequest& request);
+    void newWindowRequested(const QUrl& url);
     void bwSetAgreement_RunWorkerCompleted();
 
     QUrl pageUrl_;

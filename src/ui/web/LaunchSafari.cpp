@@ -8,8 +8,8 @@
 #include "ui/web/QVDBrowserWindow.h"
 
 // QVDWindowController::launchSafari lives with the browser window, in the
-// tenmori_ui_web library: only the programs that open browser windows link
-// the web engine.
+// tenmori_ui_web library; the web engine itself is loaded with the first
+// window (ui/web/WebEngineUse.h).
 namespace tenmori {
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <memory>
 
-class QWebEngineView;
+class QWidget;
 
 namespace tenmori {
 
@@ -15,7 +15,7 @@ class QVDBrowserWindow : public QObject {
     Q_OBJECT
 public:
     // Opens `url` in a new window and shows it. Only https URLs are opened:
-    // anything else gives null.
+    // anything else gives null, as does a web engine that cannot be loaded.
     static std::shared_ptr<QVDBrowserWindow> open(const QUrl& url);
 
     ~QVDBrowserWindow() override;
@@ -29,7 +29,8 @@ public:
     // Brings the window to the front.
     void activate();
 
-    QWebEngineView* view() const { return view_; }
+    // The window's web view (made by the web module).
+    QWidget* view() const { return view_; }
 
 signals:
     void closed();
@@ -38,10 +39,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QVDBrowserWindow(const QUrl& url, qint64 number);
+    QVDBrowserWindow(QWidget* view, const QUrl& url, qint64 number);
     void markClosed();
 
-    QWebEngineView* view_ = nullptr;
+    QWidget* view_ = nullptr;
     qint64 number_ = 0;
     bool open_ = true;
 };

@@ -1,21 +1,36 @@
 #pragma once
 
+#include <QUrl>
+
+#include "ui/web/WebModule.h"
+
+class QWidget;
+
 namespace tenmori {
 
-// The client's web engine (the editor windows, the terms page) is started
-// only when a web view is made. Before the application object exists,
-// prepareWebEngine gives the engine the switch it needs to run as root (its
-// sandbox refuses to run there and would end the whole process); a setting
-// made by the environment stays.
+// The client's web engine (the editor windows, the terms page) lives in the
+// web module (WebModule.h), loaded only when the first web view is made.
+// prepareWebEngine, called before the application object exists, asks for
+// the one graphics context the web views share (Qt::AA_ShareOpenGLContexts)
+// and gives the engine the switch it needs to run as root (its sandbox
+// refuses to run there and would end the whole process); a setting made by
+// the environment stays.
 void prepareWebEngine();
 
-// A web view of the client is about to be made: from now on the engine runs.
-void noteWebEngineInUse();
+// A web view of `options`, a child of `parent` (a window of its own
+// without one); the web module is loaded first when it has not been. Null
+// when the module cannot be loaded: the reason is logged, and the caller
+// tells the user. GUI thread only.
+QWidget* makeWebView(QWidget* parent, const WebViewOptions& options);
+// Loads `url` into a view made by makeWebView.
+void loadWebPage(QWidget* view, const QUrl& url);
+
+// Whether the web module was loaded in this process (a web view was made).
 bool webEngineInUse();
 
 // What logout clears of the web engine: its cookies. The engine keeps them
 // in memory only, so there is something to clear only when it ran in this
-// process; otherwise nothing is done and the engine is not started for it.
+// process; otherwise nothing is done and the engine is not loaded for it.
 void clearWebData();
 
 }  // namespace tenmori

@@ -152,11 +152,13 @@ TEST_F(OfficeEditTest, TheEditorOpensItsPageAndClosingItRefreshes) {
         EXPECT_EQ(entry->getListUpdateType(), c.updateType);
         QVDBrowserWindow* editor = browser_->editorWindow(entry);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->view()->page()->requestedUrl().toString().toStdString(),
+        auto* editorView = qobject_cast<QWebEngineView*>(editor->view());
+        ASSERT_NE(editorView, nullptr);
+        EXPECT_EQ(editorView->page()->requestedUrl().toString().toStdString(),
                   svc().baseUrl() + "/office/open?edit_type=" + c.editType + "&file_id=" + id);
         // The engine fetched the stand-in's page (trusting its test CA).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->view()->title() == QString::fromUtf8(c.name); }, 30000))
-            << editor->view()->title().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editorView->title() == QString::fromUtf8(c.name); }, 30000))
+            << editorView->title().toStdString();
         if (std::string(c.name) == "Report.DOCX") test::renderShot(editor->view(), "office_editor_window");
 
         // Open editors are left alone.
@@ -164,7 +166,7 @@ TEST_F(OfficeEditTest, TheEditorOpensItsPageAndClosingItRefreshes) {
         EXPECT_EQ(list->getCount(), 1);
         const size_t listingsBefore = browser_->gate->startedCount();
         if (c.leaveFolder) browser_->listAnotherFolder();
-        const QPointer<QWebEngineView> view = editor->view();
+        const QPointer<QWidget> view = editor->view();
         editor->terminate();
         tick();
         EXPECT_EQ(list->getCount(), 0);

@@ -224,7 +224,8 @@ TEST_F(TermsAgreement, DecliningOrARefusalLogsOutAndEndsTheClient) {
 TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
     bool scriptDone = false;
     logInTo([&](const std::shared_ptr<QVDZARA0180WindowController>& screen) {
-        QWebEngineView* view = screen->wbMessage;
+        auto* view = qobject_cast<QWebEngineView*>(screen->wbMessage);
+        ASSERT_NE(view, nullptr);
         bool loaded = false;
         QObject::connect(view, &QWebEngineView::loadFinished, view, [&loaded](bool) { loaded = true; });
         view->setHtml(QString::fromUtf8("<html><body><h3>ご利用規約</h3><p>第1条（適用）</p></body></html>"),

@@ -58,14 +58,16 @@ TEST(BrowserWindow, OpensAWindowThatShowsAPageAndReportsItsClosing) {
     EXPECT_NE(first, second);
 
     // The engine loads a page and runs its script.
-    QSignalSpy loaded(browser->view(), &QWebEngineView::loadFinished);
-    browser->view()->setHtml(QStringLiteral("<html><head><title>edit</title></head></html>"));
+    auto* view = qobject_cast<QWebEngineView*>(browser->view());
+    ASSERT_NE(view, nullptr);
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    view->setHtml(QStringLiteral("<html><head><title>edit</title></head></html>"));
     ASSERT_TRUE(loaded.wait(30000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return browser->view()->title() == "edit"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->title() == "edit"; }, 10000));
 
     // A page closing itself closes the window; the other window stays.
     QSignalSpy closed(browser.get(), &QVDBrowserWindow::closed);
-    browser->view()->page()->runJavaScript(QStringLiteral("window.close()"));
+    view->page()->runJavaScript(QStringLiteral("window.close()"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser->windowCount() == 0; }, 10000));
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(other->windowCount(), 1);
