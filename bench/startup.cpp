@@ -8,9 +8,9 @@
 // resident memory when the window maps, and the time ratio with its goal:
 // at most 2 times the bare window's.
 //
-// The bare window's cost of the graphics context that the client's web
-// views share (made with the application object, see ui/web/WebEngineUse.h)
-// is shown beside it, without a goal.
+// Beside it, without a goal, the bare window showing one line of Japanese
+// text: what the first text on the screen costs any program (the fonts'
+// set-up and the Japanese font), which the client pays for its login window.
 //
 //   bench_startup [rounds [client]]   (default 9 rounds of the client built
 //                                      here; another build's executable can
@@ -309,13 +309,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_startup: cannot watch the display %s\n", display.name().c_str());
             return 1;
         }
-        // The bare window, and the bare window that also makes the graphics
-        // context shared by web views, as the client must before its
-        // application object exists (shown for what it costs; no goal).
+        // The bare window, and the bare window with a line of Japanese text
+        // (shown for what the first text costs; no goal).
         Side client{"client", {clientProgram}, {}, {}};
         Side bare{"bare", {TENMORI_STARTUP_BARE_WINDOW}, {}, {}};
-        Side bareGl{"bare-gl", {TENMORI_STARTUP_BARE_WINDOW, "--share-gl-contexts"}, {}, {}};
-        Side* sides[] = {&client, &bare, &bareGl};
+        Side bareText{"bare-text", {TENMORI_STARTUP_BARE_WINDOW, "--japanese-text"}, {}, {}};
+        Side* sides[] = {&client, &bare, &bareText};
         constexpr int kSides = 3;
         std::printf(
             "start-up: exec to the login window mapped (%dx%d), %d rounds, Xvfb 1366x768 without a window "
@@ -339,7 +338,7 @@ int main(int argc, char** argv) {
             }
         }
         if (ok) {
-            const char* labels[] = {"client:", "bare Qt window:", "bare, shared GL:"};
+            const char* labels[] = {"client:", "bare Qt window:", "bare, with text:"};
             for (int i = 0; i < kSides; ++i) {
                 const Spread t = spread(sides[i]->ms);
                 const Spread m = spread(sides[i]->rssMiB);
@@ -350,11 +349,11 @@ int main(int argc, char** argv) {
             const double bareRss = spread(bare.rssMiB).median;
             std::printf("resident memory at the window, client / bare Qt window: %.1f / %.1f MiB, ratio %.2f\n",
                         clientRss, bareRss, clientRss / bareRss);
-            const tenmori::bench::Rounds::Spread gl = pair(client, bareGl).ratios(false);
+            const tenmori::bench::Rounds::Spread text = pair(client, bareText).ratios(false);
             std::printf(
-                "start-up, client / bare window with the shared GL context: %.2f / %.2f / %.2f (min / median / "
+                "start-up, client / bare window with a line of Japanese text: %.2f / %.2f / %.2f (min / median / "
                 "max; no goal)\n",
-                gl.min, gl.median, gl.max);
+                text.min, text.median, text.max);
             tenmori::bench::printRatio("start-up, client / bare Qt window", pair(client, bare), kGoal, false);
             status = 0;
         }

@@ -15,9 +15,9 @@
 namespace tenmori {
 
 int runClientProgram(int argc, char** argv, const ClientProgramSteps& steps) {
-    // Before the application object exists: the web engine's switches and
-    // shared graphics context (the engine itself is loaded with the first
-    // web page) and the desktop's own file dialogs.
+    // Before the application object exists: the web engine's switches (the
+    // engine itself and its shared graphics context come with the first web
+    // page) and the desktop's own file dialogs.
     prepareWebEngine();
     SystemFolderPicker::preferPortalDialogs();
     QApplication app(argc, argv);

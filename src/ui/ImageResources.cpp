@@ -1,7 +1,9 @@
 #include "ui/ImageResources.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QWidget>
 #include <mutex>
 #include <string>
@@ -23,7 +25,18 @@ QPixmap imageNamed(const char* name) {
         return QPixmap();
     }
     const QString path = QStringLiteral(":/images/%1.png").arg(QString::fromUtf8(name));
-    QPixmap image(path);
+    // One picture for each name, kept in the picture cache as QPixmap's own
+    // loading keeps it: windows that tile the same picture share it (and so
+    // the pictures the style caches for their controls). Read as what it is:
+    // a reader left to find out the format would first load every image
+    // format plugin there is to ask each of them.
+    QPixmap image;
+    if (!QPixmapCache::find(path, &image)) {
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        image = QPixmap::fromImage(reader.read());
+        if (!image.isNull()) QPixmapCache::insert(path, image);
+    }
     if (image.isNull()) {
         static std::unordered_set<std::string> reported;
         if (reported.insert(name).second) {

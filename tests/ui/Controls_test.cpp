@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -95,6 +98,29 @@ TEST(ClientImages, NamedImagesLoadAndAMissingOneIsNullWithoutHarm) {
     EXPECT_EQ(imageNamed("imgLoading").size(), QSize(110, 110));
     EXPECT_TRUE(imageNamed("imgNoSuchPicture").isNull());
     EXPECT_TRUE(imageNamed(nullptr).isNull());
+}
+
+// Whether an image format plugin is loaded in this process.
+bool imageFormatPluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+// The client's pictures are read as the PNG files they are: a reader left
+// to find out the format would load every image format plugin there is
+// (five libraries, at every start) to ask each of them first.
+// Tried in a process of its own, started afresh, where no test has read a
+// picture of another kind before.
+TEST(ClientImages, ReadWithoutLoadingTheImageFormatPlugins) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = imageFormatPluginLoaded();
+            const bool read = !imageNamed("imgBtnCsvOut").isNull();
+            std::fprintf(stderr, "before: %d, read: %d, after: %d\n", before, read, imageFormatPluginLoaded());
+            std::_Exit(!before && read && !imageFormatPluginLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "before: 0, read: 1, after: 0");
 }
 
 // ---- image button ----------------------------------------------------------

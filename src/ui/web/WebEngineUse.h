@@ -10,11 +10,11 @@ namespace tenmori {
 
 // The client's web engine (the editor windows, the terms page) lives in the
 // web module (WebModule.h), loaded only when the first web view is made.
-// prepareWebEngine, called before the application object exists, asks for
-// the one graphics context the web views share (Qt::AA_ShareOpenGLContexts)
-// and gives the engine the switch it needs to run as root (its sandbox
-// refuses to run there and would end the whole process); a setting made by
-// the environment stays.
+// prepareWebEngine, called before the application object exists, gives the
+// engine the switch it needs to run as root (its sandbox refuses to run
+// there and would end the whole process); a setting made by the environment
+// stays. The graphics context the web views share with the application's
+// windows is made with the first web view, before the module is loaded.
 void prepareWebEngine();
 
 // A web view of `options`, a child of `parent` (a window of its own

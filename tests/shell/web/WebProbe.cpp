@@ -11,13 +11,17 @@
 // line per fact and ends with 0; an engine that cannot run ends the process
 // otherwise:
 //   mapped at start: no|yes          the web engine's libraries in the process
+//   shared context at start: no|yes  the graphics context web views share with
+//                                    the application's windows
 //   browser window: <result code>    0, or 1202 when no window opened
 //   terms page: view|no view         whether the terms screen has its web view
 //   mapped after the pages: no|yes
+//   shared context after the pages: no|yes
 //   mapped after logout: no|yes
 //   shown: <code>                    each message box shown, in order
 //   engine: in use|unused            whether the web module was loaded
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +49,11 @@ const char* engineMapped() {
     return "no";
 }
 
+// Whether the context that web views share with the application's windows
+// is there (made also where no graphics can be had, as the application
+// object would make it).
+const char* sharedContext() { return QOpenGLContext::globalShareContext() != nullptr ? "yes" : "no"; }
+
 bool asked(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], option) == 0) return true;
@@ -61,6 +70,7 @@ int main(int argc, char** argv) {
     tenmori::RecordingPrompter prompter;
     tenmori::ScopedPrompter prompts(prompter);
     std::printf("mapped at start: %s\n", engineMapped());
+    std::printf("shared context at start: %s\n", sharedContext());
 
     // The addresses are never reached: the engine starts all the same.
     std::shared_ptr<tenmori::QVDBrowserWindow> window;
@@ -78,6 +88,7 @@ int main(int argc, char** argv) {
         std::printf("terms page: %s\n", terms->wbMessage != nullptr ? "view" : "no view");
     }
     std::printf("mapped after the pages: %s\n", engineMapped());
+    std::printf("shared context after the pages: %s\n", sharedContext());
 
     // Logout.
     tenmori::clearWebData();
