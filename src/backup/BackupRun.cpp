@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <new>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -121,7 +122,14 @@ void BackupRun::exec() {
     // asyncAutobackup
     if (m_bAutobackupIsBusy.exchange(true)) return;
     prepare();
-    std::thread([self = shared_from_this()] { self->runThread(); }).detach();
+    try {
+        std::thread([self = shared_from_this()] { self->runThread(); }).detach();
+    } catch (const std::system_error& error) {
+        // No thread for the run: it ends at once, failed, before it has
+        // sent anything; its end comes to the GUI thread as any run's.
+        m_iAutobackupErrorCode.store(logNoThreadForRun(error, sessionIds_.loginId.c_str()));
+        asyncAutobackupEnd();
+    }
 }
 
 void BackupRun::prepare() {
@@ -426,8 +434,16 @@ bool BackupRun::tmrBackup_Tick() {
                 if (!folder && m_iStateProgress.load() != 4) return true;
                 const int64_t limit = folder ? 1 : multiplicity_;
                 if (next - m_lCompletedFileCount.load() >= limit) return true;
+                if (!pool_) {
+                    try {
+                        pool_ = std::make_unique<TransferPool>(multiplicity_);
+                    } catch (const std::system_error& error) {
+                        // No thread for the transfers: no entry starts and the run ends failed.
+                        m_iAutobackupErrorCode.store(logNoThreadForRun(error, sessionIds_.loginId.c_str()));
+                        return false;
+                    }
+                }
                 m_lBackupFileIdx = next;
-                if (!pool_) pool_ = std::make_unique<TransferPool>(multiplicity_);
                 pool_->submit([this, next] {
                     int code = kErrNoMemory;
                     try {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/Log.h"
+#include "core/Messages.h"
 #include "core/ResultCodes.h"
 
 namespace tenmori {
@@ -101,6 +103,12 @@ BackupRowStatus backupRowStatusOf(char entryStatus, char entryReason, bool entry
         default:
             return {kRowNotRun, kReasonNone};
     }
+}
+
+int logNoThreadForRun(const std::system_error& error, const char* loginId) {
+    writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), loginId, "what", error.what(), "errno",
+                                      error.code().value());
+    return kErrSystem;
 }
 
 }  // namespace tenmori

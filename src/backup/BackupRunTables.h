@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <system_error>
 
 namespace tenmori {
 
@@ -96,5 +97,10 @@ struct BackupRowStatus {
     char reason = kReasonNone;
 };
 BackupRowStatus backupRowStatusOf(char entryStatus, char entryReason, bool entryError, char runErrorStatus);
+
+// A thread a backup or restore run needs could not be made (`error`, from
+// the thread's start): logged for `loginId`; the run then ends with the
+// code given, a system error.
+int logNoThreadForRun(const std::system_error& error, const char* loginId);
 
 }  // namespace tenmori

@@ -104,10 +104,8 @@ int RestoreRun::asyncRestore() {
 }
 
 int RestoreRun::noThreadFailure(const std::system_error& error) {
-    writeErrorLogWithStringAndInteger(TM_LOG_HERE, getErrorMessage(kErrSystem), ids_.loginId.c_str(), "what",
-                                      error.what(), "errno", error.code().value());
     errorSkip_.store(true);
-    return kErrSystem;
+    return logNoThreadForRun(error, ids_.loginId.c_str());
 }
 
 void RestoreRun::cancel() { cancel_.store(true); }

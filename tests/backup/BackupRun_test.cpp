@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backup/BackupRunFixture.h"
+#include "common/ThreadsRefused.h"
 #include "core/ResultCodes.h"
 #include "platform/ui/Clock.h"
 #include "storage/ConnectSettings.h"
@@ -206,6 +207,52 @@ TEST_F(BackupRunTest, ACancelledRunStopsAfterTheChunkInFlight) {
     EXPECT_EQ(run->getMode(), '4');
     EXPECT_EQ(prompts.count(), 0);
     EXPECT_EQ(completedEvents, 1);
+}
+
+// A run that cannot get a thread it needs ends failed (a system error), in
+// its history and, once announced, told to the service, instead of ending
+// the client: at its start, or when its transfers would start.
+TEST_F(BackupRunTest, ARunThatCannotStartAThreadEndsFailedInItsHistory) {
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/src/a.txt", "a"}, {"/src/sub/b.txt", "b"}});
+    const struct {
+        const char* what;
+        bool atStart;
+        const char* toldService;
+    } rows[] = {
+        {"no thread for the run", true, "<no end>"},
+        {"no thread for the transfers", false, "9"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        svc().clearFaults();
+        svc().clearRequests();
+        prompts.clear();
+        std::shared_ptr<BackupRun> run;
+        if (row.atStart) {
+            test::ThreadsRefused refused;
+            run = start(local.file("src"), '2');
+        } else {
+            std::atomic<bool> release{false};
+            fake::Fault hold;
+            hold.holdUntil = &release;
+            svc().injectFault(kStartPath, 1, hold);
+            run = start(local.file("src"), '2');
+            ASSERT_TRUE(test::waitFor([] { return !requestsMatching(kStartPath).empty(); }));
+            // The run's own thread stands by now.
+            test::ThreadsRefused refused;
+            release.store(true);
+            EXPECT_TRUE(finish(run));
+        }
+        ASSERT_TRUE(finish(run));
+        EXPECT_EQ(run->getCompletionCode(), kErrSystem);
+        EXPECT_EQ(run->getHistoryData()->getStatus(), '2');
+        EXPECT_EQ(run->getHistoryData()->getErrorStatus(), '9');
+        EXPECT_TRUE(uploadedNames().empty());
+        EXPECT_EQ(reportedOutcome(), row.toldService);
+        EXPECT_EQ(prompts.codes(), std::vector<int>{kErrSystem});
+        EXPECT_EQ(run->getMode(), '4');
+    }
 }
 
 // A parallel-transfer count of 0 from the service still sends every file.
