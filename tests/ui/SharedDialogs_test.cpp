@@ -16,6 +16,7 @@
 
 #include "ModalDriver.h"
 #include "UiTestSupport.h"
+#include "common/RenderShot.h"
 #include "core/FileData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -219,9 +220,13 @@ struct QuestionLook {
 
 // Shows `ask`'s question through the real prompter, notes how it looks and
 // answers it with `answer`.
-QuestionLook lookOfQuestion(const std::function<bool()>& ask, const QString& answer, bool* answered) {
+QuestionLook lookOfQuestion(const std::function<bool()>& ask, const QString& answer, bool* answered,
+                            const char* shot = nullptr) {
     QuestionLook look;
     answerNextModal([&](QWidget* modal) {
+        if (shot != nullptr) {
+            EXPECT_FALSE(renderShot(modal, shot).isNull());
+        }
         look.windowClass = QString::fromLatin1(modal->metaObject()->className());
         look.titleBar = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) look.text = box->text();
@@ -255,7 +260,7 @@ TEST(ConfirmDialogs, TheQuestionAboutRunningWorkIsTheSameBoxAsEveryOtherYesNoQue
         lookOfQuestion([&] { return QVDCommon::displayWarningConfirm(duringCopy); }, QStringLiteral("はい"), &answered);
     EXPECT_TRUE(answered);
     const QuestionLook backup = lookOfQuestion([&] { return QVDCommon::displayWarningConfirm2(duringBackup); },
-                                               QStringLiteral("はい"), &answered);
+                                               QStringLiteral("はい"), &answered, "question-logout-during-backup");
     EXPECT_TRUE(answered);
     EXPECT_EQ(backup.text, duringBackup);
     EXPECT_EQ(backup.windowClass, other.windowClass);
