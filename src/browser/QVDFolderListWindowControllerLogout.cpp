@@ -57,6 +57,9 @@ void QVDFolderListWindowController::tmiLogout_Click() {
         if (!yes) return;
     }
     if (!asked && !QVDCommon::displayConfirm(QString::fromUtf8("ログアウトしますか？"))) return;
+    // Confirmed: a client ended while the service is still asked starts
+    // without logging in by itself.
+    if (ApplicationDelegate* application = applicationDelegate()) application->forgetRememberedLogin();
     dispProcessingScreen("ログアウト中", false);
     asyncLogout();
 }

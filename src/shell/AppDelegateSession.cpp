@@ -222,12 +222,7 @@ void QVDAppDelegate::afterLogout() {
     }
     m_notice->cancelIfBusy();
     m_update->cancelIfBusy();
-    if (LoginSettings* remembered = records_.loginSettings.get()) {
-        // The next start does not log in by itself. A failed save is not reported.
-        remembered->setLoginId("");
-        remembered->setPassword("");
-        remembered->save();
-    }
+    forgetRememberedLogin();
     if (session_ != nullptr) {
         if (QVDBackupManagement* backups = session_->backupManagement()) backups->closeAllErrorSkipDialogs();
         session_->releaseBackupManagement();
@@ -249,6 +244,14 @@ void QVDAppDelegate::afterLogout() {
     // The login window that follows opens centred, as at start, not where
     // the (much larger) browser was.
     m_pointLocation = centredOrigin(QGuiApplication::primaryScreen());
+}
+
+void QVDAppDelegate::forgetRememberedLogin() {
+    LoginSettings* remembered = records_.loginSettings.get();
+    if (remembered == nullptr) return;
+    remembered->setLoginId("");
+    remembered->setPassword("");
+    remembered->save();
 }
 
 void QVDAppDelegate::tmrForceLogout_Tick() {

@@ -267,6 +267,8 @@ public:
     // The start and the end of a session.
     virtual int afterLogin();
     virtual void afterLogout();
+    // The next start does not log in by itself; a failed save is not reported.
+    void forgetRememberedLogin() override;
     // A failure of the application's own operations: 9006 shown unless the
     // forced-logout flag is set, any other code shown; then 9006, 1132 and
     // 1133 end the session and open the login window. With

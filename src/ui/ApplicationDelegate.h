@@ -70,6 +70,12 @@ public:
         (void)restores;
     }
 
+    // The user confirmed a logout: the remembered login (its login id, and
+    // its password in the secret store) is forgotten at once, so that the
+    // next start does not log in by itself even when the client ends before
+    // the service answered the logout. GUI thread. Does nothing by default.
+    virtual void forgetRememberedLogin() {}
+
     // The progress windows of the CSV and ZIP outputs (downloading windows
     // titled for an output), kept by the application under the keys "1",
     // "2", ...: the storage browser makes the list while it loads and closes

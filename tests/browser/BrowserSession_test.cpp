@@ -10,6 +10,8 @@
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
 #include "core/Messages.h"
+#include "platform/SecretStore.h"
+#include "storage/LoginSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/QVDOutlineView.h"
 #include "ui/QVDTableView.h"
@@ -145,8 +147,20 @@ TEST_F(BrowserSessionTest, LogoutAsksAboutWhatRunsThenEndsTheSession) {
         for (bool answer : c.answers) client.prompter.answerNext(answer);
         svc().clearRequests();
         test::removeTree(logPath());
+        // The login is remembered, its password in the secret store.
+        LoginSettings* remembered = client.app->records().loginSettings.get();
+        auto secrets = std::make_shared<MemorySecretStore>();
+        remembered->setSecretStore(secrets);
+        remembered->setLoginId(fake::kSampleLoginId);
+        remembered->setPassword(fake::kSamplePassword);
+        ASSERT_EQ(remembered->save(), 0);
+        ASSERT_TRUE(secrets->contains(SecretKind::LoginPassword, fake::kSampleLoginId));
 
         browser->tmiLogout_Click();
+        // A confirmed logout forgets the remembered login at once; one
+        // declined keeps it.
+        EXPECT_STREQ(remembered->getLoginId(), c.loggedOut ? "" : fake::kSampleLoginId);
+        EXPECT_EQ(secrets->contains(SecretKind::LoginPassword, fake::kSampleLoginId), !c.loggedOut);
         ASSERT_EQ(client.prompter.count(), static_cast<int>(c.asked.size()));
         for (size_t i = 0; i < c.asked.size(); ++i) {
             const RecordedPrompt& prompt = client.prompter.prompts()[i];
