@@ -558,15 +558,15 @@ void QVDFolderListWindowController::connectBrowserEvents() {
     auto dragMoved = [this](QDragMoveEvent* event, const QModelIndex& target) {
         QVDListViewItem* item = target.isValid() ? QVDArrayController::itemFromIndex(target) : nullptr;
         if (lvFileList_DragOver(event->mimeData(), item) == browser::kDragOperationMove) {
-            event->setDropAction(Qt::MoveAction);
-            event->accept();
+            acceptDrop(event);
         } else {
             event->ignore();
         }
     };
+    // A drop refused (its source does not offer the action it is) starts nothing.
     auto dropped = [this](QDropEvent* event) {
-        lvFileList_DragDrop(event->mimeData());
-        event->acceptProposedAction();
+        acceptDrop(event);
+        lvFileList_DragDrop(event->isAccepted() ? event->mimeData() : nullptr);
     };
     QObject::connect(table, &QVDTableView::tableViewDraggingEntered, this,
                      [this](QVDTableView* view, QDragEnterEvent*) { lvFileList_DragEnter(view); });
@@ -638,20 +638,20 @@ void QVDFolderListWindowController::connectBrowserEvents() {
                              const int answer = securitySpace ? trvSecuritySpace_DragOver(node, event->mimeData())
                                                               : trvOnlineStorage_DragOver(node, event->mimeData());
                              if (answer == browser::kDragOperationMove) {
-                                 event->setDropAction(Qt::MoveAction);
-                                 event->accept();
+                                 acceptDrop(event);
                              } else {
                                  event->ignore();
                              }
                          });
         QObject::connect(outline, &QVDOutlineView::dropped, this,
                          [this, securitySpace](QVDOutlineView*, QDropEvent* event, const QModelIndex&) {
+                             acceptDrop(event);
+                             const QMimeData* data = event->isAccepted() ? event->mimeData() : nullptr;
                              if (securitySpace) {
-                                 trvSecuritySpace_DragDrop(event->mimeData());
+                                 trvSecuritySpace_DragDrop(data);
                              } else {
-                                 trvOnlineStorage_DragDrop(event->mimeData());
+                                 trvOnlineStorage_DragDrop(data);
                              }
-                             event->acceptProposedAction();
                          });
         QObject::connect(outline, &QVDOutlineView::dragEnded, this, [this] { internalDragEnded(); });
         QObject::connect(outline, &QVDOutlineView::dragStarting, this,

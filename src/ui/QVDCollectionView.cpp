@@ -333,7 +333,7 @@ QModelIndex QVDCollectionView::targetAt(const QPoint& viewportPosition) const {
 void QVDCollectionView::dragEnterEvent(QDragEnterEvent* event) {
     emit collectionViewDraggingEntered(this, event);
     if (acceptsDrag(event)) {
-        event->acceptProposedAction();
+        acceptDrop(event);
     } else {
         event->ignore();
     }
@@ -341,7 +341,7 @@ void QVDCollectionView::dragEnterEvent(QDragEnterEvent* event) {
 
 void QVDCollectionView::dragMoveEvent(QDragMoveEvent* event) {
     if (acceptsDrag(event)) {
-        event->acceptProposedAction();
+        acceptDrop(event);
     } else {
         event->ignore();
     }

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -145,6 +146,7 @@ void QVDOutlineView::keyPressEvent(QKeyEvent* event) {
 void QVDOutlineView::dragEnterEvent(QDragEnterEvent* event) {
     emit outlineViewDraggingEntered(this, event);
     QTreeView::dragEnterEvent(event);
+    if (event->isAccepted()) acceptDrop(event);
 }
 
 void QVDOutlineView::dragLeaveEvent(QDragLeaveEvent* event) {
@@ -154,6 +156,7 @@ void QVDOutlineView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void QVDOutlineView::dragMoveEvent(QDragMoveEvent* event) {
     QTreeView::dragMoveEvent(event);
+    if (event->isAccepted()) acceptDrop(event);
     emit dragMoved(this, event, indexAt(event->position().toPoint()));
 }
 

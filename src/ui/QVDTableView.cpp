@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -138,6 +139,7 @@ void QVDTableView::keyPressEvent(QKeyEvent* event) {
 void QVDTableView::dragEnterEvent(QDragEnterEvent* event) {
     emit tableViewDraggingEntered(this, event);
     QTableView::dragEnterEvent(event);
+    if (event->isAccepted()) acceptDrop(event);
 }
 
 QModelIndex QVDTableView::dropTargetAt(const QPoint& position) const {
@@ -152,6 +154,7 @@ QModelIndex QVDTableView::dropTargetAt(const QPoint& position) const {
 
 void QVDTableView::dragMoveEvent(QDragMoveEvent* event) {
     QTableView::dragMoveEvent(event);
+    if (event->isAccepted()) acceptDrop(event);
     emit dragMoved(this, event, dropTargetAt(event->position().toPoint()));
 }
 

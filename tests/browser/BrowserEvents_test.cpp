@@ -9,6 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +33,7 @@
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDItemView.h"
+#include "ui/QVDOutlineView.h"
 #include "ui/QVDTableView.h"
 
 namespace tenmori {
@@ -372,6 +377,168 @@ TEST_F(BrowserEventsTest, ADropCarriesItsOwnItemsOnly) {
         ASSERT_EQ(browser->gate->startedCount(), started + 1);
         EXPECT_EQ(browser->gate->startedNow().back(), std::string("upload: ") + c.uploadedInto + " paths=2 tags=");
     }
+}
+
+// The action a drop ends with, as its source sees it while the drag enters,
+// moves and lets go: local files are copied whatever the source proposed
+// (they are uploaded and the originals stay), on the list, a folder's row or
+// icon and each tree; a source that offers no copy is refused; the
+// browser's own items dragged onto a folder move.
+TEST_F(BrowserEventsTest, LocalFilesDropAsACopyAndTheBrowsersOwnItemsAsAMove) {
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+    browser->views.outlineViewOnlineStorage->expand(browser->views.treeControllerOnlineStorage->indexForNode(myNode));
+    ASSERT_TRUE(waitIdle(browser));
+    QVDTreeNode* papers = childNamed(browser, myNode, "書類");
+    ASSERT_NE(papers, nullptr);
+    QVDTreeNode* securityRoot = browser->views.treeControllerSecuritySpace->rootNode(0);
+    ASSERT_NE(securityRoot, nullptr);
+    QVDTreeNode* manual = securityRoot->childAt(0);
+    ASSERT_NE(manual, nullptr);
+    browser->views.outlineViewSecuritySpace->expand(
+        browser->views.treeControllerSecuritySpace->indexForNode(securityRoot));
+    browser->recordCommands = true;
+    browser->flags = {};
+    browser->flags.paste = true;
+    browser->flags.cut = true;
+    browser->widgetSettings()->setUploadSetting('0');
+    QMimeData files;
+    files.setUrls(localFiles());
+    QMimeData rows;
+    rows.setData(QStringLiteral("AppListTableViewDataType"), "0");
+
+    enum class Target { ListSpace, ListFolder, OnlineTree, SecurityTree, Icon };
+    // Where the drag goes: the view's viewport and the point in it.
+    auto place = [&](Target target) -> std::pair<QWidget*, QPoint> {
+        QVDTableView* table = browser->views.tableViewFileList;
+        switch (target) {
+            case Target::ListSpace:
+                return {table->viewport(), QPoint(table->viewport()->width() / 2, table->viewport()->height() - 4)};
+            case Target::ListFolder:
+                return {table->viewport(),
+                        table->visualRect(table->model()->index(rowOf(browser, "書類"), 0)).center()};
+            case Target::OnlineTree: {
+                QVDOutlineView* tree = browser->views.outlineViewOnlineStorage;
+                const QModelIndex index = browser->views.treeControllerOnlineStorage->indexForNode(papers);
+                return {tree->viewport(), tree->visualRect(index).center()};
+            }
+            case Target::SecurityTree: {
+                QVDOutlineView* tree = browser->views.outlineViewSecuritySpace;
+                const QModelIndex index = browser->views.treeControllerSecuritySpace->indexForNode(manual);
+                return {tree->viewport(), tree->visualRect(index).center()};
+            }
+            case Target::Icon: {
+                QVDCollectionView* grid = browser->views.collectionViewFileList;
+                const QVDItemView* icon = grid->itemViews()[static_cast<size_t>(rowOf(browser, "書類"))];
+                return {grid->viewport(), icon->mapTo(grid->viewport(), icon->rect().center())};
+            }
+        }
+        return {nullptr, QPoint()};
+    };
+    // "copy", "move", "link" as the event was accepted, else "refused".
+    auto taken = [](const QDropEvent& event) -> std::string {
+        if (!event.isAccepted()) return "refused";
+        switch (event.dropAction()) {
+            case Qt::CopyAction:
+                return "copy";
+            case Qt::MoveAction:
+                return "move";
+            case Qt::LinkAction:
+                return "link";
+            default:
+                return "?";
+        }
+    };
+
+    struct Case {
+        const char* what;
+        Target target;
+        bool ownItems;  // the browser's own row, else two local files
+        Qt::DropActions offered;
+        Qt::KeyboardModifiers keys;  // Shift: the source proposes a move
+        Qt::DropAction proposed;     // what the source proposes
+        std::string entered, moved;  // as the source sees the drag
+        std::string dropped;         // "" when no drop follows
+        std::string started;         // the worker the drop started; "" none
+    };
+    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Case cases[] = {
+        {"files on the list", Target::ListSpace, false, any, Qt::NoModifier, Qt::CopyAction, "copy", "copy", "copy",
+         "upload: マイフォルダ paths=2 tags="},
+        {"files on the list, a move proposed", Target::ListSpace, false, any, Qt::ShiftModifier, Qt::MoveAction, "copy",
+         "copy", "copy", "upload: マイフォルダ paths=2 tags="},
+        {"files on a folder's row, a move proposed", Target::ListFolder, false, any, Qt::ShiftModifier, Qt::MoveAction,
+         "copy", "copy", "copy", "upload: 書類 paths=2 tags="},
+        {"files from a source that only moves", Target::ListSpace, false, Qt::MoveAction, Qt::NoModifier,
+         Qt::MoveAction, "refused", "refused", "", ""},
+        {"files on the storage tree, a move proposed", Target::OnlineTree, false, any, Qt::ShiftModifier,
+         Qt::MoveAction, "copy", "copy", "copy", "upload: 書類 paths=2 tags="},
+        {"files on the security tree, a move proposed", Target::SecurityTree, false, any, Qt::ShiftModifier,
+         Qt::MoveAction, "copy", "copy", "copy", "upload: 手動バックアップ paths=2 tags="},
+        {"files on the tree from a source that only moves", Target::OnlineTree, false, Qt::MoveAction, Qt::NoModifier,
+         Qt::MoveAction, "refused", "refused", "", ""},
+        {"a stored file on a folder's row", Target::ListFolder, true, any, Qt::NoModifier, Qt::CopyAction, "move",
+         "move", "move", "move: メモ.txt マイフォルダ -> 書類"},
+        {"a stored file on the storage tree", Target::OnlineTree, true, any, Qt::NoModifier, Qt::CopyAction, "move",
+         "move", "move", "move: メモ.txt マイフォルダ -> 書類"},
+        // The icon view last: it stays shown from its first case on, until
+        // the end.
+        {"files on a folder's icon, a move proposed", Target::Icon, false, any, Qt::ShiftModifier, Qt::MoveAction,
+         "copy", "copy", "copy", "upload: 書類 paths=2 tags="},
+        {"a stored file on a folder's icon", Target::Icon, true, any, Qt::NoModifier, Qt::CopyAction, "move", "move",
+         "move", "move: メモ.txt マイフォルダ -> 書類"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.target == Target::Icon && browser->views.lvIconFileList->isHidden()) {
+            browser->btnDispIcon_Click();
+            ASSERT_TRUE(waitIdle(browser));
+        }
+        if (c.ownItems) {
+            browser->views.arrayController->clearSelection();
+            browser->views.arrayController->selectItem(listItemNamed(browser, "メモ.txt"));
+            ASSERT_TRUE(browser->lvFileList_ItemDrag());
+            client->prompter.answerNext(true);
+        }
+        const QMimeData* data = c.ownItems ? &rows : &files;
+        const auto [view, at] = place(c.target);
+        const size_t started = browser->gate->startedCount();
+        QDragEnterEvent enter(at, c.offered, data, Qt::LeftButton, c.keys);
+        EXPECT_EQ(enter.proposedAction(), c.proposed);
+        QCoreApplication::sendEvent(view, &enter);
+        QDragMoveEvent move(at, c.offered, data, Qt::LeftButton, c.keys);
+        QCoreApplication::sendEvent(view, &move);
+        std::string dropped;
+        if (move.isAccepted()) {
+            QDropEvent drop(at, c.offered, data, Qt::LeftButton, c.keys);
+            QCoreApplication::sendEvent(view, &drop);
+            dropped = taken(drop);
+        } else {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(view, &leave);
+        }
+        EXPECT_EQ(taken(enter), c.entered);
+        EXPECT_EQ(taken(move), c.moved);
+        EXPECT_EQ(dropped, c.dropped);
+        ASSERT_TRUE(uploadDone(browser));
+        if (c.started.empty()) {
+            EXPECT_EQ(browser->gate->startedCount(), started);
+        } else {
+            ASSERT_EQ(browser->gate->startedCount(), started + 1);
+            EXPECT_EQ(browser->gate->startedNow().back(), c.started);
+        }
+        if (c.ownItems) emit browser->views.tableViewFileList->dragEnded(browser->views.tableViewFileList);
+        client->prompter.clear();
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_GE(rowOf(browser, "書類"), 0);
+    }
+    // The view is a setting kept for the next window: back to the list.
+    browser->btnDispList_Click();
+    EXPECT_TRUE(waitIdle(browser));
 }
 
 // The list's menu: the rules show its items for the selection when it

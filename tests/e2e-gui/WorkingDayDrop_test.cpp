@@ -30,6 +30,9 @@ bool dropOnList(const QVDFolderListWindowController* browser, const std::vector<
     }
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
+    // The file manager is told that its files were copied: it keeps them.
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     return true;
 }
 
