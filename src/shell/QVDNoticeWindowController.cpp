@@ -106,6 +106,8 @@ QString percentText(double rate) { return QString::asprintf("%0.1f%%", rate); }
 
 QVDNoticeWindowController::QVDNoticeWindowController(QObject* parent) : QVDExWindowController(parent) {
     m_bHideControlBox = true;
+    // It comes up by itself: the window being typed in keeps the keyboard.
+    setLeavesKeyboardWhenShown(true);
 }
 
 QVDNoticeWindowController::~QVDNoticeWindowController() = default;
