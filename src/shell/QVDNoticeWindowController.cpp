@@ -12,7 +12,6 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
-#include "platform/ui/DesktopOpener.h"
 #include "shell/NoticeLayout.h"
 #include "ui/ErrorRule.h"
 #include "ui/Frames.h"
@@ -388,7 +387,7 @@ void QVDNoticeWindowController::btnUpdate_Click() {
     closeSelf(false);
 }
 
-void QVDNoticeWindowController::openPage(const char* url) { DesktopOpener::current().openUrl(text(url)); }
+void QVDNoticeWindowController::openPage(const char* url) { QVDCommon::openPageInBrowser(url); }
 
 void QVDNoticeWindowController::btnChangePlan_Click() {
     if (isEmpty(m_p_cNoticeData.getPlanChangeUrl())) return;
