@@ -45,8 +45,10 @@ void RunCompletionDialogs::bwDisplayDialog_ProgressChanged(int code, const std::
     dialog->setMessageAutoSize(true);
     dialogs_.push_back(dialog);
     // Kept above the client's other windows, as its notices are: a click
-    // in the browser must not bury it.
+    // in the browser must not bury it. Like them it comes up by itself,
+    // leaving the keyboard with the window being typed in.
     dialog->topMost();
+    dialog->setLeavesKeyboardWhenShown(true);
     dialog->showSelf();
 }
 

@@ -12,7 +12,6 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
-#include "platform/ui/DesktopOpener.h"
 #include "shell/NoticeLayout.h"
 #include "ui/ErrorRule.h"
 #include "ui/Frames.h"
@@ -106,6 +105,8 @@ QString percentText(double rate) { return QString::asprintf("%0.1f%%", rate); }
 
 QVDNoticeWindowController::QVDNoticeWindowController(QObject* parent) : QVDExWindowController(parent) {
     m_bHideControlBox = true;
+    // It comes up by itself: the window being typed in keeps the keyboard.
+    setLeavesKeyboardWhenShown(true);
 }
 
 QVDNoticeWindowController::~QVDNoticeWindowController() = default;
@@ -386,7 +387,7 @@ void QVDNoticeWindowController::btnUpdate_Click() {
     closeSelf(false);
 }
 
-void QVDNoticeWindowController::openPage(const char* url) { DesktopOpener::current().openUrl(text(url)); }
+void QVDNoticeWindowController::openPage(const char* url) { QVDCommon::openPageInBrowser(url); }
 
 void QVDNoticeWindowController::btnChangePlan_Click() {
     if (isEmpty(m_p_cNoticeData.getPlanChangeUrl())) return;

@@ -22,10 +22,13 @@ class QVDPanel;
 // screen, above other windows. Its layout follows the notice type: a new
 // share, the storage usage, or the general layout of messages, the update
 // notice and the Office licence notices. Its buttons confirm the notice,
-// open pages of the service (https only, through DesktopOpener) or choose
-// the update. It always closes without a next form; the opener learns of
-// it through the closed event and reads the confirmation and the update
-// choice then.
+// open pages of the service in the desktop's browser (https only; the user
+// is told when no browser takes one) or choose the update. It comes up by
+// itself, leaving the keyboard with a window of the client being typed in;
+// Return and Enter press OK unless the user moved the focus to another
+// button. It always closes without a next form; the opener learns of it
+// through the closed event and reads the confirmation and the update choice
+// then.
 class QVDNoticeWindowController : public QVDExWindowController {
     Q_OBJECT
 public:

@@ -16,6 +16,8 @@ const char* const QVDZARG0270WindowController::kMessage =
 
 QVDZARG0270WindowController::QVDZARG0270WindowController(QObject* parent) : QVDExWindowController(parent) {
     m_bHideControlBox = true;
+    // It comes up by itself: the window being typed in keeps the keyboard.
+    setLeavesKeyboardWhenShown(true);
 }
 
 QVDZARG0270WindowController::~QVDZARG0270WindowController() = default;
@@ -43,6 +45,9 @@ void QVDZARG0270WindowController::makeComponent() {
     m_p_btnOK = addImageButton(shown, "imgButtonOK.png", "imgButtonOKOver.png", "imgButtonOK", QStringLiteral("OK"),
                                QRectF(centredX(kSize, 76), 8, 76, 30));
     QObject::connect(m_p_btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
+    // OK is the notice's way out, for Return and Escape alike.
+    m_p_btnOK->setDefault(true);
+    shown->setEscapeButton(m_p_btnOK);
     placeAtBottomRight(shown);
 }
 

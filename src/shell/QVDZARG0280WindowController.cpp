@@ -14,6 +14,8 @@ using namespace notice_layout;
 
 QVDZARG0280WindowController::QVDZARG0280WindowController(QObject* parent) : QVDExWindowController(parent) {
     m_bHideControlBox = true;
+    // It comes up by itself: the window being typed in keeps the keyboard.
+    setLeavesKeyboardWhenShown(true);
 }
 
 QVDZARG0280WindowController::~QVDZARG0280WindowController() = default;
@@ -72,6 +74,9 @@ void QVDZARG0280WindowController::makeComponent(int mode) {
                                QRectF(centredX(kSize, 76), 8, 76, 30));
     m_p_btnOK->setStrTag(QString::number(m_ifButtonTagNo));
     QObject::connect(m_p_btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
+    // OK is the notice's way out, for Return and Escape alike.
+    m_p_btnOK->setDefault(true);
+    shown->setEscapeButton(m_p_btnOK);
     placeAtBottomRight(shown);
 }
 

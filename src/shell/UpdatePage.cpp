@@ -1,6 +1,7 @@
 #include "shell/UpdatePage.h"
 
 #include <QString>
+#include <QUrl>
 
 #include "api/ApiServerFiles.h"
 #include "core/ResultCodes.h"
@@ -35,7 +36,10 @@ int openInstallerPage(const ConnectSettings* connectSettings, const std::string&
     std::string page;
     const int rc = api::makeDownloadUrl(&page, connectSettings, installerUrl.c_str());
     if (rc != kOk) return rc;
-    return DesktopOpener::current().openUrl(QString::fromStdString(page)) ? kOk : kErrSystem;
+    const QUrl url(QString::fromStdString(page), QUrl::StrictMode);
+    if (DesktopOpener::current().openUrl(url)) return kOk;
+    // Refused (not https) the announcement is at fault; else no browser took the page.
+    return DesktopOpener::isOpenableUrl(url) ? kErrBrowserLaunch : kErrSystem;
 }
 
 }  // namespace tenmori

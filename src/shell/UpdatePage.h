@@ -16,8 +16,8 @@ std::string installerUrlFor(const VersionData& version, char authMode);
 // user's browser; the client never runs an installer itself. The page is
 // the installer URL made complete (a server-relative URL is taken from the
 // service host). 0 when the browser was asked to open it; 9005 for an empty
-// or unusable URL, 9003 for one of another scheme than https or one the
-// desktop would not open.
+// or unusable URL, 9003 for one of another scheme than https, 1202 when no
+// browser took the page (the callers show the code).
 int openInstallerPage(const ConnectSettings* connectSettings, const std::string& installerUrl);
 
 }  // namespace tenmori

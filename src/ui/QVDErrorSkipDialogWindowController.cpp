@@ -52,6 +52,8 @@ void QVDErrorSkipDialogWindowController::buildWindow(QVDWindow* window) {
 
     btnOK = new QVDButton(pnlBottom);
     btnOK->hide();
+    // Its one button takes Return.
+    btnOK->setDefault(true);
     QObject::connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
 }
 

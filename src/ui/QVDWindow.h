@@ -12,14 +12,23 @@ namespace tenmori {
 // background moves it. Closing it (by code or by its title-bar control)
 // reports windowWillClose before it goes.
 //
-// The desktop's dialog keys: Return (or Enter) clicks the focused push
-// button, else the window's visible, enabled default button
-// (QPushButton::setDefault), unless the focused field answers Return itself
-// (handlesReturn). Escape clicks the window's escape button when it has one
+// The desktop's dialog keys: Return (or Enter) clicks the window's visible,
+// enabled default button (QPushButton::setDefault), unless the focused field
+// answers Return itself (handlesReturn). A focused push button takes Return
+// instead only where the user put the focus (Tab, Backtab, a click or a
+// mnemonic): a button the window system gave the focus (which draws no focus
+// ring) never does. Escape clicks the window's escape button when it has one
 // (a notice's OK), else closes a window shown modally or opened by another
 // screen (closesOnEscape) as its close control does, when it has one. A
 // screen whose own rules take these keys handles them before they reach the
 // window.
+//
+// Each time the window is shown the keyboard starts in its first field (a
+// writable text, a choice, a number, a list), or on the default button where
+// it has no field; never on another push button (the window itself keeps it
+// then). A field the screen gave the focus before showing keeps it; a window
+// without a default button whose first control is no push button starts
+// where the window system puts the focus.
 class QVDWindow : public QWidget {
     Q_OBJECT
 public:
@@ -51,18 +60,33 @@ public:
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     bool closesOnEscape() const { return closesOnEscape_; }
 
+    // Shows the window; while another window of the client is active, it
+    // comes up without taking the keyboard from that window: the window
+    // system is asked not to activate it, and an activation it gives the
+    // window all the same before the window is on screen goes back to the
+    // window that had the keyboard. A click or the window manager's switch
+    // brings it forward later. Whether another window kept the keyboard.
+    bool showLeavingKeyboard();
+
 signals:
     void windowWillClose();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    friend class FocusWatch;
+
     bool hasCloseControl() const;
+    // Where the keyboard starts as the window is shown (see above).
+    void startKeyboard();
+    void noteFocus(QWidget* widget, Qt::FocusReason reason);
 
     bool formMoved_ = false;
     QPointF grabPoint_;
@@ -70,6 +94,10 @@ private:
     QPoint placedAt_;
     bool placed_ = false;
     bool closesOnEscape_ = false;
+    // The widget the user put the focus on, kept while the focus is there.
+    QPointer<QWidget> userFocus_;
+    // The window that keeps the keyboard while this one comes up.
+    QPointer<QWidget> keyboardKeeper_;
 };
 
 }  // namespace tenmori

@@ -197,9 +197,9 @@ void QVDWindowController::showSelf() {
     if (m_iShowCount <= 8) {
         ++m_iShowCount;
     }
-    showWindow();
+    const bool keyboardLeft = showWindow();
     m_bIsVisible = true;
-    activateSelf();
+    if (!keyboardLeft) activateSelf();
     fireVisibleChangedEvents();
     QVDForm_Shown();
 }
@@ -315,11 +315,17 @@ void QVDWindowController::applyModality() {
     }
 }
 
-void QVDWindowController::showWindow() {
+bool QVDWindowController::showWindow() {
     QVDWindow* shown = window();
     applyModality();
-    shown->show();
+    bool keyboardLeft = false;
+    if (leavesKeyboard_) {
+        keyboardLeft = shown->showLeavingKeyboard();
+    } else {
+        shown->show();
+    }
     shown->raise();
+    return keyboardLeft;
 }
 
 void QVDWindowController::showModal() {

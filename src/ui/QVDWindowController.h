@@ -133,6 +133,12 @@ public:
     void moveToLocation(const QPointF& location);
 
     void topMost();
+    // A window that comes up by itself (a notice): shown (showSelf) while
+    // another window of the client is active, it leaves the keyboard with
+    // that window and comes up without activating; a click or the window
+    // manager's switch brings it forward. Shown while no window of the
+    // client is active, it takes the keyboard as any window does.
+    void setLeavesKeyboardWhenShown(bool leaves) { leavesKeyboard_ = leaves; }
     void allowDrop();
     // Whether Escape closes the window while it is not modal (a screen
     // opened by another one): kept for a window made later.
@@ -297,8 +303,10 @@ private:
     void setToolbarButtonShown(bool shown);
     // Gives a window not on screen the modality makeApplicationModal asked for.
     void applyModality();
-    // Shows and raises the window, with its modality.
-    void showWindow();
+    // Shows and raises the window, with its modality; a window that leaves
+    // the keyboard where it is (setLeavesKeyboardWhenShown) shows without
+    // activating while another window is active. Whether it left it there.
+    bool showWindow();
 
     QVDWindow* window_ = nullptr;
     WindowEvent closedEvent_;
@@ -312,6 +320,7 @@ private:
     bool toolbarButtonShown_ = true;
     // Set by makeApplicationModal.
     bool applicationModal_ = false;
+    bool leavesKeyboard_ = false;
 };
 
 }  // namespace tenmori

@@ -1,21 +1,32 @@
 // The desktop's dialog keys in the client's windows: Return takes a notice's
 // OK and the wizard's 次へ from its name field, Escape closes a notice and
 // the windows the browser opens (設定, 履歴), as a user of a Linux desktop
-// expects.
+// expects; every notice answered with Return where its keyboard is ends as
+// its OK does, and no window starts the keyboard on a push button other
+// than its default one.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "backup/QVDToFolderInputWindowController.h"
+#include "common/EventWait.h"
+#include "core/LoginData.h"
 #include "core/NoticeData.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "shell/QVDNoticeWindowController.h"
+#include "shell/QVDZARG0270WindowController.h"
+#include "shell/QVDZARG0280WindowController.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDErrorSkipDialogWindowController.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
 
@@ -98,6 +109,151 @@ TEST(WindowKeys, ReturnAndEscapeInTheClientsWindows) {
         }
         if (!screen->isClosed()) screen->closeSelf();
     }
+}
+
+// Each notice (and a run's completion dialog), come up as the client shows
+// it (nothing else of the client active), answered with Return or Enter
+// where it put the keyboard: it ends as its OK does. It closes, confirmed as OK without a tick confirms it (the
+// read mark follows that), hands no page to the browser and chooses no
+// update. The buttons that come before OK in a notice (a picture linking to
+// a page, プラン変更) are passed over.
+TEST(WindowKeys, ReturnAnswersEveryNoticeAsItsOkDoes) {
+    test::ScreenSeams seams;
+    LoginData login;
+    login.setLoginId("yamada");
+    const auto notice = [&login](char type, const char* area, bool asks) {
+        NoticeData data;
+        data.setType(type);
+        data.setArea(area);
+        data.setNext(asks);
+        data.setTitle("利用状況のご案内");
+        data.setContents("7月6日に定期メンテナンスを行います。");
+        data.setUrl("https://www.example/page");
+        data.setPlanChangeUrl("https://www.example/plan");
+        data.setThreshold(type == '1' && asks ? 90 : 0);
+        data.setShareName("佐藤");
+        data.setShareStartDate("20240201093015");
+        data.setShareCreateDate("20240131174501");
+        auto screen = makeShared<QVDNoticeWindowController>();
+        screen->setNoticeData(&data);
+        screen->setLoginData(&login);
+        return screen;
+    };
+    int csvOks = 0;
+    enum class Confirms { Yes, No, NotANotice };
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<QVDExWindowController>()> make;
+        Confirms confirms;
+    } rows[] = {
+        {"usage of the month", [&] { return notice('1', "large", false); }, Confirms::Yes},
+        {"usage running low (asks)", [&] { return notice('1', "large", true); }, Confirms::No},
+        {"message", [&] { return notice('2', "small", false); }, Confirms::Yes},
+        {"message with a picture linking to a page (asks)",
+         [&] {
+             auto screen = notice('2', "large", true);
+             NoticeData data = screen->noticeData();
+             data.setImage("https://www.example/picture.png");
+             data.setImageWidth(200);
+             data.setImageHeight(60);
+             screen->setNoticeData(&data);
+             return screen;
+         },
+         Confirms::No},
+        {"share", [&] { return notice('3', "large", false); }, Confirms::Yes},
+        {"update", [&] { return notice('4', "small", false); }, Confirms::Yes},
+        {"Office licence", [&] { return notice('5', "small", false); }, Confirms::Yes},
+        {"sync-folder update", [] { return makeShared<QVDZARG0270WindowController>(); }, Confirms::NotANotice},
+        {"auto-delete CSV saved",
+         [&] {
+             auto screen = makeShared<QVDZARG0280WindowController>();
+             screen->setOkClickedHandler([&csvOks](int64_t) { ++csvOks; });
+             screen->makeComponent(0);
+             return screen;
+         },
+         Confirms::NotANotice},
+        {"a run's completion with its detail button",
+         [] {
+             auto screen = makeShared<QVDErrorSkipDialogWindowController>();
+             screen->setMessage(QStringLiteral("バックアップが完了しました。"));
+             screen->setMessageAutoSize(true);
+             screen->topMost();
+             screen->setLeavesKeyboardWhenShown(true);
+             return screen;
+         },
+         Confirms::NotANotice},
+    };
+    for (const auto& row : rows) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(row.what) + (key == Qt::Key_Return ? ", Return" : ", Enter"));
+            const std::shared_ptr<QVDExWindowController> screen = row.make();
+            const int csvOksBefore = csvOks;
+            screen->showSelf();
+            QVDWindow* window = screen->window();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+            auto* popup = dynamic_cast<QVDNoticeWindowController*>(screen.get());
+            if (popup != nullptr) {
+                // The picture's download (no service here) has failed and said so.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isImageBusy(); }, 5000));
+                seams.prompter.clear();
+            }
+            QWidget* keyboard = QApplication::focusWidget();
+            ASSERT_NE(keyboard, nullptr);
+            ASSERT_EQ(keyboard->window(), window);
+            QTest::keyClick(keyboard, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            test::settleEvents();
+            EXPECT_TRUE(screen->isClosed());
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(seams.opener.count(), 0);
+            EXPECT_EQ(seams.prompter.count(), 0);
+            if (popup != nullptr) {
+                EXPECT_EQ(popup->noticeData().getConfirmed(), row.confirms == Confirms::Yes);
+                EXPECT_FALSE(popup->getUpdateFlg());
+            }
+            if (dynamic_cast<QVDZARG0280WindowController*>(screen.get()) != nullptr) {
+                EXPECT_EQ(csvOks, csvOksBefore + 1);
+            }
+            if (const auto* run = dynamic_cast<QVDErrorSkipDialogWindowController*>(screen.get())) {
+                EXPECT_EQ(run->getPushButton(), QVDErrorSkipDialogWindowController::kPushedButton);
+            }
+            if (!screen->isClosed()) screen->closeSelf();
+        }
+    }
+}
+
+// No window of the client starts the keyboard on a push button other than
+// its default one (where Return or Space would press a button nobody chose,
+// which draws no focus ring): each is shown as the client shows it and
+// looked at once it is active.
+TEST(WindowKeys, NoWindowStartsTheKeyboardOnAButtonButItsDefault) {
+    const test::ScreenSeams seams;
+    test::ScreenRegistrations registrations;
+    std::ostringstream wrong;
+    int walked = 0;
+    for (const test::RegisteredScreen& screen : registrations.all()) {
+        // The terms of use are a web page (and start no web engine here).
+        if (screen.webView) continue;
+        const std::shared_ptr<QVDWindowController> controller = screen.make();
+        if (controller == nullptr) continue;
+        QVDWindow* window = controller->window();
+        window->show();
+        window->activateWindow();
+        // Unless its own start closed it (a load that needs the service).
+        const bool active = QTest::qWaitFor([&] { return !window->isVisible() || window->isActiveWindow(); }, 5000) &&
+                            window->isActiveWindow();
+        if (window->isVisible()) {
+            ++walked;
+            const auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (!active) {
+                wrong << screen.name << ": never active\n";
+            } else if (button != nullptr && !button->isDefault()) {
+                wrong << screen.name << ": on \"" << button->text().toStdString() << "\"\n";
+            }
+        }
+        controller->closeSelf();
+    }
+    EXPECT_GT(walked, 60);
+    EXPECT_EQ(wrong.str(), "");
 }
 
 }  // namespace

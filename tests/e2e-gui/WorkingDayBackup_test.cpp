@@ -86,8 +86,24 @@ void WorkingDay::backupSetup(Client& client, int tries) {
     ASSERT_NE(destination, nullptr);
     ASSERT_TRUE(waitFor([&] { return !destination->isBusy(); }));
     EXPECT_TRUE(destination->btnSkip->isVisible());
-    destination->txtFolderName->setText(QString::fromUtf8(kBackupArea));
-    QTest::mouseClick(destination->btnNext, Qt::LeftButton);
+    // The usage notice of the month comes up beside the step, without taking
+    // the keyboard from it: the name is typed where the keyboard is, and
+    // Return goes on (no page of the notice goes to the browser).
+    const auto usage = [&] {
+        const std::shared_ptr<QVDNoticeWindowController> popup = client.app->noticeWindow();
+        return popup != nullptr && popup->noticeData().getType() == '1' ? popup : nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return usage() != nullptr; })) << requestLog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(usage()->window(), 5000));
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == destination->window(); }, 2000));
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
+    QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
+    typeText(keyboard, QString::fromUtf8(kBackupArea));
+    EXPECT_EQ(destination->txtFolderName->text(), QString::fromUtf8(kBackupArea));
+    EXPECT_TRUE(usage()->window()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(opener.count(), 0);
     ASSERT_TRUE(waitFor([&] { return destination->fromFolderInputScreen() != nullptr; })) << requestLog();
     EXPECT_EQ(requestsTo("GET", "/service/qvd/defaultfolder"), tries);
 

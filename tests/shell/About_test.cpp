@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTest>
 #include <filesystem>
+#include <string>
 
 #include "LogExportTestSupport.h"
 #include "ShellTestSupport.h"
@@ -216,19 +217,22 @@ TEST(UpdatePage, OpensOnlyAnHttpsPageOfTheAnnouncedInstaller) {
     const std::string base = "https://" + std::string(getHostName(0, app.records().connectSettings.get()));
     struct Case {
         const char* url;
+        bool browserTakes;
         int code;
-        std::string opened;  // "" : nothing opens
+        std::string opened;  // "" : nothing reaches the browser
     };
     const Case cases[] = {
-        {"https://dl.example/Setup.pkg", 0, "https://dl.example/Setup.pkg"},
-        {"/dl/Setup.pkg", 0, base + "/dl/Setup.pkg"},
-        {"", kErrBadArgument, ""},
-        {"http://dl.example/Setup.pkg", kErrSystem, ""},
-        {"/a/http://elsewhere/", kErrBadArgument, ""},
+        {"https://dl.example/Setup.pkg", true, 0, "https://dl.example/Setup.pkg"},
+        {"/dl/Setup.pkg", true, 0, base + "/dl/Setup.pkg"},
+        {"https://dl.example/Setup.pkg", false, kErrBrowserLaunch, "https://dl.example/Setup.pkg"},
+        {"", true, kErrBadArgument, ""},
+        {"http://dl.example/Setup.pkg", true, kErrSystem, ""},
+        {"/a/http://elsewhere/", true, kErrBadArgument, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.url);
+        SCOPED_TRACE(std::string(c.url) + (c.browserTakes ? "" : ", no browser"));
         RecordingDesktopOpener opener;
+        opener.setResult(c.browserTakes);
         ScopedDesktopOpener installed(opener);
         fixture.prompter.clear();
         app.setInstallerDownloadUrl(c.url);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <filesystem>
@@ -290,13 +291,18 @@ TEST_F(NoticeWindowTest, TheUpdateIsChosenOnlyWhenTheQuestionIsAnsweredYes) {
     EXPECT_TRUE(window->getUpdateFlg());
 }
 
+// The pages of a notice's buttons and of its picture go to the desktop's
+// browser, https only; when none is opened (no browser takes it, or it is
+// refused) the user is told so.
 TEST_F(NoticeWindowTest, PageButtonsOpenOnlyHttpsAddresses) {
+    enum class Button { ChangePlan, SharePage, Picture };
     struct Row {
         const char* name;
         NoticeData notice;
-        bool sharePage;  // else the change-plan button
-        const char* url;
-        bool opens;
+        Button button;
+        bool browserTakes;
+        const char* url;  // what reaches the browser; "" nothing
+        int told;
     };
     const auto withPlanUrl = [](const char* url) {
         NoticeData n = usage(0, 1, 1);
@@ -308,25 +314,53 @@ TEST_F(NoticeWindowTest, PageButtonsOpenOnlyHttpsAddresses) {
         n.setUrl(url);
         return n;
     };
+    const auto withPicture = [](const char* url) {
+        NoticeData n = notice('2', "large");
+        n.setImage("https://www.example/picture.png");
+        n.setImageWidth(200);
+        n.setImageHeight(60);
+        n.setUrl(url);
+        return n;
+    };
+    const char* plan = "https://www.example/plan?c=1";
+    const char* sharePage = "https://www.example/s/9";
+    const char* picturePage = "https://www.example/campaign";
     const Row rows[] = {
-        {"plan change page", withPlanUrl("https://www.example/plan?c=1"), false, "https://www.example/plan?c=1", true},
-        {"plan change over plain http", withPlanUrl("http://www.example/plan"), false, "", false},
-        {"no plan change page", withPlanUrl(""), false, "", false},
-        {"share page", withShareUrl("https://www.example/s/9"), true, "https://www.example/s/9", true},
-        {"share page of another scheme", withShareUrl("file:///etc/passwd"), true, "", false},
-        {"no share page", withShareUrl(""), true, "", false},
+        {"plan change page", withPlanUrl(plan), Button::ChangePlan, true, plan, 0},
+        {"plan change page, no browser", withPlanUrl(plan), Button::ChangePlan, false, plan, kErrBrowserLaunch},
+        {"plan change over plain http", withPlanUrl("http://www.example/plan"), Button::ChangePlan, true, "",
+         kErrBrowserLaunch},
+        {"no plan change page", withPlanUrl(""), Button::ChangePlan, true, "", 0},
+        {"share page", withShareUrl(sharePage), Button::SharePage, true, sharePage, 0},
+        {"share page, no browser", withShareUrl(sharePage), Button::SharePage, false, sharePage, kErrBrowserLaunch},
+        {"share page of another scheme", withShareUrl("file:///etc/passwd"), Button::SharePage, true, "",
+         kErrBrowserLaunch},
+        {"no share page", withShareUrl(""), Button::SharePage, true, "", 0},
+        {"picture's page", withPicture(picturePage), Button::Picture, true, picturePage, 0},
+        {"picture's page, no browser", withPicture(picturePage), Button::Picture, false, picturePage,
+         kErrBrowserLaunch},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        opener_.setResult(row.browserTakes);
         const int before = opener_.count();
         const auto window = show(row.notice);
-        (row.sharePage ? window->btnRight() : window->btnChangePlan())->click();
-        ASSERT_EQ(opener_.count() - before, row.opens ? 1 : 0);
-        if (row.opens) {
+        // The picture's download (no service here) has ended and said so.
+        ASSERT_TRUE(spinUntil([&] { return !window->isImageBusy(); }));
+        prompter_.clear();
+        QPushButton* button = row.button == Button::ChangePlan  ? window->btnChangePlan()
+                              : row.button == Button::SharePage ? window->btnRight()
+                                                                : window->picImage();
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_EQ(opener_.count() - before, *row.url != '\0' ? 1 : 0);
+        if (*row.url != '\0') {
             EXPECT_EQ(opener_.opened().back().toString(), QString::fromUtf8(row.url));
         }
+        EXPECT_EQ(prompter_.codes(), row.told == 0 ? std::vector<int>{} : std::vector<int>{row.told});
         EXPECT_FALSE(window->isClosed()) << "the page opens beside the notice";
     }
+    opener_.setResult(true);
 }
 
 TEST_F(NoticeWindowTest, TheCsvNoticeNamesTheOutcomeTheFolderAndTheFile) {

@@ -1,13 +1,16 @@
 // The notices of the application against the stand-in: the hourly fetch and
-// the order of the popups, read marks, the sync-folder updates, the
+// the order of the popups, read marks (also of popups answered with
+// Return), the sync-folder updates, the
 // auto-delete CSV jobs and the failures that end the session.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 #include <QTextEdit>
 #include <fstream>
 #include <sstream>
@@ -213,6 +216,48 @@ TEST_F(NoticesTest, ReadMarksAreKeptPerAccountAcrossARestart) {
     logIn();
     startNotices();
     EXPECT_EQ(runChain(tickM1), (std::vector<std::string>{"1:202401", "2:M3", "3:共有"}));
+}
+
+// Each popup of a login's chain, brought forward and answered with Return
+// where it put the keyboard: it ends as OK without a tick does. The next one follows, only what asks for nothing is marked
+// read, no page goes to the browser and the update is not chosen.
+TEST_F(NoticesTest, ReturnAnswersEachPopupOfTheChainAsItsOkDoes) {
+    changeService([this](fake::ServiceState& s) {
+        s.notices.officeLicenseChanges[accountId_] = '1';
+        s.notices.usage.threshold = "90";
+        s.notices.messages = {message("M1", "確認が要るお知らせ", true), message("M2", "お知らせ")};
+        fake::ShareNotice share;
+        share.title = "共有";
+        share.shareName = "佐藤";
+        share.url = "https://www.example/share/1";
+        s.notices.shares = {share};
+        s.putWebFile(fake::kVersionFilePath, fake::versionFile("9.0.0.0"));
+    });
+    startApplication();
+    logIn();
+    startNotices();
+    std::vector<char> shown;
+    while (const std::shared_ptr<QVDNoticeWindowController> p = popup()) {
+        shown.push_back(p->noticeData().getType());
+        // Brought forward as a click does: the popup came up leaving the
+        // keyboard with the login window the fixture keeps up.
+        p->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(p->window(), 5000));
+        QWidget* keyboard = QApplication::focusWidget();
+        ASSERT_NE(keyboard, nullptr);
+        ASSERT_EQ(keyboard->window(), p->window());
+        QTest::keyClick(keyboard, Qt::Key_Return);
+        settle();
+        EXPECT_TRUE(p->isClosed());
+        ASSERT_LT(shown.size(), 7u);
+    }
+    EXPECT_EQ(shown, (std::vector<char>{'5', '1', '2', '2', '3', '4'}));
+    std::string path;
+    ASSERT_EQ(NoticeList(accountId_.c_str()).getFilepath(&path, 2, false), kOk);
+    EXPECT_EQ(readFile(path), bigEndian(1) + bigEndian(2) + "M2" + bigEndian(14) + "20240115090000");
+    EXPECT_EQ(shell_->opener().count(), 0);
+    EXPECT_EQ(shell_->prompter.count(), 0);
+    EXPECT_EQ(delegate_->displayNoticeIndex(), -1);
 }
 
 TEST_F(NoticesTest, AConfirmedUsageNoticeComesBackInTheNextMonth) {

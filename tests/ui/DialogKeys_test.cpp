@@ -1,15 +1,23 @@
 // The desktop's dialog keys in every window of the client: Return clicks
-// the focused or the default button, Escape takes the window's way out.
+// the button the user chose or the default button, Escape takes the
+// window's way out; where the keyboard starts as a window is shown, and a
+// window coming up by itself that leaves it where it is.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
+#include "common/EventWait.h"
 #include "common/RenderShot.h"
+#include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDWindow.h"
+#include "ui/QVDWindowController.h"
 
 using namespace tenmori;
 
@@ -62,14 +70,173 @@ TEST(DialogKeys, ReturnClicksTheDefaultButton) {
     }
 }
 
+// Return on a focused button clicks that button where the user put the
+// focus there; a button the window system or the code gave the focus (it
+// draws no focus ring) leaves Return to the default button.
 TEST(DialogKeys, ReturnOnAFocusedButtonClicksThatButton) {
-    KeyWindow w;
-    w.button->setDefault(true);
-    w.window.show();
-    w.other->setFocus();
-    QTest::keyClick(w.other, Qt::Key_Return);
-    EXPECT_EQ(w.otherClicks, 1);
-    EXPECT_EQ(w.clicks, 0);
+    enum class Move { Tab, Click, Code, TabThenAway };
+    const struct {
+        const char* what;
+        bool isDefault;
+        Move move;
+        int clicks;
+        int otherClicks;  // the click itself counts
+    } rows[] = {
+        {"the user tabbed to it", true, Move::Tab, 0, 1},
+        {"the user clicked it", true, Move::Click, 0, 2},
+        {"the window came back after the user tabbed to it", true, Move::TabThenAway, 0, 1},
+        {"the code put the focus on it", true, Move::Code, 1, 0},
+        {"the code put the focus on it, no default button", false, Move::Code, 0, 0},
+        {"the user tabbed to it, no default button", false, Move::Tab, 0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        KeyWindow w;
+        w.button->setDefault(row.isDefault);
+        w.window.show();
+        w.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 5000));
+        switch (row.move) {
+            case Move::Tab:
+                w.field->setFocus();
+                QTest::keyClick(w.field, Qt::Key_Tab);
+                break;
+            case Move::Click:
+                QTest::mouseClick(w.other, Qt::LeftButton);
+                break;
+            case Move::Code:
+                w.other->setFocus();
+                break;
+            case Move::TabThenAway: {
+                w.field->setFocus();
+                QTest::keyClick(w.field, Qt::Key_Tab);
+                QWidget elsewhere;
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, 5000));
+                w.window.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, 5000));
+                break;
+            }
+        }
+        ASSERT_EQ(QApplication::focusWidget(), w.other);
+        QTest::keyClick(w.other, Qt::Key_Return);
+        EXPECT_EQ(w.otherClicks, row.otherClicks);
+        EXPECT_EQ(w.clicks, row.clicks);
+    }
+}
+
+// Each time a window is shown the keyboard starts in its first field, or on
+// its default button where it has none: never on another push button.
+TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
+    enum class Start { Field, SecondField, Default, Window };
+    const struct {
+        const char* what;
+        bool field;
+        bool readOnlyText;
+        bool screenFocusesSecondField;
+        bool isDefault;
+        bool defaultEnabled;
+        Start start;
+    } rows[] = {
+        {"a button before the field", true, false, false, true, true, Start::Field},
+        {"no field: a read-only text and a check box", false, true, false, true, true, Start::Default},
+        {"the field the screen chose", true, false, true, true, true, Start::SecondField},
+        {"no field, the default button disabled", false, false, false, true, false, Start::Window},
+        {"no default button, a button before the field", true, false, false, false, true, Start::Field},
+        {"no default button, no field", false, false, false, false, true, Start::Window},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        window.resize(300, 200);
+        // In the focus chain's order: the button a notice has before its OK.
+        auto* other = new QPushButton(QStringLiteral("プラン変更"), &window);
+        QLineEdit* field = row.field ? new QLineEdit(&window) : nullptr;
+        if (row.readOnlyText) {
+            auto* text = new QTextEdit(&window);
+            text->setReadOnly(true);
+            new QCheckBox(QStringLiteral("このメッセージを確認しました"), &window);
+        }
+        QLineEdit* second = row.screenFocusesSecondField ? new QLineEdit(&window) : nullptr;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->setDefault(row.isDefault);
+        ok->setEnabled(row.defaultEnabled);
+        if (second != nullptr) second->setFocus();
+        const auto expected = [&](bool again) -> QWidget* {
+            switch (row.start) {
+                case Start::Field:
+                    return field;
+                case Start::SecondField:
+                    // The screen's choice was for the first showing.
+                    return again ? field : second;
+                case Start::Default:
+                    return ok;
+                case Start::Window:
+                    return &window;
+            }
+            return nullptr;
+        };
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+        EXPECT_EQ(QApplication::focusWidget(), expected(false));
+        // Shown again after the user had moved on to the other button.
+        other->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(other->hasFocus());
+        window.hide();
+        window.show();
+        EXPECT_EQ(window.focusWidget(), expected(true));
+        window.hide();
+    }
+}
+
+// A window that comes up by itself (a notice) while another window of the
+// client is being typed in leaves the keyboard there; shown while no window
+// of the client is active, it takes it.
+TEST(DialogKeys, AWindowComingUpByItselfLeavesTheKeyboardWhereItIs) {
+    QVDWindow typing;
+    typing.resize(300, 200);
+    auto* field = new QLineEdit(&typing);
+    typing.show();
+    typing.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&typing, 5000));
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    const auto notice = [] {
+        auto controller = makeShared<QVDWindowController>();
+        controller->setLeavesKeyboardWhenShown(true);
+        QVDWindow* window = controller->window();
+        window->resize(320, 320);
+        auto* ok = new QPushButton(QStringLiteral("OK"), window);
+        ok->setDefault(true);
+        return controller;
+    };
+    const auto shown = notice();
+    shown->showSelf();
+    QVDWindow* popup = shown->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, 5000));
+    // However the window system treats a window it maps.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &typing; }, 2000));
+    test::settleEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &typing);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yamada"));
+    EXPECT_EQ(field->text(), QStringLiteral("yamada"));
+    // A click (the window manager's activation) brings it forward, and it keeps the keyboard.
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup, 5000));
+    test::settleEvents();
+    EXPECT_EQ(QApplication::activeWindow(), popup);
+    shown->closeSelf();
+
+    // No window of the client is active: the next one takes the keyboard.
+    typing.hide();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }, 5000));
+    const auto alone = notice();
+    alone->showSelf();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(alone->window(), 5000));
+    alone->closeSelf();
 }
 
 // Escape takes the window's way out: its escape button, else its close

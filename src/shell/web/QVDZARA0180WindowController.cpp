@@ -11,7 +11,6 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/ServiceUrl.h"
-#include "platform/ui/DesktopOpener.h"
 #include "shell/LoginSteps.h"
 #include "shell/LoginWindowParts.h"
 #include "storage/ConnectSettings.h"
@@ -91,8 +90,9 @@ void QVDZARA0180WindowController::initView() {
 }
 
 void QVDZARA0180WindowController::newWindowRequested(const QUrl& url) {
-    // Not opened in this screen; DesktopOpener opens https addresses only.
-    DesktopOpener::current().openUrl(url);
+    // Not opened in this screen: the desktop's browser takes it (https
+    // addresses only), else the user is told.
+    QVDCommon::openPageInBrowser(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 void QVDZARA0180WindowController::agreementCheckChange() { changeCloseButtonState(); }

@@ -10,6 +10,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "../../ui/ModalDriver.h"
 #include "../LoginTestSupport.h"
@@ -231,17 +233,23 @@ TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
         view->setHtml(QString::fromUtf8("<html><body><h3>ご利用規約</h3><p>第1条（適用）</p></body></html>"),
                       QUrl(QStringLiteral("https://terms.invalid/")));
         ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
+        // A page no browser takes, or one refused, is told to the user.
         struct Case {
             const char* url;
+            bool browserTakes;
             bool opened;
+            int told;
         };
         const Case cases[] = {
-            {"https://help.example.jp/terms/faq.html", true},
-            {"http://help.example.jp/terms/faq.html", false},
-            {"file:///etc/passwd", false},
+            {"https://help.example.jp/terms/faq.html", true, true, 0},
+            {"https://help.example.jp/terms/faq.html", false, true, kErrBrowserLaunch},
+            {"http://help.example.jp/terms/faq.html", true, false, kErrBrowserLaunch},
+            {"file:///etc/passwd", true, false, kErrBrowserLaunch},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.url);
+            SCOPED_TRACE(std::string(c.url) + (c.browserTakes ? "" : ", no browser"));
+            opener.setResult(c.browserTakes);
+            prompter.clear();
             const int before = opener.count();
             bool ran = false;
             view->page()->runJavaScript(QStringLiteral("window.open('%1', '_blank'); 1").arg(QLatin1String(c.url)), 0,
@@ -254,7 +262,10 @@ TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
                 settleEvents();
                 EXPECT_EQ(opener.count(), before);
             }
+            ASSERT_TRUE(spinUntil([&] { return prompter.count() == (c.told == 0 ? 0 : 1); }, 10000));
+            EXPECT_EQ(prompter.codes(), c.told == 0 ? std::vector<int>{} : std::vector<int>{c.told});
         }
+        opener.setResult(true);
         // The screen itself still shows the terms.
         EXPECT_TRUE(screen->window()->isVisible());
         screen->chkAgreement->setChecked(true);
