@@ -1,14 +1,16 @@
 // Saves and loads a backup run's file list and a merged backup list of
 // 100,000 and 1,000,000 entries, and reports the seconds (min / median / max
 // of several runs) and the peak memory of each step, in MiB and in bytes per
-// entry, with `cp` of the same file as an outside reference and the
-// machine's load average before and after.
-// Goals: linear growth (ten times the entries cost at most twelve times the
-// median time) and a load of 1,000,000 entries within a second. Each step
-// runs in a child process of its own, so that its peak memory is its own.
+// entry, with the machine's load average before and after.
+// Goals: each load within ten times `cp` of the same file (the ratio of
+// alternating rounds of both, as the "ratio:" lines give it: an absolute
+// time is not stable on a shared machine), and linear growth (ten times the
+// entries cost at most twelve times the median time). Each step runs in a
+// child process of its own, so that its peak memory is its own.
 //
 // usage: bench_storage_history [entries...]
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "storage/HistoryDetailFiles.h"
@@ -130,16 +133,65 @@ Measure inChild(const std::function<double()>& step, int runs) {
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The seconds of `cp from to` (the copy removed again); -1 when it fails.
+double copySeconds(const std::string& from, const std::string& to) {
+    const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
+    auto start = Clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool copied = ::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0 &&
+                        ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double took = since(start);
+    std::error_code ec;
+    std::filesystem::remove(to, ec);
+    return copied ? took : -1;
+}
+
+// `runs` rounds of a load (in a child) and `cp` of the file it reads,
+// alternating which goes first.
+struct Load {
+    Measure measure;
+    Measure cp;
+    tenmori::bench::Rounds againstCp;
+};
+
+Load loadAgainstCp(const std::function<double()>& step, const std::string& file, const std::string& copy, int runs) {
+    Load load;
+    bool ok = true;
+    tenmori::bench::alternate(
+        &load.againstCp, runs,
+        [&](int) {
+            double took = -1;
+            long peak = 0;
+            ok = onceInChild(step, &took, &peak) && ok;
+            load.measure.seconds.push_back(took);
+            load.measure.peakKiB = std::max(load.measure.peakKiB, peak);
+            return took;
+        },
+        [&](int) {
+            const double took = copySeconds(file, copy);
+            ok = took >= 0 && ok;
+            load.cp.seconds.push_back(took);
+            return took;
+        });
+    for (Measure* m : {&load.measure, &load.cp}) {
+        std::sort(m->seconds.begin(), m->seconds.end());
+        m->ok = ok && !m->seconds.empty();
+    }
+    return load;
+}
+
 struct Row {
     long entries;
-    Measure saveRun, loadRun, saveMerged, loadMerged;
-    double cpSeconds = -1;
+    Measure saveRun, saveMerged;
+    Load loadRun, loadMerged;
     long long fileBytes = 0;
 };
 
 Row measure(long entries, const std::string& root, int runs) {
     Row row;
     row.entries = entries;
+    const std::string copy = root + "/copy.dat";
     row.saveRun = inChild(
         [&] {
             tenmori::BackupFileList list;
@@ -149,14 +201,14 @@ Row measure(long entries, const std::string& root, int runs) {
             return code == 0 ? since(start) : -1.0;
         },
         runs);
-    row.loadRun = inChild(
+    row.loadRun = loadAgainstCp(
         [&] {
             tenmori::BackupFileList list;
             auto start = Clock::now();
             int code = tenmori::getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1);
             return code == 0 && list.getCount() == entries ? since(start) : -1.0;
         },
-        runs);
+        runListPath(root), copy, runs);
     row.saveMerged = inChild(
         [&] {
             tenmori::BackupFileList list;
@@ -166,7 +218,7 @@ Row measure(long entries, const std::string& root, int runs) {
             return code == 0 ? since(start) : -1.0;
         },
         runs);
-    row.loadMerged = inChild(
+    row.loadMerged = loadAgainstCp(
         [&] {
             tenmori::BackupFileList list;
             std::string path;
@@ -174,29 +226,24 @@ Row measure(long entries, const std::string& root, int runs) {
             int code = tenmori::getBackupHistoryMergedList_New(&list, kSuffix, kAll, &path, kAccount, kAll, -1, -1);
             return code == 0 && list.getCount() == entries ? since(start) : -1.0;
         },
-        runs);
+        mergedPath(root), copy, runs);
     std::error_code ec;
     row.fileBytes = static_cast<long long>(std::filesystem::file_size(runListPath(root), ec));
-    const std::string copy = root + "/copy.dat";
-    const std::string command = "cp '" + runListPath(root) + "' '" + copy + "'";
-    std::vector<double> cp;
-    for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        if (std::system(command.c_str()) == 0) cp.push_back(since(start));
-        std::filesystem::remove(copy, ec);
-    }
-    std::sort(cp.begin(), cp.end());
-    if (!cp.empty()) row.cpSeconds = cp[cp.size() / 2];
     return row;
 }
 
-void print(const char* what, const Measure& m, long entries) {
+// Without `entries`, no peak memory.
+void print(const char* what, const Measure& m, long entries = 0) {
     if (!m.ok) {
         std::printf("  %-18s FAILED\n", what);
         return;
     }
-    std::printf("  %-18s %7.3f / %7.3f / %7.3f s   peak %7.1f MiB (%4.0f bytes per entry)\n", what, m.min(), m.median(),
-                m.max(), m.peakKiB / 1024.0, m.peakKiB * 1024.0 / static_cast<double>(entries));
+    std::printf("  %-18s %7.3f / %7.3f / %7.3f s", what, m.min(), m.median(), m.max());
+    if (entries > 0) {
+        std::printf("   peak %7.1f MiB (%4.0f bytes per entry)", m.peakKiB / 1024.0,
+                    m.peakKiB * 1024.0 / static_cast<double>(entries));
+    }
+    std::printf("\n");
 }
 
 std::string loadAverage() {
@@ -231,11 +278,19 @@ int main(int argc, char** argv) {
         Row row = measure(entries, root, static_cast<int>(std::min<long>(kMaxRuns, scaled)));
         std::printf("%ld entries (run list %.1f MiB):\n", entries, row.fileBytes / 1048576.0);
         print("save run list", row.saveRun, entries);
-        print("load run list", row.loadRun, entries);
+        print("load run list", row.loadRun.measure, entries);
         print("save merged list", row.saveMerged, entries);
-        print("load merged list", row.loadMerged, entries);
-        if (row.cpSeconds >= 0) std::printf("  %-18s %7.3f s (median)\n", "cp of the run list", row.cpSeconds);
-        failed = failed || !row.saveRun.ok || !row.loadRun.ok || !row.saveMerged.ok || !row.loadMerged.ok;
+        print("load merged list", row.loadMerged.measure, entries);
+        print("cp of the run list", row.loadRun.cp);
+        print("cp of merged list", row.loadMerged.cp);
+        for (const auto& [what, load] :
+             {std::pair{"load run list", &row.loadRun}, {"load merged list", &row.loadMerged}}) {
+            if (!load->measure.ok) continue;
+            const std::string label = std::string(what) + " / cp, " + std::to_string(entries);
+            tenmori::bench::printRatio(label.c_str(), load->againstCp, 10.0, false);
+        }
+        failed =
+            failed || !row.saveRun.ok || !row.loadRun.measure.ok || !row.saveMerged.ok || !row.loadMerged.measure.ok;
         rows.push_back(row);
     }
     // Growth between consecutive sizes, scaled to ten times the entries.
@@ -249,19 +304,9 @@ int main(int argc, char** argv) {
             std::printf("  %-18s %6.2fx  %s\n", what, ratio, ok ? "ok" : "ABOVE GOAL");
         };
         growth("save run list", rows[i - 1].saveRun, rows[i].saveRun);
-        growth("load run list", rows[i - 1].loadRun, rows[i].loadRun);
+        growth("load run list", rows[i - 1].loadRun.measure, rows[i].loadRun.measure);
         growth("save merged list", rows[i - 1].saveMerged, rows[i].saveMerged);
-        growth("load merged list", rows[i - 1].loadMerged, rows[i].loadMerged);
-    }
-    // The time goal for a million entries.
-    for (const Row& row : rows) {
-        if (row.entries != 1000000) continue;
-        for (const auto& [what, m] :
-             {std::pair{"load run list", &row.loadRun}, {"load merged list", &row.loadMerged}}) {
-            const bool ok = m->ok && m->median() <= 1.0;
-            std::printf("goal: %-16s of 1,000,000 entries within 1.00 s: median %.3f s %s\n", what,
-                        m->ok ? m->median() : -1.0, ok ? "ok" : "ABOVE GOAL");
-        }
+        growth("load merged list", rows[i - 1].loadMerged.measure, rows[i].loadMerged.measure);
     }
     std::printf("load average after: %s\n", loadAverage().c_str());
     std::error_code ec;
