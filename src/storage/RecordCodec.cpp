@@ -28,7 +28,7 @@ bool RecordWriter::flush() {
     return ok_;
 }
 
-void RecordWriter::putBytes(const void* data, size_t size) {
+void RecordWriter::putBytesFlushing(const void* data, size_t size) {
     if (!ok_) return;
     const char* bytes = static_cast<const char*>(data);
     position_ += static_cast<int64_t>(size);

@@ -97,7 +97,16 @@ public:
     // The count, then the bytes; a text longer than an int32 can count is a
     // failure, never a wrong count.
     void putString(std::string_view text);
-    void putBytes(const void* data, size_t size);
+    void putBytes(const void* data, size_t size) {
+        // Most fields fit in the room left in the buffer.
+        if (size != 0 && size <= capacity_ - used_ && ok_) {
+            std::memcpy(buffer_.get() + used_, data, size);
+            used_ += size;
+            position_ += static_cast<int64_t>(size);
+            return;
+        }
+        putBytesFlushing(data, size);
+    }
 
     // File offset of the next byte written.
     int64_t position() const { return position_; }
@@ -107,6 +116,8 @@ public:
     size_t bufferBytes() const { return capacity_; }
 
 private:
+    void putBytesFlushing(const void* data, size_t size);
+
     FILE* out_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
