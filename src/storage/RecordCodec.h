@@ -52,7 +52,6 @@ public:
         *value = decodeInt64(at_ - 8);
         return true;
     }
-    bool skip(size_t size) { return take(size); }
     // History form: the text stays in the bytes given.
     bool getStringLimited(std::string_view* text, size_t limitBytes) {
         int32_t count = 0;
