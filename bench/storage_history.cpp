@@ -1,14 +1,16 @@
 // Saves and loads a backup run's file list and a merged backup list of
 // 100,000 and 1,000,000 entries, and reports the seconds (min / median / max
 // of several runs) and the peak memory of each step, in MiB and in bytes per
-// entry, with `cp` of the same file as an outside reference and the
-// machine's load average before and after.
-// Goals: linear growth (ten times the entries cost at most twelve times the
-// median time) and a load of 1,000,000 entries within a second. Each step
-// runs in a child process of its own, so that its peak memory is its own.
+// entry, with the machine's load average before and after.
+// Goals: each load within ten times `cp` of the same file (the ratio of
+// alternating rounds of both, as the "ratio:" lines give it: an absolute
+// time is not stable on a shared machine), and linear growth (ten times the
+// entries cost at most twelve times the median time). Each step runs in a
+// child process of its own, so that its peak memory is its own.
 //
 // usage: bench_storage_history [entries...]
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "storage/HistoryDetailFiles.h"
@@ -35,8 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kAccount[] = "benchaccount";
-constexpr char kRun[] = "0123456789abcdef0123456789abcdef";
-constexpr char kSuffix[] = "_20240101000000.dat";
 const char kAll[7] = {'0', 0, 0, 0, 0, 0, 0};
 
 void fill(tenmori::BackupFileList* list, long count) {
@@ -63,19 +64,43 @@ void fill(tenmori::BackupFileList* list, long count) {
     }
 }
 
-std::string runListPath(const std::string& root) {
-    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/" + kRun + "/QVDBackupHistoryFileList.dat";
+// Each size has a run and a merged list of its own, so that all sizes'
+// files are there at once.
+std::string runIdFor(long entries) {
+    char id[40];
+    std::snprintf(id, sizeof id, "%032ld", entries);
+    return id;
 }
 
-std::string mergedPath(const std::string& root) {
-    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/QVDBackupHistoryFileMergedList" + kSuffix;
+std::string suffixFor(long entries) {
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, "_%014ld.dat", entries);
+    return suffix;
+}
+
+std::string runListPath(const std::string& root, long entries) {
+    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/" + runIdFor(entries) +
+           "/QVDBackupHistoryFileList.dat";
+}
+
+std::string mergedPath(const std::string& root, long entries) {
+    return root + "/OKT varn/KorviTenmoriZAR_Tool/" + kAccount + "/QVDBackupHistoryFileMergedList" + suffixFor(entries);
 }
 
 struct Measure {
-    std::vector<double> seconds;  // sorted once measured
+    std::vector<double> seconds;  // sorted by finish()
     long peakKiB = 0;
-    bool ok = false;
+    bool ok = true;
 
+    void add(double took, long peak, bool good) {
+        seconds.push_back(took);
+        peakKiB = std::max(peakKiB, peak);
+        ok = ok && good;
+    }
+    void finish() {
+        std::sort(seconds.begin(), seconds.end());
+        ok = ok && !seconds.empty();
+    }
     double min() const { return seconds.front(); }
     double median() const {
         const size_t n = seconds.size();
@@ -107,96 +132,129 @@ bool onceInChild(const std::function<double()>& step, double* seconds, long* pea
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && *seconds >= 0;
 }
 
-// Each step of the largest size runs this many times, smaller sizes
-// proportionally more often (up to kMaxRuns); the medians decide the growth
-// ratio, so that a busy moment of the machine does not.
-constexpr int kRuns = 5;
-constexpr int kMaxRuns = 15;
-
-// `runs` runs of `step` and the highest peak memory.
-Measure inChild(const std::function<double()>& step, int runs) {
-    Measure m;
-    for (int run = 0; run < runs; ++run) {
-        double took = -1;
-        long peak = 0;
-        if (!onceInChild(step, &took, &peak)) return m;
-        m.seconds.push_back(took);
-        m.peakKiB = std::max(m.peakKiB, peak);
-    }
-    std::sort(m.seconds.begin(), m.seconds.end());
-    m.ok = !m.seconds.empty();
-    return m;
+// One run of `step` in a child, added to *m; its seconds (-1: failed).
+double onceInto(Measure* m, const std::function<double()>& step) {
+    double took = -1;
+    long peak = 0;
+    const bool ok = onceInChild(step, &took, &peak);
+    m->add(took, peak, ok);
+    return took;
 }
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The seconds of `cp from to` (the copy removed again); -1 when it fails.
+double copySeconds(const std::string& from, const std::string& to) {
+    const char* argv[] = {"cp", from.c_str(), to.c_str(), nullptr};
+    auto start = Clock::now();
+    pid_t pid = 0;
+    int status = 0;
+    const bool copied = ::posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0 &&
+                        ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double took = since(start);
+    std::error_code ec;
+    std::filesystem::remove(to, ec);
+    return copied ? took : -1;
+}
+
+// A load and `cp` of the file it reads, one of each per round.
+struct Load {
+    Measure measure;
+    Measure cp;
+    tenmori::bench::Rounds againstCp;
+};
+
+// One round of a load against cp; which goes first alternates with the round.
+void loadRound(Load* load, const std::function<double()>& step, const std::string& file, const std::string& copy,
+               int round) {
+    auto cp = [&] {
+        const double took = copySeconds(file, copy);
+        load->cp.add(took, 0, took >= 0);
+        return took;
+    };
+    double ours = 0;
+    double theirs = 0;
+    if (round % 2 == 0) {
+        ours = onceInto(&load->measure, step);
+        theirs = cp();
+    } else {
+        theirs = cp();
+        ours = onceInto(&load->measure, step);
+    }
+    load->againstCp.add(ours, theirs);
+}
+
+// The largest size runs each step this many times, smaller sizes
+// proportionally more often (up to kMaxRuns). The sizes take turns, so that
+// the medians of all sizes come from the same stretch of time: a busy minute
+// of the machine does not decide the growth ratio.
+constexpr int kRuns = 5;
+constexpr int kMaxRuns = 15;
+
 struct Row {
-    long entries;
-    Measure saveRun, loadRun, saveMerged, loadMerged;
-    double cpSeconds = -1;
+    long entries = 0;
+    int runs = 0;
+    Measure saveRun, saveMerged;
+    Load loadRun, loadMerged;
     long long fileBytes = 0;
 };
 
-Row measure(long entries, const std::string& root, int runs) {
-    Row row;
-    row.entries = entries;
-    row.saveRun = inChild(
+// One run of each step of the row's size.
+void runRound(Row* row, const std::string& root, int round) {
+    const long entries = row->entries;
+    const std::string runId = runIdFor(entries);
+    const std::string suffix = suffixFor(entries);
+    const std::string merged = mergedPath(root, entries);
+    const std::string copy = root + "/copy.dat";
+    onceInto(&row->saveRun, [&] {
+        tenmori::BackupFileList list;
+        fill(&list, entries);
+        auto start = Clock::now();
+        int code = tenmori::saveBackupHistoryDetailList(&list, kAccount, runId.c_str());
+        return code == 0 ? since(start) : -1.0;
+    });
+    loadRound(
+        &row->loadRun,
         [&] {
             tenmori::BackupFileList list;
-            fill(&list, entries);
             auto start = Clock::now();
-            int code = tenmori::saveBackupHistoryDetailList(&list, kAccount, kRun);
-            return code == 0 ? since(start) : -1.0;
-        },
-        runs);
-    row.loadRun = inChild(
-        [&] {
-            tenmori::BackupFileList list;
-            auto start = Clock::now();
-            int code = tenmori::getBackupHistoryDetailList(&list, kAccount, kRun, kAll, kAll, -1, -1);
+            int code = tenmori::getBackupHistoryDetailList(&list, kAccount, runId.c_str(), kAll, kAll, -1, -1);
             return code == 0 && list.getCount() == entries ? since(start) : -1.0;
         },
-        runs);
-    row.saveMerged = inChild(
-        [&] {
-            tenmori::BackupFileList list;
-            fill(&list, entries);
-            auto start = Clock::now();
-            int code = tenmori::saveBackupHistorySeikikaDetailList(&list, mergedPath(root).c_str(), kAccount, kRun);
-            return code == 0 ? since(start) : -1.0;
-        },
-        runs);
-    row.loadMerged = inChild(
+        runListPath(root, entries), copy, round);
+    onceInto(&row->saveMerged, [&] {
+        tenmori::BackupFileList list;
+        fill(&list, entries);
+        auto start = Clock::now();
+        int code = tenmori::saveBackupHistorySeikikaDetailList(&list, merged.c_str(), kAccount, runId.c_str());
+        return code == 0 ? since(start) : -1.0;
+    });
+    loadRound(
+        &row->loadMerged,
         [&] {
             tenmori::BackupFileList list;
             std::string path;
             auto start = Clock::now();
-            int code = tenmori::getBackupHistoryMergedList_New(&list, kSuffix, kAll, &path, kAccount, kAll, -1, -1);
+            int code =
+                tenmori::getBackupHistoryMergedList_New(&list, suffix.c_str(), kAll, &path, kAccount, kAll, -1, -1);
             return code == 0 && list.getCount() == entries ? since(start) : -1.0;
         },
-        runs);
+        merged, copy, round);
     std::error_code ec;
-    row.fileBytes = static_cast<long long>(std::filesystem::file_size(runListPath(root), ec));
-    const std::string copy = root + "/copy.dat";
-    const std::string command = "cp '" + runListPath(root) + "' '" + copy + "'";
-    std::vector<double> cp;
-    for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        if (std::system(command.c_str()) == 0) cp.push_back(since(start));
-        std::filesystem::remove(copy, ec);
-    }
-    std::sort(cp.begin(), cp.end());
-    if (!cp.empty()) row.cpSeconds = cp[cp.size() / 2];
-    return row;
+    row->fileBytes = static_cast<long long>(std::filesystem::file_size(runListPath(root, entries), ec));
 }
 
-void print(const char* what, const Measure& m, long entries) {
+void print(const char* what, const Measure& m, long entries = 0) {
     if (!m.ok) {
         std::printf("  %-18s FAILED\n", what);
         return;
     }
-    std::printf("  %-18s %7.3f / %7.3f / %7.3f s   peak %7.1f MiB (%4.0f bytes per entry)\n", what, m.min(), m.median(),
-                m.max(), m.peakKiB / 1024.0, m.peakKiB * 1024.0 / static_cast<double>(entries));
+    std::printf("  %-18s %7.3f / %7.3f / %7.3f s", what, m.min(), m.median(), m.max());
+    if (entries > 0) {
+        std::printf("   peak %7.1f MiB (%4.0f bytes per entry)", m.peakKiB / 1024.0,
+                    m.peakKiB * 1024.0 / static_cast<double>(entries));
+    }
+    std::printf("\n");
 }
 
 std::string loadAverage() {
@@ -223,20 +281,45 @@ int main(int argc, char** argv) {
     std::printf("load average before: %s (%u cores)\n", loadAverage().c_str(), std::thread::hardware_concurrency());
     std::printf("seconds: min / median / max of the runs\n");
     std::vector<Row> rows;
-    bool failed = false;
     long largest = 1;
     for (long entries : sizes) largest = std::max(largest, entries);
+    int rounds = 0;
     for (long entries : sizes) {
-        const long scaled = kRuns * std::max(1L, largest / std::max(1L, entries));
-        Row row = measure(entries, root, static_cast<int>(std::min<long>(kMaxRuns, scaled)));
+        Row row;
+        row.entries = entries;
+        row.runs = static_cast<int>(std::min<long>(kMaxRuns, kRuns * std::max(1L, largest / std::max(1L, entries))));
+        rounds = std::max(rounds, row.runs);
+        rows.push_back(row);
+    }
+    // A size with fewer runs takes its turns spread over all the rounds.
+    for (int round = 0; round < rounds; ++round) {
+        for (Row& row : rows) {
+            const int done = round * row.runs / rounds;
+            if ((round + 1) * row.runs / rounds > done) runRound(&row, root, done);
+        }
+    }
+    bool failed = false;
+    for (Row& row : rows) {
+        for (Measure* m : {&row.saveRun, &row.loadRun.measure, &row.loadRun.cp, &row.saveMerged,
+                           &row.loadMerged.measure, &row.loadMerged.cp}) {
+            m->finish();
+        }
+        const long entries = row.entries;
         std::printf("%ld entries (run list %.1f MiB):\n", entries, row.fileBytes / 1048576.0);
         print("save run list", row.saveRun, entries);
-        print("load run list", row.loadRun, entries);
+        print("load run list", row.loadRun.measure, entries);
         print("save merged list", row.saveMerged, entries);
-        print("load merged list", row.loadMerged, entries);
-        if (row.cpSeconds >= 0) std::printf("  %-18s %7.3f s (median)\n", "cp of the run list", row.cpSeconds);
-        failed = failed || !row.saveRun.ok || !row.loadRun.ok || !row.saveMerged.ok || !row.loadMerged.ok;
-        rows.push_back(row);
+        print("load merged list", row.loadMerged.measure, entries);
+        print("cp of the run list", row.loadRun.cp);
+        print("cp of merged list", row.loadMerged.cp);
+        for (const auto& [what, load] :
+             {std::pair{"load run list", &row.loadRun}, {"load merged list", &row.loadMerged}}) {
+            if (!load->measure.ok || !load->cp.ok) continue;
+            const std::string label = std::string(what) + " / cp, " + std::to_string(entries);
+            tenmori::bench::printRatio(label.c_str(), load->againstCp, 10.0, false);
+        }
+        failed = failed || !row.saveRun.ok || !row.loadRun.measure.ok || !row.saveMerged.ok ||
+                 !row.loadMerged.measure.ok || !row.loadRun.cp.ok || !row.loadMerged.cp.ok;
     }
     // Growth between consecutive sizes, scaled to ten times the entries.
     for (size_t i = 1; i < rows.size(); ++i) {
@@ -249,19 +332,9 @@ int main(int argc, char** argv) {
             std::printf("  %-18s %6.2fx  %s\n", what, ratio, ok ? "ok" : "ABOVE GOAL");
         };
         growth("save run list", rows[i - 1].saveRun, rows[i].saveRun);
-        growth("load run list", rows[i - 1].loadRun, rows[i].loadRun);
+        growth("load run list", rows[i - 1].loadRun.measure, rows[i].loadRun.measure);
         growth("save merged list", rows[i - 1].saveMerged, rows[i].saveMerged);
-        growth("load merged list", rows[i - 1].loadMerged, rows[i].loadMerged);
-    }
-    // The time goal for a million entries.
-    for (const Row& row : rows) {
-        if (row.entries != 1000000) continue;
-        for (const auto& [what, m] :
-             {std::pair{"load run list", &row.loadRun}, {"load merged list", &row.loadMerged}}) {
-            const bool ok = m->ok && m->median() <= 1.0;
-            std::printf("goal: %-16s of 1,000,000 entries within 1.00 s: median %.3f s %s\n", what,
-                        m->ok ? m->median() : -1.0, ok ? "ok" : "ABOVE GOAL");
-        }
+        growth("load merged list", rows[i - 1].loadMerged.measure, rows[i].loadMerged.measure);
     }
     std::printf("load average after: %s\n", loadAverage().c_str());
     std::error_code ec;

@@ -47,12 +47,14 @@ void BackupFileData::setTexts(const std::array<std::string_view, kTextFields>& v
                 bytes += value.size() + 1;
             }
         }
-        std::string packed(bytes - 1, '\0');
-        std::copy(path.begin(), path.end(), packed.begin());
+        // The texts behind the path come in the order of their offsets.
+        std::string packed;
+        packed.reserve(bytes - 1);
+        packed.append(path);
         for (size_t field = 0; field < kTextFields; ++field) {
-            const std::string_view value = values[field];
             if (field == kFilePath || at[field] < path.size() + 1) continue;
-            std::copy(value.begin(), value.end(), packed.begin() + at[field]);
+            packed.push_back('\0');
+            packed.append(values[field]);
         }
         texts_.swap(packed);
         at_ = at;

@@ -88,15 +88,18 @@ public:
     // Back to the state of a new entry (detail file position -1).
     void clear() { *this = BackupFileData(); }
 
-private:
+    // Every text at once, indexed by TextField, packed into the entry's
+    // buffer in one go (a reader of a stored list fills an entry with it).
+    // Never throws: when memory runs out the texts stay as they were.
     enum TextField { kFileId, kFilePath, kFilePathWithNickname, kFileName, kFileRelativePath, kBackupRelativePath };
     static constexpr size_t kTextFields = 6;
+    void setTexts(const std::array<std::string_view, kTextFields>& values) noexcept;
 
+private:
     const char* text(TextField field) const { return texts_.c_str() + at_[field]; }
     // Replaces one text (null counts as ""); the others stay. Never throws:
     // when memory runs out the texts stay as they were.
     void setText(TextField field, const char* value) noexcept;
-    void setTexts(const std::array<std::string_view, kTextFields>& values) noexcept;
 
     // Every text in one buffer, each ended by a zero byte; a text that is the
     // end of the full path (the name, the relative paths of a local entry,

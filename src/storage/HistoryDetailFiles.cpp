@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,24 +66,24 @@ private:
     std::array<bool, 256> accepts_{};
 };
 
-// One entry as read, in buffers reused from entry to entry.
-struct EntryFields {
-    std::string fileId;
-    std::string filePath;
-    std::string fileName;
+// One entry as it lies in the reader's buffer: the texts point into it.
+struct EntryView {
+    std::string_view fileId;
+    std::string_view filePath;
+    std::string_view fileName;
     int64_t size = 0;
     bool folder = false;
     uint32_t atime = 0;
     uint32_t mtime = 0;
     bool hidden = false;
-    std::string relativePath;
-    std::string backupRelativePath;
+    std::string_view relativePath;
+    std::string_view backupRelativePath;
     bool target = false;
     char status = 0;
     char errorReason = 0;
 };
 
-bool getUint32(RecordReader& in, uint32_t* value) {
+bool getUint32(FieldCursor& in, uint32_t* value) {
     int32_t raw = 0;
     if (!in.getInt32(&raw)) return false;
     // The file keeps the low 32 bits of a time: read them back unsigned so
@@ -91,44 +92,48 @@ bool getUint32(RecordReader& in, uint32_t* value) {
     return true;
 }
 
-bool readEntry(RecordReader& in, Layout layout, EntryFields* e) {
-    constexpr size_t limit = kHistoryStringBytes;
-    if (layout == Layout::Restore) {
-        return in.getStringLimited(&e->relativePath, limit) && in.getFlag(&e->target) && in.getChar(&e->status) &&
-               in.getChar(&e->errorReason);
-    }
-    return in.getStringLimited(&e->fileId, limit) && in.getStringLimited(&e->filePath, limit) &&
-           in.getStringLimited(&e->fileName, limit) && in.getInt64(&e->size) && in.getFlag(&e->folder) &&
-           getUint32(in, &e->atime) && getUint32(in, &e->mtime) && in.getFlag(&e->hidden) &&
-           in.getStringLimited(&e->relativePath, limit) && in.getStringLimited(&e->backupRelativePath, limit) &&
-           in.getFlag(&e->target) && in.getChar(&e->status) && in.getChar(&e->errorReason);
+// The most bytes an entry takes: every text at the limit.
+constexpr size_t maxEntryBytes(Layout layout) {
+    constexpr size_t text = 4 + kHistoryStringBytes;
+    return layout == Layout::Restore ? text + 1 + 1 + 1 : 5 * text + 8 + 1 + 4 + 4 + 1 + 1 + 1 + 1;
 }
 
-// Walks over one entry, reading only its status and error reason.
-bool skipEntry(RecordReader& in, Layout layout, char* status, char* errorReason) {
+// Reads the next entry where it lies in the reader's buffer, its texts
+// valid until the next read; false for a damaged file.
+bool readEntry(RecordReader& reader, Layout layout, EntryView* e) {
     constexpr size_t limit = kHistoryStringBytes;
-    if (layout == Layout::Restore) {
-        return in.skipStringLimited(limit) && in.skip(1) && in.getChar(status) && in.getChar(errorReason);
-    }
-    return in.skipStringLimited(limit) && in.skipStringLimited(limit) && in.skipStringLimited(limit) &&
-           in.skip(8 + 1 + 4 + 4 + 1) && in.skipStringLimited(limit) && in.skipStringLimited(limit) && in.skip(1) &&
-           in.getChar(status) && in.getChar(errorReason);
+    const std::string_view bytes = reader.peek(maxEntryBytes(layout));
+    FieldCursor in(bytes);
+    const bool read = layout == Layout::Restore
+                          ? in.getStringLimited(&e->relativePath, limit) && in.getFlag(&e->target) &&
+                                in.getChar(&e->status) && in.getChar(&e->errorReason)
+                          : in.getStringLimited(&e->fileId, limit) && in.getStringLimited(&e->filePath, limit) &&
+                                in.getStringLimited(&e->fileName, limit) && in.getInt64(&e->size) &&
+                                in.getFlag(&e->folder) && getUint32(in, &e->atime) && getUint32(in, &e->mtime) &&
+                                in.getFlag(&e->hidden) && in.getStringLimited(&e->relativePath, limit) &&
+                                in.getStringLimited(&e->backupRelativePath, limit) && in.getFlag(&e->target) &&
+                                in.getChar(&e->status) && in.getChar(&e->errorReason);
+    if (read) reader.consume(in.used(bytes));
+    return read;
 }
 
-std::unique_ptr<BackupFileData> makeEntry(const EntryFields& e, Layout layout) {
+// The entry as the list keeps it, its texts packed once.
+std::unique_ptr<BackupFileData> makeEntry(const EntryView& e, Layout layout) {
     auto data = std::make_unique<BackupFileData>();
+    std::array<std::string_view, BackupFileData::kTextFields> texts{};
+    texts[BackupFileData::kFileRelativePath] = e.relativePath;
     if (layout == Layout::Backup) {
-        data->setFileId(e.fileId.c_str());
-        data->setFilePath(e.filePath.c_str());
-        data->setFileName(e.fileName.c_str());
+        texts[BackupFileData::kFileId] = e.fileId;
+        texts[BackupFileData::kFilePath] = e.filePath;
+        texts[BackupFileData::kFileName] = e.fileName;
+        texts[BackupFileData::kBackupRelativePath] = e.backupRelativePath;
         data->setFileSize(e.size);
         data->setFolderFlg(e.folder);
         data->setAtime(e.atime);
         data->setMtime(e.mtime);
         data->setHiddenFlg(e.hidden);
-        data->setBackupRelativePath(e.backupRelativePath.c_str());
     }
-    data->setFileRelativePath(e.relativePath.c_str());
+    data->setTexts(texts);
     data->setTargetFlg(e.target);
     data->setStatus(e.status);
     data->setErrorReason(e.errorReason);
@@ -197,16 +202,16 @@ bool readPage(FILE* file, Layout layout, const Page& page, BackupFileList* list)
         if (page.maxCount > 0) room = std::min(room, page.maxCount);
         if (page.status.acceptsAll() && page.error.acceptsAll()) list->reserveItems(static_cast<size_t>(room));
     }
-    EntryFields fields;
+    EntryView entry;
     int64_t passed = 0;
     int64_t taken = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (!readEntry(in, layout, &fields)) return false;
-        if (!page.status.accepts(fields.status) || !page.error.accepts(fields.errorReason)) {
+        if (!readEntry(in, layout, &entry)) return false;
+        if (!page.status.accepts(entry.status) || !page.error.accepts(entry.errorReason)) {
             continue;
         }
         if (passed++ < page.startIndex) continue;
-        list->adopt(makeEntry(fields, layout));
+        list->adopt(makeEntry(entry, layout));
         ++taken;
         // Any maximum but -1 counts, 0 and other negatives included: reading
         // stops once the page holds that many entries or more.
@@ -222,10 +227,10 @@ bool countEntries(FILE* file, Layout layout, const Filter& status, const Filter&
     if (!readHeader(in, layout, &stored)) return false;
     const bool all = status.acceptsAll() && error.acceptsAll();
     uint64_t passing = 0;
+    EntryView entry;
     for (int32_t i = 0; i < stored; ++i) {
-        char s = 0, e = 0;
-        if (!skipEntry(in, layout, &s, &e)) return false;
-        if (status.accepts(s) && error.accepts(e)) ++passing;
+        if (!readEntry(in, layout, &entry)) return false;
+        if (status.accepts(entry.status) && error.accepts(entry.errorReason)) ++passing;
     }
     *count = all ? static_cast<uint64_t>(stored > 0 ? stored : 0) : passing;
     return true;
@@ -303,28 +308,29 @@ int keepAsideIfDamaged(const std::string& path, Layout layout, const char* funct
 }
 
 // Streams a whole list (marker for restore lists, count, entries) and
-// notes the status offsets of the entries without a known position.
+// notes the status offset of each entry, in the order of the entries.
 using EntryAt = std::function<const BackupFileData&(int64_t)>;
 
-int writeEntries(FILE* out, Layout layout, int64_t count, const EntryAt& entryAt,
-                 std::vector<std::pair<int64_t, int64_t>>* newPositions) {
+int writeEntries(FILE* out, Layout layout, int64_t count, const EntryAt& entryAt, std::vector<int64_t>* positions) {
     RecordWriter writer(out);
+    if (positions != nullptr) {
+        positions->clear();
+        positions->reserve(static_cast<size_t>(count));
+    }
     if (layout == Layout::Restore) writer.putBytes(kRestoreMarker, sizeof kRestoreMarker);
     writer.putInt32(static_cast<int32_t>(count));
     for (int64_t index = 0; index < count; ++index) {
-        const BackupFileData& entry = entryAt(index);
         int64_t position = -1;
-        writeEntry(writer, layout, entry, &position);
-        if (newPositions != nullptr && entry.getDetailFilePos() == -1) newPositions->emplace_back(index, position);
+        writeEntry(writer, layout, entryAt(index), &position);
+        if (positions != nullptr) positions->push_back(position);
     }
     return writer.flush() ? kOk : kErrShortWrite;
 }
 
-int writeList(FILE* out, Layout layout, const BackupFileList& list,
-              std::vector<std::pair<int64_t, int64_t>>* newPositions) {
+int writeList(FILE* out, Layout layout, const BackupFileList& list, std::vector<int64_t>* positions) {
     return writeEntries(
         out, layout, list.getCount(),
-        [&list](int64_t index) -> const BackupFileData& { return *list.getBackupFileData(index); }, newPositions);
+        [&list](int64_t index) -> const BackupFileData& { return *list.getBackupFileData(index); }, positions);
 }
 
 // Hands the entries of a backup list to `visit` as they are read (none: the
@@ -336,27 +342,28 @@ bool visitEntries(FILE* file, int64_t* count, const BackupListVisitor& visit) {
     if (!readHeader(in, Layout::Backup, &records)) return false;
     *count = records > 0 ? records : 0;
     if (!visit) return true;
-    // Only what a visit hands over is copied out; the other texts are
-    // walked over.
-    constexpr size_t limit = kHistoryStringBytes;
-    std::string path;
+    EntryView entry;
     BackupListEntryView view;
     for (int32_t i = 0; i < records; ++i) {
-        if (!in.skipStringLimited(limit) || !in.getStringLimited(&path, limit) || !in.skipStringLimited(limit) ||
-            !in.getInt64(&view.size) || !in.getFlag(&view.folder) || !in.skip(4) || !getUint32(in, &view.mtime) ||
-            !in.skip(1) || !in.skipStringLimited(limit) || !in.skipStringLimited(limit) || !in.skip(1) ||
-            !in.getChar(&view.status) || !in.getChar(&view.errorReason)) {
-            return false;
-        }
-        view.filePath = path;
+        if (!readEntry(in, Layout::Backup, &entry)) return false;
+        view.filePath = entry.filePath;
+        view.size = entry.size;
+        view.mtime = entry.mtime;
+        view.folder = entry.folder;
+        view.status = entry.status;
+        view.errorReason = entry.errorReason;
         visit(view);
     }
     return true;
 }
 
-void applyPositions(BackupFileList* list, const std::vector<std::pair<int64_t, int64_t>>& positions) {
-    for (const auto& [index, position] : positions) {
-        list->getBackupFileData(index)->setDetailFilePos(position);
+// The entries without a known position take theirs from `positions`
+// (one for each entry, in order).
+void applyPositions(BackupFileList* list, const std::vector<int64_t>& positions) {
+    size_t index = 0;
+    for (const auto& entry : *list) {
+        if (entry->getDetailFilePos() == -1) entry->setDetailFilePos(positions[index]);
+        ++index;
     }
 }
 
@@ -370,19 +377,14 @@ int saveRunList(Layout layout, BackupFileList* list, const char* accountId, cons
     try {
         code = keepAsideIfDamaged(path, layout, function);
         if (code != kOk) return code;
-        std::vector<std::pair<int64_t, int64_t>> positions;
+        std::vector<int64_t> positions;
         SafeSaveOptions options;
         options.form = SafeSaveForm::Moving;
         options.renameFailureCode = kErrRename;
         options.sourcePath = __FILE__;
         options.functionName = function;
         code = safeSave(
-            path,
-            [&](FILE* out) {
-                positions.clear();
-                return writeList(out, layout, *list, &positions);
-            },
-            options);
+            path, [&](FILE* out) { return writeList(out, layout, *list, &positions); }, options);
         // Positions only for a file that is in place: a failed save leaves
         // the entries without any, so no update can write into a file whose
         // layout they do not describe.
@@ -598,14 +600,13 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
         if (::fstat(::fileno(file.get()), &st) != 0 || ::fseeko(file.get(), 0, SEEK_END) != 0) {
             return kErrShortWrite;
         }
-        std::vector<std::pair<int64_t, int64_t>> positions;
+        std::vector<int64_t> positions;
+        positions.reserve(static_cast<size_t>(list->getCount()));
         RecordWriter writer(file.get(), static_cast<int64_t>(st.st_size));
-        int64_t index = 0;
         for (const auto& entry : *list) {
             int64_t position = -1;
             writeEntry(writer, Layout::Restore, *entry, &position);
-            if (entry->getDetailFilePos() == -1) positions.emplace_back(index, position);
-            ++index;
+            positions.push_back(position);
         }
         // The entries first, the count behind them: an interrupted append
         // leaves the earlier list as it was.
@@ -658,11 +659,10 @@ int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
 
 namespace {
 
-// The merged-list save; the positions of the entries without one go to
-// *positions when given.
+// The merged-list save; the status offsets of the entries go to *positions
+// when given.
 int saveMergedList(int64_t count, const EntryAt& entryAt, const char* mergedPath, const char* accountId,
-                   const char* clientAutobackupId, bool readWhole,
-                   std::vector<std::pair<int64_t, int64_t>>* positions) {
+                   const char* clientAutobackupId, bool readWhole, std::vector<int64_t>* positions) {
     constexpr const char* function = "saveBackupHistorySeikikaDetailList";
     if (count < 0 || !entryAt || !present(mergedPath) || !present(accountId) || !present(clientAutobackupId)) {
         return kErrBadArgument;
@@ -681,7 +681,6 @@ int saveMergedList(int64_t count, const EntryAt& entryAt, const char* mergedPath
             detail::reportFileFailure(nullptr, kErrLogOpen, function, __LINE__, tmp.c_str(), 0, false);
             return kErrLogOpen;
         }
-        if (positions != nullptr) positions->clear();
         code = writeEntries(out.get(), Layout::Backup, count, entryAt, positions);
         bool written = code == kOk && std::fflush(out.get()) == 0 && ::fsync(::fileno(out.get())) == 0;
         written = std::fclose(out.release()) == 0 && written;
@@ -751,7 +750,7 @@ int visitBackupHistoryMergedList(const char* nameSuffix, std::string* path, cons
 int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath, const char* accountId,
                                        const char* clientAutobackupId) {
     if (list == nullptr) return kErrBadArgument;
-    std::vector<std::pair<int64_t, int64_t>> positions;
+    std::vector<int64_t> positions;
     const int code = saveMergedList(
         list->getCount(), [list](int64_t index) -> const BackupFileData& { return *list->getBackupFileData(index); },
         mergedPath, accountId, clientAutobackupId, false, &positions);

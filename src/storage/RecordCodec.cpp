@@ -28,7 +28,7 @@ bool RecordWriter::flush() {
     return ok_;
 }
 
-void RecordWriter::putBytes(const void* data, size_t size) {
+void RecordWriter::putBytesFlushing(const void* data, size_t size) {
     if (!ok_) return;
     const char* bytes = static_cast<const char*>(data);
     position_ += static_cast<int64_t>(size);
@@ -88,21 +88,44 @@ RecordReader::RecordReader(FILE* in) : in_(in) {
     }
 }
 
+void RecordReader::makeBuffer() {
+    if (capacity_ != 0) return;
+    // No more than the file still holds: a small file gets a small buffer.
+    const int64_t left = std::max<int64_t>(remaining(), 1);
+    capacity_ = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kBufferBytes)));
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+}
+
 bool RecordReader::fill() {
     if (in_ == nullptr) return false;
     if (begin_ < end_) return true;
-    if (capacity_ == 0) {
-        // No more than the file still holds: a small file gets a small buffer.
-        const int64_t left = std::max<int64_t>(remaining(), 1);
-        capacity_ = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(kBufferBytes)));
-        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
-    }
+    makeBuffer();
     begin_ = 0;
     end_ = std::fread(buffer_.get(), 1, capacity_, in_);
     return end_ > 0;
 }
 
-bool RecordReader::getBytes(void* data, size_t size) {
+std::string_view RecordReader::peek(size_t wanted) {
+    const size_t left = static_cast<size_t>(std::max<int64_t>(remaining(), 0));
+    if (in_ == nullptr || left == 0) return {};
+    makeBuffer();
+    wanted = std::min({wanted, left, capacity_});
+    if (end_ - begin_ < wanted) {
+        // What is left of the buffer goes to its start, the file's next
+        // bytes behind it.
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        while (end_ < wanted) {
+            const size_t got = std::fread(buffer_.get() + end_, 1, capacity_ - end_, in_);
+            if (got == 0) break;
+            end_ += got;
+        }
+    }
+    return std::string_view(buffer_.get() + begin_, std::min(end_ - begin_, left));
+}
+
+bool RecordReader::getBytesRefilling(void* data, size_t size) {
     if (static_cast<uint64_t>(size) > static_cast<uint64_t>(std::max<int64_t>(remaining(), 0))) {
         return false;
     }
@@ -147,17 +170,14 @@ bool RecordReader::getFlag(bool* value) {
 bool RecordReader::getInt32(int32_t* value) {
     unsigned char b[4];
     if (!getBytes(b, sizeof b)) return false;
-    *value =
-        static_cast<int32_t>((uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]});
+    *value = decodeInt32(b);
     return true;
 }
 
 bool RecordReader::getInt64(int64_t* value) {
     unsigned char b[8];
     if (!getBytes(b, sizeof b)) return false;
-    uint64_t v = 0;
-    for (unsigned char byte : b) v = (v << 8) | byte;
-    *value = static_cast<int64_t>(v);
+    *value = decodeInt64(b);
     return true;
 }
 

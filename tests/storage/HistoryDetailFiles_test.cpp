@@ -152,6 +152,109 @@ TEST_F(HistoryDetailFiles, BackupListGoldenBytesPositionsAndRoundTrip) {
     EXPECT_EQ(e->getDetailFilePos(), -1);  // readers set no positions
 }
 
+// Entries whose texts share bytes in different ways (a name, id or relative
+// path that is the end of the path or not, empty texts, the whole path
+// again, texts at the limit): every list gives back each field as it was
+// saved, and a visit hands over what the entries hold.
+TEST_F(HistoryDetailFiles, LoadedEntriesEqualWhatWasSaved) {
+    const std::string limit = std::string(kHistoryStringBytes - 3, 'L') + "字";
+    struct Texts {
+        std::string id, path, name, relative, backupRelative;
+    };
+    const Texts texts[] = {
+        {"id1", "/home/u/a/名前.txt", "名前.txt", "a/名前.txt", "backup/a/名前.txt"},
+        {"", "", "", "", ""},
+        {"/home/u/b", "/home/u/b", "/home/u/b", "/home/u/b", "/home/u/b"},
+        {"b", "/home/u/b", "longer than the path /home/u/b", "u/b", ""},
+        {"c", "/home/u/c", "", "c/", "/c"},
+        {limit, limit, limit.substr(9), "", limit},
+    };
+    BackupFileList saved;
+    int n = 0;
+    for (const Texts& t : texts) {
+        BackupFileData e;
+        e.setFileId(t.id.c_str());
+        e.setFilePath(t.path.c_str());
+        e.setFileName(t.name.c_str());
+        e.setFileRelativePath(t.relative.c_str());
+        e.setBackupRelativePath(t.backupRelative.c_str());
+        e.setFileSize(n % 2 == 0 ? -7 - n : 5000000000LL * n);
+        e.setFolderFlg(n % 3 == 0);
+        e.setAtime(4000000000LL + n);
+        e.setMtime(1700000000 + n);
+        e.setHiddenFlg(n % 2 == 1);
+        e.setTargetFlg(n % 4 == 1);
+        e.setStatus(kStatuses[n]);
+        e.setErrorReason(kReasons[n]);
+        ASSERT_EQ(saved.addBackupFileData(&e), 0);
+        ++n;
+    }
+    auto same = [&](const BackupFileList& loaded, bool restore) {
+        ASSERT_EQ(loaded.getCount(), saved.getCount());
+        for (int64_t i = 0; i < saved.getCount(); ++i) {
+            SCOPED_TRACE(i);
+            const BackupFileData& a = *saved.getBackupFileData(i);
+            const BackupFileData& b = *loaded.getBackupFileData(i);
+            EXPECT_STREQ(b.getFileRelativePath(), a.getFileRelativePath());
+            EXPECT_EQ(b.getTargetFlg(), a.getTargetFlg());
+            EXPECT_EQ(b.getStatus(), a.getStatus());
+            EXPECT_EQ(b.getErrorReason(), a.getErrorReason());
+            EXPECT_EQ(b.isError(), a.isError());
+            if (restore) continue;
+            EXPECT_STREQ(b.getFileId(), a.getFileId());
+            EXPECT_STREQ(b.getFilePath(), a.getFilePath());
+            EXPECT_STREQ(b.getFileName(), a.getFileName());
+            EXPECT_STREQ(b.getBackupRelativePath(), a.getBackupRelativePath());
+            EXPECT_STREQ(b.getFilePathWithNickname(), "");
+            EXPECT_EQ(b.getFileSize(), a.getFileSize());
+            EXPECT_EQ(b.getFolderFlg(), a.getFolderFlg());
+            // The file keeps the low 32 bits of the times.
+            EXPECT_EQ(b.getAtime(), a.getAtime() & 0xFFFFFFFF);
+            EXPECT_EQ(b.getMtime(), a.getMtime());
+            EXPECT_EQ(b.getHiddenFlg(), a.getHiddenFlg());
+        }
+    };
+    auto visited = [&](const BackupListEntryView& v, int64_t i) {
+        SCOPED_TRACE(i);
+        const BackupFileData& a = *saved.getBackupFileData(i);
+        EXPECT_EQ(v.filePath, a.getFilePath());
+        EXPECT_EQ(v.size, a.getFileSize());
+        EXPECT_EQ(v.mtime, static_cast<uint32_t>(a.getMtime()));
+        EXPECT_EQ(v.folder, a.getFolderFlg());
+        EXPECT_EQ(v.status, a.getStatus());
+        EXPECT_EQ(v.errorReason, a.getErrorReason());
+    };
+
+    ASSERT_EQ(saveBackupHistoryDetailList(&saved, kDetailAccount, kRun), 0);
+    BackupFileList run;
+    ASSERT_EQ(getBackupHistoryDetailList(&run, kDetailAccount, kRun, kAll, kAll, -1, -1), 0);
+    same(run, false);
+    int64_t count = 0, index = 0;
+    ASSERT_EQ(visitBackupHistoryDetailList(kDetailAccount, kRun, &count,
+                                           [&](const BackupListEntryView& v) { visited(v, index++); }),
+              0);
+    EXPECT_EQ(count, saved.getCount());
+    EXPECT_EQ(index, saved.getCount());
+
+    const char suffix[] = "_20200102030405.dat";
+    const std::string mergedPath = account(kDetailAccount, std::string("QVDBackupHistoryFileMergedList") + suffix);
+    ASSERT_EQ(saveBackupHistorySeikikaDetailList(&saved, mergedPath.c_str(), kDetailAccount, kRun), 0);
+    BackupFileList merged;
+    std::string path;
+    ASSERT_EQ(getBackupHistoryMergedList_New(&merged, suffix, kAll, &path, kDetailAccount, kAll, -1, -1), 0);
+    same(merged, false);
+    index = 0;
+    ASSERT_EQ(visitBackupHistoryMergedList(suffix, &path, kDetailAccount, &count,
+                                           [&](const BackupListEntryView& v) { visited(v, index++); }),
+              0);
+    EXPECT_EQ(index, saved.getCount());
+
+    ASSERT_EQ(saveRestoreHistoryDetailList(&saved, kDetailAccount, kRun), 0);
+    BackupFileList restore;
+    ASSERT_EQ(getRestoreHistoryDetailList(&restore, kDetailAccount, kRun, -1, -1), 0);
+    same(restore, true);
+}
+
 TEST_F(HistoryDetailFiles, FiltersAndCounts) {
     BackupFileList list;
     fillBackup(&list, 10);

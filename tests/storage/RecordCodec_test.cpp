@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "StorageTestSupport.h"
 #include "core/Common.h"
@@ -186,6 +187,59 @@ TEST(RecordCodec, DamagedFieldsAreFailures) {
         int64_t value = 0;
         EXPECT_FALSE(in.getInt64(&value));
     });
+}
+
+// Records read where they lie in the buffer: each one whole however the
+// buffer's edges fall, nothing beyond the file's end (also when the file
+// grows after it was opened), damaged fields as failures.
+TEST(RecordCodec, PeekedRecordsAcrossTheBuffer) {
+    constexpr size_t kLimit = 5000;
+    constexpr size_t kRecordBytes = 4 + kLimit + 4;
+    auto textOf = [](int n) {
+        return std::string(static_cast<size_t>(n * 7919 % 5001), static_cast<char>('a' + n % 26));
+    };
+    Bytes bytes;
+    int records = 0;
+    for (; bytes.size() < 700 * 1024; ++records) bytes.str(textOf(records)).i32(-records);
+    test::TempDir dir;
+    const std::string path = dir.file("in.dat");
+    test::writeWholeFile(path, bytes);
+    FilePtr in = openFile(path.c_str(), "rb");
+    ASSERT_TRUE(in);
+    RecordReader reader(in.get());
+    FilePtr grow = openFile(path.c_str(), "ab");
+    ASSERT_TRUE(grow);
+    ASSERT_EQ(std::fwrite("grown", 1, 5, grow.get()), 5u);
+    grow.reset();
+    for (int n = 0; n < records; ++n) {
+        const std::string_view view = reader.peek(kRecordBytes);
+        ASSERT_GE(view.size(), std::min<size_t>(kRecordBytes, static_cast<size_t>(reader.remaining()))) << n;
+        ASSERT_LE(static_cast<int64_t>(view.size()), reader.remaining()) << n;
+        FieldCursor fields(view);
+        std::string_view text;
+        int32_t value = 0;
+        ASSERT_TRUE(fields.getStringLimited(&text, kLimit) && fields.getInt32(&value)) << n;
+        ASSERT_EQ(text, textOf(n));
+        ASSERT_EQ(value, -n);
+        reader.consume(fields.used(view));
+    }
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_TRUE(reader.peek(kRecordBytes).empty());
+
+    const std::string cases[] = {Bytes().i32(-1).raw("abc"), Bytes().i32(4).raw("abc"),
+                                 Bytes().str(std::string(21, 'x')), std::string("\x00\x00", 2), ""};
+    for (const std::string& damaged : cases) {
+        FieldCursor fields(damaged);
+        std::string_view text = "unchanged";
+        EXPECT_FALSE(fields.getStringLimited(&text, 20)) << damaged.size();
+        EXPECT_EQ(text, "unchanged");
+    }
+    const std::string full = Bytes().str(std::string(20, 'x'));
+    FieldCursor atLimit(full);
+    std::string_view text;
+    EXPECT_TRUE(atLimit.getStringLimited(&text, 20));
+    int64_t value = 0;
+    EXPECT_FALSE(FieldCursor("\x01\x02\x03").getInt64(&value));
 }
 
 TEST(RecordCodec, WriterReportsAFailedWrite) {
