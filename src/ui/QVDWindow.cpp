@@ -122,8 +122,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::FocusIn || !watched->isWidgetType()) return false;
-        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() != QEvent::FocusIn) return false;
+        // Only the application's focus widget is asked about: focus events
+        // also reach objects of libraries whose types the sanitizers cannot
+        // see (a web page's items), which are not looked into.
+        QWidget* widget = QApplication::focusWidget();
+        if (widget == nullptr || static_cast<QObject*>(widget) != watched) return false;
         if (auto* window = qobject_cast<QVDWindow*>(widget->window())) {
             window->noteFocus(widget, static_cast<QFocusEvent*>(event)->reason());
         }
