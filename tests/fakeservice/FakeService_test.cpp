@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/TestEnv.h"
+#include "common/ThreadsRefused.h"
 #include "fakeservice/MyNumberState.h"
 #include "fakeservice/RouteSupport.h"
 #include "fakeservice/ServiceAreas.h"
@@ -19,7 +20,12 @@ namespace {
 
 class FakeServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startService(); }
+
+    // A new stand-in in place of the one before, and a client of it.
+    void startService() {
+        client_.reset();
+        service_.reset();
         FakeService::Options options;
         options.folder = test::testRoot() + "/stand-in";
         options.serviceId = "SID";
@@ -47,6 +53,20 @@ protected:
     std::unique_ptr<FakeService> service_;
     std::unique_ptr<httplib::SSLClient> client_;
 };
+
+// A started stand-in is ready to answer: every thread its server needs
+// runs when start() returns, so a test may refuse new threads at once (a
+// server that made its workers later would end the program).
+TEST_F(FakeServiceTest, AnswersWhenNoThreadCanStartRightAfterItsStart) {
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) startService();
+        const test::ThreadsRefused refused;
+        auto answer = client_->Get("/service/qvd/nothing", identifiers());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 404);
+    }
+}
 
 TEST_F(FakeServiceTest, FaultsCountDownAndIdentifiersAreChecked) {
     service_->route("GET", "/service/qvd/x/([0-9]+)",
