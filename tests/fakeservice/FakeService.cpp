@@ -422,6 +422,7 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
             response.status = 404;
         } else {
             std::lock_guard lock(stateMutex_);
+            state_.beginRequest();
             RouteContext context(*this, state_, std::move(captures));
             handler(request, response, context);
         }
