@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QUrlQuery>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -16,7 +17,10 @@
 
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
+#include "core/Common.h"
 #include "core/FileData.h"
+#include "core/SafeSave.h"
+#include "storage/WindowSettings.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDTableView.h"
@@ -28,10 +32,20 @@ namespace tenmori::test {
 class BrowsingFixture : public ServiceFixture {
 protected:
     // The sample account is made anew before each test, so that a test can
-    // add folders and files before its client logs in.
+    // add folders and files before its client logs in; its browser opens as
+    // a first one does (size, columns, the list rather than the icons), not
+    // as an earlier test left it.
     void SetUp() override {
         ServiceFixture::SetUp();
         freshSampleAccount();
+        const std::string accountId = svc().withState(
+            [](fake::ServiceState& s) { return s.findAccountByLoginId(fake::kSampleLoginId)->accountId; });
+        WindowSettings stored(accountId.c_str());
+        std::string path;
+        ASSERT_EQ(stored.getFilepath(&path, kLocationDataFolder, false), 0);
+        for (std::string kept = getLoadablePath(path); !kept.empty(); kept = getLoadablePath(path)) {
+            ASSERT_EQ(std::remove(kept.c_str()), 0) << kept;
+        }
     }
 
     // Sets `*client` to a client whose browser lists folders itself (the

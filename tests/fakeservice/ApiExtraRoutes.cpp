@@ -24,8 +24,9 @@ SecurityNode* findChild(SecurityArea& area, const std::string& parentId, const s
 
 // The folder of a backup destination of that name in the storage: inside
 // the root's automatic-backup folder (made when missing), of the type of
-// the backup area's items.
+// the backup area's items. What it makes carries the request's time.
 std::string storageDestination(ServiceState& state, const std::string& name) {
+    const std::string madeAt = digitsOf(state.requestStamp());
     const StorageNode* area = nullptr;
     for (const StorageNode* node : state.children("")) {
         if (node->folder && node->fileType == kAutomaticBackupFolderType) {
@@ -37,6 +38,7 @@ std::string storageDestination(ServiceState& state, const std::string& name) {
         StorageNode& made = state.addFolder("", kAutomaticBackupFolderName);
         made.fileType = kAutomaticBackupFolderType;
         made.storageFolder = '3';
+        made.saveTime = made.modifiedTime = madeAt;
         area = &made;
     }
     const std::string areaId = area->id;
@@ -45,17 +47,19 @@ std::string storageDestination(ServiceState& state, const std::string& name) {
         folder = &state.addFolder(areaId, name);
         folder->fileType = kBackupItemType;
         folder->storageFolder = '3';
+        folder->saveTime = folder->modifiedTime = madeAt;
     }
     return folder->id;
 }
 
-// The default backup folder of a name, made when missing. "【手動バックアップ】"
-// is the manual-backup folder in the account's own folder of the security
-// area. Any other name is a destination of automatic backups: on the plan
-// with the security area a folder directly in the account's own folder
-// there (where the backups lie beside the manual ones), on other plans a
-// folder of the storage's automatic-backup folder. Never a folder of the
-// storage's root, where the client looks for my folder.
+// The default backup folder of a name, made when missing with the
+// request's time. "【手動バックアップ】" is the manual-backup folder in the
+// account's own folder of the security area. Any other name is a
+// destination of automatic backups: on the plan with the security area a
+// folder directly in the account's own folder there (where the backups lie
+// beside the manual ones), on other plans a folder of the storage's
+// automatic-backup folder. Never a folder of the storage's root, where the
+// client looks for my folder.
 void defaultFolder(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const Account* account = requireAccount(request, response, context);
     if (account == nullptr) return;
@@ -66,17 +70,12 @@ void defaultFolder(const httplib::Request& request, httplib::Response& response,
     }
     ServiceState& state = context.state();
     std::string id;
-    if (name == kManualBackupName) {
+    if (name == kManualBackupName || account->plan == kPlanWithSecurityArea) {
         SecurityArea& area = state.security;
-        const std::string ownId = area.ownFolder(account->accountId, account->nickname).id;
-        SecurityNode* manual = findChild(area, ownId, name);
-        if (manual == nullptr) manual = &area.add(ownId, name, true, account->accountId);
-        id = manual->id;
-    } else if (account->plan == kPlanWithSecurityArea) {
-        SecurityArea& area = state.security;
-        const std::string ownId = area.ownFolder(account->accountId, account->nickname).id;
-        SecurityNode& folder = area.folderIn(ownId, name, account->accountId);
-        folder.automaticBackup = true;
+        const std::string madeAt = state.requestStamp();
+        const std::string ownId = area.ownFolder(account->accountId, account->nickname, madeAt).id;
+        SecurityNode& folder = area.folderIn(ownId, name, account->accountId, madeAt);
+        if (name != kManualBackupName) folder.automaticBackup = true;
         id = folder.id;
     } else {
         id = storageDestination(state, name);
@@ -107,7 +106,7 @@ void createSecurityFolder(const httplib::Request& request, httplib::Response& re
     // One made directly inside a manual-backup folder gets the parent type '8' from its place.
     if (folder == nullptr) {
         folder = &area.add(parentId, name, true, account->accountId);
-        folder->saveTime = folder->modifiedTime = context.state().nextStamp();
+        folder->saveTime = folder->modifiedTime = context.state().requestStamp();
     }
     // A backup sends a folder's times and hidden flag with it.
     folder->atime = numberOf(valueOf(form, "atime"), -1);

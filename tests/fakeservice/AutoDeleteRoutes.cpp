@@ -441,7 +441,7 @@ void writeCsv(const httplib::Request& request, httplib::Response& response, Rout
         response.status = 404;
         return;
     }
-    if (!it->second.saved) state.storeFile(folderId, it->second.fileName, csvOf(state), digitsOf(state.nextStamp()));
+    if (!it->second.saved) state.storeFile(folderId, it->second.fileName, csvOf(state), digitsOf(state.requestStamp()));
     it->second.saved = true;
     ReplyXml().send(response);
 }

@@ -128,7 +128,13 @@ bool FakeService::start(std::string* error) {
         if (error != nullptr) *error = "the TLS server cannot be made";
         return false;
     }
-    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // The workers start here, before start() returns: the server's thread
+    // needs no thread of its own making, so a test may refuse new threads
+    // as soon as the service has started (the pool made in the server's
+    // thread would throw there, where nothing catches it). The server takes
+    // the pool when it begins to listen and shuts it down when it stops.
+    pool_ = std::make_unique<httplib::ThreadPool>(kWorkerThreads);
+    server_->new_task_queue = [this] { return pool_.release(); };
     server_->set_keep_alive_timeout(2);
     // Small answers leave at once (no Nagle delay), and a client keeps its
     // connection for as many requests as it likes, as the service allows.
@@ -227,6 +233,9 @@ void FakeService::stop() {
         server_->stop();
         thread_.join();
     }
+    // A pool the server never took (it did not start) is shut down here.
+    if (pool_) pool_->shutdown();
+    pool_.reset();
     server_.reset();
 }
 
@@ -413,6 +422,7 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
             response.status = 404;
         } else {
             std::lock_guard lock(stateMutex_);
+            state_.beginRequest();
             RouteContext context(*this, state_, std::move(captures));
             handler(request, response, context);
         }

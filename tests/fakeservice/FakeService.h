@@ -208,6 +208,7 @@ private:
     Options options_;
     TestCa ca_;
     std::unique_ptr<httplib::SSLServer> server_;
+    std::unique_ptr<httplib::ThreadPool> pool_;  // the server's workers until it takes them
     std::thread thread_;
     int port_ = 0;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/TestEnv.h"
+#include "common/ThreadsRefused.h"
 #include "fakeservice/MyNumberState.h"
 #include "fakeservice/RouteSupport.h"
 #include "fakeservice/ServiceAreas.h"
@@ -19,7 +20,12 @@ namespace {
 
 class FakeServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { startService(); }
+
+    // A new stand-in in place of the one before, and a client of it.
+    void startService() {
+        client_.reset();
+        service_.reset();
         FakeService::Options options;
         options.folder = test::testRoot() + "/stand-in";
         options.serviceId = "SID";
@@ -47,6 +53,20 @@ protected:
     std::unique_ptr<FakeService> service_;
     std::unique_ptr<httplib::SSLClient> client_;
 };
+
+// A started stand-in is ready to answer: every thread its server needs
+// runs when start() returns, so a test may refuse new threads at once (a
+// server that made its workers later would end the program).
+TEST_F(FakeServiceTest, AnswersWhenNoThreadCanStartRightAfterItsStart) {
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) startService();
+        const test::ThreadsRefused refused;
+        auto answer = client_->Get("/service/qvd/nothing", identifiers());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 404);
+    }
+}
 
 TEST_F(FakeServiceTest, FaultsCountDownAndIdentifiersAreChecked) {
     service_->route("GET", "/service/qvd/x/([0-9]+)",
@@ -219,56 +239,143 @@ std::vector<std::string> elementsOf(const std::string& xml, const std::string& t
     return found;
 }
 
-// Seconds of a local service time "YYYY/MM/DD hh:mm:ss" (-1 when it is none).
-int64_t secondsOf(const std::string& stamp) {
+// A local time as the storage writes it, "YYYYMMDDhhmmss".
+std::string digitsAt(std::time_t at) {
     std::tm parts{};
-    const char* end = strptime(stamp.c_str(), "%Y/%m/%d %H:%M:%S", &parts);
-    if (end == nullptr || *end != '\0') return -1;
-    parts.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&parts));
+    localtime_r(&at, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &parts);
+    return text;
 }
 
-// A backup run ends with the time it ends, as every restore point it
-// leaves: each run later than the one before, whatever day the stand-in
-// runs. A set clock gives the same stamps on every day.
-TEST_F(FakeServiceTest, RunEndsAreStampedWithTheTimeOfTheRun) {
+// A backup run is stamped with the times of its requests, as every file it
+// stores and the restore point its end leaves: a burst of requests within
+// one second gives stamps within that second, however many there are. A
+// set clock gives every request its time, whatever the day, until it is
+// set again; a run ending at the time of an earlier point of its folder
+// leaves the point in its place.
+TEST_F(FakeServiceTest, RunsAreStampedWithTheTimesOfTheirRequests) {
     const httplib::Headers session = sessionOf("yamada");
     const std::string folder =
         service_->withState([](ServiceState& s) { return s.addFolder("", "自動バックアップ").id; });
-    // One run: its start and its end as the service answers them.
-    auto run = [&] {
+    // One run storing `files` files: the stamps of its start, of each file
+    // it stored and of its end, as digits.
+    auto run = [&](int files) {
+        std::vector<std::string> stamps;
         auto started = client_->Post("/service/qvd/autobackup/start", session,
                                      "to_folder_id=" + folder + "&from_folder=%2Fhome&client_autobackup_id=c1",
                                      "application/x-www-form-urlencoded");
         EXPECT_TRUE(started && started->status == 200);
         httplib::Headers withRun = session;
         withRun.emplace("X-QVD-Autobackup-id", started ? elementOf(started->body, "autobackup_id") : "");
+        std::vector<std::string> ids;
+        for (int i = 0; i < files; ++i) {
+            httplib::Headers headers = withRun;
+            headers.emplace("X-QVD-File-Offset", "0");
+            headers.emplace("X-QVD-File-Size", "1");
+            const std::string name = "f" + std::to_string(i) + ".txt";
+            const httplib::MultipartFormDataItems items = {{"upload_file", "x", name, "text/plain"},
+                                                           {"file_relative_path", name, "", ""}};
+            auto stored = client_->Post("/service/qvd/autobackup/" + folder + "/upload", headers, items);
+            EXPECT_TRUE(stored && stored->status == 200);
+            ids.push_back(stored ? elementOf(stored->body, "file_id") : "");
+        }
         auto ended = client_->Post("/service/qvd/autobackup/end", withRun, "", "application/x-www-form-urlencoded");
         EXPECT_TRUE(ended && ended->status == 200);
-        return ended ? elementOf(ended->body, "backup_end_at") : std::string();
+        stamps.push_back(digitsOf(ended ? elementOf(ended->body, "backup_start_at") : ""));
+        service_->withState([&](ServiceState& s) {
+            for (const std::string& id : ids) {
+                const StorageNode* file = s.findNode(id);
+                stamps.push_back(file != nullptr ? file->saveTime : "(missing)");
+            }
+            return 0;
+        });
+        stamps.push_back(digitsOf(ended ? elementOf(ended->body, "backup_end_at") : ""));
+        return stamps;
+    };
+    // The restore points of the folder: date and number of entries.
+    auto points = [&] {
+        return service_->withState([&](ServiceState& s) {
+            std::vector<std::string> found;
+            for (const RestorePoint& point : s.restorePoints) {
+                if (point.folderId == folder)
+                    found.push_back(point.targetDate + " " + std::to_string(point.entries.size()));
+            }
+            return found;
+        });
     };
 
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
-    const std::string first = run();
-    const std::string second = run();
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
-    // Stamps never repeat: within one second the next is a second later.
-    EXPECT_GE(secondsOf(first), before) << first;
-    EXPECT_LE(secondsOf(second), after + 4) << second;
-    EXPECT_LT(secondsOf(first), secondsOf(second));
+    const std::string before = digitsAt(std::time(nullptr));
+    const std::vector<std::string> burst = run(40);
+    const std::string after = digitsAt(std::time(nullptr));
+    ASSERT_EQ(burst.size(), 42u);
+    std::vector<std::string> outside;
+    for (const std::string& stamp : burst) {
+        if (stamp < before || stamp > after) outside.push_back(stamp);
+    }
+    EXPECT_EQ(outside, std::vector<std::string>()) << "stamps outside " << before << " to " << after;
+    const std::vector<std::string> realPoints = points();
+    ASSERT_EQ(realPoints.size(), 1u);
+    EXPECT_EQ(digitsOf(realPoints[0]), burst.back() + "40");
+
     service_->withState([&](ServiceState& s) {
-        EXPECT_EQ(s.restorePoints.size(), 2u);
-        if (s.restorePoints.size() == 2) {
-            EXPECT_EQ(s.restorePoints[0].targetDate, first);
-            EXPECT_EQ(s.restorePoints[1].targetDate, second);
-        }
         EXPECT_FALSE(s.setClock("2024/05/01"));
         EXPECT_TRUE(s.setClock("2024/05/01 09:00:00"));
         return 0;
     });
-    // The start takes 09:00:00.
-    EXPECT_EQ(run(), "2024/05/01 09:00:01");
-    EXPECT_EQ(run(), "2024/05/01 09:00:03");
+    EXPECT_EQ(run(2), std::vector<std::string>(4, "20240501090000"));
+    EXPECT_EQ(run(1), std::vector<std::string>(3, "20240501090000"));
+    service_->withState([&](ServiceState& s) { return s.setClock("2024/05/01 09:00:05"); });
+    EXPECT_EQ(run(1), std::vector<std::string>(3, "20240501090005"));
+    EXPECT_EQ(points(), (std::vector<std::string>{realPoints[0], "2024/05/01 09:00:00 40", "2024/05/01 09:00:05 40"}));
+}
+
+// A backup destination the setup wizard asks for, and the folders made for
+// it, carry the time of that request; one that exists keeps its own.
+TEST_F(FakeServiceTest, BackupDestinationsCarryTheTimeOfTheRequestThatMadeThem) {
+    struct Row {
+        const char* what;
+        char plan;
+        const char* name;
+        std::vector<std::string> made;  // the destination's times, then its folder's
+    };
+    const Row rows[] = {
+        {"automatic backups in the storage", '1', "PC-A", {"20240508100000", "20240508100000"}},
+        {"automatic backups in the security area", '2', "PC-B", {"2024/05/08 10:00:00", "2024/05/08 10:00:00"}},
+        {"manual backups", '1', kManualBackupName, {"2024/05/08 10:00:00", "2024/05/08 10:00:00"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string accountId;
+        httplib::Headers session = sessionOf(std::string("user-") + row.name, &accountId);
+        const httplib::Params asked = {{"target_folder", "backup"}, {"model_number", row.name}};
+        // The times of the destination and of its folder.
+        auto timesOf = [&](const std::string& id) {
+            return service_->withState([&](ServiceState& s) {
+                std::vector<std::string> times;
+                if (const StorageNode* node = s.findNode(id)) {
+                    times = {node->saveTime, s.findNode(node->parentId)->saveTime};
+                } else if (const SecurityNode* item = s.security.find(id)) {
+                    times = {item->saveTime, s.security.find(item->parentId)->saveTime};
+                }
+                return times;
+            });
+        };
+        service_->withState([&](ServiceState& s) {
+            s.findAccount(accountId)->plan = row.plan;
+            return s.setClock("2024/05/08 10:00:00");
+        });
+        auto answer = client_->Get("/service/qvd/defaultfolder", asked, session);
+        ASSERT_TRUE(answer && answer->status == 200);
+        const std::string id = elementOf(answer->body, "file_id");
+        EXPECT_EQ(timesOf(id), row.made);
+
+        service_->withState([&](ServiceState& s) { return s.setClock("2024/06/09 11:00:00"); });
+        answer = client_->Get("/service/qvd/defaultfolder", asked, session);
+        ASSERT_TRUE(answer && answer->status == 200);
+        EXPECT_EQ(elementOf(answer->body, "file_id"), id);
+        EXPECT_EQ(timesOf(id), row.made);
+    }
 }
 
 // The sample account's storage and a session of it.

@@ -384,7 +384,7 @@ void requestAdd(const httplib::Request& request, httplib::Response& response, Ro
     MyNumberCollection c;
     if (!readRequestForm(form, state, &c, response)) return;
     c.requestId = state.nextId("R");
-    c.createDate = context.state().nextStamp();
+    c.createDate = context.state().requestStamp();
     c.title = valueOf(form, "title");
     c.purpose = valueOf(form, "purpose");
     state.requests.push_back(std::move(c));

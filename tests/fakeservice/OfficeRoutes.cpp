@@ -40,7 +40,7 @@ void newDocument(const httplib::Request& request, httplib::Response& response, R
             return;
         }
     }
-    const StorageNode& node = state.storeFile(parentId, fileName, "", digitsOf(state.nextStamp()));
+    const StorageNode& node = state.storeFile(parentId, fileName, "", digitsOf(state.requestStamp()));
     ReplyXml().element("file_id", node.id).send(response);
 }
 

@@ -94,19 +94,24 @@ bool SecurityArea::inAutomaticBackup(const SecurityNode& node) const {
     return false;
 }
 
-SecurityNode& SecurityArea::ownFolder(const std::string& ownerAccountId, const std::string& ownerNickname) {
+SecurityNode& SecurityArea::ownFolder(const std::string& ownerAccountId, const std::string& ownerNickname,
+                                      const std::string& madeAt) {
     for (const SecurityNode* node : children("")) {
         if (node->ownerAccountId == ownerAccountId) return nodes_.at(node->id);
     }
-    return add("", ownerNickname, true, ownerAccountId);
+    SecurityNode& made = add("", ownerNickname, true, ownerAccountId);
+    made.saveTime = made.modifiedTime = madeAt;
+    return made;
 }
 
 SecurityNode& SecurityArea::folderIn(const std::string& parentId, const std::string& name,
-                                     const std::string& ownerAccountId) {
+                                     const std::string& ownerAccountId, const std::string& madeAt) {
     for (const SecurityNode* node : children(parentId)) {
         if (node->folder && node->name == name) return nodes_.at(node->id);
     }
-    return add(parentId, name, true, ownerAccountId);
+    SecurityNode& made = add(parentId, name, true, ownerAccountId);
+    made.saveTime = made.modifiedTime = madeAt;
+    return made;
 }
 
 void SecurityArea::remove(const std::string& id) {
@@ -149,7 +154,7 @@ void takeSecurityRestorePoint(ServiceState& state, const std::string& folderId, 
         entry.hidden = node->hidden;
         point.entries.push_back(std::move(entry));
     }
-    state.restorePoints.push_back(std::move(point));
+    state.keepRestorePoint(std::move(point));
 }
 
 const AddressGroup* AddressBook::findGroup(const std::string& id) const {

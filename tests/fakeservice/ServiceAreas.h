@@ -124,10 +124,14 @@ public:
     // Whether the item is, or lies below, a folder of the automatic backups
     // the default folder gave out.
     bool inAutomaticBackup(const SecurityNode& node) const;
-    // The owner's top folder of the area, made (named after the owner) when missing.
-    SecurityNode& ownFolder(const std::string& ownerAccountId, const std::string& ownerNickname);
-    // The folder of that name directly inside a folder, made when missing.
-    SecurityNode& folderIn(const std::string& parentId, const std::string& name, const std::string& ownerAccountId);
+    // The owner's top folder of the area, made (named after the owner,
+    // saved at `madeAt`) when missing.
+    SecurityNode& ownFolder(const std::string& ownerAccountId, const std::string& ownerNickname,
+                            const std::string& madeAt);
+    // The folder of that name directly inside a folder, made (saved at
+    // `madeAt`) when missing.
+    SecurityNode& folderIn(const std::string& parentId, const std::string& name, const std::string& ownerAccountId,
+                           const std::string& madeAt);
     // Removes the item and everything below it.
     void remove(const std::string& id);
 

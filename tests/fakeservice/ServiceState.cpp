@@ -132,15 +132,14 @@ std::string ServiceState::idPathOf(const StorageNode& node) const {
     return serviceShapedPaths ? "/" + path : path;
 }
 
-std::string ServiceState::nextStamp() {
+void ServiceState::beginRequest() { requestTime_ = clockSet_ ? clockTime_ : static_cast<int64_t>(std::time(nullptr)); }
+
+std::string ServiceState::requestStamp() const {
+    const std::time_t at = static_cast<std::time_t>(requestTime_);
     std::tm parts{};
     if (clockSet_) {
-        const std::time_t at = static_cast<std::time_t>(++lastStamp_);
         gmtime_r(&at, &parts);
     } else {
-        std::time_t at = std::time(nullptr);
-        if (at <= lastStamp_) at = static_cast<std::time_t>(lastStamp_ + 1);
-        lastStamp_ = at;
         localtime_r(&at, &parts);
     }
     char text[48];
@@ -148,19 +147,27 @@ std::string ServiceState::nextStamp() {
     return text;
 }
 
-bool ServiceState::setClock(const std::string& start) {
-    if (start.empty()) {
+bool ServiceState::setClock(const std::string& at) {
+    if (at.empty()) {
         clockSet_ = false;
-        lastStamp_ = 0;
         return true;
     }
     std::tm parts{};
-    const char* end = strptime(start.c_str(), "%Y/%m/%d %H:%M:%S", &parts);
+    const char* end = strptime(at.c_str(), "%Y/%m/%d %H:%M:%S", &parts);
     if (end == nullptr || *end != '\0') return false;
     clockSet_ = true;
-    // The first stamp is the start itself.
-    lastStamp_ = static_cast<int64_t>(timegm(&parts)) - 1;
+    clockTime_ = static_cast<int64_t>(timegm(&parts));
     return true;
+}
+
+void ServiceState::keepRestorePoint(RestorePoint point) {
+    for (RestorePoint& kept : restorePoints) {
+        if (kept.folderId == point.folderId && kept.targetDate == point.targetDate) {
+            kept = std::move(point);
+            return;
+        }
+    }
+    restorePoints.push_back(std::move(point));
 }
 
 Account* ServiceState::findAccountByEmail(const std::string& email) {

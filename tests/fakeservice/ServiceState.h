@@ -158,15 +158,20 @@ public:
 
     // --- tree changes, ids and clock of the session, storage and transfer routes ---
     std::string makeId(const char* prefix) { return nextId(prefix); }
-    // The service time of now, "YYYY/MM/DD hh:mm:ss" (local time): when a
-    // run ends, a file is stored, a tag is used. Stamps never repeat: a
-    // second one within the same second is a second later.
-    std::string nextStamp();
-    // Sets the clock: from `start` ("YYYY/MM/DD hh:mm:ss") on, each stamp one
-    // second after the one before, whatever the real time (tests whose
-    // answers must not depend on the day they run). "" sets it back to the
-    // real time. False when `start` is no such time.
-    bool setClock(const std::string& start);
+    // The time of the request being answered: the stand-in takes it from the
+    // clock (the real time or the set clock) as a route's handler begins.
+    void beginRequest();
+    // That time as the service writes it, "YYYY/MM/DD hh:mm:ss" (local
+    // time): when a run starts or ends, a file is stored, a tag is used.
+    // Everything one request stamps shares it, and requests within one
+    // second share that second, as on the service.
+    std::string requestStamp() const;
+    // Sets the clock to `at` ("YYYY/MM/DD hh:mm:ss"): every request from
+    // then on is answered at that time, whatever the real time, until the
+    // clock is set again (tests whose answers must not depend on the day
+    // they run). "" sets it back to the real time. False when `at` is no
+    // such time.
+    bool setClock(const std::string& at);
     // The item of `parentId` named `name`; null when there is none.
     StorageNode* findChild(const std::string& parentId, const std::string& name);
     // The account with this e-mail address; null when none.
@@ -202,6 +207,10 @@ public:
     std::unordered_map<std::string, PendingUpload> uploads;  // by account, folder and name
     std::unordered_map<std::string, BackupRun> backupRuns;   // by run id
     std::vector<RestorePoint> restorePoints;
+    // Adds a restore point; one of the same folder and time takes the place
+    // of the one before (a point is the folder as it stood at its time, and
+    // two runs may end within one second).
+    void keepRestorePoint(RestorePoint point);
     // Sizes the next answers of a restore list are cut to, taken from the
     // front one per answer (a service that sends short pages).
     std::vector<size_t> restorePageSizes;
@@ -232,9 +241,11 @@ private:
     // Gives the node the area codes of its parent folder (none at the root).
     void takeAreaOfParent(StorageNode& node) const;
     std::string nodeId(const char* prefix);
-    // The last stamp given and, for a set clock, the start (as seconds of
-    // a UTC calendar, so that a set clock reads the same in every zone).
-    int64_t lastStamp_ = 0;
+    // The request's time and the set clock's, in seconds: of the epoch for
+    // the real time, of a UTC calendar for a set clock (so that it reads the
+    // same in every zone).
+    int64_t requestTime_ = 0;
+    int64_t clockTime_ = 0;
     bool clockSet_ = false;
 
     uint64_t counter_ = 0;

@@ -174,7 +174,7 @@ void changeTags(const httplib::Request& request, httplib::Response& response, Ro
         auto it = std::find(node->tags.begin(), node->tags.end(), tag);
         if (add && it == node->tags.end()) node->tags.push_back(tag);
         if (!add && it != node->tags.end()) node->tags.erase(it);
-        if (add) account->tagUseTimes[tag] = context.state().nextStamp();
+        if (add) account->tagUseTimes[tag] = context.state().requestStamp();
     }
     sendXml(response, "");
 }
@@ -219,11 +219,11 @@ void createFolder(const httplib::Request& request, httplib::Response& response, 
     if (folder == nullptr) {
         folder = &state.addFolder(parent->id, name);
         folder->fileType = '9';  // an ordinary stored item
-        state.stampStored(folder->id, digitsOf(state.nextStamp()));
+        state.stampStored(folder->id, digitsOf(state.requestStamp()));
     }
     for (const std::string& tag : valuesOf(form, "tag[]")) {
         if (std::find(folder->tags.begin(), folder->tags.end(), tag) == folder->tags.end()) folder->tags.push_back(tag);
-        account->tagUseTimes[tag] = state.nextStamp();
+        account->tagUseTimes[tag] = state.requestStamp();
     }
     folder->atime = numberOf(valueOf(form, "atime"), -1);
     folder->mtime = numberOf(valueOf(form, "mtime"), -1);
@@ -280,7 +280,7 @@ void copy(const httplib::Request& request, httplib::Response& response, RouteCon
         }
     }
     // Everything the request copies is saved at its time.
-    const std::string savedAt = digitsOf(state.nextStamp());
+    const std::string savedAt = digitsOf(state.requestStamp());
     for (const std::string& id : ids) {
         const std::string name = state.findNode(id)->name;
         StorageNode* same = state.findChild(folderId, name);

@@ -169,7 +169,7 @@ void create(const httplib::Request& request, httplib::Response& response, RouteC
     folder.ownerAccountId = account->accountId;
     if (!readSetting(state, *account, request, response, &folder)) return;
     ++area.counter;
-    const std::string createdAt = state.nextStamp();
+    const std::string createdAt = state.requestStamp();
     const std::string storageId = addStorageFolder(state, folder.name, createdAt);
     if (!storageId.empty()) folder.id = storageId;
     folder.createDate = folder.updateDate = createdAt;
@@ -230,7 +230,7 @@ void change(const httplib::Request& request, httplib::Response& response, RouteC
     if (folder == nullptr) return;
     SyncFolder changed = *folder;
     if (!readSetting(context.state(), *account, request, response, &changed)) return;
-    changed.updateDate = context.state().nextStamp();
+    changed.updateDate = context.state().requestStamp();
     *folder = changed;
     if (StorageNode* node = context.state().findNode(folder->id)) node->name = folder->name;
     context.state().syncFolders.noteUpdate(*folder, account->accountId);
@@ -264,7 +264,7 @@ void withdraw(const httplib::Request& request, httplib::Response& response, Rout
     }
     folder->memberIds.erase(std::remove(folder->memberIds.begin(), folder->memberIds.end(), account->accountId),
                             folder->memberIds.end());
-    folder->updateDate = context.state().nextStamp();
+    folder->updateDate = context.state().requestStamp();
     context.state().syncFolders.noteUpdate(*folder, account->accountId);
     // The member no longer sees the folder in its storage.
     if (context.state().findNode(folder->id) != nullptr) context.state().removeNode(folder->id);

@@ -132,10 +132,10 @@ void upload(const httplib::Request& request, httplib::Response& response, RouteC
         sendFileId(response, "");
         return;
     }
-    StorageNode& stored = state.storeFile(folderId, name, std::move(content), digitsOf(state.nextStamp()));
+    StorageNode& stored = state.storeFile(folderId, name, std::move(content), digitsOf(state.requestStamp()));
     for (const std::string& tag : partsNamed(request, "tag[]")) {
         if (std::find(stored.tags.begin(), stored.tags.end(), tag) == stored.tags.end()) stored.tags.push_back(tag);
-        account->tagUseTimes[tag] = state.nextStamp();
+        account->tagUseTimes[tag] = state.requestStamp();
     }
     sendFileId(response, stored.id);
 }
@@ -158,7 +158,7 @@ void backupStart(const httplib::Request& request, httplib::Response& response, R
     run.toFolderId = toFolderId;
     run.fileCount = numberOf(valueOf(form, "backup_file_count"));
     run.fileSize = numberOf(valueOf(form, "backup_file_size"));
-    run.startAt = state.nextStamp();
+    run.startAt = state.requestStamp();
     std::string xml;
     appendElement(xml, "autobackup_id", run.id);
     state.backupRuns[run.id] = run;
@@ -212,7 +212,7 @@ void backupUpload(const httplib::Request& request, httplib::Response& response, 
         stored.hidden = !hidden.empty() && hidden[0] == "1";
         sendFileId(response, stored.id);
     };
-    const std::string savedAt = state.nextStamp();
+    const std::string savedAt = state.requestStamp();
     if (folder.storage != nullptr) {
         keepFacts(state.storeFile(folderId, file->second.filename, std::move(content), digitsOf(savedAt)));
     } else {
@@ -252,12 +252,12 @@ void backupEnd(const httplib::Request& request, httplib::Response& response, Rou
     if (run == nullptr) return;
     run->ended = true;
     const std::string errorStatus = valueOf(formOf(request), "error_status");
-    const std::string endAt = state.nextStamp();
+    const std::string endAt = state.requestStamp();
     // The destination as the run left it is a restore point.
     const BackupFolder folder = backupFolderOf(state, run->toFolderId);
     std::string toFolder;
     if (folder.storage != nullptr) {
-        state.restorePoints.push_back(snapshot(state, run->toFolderId, endAt));
+        takeStorageRestorePoint(state, run->toFolderId, endAt);
         toFolder = state.pathOf(*folder.storage);
     } else if (folder.security != nullptr) {
         takeSecurityRestorePoint(state, run->toFolderId, endAt);
@@ -280,7 +280,7 @@ void backupEnd(const httplib::Request& request, httplib::Response& response, Rou
 }  // namespace
 
 void takeStorageRestorePoint(ServiceState& state, const std::string& folderId, const std::string& targetDate) {
-    if (state.findNode(folderId) != nullptr) state.restorePoints.push_back(snapshot(state, folderId, targetDate));
+    if (state.findNode(folderId) != nullptr) state.keepRestorePoint(snapshot(state, folderId, targetDate));
 }
 
 void registerTransferRoutes(FakeService& service) {

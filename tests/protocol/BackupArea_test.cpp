@@ -66,6 +66,8 @@ protected:
 };
 
 TEST_F(BackupAreaTest, RunsLeaveRestorePoints) {
+    // Each run at a time of its own.
+    setClock("2024/05/01 09:00:00");
     HistoryData first;
     first.setClientAutobackupId("C-1");
     runBackup("first a", "first b", '\0', &first);
@@ -77,6 +79,7 @@ TEST_F(BackupAreaTest, RunsLeaveRestorePoints) {
     EXPECT_EQ(first.getFileCount(), 2);
     EXPECT_EQ(first.getStatus(), '1');
 
+    setClock("2024/05/01 09:00:05");
     HistoryData second;
     second.setClientAutobackupId("C-2");
     runBackup("second a!", "first b", '5', &second);

@@ -97,7 +97,14 @@ public:
     void SetUp() override {
         service()->clearRequests();
         service()->clearFaults();
+        setClock("");
         removeTree(logPath());
+    }
+
+    // Sets the stand-in's clock (ServiceState::setClock) for the rest of the
+    // test; the next test starts on the real time.
+    static void setClock(const std::string& at) {
+        ASSERT_TRUE(service()->withState([&](fake::ServiceState& s) { return s.setClock(at); })) << at;
     }
 
     static ServiceConfig configFor(const fake::FakeService& svc) {

@@ -472,7 +472,13 @@ TEST_F(StorageTest, LoginToLogoutFlow) {
 
     TagList tags;
     test::fillTags(&tags, {"work", "\xE6\x96\xB0"});
+    setClock("2024/05/01 09:00:00");
     ASSERT_EQ(call([&](Transmission& t) { return t.addTag(sid(), fileA_.c_str(), &tags); }), 0);
+    // One of them used again later.
+    TagList again;
+    test::fillTags(&again, {"\xE6\x96\xB0"});
+    setClock("2024/05/01 09:00:05");
+    ASSERT_EQ(call([&](Transmission& t) { return t.addTag(sid(), fileA_.c_str(), &again); }), 0);
     TagList accountTags;
     ASSERT_EQ(call([&](Transmission& t) { return t.getTagList(&accountTags, sid(), "desc", "use_time"); }), 0);
     ASSERT_EQ(accountTags.getCount(), 2);

@@ -396,13 +396,18 @@ TEST(WindowControllerModal, AWindowIsModalFromItsFirstShowAndNeverHiddenForItsRu
         bool secondReturned = false;
         // Inside the run (the timer is served by the run's event loop): a
         // second run of the same window returns at once, then it closes.
-        QTimer::singleShot(0, raw, [&, raw] {
+        // The timer is the case's own: where no run served it, it ends with
+        // the case instead of firing in a later test's loop.
+        QTimer inside;
+        inside.setSingleShot(true);
+        QObject::connect(&inside, &QTimer::timeout, raw, [&, raw] {
             ++runs;
             seen = shows.of(raw->window());
             raw->beginModal();
             secondReturned = true;
             raw->closeSelf();
         });
+        inside.start(0);
         switch (c.open) {
             case Open::ShowModal:
                 screen->showModal();
