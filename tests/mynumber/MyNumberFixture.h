@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QString>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -140,6 +141,13 @@ public:
 
 private:
     QVDAppDelegateHook* previous_ = nullptr;
+};
+
+// A flag for `fake::Fault::holdUntil` that lets the held answer go however
+// the test ends.
+struct Release {
+    std::atomic<bool> flag{false};
+    ~Release() { flag = true; }
 };
 
 class MyNumberFixture : public EngineFixture {

@@ -234,7 +234,10 @@ void QVDZARP0080WindowController::bwDownloadMyNumberFile_RunWorkerCompleted(Down
     if (download.code == kOk) return;
     // A download that ended the session closes the screen whenever it comes
     // back; another failure is shown once, by the last download to finish.
-    if (download.code == kErrMaintenance || isSessionEndCode(download.code) || m_iCompleteCount == m_iRequestCount) {
+    // Once the delete is sent the pictures belong to a record that is gone
+    // or going (its files with it): the delete's own result is what is told.
+    if (download.code == kErrMaintenance || isSessionEndCode(download.code) ||
+        (m_iCompleteCount == m_iRequestCount && !m_bDeleteSent)) {
         applyMyNumberErrorRule(download.code);
     }
 }
@@ -250,6 +253,7 @@ void QVDZARP0080WindowController::asyncDeleteMyNumberEmployee() {
     if (m_bDeleteBusy || !m_bRecordShown) return;
     dispProcessingScreen("処理中", true);
     m_bDeleteBusy = true;
+    m_bDeleteSent = true;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto code = std::make_shared<int>(kOk);
     startWorker([this, ids, code] { *code = bwDeleteMyNumberEmployee_DoWork(ids); },
@@ -270,6 +274,8 @@ void QVDZARP0080WindowController::bwDeleteMyNumberEmployee_RunWorkerCompleted(in
         openZARP0081Window();
         return;
     }
+    // The record stays: pictures still on their way report as before.
+    m_bDeleteSent = false;
     applyMyNumberErrorRule(code);
 }
 

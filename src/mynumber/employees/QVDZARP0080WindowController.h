@@ -21,7 +21,8 @@ class QVDFamilyInputView;
 // The delete confirmation: the stored record read-only (the number only as
 // "登録済み"), the identity pictures downloaded a few at a time (the card
 // picture never), a warning when related files are attached, and Delete,
-// which deletes at once. Delete is enabled only once the record is shown.
+// which deletes at once. Delete is enabled only once the record is shown;
+// pictures still on their way when it is clicked fail quietly.
 class QVDZARP0080WindowController : public QVDMyNumberPreviewHost {
     Q_OBJECT
 public:
@@ -76,6 +77,7 @@ private:
     mynumber::RecordPage page_;
     bool m_bDetailBusy = false;
     bool m_bDeleteBusy = false;
+    bool m_bDeleteSent = false;  // a delete runs or went through: failing pictures stay quiet
     bool m_bRecordShown = false;
     bool m_bIsRelationFile = false;
     int m_iRequestCount = 0;

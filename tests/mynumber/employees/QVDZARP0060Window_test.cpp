@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrlQuery>
-#include <atomic>
 
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
@@ -44,12 +43,6 @@ std::string formValue(const std::string& body, const char* key) {
         .queryItemValue(QString::fromUtf8(key), QUrl::FullyDecoded)
         .toStdString();
 }
-
-// Releases a held answer however the test ends.
-struct Release {
-    std::atomic<bool> flag{false};
-    ~Release() { flag = true; }
-};
 
 TEST(EmployeeDetailRules, StatusButtonsAndViewers) {
     const struct {
@@ -114,7 +107,7 @@ TEST_F(EmployeeDetailTest, StatusButtonsWaitForTheIdentityDocuments) {
     test::DetailRecord record;
     record.employee = {true, 2};
     const test::StoredRecord stored = addRecord(record);
-    Release release;
+    test::Release release;
     fake::Fault hold;
     hold.holdUntil = &release.flag;
     svc().injectFault(downloadPath(stored.documentIds[0]), 1, hold);
@@ -281,7 +274,7 @@ TEST_F(EmployeeDetailTest, CardsLandInTheirOwnSlots) {
     test::DetailRecord record;
     record.family = {{true, 0, QColor(220, 30, 30)}, {true, 0, QColor(30, 160, 30)}};
     const test::StoredRecord stored = addRecord(record);
-    Release release;
+    test::Release release;
     fake::Fault hold;
     hold.holdUntil = &release.flag;
     svc().injectFault(downloadPath(stored.cardIds[0]), 1, hold);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <atomic>
+#include <vector>
 
 #include "core/ResultCodes.h"
 #include "mynumber/employees/EmployeeInputSupport.h"
@@ -141,6 +141,60 @@ TEST_F(DeleteConfirmationTest, OnlyTheLastDownloadToFinishShowsItsFailure) {
         EXPECT_EQ(prompter.count(), c.boxes);
         EXPECT_FALSE(screen->isClosed());
         EXPECT_TRUE(screen->btnDelete->isEnabled());
+        finish(screen);
+        svc().clearFaults();
+    }
+}
+
+// Delete can be clicked while identity pictures are still on their way; a
+// picture that then fails (the record, its files with it, is gone or going)
+// shows nothing: only the delete's own result is told.
+TEST_F(DeleteConfirmationTest, APictureFailingOnceTheDeleteIsSentShowsNothing) {
+    const struct {
+        const char* name;
+        bool deleteHeld;  // the picture's failure comes while the DELETE is held
+    } cases[] = {{"the picture comes after the delete went through", false},
+                 {"the picture comes while the delete runs", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::string id = addRecord(test::Record().identity(1));
+        test::Release picture;
+        test::Release deletion;
+        // Held, the download is answered after the delete by the route (the
+        // file is gone: 404); with the delete held it is answered 404 first.
+        fake::Fault download = c.deleteHeld ? answerWith(404, 1) : fake::Fault();
+        download.holdUntil = &picture.flag;
+        svc().injectFault(downloadPath(identityIds(id)[0]), 1, download);
+        fake::Fault held;
+        held.method = "DELETE";
+        held.holdUntil = &deletion.flag;
+        if (c.deleteHeld) svc().injectFault("/service/qvd/mynumber/employee/" + id, 1, held);
+
+        auto screen = openDelete(id, false);
+        ASSERT_TRUE(test::spinUntil([&] { return screen->isRecordShown() && !screen->isBusy(); }));
+        ASSERT_EQ(screen->requestCount(), 1);
+        EXPECT_EQ(screen->completeCount(), 0);
+        screen->btnDelete->click();
+        if (c.deleteHeld) {
+            ASSERT_TRUE(test::spinUntil([&] {
+                for (const auto& request : svc().requests()) {
+                    if (request.method == "DELETE") return true;
+                }
+                return false;
+            }));
+            picture.flag = true;
+            ASSERT_TRUE(test::spinUntil([&] { return screen->completeCount() == 1; }));
+            deletion.flag = true;
+            ASSERT_TRUE(test::spinUntil([&] { return screen->zarp0081Window() != nullptr; }));
+        } else {
+            ASSERT_TRUE(test::spinUntil([&] { return screen->zarp0081Window() != nullptr; }));
+            picture.flag = true;
+            ASSERT_TRUE(test::spinUntil([&] { return screen->completeCount() == 1; }));
+        }
+        test::settleEvents();
+        EXPECT_EQ(prompter.codes(), std::vector<int>{});
+        EXPECT_EQ(svc().withState([&](fake::ServiceState& s) { return s.myNumber.employees.count(id); }), 0u);
         finish(screen);
         svc().clearFaults();
     }
