@@ -1,5 +1,7 @@
 #include "ui/QVDExWindowController.h"
 
+#include "ui/SessionContext.h"
+
 namespace tenmori {
 
 QVDExWindowController::QVDExWindowController(QObject* parent) : QVDWindowController(parent) { exInitialize(); }
@@ -35,6 +37,9 @@ void QVDExWindowController::setSettingsToWindowController(QVDExWindowController*
     child->setDeleteHistoryList(m_p_cDeleteHistoryList);
     child->setBackupManagement(m_p_cBackupManagement);
     child->setRestoreManagement(m_p_cRestoreManagement);
+    // The child's workers keep the child only: it keeps what this screen
+    // keeps, so a worker still running at quit reads no released record.
+    shareKeepAlive(this, child);
 }
 
 }  // namespace tenmori

@@ -28,6 +28,7 @@ class SessionHolder : public QObject {
 public:
     SessionHolder(QObject* owner, std::shared_ptr<SessionContext> context)
         : QObject(owner), context_(std::move(context)) {}
+    const std::shared_ptr<SessionContext>& context() const { return context_; }
 
 private:
     std::shared_ptr<SessionContext> context_;
@@ -38,15 +39,24 @@ private:
 // application has let go (a worker still running when the client quits).
 class RecordsHolder : public QObject {
 public:
-    RecordsHolder(QObject* owner, const ClientRecords& records) : QObject(owner), records_(records) {
-        setObjectName(QString::fromLatin1(kName));
-    }
+    RecordsHolder(QObject* owner, const ClientRecords& records) : QObject(owner), records_(records) {}
+    const ClientRecords& records() const { return records_; }
     void hold(const ClientRecords& records) { records_ = records; }
-    static constexpr const char* kName = "tenmori-records-holder";
 
 private:
     ClientRecords records_;
 };
+
+// One records holder per window: a later hand-over replaces what it holds.
+void holdRecords(QObject* owner, const ClientRecords& records) {
+    for (QObject* child : owner->children()) {
+        if (auto* holder = dynamic_cast<RecordsHolder*>(child)) {
+            holder->hold(records);
+            return;
+        }
+    }
+    new RecordsHolder(owner, records);
+}
 
 // Makes a record for the account and loads it.
 template <class Record>
@@ -176,7 +186,22 @@ int SessionContext::makeAll(const ClientRecords& records, const BackupManagement
 
 void SessionContext::keepAliveWith(QObject* owner, std::shared_ptr<SessionContext> context) {
     if (owner == nullptr || context == nullptr) return;
+    for (QObject* child : owner->children()) {
+        const auto* holder = dynamic_cast<const SessionHolder*>(child);
+        if (holder != nullptr && holder->context() == context) return;
+    }
     new SessionHolder(owner, std::move(context));
+}
+
+void shareKeepAlive(const QObject* opener, QObject* screen) {
+    if (opener == nullptr || screen == nullptr || opener == screen) return;
+    for (const QObject* child : opener->children()) {
+        if (const auto* session = dynamic_cast<const SessionHolder*>(child)) {
+            SessionContext::keepAliveWith(screen, session->context());
+        } else if (const auto* records = dynamic_cast<const RecordsHolder*>(child)) {
+            holdRecords(screen, records->records());
+        }
+    }
 }
 
 void handRecords(QVDExWindowController* window, RecordSet set, const ClientRecords& records,
@@ -209,12 +234,7 @@ void handRecords(QVDExWindowController* window, RecordSet set, const ClientRecor
         window->setManualbackupfolderList(records.manualbackupfolderList.get());
     }
     SessionContext::keepAliveWith(window, session);
-    if (auto* holder =
-            window->findChild<RecordsHolder*>(QString::fromLatin1(RecordsHolder::kName), Qt::FindDirectChildrenOnly)) {
-        holder->hold(records);
-    } else {
-        new RecordsHolder(window, records);
-    }
+    holdRecords(window, records);
 }
 
 }  // namespace tenmori

@@ -116,7 +116,7 @@ public:
     void releaseRestoreManagement() { restoreManagement_.reset(); }
 
     // Keeps `context` alive as long as `owner` exists (a window controller
-    // handed its records).
+    // handed its records); once per owner and context.
     static void keepAliveWith(QObject* owner, std::shared_ptr<SessionContext> context);
 
 private:
@@ -164,5 +164,10 @@ using RecordSet = uint32_t;
 // The window then keeps the session alive.
 void handRecords(QVDExWindowController* window, RecordSet set, const ClientRecords& records,
                  const std::shared_ptr<SessionContext>& session);
+
+// Makes `screen` keep what `opener` keeps alive (the records it was handed,
+// its session) for as long as `screen` lives: a screen opened by another is
+// handed the opener's records, and its workers keep that screen only.
+void shareKeepAlive(const QObject* opener, QObject* screen);
 
 }  // namespace tenmori

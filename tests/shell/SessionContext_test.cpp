@@ -156,6 +156,38 @@ TEST(SessionContext, WindowsKeepTheirSessionAliveUntilTheyGo) {
     EXPECT_TRUE(watched.expired());
 }
 
+// A screen opened by another is handed its opener's records and keeps them,
+// and the opener's session, as long as it lives: a worker keeps its own
+// screen only, and may still run when the opener and the application have
+// let go (a quit).
+TEST(SessionContext, OpenedScreensKeepWhatTheirOpenerWasHanded) {
+    std::weak_ptr<ConnectSettings> connect;
+    std::weak_ptr<SessionContext> watched;
+    WindowLog log;
+    auto child = makeShared<RecordingWindow>(2, &log);
+    {
+        ClientRecords records = makeClientRecords();
+        connect = records.connectSettings;
+        auto session = std::make_shared<SessionContext>("A-opener");
+        watched = session;
+        auto opener = makeShared<RecordingWindow>(1, &log);
+        handRecords(opener.get(), kRecordConnectSettings | kRecordBackupSettings, records, session);
+        opener->setSettingsToWindowController(child.get());
+        // Handed them twice over, a screen keeps one of each.
+        const size_t holders = child->children().size();
+        opener->setSettingsToWindowController(child.get());
+        EXPECT_EQ(child->children().size(), holders);
+    }
+    settleEvents();
+    EXPECT_FALSE(connect.expired());
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(child->connectSettings(), connect.lock().get());
+    child.reset();
+    settleEvents();
+    EXPECT_TRUE(connect.expired());
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST(ErrorRule, ShowsAndClosesAsEveryScreenDoes) {
     struct Case {
         int code;
