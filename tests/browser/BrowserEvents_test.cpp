@@ -48,6 +48,16 @@ protected:
         (browser->*button)();
         ASSERT_TRUE(waitIdle(browser));
     }
+    // Expands my folder in the storage tree: its node and its folder 書類.
+    static void expandMyFolder(test::TestBrowserWindow* browser, QVDTreeNode** myNode, QVDTreeNode** papers) {
+        *myNode = childNamed(browser, nullptr, "マイフォルダ");
+        ASSERT_NE(*myNode, nullptr);
+        browser->views.outlineViewOnlineStorage->expand(
+            browser->views.treeControllerOnlineStorage->indexForNode(*myNode));
+        ASSERT_TRUE(waitIdle(browser));
+        *papers = childNamed(browser, *myNode, "書類");
+        ASSERT_NE(*papers, nullptr);
+    }
     // Waits until the stand-in has seen no new request for 300 ms (at most
     // 10 s): what the last listing still fetches (its tree node's folders,
     // pictures) is not counted as the next click's.
@@ -255,12 +265,9 @@ TEST_F(BrowserEventsTest, AListRowDroppedOnATreeFolderMovesAfterTheConfirmation)
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
-    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
-    ASSERT_NE(myNode, nullptr);
-    browser->views.outlineViewOnlineStorage->expand(browser->views.treeControllerOnlineStorage->indexForNode(myNode));
-    ASSERT_TRUE(waitIdle(browser));
-    QVDTreeNode* papers = childNamed(browser, myNode, "書類");
-    ASSERT_NE(papers, nullptr);
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
 
     browser->views.arrayController->clearSelection();
     browser->views.arrayController->selectItem(listItemNamed(browser, "メモ.txt"));
@@ -294,12 +301,9 @@ TEST_F(BrowserEventsTest, ADropCarriesItsOwnItemsOnly) {
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
-    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
-    ASSERT_NE(myNode, nullptr);
-    browser->views.outlineViewOnlineStorage->expand(browser->views.treeControllerOnlineStorage->indexForNode(myNode));
-    ASSERT_TRUE(waitIdle(browser));
-    QVDTreeNode* papers = childNamed(browser, myNode, "書類");
-    ASSERT_NE(papers, nullptr);
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
     QMimeData link;
     link.setUrls({QUrl("https://example.com/page"), QUrl("file://server/share/x")});
     QMimeData rows;
@@ -389,12 +393,9 @@ TEST_F(BrowserEventsTest, LocalFilesDropAsACopyAndTheBrowsersOwnItemsAsAMove) {
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
-    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
-    ASSERT_NE(myNode, nullptr);
-    browser->views.outlineViewOnlineStorage->expand(browser->views.treeControllerOnlineStorage->indexForNode(myNode));
-    ASSERT_TRUE(waitIdle(browser));
-    QVDTreeNode* papers = childNamed(browser, myNode, "書類");
-    ASSERT_NE(papers, nullptr);
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
     QVDTreeNode* securityRoot = browser->views.treeControllerSecuritySpace->rootNode(0);
     ASSERT_NE(securityRoot, nullptr);
     QVDTreeNode* manual = securityRoot->childAt(0);
