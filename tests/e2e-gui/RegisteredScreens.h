@@ -97,6 +97,17 @@ public:
         return found;
     }
 
+    // Makes each screen whose window is the client's own (not the terms of
+    // use, a web page) and hands it over with its name; screens whose table
+    // makes nothing are passed over.
+    void forEachWindowScreen(const std::function<void(const std::string&, QVDWindowController&)>& visit) {
+        for (const RegisteredScreen& screen : all()) {
+            if (screen.webView) continue;
+            const std::shared_ptr<QVDWindowController> controller = screen.make();
+            if (controller != nullptr) visit(screen.name, *controller);
+        }
+    }
+
     FormFactories forms;
     ChildScreenFactories screens;
     QVDAppDelegate::Services services;

@@ -63,7 +63,7 @@ std::vector<NoticeData> daysNotices() {
 // notices. Returns how many were drawn.
 int drawEveryWindowOnce(test::ScreenRegistrations& registrations, test::StylePictureKeys& style) {
     int drawn = 0;
-    const auto draw = [&](QVDWindowController& controller, const std::string& name) {
+    const auto draw = [&](const std::string& name, QVDWindowController& controller) {
         style.setScene(name);
         QVDWindow* window = controller.window();
         const QImage picture = window->grab().toImage();
@@ -72,11 +72,8 @@ int drawEveryWindowOnce(test::ScreenRegistrations& registrations, test::StylePic
         controller.closeSelf();
         test::settleEvents();
     };
-    for (const test::RegisteredScreen& screen : registrations.all()) {
-        if (screen.webView) continue;  // its page is not drawn by the style
-        const std::shared_ptr<QVDWindowController> controller = screen.make();
-        if (controller != nullptr) draw(*controller, screen.name);
-    }
+    // (The terms of use are a page the style does not draw.)
+    registrations.forEachWindowScreen(draw);
     LoginData login;
     login.setLoginId("yamada");
     int notices = 0;
@@ -87,7 +84,7 @@ int drawEveryWindowOnce(test::ScreenRegistrations& registrations, test::StylePic
         controller->showSelf();
         test::settleEvents();
         controller->releaseClosedEvent();
-        draw(*controller, "notice " + std::to_string(++notices));
+        draw("notice " + std::to_string(++notices), *controller);
     }
     return drawn;
 }

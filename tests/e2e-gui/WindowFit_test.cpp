@@ -106,43 +106,40 @@ TEST(WindowFit, EveryScreenFitsALaptopScreen) {
     std::ostringstream unfit;
     int walked = 0;
     int scrolled = 0;
-    for (const test::RegisteredScreen& screen : registrations.all()) {
-        // The terms of use are a web page in a window of the size given.
-        if (screen.webView) continue;
-        const std::shared_ptr<QVDWindowController> controller = screen.make();
-        if (controller == nullptr) continue;
-        QVDWindow* window = controller->window();
+    // (The terms of use are a web page in a window of the size given.)
+    registrations.forEachWindowScreen([&](const std::string& name, QVDWindowController& controller) {
+        QVDWindow* window = controller.window();
         ++walked;
         const QSize content = window->size();
         for (const auto& area : areas) {
             QScrollArea* scroller = fitIntoArea(window, area.available);
             const QSize frame = window->size().grownBy(frameMarginsOf(window));
             if (frame.width() > area.available.width() || frame.height() > area.available.height()) {
-                unfit << screen.name << " at " << area.what << ": " << frame.width() << "x" << frame.height() << "\n";
+                unfit << name << " at " << area.what << ": " << frame.width() << "x" << frame.height() << "\n";
             }
             // Scrolled content keeps its size (a laid-out one at least its
             // layout's least size): every control is reachable.
             const QWidget* inside = scroller != nullptr ? scroller->widget() : nullptr;
             const QSize least = inside != nullptr && inside->layout() != nullptr ? inside->minimumSizeHint() : content;
             if (inside != nullptr && (inside->width() < least.width() || inside->height() < least.height())) {
-                unfit << screen.name << " at " << area.what << " lost its content's size\n";
+                unfit << name << " at " << area.what << " lost its content's size\n";
             }
             // On the laptop's screen every button is in view.
             if (area.buttonsChecked) {
                 layOutAsShown(window);
                 const std::string hidden = buttonsOutOfView(window);
-                if (!hidden.empty()) unfit << screen.name << " at " << area.what << " hides buttons:" << hidden << "\n";
+                if (!hidden.empty()) unfit << name << " at " << area.what << " hides buttons:" << hidden << "\n";
             }
         }
         if (contentScrollerOf(window) != nullptr) {
             ++scrolled;
             // As a person sees it on the smaller screen.
-            std::string shot = "fitted_" + screen.name;
+            std::string shot = "fitted_" + name;
             std::replace(shot.begin(), shot.end(), ' ', '_');
             test::renderShot(window, shot.c_str());
         }
-        controller->closeSelf();
-    }
+        controller.closeSelf();
+    });
     setAssumedFrameMargins(platformFrame);
     EXPECT_GT(walked, 60);
     // The tall screens (employee lists, auto-delete settings) scroll.
@@ -168,11 +165,8 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
     int checked = 0;
     int offScreen = 0;
     int closedThemselves = 0;
-    for (const test::RegisteredScreen& screen : registrations.all()) {
-        if (screen.webView) continue;
-        const std::shared_ptr<QVDWindowController> controller = screen.make();
-        if (controller == nullptr) continue;
-        QVDWindow* window = controller->window();
+    registrations.forEachWindowScreen([&](const std::string& name, QVDWindowController& controller) {
+        QVDWindow* window = controller.window();
         // Shown as the client shows it (placed as it shows), without its
         // screen's loading.
         window->show();
@@ -186,7 +180,7 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
         if (!window->isVisible()) {
             // Closed by its own start (a load that needs the service).
             ++closedThemselves;
-            continue;
+            return;
         }
         const QRect area = availableAreaOf(window);
         // Where the platform has not told the window's frame yet, the frame
@@ -196,12 +190,12 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
         const bool up = window->windowHandle() != nullptr && window->windowHandle()->isExposed();
         if (!up || !area.contains(frame) || !hidden.empty()) {
             ++offScreen;
-            unfit << screen.name << (up ? "" : " (never shown)") << ": frame " << frame.x() << "," << frame.y() << " "
+            unfit << name << (up ? "" : " (never shown)") << ": frame " << frame.x() << "," << frame.y() << " "
                   << frame.width() << "x" << frame.height() << " in " << area.width() << "x" << area.height()
                   << (hidden.empty() ? "" : ", buttons out of view:" + hidden) << "\n";
         }
-        controller->closeSelf();
-    }
+        controller.closeSelf();
+    });
     std::cout << "[ fit      ] " << checked << " screens checked, " << offScreen << " off the screen, "
               << closedThemselves << " closed by their own start\n";
     EXPECT_GT(checked, 60);

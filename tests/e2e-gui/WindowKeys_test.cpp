@@ -230,12 +230,9 @@ TEST(WindowKeys, NoWindowStartsTheKeyboardOnAButtonButItsDefault) {
     test::ScreenRegistrations registrations;
     std::ostringstream wrong;
     int walked = 0;
-    for (const test::RegisteredScreen& screen : registrations.all()) {
-        // The terms of use are a web page (and start no web engine here).
-        if (screen.webView) continue;
-        const std::shared_ptr<QVDWindowController> controller = screen.make();
-        if (controller == nullptr) continue;
-        QVDWindow* window = controller->window();
+    // (The terms of use are a web page and start no web engine here.)
+    registrations.forEachWindowScreen([&](const std::string& name, QVDWindowController& controller) {
+        QVDWindow* window = controller.window();
         window->show();
         window->activateWindow();
         // Unless its own start closed it (a load that needs the service).
@@ -245,13 +242,13 @@ TEST(WindowKeys, NoWindowStartsTheKeyboardOnAButtonButItsDefault) {
             ++walked;
             const auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
             if (!active) {
-                wrong << screen.name << ": never active\n";
+                wrong << name << ": never active\n";
             } else if (button != nullptr && !button->isDefault()) {
-                wrong << screen.name << ": on \"" << button->text().toStdString() << "\"\n";
+                wrong << name << ": on \"" << button->text().toStdString() << "\"\n";
             }
         }
-        controller->closeSelf();
-    }
+        controller.closeSelf();
+    });
     EXPECT_GT(walked, 60);
     EXPECT_EQ(wrong.str(), "");
 }
