@@ -49,6 +49,8 @@ void RunCompletionDialogs::bwDisplayDialog_ProgressChanged(int code, const std::
     // leaving the keyboard with the window being typed in.
     dialog->topMost();
     dialog->setLeavesKeyboardWhenShown(true);
+    // Escape closes it as its close control does: no detail is asked for.
+    dialog->setClosesOnEscape(true);
     dialog->showSelf();
 }
 

@@ -26,7 +26,12 @@ constexpr double kRowPitch = 26;
 RunStateWindowController::RunStateWindowController(QObject* parent)
     : QVDExWindowController(parent),
       m_bHistoryDetailIsBusy(std::make_shared<std::atomic<bool>>(false)),
-      m_bHistoryDetailCancellationPending(std::make_shared<std::atomic<bool>>(false)) {}
+      m_bHistoryDetailCancellationPending(std::make_shared<std::atomic<bool>>(false)) {
+    // A run's window is shown as the detail of a run list: like any screen
+    // opened by another, Escape closes it as its close control does (a
+    // working run's window only hides).
+    setClosesOnEscape(true);
+}
 
 RunStateWindowController::~RunStateWindowController() = default;
 

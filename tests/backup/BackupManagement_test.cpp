@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointF>
+#include <QTest>
+#include <QWidget>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "backup/BackupRegistryFixture.h"
+#include "backup/RunRegistry.h"
 #include "core/ResultCodes.h"
 #include "storage/HistoryFiles.h"
 #include "ui/QVDErrorSkipDialogWindowController.h"
@@ -15,6 +21,25 @@ namespace tenmori {
 namespace {
 
 using test::TreeMap;
+
+// Escape as the user types it: into the widget that has the keyboard in
+// `window`, once the window system has made the window active.
+void typeEscapeInto(QWidget* window) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    QWidget* keyboard = QApplication::focusWidget();
+    QTest::keyClick(keyboard != nullptr && keyboard->window() == window ? keyboard : window, Qt::Key_Escape);
+}
+
+// The two ways a user leaves a window without its buttons: Escape, and the
+// close control of its frame (which closes the window as QWidget::close).
+struct LeavingWay {
+    const char* what;
+    std::function<void(QWidget*)> leave;
+};
+const LeavingWay kLeavingWays[] = {
+    {"Escape", [](QWidget* window) { typeEscapeInto(window); }},
+    {"the close control", [](QWidget* window) { window->close(); }},
+};
 
 class BackupManagementTest : public test::BackupRegistryFixture {
 protected:
@@ -215,6 +240,81 @@ TEST_F(BackupManagementTest, RunsWithSkippedEntriesGetOneDialogEachAndTheLastDet
     registry->closeAllErrorSkipDialogs();
     EXPECT_FALSE(registry->getForceDisplayClientAutobackupId().has_value());
     EXPECT_EQ(registry->completionDialogs().dialogCount(), 0u);
+}
+
+// A run's window, opened as the detail of the history, is left with Escape
+// as with its close control: a working run's window only hides (the run
+// goes on and its window comes back when asked for again), a finished run's
+// window closes and the registry lets it go. Each way again and again.
+TEST_F(BackupManagementTest, EscapeLeavesARunsWindowAsItsCloseControlDoes) {
+    test::TempDir local;
+    test::writeBackupTree(local.path(), {{"/src/a.txt", "a"}, {"/src/b.txt", "b"}});
+    setMultiplicity("1");
+    std::atomic<bool> release{false};
+    holdNextUpload(release);
+    HistoryData* entry = startThroughRegistry(local.file("src"));
+    const char* id = entry->getClientAutobackupId();
+    ASSERT_TRUE(uploadArrived());
+
+    for (int round = 0; round < 10; ++round) {
+        for (const LeavingWay& way : kLeavingWays) {
+            SCOPED_TRACE(std::string("working, ") + way.what + ", round " + std::to_string(round));
+            const auto shown = registry->dispBackup(entry, QPointF(100, 100), 0);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->isVisible());
+            ASSERT_FALSE(shown->isDisplayWindow());
+            way.leave(shown->window());
+            test::settleEvents();
+            EXPECT_FALSE(shown->isVisible());
+            EXPECT_FALSE(shown->isClosed());
+            EXPECT_EQ(registry->checkExecBackup(id), '2');
+            ASSERT_EQ(registry->windows().size(), 1u);
+            EXPECT_EQ(registry->windows().front(), shown);
+        }
+    }
+    release.store(true);
+    ASSERT_TRUE(runsEnded());
+    test::settleEvents();
+    EXPECT_EQ(completedEvents, 1);
+
+    for (int round = 0; round < 10; ++round) {
+        for (const LeavingWay& way : kLeavingWays) {
+            SCOPED_TRACE(std::string("finished, ") + way.what + ", round " + std::to_string(round));
+            const auto shown = registry->dispBackup(entry, QPointF(100, 100), 0);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->isVisible());
+            ASSERT_TRUE(shown->isDisplayWindow());
+            way.leave(shown->window());
+            test::settleEvents();
+            EXPECT_TRUE(shown->isClosed());
+            EXPECT_FALSE(shown->isBtnBack());
+            EXPECT_TRUE(registry->windows().empty());
+        }
+    }
+}
+
+// The completion dialog of a run that left files behind is left with Escape
+// as with its close control: it closes and asks for no detail (only its
+// 詳細画面へ does, as the test above shows). Dialog after dialog, each way.
+TEST(RunCompletionDialogKeys, EscapeClosesTheDialogAsItsCloseControlDoes) {
+    constexpr int kRounds = 20;
+    for (const LeavingWay& way : kLeavingWays) {
+        RunCompletionDialogs dialogs;
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(way.what) + ", round " + std::to_string(round));
+            dialogs.asyncDisplayDialog(kErrBackupSkippedEntries, "run-" + std::to_string(round));
+            ASSERT_TRUE(test::spinUntil([&] { return dialogs.dialogCount() == static_cast<size_t>(round) + 1; }, 5000));
+            const auto& dialog = dialogs.dialogs().back();
+            QWidget* window = dialog->window();
+            ASSERT_TRUE(window->isVisible());
+            way.leave(window);
+            test::settleEvents();
+            EXPECT_TRUE(dialog->isClosed());
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_NE(dialog->getPushButton(), QVDErrorSkipDialogWindowController::kPushedButton);
+            EXPECT_FALSE(dialogs.forceDisplayId().has_value());
+        }
+    }
 }
 
 }  // namespace
