@@ -109,7 +109,9 @@ void registerFolderRoutes(FakeService& service) {
                           response.status = 404;
                           return;
                       }
-                      response.set_content(*content, "application/octet-stream");
+                      // Pages are shown by the client's web views.
+                      const bool page = path.size() > 5 && path.compare(path.size() - 5, 5, ".html") == 0;
+                      response.set_content(*content, page ? "text/html; charset=utf-8" : "application/octet-stream");
                   });
     service.route("GET", "/service/qvd/folder/list", listFolder);
     service.route("GET", "/service/qvd/folder/([^/]+)/list", listFolder);

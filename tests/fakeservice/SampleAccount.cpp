@@ -448,6 +448,7 @@ void addSampleAccount(ServiceState& state) {
     state.putWebFile(kNgnFilePath, "<?xml version=\"1.0\"?>\n<ngn>ok</ngn>\n");
     state.putWebFile(kMultiplicityFilePath, "<?xml version=\"1.0\"?>\n<multiplicity>3</multiplicity>\n");
     state.putWebFile(kFolderIconPath, folderIconPng());
+    state.putWebFile(kTermsPagePath, termsPage());
 }
 
 }  // namespace tenmori::fake
