@@ -6,7 +6,6 @@
 #include <atomic>
 #include <memory>
 
-#include "core/ServiceConfig.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/web/WebEngineUse.h"
 
@@ -20,12 +19,9 @@ std::shared_ptr<QVDBrowserWindow> QVDBrowserWindow::open(const QUrl& url) {
     if (!url.isValid() || url.scheme() != QStringLiteral("https") || url.host().isEmpty()) {
         return nullptr;
     }
-    // A page closing itself closes the window. Where the client is set to
-    // trust a CA file in place of the system store, pages whose chain that
-    // CA signs for their host are shown too.
+    // A page closing itself closes the window.
     WebViewOptions options;
     options.closeWhenPageCloses = true;
-    options.caFile = QString::fromStdString(getServiceConfig().caFile);
     std::unique_ptr<QWidget> view(makeWebView(nullptr, options));
     if (view == nullptr) return nullptr;
     auto* window = new QVDBrowserWindow(view.get(), url, ++lastWindowNumber);

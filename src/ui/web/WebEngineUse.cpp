@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/Log.h"
+#include "core/ServiceConfig.h"
 
 // Qt's own slot for the context every graphics context of the process
 // shares with (QOpenGLContext::globalShareContext); the application object
@@ -81,7 +82,10 @@ void prepareWebEngine() {
 
 QWidget* makeWebView(QWidget* parent, const WebViewOptions& options) {
     WebModule* module = webModule();
-    return module != nullptr ? module->makeView(parent, options) : nullptr;
+    if (module == nullptr) return nullptr;
+    WebViewOptions trusting = options;
+    trusting.caFile = QString::fromStdString(getServiceConfig().caFile);
+    return module->makeView(parent, trusting);
 }
 
 void loadWebPage(QWidget* view, const QUrl& url) {

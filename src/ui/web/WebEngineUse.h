@@ -18,7 +18,9 @@ namespace tenmori {
 void prepareWebEngine();
 
 // A web view of `options`, a child of `parent` (a window of its own
-// without one); the web module is loaded first when it has not been. Null
+// without one), trusting what the client's own connections trust (the CA
+// file of the service configuration, when one is set); the web module is
+// loaded first when it has not been. Null
 // when the module cannot be loaded: the reason is logged, and the caller
 // tells the user. GUI thread only.
 QWidget* makeWebView(QWidget* parent, const WebViewOptions& options);

@@ -15,9 +15,10 @@ struct WebViewOptions {
     // Where the address of a link that asks for a new window goes; no view
     // is made for it. Without a handler such a link opens nothing.
     std::function<void(const QUrl&)> newWindowRequested;
-    // A PEM file of CAs whose certificates are trusted for the page's host
-    // besides the system's (ServiceConfig::caFile); empty: the engine's
-    // own checks only.
+    // The PEM file of CAs the client trusts in place of the system store
+    // (ServiceConfig::caFile), filled in by makeWebView: a page whose chain
+    // its CAs verify for the page's host is shown, though the engine knows
+    // none of them; empty: the engine's own checks only.
     QString caFile;
 };
 

@@ -1,11 +1,13 @@
 // The terms of use after a login, with a real web engine, against the
 // stand-in: consent and the close button, the consent reported and the
 // e-mail registration following, a dropped connection keeping the screen,
-// the ways of declining (logout, then the client ends), and links of the
-// page that ask for a new window.
+// the ways of declining (logout, then the client ends), links of the page
+// that ask for a new window, and the page itself, shown from the stand-in
+// whose certificate the client's CA file verifies.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -18,9 +20,13 @@
 #include "common/WebEngineProgram.h"
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
+#include "core/ServiceConfig.h"
+#include "fakeservice/FakeService.h"
+#include "fakeservice/ServerFiles.h"
 #include "shell/FormIds.h"
 #include "shell/QVDZARA0190WindowController.h"
 #include "shell/web/QVDZARA0180WindowController.h"
+#include "storage/ConnectSettings.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDTextView.h"
@@ -279,6 +285,82 @@ TEST_F(TermsAgreement, LinksForANewWindowOpenInTheDesktopsBrowserHttpsOnly) {
     });
     ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }, kAfterScriptMs));
     EXPECT_TRUE(scriptDone);
+}
+
+// The terms page comes from the service, whose certificate the engine does
+// not know: it is shown when the client's CA file verifies the server's
+// chain, as the client's own connections trust it, and refused otherwise
+// (a CA file of another CA, or none: the engine's own checks), the refusal
+// before any request reaches the server. The engine remembers a server it
+// was told to trust (and keeps its connection), so each case has a server
+// of its own, with a certificate of its own.
+TEST_F(TermsAgreement, ThePageIsShownWhenTheClientsCaFileVerifiesTheServer) {
+    enum class Trust { ItsCa, AnotherCa, None };
+    struct Case {
+        const char* what;
+        Trust trust;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the server's CA", Trust::ItsCa, true},
+        {"another CA", Trust::AnotherCa, false},
+        {"no CA file", Trust::None, false},
+    };
+    const struct RestoredConfig {
+        ServiceConfig saved = getServiceConfig();
+        ~RestoredConfig() { setServiceConfig(saved); }
+    } restored;
+    ConnectSettings connection;
+    connection.setAuthMode('1');
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::FakeService::Options options;
+        options.folder = testRoot() + "/terms-server-" + std::to_string(++made);
+        fake::FakeService server(options);
+        server.withState([](fake::ServiceState& state) {
+            state.putWebFile(fake::kTermsPagePath, fake::termsPage());
+            return 0;
+        });
+        std::string error;
+        ASSERT_TRUE(server.start(&error)) << error;
+        ServiceConfig config = restored.saved;
+        config.terminalHost = config.lineHost = config.officeHost = config.siblingLineHost = server.hostPort();
+        config.caFile = c.trust == Trust::ItsCa       ? server.ca().caFile
+                        : c.trust == Trust::AnotherCa ? svc().ca().caFile
+                                                      : std::string();
+        setServiceConfig(config);
+
+        auto screen = makeShared<QVDZARA0180WindowController>();
+        screen->setConnectSettings(&connection);
+        // Making the window starts the page's load; it ends in a later turn
+        // of the event loop.
+        screen->window();
+        auto* view = qobject_cast<QWebEngineView*>(screen->wbMessage);
+        ASSERT_NE(view, nullptr);
+        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        screen->showSelf();
+        ASSERT_TRUE(spinUntil([&] { return !loaded.isEmpty(); }, 60000));
+        EXPECT_EQ(loaded.front().front().toBool(), c.shown);
+        size_t fetched = 0;
+        for (const auto& request : server.requests()) fetched += request.path == fake::kTermsPagePath ? 1 : 0;
+        if (c.shown) {
+            EXPECT_TRUE(spinUntil([&] { return view->title() == QString::fromUtf8(fake::kTermsPageTitle); }, 10000))
+                << view->title().toStdString();
+            // The page's own text, as its script reads it.
+            QString heading;
+            view->page()->runJavaScript(QStringLiteral("document.querySelector('h3').textContent"), 0,
+                                        [&heading](const QVariant& text) { heading = text.toString(); });
+            EXPECT_TRUE(spinUntil([&] { return !heading.isEmpty(); }, 10000));
+            EXPECT_EQ(heading, QStringLiteral("ご利用規約"));
+            EXPECT_GE(fetched, 1u);
+        } else {
+            EXPECT_NE(view->title(), QString::fromUtf8(fake::kTermsPageTitle));
+            EXPECT_EQ(fetched, 0u);
+        }
+        screen->closeSelf(false);
+        settleEvents();
+    }
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The web module (libtenmori_web.so): the client's web views on the web
 // engine. The executable loads it from its own folder when the first web
-// view is asked for (ui/web/WebEngineUse.cpp); it links the engine and Qt
-// only, nothing of the client.
+// view is asked for (ui/web/WebEngineUse.cpp); it links the engine, Qt and
+// libcrypto only, nothing of the client.
+#include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QSsl>
 #include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
+#include <QString>
+#include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEngineNewWindowRequest>
@@ -18,27 +18,26 @@
 #include <QtGlobal>
 
 #include "ui/web/WebModule.h"
+#include "ui/web/engine/CaFileTrust.h"
 
 namespace tenmori {
 
 namespace {
 
 // Where the client is set to trust a CA file in place of the system store,
-// the pages of a peer whose chain that CA signs for the page's host are
-// shown too; every other certificate error is refused, as the engine does
-// by default.
-bool trustedByCa(const QWebEngineCertificateError& error, const QString& caFile) {
-    if (error.type() != QWebEngineCertificateError::CertificateAuthorityInvalid) return false;
-    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(caFile, QSsl::Pem);
-    if (authorities.isEmpty() || error.certificateChain().isEmpty()) return false;
-    // The chain is checked against the configured CAs, the host included.
-    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration withAuthorities = saved;
-    withAuthorities.addCaCertificates(authorities);
-    QSslConfiguration::setDefaultConfiguration(withAuthorities);
-    const QList<QSslError> errors = QSslCertificate::verify(error.certificateChain(), error.url().host());
-    QSslConfiguration::setDefaultConfiguration(saved);
-    return errors.isEmpty();
+// a page whose server the engine does not trust for want of a known CA is
+// shown when the CAs of that file verify its chain for the page's host;
+// every other certificate error is refused, as the engine does by default.
+void answerCertificateError(QWebEngineCertificateError error, const QString& caFile) {
+    if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid) {
+        QList<QByteArray> chain;
+        for (const QSslCertificate& certificate : error.certificateChain()) chain.append(certificate.toDer());
+        if (verifiedByCaFile(chain, error.url().host(), caFile)) {
+            error.acceptCertificate();
+            return;
+        }
+    }
+    error.rejectCertificate();
 }
 
 class EngineModule final : public WebModule {
@@ -58,9 +57,7 @@ public:
         if (!options.caFile.isEmpty()) {
             QObject::connect(page, &QWebEnginePage::certificateError, view,
                              [caFile = options.caFile](const QWebEngineCertificateError& error) {
-                                 if (!trustedByCa(error, caFile)) return;
-                                 QWebEngineCertificateError accepted = error;
-                                 accepted.acceptCertificate();
+                                 answerCertificateError(error, caFile);
                              });
         }
         return view;
