@@ -542,6 +542,113 @@ TEST_F(BrowserEventsTest, LocalFilesDropAsACopyAndTheBrowsersOwnItemsAsAMove) {
     EXPECT_TRUE(waitIdle(browser));
 }
 
+// Whatever became of a drag over a folder tree, a click on a folder of that
+// tree lists the folder, also the folder the drag hovered. The drags are
+// sent as Qt sends them: a view that refused a drag as it entered gets
+// nothing more; a drag that is cancelled (Escape), leaves the window or is
+// let go over a folder that takes nothing ends with a leave; a drag whose
+// source went away ends with nothing at all.
+TEST_F(BrowserEventsTest, AfterADragOverATreeAClickOnAFolderListsIt) {
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->show();
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
+    QVDTreeController* securityTree = browser->views.treeControllerSecuritySpace;
+    QVDTreeNode* securityRoot = securityTree->rootNode(0);
+    ASSERT_NE(securityRoot, nullptr);
+    browser->views.outlineViewSecuritySpace->expand(securityTree->indexForNode(securityRoot));
+    ASSERT_GE(securityRoot->children().size(), 2u);
+    browser->widgetSettings()->setUploadSetting('0');
+    QMimeData files;
+    files.setUrls(localFiles());
+    QMimeData text;
+    text.setText(QStringLiteral("plain text"));
+    QMimeData rows;
+    rows.setData(QStringLiteral("AppListTableViewDataType"), "0");
+    const auto listedId = [&] {
+        return browser->fileListFileData() != nullptr ? std::string(browser->fileListFileData()->getFileId())
+                                                      : std::string();
+    };
+
+    enum class End { Nothing, Leave };
+    struct Case {
+        const char* what;
+        bool securitySpace;
+        const QMimeData* data;
+        Qt::DropActions offered;
+        bool pasteAllowed;           // the rules' answer for the folder under the drag
+        std::string entered, moved;  // as the source sees the drag ("" no such event)
+        End end;
+    };
+    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Case cases[] = {
+        {"files from a source that only moves", false, &files, Qt::MoveAction, true, "refused", "", End::Nothing},
+        {"files from a source that only moves, security tree", true, &files, Qt::MoveAction, true, "refused", "",
+         End::Nothing},
+        {"plain text", false, &text, any, true, "refused", "", End::Nothing},
+        {"plain text, security tree", true, &text, any, true, "refused", "", End::Nothing},
+        {"the browser's own rows let go over a folder that takes nothing", false, &rows, any, false, "taken", "refused",
+         End::Leave},
+        {"the browser's own rows over a folder that takes nothing, security tree", true, &rows, any, false, "taken",
+         "refused", End::Leave},
+        {"files, the drag cancelled", false, &files, any, true, "taken", "taken", End::Leave},
+        {"files, the drag cancelled, security tree", true, &files, any, true, "taken", "taken", End::Leave},
+        {"files that leave the window", false, &files, any, true, "taken", "taken", End::Leave},
+        {"files whose source went away", false, &files, any, true, "taken", "taken", End::Nothing},
+        {"files whose source went away, security tree", true, &files, any, true, "taken", "taken", End::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVDOutlineView* outline =
+            c.securitySpace ? browser->views.outlineViewSecuritySpace : browser->views.outlineViewOnlineStorage;
+        QVDTreeController* tree = outline->treeController();
+        // The drag goes over a folder not listed; the click goes to it.
+        QVDTreeNode* pair[2] = {myNode, papers};
+        if (c.securitySpace) {
+            pair[0] = securityRoot->childAt(0);
+            pair[1] = securityRoot->childAt(1);
+        }
+        QVDTreeNode* folder = pair[0]->getFileData()->getFileId() == listedId() ? pair[1] : pair[0];
+        const QPoint at = outline->visualRect(tree->indexForNode(folder)).center();
+        ASSERT_EQ(QVDTreeController::nodeFromIndex(outline->indexAt(at)), folder);
+
+        browser->recordCommands = true;
+        browser->flags = {};
+        browser->flags.paste = c.pasteAllowed;
+        QDragEnterEvent enter(at, c.offered, c.data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(outline->viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted() ? "taken" : "refused", c.entered);
+        if (enter.isAccepted()) {
+            QDragMoveEvent move(at, c.offered, c.data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(outline->viewport(), &move);
+            EXPECT_EQ(move.isAccepted() ? "taken" : "refused", c.moved);
+            if (c.end == End::Leave) {
+                QDragLeaveEvent leave;
+                QCoreApplication::sendEvent(outline->viewport(), &leave);
+            }
+        }
+        browser->recordCommands = false;
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_NE(listedId(), folder->getFileData()->getFileId()) << "the drag listed the folder";
+
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        // A backup root may load its folders first, then lists itself.
+        const std::string wanted = folder->getFileData()->getFileId();
+        test::spinUntil([&] { return listedId() == wanted && !browser->workers()->folders.busy; }, 5000);
+        ASSERT_TRUE(waitIdle(browser));
+        EXPECT_EQ(listedId(), folder->getFileData()->getFileId()) << folder->title().toStdString();
+        EXPECT_EQ(tree->selectedNode(), folder);
+    }
+    for (const std::string& started : browser->gate->startedNow()) {
+        EXPECT_EQ(started.rfind("fileList: ", 0), 0u) << started;
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
 // The list's menu: the rules show its items for the selection when it
 // opens, and each item runs its command on the selection.
 TEST_F(BrowserEventsTest, TheListMenuRunsItsCommandsOnTheSelection) {
