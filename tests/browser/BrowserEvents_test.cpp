@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -540,6 +541,104 @@ TEST_F(BrowserEventsTest, LocalFilesDropAsACopyAndTheBrowsersOwnItemsAsAMove) {
     // The view is a setting kept for the next window: back to the list.
     browser->btnDispList_Click();
     EXPECT_TRUE(waitIdle(browser));
+}
+
+// Files dropped or pasted into the listed folder stand where the list's sort
+// puts them once the upload has ended, as a refresh shows them: by name,
+// ascending and descending, and by saved time, newest first (folders stand
+// before files).
+TEST_F(BrowserEventsTest, UploadedRowsTakeTheListsOrderOnceTheUploadEnds) {
+    const std::string folder = addFolder(myFolderId(), "並び順");
+    addFolder(folder, "m_箱");
+    svc().withState([&](fake::ServiceState& s) {
+        for (const char* name : {"b.txt", "d.txt", "f.txt"}) {
+            fake::StorageNode& file = s.addFile(folder, name, "x");
+            file.fileType = '9';
+            file.saveTime = file.modifiedTime = "20200101000000";
+        }
+        return 0;
+    });
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->runReal("upload");
+    browser->widgetSettings()->setUploadSetting('0');
+    ASSERT_NO_FATAL_FAILURE(openListed(browser, "並び順"));
+    QVDTableView* table = browser->views.tableViewFileList;
+    QVDArrayController* list = browser->views.arrayController;
+    const int nameColumn = list->columnForKey(QStringLiteral("fileNameThumb"));
+    const int timeColumn = list->columnForKey(QStringLiteral("saveTime"));
+
+    struct Case {
+        const char* what;
+        std::vector<int> headerClicks;
+        bool paste;  // else a drop on the list's empty space
+        std::vector<std::string> uploaded;
+        std::vector<std::string> expected;  // the list once the upload has ended; empty: as a refresh shows it
+    };
+    const Case cases[] = {
+        {"dropped, by name ascending",
+         {},
+         false,
+         {"e.txt", "a.txt", "c.txt"},
+         {"m_箱", "a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"}},
+        {"pasted, by name descending",
+         {nameColumn},
+         true,
+         {"0.txt", "g.txt"},
+         {"m_箱", "g.txt", "f.txt", "e.txt", "d.txt", "c.txt", "b.txt", "a.txt", "0.txt"}},
+        {"dropped, by saved time newest first", {timeColumn, timeColumn}, false, {"h.txt", "1.txt"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int column : c.headerClicks) {
+            emit table->horizontalHeader()->sectionClicked(column);
+            ASSERT_TRUE(waitIdle(browser));
+        }
+        const std::string local = test::testRoot() + "/sorted/" + std::to_string(&c - cases);
+        QDir().mkpath(QString::fromStdString(local));
+        QList<QUrl> urls;
+        for (const std::string& name : c.uploaded) {
+            test::writeWholeFile(local + "/" + name, name);
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(local + "/" + name)));
+        }
+        const size_t started = browser->gate->startedCount();
+        if (c.paste) {
+            auto* data = new QMimeData;
+            data->setUrls(urls);
+            QApplication::clipboard()->setMimeData(data);
+            list->clearSelection();
+            browser->lvFileList_KeyDown(browser::kKeyPaste);
+        } else {
+            QMimeData files;
+            files.setUrls(urls);
+            const QPoint below(table->viewport()->width() / 2, table->viewport()->height() - 4);
+            ASSERT_FALSE(table->indexAt(below).isValid()) << "the rows fill the list";
+            QDragEnterEvent enter(below, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &enter);
+            QDragMoveEvent move(below, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &move);
+            ASSERT_TRUE(move.isAccepted());
+            QDropEvent drop(below, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &drop);
+        }
+        ASSERT_TRUE(uploadDone(browser));
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_GT(browser->gate->startedCount(), started) << "no upload started";
+        EXPECT_EQ(browser->gate->startedNow()[started],
+                  "upload: 並び順 paths=" + std::to_string(c.uploaded.size()) + " tags=");
+        const std::vector<std::string> shown = listedNames(browser);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(shown, c.expected);
+        }
+
+        press(browser, &Window::btnReload_Click);
+        EXPECT_EQ(shown, listedNames(browser)) << "a refresh orders the rows otherwise";
+        for (const std::string& name : c.uploaded) EXPECT_GE(rowOf(browser, name), 0) << name;
+    }
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(client->prompter.codes().empty());
 }
 
 // Whatever became of a drag over a folder tree, a click on a folder of that
