@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -21,11 +22,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "browser/BrowsingFixture.h"
 #include "browser/state/BrowserConstants.h"
 #include "common/TestEnv.h"
+#include "common/WindowStacking.h"
 #include "core/TextHelpers.h"
 #include "platform/ui/FolderPicker.h"
 #include "storage/WidgetSettings.h"
@@ -741,6 +744,95 @@ TEST_F(BrowserEventsTest, AfterADragOverATreeAClickOnAFolderListsIt) {
         ASSERT_TRUE(waitIdle(browser));
         EXPECT_EQ(listedId(), folder->getFileData()->getFileId()) << folder->title().toStdString();
         EXPECT_EQ(tree->selectedNode(), folder);
+    }
+    for (const std::string& started : browser->gate->startedNow()) {
+        EXPECT_EQ(started.rfind("fileList: ", 0), 0u) << started;
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// The same with Qt's own drags on a real display: a drag of files that the
+// tree refuses as it enters (its source only moves), let go over a folder
+// or cancelled with Escape, and a drag it takes that is cancelled; after
+// each a click on the folder lists it. Offscreen Qt runs no drag: the test
+// runs by hand (scripts/with-window-manager <browser tests>
+// --gtest_filter='*WindowManager*') and is skipped elsewhere.
+TEST_F(BrowserEventsTest, AfterARealDragOverTheTreeAClickListsTheFolderUnderAWindowManager) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window system runs a drag";
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QWidget* top = browser->window();
+    top->show();
+    top->raise();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top, 5000));
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
+    QVDOutlineView* outline = browser->views.outlineViewOnlineStorage;
+    QWindow* window = top->windowHandle();
+    // The button goes down on a label, which takes no drag and lists nothing.
+    const QPoint inert = browser->views.lblNickname->mapTo(top, browser->views.lblNickname->rect().center());
+    const auto listedId = [&] {
+        return browser->fileListFileData() != nullptr ? std::string(browser->fileListFileData()->getFileId())
+                                                      : std::string();
+    };
+
+    const struct {
+        const char* what;
+        Qt::DropActions offered;
+        bool cancelled;  // Escape, else the button goes up over the folder
+    } cases[] = {
+        {"files from a source that only moves, let go over a folder", Qt::MoveAction, false},
+        {"files from a source that only moves, cancelled", Qt::MoveAction, true},
+        {"files that may be copied, cancelled", Qt::CopyAction | Qt::MoveAction, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVDTreeNode* folder = myNode->getFileData()->getFileId() == listedId() ? papers : myNode;
+        const QPoint at =
+            outline->visualRect(browser->views.treeControllerOnlineStorage->indexForNode(folder)).center();
+        const QPoint over = outline->viewport()->mapTo(top, at);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inert);
+        // The drag's steps run inside its own event loop: three moves over
+        // the folder, then the end; a drag still running after 5 s is
+        // cancelled.
+        int step = 0;
+        QTimer steps;
+        steps.setInterval(50);
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            if (step < 3) {
+                QTest::mouseMove(window, over + QPoint(step, 0));
+            } else if (step == 3) {
+                if (c.cancelled) {
+                    QTest::keyClick(window, Qt::Key_Escape);
+                } else {
+                    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, over);
+                }
+            } else if (step > 100) {
+                QDrag::cancel();
+            }
+            ++step;
+        });
+        steps.start();
+        auto* drag = new QDrag(top);
+        auto* data = new QMimeData;
+        data->setUrls(localFiles());
+        drag->setMimeData(data);
+        const Qt::DropAction ended = drag->exec(c.offered);
+        steps.stop();
+        if (c.cancelled) QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inert);
+        EXPECT_EQ(ended, Qt::IgnoreAction);
+        EXPECT_GT(step, 3) << "no drag ran";
+        EXPECT_LE(step, 100) << "the drag did not end";
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_NE(listedId(), folder->getFileData()->getFileId()) << "the drag listed the folder";
+
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(waitIdle(browser));
+        EXPECT_EQ(listedId(), folder->getFileData()->getFileId()) << folder->title().toStdString();
     }
     for (const std::string& started : browser->gate->startedNow()) {
         EXPECT_EQ(started.rfind("fileList: ", 0), 0u) << started;
