@@ -667,7 +667,8 @@ protected:
     bool m_bSecuritySpaceTreeNoProcessing = false;
 
     // ---- Upload: per-file workers started and finished; server folders an
-    // upload made, by local folder path; items skipped, by reason.
+    // upload made, by local folder path; items skipped, by reason; whether
+    // the run added rows to the list.
     int m_iEachUploadStartedCount = 0;
     int m_iEachUploadCompletedCount = 0;
     std::unordered_map<std::string, std::string> m_pa_htUploadParentFolderIdList;
@@ -675,6 +676,7 @@ protected:
     int64_t m_lFolderNameProhibitedCharactersCount = 0;
     int64_t m_lBackupFileEditingCount = 0;
     int64_t m_lFailedProcessViewOnlyCount = 0;
+    bool m_bUploadAddedListItems = false;
 
     // ---- Thumbnails: workers started and finished, for the file list and
     // for the trees.

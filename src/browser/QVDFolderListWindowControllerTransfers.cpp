@@ -131,15 +131,24 @@ void QVDFolderListWindowController::bwEachUpload_ProgressChanged(const FileData&
                         &m_pa_htImageListFileListLarge, &record) != kOk) {
         return;
     }
+    m_bUploadAddedListItems = true;
     if (QVDListViewItem* item = views.arrayController->findItem(record.getFileId())) {
         asyncEachFileListThumb(&m_pa_htImageListFileListLarge, &m_pa_htImageListFileListSmall, std::string(), 0,
                                BrowserItem::fromListItem(*item), false);
     }
 }
 
-void QVDFolderListWindowController::bwUpload_RunWorkerCompleted(const std::shared_ptr<const UploadArgs>&) {
+void QVDFolderListWindowController::bwUpload_RunWorkerCompleted(const std::shared_ptr<const UploadArgs>& args) {
     const int code = m_workers->upload.errorCode;
-    if (code != kOk) errorRule(code);
+    const bool closing = code != kOk && errorRule(code);
+    // The rows came in at the end of the list as their items finished: the
+    // folder is listed anew, so that they stand where the list's sort puts
+    // them (the service sorts, and pages, the listing).
+    if (m_bUploadAddedListItems && !closing && listShows(args->toFileData.get()) &&
+        fileListApiMode() != browser::kApiModeSearch) {
+        reloadFileList(false);
+    }
+    m_bUploadAddedListItems = false;
     m_iEachUploadStartedCount = 0;
     m_iEachUploadCompletedCount = 0;
     m_pa_htUploadParentFolderIdList.clear();

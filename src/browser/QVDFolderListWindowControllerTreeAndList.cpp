@@ -628,9 +628,10 @@ void QVDFolderListWindowController::outlineViewSelectionDidChange(QVDOutlineView
     if (node == nullptr) return;
     // A selection the tree's menu (or a drag) makes is its own, also while
     // a node's sub-folders load: it neither stands for the opening click
-    // nor lists anything.
-    const bool heldSelection = securitySpace ? m_bSecuritySpaceTreeNoProcessing : m_bOnlineStorageTreeNoProcessing;
-    if (m_bIsExpanding && !heldSelection) {
+    // nor lists anything, nor counts as the folder chosen last (a click on
+    // the folder a drag went over lists it).
+    if (securitySpace ? m_bSecuritySpaceTreeNoProcessing : m_bOnlineStorageTreeNoProcessing) return;
+    if (m_bIsExpanding) {
         // The click that opened the node took the selection: the highlight
         // goes back to the listed folder, so a click on the node lists it.
         m_bIsExpanding = false;

@@ -75,6 +75,7 @@ int64_t QVDOutlineView::numberOfRows() const {
 }
 
 void QVDOutlineView::mousePressEvent(QMouseEvent* event) {
+    endSilentDrag();
     if (inOwnClickHandling_) {
         QTreeView::mousePressEvent(event);
         return;
@@ -88,6 +89,7 @@ void QVDOutlineView::mousePressEvent(QMouseEvent* event) {
 }
 
 void QVDOutlineView::mouseDoubleClickEvent(QMouseEvent* event) {
+    endSilentDrag();
     if (inOwnClickHandling_ || event->button() != Qt::LeftButton) {
         event->accept();
         return;
@@ -144,14 +146,31 @@ void QVDOutlineView::keyPressEvent(QKeyEvent* event) {
 }
 
 void QVDOutlineView::dragEnterEvent(QDragEnterEvent* event) {
-    emit outlineViewDraggingEntered(this, event);
     QTreeView::dragEnterEvent(event);
     if (event->isAccepted()) acceptDrop(event);
+    if (!event->isAccepted()) return;
+    dragOver_ = true;
+    emit outlineViewDraggingEntered(this, event);
 }
 
 void QVDOutlineView::dragLeaveEvent(QDragLeaveEvent* event) {
-    emit outlineViewDraggingExited(this, event);
+    endDragOver();
     QTreeView::dragLeaveEvent(event);
+}
+
+void QVDOutlineView::endDragOver() {
+    if (!dragOver_) return;
+    dragOver_ = false;
+    emit outlineViewDraggingExited(this);
+}
+
+void QVDOutlineView::endSilentDrag() {
+    // The mouse is the drag's while a drag runs: a press here means that a
+    // drag still over the view ended without a word (its source went
+    // away). It ends as its leave would have ended it.
+    if (!dragOver_) return;
+    QDragLeaveEvent leave;
+    dragLeaveEvent(&leave);
 }
 
 void QVDOutlineView::dragMoveEvent(QDragMoveEvent* event) {
@@ -161,6 +180,8 @@ void QVDOutlineView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QVDOutlineView::dropEvent(QDropEvent* event) {
+    // The receiver of the drop ends what the drag began.
+    dragOver_ = false;
     event->ignore();
     emit dropped(this, event, indexAt(event->position().toPoint()));
     // End the drag state and the drop indicator without the model's drop.

@@ -58,9 +58,12 @@ signals:
     void outlineViewKeyDownCmndC(QVDOutlineView* view);
     void outlineViewKeyDownCmndV(QVDOutlineView* view);
     void outlineViewKeyDownCmndX(QVDOutlineView* view);
-    // A drag enters or leaves the view; sent before the view's own handling.
+    // A drag the view took as it entered is over the view, until it leaves,
+    // is dropped or cancelled (Qt then sends a leave), or the mouse presses
+    // on the view again. A drag the view refused at its entry is told
+    // nothing: Qt sends such a view no move, leave or drop.
     void outlineViewDraggingEntered(QVDOutlineView* view, QDragEnterEvent* event);
-    void outlineViewDraggingExited(QVDOutlineView* view, QDragLeaveEvent* event);
+    void outlineViewDraggingExited(QVDOutlineView* view);
     // Rows are about to be dragged out (the shown rows of the selection);
     // a receiver clears *allow to refuse the drag.
     void dragStarting(QVDOutlineView* view, const QModelIndexList& items, bool* allow);
@@ -88,6 +91,10 @@ protected:
 
 private:
     void leftMouseDown(QMouseEvent* event);
+    // Ends the drag over the view, if one is, and tells so.
+    void endDragOver();
+    // At a mouse press: ends a drag still over the view as its leave would.
+    void endSilentDrag();
     bool rowMayBeClicked(int64_t row) const { return row >= 0 && (rootSelectable_ || row != 0); }
     bool isForbiddenRoot(const QModelIndex& index) const;
 
@@ -99,6 +106,8 @@ private:
     // Set while the tree view's own handling of a click runs: it may pass a
     // double click on as a press, which must not count as another click.
     bool inOwnClickHandling_ = false;
+    // Set while a drag the view took is over it.
+    bool dragOver_ = false;
 };
 
 }  // namespace tenmori

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -20,11 +22,13 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "browser/BrowsingFixture.h"
 #include "browser/state/BrowserConstants.h"
 #include "common/TestEnv.h"
+#include "common/WindowStacking.h"
 #include "core/TextHelpers.h"
 #include "platform/ui/FolderPicker.h"
 #include "storage/WidgetSettings.h"
@@ -540,6 +544,300 @@ TEST_F(BrowserEventsTest, LocalFilesDropAsACopyAndTheBrowsersOwnItemsAsAMove) {
     // The view is a setting kept for the next window: back to the list.
     browser->btnDispList_Click();
     EXPECT_TRUE(waitIdle(browser));
+}
+
+// Files dropped or pasted into the listed folder stand where the list's sort
+// puts them once the upload has ended, as a refresh shows them: by name,
+// ascending and descending, and by saved time, newest first (folders stand
+// before files).
+TEST_F(BrowserEventsTest, UploadedRowsTakeTheListsOrderOnceTheUploadEnds) {
+    const std::string folder = addFolder(myFolderId(), "並び順");
+    addFolder(folder, "m_箱");
+    svc().withState([&](fake::ServiceState& s) {
+        for (const char* name : {"b.txt", "d.txt", "f.txt"}) {
+            fake::StorageNode& file = s.addFile(folder, name, "x");
+            file.fileType = '9';
+            file.saveTime = file.modifiedTime = "20200101000000";
+        }
+        return 0;
+    });
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->runReal("upload");
+    browser->widgetSettings()->setUploadSetting('0');
+    ASSERT_NO_FATAL_FAILURE(openListed(browser, "並び順"));
+    QVDTableView* table = browser->views.tableViewFileList;
+    QVDArrayController* list = browser->views.arrayController;
+    const int nameColumn = list->columnForKey(QStringLiteral("fileNameThumb"));
+    const int timeColumn = list->columnForKey(QStringLiteral("saveTime"));
+
+    struct Case {
+        const char* what;
+        std::vector<int> headerClicks;
+        bool paste;  // else a drop on the list's empty space
+        std::vector<std::string> uploaded;
+        std::vector<std::string> expected;  // the list once the upload has ended; empty: as a refresh shows it
+    };
+    const Case cases[] = {
+        {"dropped, by name ascending",
+         {},
+         false,
+         {"e.txt", "a.txt", "c.txt"},
+         {"m_箱", "a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"}},
+        {"pasted, by name descending",
+         {nameColumn},
+         true,
+         {"0.txt", "g.txt"},
+         {"m_箱", "g.txt", "f.txt", "e.txt", "d.txt", "c.txt", "b.txt", "a.txt", "0.txt"}},
+        {"dropped, by saved time newest first", {timeColumn, timeColumn}, false, {"h.txt", "1.txt"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int column : c.headerClicks) {
+            emit table->horizontalHeader()->sectionClicked(column);
+            ASSERT_TRUE(waitIdle(browser));
+        }
+        const std::string local = test::testRoot() + "/sorted/" + std::to_string(&c - cases);
+        QDir().mkpath(QString::fromStdString(local));
+        QList<QUrl> urls;
+        for (const std::string& name : c.uploaded) {
+            test::writeWholeFile(local + "/" + name, name);
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(local + "/" + name)));
+        }
+        const size_t started = browser->gate->startedCount();
+        if (c.paste) {
+            auto* data = new QMimeData;
+            data->setUrls(urls);
+            QApplication::clipboard()->setMimeData(data);
+            list->clearSelection();
+            browser->lvFileList_KeyDown(browser::kKeyPaste);
+        } else {
+            QMimeData files;
+            files.setUrls(urls);
+            const QPoint below(table->viewport()->width() / 2, table->viewport()->height() - 4);
+            ASSERT_FALSE(table->indexAt(below).isValid()) << "the rows fill the list";
+            QDragEnterEvent enter(below, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &enter);
+            QDragMoveEvent move(below, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &move);
+            ASSERT_TRUE(move.isAccepted());
+            QDropEvent drop(below, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(table->viewport(), &drop);
+        }
+        ASSERT_TRUE(uploadDone(browser));
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_GT(browser->gate->startedCount(), started) << "no upload started";
+        EXPECT_EQ(browser->gate->startedNow()[started],
+                  "upload: 並び順 paths=" + std::to_string(c.uploaded.size()) + " tags=");
+        const std::vector<std::string> shown = listedNames(browser);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(shown, c.expected);
+        }
+
+        press(browser, &Window::btnReload_Click);
+        EXPECT_EQ(shown, listedNames(browser)) << "a refresh orders the rows otherwise";
+        for (const std::string& name : c.uploaded) EXPECT_GE(rowOf(browser, name), 0) << name;
+    }
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// Whatever became of a drag over a folder tree, a click on a folder of that
+// tree lists the folder, also the folder the drag hovered. The drags are
+// sent as Qt sends them: a view that refused a drag as it entered gets
+// nothing more; a drag that is cancelled (Escape), leaves the window or is
+// let go over a folder that takes nothing ends with a leave; a drag whose
+// source went away ends with nothing at all.
+TEST_F(BrowserEventsTest, AfterADragOverATreeAClickOnAFolderListsIt) {
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->show();
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
+    QVDTreeController* securityTree = browser->views.treeControllerSecuritySpace;
+    QVDTreeNode* securityRoot = securityTree->rootNode(0);
+    ASSERT_NE(securityRoot, nullptr);
+    browser->views.outlineViewSecuritySpace->expand(securityTree->indexForNode(securityRoot));
+    ASSERT_GE(securityRoot->children().size(), 2u);
+    browser->widgetSettings()->setUploadSetting('0');
+    QMimeData files;
+    files.setUrls(localFiles());
+    QMimeData text;
+    text.setText(QStringLiteral("plain text"));
+    QMimeData rows;
+    rows.setData(QStringLiteral("AppListTableViewDataType"), "0");
+    const auto listedId = [&] {
+        return browser->fileListFileData() != nullptr ? std::string(browser->fileListFileData()->getFileId())
+                                                      : std::string();
+    };
+
+    enum class End { Nothing, Leave };
+    struct Case {
+        const char* what;
+        bool securitySpace;
+        const QMimeData* data;
+        Qt::DropActions offered;
+        bool pasteAllowed;           // the rules' answer for the folder under the drag
+        std::string entered, moved;  // as the source sees the drag ("" no such event)
+        End end;
+    };
+    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Case cases[] = {
+        {"files from a source that only moves", false, &files, Qt::MoveAction, true, "refused", "", End::Nothing},
+        {"files from a source that only moves, security tree", true, &files, Qt::MoveAction, true, "refused", "",
+         End::Nothing},
+        {"plain text", false, &text, any, true, "refused", "", End::Nothing},
+        {"plain text, security tree", true, &text, any, true, "refused", "", End::Nothing},
+        {"the browser's own rows let go over a folder that takes nothing", false, &rows, any, false, "taken", "refused",
+         End::Leave},
+        {"the browser's own rows over a folder that takes nothing, security tree", true, &rows, any, false, "taken",
+         "refused", End::Leave},
+        {"files, the drag cancelled", false, &files, any, true, "taken", "taken", End::Leave},
+        {"files, the drag cancelled, security tree", true, &files, any, true, "taken", "taken", End::Leave},
+        {"files that leave the window", false, &files, any, true, "taken", "taken", End::Leave},
+        {"files whose source went away", false, &files, any, true, "taken", "taken", End::Nothing},
+        {"files whose source went away, security tree", true, &files, any, true, "taken", "taken", End::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVDOutlineView* outline =
+            c.securitySpace ? browser->views.outlineViewSecuritySpace : browser->views.outlineViewOnlineStorage;
+        QVDTreeController* tree = outline->treeController();
+        // The drag goes over a folder not listed; the click goes to it.
+        QVDTreeNode* pair[2] = {myNode, papers};
+        if (c.securitySpace) {
+            pair[0] = securityRoot->childAt(0);
+            pair[1] = securityRoot->childAt(1);
+        }
+        QVDTreeNode* folder = pair[0]->getFileData()->getFileId() == listedId() ? pair[1] : pair[0];
+        const QPoint at = outline->visualRect(tree->indexForNode(folder)).center();
+        ASSERT_EQ(QVDTreeController::nodeFromIndex(outline->indexAt(at)), folder);
+
+        browser->recordCommands = true;
+        browser->flags = {};
+        browser->flags.paste = c.pasteAllowed;
+        QDragEnterEvent enter(at, c.offered, c.data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(outline->viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted() ? "taken" : "refused", c.entered);
+        if (enter.isAccepted()) {
+            QDragMoveEvent move(at, c.offered, c.data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(outline->viewport(), &move);
+            EXPECT_EQ(move.isAccepted() ? "taken" : "refused", c.moved);
+            if (c.end == End::Leave) {
+                QDragLeaveEvent leave;
+                QCoreApplication::sendEvent(outline->viewport(), &leave);
+            }
+        }
+        browser->recordCommands = false;
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_NE(listedId(), folder->getFileData()->getFileId()) << "the drag listed the folder";
+
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        // A backup root may load its folders first, then lists itself.
+        const std::string wanted = folder->getFileData()->getFileId();
+        test::spinUntil([&] { return listedId() == wanted && !browser->workers()->folders.busy; }, 5000);
+        ASSERT_TRUE(waitIdle(browser));
+        EXPECT_EQ(listedId(), folder->getFileData()->getFileId()) << folder->title().toStdString();
+        EXPECT_EQ(tree->selectedNode(), folder);
+    }
+    for (const std::string& started : browser->gate->startedNow()) {
+        EXPECT_EQ(started.rfind("fileList: ", 0), 0u) << started;
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// The same with Qt's own drags on a real display: a drag of files that the
+// tree refuses as it enters (its source only moves), let go over a folder
+// or cancelled with Escape, and a drag it takes that is cancelled; after
+// each a click on the folder lists it. Offscreen Qt runs no drag: the test
+// runs by hand (scripts/with-window-manager <browser tests>
+// --gtest_filter='*WindowManager*') and is skipped elsewhere.
+TEST_F(BrowserEventsTest, AfterARealDragOverTheTreeAClickListsTheFolderUnderAWindowManager) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window system runs a drag";
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QWidget* top = browser->window();
+    top->show();
+    top->raise();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top, 5000));
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
+    QVDOutlineView* outline = browser->views.outlineViewOnlineStorage;
+    QWindow* window = top->windowHandle();
+    // The button goes down on a label, which takes no drag and lists nothing.
+    const QPoint inert = browser->views.lblNickname->mapTo(top, browser->views.lblNickname->rect().center());
+    const auto listedId = [&] {
+        return browser->fileListFileData() != nullptr ? std::string(browser->fileListFileData()->getFileId())
+                                                      : std::string();
+    };
+
+    const struct {
+        const char* what;
+        Qt::DropActions offered;
+        bool cancelled;  // Escape, else the button goes up over the folder
+    } cases[] = {
+        {"files from a source that only moves, let go over a folder", Qt::MoveAction, false},
+        {"files from a source that only moves, cancelled", Qt::MoveAction, true},
+        {"files that may be copied, cancelled", Qt::CopyAction | Qt::MoveAction, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVDTreeNode* folder = myNode->getFileData()->getFileId() == listedId() ? papers : myNode;
+        const QPoint at =
+            outline->visualRect(browser->views.treeControllerOnlineStorage->indexForNode(folder)).center();
+        const QPoint over = outline->viewport()->mapTo(top, at);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inert);
+        // The drag's steps run inside its own event loop: three moves over
+        // the folder, then the end; a drag still running after 5 s is
+        // cancelled.
+        int step = 0;
+        QTimer steps;
+        steps.setInterval(50);
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            if (step < 3) {
+                QTest::mouseMove(window, over + QPoint(step, 0));
+            } else if (step == 3) {
+                if (c.cancelled) {
+                    QTest::keyClick(window, Qt::Key_Escape);
+                } else {
+                    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, over);
+                }
+            } else if (step > 100) {
+                QDrag::cancel();
+            }
+            ++step;
+        });
+        steps.start();
+        auto* drag = new QDrag(top);
+        auto* data = new QMimeData;
+        data->setUrls(localFiles());
+        drag->setMimeData(data);
+        const Qt::DropAction ended = drag->exec(c.offered);
+        steps.stop();
+        if (c.cancelled) QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inert);
+        EXPECT_EQ(ended, Qt::IgnoreAction);
+        EXPECT_GT(step, 3) << "no drag ran";
+        EXPECT_LE(step, 100) << "the drag did not end";
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_NE(listedId(), folder->getFileData()->getFileId()) << "the drag listed the folder";
+
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(waitIdle(browser));
+        EXPECT_EQ(listedId(), folder->getFileData()->getFileId()) << folder->title().toStdString();
+    }
+    for (const std::string& started : browser->gate->startedNow()) {
+        EXPECT_EQ(started.rfind("fileList: ", 0), 0u) << started;
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
 }
 
 // The list's menu: the rules show its items for the selection when it

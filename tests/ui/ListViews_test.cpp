@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <string>
@@ -423,7 +424,10 @@ struct TreeDragTarget : DragTarget<QVDOutlineView> {
     using QVDOutlineView::dragLeaveEvent;
 };
 
-TEST(ViewDrags, EnteringIsToldBeforeTheViewsOwnHandlingAndDropsGoToTheScreen) {
+// The list and the icons tell of a drag entering before their own handling;
+// the tree tells only of a drag it took, after its handling (Qt sends a view
+// that refused a drag at its entry nothing more). Drops go to the screen.
+TEST(ViewDrags, EnteringIsToldAndDropsGoToTheScreen) {
     TreeFixture tree;  // its tree, shown again in a view that opens its drag handlers
     TreeDragTarget outline;
     outline.setTreeController(&tree.controller);
@@ -453,7 +457,7 @@ TEST(ViewDrags, EnteringIsToldBeforeTheViewsOwnHandlingAndDropsGoToTheScreen) {
     };
     QObject::connect(&outline, &QVDOutlineView::outlineViewDraggingEntered, entered);
     QObject::connect(&outline, &QVDOutlineView::outlineViewDraggingExited,
-                     [&heard](auto*, auto*) { heard.names.push_back("exited"); });
+                     [&heard](auto*) { heard.names.push_back("exited"); });
     QObject::connect(&outline, &QVDOutlineView::dropped, dropped);
     QObject::connect(&table, &QVDTableView::tableViewDraggingEntered, entered);
     QObject::connect(&table, &QVDTableView::dropped, dropped);
@@ -493,18 +497,70 @@ TEST(ViewDrags, EnteringIsToldBeforeTheViewsOwnHandlingAndDropsGoToTheScreen) {
             QDragEnterEvent enter(v.target, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
             enter.ignore();
             v.enter(&enter);
-            EXPECT_EQ(heard.acceptedWhenTold, std::vector<bool>{false});
+            const bool tree = v.leave != nullptr;
+            EXPECT_EQ(heard.acceptedWhenTold, !tree     ? std::vector<bool>{false}
+                                              : ownRows ? std::vector<bool>{true}
+                                                        : std::vector<bool>{});
             EXPECT_EQ(enter.isAccepted(), ownRows);  // the view's own answer
             QDropEvent drop(v.target, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
             v.drop(&drop);
             EXPECT_TRUE(drop.isAccepted());
             EXPECT_EQ(heard.targets, std::vector<int>{v.targetRow});
-            if (v.leave) v.leave();
-            EXPECT_EQ(heard.names, v.leave ? (std::vector<std::string>{"entered", "dropped", "exited"})
-                                           : (std::vector<std::string>{"entered", "dropped"}));
+            // A leave after the drop tells nothing more: the drop ended the drag.
+            if (tree) v.leave();
+            EXPECT_EQ(heard.names, !tree || ownRows ? (std::vector<std::string>{"entered", "dropped"})
+                                                    : (std::vector<std::string>{"dropped"}));
         }
     }
     EXPECT_EQ(list.list.count(), 5);  // the model itself takes no drop
+}
+
+// A drag the tree took is over it until it leaves (also when it is
+// cancelled: Qt then sends a leave) or, when it ended without a word, until
+// the mouse presses on the tree again; each ending is told once.
+TEST(ViewDrags, TheTreeTellsOnceThatADragItTookIsOver) {
+    TreeFixture tree;
+    TreeDragTarget outline;
+    outline.setTreeController(&tree.controller);
+    showAndWait(&outline, QSize(260, 200));
+    outline.expand(tree.controller.indexForNode(tree.root));
+    std::vector<std::string> heard;
+    QObject::connect(&outline, &QVDOutlineView::outlineViewDraggingEntered,
+                     [&heard](auto*, auto*) { heard.push_back("entered"); });
+    QObject::connect(&outline, &QVDOutlineView::outlineViewDraggingExited,
+                     [&heard](auto*) { heard.push_back("exited"); });
+    const QPoint overGroup = outline.visualRect(tree.controller.indexForNode(tree.group)).center();
+    QMimeData rows;
+    rows.setData(QStringLiteral("AppListTableViewDataType"), "0");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+
+    const struct {
+        const char* what;
+        const QMimeData* data;
+        Qt::DropActions offered;
+        bool leaves;                    // a leave follows, else a click
+        std::vector<std::string> told;  // after the leave or the click, then a second click
+    } cases[] = {
+        {"rows that leave", &rows, Qt::MoveAction, true, {"entered", "exited"}},
+        {"files whose source went away", &files, Qt::CopyAction, false, {"entered", "exited"}},
+        {"files from a source that only moves", &files, Qt::MoveAction, true, {}},
+        {"files from a source that only moves, then a click", &files, Qt::MoveAction, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard.clear();
+        QDragEnterEvent enter(overGroup, c.offered, c.data, Qt::LeftButton, Qt::NoModifier);
+        outline.dragEnterEvent(&enter);
+        if (c.leaves) {
+            QDragLeaveEvent leave;
+            outline.dragLeaveEvent(&leave);
+        } else {
+            clickRun(outline.viewport(), overGroup);
+        }
+        clickRun(outline.viewport(), overGroup);
+        EXPECT_EQ(heard, c.told);
+    }
 }
 
 // ---- cell layout ---------------------------------------------------------------
