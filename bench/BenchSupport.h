@@ -3,9 +3,10 @@
 // What the benchmarks share: a stopwatch reading, running an outside tool
 // through the shell, test data files written to the disk before anything is
 // timed, the times of both sides over alternating rounds with their ratio,
-// and the process's peak memory.
+// the process's peak memory, and what fresh memory costs on the machine.
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,58 @@ inline long startPeakMeasurement() {
 inline double peakRiseMiB(long startKiB) {
     const long mark = statusKiB("VmHWM");
     return startKiB < 0 || mark < 0 ? -1 : static_cast<double>(mark - startKiB) / 1024;
+}
+
+// The machine's transparent-huge-page mode: the chosen word of
+// /sys/kernel/mm/transparent_hugepage/enabled ("always", "madvise",
+// "never"), "none" where the system has no such setting.
+inline std::string transparentHugePageMode() {
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string word;
+    while (in >> word) {
+        if (word.size() > 2 && word.front() == '[' && word.back() == ']') return word.substr(1, word.size() - 2);
+    }
+    return "none";
+}
+
+// The seconds it takes to write one byte into each 4 KiB page of `bytes` of
+// fresh memory (2 MiB-aligned; with `advised` advised for huge pages as the
+// lists' memory is): what a load that fills that much memory pays for its
+// pages alone on this machine. -1 when the memory cannot be had.
+inline double freshMemorySeconds(size_t bytes, bool advised) {
+    constexpr size_t kAlign = size_t{2} << 20;
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    void* raw = ::mmap(nullptr, bytes + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return -1;
+    auto* at = reinterpret_cast<volatile char*>((reinterpret_cast<uintptr_t>(raw) + kAlign - 1) & ~(kAlign - 1));
+    const auto start = std::chrono::steady_clock::now();
+#ifdef MADV_HUGEPAGE
+    if (advised) ::madvise(const_cast<char*>(at), bytes, MADV_HUGEPAGE);
+#endif
+    for (size_t i = 0; i < bytes; i += 4096) at[i] = 1;
+    const double took = seconds(start);
+    ::munmap(raw, bytes + kAlign);
+    return took;
+}
+
+// The line that tells what a figure of a list of `bytes` rests on: the
+// machine's huge-page mode and the median seconds of touching that much
+// fresh memory, plain and advised for huge pages (three rounds each).
+inline std::string freshMemoryLine(size_t bytes) {
+    auto median = [&](bool advised) {
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i) runs.push_back(freshMemorySeconds(bytes, advised));
+        std::sort(runs.begin(), runs.end());
+        return runs[1];
+    };
+    const double plain = median(false);
+    const double advised = median(true);
+    std::ostringstream line;
+    line.setf(std::ios::fixed);
+    line.precision(3);
+    line << "transparent huge pages " << transparentHugePageMode() << "; touching " << (bytes >> 20)
+         << " MiB of fresh memory: " << plain << " s plain, " << advised << " s advised for huge pages";
+    return line.str();
 }
 
 }  // namespace tenmori::bench

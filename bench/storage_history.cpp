@@ -2,13 +2,20 @@
 // 100,000 and 1,000,000 entries, and reports the seconds (min / median / max
 // of several runs) and the peak memory of each step, in MiB and in bytes per
 // entry, with the machine's load average before and after.
-// Goals: each load within ten times `cp` of the same file (the ratio of
+// Goals: each load within four times `cp` of the same file (the ratio of
 // alternating rounds of both, as the "ratio:" lines give it: an absolute
 // time is not stable on a shared machine), and linear growth (ten times the
 // entries cost at most twelve times the median time). Each step runs in a
 // child process of its own, so that its peak memory is its own.
+// Beside the ratio lines of each size stands what they rest on: the
+// machine's transparent-huge-page mode and what touching fresh memory of
+// the loaded list's size costs, plain and advised for huge pages (a load
+// fills that much memory: where a page fault is dear and huge pages are not
+// granted, the ratio follows the faults, not the reading).
 //
 // usage: bench_storage_history [entries...]
+// The figure of the goal, on two cores with the machine's default settings:
+//   taskset -c 0,1 scripts/bench storage_history
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -189,6 +196,8 @@ void loadRound(Load* load, const std::function<double()>& step, const std::strin
 // the medians of all sizes come from the same stretch of time: a busy minute
 // of the machine does not decide the growth ratio.
 constexpr int kRuns = 5;
+// A load takes at most this many times `cp` of its file.
+constexpr double kLoadGoal = 4.0;
 constexpr int kMaxRuns = 15;
 
 struct Row {
@@ -316,7 +325,11 @@ int main(int argc, char** argv) {
              {std::pair{"load run list", &row.loadRun}, {"load merged list", &row.loadMerged}}) {
             if (!load->measure.ok || !load->cp.ok) continue;
             const std::string label = std::string(what) + " / cp, " + std::to_string(entries);
-            tenmori::bench::printRatio(label.c_str(), load->againstCp, 10.0, false);
+            tenmori::bench::printRatio(label.c_str(), load->againstCp, kLoadGoal, false);
+        }
+        if (row.loadRun.measure.ok) {
+            const size_t bytes = static_cast<size_t>(row.loadRun.measure.peakKiB) * 1024;
+            std::printf("ratio basis, %ld: %s\n", entries, tenmori::bench::freshMemoryLine(bytes).c_str());
         }
         failed = failed || !row.saveRun.ok || !row.loadRun.measure.ok || !row.saveMerged.ok ||
                  !row.loadMerged.measure.ok || !row.loadRun.cp.ok || !row.loadMerged.cp.ok;

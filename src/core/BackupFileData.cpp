@@ -1,10 +1,11 @@
 #include "core/BackupFileData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "core/FileData.h"
 #include "core/ResultCodes.h"
@@ -28,43 +29,135 @@ const char* BackupFileData::getStatusText() const {
     }
 }
 
-void BackupFileData::setTexts(const std::array<std::string_view, kTextFields>& values) noexcept {
-    // The new buffer is made in full before the old one goes: a value may
-    // be one of this entry's own texts.
+size_t BackupFileData::layOut(const Texts& values, std::array<uint32_t, kTextFields>* at) {
+    // Each text goes into the path's bytes when it is their end, else
+    // behind what is there.
     const std::string_view path = values[kFilePath];
-    try {
-        // Where each text goes: into the path's bytes when it is their end,
-        // else behind what is there; then the buffer, in one piece.
-        std::array<uint32_t, kTextFields> at{};
-        size_t bytes = path.size() + 1;
-        for (size_t field = 0; field < kTextFields; ++field) {
-            const std::string_view value = values[field];
-            if (field == kFilePath) continue;
-            if (value.size() <= path.size() && path.substr(path.size() - value.size()) == value) {
-                at[field] = static_cast<uint32_t>(path.size() - value.size());
-            } else {
-                at[field] = static_cast<uint32_t>(bytes);
-                bytes += value.size() + 1;
-            }
+    size_t bytes = path.size() + 1;
+    bool any = !path.empty();
+    for (size_t field = 0; field < kTextFields; ++field) {
+        const std::string_view value = values[field];
+        if (field == kFilePath) {
+            (*at)[field] = 0;
+        } else if (value.size() <= path.size() && path.substr(path.size() - value.size()) == value) {
+            (*at)[field] = static_cast<uint32_t>(path.size() - value.size());
+        } else {
+            (*at)[field] = static_cast<uint32_t>(bytes);
+            bytes += value.size() + 1;
+            any = true;
         }
-        // The texts behind the path come in the order of their offsets.
-        std::string packed;
-        packed.reserve(bytes - 1);
-        packed.append(path);
-        for (size_t field = 0; field < kTextFields; ++field) {
-            if (field == kFilePath || at[field] < path.size() + 1) continue;
-            packed.push_back('\0');
-            packed.append(values[field]);
-        }
-        texts_.swap(packed);
-        at_ = at;
-    } catch (const std::exception&) {
-        // Out of memory (or a text beyond what a buffer can hold): unchanged.
+    }
+    return any ? bytes : 0;
+}
+
+void BackupFileData::pack(const Texts& values, const std::array<uint32_t, kTextFields>& at, char* buffer) {
+    // The texts behind the path come in the order of their offsets.
+    const std::string_view path = values[kFilePath];
+    char* to = buffer;
+    auto put = [&to](std::string_view text) {
+        if (!text.empty()) std::memcpy(to, text.data(), text.size());
+        to += text.size();
+        *to++ = '\0';
+    };
+    put(path);
+    for (size_t field = 0; field < kTextFields; ++field) {
+        if (field != kFilePath && at[field] >= path.size() + 1) put(values[field]);
     }
 }
 
+void BackupFileData::setTexts(const Texts& values) noexcept {
+    // The new buffer is made in full before the old one goes: a value may
+    // be one of this entry's own texts.
+    std::array<uint32_t, kTextFields> at{};
+    const size_t bytes = layOut(values, &at);
+    if (bytes > UINT32_MAX) return;  // beyond what a buffer can hold: unchanged
+    char* buffer = nullptr;
+    if (bytes > 0) {
+        try {
+            buffer = new char[bytes];
+        } catch (const std::bad_alloc&) {
+            return;  // out of memory: unchanged
+        }
+        pack(values, at, buffer);
+    }
+    releaseOwnTexts();
+    texts_ = buffer;
+    textBytes_ = static_cast<uint32_t>(bytes);
+    at_ = at;
+}
+
+void BackupFileData::releaseOwnTexts() noexcept {
+    if (ownsTexts()) delete[] texts_;
+    texts_ = nullptr;
+    textBytes_ = 0;
+}
+
+void BackupFileData::copyTexts(const BackupFileData& other) {
+    char* buffer = nullptr;
+    if (other.texts_ != nullptr) {
+        buffer = new char[other.textBytes_];
+        std::memcpy(buffer, other.texts_, other.textBytes_);
+    }
+    releaseOwnTexts();
+    texts_ = buffer;
+    textBytes_ = other.textBytes_;
+    at_ = other.at_;
+}
+
+void BackupFileData::copyFields(const BackupFileData& other) {
+    fileSize_ = other.fileSize_;
+    folderFlg_ = other.folderFlg_;
+    atime_ = other.atime_;
+    mtime_ = other.mtime_;
+    hiddenFlg_ = other.hiddenFlg_;
+    targetFlg_ = other.targetFlg_;
+    status_ = other.status_;
+    errorReason_ = other.errorReason_;
+    noAuthority_ = other.noAuthority_;
+    detailFilePos_ = other.detailFilePos_;
+    skipReason_ = other.skipReason_;
+}
+
+BackupFileData::BackupFileData(const BackupFileData& other) {
+    copyTexts(other);
+    copyFields(other);
+}
+
+BackupFileData::BackupFileData(BackupFileData&& other) {
+    if (other.ownsTexts()) {
+        texts_ = std::exchange(other.texts_, nullptr);
+        textBytes_ = std::exchange(other.textBytes_, 0);
+        at_ = other.at_;
+    } else {
+        copyTexts(other);
+    }
+    copyFields(other);
+}
+
+BackupFileData& BackupFileData::operator=(const BackupFileData& other) {
+    if (this != &other) {
+        copyTexts(other);
+        copyFields(other);
+    }
+    return *this;
+}
+
+BackupFileData& BackupFileData::operator=(BackupFileData&& other) {
+    if (this == &other) return *this;
+    if (other.ownsTexts()) {
+        releaseOwnTexts();
+        texts_ = std::exchange(other.texts_, nullptr);
+        textBytes_ = std::exchange(other.textBytes_, 0);
+        at_ = other.at_;
+    } else {
+        copyTexts(other);
+    }
+    copyFields(other);
+    return *this;
+}
+
 void BackupFileData::setText(TextField field, const char* value) noexcept {
-    std::array<std::string_view, kTextFields> values;
+    Texts values;
     for (size_t f = 0; f < kTextFields; ++f) values[f] = text(static_cast<TextField>(f));
     values[field] = value != nullptr ? std::string_view(value) : std::string_view();
     setTexts(values);
@@ -73,7 +166,7 @@ void BackupFileData::setText(TextField field, const char* value) noexcept {
 void BackupFileData::setScannedPath(std::string_view path, size_t nameOffset, size_t relativeOffset) {
     nameOffset = std::min(nameOffset, path.size());
     relativeOffset = std::min(relativeOffset, path.size());
-    std::array<std::string_view, kTextFields> values;
+    Texts values;
     values[kFilePath] = path;
     values[kFileName] = path.substr(nameOffset);
     values[kFileRelativePath] = path.substr(relativeOffset);
@@ -111,22 +204,11 @@ int BackupFileData::copy(const BackupFileData* source) {
     if (source == nullptr) return kErrBadArgument;
     if (source == this) return kOk;
     try {
-        texts_ = source->texts_;
-        at_ = source->at_;
+        copyTexts(*source);
     } catch (const std::bad_alloc&) {
         // As a text field keeps its old value when memory runs out.
     }
-    fileSize_ = source->fileSize_;
-    folderFlg_ = source->folderFlg_;
-    atime_ = source->atime_;
-    mtime_ = source->mtime_;
-    hiddenFlg_ = source->hiddenFlg_;
-    targetFlg_ = source->targetFlg_;
-    status_ = source->status_;
-    setErrorReason(source->errorReason_);
-    noAuthority_ = source->noAuthority_;
-    detailFilePos_ = source->detailFilePos_;
-    skipReason_ = source->skipReason_;
+    copyFields(*source);
     return kOk;
 }
 

@@ -43,12 +43,9 @@ public:
     char getStatus() const { return status_; }
     // A reason character of the histories; also sets the error flag, which is
     // true exactly when the reason is not 0.
-    void setErrorReason(char value) {
-        errorReason_ = value;
-        error_ = value != 0;
-    }
+    void setErrorReason(char value) { errorReason_ = value; }
     char getErrorReason() const { return errorReason_; }
-    bool isError() const { return error_; }
+    bool isError() const { return errorReason_ != 0; }
     void setNoAuthority(bool flag) { noAuthority_ = flag; }
     bool isNoAuthority() const { return noAuthority_; }
     // Where this entry's status bytes lie in the run's detail file; -1 for none.
@@ -93,19 +90,50 @@ public:
     // Never throws: when memory runs out the texts stay as they were.
     enum TextField { kFileId, kFilePath, kFilePathWithNickname, kFileName, kFileRelativePath, kBackupRelativePath };
     static constexpr size_t kTextFields = 6;
-    void setTexts(const std::array<std::string_view, kTextFields>& values) noexcept;
+    using Texts = std::array<std::string_view, kTextFields>;
+    void setTexts(const Texts& values) noexcept;
+
+    // A copy has texts of its own, also when the source's lie in a list's
+    // memory; an assignment keeps where the entry itself lies.
+    BackupFileData() = default;
+    BackupFileData(const BackupFileData& other);
+    BackupFileData(BackupFileData&& other);
+    BackupFileData& operator=(const BackupFileData& other);
+    BackupFileData& operator=(BackupFileData&& other);
+    ~BackupFileData() { releaseOwnTexts(); }
 
 private:
-    const char* text(TextField field) const { return texts_.c_str() + at_[field]; }
+    friend class BackupFileList;
+
+    const char* text(TextField field) const { return texts_ != nullptr ? texts_ + at_[field] : ""; }
     // Replaces one text (null counts as ""); the others stay. Never throws:
     // when memory runs out the texts stay as they were.
     void setText(TextField field, const char* value) noexcept;
+    // Where each text goes in a packed buffer (*at) and the buffer's size;
+    // 0 when every text is empty (no buffer needed).
+    static size_t layOut(const Texts& values, std::array<uint32_t, kTextFields>* at);
+    static void pack(const Texts& values, const std::array<uint32_t, kTextFields>& at, char* buffer);
+    // Takes the texts of `other` into a buffer of its own; throws
+    // std::bad_alloc and then keeps its texts.
+    void copyTexts(const BackupFileData& other);
+    // Takes every field but the texts and where the entry lies.
+    void copyFields(const BackupFileData& other);
+    bool ownsTexts() const { return texts_ != nullptr && texts_ != listTexts_; }
+    void releaseOwnTexts() noexcept;
 
     // Every text in one buffer, each ended by a zero byte; a text that is the
     // end of the full path (the name, the relative paths of a local entry,
-    // an empty text) shares the path's bytes. An entry of a run is a few
-    // dozen bytes more than its path.
-    std::string texts_;
+    // an empty text) shares the path's bytes. Null while every text is
+    // empty. An entry of a run is a few dozen bytes more than its path.
+    char* texts_ = nullptr;
+    // The texts' buffer that the entry's list gave it from the list's memory
+    // (null for an entry of its own): it stays the entry's until the list
+    // lets the entry go, also once the texts have been set again into a
+    // buffer of their own (setters never use the list's memory, so that two
+    // threads may set two entries' texts as before).
+    char* listTexts_ = nullptr;
+    uint32_t textBytes_ = 0;
+    uint32_t listTextBytes_ = 0;
     std::array<uint32_t, kTextFields> at_{};
     int64_t fileSize_ = 0;
     int64_t atime_ = 0;
@@ -116,9 +144,10 @@ private:
     bool targetFlg_ = false;
     char status_ = 0;
     char errorReason_ = 0;
-    bool error_ = false;
     bool noAuthority_ = false;
     char skipReason_ = 0;
+    // The entry itself lies in its list's memory.
+    bool inListMemory_ = false;
 };
 
 }  // namespace tenmori

@@ -21,6 +21,7 @@
 #include "core/BackupFileList.h"
 #include "core/Common.h"
 #include "core/FileWalk.h"
+#include "core/LargeBlocks.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
@@ -38,6 +39,10 @@ constexpr char kRestoreMarker[4] = {'-', '-', '-', 'A'};
 constexpr size_t kFilterBytes = 7;
 
 enum class Layout { Backup, Restore };
+
+// The status offsets a save notes, one for each entry: a large table for a
+// long list, in memory advised for huge pages as the list's own.
+using Positions = std::vector<int64_t, LargeBufferAllocator<int64_t>>;
 
 // A status or error-reason filter, decided once for all 256 byte values.
 class Filter {
@@ -117,27 +122,26 @@ bool readEntry(RecordReader& reader, Layout layout, EntryView* e) {
     return read;
 }
 
-// The entry as the list keeps it, its texts packed once.
-std::unique_ptr<BackupFileData> makeEntry(const EntryView& e, Layout layout) {
-    auto data = std::make_unique<BackupFileData>();
-    std::array<std::string_view, BackupFileData::kTextFields> texts{};
+// Appends the entry to the list, its texts packed once in the list's
+// memory; `fields` is a record the reader fills again for each entry.
+void appendEntry(BackupFileList* list, const EntryView& e, Layout layout, BackupFileData* fields) {
+    BackupFileData::Texts texts{};
     texts[BackupFileData::kFileRelativePath] = e.relativePath;
     if (layout == Layout::Backup) {
         texts[BackupFileData::kFileId] = e.fileId;
         texts[BackupFileData::kFilePath] = e.filePath;
         texts[BackupFileData::kFileName] = e.fileName;
         texts[BackupFileData::kBackupRelativePath] = e.backupRelativePath;
-        data->setFileSize(e.size);
-        data->setFolderFlg(e.folder);
-        data->setAtime(e.atime);
-        data->setMtime(e.mtime);
-        data->setHiddenFlg(e.hidden);
+        fields->setFileSize(e.size);
+        fields->setFolderFlg(e.folder);
+        fields->setAtime(e.atime);
+        fields->setMtime(e.mtime);
+        fields->setHiddenFlg(e.hidden);
     }
-    data->setTexts(texts);
-    data->setTargetFlg(e.target);
-    data->setStatus(e.status);
-    data->setErrorReason(e.errorReason);
-    return data;
+    fields->setTargetFlg(e.target);
+    fields->setStatus(e.status);
+    fields->setErrorReason(e.errorReason);
+    list->appendEntry(*fields, texts);
 }
 
 // Writes one entry; *statusPosition gets the file offset of its status byte.
@@ -203,6 +207,7 @@ bool readPage(FILE* file, Layout layout, const Page& page, BackupFileList* list)
         if (page.status.acceptsAll() && page.error.acceptsAll()) list->reserveItems(static_cast<size_t>(room));
     }
     EntryView entry;
+    BackupFileData fields;
     int64_t passed = 0;
     int64_t taken = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -211,7 +216,7 @@ bool readPage(FILE* file, Layout layout, const Page& page, BackupFileList* list)
             continue;
         }
         if (passed++ < page.startIndex) continue;
-        list->adopt(makeEntry(entry, layout));
+        appendEntry(list, entry, layout, &fields);
         ++taken;
         // Any maximum but -1 counts, 0 and other negatives included: reading
         // stops once the page holds that many entries or more.
@@ -311,7 +316,7 @@ int keepAsideIfDamaged(const std::string& path, Layout layout, const char* funct
 // notes the status offset of each entry, in the order of the entries.
 using EntryAt = std::function<const BackupFileData&(int64_t)>;
 
-int writeEntries(FILE* out, Layout layout, int64_t count, const EntryAt& entryAt, std::vector<int64_t>* positions) {
+int writeEntries(FILE* out, Layout layout, int64_t count, const EntryAt& entryAt, Positions* positions) {
     RecordWriter writer(out);
     if (positions != nullptr) {
         positions->clear();
@@ -327,7 +332,7 @@ int writeEntries(FILE* out, Layout layout, int64_t count, const EntryAt& entryAt
     return writer.flush() ? kOk : kErrShortWrite;
 }
 
-int writeList(FILE* out, Layout layout, const BackupFileList& list, std::vector<int64_t>* positions) {
+int writeList(FILE* out, Layout layout, const BackupFileList& list, Positions* positions) {
     return writeEntries(
         out, layout, list.getCount(),
         [&list](int64_t index) -> const BackupFileData& { return *list.getBackupFileData(index); }, positions);
@@ -359,7 +364,7 @@ bool visitEntries(FILE* file, int64_t* count, const BackupListVisitor& visit) {
 
 // The entries without a known position take theirs from `positions`
 // (one for each entry, in order).
-void applyPositions(BackupFileList* list, const std::vector<int64_t>& positions) {
+void applyPositions(BackupFileList* list, const Positions& positions) {
     size_t index = 0;
     for (const auto& entry : *list) {
         if (entry->getDetailFilePos() == -1) entry->setDetailFilePos(positions[index]);
@@ -377,7 +382,7 @@ int saveRunList(Layout layout, BackupFileList* list, const char* accountId, cons
     try {
         code = keepAsideIfDamaged(path, layout, function);
         if (code != kOk) return code;
-        std::vector<int64_t> positions;
+        Positions positions;
         SafeSaveOptions options;
         options.form = SafeSaveForm::Moving;
         options.renameFailureCode = kErrRename;
@@ -600,7 +605,7 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
         if (::fstat(::fileno(file.get()), &st) != 0 || ::fseeko(file.get(), 0, SEEK_END) != 0) {
             return kErrShortWrite;
         }
-        std::vector<int64_t> positions;
+        Positions positions;
         positions.reserve(static_cast<size_t>(list->getCount()));
         RecordWriter writer(file.get(), static_cast<int64_t>(st.st_size));
         for (const auto& entry : *list) {
@@ -662,7 +667,7 @@ namespace {
 // The merged-list save; the status offsets of the entries go to *positions
 // when given.
 int saveMergedList(int64_t count, const EntryAt& entryAt, const char* mergedPath, const char* accountId,
-                   const char* clientAutobackupId, bool readWhole, std::vector<int64_t>* positions) {
+                   const char* clientAutobackupId, bool readWhole, Positions* positions) {
     constexpr const char* function = "saveBackupHistorySeikikaDetailList";
     if (count < 0 || !entryAt || !present(mergedPath) || !present(accountId) || !present(clientAutobackupId)) {
         return kErrBadArgument;
@@ -750,7 +755,7 @@ int visitBackupHistoryMergedList(const char* nameSuffix, std::string* path, cons
 int saveBackupHistorySeikikaDetailList(BackupFileList* list, const char* mergedPath, const char* accountId,
                                        const char* clientAutobackupId) {
     if (list == nullptr) return kErrBadArgument;
-    std::vector<int64_t> positions;
+    Positions positions;
     const int code = saveMergedList(
         list->getCount(), [list](int64_t index) -> const BackupFileData& { return *list->getBackupFileData(index); },
         mergedPath, accountId, clientAutobackupId, false, &positions);

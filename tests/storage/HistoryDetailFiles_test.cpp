@@ -4,14 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "StorageTestSupport.h"
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/Common.h"
+#include "core/RecordList.h"
 #include "storage/SettingsFile.h"
 
 namespace tenmori {
@@ -692,6 +699,179 @@ TEST_F(HistoryDetailFiles, LargeListsLoadAndSaveByteForByte) {
             for (int64_t i = 0; i < expected; ++i) pageBytes += (*c.entries)[static_cast<size_t>(start + i)];
             ASSERT_EQ(c.save(&page), 0);
             EXPECT_TRUE(test::readWholeFile(c.path) == pageBytes) << "page from " << start;
+        }
+    }
+}
+
+// The bytes a backup list entry takes in the file, field by field from
+// what the entry holds.
+Bytes storedBytes(const BackupFileData& e) {
+    return Bytes()
+        .str(e.getFileId())
+        .str(e.getFilePath())
+        .str(e.getFileName())
+        .i64(e.getFileSize())
+        .flag(e.getFolderFlg())
+        .i32(static_cast<int32_t>(static_cast<uint32_t>(e.getAtime())))
+        .i32(static_cast<int32_t>(static_cast<uint32_t>(e.getMtime())))
+        .flag(e.getHiddenFlg())
+        .str(e.getFileRelativePath())
+        .str(e.getBackupRelativePath())
+        .flag(e.getTargetFlg())
+        .ch(e.getStatus())
+        .ch(e.getErrorReason());
+}
+
+// A loaded list changed in every way a list is (entries removed at the
+// front and inside, others added, the list copied, an entry's texts set
+// again) saves exactly the entries it then holds, for texts empty, at the
+// 4096-byte limit and multi-byte, in all three layouts.
+TEST_F(HistoryDetailFiles, ChangedListsSaveByteForByte) {
+    const std::string limit = std::string(kHistoryStringBytes - 3, 'L') + "字";
+    std::vector<BackupFileData> added;
+    for (const auto& [id, path, name] : {std::tuple<std::string, std::string, std::string>{"", "", ""},
+                                         {limit, "/home/u/" + limit.substr(8), limit.substr(100)},
+                                         {"😀", "/ü/😀", "😀"}}) {
+        BackupFileData e = backupEntry(static_cast<int>(added.size()) + 40);
+        e.setFileId(id.c_str());
+        e.setFilePath(path.c_str());
+        e.setFileName(name.c_str());
+        e.setFileRelativePath(path.c_str());
+        e.setBackupRelativePath(limit.c_str());
+        added.push_back(e);
+    }
+    const char suffix[] = "_20200102030405.dat";
+    const std::string mergedPath = account(kDetailAccount, std::string("QVDBackupHistoryFileMergedList") + suffix);
+    for (const char* layout : {"run", "merged", "restore"}) {
+        SCOPED_TRACE(layout);
+        const bool restore = std::string(layout) == "restore";
+        BackupFileList loaded;
+        std::string path;
+        if (restore) {
+            writeFile(restorePath(), restoreFile(12, true));
+            ASSERT_EQ(getRestoreHistoryDetailList(&loaded, kDetailAccount, kRun, -1, -1), 0);
+        } else {
+            writeFile(mergedPath, backupFile(12));
+            ASSERT_EQ(getBackupHistoryMergedList_New(&loaded, suffix, kAll, &path, kDetailAccount, kAll, -1, -1), 0);
+        }
+        ASSERT_EQ(loaded.getCount(), 12);
+        ASSERT_TRUE(loaded.removeAt(0));
+        ASSERT_TRUE(loaded.removeAt(4));  // entry 5 of the file
+        for (const BackupFileData& e : added) ASSERT_EQ(loaded.addBackupFileData(&e), 0);
+        BackupFileList list;
+        ASSERT_EQ(list.copy(&loaded), 0);
+        loaded.clear();
+        list.getBackupFileData(2)->setFileRelativePath("新しい/場所");
+        list.getBackupFileData(3)->setFileId("id-neu");
+
+        std::vector<const BackupFileData*> kept;
+        for (const auto& e : list) kept.push_back(e.get());
+        Bytes expected;
+        if (restore) expected.raw("---A");
+        expected.i32(static_cast<int32_t>(kept.size()));
+        for (const BackupFileData* e : kept) {
+            expected.raw(restore ? Bytes()
+                                       .str(e->getFileRelativePath())
+                                       .flag(e->getTargetFlg())
+                                       .ch(e->getStatus())
+                                       .ch(e->getErrorReason())
+                                 : storedBytes(*e));
+        }
+        ASSERT_EQ(kept.size(), 13u);
+        EXPECT_STREQ(kept[0]->getFileRelativePath(), restore ? "復元/file1" : "docs/ファイル1.txt");
+        EXPECT_STREQ(kept[4]->getFileRelativePath(), restore ? "復元/file6" : "docs/ファイル6.txt");
+        std::string file;
+        if (std::string(layout) == "run") {
+            ASSERT_EQ(saveBackupHistoryDetailList(&list, kDetailAccount, kRun), 0);
+            file = backupPath();
+        } else if (restore) {
+            ASSERT_EQ(saveRestoreHistoryDetailList(&list, kDetailAccount, kRun), 0);
+            file = restorePath();
+        } else {
+            ASSERT_EQ(saveBackupHistorySeikikaDetailList(&list, mergedPath.c_str(), kDetailAccount, kRun), 0);
+            file = mergedPath;
+        }
+        EXPECT_TRUE(test::readWholeFile(file) == expected.data());
+    }
+}
+
+// Running out of memory while a stored list is read gives 9004 (logged) and
+// leaves the caller's list as it was; the next read goes through.
+TEST_F(HistoryDetailFiles, RunningOutOfMemoryWhileReadingGives9004) {
+    const char suffix[] = "_20200102030405.dat";
+    const std::string mergedPath = account(kDetailAccount, std::string("QVDBackupHistoryFileMergedList") + suffix);
+    writeFile(backupPath(), backupFile(5));
+    writeFile(mergedPath, backupFile(5));
+    writeFile(restorePath(), restoreFile(5, true));
+    const std::function<int(BackupFileList*)> loads[] = {
+        [](BackupFileList* l) { return getBackupHistoryDetailList(l, kDetailAccount, kRun, kAll, kAll, -1, -1); },
+        [&](BackupFileList* l) {
+            std::string path;
+            return getBackupHistoryMergedList_New(l, suffix, kAll, &path, kDetailAccount, kAll, -1, -1);
+        },
+        [](BackupFileList* l) { return getRestoreHistoryDetailList(l, kDetailAccount, kRun, -1, -1); },
+    };
+    for (size_t k = 0; k < std::size(loads); ++k) {
+        SCOPED_TRACE(k);
+        test::removeTree(test::dataFolder() + "/QVD.log");
+        BackupFileList list;
+        fillBackup(&list, 2, 100);
+        list_faults::failNextAllocations(1);
+        EXPECT_EQ(loads[k](&list), 9004);
+        list_faults::failNextAllocations(0);
+        EXPECT_TRUE(logHas("(RUREV904)"));
+        ASSERT_EQ(list.getCount(), 2);
+        EXPECT_STREQ(list.getBackupFileData(1)->getFileId(), "id101");
+        ASSERT_EQ(loads[k](&list), 0);
+        EXPECT_EQ(list.getCount(), 7);
+    }
+}
+
+// Whether the memory at `address` lies in a mapping advised for huge pages:
+// its flags in /proc/self/smaps name "hg".
+bool advisedForHugePages(const void* address) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        uintptr_t start = 0;
+        uintptr_t end = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &start, &end) == 2) {
+            inside = start <= at && at < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return (line + " ").find(" hg ") != std::string::npos;
+        }
+    }
+    return false;
+}
+
+// A long list read from its file lies, entries and texts, in memory advised
+// for huge pages (on Linux, where the system has them).
+TEST_F(HistoryDetailFiles, ALoadedListLiesInMemoryAdvisedForHugePages) {
+#ifndef __linux__
+    GTEST_SKIP() << "huge pages are advised on Linux only";
+#endif
+    if (::access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0) {
+        GTEST_SKIP() << "the system has no transparent huge pages";
+    }
+    constexpr int kEntries = 20000;
+    writeFile(backupPath(), backupFile(kEntries));
+    const char suffix[] = "_20200102030405.dat";
+    const std::string mergedPath = account(kDetailAccount, std::string("QVDBackupHistoryFileMergedList") + suffix);
+    writeFile(mergedPath, backupFile(kEntries));
+    BackupFileList run;
+    ASSERT_EQ(getBackupHistoryDetailList(&run, kDetailAccount, kRun, kAll, kAll, -1, -1), 0);
+    BackupFileList merged;
+    std::string path;
+    ASSERT_EQ(getBackupHistoryMergedList_New(&merged, suffix, kAll, &path, kDetailAccount, kAll, -1, -1), 0);
+    for (const BackupFileList* list : {&run, &merged}) {
+        ASSERT_EQ(list->getCount(), kEntries);
+        for (int64_t i : {0, kEntries / 2, kEntries - 1}) {
+            SCOPED_TRACE(i);
+            const BackupFileData* e = list->getBackupFileData(i);
+            EXPECT_TRUE(advisedForHugePages(e));
+            EXPECT_TRUE(advisedForHugePages(e->getFilePath()));
+            EXPECT_TRUE(advisedForHugePages(e->getBackupRelativePath()));
         }
     }
 }
