@@ -14,9 +14,7 @@
 #include "platform/ui/Clock.h"
 #include "storage/ActiveTime.h"
 #include "storage/BackupSettings.h"
-#include "ui/Frames.h"
 #include "ui/QVDExWindowController.h"
-#include "ui/QVDWindow.h"
 #include "ui/RunManagement.h"
 #include "ui/SessionEnd.h"
 
@@ -132,11 +130,7 @@ void openChildStep(QVDExWindowController* owner, const std::shared_ptr<QVDExWind
 
 void takeChildPlace(QVDWindowController* owner, QVDWindowController* child) {
     child->releaseClosedEvent();
-    const QPointF location = child->getLocation();
-    owner->setLocation(location);
-    if (location.isNull() || !owner->isWindowLoaded()) return;
-    QVDWindow* shown = owner->window();
-    shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
+    owner->moveToLocation(child->getLocation());
 }
 
 void returnFromChildStep(QVDWindowController* owner, QVDWindowController* child) {

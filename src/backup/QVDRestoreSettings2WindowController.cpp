@@ -201,10 +201,7 @@ void QVDRestoreSettings2WindowController::closedRestoreSettings3Form() {
     const std::shared_ptr<QVDRestoreSettings3WindowController> second =
         std::exchange(m_p_cRestoreSettings3WindowController, nullptr);
     if (second == nullptr || isClosed()) return;
-    const QPointF location = second->getLocation();
-    m_pointLocation = location;
-    QVDWindow* shown = window();
-    shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
+    moveToLocation(second->getLocation());
     if (!second->getParentClose()) {
         showSelf();  // its Back
     } else if (second->getOpenFormId() != 0) {

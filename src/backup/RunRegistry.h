@@ -19,9 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/Frames.h"
-#include "ui/QVDWindow.h"
-
 namespace tenmori {
 
 class QVDErrorSkipDialogWindowController;
@@ -122,15 +119,9 @@ public:
             eventTarget = std::shared_ptr<void>(std::shared_ptr<void>(), const_cast<void*>(owner));
         if (window == nullptr) {
             window = make();
-            window->setLocation(location);
             add(window);
-        } else {
-            window->setLocation(location);
-            if (window->isWindowLoaded()) {
-                QVDWindow* shown = window->window();
-                shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
-            }
         }
+        window->moveToLocation(location);
         if (closed) window->setClosedEvent(eventTarget, std::move(closed), QStringLiteral("sender"));
         if (visibleChanged) {
             window->setVisibleChangedEvent(eventTarget, std::move(visibleChanged), QStringLiteral("sender"));

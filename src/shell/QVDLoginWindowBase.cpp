@@ -20,7 +20,6 @@
 #include "ui/QVDLink.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
-#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -342,10 +341,7 @@ void QVDLoginWindowBase::closedLoginLockForm() {
     if (notice == nullptr) return;
     notice->releaseClosedEvent();
     const QPointF location = notice->getLocation();
-    if (!(location.x() == 0 && location.y() == 0)) {
-        setLocation(location);
-        moveFrameTo(window(), windowOriginToQt(location, window()->frameGeometry().height()));
-    }
+    if (!(location.x() == 0 && location.y() == 0)) moveToLocation(location);
     m_p_cVisibleWindowController = nullptr;
     loginLockClosed();
 }

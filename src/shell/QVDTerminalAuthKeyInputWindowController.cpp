@@ -24,7 +24,6 @@
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
 #include "ui/Validators.h"
-#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -336,10 +335,7 @@ void QVDTerminalAuthKeyInputWindowController::closedTerminalAuthKeyCompletedScre
     completed->releaseClosedEvent();
     m_p_cVisibleWindowController = nullptr;
     const QPointF location = completed->getLocation();
-    if (!(location.x() == 0 && location.y() == 0)) {
-        setLocation(location);
-        moveFrameTo(window(), windowOriginToQt(location, window()->frameGeometry().height()));
-    }
+    if (!(location.x() == 0 && location.y() == 0)) moveToLocation(location);
     if (completed->getParentClose()) {
         closeSelf(true);
     } else {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QRect>
+#include <QSize>
 #include <QThread>
 #include <QTimer>
 #include <QtGlobal>
@@ -379,17 +381,23 @@ QPointF QVDWindowController::getLocation() const {
         return QPointF(0, 0);
     }
     if (hasPlacedLocation_ && window_->standsWherePlaced()) return placedLocation_;
-    const QRect frame = window_->frameGeometry();
-    return windowOriginFromQt(frame.topLeft(), frame.height());
+    // Read as moveToLocation sets it: by the frame the window has, or will
+    // have once the window system has framed it.
+    const int frameHeight = window_->size().grownBy(frameMarginsOf(window_)).height();
+    return windowOriginFromQt(frameTopLeftOf(window_), frameHeight);
 }
 
 void QVDWindowController::moveToLocation(const QPointF& location) {
     m_pointLocation = location;
     if (window_ == nullptr || (location.x() == 0 && location.y() == 0)) return;
-    // The location is the frame's: its height counts the title bar the
-    // window system gives (or will give) the window.
-    const QMargins frame = frameMarginsOf(window_);
-    moveFrameTo(window_, windowOriginToQt(location, window_->height() + frame.top() + frame.bottom()));
+    // The location is the frame's lower left corner: the frame counts the
+    // title bar the window system gives (or will give) the window, and it
+    // stays whole inside the screen's available area.
+    const QSize frameSize = window_->size().grownBy(frameMarginsOf(window_));
+    QRect frame(windowOriginToQt(location, frameSize.height()), frameSize);
+    const QRect area = availableAreaOf(window_);
+    if (!area.isEmpty()) frame = keepFrameInside(frame, area);
+    moveFrameTo(window_, frame.topLeft());
     window_->notePlaced();
     placedLocation_ = location;
     hasPlacedLocation_ = true;

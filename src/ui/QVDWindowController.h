@@ -129,7 +129,12 @@ public:
     // taking each other's place do not drift; once moved, where it is now.
     QPointF getLocation() const;
     // Moves the window (loaded or not) to a bottom-left based origin; (0, 0)
-    // leaves it where it is. The window loads at its location this way.
+    // leaves it where it is. The window loads at its location this way, and
+    // every screen that takes another's place (or keeps its origin while its
+    // height changes) is placed by it: the one way a window is put at an
+    // origin, so that the origin a window reports puts the next one at the
+    // same place. A frame that would reach out of the screen's available
+    // area is moved in.
     void moveToLocation(const QPointF& location);
 
     void topMost();

@@ -56,19 +56,36 @@ protected:
             // The window system may frame a window without moving it: the
             // first paint after that shows the frame it got.
             const QMargins margins = drawnFrameMarginsOf(window_);
-            if (!margins.isNull() && margins != placedMargins_) place();
+            if (margins.isNull()) return false;
+            if (margins != placedMargins_ || window_->pos() != placedAt_) {
+                place();
+                return false;
+            }
+            // Framed in its corner and on the screen: from now on a person
+            // may move it.
+            framedInCorner_ = true;
+            return false;
+        }
+        if (type == QEvent::Hide) {
+            // Shown again, it is framed and placed again.
+            framedInCorner_ = false;
             return false;
         }
         if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) return false;
         const QMargins margins = drawnFrameMarginsOf(window_);
         if (!margins.isNull()) lastFrameMargins = margins;
-        // A move the user made (the same frame elsewhere) ends the keeping.
-        if (type == QEvent::Move && margins == placedMargins_ && window_->pos() != placedAt_) {
+        const bool moved = window_->pos() != placedAt_;
+        // A move the user made (the same frame elsewhere, once the window
+        // stood framed in its corner) ends the keeping. Before that, a move
+        // is the window system's own placing as it frames the window (a
+        // window manager may put a new window at the top left of the
+        // screen): the window goes back into its corner.
+        if (type == QEvent::Move && framedInCorner_ && margins == placedMargins_ && moved) {
             window_->removeEventFilter(this);
             deleteLater();
             return false;
         }
-        if (margins != placedMargins_ || type != QEvent::Move) place();
+        if (margins != placedMargins_ || type != QEvent::Move || moved) place();
         return false;
     }
 
@@ -78,6 +95,7 @@ private:
     QPoint placedAt_;
     QMargins placedMargins_;
     bool placing_ = false;
+    bool framedInCorner_ = false;
 };
 
 // The frame around the window: its own where the window system has drawn

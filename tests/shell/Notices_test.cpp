@@ -6,15 +6,20 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
+#include "common/WindowStacking.h"
 #include "core/NoticeList.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderNoticeList.h"
@@ -25,6 +30,8 @@
 #include "storage/NoticeSettings.h"
 #include "ui/Frames.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDWindow.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori::test {
 namespace {
@@ -258,6 +265,83 @@ TEST_F(NoticesTest, ReturnAnswersEachPopupOfTheChainAsItsOkDoes) {
     EXPECT_EQ(shell_->opener().count(), 0);
     EXPECT_EQ(shell_->prompter.count(), 0);
     EXPECT_EQ(delegate_->displayNoticeIndex(), -1);
+}
+
+// Every popup of a login's chain comes up flush in the bottom right corner
+// of the screen's available area, by its whole frame, however the one
+// before it was answered: with Return, with Escape or with its OK button,
+// each after the user brought it forward. Offscreen and under a window
+// manager (scripts/with-window-manager <shell tests>
+// --gtest_filter='NoticesTest.EveryPopupOfAChain*'), where the frame is the
+// one it draws.
+TEST_F(NoticesTest, EveryPopupOfAChainComesUpInItsCornerHoweverTheOneBeforeWasAnswered) {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    ASSERT_EQ(managed, test::underWindowManager()) << "the window manager's run is not on X11";
+    changeService([this](fake::ServiceState& s) {
+        s.notices.officeLicenseChanges[accountId_] = '1';
+        s.notices.usage.threshold = "90";
+        // Asking to be confirmed, they come back at each login.
+        s.notices.messages = {message("M1", "メンテナンスのお知らせ", true), message("M2", "お知らせ", true),
+                              message("M3", "ご案内", true)};
+        fake::ShareNotice share;
+        share.title = "共有";
+        share.shareName = "佐藤";
+        s.notices.shares = {share};
+    });
+    const struct {
+        const char* what;
+        std::function<void(QVDNoticeWindowController&)> answer;
+    } answers[] = {
+        {"Return", [](QVDNoticeWindowController&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Escape", [](QVDNoticeWindowController&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"its OK button", [](QVDNoticeWindowController& p) { p.btnOK()->click(); }},
+    };
+    // Logins in a row for each way of answering.
+    constexpr int kLogins = 3;
+    std::ostringstream offCorner;
+    int shown = 0;
+    for (int login = 0; login < kLogins * 3; ++login) {
+        const auto& answer = answers[login % 3];
+        SCOPED_TRACE(answer.what);
+        restartShell();
+        startApplication();
+        logIn();
+        startNotices();
+        int inChain = 0;
+        while (const std::shared_ptr<QVDNoticeWindowController> p = popup()) {
+            QVDWindow* window = p->window();
+            // Framed, and a moment later (every placement the frame set off
+            // has run) where it stands.
+            if (test::underWindowManager()) {
+                EXPECT_TRUE(spinUntil([&] { return !drawnFrameMarginsOf(window).isNull(); }, 20000));
+                QElapsedTimer settling;
+                settling.start();
+                spinUntil([&] { return settling.elapsed() > 300; }, 1000);
+            }
+            const QRect area = availableAreaOf(window);
+            const QRect frame = window->geometry().marginsAdded(frameMarginsOf(window));
+            ++shown;
+            if (frame.bottomRight() != area.bottomRight() || !area.contains(frame)) {
+                offCorner << "after " << answer.what << ", popup " << inChain + 1 << " (" << p->noticeData().getType()
+                          << "): frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                          << frame.height() << " in " << area.x() << "," << area.y() << " " << area.width() << "x"
+                          << area.height() << "\n";
+            }
+            // Brought forward as a click does, then answered.
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            answer.answer(*p);
+            settle();
+            ASSERT_TRUE(p->isClosed());
+            ASSERT_LT(++inChain, 8);
+        }
+        EXPECT_GE(inChain, 5);
+    }
+    const std::string off = offCorner.str();
+    std::cout << "[ corner   ] " << shown << " popups, " << std::count(off.begin(), off.end(), '\n')
+              << " off their corner\n";
+    EXPECT_EQ(off, "");
 }
 
 TEST_F(NoticesTest, AConfirmedUsageNoticeComesBackInTheNextMonth) {

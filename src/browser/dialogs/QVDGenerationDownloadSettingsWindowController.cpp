@@ -227,10 +227,7 @@ void QVDGenerationDownloadSettingsWindowController::closedGenerationDownloadSett
     if (step2 == nullptr || isClosed()) return;
 
     // This step stands where the second one stood.
-    const QPointF location = step2->getLocation();
-    m_pointLocation = location;
-    QVDWindow* shown = window();
-    shown->move(windowOriginToQt(location, shown->frameGeometry().height()));
+    moveToLocation(step2->getLocation());
     m_bExecFlg = step2->execFlg();
     m_p_sDownloadPath = step2->downloadPath();
 

@@ -129,10 +129,11 @@ void QVDPropertyWindowController::shrinkWindow(int points) {
     QVDWindow* content = window();
     const bool placed = !(m_pointLocation.x() == 0 && m_pointLocation.y() == 0);
     const QPointF origin = getLocation();
-    // Qt keeps the top left corner and every child's distance from the top.
+    // Qt keeps the top left corner and every child's distance from the top;
+    // the window keeps its origin, the lower left corner.
     content->setFixedSize(content->width(), content->height() - points);
     setWidgetFrame(pnlFooter, QRectF(0, 0, content->width(), kFooterHeight));
-    if (placed) content->move(windowOriginToQt(origin, content->frameGeometry().height()));
+    if (placed) moveToLocation(origin);
 }
 
 int QVDPropertyWindowController::dispScreen() {

@@ -218,9 +218,7 @@ void QVDTagInputWindowController::closedTagSelectForm() {
     selection->releaseClosedEvent();
     if (isClosed()) return;
 
-    const QPointF where = selection->getLocation();
-    setLocation(where);
-    window()->move(windowOriginToQt(where, window()->frameGeometry().height()));
+    moveToLocation(selection->getLocation());
 
     if (selection->getParentClose()) {
         if (selection->getOpenFormId() == kOpenFormIdLogin) {
