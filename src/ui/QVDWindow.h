@@ -17,7 +17,9 @@ namespace tenmori {
 // answers Return itself (handlesReturn). A focused push button takes Return
 // instead only where the user put the focus (Tab, Backtab, a click or a
 // mnemonic): a button the window system gave the focus (which draws no focus
-// ring) never does. Escape clicks the window's escape button when it has one
+// ring) never does, nor one Qt moved the focus to because the focused
+// control went away (disabled, hidden or deleted, often on its own click).
+// Escape clicks the window's escape button when it has one
 // (a notice's OK), else closes a window shown modally or opened by another
 // screen (closesOnEscape) as its close control does, when it has one. A
 // screen whose own rules take these keys handles them before they reach the
@@ -86,7 +88,8 @@ private:
     bool hasCloseControl() const;
     // Where the keyboard starts as the window is shown (see above).
     void startKeyboard();
-    void noteFocus(QWidget* widget, Qt::FocusReason reason);
+    // The focus came to `widget`, moved there by the user or not.
+    void noteFocus(QWidget* widget, bool byUser);
 
     bool formMoved_ = false;
     QPointF grabPoint_;

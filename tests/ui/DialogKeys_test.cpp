@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QWidget>
 
 #include "common/EventWait.h"
 #include "common/RenderShot.h"
@@ -123,6 +125,102 @@ TEST(DialogKeys, ReturnOnAFocusedButtonClicksThatButton) {
         QTest::keyClick(w.other, Qt::Key_Return);
         EXPECT_EQ(w.otherClicks, row.otherClicks);
         EXPECT_EQ(w.clicks, row.clicks);
+    }
+}
+
+// A button that goes away on its own click (work starts: it disables or
+// hides itself, its panel goes, it is deleted) makes Qt move the focus on
+// to the next control, as Tab would; that is not the user's choice, and
+// Return still clicks the default button. The user's own Backtab to a
+// button afterwards hands Return to that button again.
+TEST(DialogKeys, AButtonGoingAwayOnItsClickLeavesReturnToTheDefault) {
+    enum class Press { Click, TabThenReturn, TabThenSpace, Mnemonic };
+    enum class Away { Disables, Hides, PanelHides, Deleted };
+    const struct {
+        const char* what;
+        Press press;
+        Away away;
+    } rows[] = {
+        {"clicked, disables itself", Press::Click, Away::Disables},
+        {"clicked, hides itself", Press::Click, Away::Hides},
+        {"clicked, its panel hides", Press::Click, Away::PanelHides},
+        {"clicked, deleted", Press::Click, Away::Deleted},
+        {"tabbed to and Return, disables itself", Press::TabThenReturn, Away::Disables},
+        {"tabbed to and Space, disables itself", Press::TabThenSpace, Away::Disables},
+        {"tabbed to and Return, hides itself", Press::TabThenReturn, Away::Hides},
+        {"its mnemonic, disables itself", Press::Mnemonic, Away::Disables},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        window.resize(320, 200);
+        auto* field = new QLineEdit(&window);
+        auto* panel = new QWidget(&window);
+        panel->setGeometry(0, 40, 320, 40);
+        QPointer<QPushButton> start = new QPushButton(QStringLiteral("開始(&S)"), panel);
+        auto* remove = new QPushButton(QStringLiteral("削除"), &window);
+        remove->move(0, 100);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->move(0, 150);
+        ok->setDefault(true);
+        int starts = 0;
+        int removes = 0;
+        int oks = 0;
+        QObject::connect(start, &QPushButton::clicked, [&] {
+            ++starts;
+            switch (row.away) {
+                case Away::Disables:
+                    start->setEnabled(false);
+                    break;
+                case Away::Hides:
+                    start->hide();
+                    break;
+                case Away::PanelHides:
+                    panel->hide();
+                    break;
+                case Away::Deleted:
+                    start->deleteLater();
+                    break;
+            }
+        });
+        QObject::connect(remove, &QPushButton::clicked, [&] { ++removes; });
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        switch (row.press) {
+            case Press::Click:
+                QTest::mouseClick(start, Qt::LeftButton);
+                break;
+            case Press::TabThenReturn:
+            case Press::TabThenSpace:
+                QTest::keyClick(field, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), start.data());
+                QTest::keyClick(start, row.press == Press::TabThenReturn ? Qt::Key_Return : Qt::Key_Space);
+                break;
+            case Press::Mnemonic:
+                QTest::keyClick(field, Qt::Key_S, Qt::AltModifier);
+                // The button's click follows its press shortly.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return starts == 1; }, 5000));
+                break;
+        }
+        test::settleEvents();
+        ASSERT_EQ(starts, 1);
+        ASSERT_TRUE(start == nullptr || !start->isVisible() || !start->isEnabled());
+        QWidget* keyboard = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window;
+        ASSERT_EQ(keyboard->window(), &window);
+        QTest::keyClick(keyboard, Qt::Key_Return);
+        EXPECT_EQ(oks, 1);
+        EXPECT_EQ(removes, 0);
+
+        // The user's own Backtab from OK hands Return to 削除.
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), remove);
+        QTest::keyClick(remove, Qt::Key_Return);
+        EXPECT_EQ(removes, 1);
+        EXPECT_EQ(oks, 1);
     }
 }
 
