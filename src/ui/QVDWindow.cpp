@@ -108,8 +108,9 @@ QPushButton* usableDefaultButtonOf(const QWidget* window) {
 }  // namespace
 
 // Tells each window of the client how the focus came to its controls, so
-// that it knows a control the user chose from one Qt or the code chose.
-// Installed once for the whole application, by the first window made.
+// that it knows a control the user chose from one Qt or the code chose, and
+// when the user types or clicks where its keyboard is. Installed once for
+// the whole application, by the first window made.
 //
 // Qt gives the Tab reason to its own moves as well: a focused control that
 // is disabled, hidden or deleted hands the focus on to the next one as Tab
@@ -144,9 +145,14 @@ protected:
                     break;
                 }
                 tabFrom_ = nullptr;
+                noteInput(watched);
                 break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
+            case QEvent::InputMethod:
+                tabFrom_ = nullptr;
+                noteInput(watched);
+                break;
             case QEvent::KeyRelease:
             case QEvent::MouseButtonRelease:
             case QEvent::Shortcut:
@@ -163,6 +169,13 @@ protected:
 
 private:
     static QVDWindow* windowOf(const QWidget* widget) { return qobject_cast<QVDWindow*>(widget->window()); }
+
+    // The user types or clicks in the control with the focus.
+    static void noteInput(const QObject* watched) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || watched != focus) return;
+        if (QVDWindow* window = windowOf(focus)) window->noteInput();
+    }
 
     void noteFocusIn(const QObject* watched, Qt::FocusReason reason) {
         QWidget* widget = QApplication::focusWidget();
@@ -207,6 +220,21 @@ void QVDWindow::noteFocus(QWidget* widget, bool byUser) {
     } else if (widget != userFocus_) {
         userFocus_ = nullptr;
     }
+    if (widget != startText_) watchStartText(nullptr);
+}
+
+void QVDWindow::noteInput() { watchStartText(nullptr); }
+
+void QVDWindow::watchStartText(QLineEdit* field) {
+    if (field == startText_) return;
+    disconnect(startTextChanges_);
+    startText_ = field;
+    if (field == nullptr) return;
+    // A text the window puts there later (a load finishing), before the
+    // user typed, is selected as well.
+    startTextChanges_ = connect(field, &QLineEdit::textChanged, this, [this, field] {
+        if (startText_ == field && focusWidget() == field && !field->isModified()) field->selectAll();
+    });
 }
 
 bool QVDWindow::showLeavingKeyboard() {
@@ -247,16 +275,28 @@ void QVDWindow::startKeyboard() {
         }
         return nullptr;
     };
+    // A text in the field where it starts is selected, as Tab selects it:
+    // typing replaces it.
+    const auto startIn = [this](QWidget* start) {
+        if (focusWidget() != start) start->setFocus(Qt::OtherFocusReason);
+        auto* text = qobject_cast<QLineEdit*>(start);
+        if (text != nullptr && !text->hasSelectedText()) text->selectAll();
+        watchStartText(text);
+    };
+    watchStartText(nullptr);
     QWidget* focus = focusWidget();
     // The screen gave the window itself the keyboard.
     if (focus == this) return;
     if (focus == nullptr || !focus->isVisible()) focus = firstInChain([](const QWidget*) { return true; });
-    if (focus != nullptr && isField(focus)) return;
+    if (focus != nullptr && isField(focus)) {
+        startIn(focus);
+        return;
+    }
     if (defaultButtonsOf(this).isEmpty() && qobject_cast<QPushButton*>(focus) == nullptr) return;
     QWidget* start = firstInChain(isField);
     if (start == nullptr) start = usableDefaultButtonOf(this);
     if (start == nullptr) start = this;
-    start->setFocus(Qt::OtherFocusReason);
+    startIn(start);
 }
 
 void QVDWindow::notePlaced() {

@@ -289,6 +289,69 @@ TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
     }
 }
 
+// Where the keyboard starts in a field that holds a text (a name proposed,
+// what was typed before), the text is selected as Tab would select it: the
+// user's typing replaces it. A text the window puts there after it came up
+// (a load finishing) is selected too while the user has not typed yet; the
+// user's own typing, cut by the window, is not.
+TEST(DialogKeys, TypingWhereTheKeyboardStartsReplacesTheTextThere) {
+    enum class Fill { BeforeShowing, ScreenChoseTheField, OnceUp, ShownAgain, CutWhileTyping };
+    const struct {
+        const char* what;
+        Fill fill;
+        const char* typed;
+        const char* expected;
+    } rows[] = {
+        {"filled before the window shows", Fill::BeforeShowing, "mydest", "mydest"},
+        {"the field the screen chose, filled", Fill::ScreenChoseTheField, "mydest", "mydest"},
+        {"filled once the window is up", Fill::OnceUp, "mydest", "mydest"},
+        {"shown again with what was typed", Fill::ShownAgain, "mydest", "mydest"},
+        {"the user's typing cut to four characters", Fill::CutWhileTyping, "123456", "1234"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        window.resize(300, 200);
+        new QPushButton(QStringLiteral("参照"), &window);
+        auto* first = new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        second->move(0, 40);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->move(0, 100);
+        ok->setDefault(true);
+        QLineEdit* start = first;
+        switch (row.fill) {
+            case Fill::BeforeShowing:
+                first->setText(QStringLiteral("vm"));
+                break;
+            case Fill::ScreenChoseTheField:
+                start = second;
+                second->setText(QStringLiteral("vm"));
+                second->setFocus();
+                break;
+            case Fill::ShownAgain:
+                window.show();
+                QTest::keyClicks(first, QStringLiteral("vm"));
+                window.hide();
+                break;
+            case Fill::CutWhileTyping:
+                QObject::connect(first, &QLineEdit::textChanged, [first](const QString& text) {
+                    if (text.size() > 4) first->setText(text.left(4));
+                });
+                break;
+            case Fill::OnceUp:
+                break;
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        if (row.fill == Fill::OnceUp) start->setText(QStringLiteral("vm"));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(row.typed));
+        EXPECT_EQ(start->text().toStdString(), row.expected);
+    }
+}
+
 // A window that comes up by itself (a notice) while another window of the
 // client is being typed in leaves the keyboard there; shown while no window
 // of the client is active, it takes it.
