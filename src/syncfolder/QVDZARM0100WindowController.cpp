@@ -10,6 +10,7 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/SyncFolderSettingData.h"
+#include "core/TextHelpers.h"
 #include "syncfolder/QVDZARM0101WindowController.h"
 #include "syncfolder/QVDZARM0200WindowController.h"
 #include "syncfolder/QVDZARM0210WindowController.h"
@@ -144,6 +145,8 @@ void QVDZARM0100WindowController::buildWindow(QVDWindow* window) {
     btnCancel = syncfolder::makeButton(window, QRect(200, 590, 110, 32), QStringLiteral("キャンセル"));
     btnNext = syncfolder::makeButton(window, QRect(330, 590, 110, 32), QStringLiteral("次へ"));
     btnNext->setTitleColor(Qt::white);
+    // Return goes on, as 次へ does (the message view keeps Return for its lines).
+    btnNext->setDefault(true);
 
     connect(txtSyncFolderName, &QLineEdit::textChanged, this, [this] { controlTextDidChange(txtSyncFolderName); });
     connect(txtSyncFolderName, &QLineEdit::editingFinished, this,
@@ -220,9 +223,10 @@ void QVDZARM0100WindowController::initSelectedMemberList() {
     if (!m_p_cSelectedMemberlist.empty()) return;
     SyncFolderMember owner;
     if (m_p_cLoginData != nullptr) {
-        owner.loginId = m_p_cLoginData->getLoginId();
-        owner.accountId = m_p_cLoginData->getAccountId();
-        owner.email = m_p_cLoginData->getEmail();
+        // An account may have no e-mail address yet.
+        owner.loginId = orEmpty(m_p_cLoginData->getLoginId());
+        owner.accountId = orEmpty(m_p_cLoginData->getAccountId());
+        owner.email = orEmpty(m_p_cLoginData->getEmail());
     }
     m_p_cSelectedMemberlist.push_back(std::move(owner));
 }
@@ -260,7 +264,7 @@ void QVDZARM0100WindowController::didChangeSelectStatus(QVDSyncFolderMemberListI
 void QVDZARM0100WindowController::changeDeleteList(QVDSyncFolderMemberListItemView* row) {
     if (row == nullptr) return;
     const SyncFolderMember member = row->getValues();
-    const std::string ownAccount = m_p_cLoginData != nullptr ? m_p_cLoginData->getAccountId() : "";
+    const std::string ownAccount = m_p_cLoginData != nullptr ? orEmpty(m_p_cLoginData->getAccountId()) : "";
     if (member.accountId == ownAccount) {
         // The owner's own row is never marked.
         row->setSelected(false);

@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QWindow>
+#include <utility>
 
 #include "ui/Frames.h"
 #include "ui/ModalStacking.h"
@@ -82,10 +83,10 @@ bool isField(const QWidget* widget) {
 
 bool usable(const QWidget* control) { return control != nullptr && control->isVisible() && control->isEnabled(); }
 
-// Focus reasons of a person's own move of the focus.
-bool movedByUser(Qt::FocusReason reason) {
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
-           reason == Qt::ShortcutFocusReason;
+// Tab or Backtab as a widget takes it to move the focus on or back.
+bool movesTheFocus(const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
 }
 
 // The window's own push buttons marked default, in the order they were made.
@@ -107,8 +108,15 @@ QPushButton* usableDefaultButtonOf(const QWidget* window) {
 }  // namespace
 
 // Tells each window of the client how the focus came to its controls, so
-// that it knows a button the user chose from one the window system chose.
-// Installed once for the whole application, by the first window made.
+// that it knows a control the user chose from one Qt or the code chose, and
+// when the user types or clicks where its keyboard is. Installed once for
+// the whole application, by the first window made.
+//
+// Qt gives the Tab reason to its own moves as well: a focused control that
+// is disabled, hidden or deleted hands the focus on to the next one as Tab
+// would. A Tab or Backtab move is the user's only while the user's Tab or
+// Backtab press is being handled, from a control that is still there. The
+// mouse and shortcut reasons come from the user's press and mnemonic only.
 class FocusWatch : public QObject {
 public:
     explicit FocusWatch(QObject* parent) : QObject(parent) {}
@@ -121,18 +129,77 @@ public:
     }
 
 protected:
+    // Only the application's focus widget (or its active window) is asked
+    // about: events also reach objects of libraries whose types the
+    // sanitizers cannot see (a web page's items), which are not looked into.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::FocusIn) return false;
-        // Only the application's focus widget is asked about: focus events
-        // also reach objects of libraries whose types the sanitizers cannot
-        // see (a web page's items), which are not looked into.
-        QWidget* widget = QApplication::focusWidget();
-        if (widget == nullptr || static_cast<QObject*>(widget) != watched) return false;
-        if (auto* window = qobject_cast<QVDWindow*>(widget->window())) {
-            window->noteFocus(widget, static_cast<QFocusEvent*>(event)->reason());
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                if (movesTheFocus(static_cast<QKeyEvent*>(event))) {
+                    // The press reaches the window system's window first,
+                    // then the control with the focus (the window itself
+                    // where no control has it), which moves the focus.
+                    QWidget* from = QApplication::focusWidget();
+                    if (from == nullptr) from = QApplication::activeWindow();
+                    if (from != nullptr && watched == from) tabFrom_ = from;
+                    break;
+                }
+                tabFrom_ = nullptr;
+                noteInput(watched);
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::InputMethod:
+                tabFrom_ = nullptr;
+                noteInput(watched);
+                break;
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonRelease:
+            case QEvent::Shortcut:
+                tabFrom_ = nullptr;
+                break;
+            case QEvent::FocusIn:
+                noteFocusIn(watched, static_cast<QFocusEvent*>(event)->reason());
+                break;
+            default:
+                break;
         }
         return false;
     }
+
+private:
+    static QVDWindow* windowOf(const QWidget* widget) { return qobject_cast<QVDWindow*>(widget->window()); }
+
+    // The user types or clicks in the control with the focus.
+    static void noteInput(const QObject* watched) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || watched != focus) return;
+        if (QVDWindow* window = windowOf(focus)) window->noteInput();
+    }
+
+    void noteFocusIn(const QObject* watched, Qt::FocusReason reason) {
+        QWidget* widget = QApplication::focusWidget();
+        if (widget == nullptr || watched != widget) return;
+        // One press moves the focus once.
+        const QPointer<QWidget> tabFrom = std::exchange(tabFrom_, nullptr);
+        bool byUser = false;
+        switch (reason) {
+            case Qt::MouseFocusReason:
+            case Qt::ShortcutFocusReason:
+                byUser = true;
+                break;
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+                byUser = usable(tabFrom);
+                break;
+            default:
+                break;
+        }
+        if (QVDWindow* window = windowOf(widget)) window->noteFocus(widget, byUser);
+    }
+
+    // Where the user's Tab or Backtab press being handled came from.
+    QPointer<QWidget> tabFrom_;
 };
 
 QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -145,14 +212,29 @@ QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     FocusWatch::install();
 }
 
-void QVDWindow::noteFocus(QWidget* widget, Qt::FocusReason reason) {
+void QVDWindow::noteFocus(QWidget* widget, bool byUser) {
     // The focus coming back (the window activated again, a popup closed)
     // keeps what the user chose; anything else forgets it.
-    if (movedByUser(reason)) {
+    if (byUser) {
         userFocus_ = widget;
     } else if (widget != userFocus_) {
         userFocus_ = nullptr;
     }
+    if (widget != startText_) watchStartText(nullptr);
+}
+
+void QVDWindow::noteInput() { watchStartText(nullptr); }
+
+void QVDWindow::watchStartText(QLineEdit* field) {
+    if (field == startText_) return;
+    disconnect(startTextChanges_);
+    startText_ = field;
+    if (field == nullptr) return;
+    // A text the window puts there later (a load finishing), before the
+    // user typed, is selected as well.
+    startTextChanges_ = connect(field, &QLineEdit::textChanged, this, [this, field] {
+        if (startText_ == field && focusWidget() == field && !field->isModified()) field->selectAll();
+    });
 }
 
 bool QVDWindow::showLeavingKeyboard() {
@@ -193,16 +275,28 @@ void QVDWindow::startKeyboard() {
         }
         return nullptr;
     };
+    // A text in the field where it starts is selected, as Tab selects it:
+    // typing replaces it.
+    const auto startIn = [this](QWidget* start) {
+        if (focusWidget() != start) start->setFocus(Qt::OtherFocusReason);
+        auto* text = qobject_cast<QLineEdit*>(start);
+        if (text != nullptr && !text->hasSelectedText()) text->selectAll();
+        watchStartText(text);
+    };
+    watchStartText(nullptr);
     QWidget* focus = focusWidget();
     // The screen gave the window itself the keyboard.
     if (focus == this) return;
     if (focus == nullptr || !focus->isVisible()) focus = firstInChain([](const QWidget*) { return true; });
-    if (focus != nullptr && isField(focus)) return;
+    if (focus != nullptr && isField(focus)) {
+        startIn(focus);
+        return;
+    }
     if (defaultButtonsOf(this).isEmpty() && qobject_cast<QPushButton*>(focus) == nullptr) return;
     QWidget* start = firstInChain(isField);
     if (start == nullptr) start = usableDefaultButtonOf(this);
     if (start == nullptr) start = this;
-    start->setFocus(Qt::OtherFocusReason);
+    startIn(start);
 }
 
 void QVDWindow::notePlaced() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QMetaObject>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +19,9 @@ namespace tenmori {
 // answers Return itself (handlesReturn). A focused push button takes Return
 // instead only where the user put the focus (Tab, Backtab, a click or a
 // mnemonic): a button the window system gave the focus (which draws no focus
-// ring) never does. Escape clicks the window's escape button when it has one
+// ring) never does, nor one Qt moved the focus to because the focused
+// control went away (disabled, hidden or deleted, often on its own click).
+// Escape clicks the window's escape button when it has one
 // (a notice's OK), else closes a window shown modally or opened by another
 // screen (closesOnEscape) as its close control does, when it has one. A
 // screen whose own rules take these keys handles them before they reach the
@@ -28,7 +32,10 @@ namespace tenmori {
 // it has no field; never on another push button (the window itself keeps it
 // then). A field the screen gave the focus before showing keeps it; a window
 // without a default button whose first control is no push button starts
-// where the window system puts the focus.
+// where the window system puts the focus. A text in the field where the
+// keyboard starts is selected, as Tab selects it, so that typing replaces
+// it; so is a text the window puts there later (a load finishing) while the
+// user has not typed or clicked there yet.
 class QVDWindow : public QWidget {
     Q_OBJECT
 public:
@@ -86,7 +93,13 @@ private:
     bool hasCloseControl() const;
     // Where the keyboard starts as the window is shown (see above).
     void startKeyboard();
-    void noteFocus(QWidget* widget, Qt::FocusReason reason);
+    // The focus came to `widget`, moved there by the user or not.
+    void noteFocus(QWidget* widget, bool byUser);
+    // The user typed or clicked where the keyboard is.
+    void noteInput();
+    // Keeps the text of the field where the keyboard started selected when
+    // the window fills it, until the user types there or leaves it.
+    void watchStartText(QLineEdit* field);
 
     bool formMoved_ = false;
     QPointF grabPoint_;
@@ -96,6 +109,10 @@ private:
     bool closesOnEscape_ = false;
     // The widget the user put the focus on, kept while the focus is there.
     QPointer<QWidget> userFocus_;
+    // The field where the keyboard started, while the user has not typed
+    // there yet.
+    QPointer<QLineEdit> startText_;
+    QMetaObject::Connection startTextChanges_;
     // The window that keeps the keyboard while this one comes up.
     QPointer<QWidget> keyboardKeeper_;
 };

@@ -24,6 +24,10 @@
 #include "shell/QVDNoticeWindowController.h"
 #include "shell/QVDZARG0270WindowController.h"
 #include "shell/QVDZARG0280WindowController.h"
+#include "syncfolder/QVDSyncFolderMemberListItemView.h"
+#include "syncfolder/QVDZARM0100WindowController.h"
+#include "syncfolder/SyncFolderMemberListView.h"
+#include "syncfolder/SyncFolderScreens.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDErrorSkipDialogWindowController.h"
@@ -218,6 +222,70 @@ TEST(WindowKeys, ReturnAnswersEveryNoticeAsItsOkDoes) {
             }
             if (!screen->isClosed()) screen->closeSelf();
         }
+    }
+}
+
+// The sync-folder creation with a member marked: the user clicks 削除,
+// which removes the member and disables itself, and Qt moves the focus on
+// to the next control. Return then goes on with 次へ (the default button),
+// as before the click: it neither cancels the creation nor clicks another
+// control the user never chose. The user's own Backtab to キャンセル still
+// hands Return to it. The administrator's account has no e-mail address
+// yet: the own row shows none.
+TEST(WindowKeys, ReturnAfterTheCreationsDeleteGoesOnWithNext) {
+    const test::ScreenSeams seams;
+    test::ScreenRegistrations registrations;
+    LoginData login;
+    login.setLoginId("yamada");
+    login.setAccountId("acc-yamada");
+    for (const bool backtabToCancel : {false, true}) {
+        SCOPED_TRACE(backtabToCancel ? "then Backtab to キャンセル" : "Return only");
+        const auto screen =
+            std::dynamic_pointer_cast<QVDZARM0100WindowController>(syncFolderScreens().make(syncfolder::kZARM0100));
+        ASSERT_NE(screen, nullptr);
+        screen->setLoginData(&login);
+        screen->showSelf();
+        ASSERT_EQ(screen->selectedMemberList().size(), 1u);
+        EXPECT_EQ(screen->selectedMemberList()[0].email, "");
+        QVDWindow* window = screen->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        QTest::mouseClick(screen->txtSyncFolderName, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), screen->txtSyncFolderName);
+        QTest::keyClicks(screen->txtSyncFolderName, QStringLiteral("keiri"));
+        screen->updateMemberList({{"acc-sato", "sato", "sato@example.jp", "1"}});
+        ASSERT_EQ(screen->selectedMemberList().size(), 2u);
+        QVDSyncFolderMemberListItemView* member = screen->svMemberList->rowAt(1);
+        ASSERT_NE(member, nullptr);
+        QTest::mouseClick(member->lblLoginId(), Qt::LeftButton);
+        ASSERT_TRUE(screen->btnDelete->isEnabled());
+        ASSERT_TRUE(screen->btnNext->isEnabled());
+        int nexts = 0;
+        QObject::connect(screen->btnNext, &QPushButton::clicked, [&nexts] { ++nexts; });
+        QTest::mouseClick(screen->btnDelete, Qt::LeftButton);
+        test::settleEvents();
+        EXPECT_EQ(screen->selectedMemberList().size(), 1u);
+        EXPECT_FALSE(screen->btnDelete->isEnabled());
+        QWidget* keyboard = QApplication::focusWidget();
+        ASSERT_NE(keyboard, nullptr);
+        ASSERT_EQ(keyboard->window(), window);
+        if (backtabToCancel) {
+            screen->btnNext->setFocus();
+            QTest::keyClick(screen->btnNext, Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), screen->btnCancel);
+            keyboard = screen->btnCancel;
+        }
+        QTest::keyClick(keyboard, Qt::Key_Return);
+        test::settleEvents();
+        if (backtabToCancel) {
+            EXPECT_TRUE(screen->isClosed());
+            EXPECT_EQ(nexts, 0);
+        } else {
+            EXPECT_EQ(nexts, 1);
+            EXPECT_NE(screen->confirmationScreen(), nullptr);
+            EXPECT_FALSE(screen->isClosed());
+        }
+        if (!screen->isClosed()) screen->closeSelf();
     }
 }
 

@@ -6,6 +6,7 @@
 // registry, the user asks to quit while it runs and is asked about the
 // backup, and the run leaves the folder on the service byte for byte and one
 // completed run in the history.
+#include <QSysInfo>
 #include <atomic>
 #include <map>
 #include <string>
@@ -87,8 +88,9 @@ void WorkingDay::backupSetup(Client& client, int tries) {
     ASSERT_TRUE(waitFor([&] { return !destination->isBusy(); }));
     EXPECT_TRUE(destination->btnSkip->isVisible());
     // The usage notice of the month comes up beside the step, without taking
-    // the keyboard from it: the name is typed where the keyboard is, and
-    // Return goes on (no page of the notice goes to the browser).
+    // the keyboard from it: the name is typed where the keyboard is, over
+    // the computer's name proposed there, and Return goes on (no page of the
+    // notice goes to the browser).
     const auto usage = [&] {
         const std::shared_ptr<QVDNoticeWindowController> popup = client.app->noticeWindow();
         return popup != nullptr && popup->noticeData().getType() == '1' ? popup : nullptr;
@@ -97,8 +99,8 @@ void WorkingDay::backupSetup(Client& client, int tries) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(usage()->window(), 5000));
     EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == destination->window(); }, 2000));
     QWidget* keyboard = QApplication::focusWidget();
-    ASSERT_NE(keyboard, nullptr);
-    QTest::keyClick(keyboard, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(keyboard, destination->txtFolderName);
+    EXPECT_EQ(destination->txtFolderName->text(), QSysInfo::machineHostName());
     typeText(keyboard, QString::fromUtf8(kBackupArea));
     EXPECT_EQ(destination->txtFolderName->text(), QString::fromUtf8(kBackupArea));
     EXPECT_TRUE(usage()->window()->isVisible());

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QWidget>
 
 #include "common/EventWait.h"
 #include "common/RenderShot.h"
@@ -126,6 +128,102 @@ TEST(DialogKeys, ReturnOnAFocusedButtonClicksThatButton) {
     }
 }
 
+// A button that goes away on its own click (work starts: it disables or
+// hides itself, its panel goes, it is deleted) makes Qt move the focus on
+// to the next control, as Tab would; that is not the user's choice, and
+// Return still clicks the default button. The user's own Backtab to a
+// button afterwards hands Return to that button again.
+TEST(DialogKeys, AButtonGoingAwayOnItsClickLeavesReturnToTheDefault) {
+    enum class Press { Click, TabThenReturn, TabThenSpace, Mnemonic };
+    enum class Away { Disables, Hides, PanelHides, Deleted };
+    const struct {
+        const char* what;
+        Press press;
+        Away away;
+    } rows[] = {
+        {"clicked, disables itself", Press::Click, Away::Disables},
+        {"clicked, hides itself", Press::Click, Away::Hides},
+        {"clicked, its panel hides", Press::Click, Away::PanelHides},
+        {"clicked, deleted", Press::Click, Away::Deleted},
+        {"tabbed to and Return, disables itself", Press::TabThenReturn, Away::Disables},
+        {"tabbed to and Space, disables itself", Press::TabThenSpace, Away::Disables},
+        {"tabbed to and Return, hides itself", Press::TabThenReturn, Away::Hides},
+        {"its mnemonic, disables itself", Press::Mnemonic, Away::Disables},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        window.resize(320, 200);
+        auto* field = new QLineEdit(&window);
+        auto* panel = new QWidget(&window);
+        panel->setGeometry(0, 40, 320, 40);
+        QPointer<QPushButton> start = new QPushButton(QStringLiteral("開始(&S)"), panel);
+        auto* remove = new QPushButton(QStringLiteral("削除"), &window);
+        remove->move(0, 100);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->move(0, 150);
+        ok->setDefault(true);
+        int starts = 0;
+        int removes = 0;
+        int oks = 0;
+        QObject::connect(start, &QPushButton::clicked, [&] {
+            ++starts;
+            switch (row.away) {
+                case Away::Disables:
+                    start->setEnabled(false);
+                    break;
+                case Away::Hides:
+                    start->hide();
+                    break;
+                case Away::PanelHides:
+                    panel->hide();
+                    break;
+                case Away::Deleted:
+                    start->deleteLater();
+                    break;
+            }
+        });
+        QObject::connect(remove, &QPushButton::clicked, [&] { ++removes; });
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        switch (row.press) {
+            case Press::Click:
+                QTest::mouseClick(start, Qt::LeftButton);
+                break;
+            case Press::TabThenReturn:
+            case Press::TabThenSpace:
+                QTest::keyClick(field, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), start.data());
+                QTest::keyClick(start, row.press == Press::TabThenReturn ? Qt::Key_Return : Qt::Key_Space);
+                break;
+            case Press::Mnemonic:
+                QTest::keyClick(field, Qt::Key_S, Qt::AltModifier);
+                // The button's click follows its press shortly.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return starts == 1; }, 5000));
+                break;
+        }
+        test::settleEvents();
+        ASSERT_EQ(starts, 1);
+        ASSERT_TRUE(start == nullptr || !start->isVisible() || !start->isEnabled());
+        QWidget* keyboard = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &window;
+        ASSERT_EQ(keyboard->window(), &window);
+        QTest::keyClick(keyboard, Qt::Key_Return);
+        EXPECT_EQ(oks, 1);
+        EXPECT_EQ(removes, 0);
+
+        // The user's own Backtab from OK hands Return to 削除.
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), remove);
+        QTest::keyClick(remove, Qt::Key_Return);
+        EXPECT_EQ(removes, 1);
+        EXPECT_EQ(oks, 1);
+    }
+}
+
 // Each time a window is shown the keyboard starts in its first field, or on
 // its default button where it has none: never on another push button.
 TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
@@ -188,6 +286,69 @@ TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
         window.show();
         EXPECT_EQ(window.focusWidget(), expected(true));
         window.hide();
+    }
+}
+
+// Where the keyboard starts in a field that holds a text (a name proposed,
+// what was typed before), the text is selected as Tab would select it: the
+// user's typing replaces it. A text the window puts there after it came up
+// (a load finishing) is selected too while the user has not typed yet; the
+// user's own typing, cut by the window, is not.
+TEST(DialogKeys, TypingWhereTheKeyboardStartsReplacesTheTextThere) {
+    enum class Fill { BeforeShowing, ScreenChoseTheField, OnceUp, ShownAgain, CutWhileTyping };
+    const struct {
+        const char* what;
+        Fill fill;
+        const char* typed;
+        const char* expected;
+    } rows[] = {
+        {"filled before the window shows", Fill::BeforeShowing, "mydest", "mydest"},
+        {"the field the screen chose, filled", Fill::ScreenChoseTheField, "mydest", "mydest"},
+        {"filled once the window is up", Fill::OnceUp, "mydest", "mydest"},
+        {"shown again with what was typed", Fill::ShownAgain, "mydest", "mydest"},
+        {"the user's typing cut to four characters", Fill::CutWhileTyping, "123456", "1234"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        window.resize(300, 200);
+        new QPushButton(QStringLiteral("参照"), &window);
+        auto* first = new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        second->move(0, 40);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->move(0, 100);
+        ok->setDefault(true);
+        QLineEdit* start = first;
+        switch (row.fill) {
+            case Fill::BeforeShowing:
+                first->setText(QStringLiteral("vm"));
+                break;
+            case Fill::ScreenChoseTheField:
+                start = second;
+                second->setText(QStringLiteral("vm"));
+                second->setFocus();
+                break;
+            case Fill::ShownAgain:
+                window.show();
+                QTest::keyClicks(first, QStringLiteral("vm"));
+                window.hide();
+                break;
+            case Fill::CutWhileTyping:
+                QObject::connect(first, &QLineEdit::textChanged, [first](const QString& text) {
+                    if (text.size() > 4) first->setText(text.left(4));
+                });
+                break;
+            case Fill::OnceUp:
+                break;
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+        ASSERT_EQ(QApplication::focusWidget(), start);
+        if (row.fill == Fill::OnceUp) start->setText(QStringLiteral("vm"));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(row.typed));
+        EXPECT_EQ(start->text().toStdString(), row.expected);
     }
 }
 
