@@ -123,16 +123,7 @@ BackupFileData::BackupFileData(const BackupFileData& other) {
     copyFields(other);
 }
 
-BackupFileData::BackupFileData(BackupFileData&& other) {
-    if (other.ownsTexts()) {
-        texts_ = std::exchange(other.texts_, nullptr);
-        textBytes_ = std::exchange(other.textBytes_, 0);
-        at_ = other.at_;
-    } else {
-        copyTexts(other);
-    }
-    copyFields(other);
-}
+BackupFileData::BackupFileData(BackupFileData&& other) { *this = std::move(other); }
 
 BackupFileData& BackupFileData::operator=(const BackupFileData& other) {
     if (this != &other) {
