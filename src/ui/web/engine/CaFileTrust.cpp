@@ -52,8 +52,7 @@ bool verifiedByCaFile(const QList<QByteArray>& chain, const QString& host, const
     }
 
     std::unique_ptr<X509_STORE_CTX, ContextFree> context(X509_STORE_CTX_new());
-    if (context == nullptr ||
-        X509_STORE_CTX_init(context.get(), store.get(), server.get(), intermediates.get()) != 1 ||
+    if (context == nullptr || X509_STORE_CTX_init(context.get(), store.get(), server.get(), intermediates.get()) != 1 ||
         X509_STORE_CTX_set_purpose(context.get(), X509_PURPOSE_SSL_SERVER) != 1) {
         return false;
     }
