@@ -36,38 +36,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_) return false;
         // A spontaneous show is the window system's (a restore from the
         // taskbar): the window is where the user left it.
-        if (event->type() == QEvent::Show && !event->spontaneous()) {
-            place();
-            checkFrame_ = true;
-        } else if (event->type() == QEvent::Paint && checkFrame_) {
-            const QMargins margins = drawnFrameMarginsOf(window_);
-            if (margins.isNull()) return false;  // not framed yet
-            const QRect frame = window_->geometry().marginsAdded(margins);
-            checkFrame_ = false;
-            // The window system may frame a window without moving it: a
-            // frame larger than the one it was placed with may reach out of
-            // the area, and the window is placed again by the frame it got
-            // (before anyone could move it).
-            const QRect area = availableAreaOf(window_);
-            if (!area.isEmpty() && !area.contains(frame)) place();
-        }
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous()) placeForShowing(window_);
         return false;
     }
 
 private:
-    void place() {
-        // A window that stood where the client put it stands where it is
-        // put now; one moved otherwise meanwhile is no longer placed.
-        const bool stood = window_->standsWherePlaced();
-        placeForShowing(window_);
-        if (stood) window_->notePlaced();
-    }
-
     QVDWindow* window_;
-    bool checkFrame_ = false;
 };
 
 // A control a person types or chooses a value in: a writable text, a
@@ -299,11 +275,6 @@ void QVDWindow::startKeyboard() {
     startIn(start);
 }
 
-void QVDWindow::notePlaced() {
-    placedAt_ = frameTopLeftOf(this);
-    placed_ = true;
-}
-
 void QVDWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     emit windowWillClose();
@@ -316,8 +287,6 @@ constexpr const char* kHandlesReturn = "tenmoriHandlesReturn";
 void QVDWindow::setHandlesReturn(QWidget* field) {
     if (field != nullptr) field->setProperty(kHandlesReturn, true);
 }
-
-bool QVDWindow::standsWherePlaced() const { return placed_ && frameTopLeftOf(this) == placedAt_; }
 
 bool QVDWindow::hasCloseControl() const {
     const Qt::WindowFlags flags = windowFlags();

@@ -57,12 +57,6 @@ public:
     // The button Escape clicks (none by default).
     void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
     QAbstractButton* escapeButton() const { return escapeButton_; }
-    // The client's placing of the window by a location is noted (and again
-    // when showing it moves it into the screen); standsWherePlaced tells
-    // whether it is still there, that is whether nobody has moved it since.
-    void notePlaced();
-    bool standsWherePlaced() const;
-
     // Whether Escape closes the window while it is not modal.
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     bool closesOnEscape() const { return closesOnEscape_; }
@@ -104,8 +98,6 @@ private:
     bool formMoved_ = false;
     QPointF grabPoint_;
     QPointer<QAbstractButton> escapeButton_;
-    QPoint placedAt_;
-    bool placed_ = false;
     bool closesOnEscape_ = false;
     // The widget the user put the focus on, kept while the focus is there.
     QPointer<QWidget> userFocus_;

@@ -380,7 +380,7 @@ QPointF QVDWindowController::getLocation() const {
     if (window_ == nullptr) {
         return QPointF(0, 0);
     }
-    if (hasPlacedLocation_ && window_->standsWherePlaced()) return placedLocation_;
+    if (placement_ != 0 && standsAtPlace(window_, placement_)) return placedLocation_;
     // Read as moveToLocation sets it: by the frame the window has, or will
     // have once the window system has framed it.
     const int frameHeight = window_->size().grownBy(frameMarginsOf(window_)).height();
@@ -393,14 +393,11 @@ void QVDWindowController::moveToLocation(const QPointF& location) {
     // The location is the frame's lower left corner: the frame counts the
     // title bar the window system gives (or will give) the window, and it
     // stays whole inside the screen's available area.
-    const QSize frameSize = window_->size().grownBy(frameMarginsOf(window_));
-    QRect frame(windowOriginToQt(location, frameSize.height()), frameSize);
-    const QRect area = availableAreaOf(window_);
-    if (!area.isEmpty()) frame = keepFrameInside(frame, area);
-    moveFrameTo(window_, frame.topLeft());
-    window_->notePlaced();
+    placement_ = keepAtPlace(window_, [location](const QSize& frameSize, const QRect& area) {
+        const QRect frame(windowOriginToQt(location, frameSize.height()), frameSize);
+        return area.isEmpty() ? frame.topLeft() : keepFrameInside(frame, area).topLeft();
+    });
     placedLocation_ = location;
-    hasPlacedLocation_ = true;
 }
 
 void QVDWindowController::topMost() { setWindowFlagKeepingVisibility(window(), Qt::WindowStaysOnTopHint, true); }

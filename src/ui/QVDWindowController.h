@@ -290,9 +290,10 @@ protected:
     int m_iTransitionFormId = 0;
     bool m_bIsModalWindow = false;
     bool closesOnEscape_ = false;
-    // The origin moveToLocation last placed the window at.
+    // The origin moveToLocation last placed the window at, and that
+    // placement's number (keepAtPlace; 0 for none).
     QPointF placedLocation_;
-    bool hasPlacedLocation_ = false;
+    int placement_ = 0;
     QPointer<QVDPanel> m_p_pnlProcessingScreen;
     QPointer<QVDImageView> m_p_picLoading;
     QPointer<QVDLabel> m_p_lblProcessingScreen;

@@ -29,74 +29,154 @@ bool assumedMarginsSet = false;
 // The last framed window's margins, else the frame assumed for the platform.
 QMargins lastOrAssumedMargins() { return lastFrameMargins.isNull() ? assumedFrameMargins() : lastFrameMargins; }
 
-// Keeps a window in its corner while the window system frames it: on each
-// move or resize that the user did not make, the frame goes back into the
-// corner with the margins it has now.
-class CornerKeeper : public QObject {
+// Whether the frame a window shows is the one it keeps: the window system
+// has framed it (or frames no window: elsewhere than on X11 a window's frame
+// is known as the window is made), or it has no frame.
+QPoint unframedContentOffset(const QWidget* window);
+
+// Where the frame of a window stands by the geometry Qt tells.
+QPoint toldFrameTopLeft(const QWidget* window) { return window->pos() - unframedContentOffset(window); }
+
+bool framesAtOnce() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
+bool frameIsFinal(const QWidget* window) {
+    return framesAtOnce() || window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
+           !drawnFrameMarginsOf(window).isNull();
+}
+
+// Keeps a window at the place the client gave it while the window system
+// frames it. On X11 a window manager frames a window some time after it is
+// mapped, and Qt meanwhile tells passing geometries: a window shown again
+// whose frame the manager is still making is told at the top left of the
+// screen (Qt reads the window's position while the frame still stands
+// there), and a window hidden again is told where the manager left its
+// content. Until the window first stands framed at its place after being
+// shown, every move or resize is the window system's own and the window goes
+// back to its place, computed for the frame it has by then; a move of the
+// framed window later (the same frame elsewhere) is the user's and ends the
+// keeping. While the window is hidden the window system's moves are not
+// looked at: its frame stands where it stood when it was hidden, or at the
+// place the client gives it meanwhile.
+class PlaceKeeper : public QObject {
 public:
-    CornerKeeper(QWidget* window, Qt::Corner corner) : QObject(window), window_(window), corner_(corner) {
+    PlaceKeeper(QWidget* window, FramePlace given)
+        : QObject(window), window_(window), place_(std::move(given)), shown_(window->isVisible()) {
         window->installEventFilter(this);
     }
+
+    void keep(FramePlace given) {
+        place_ = std::move(given);
+        standing_ = true;
+        settled_ = false;
+        ++placement_;
+        place();
+    }
+    int placement() const { return placement_; }
+    bool standing() const { return standing_ && !movedSinceSettled(); }
+    // Where the frame stands as the client knows it while the window is
+    // hidden (or before it was ever shown).
+    QPoint hiddenFrameTopLeft() const { return standing_ ? target(frameMarginsOf(window_)) : frameAt_; }
+
     void place() {
         const QMargins margins = frameMarginsOf(window_);
-        const QRect area = availableAreaOf(window_);
-        if (area.isEmpty()) return;
+        const QPoint at = target(margins);
         placing_ = true;
-        moveFrameTo(window_, frameAtCorner(window_->size().grownBy(margins), area, corner_));
+        moveFrameTo(window_, at);
         placing_ = false;
-        placedAt_ = window_->pos();
+        frameAt_ = at;
         placedMargins_ = margins;
+        placedUnmade_ = !window_->testAttribute(Qt::WA_WState_Created);
+        // Elsewhere than on X11 the window stands framed at its place at once.
+        if (shown_ && framesAtOnce()) settled_ = true;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_ || placing_) return false;
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Paint) {
-            // The window system may frame a window without moving it: the
-            // first paint after that shows the frame it got.
-            const QMargins margins = drawnFrameMarginsOf(window_);
-            if (margins.isNull()) return false;
-            if (margins != placedMargins_ || window_->pos() != placedAt_) {
-                place();
+        switch (event->type()) {
+            case QEvent::Show:
+                shown_ = true;
+                settled_ = false;
+                // A window placed before its platform window was made was made
+                // there, its frame where the window manager is to put it; one
+                // placed since (or of another size now) is placed again.
+                if (standing_ && !(placedUnmade_ && target(placedMargins_) == frameAt_)) place();
+                placedUnmade_ = false;
+                settled_ = framesAtOnce();
                 return false;
-            }
-            // Framed in its corner and on the screen: from now on a person
-            // may move it.
-            framedInCorner_ = true;
-            return false;
+            case QEvent::Hide:
+                // Taken before the window system unframes the window.
+                if (movedSinceSettled()) standing_ = false;
+                if (!standing_) frameAt_ = toldFrameTopLeft(window_);
+                shown_ = false;
+                settled_ = false;
+                return false;
+            case QEvent::Paint:
+                // The window system may frame a window without moving it: the
+                // first paint after that shows the frame it got.
+                if (shown_ && standing_ && !settled_) settle();
+                return false;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (!shown_ || !standing_) return false;
+                if (!settled_) {
+                    settle();
+                    return false;
+                }
+                // Moved with the frame it was placed with: the user's move.
+                if (event->type() == QEvent::Move && frameMarginsOf(window_) == placedMargins_ &&
+                    toldFrameTopLeft(window_) != frameAt_) {
+                    standing_ = false;
+                    return false;
+                }
+                // A new frame or size: the place is taken again for it.
+                if (frameMarginsOf(window_) != placedMargins_ ||
+                    toldFrameTopLeft(window_) != target(frameMarginsOf(window_)))
+                    place();
+                return false;
+            default:
+                return false;
         }
-        if (type == QEvent::Hide) {
-            // Shown again, it is framed and placed again.
-            framedInCorner_ = false;
-            return false;
-        }
-        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show) return false;
-        const QMargins margins = drawnFrameMarginsOf(window_);
-        if (!margins.isNull()) lastFrameMargins = margins;
-        const bool moved = window_->pos() != placedAt_;
-        // A move the user made (the same frame elsewhere, once the window
-        // stood framed in its corner) ends the keeping. Before that, a move
-        // is the window system's own placing as it frames the window (a
-        // window manager may put a new window at the top left of the
-        // screen): the window goes back into its corner.
-        if (type == QEvent::Move && framedInCorner_ && margins == placedMargins_ && moved) {
-            window_->removeEventFilter(this);
-            deleteLater();
-            return false;
-        }
-        if (margins != placedMargins_ || type != QEvent::Move || moved) place();
-        return false;
     }
 
 private:
-    QPointer<QWidget> window_;
-    Qt::Corner corner_;
-    QPoint placedAt_;
+    // Whether the window, framed at its place, was moved since (by the user,
+    // or by code as the user would) and its move not seen yet.
+    bool movedSinceSettled() const {
+        return shown_ && settled_ && frameMarginsOf(window_) == placedMargins_ && toldFrameTopLeft(window_) != frameAt_;
+    }
+    QPoint target(const QMargins& margins) const {
+        return place_(window_->size().grownBy(margins), availableAreaOf(window_));
+    }
+    // Before the window first stands framed at its place: it goes back there
+    // unless it does.
+    void settle() {
+        const QMargins margins = frameMarginsOf(window_);
+        if (frameIsFinal(window_) && margins == placedMargins_ && toldFrameTopLeft(window_) == frameAt_) {
+            settled_ = true;
+            return;
+        }
+        place();
+    }
+
+    QWidget* window_;
+    FramePlace place_;
+    QPoint frameAt_;
     QMargins placedMargins_;
+    int placement_ = 0;
+    bool shown_ = false;
+    bool standing_ = true;
+    bool settled_ = false;
+    bool placedUnmade_ = false;
     bool placing_ = false;
-    bool framedInCorner_ = false;
 };
+
+PlaceKeeper* keeperOf(const QWidget* window) {
+    if (window == nullptr) return nullptr;
+    for (QObject* child : window->children()) {
+        if (auto* keeper = dynamic_cast<PlaceKeeper*>(child)) return keeper;
+    }
+    return nullptr;
+}
 
 // The frame around the window: its own where the window system has drawn
 // it, else the last one seen (left as it is: only a framed window tells it).
@@ -185,7 +265,11 @@ void setAssumedFrameMargins(const QMargins& margins) {
 }
 
 QPoint frameTopLeftOf(const QWidget* window) {
-    return window != nullptr ? window->pos() - unframedContentOffset(window) : QPoint();
+    if (window == nullptr) return {};
+    if (!window->isVisible()) {
+        if (const PlaceKeeper* keeper = keeperOf(window)) return keeper->hiddenFrameTopLeft();
+    }
+    return toldFrameTopLeft(window);
 }
 
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
@@ -314,24 +398,40 @@ void placeForShowing(QWidget* window) {
     if (window == nullptr || !window->isWindow()) return;
     const QRect area = availableAreaOf(window);
     if (area.isEmpty()) return;
+    // A window at the client's place is kept there (for the size it is
+    // fitted to).
     fitIntoArea(window, area);
-    const QSize frameSize = window->size().grownBy(marginsFor(window));
-    // QWidget::pos and move are the frame's top-left corner.
-    const QPoint placed = window->testAttribute(Qt::WA_Moved)
-                              ? keepFrameInside(QRect(frameTopLeftOf(window), frameSize), area).topLeft()
-                              : frameCentred(frameSize, area);
-    if (placed != frameTopLeftOf(window)) moveFrameTo(window, placed);
+    if (standsAtPlace(window)) return;
+    if (!window->testAttribute(Qt::WA_Moved)) {
+        keepAtPlace(window,
+                    [](const QSize& frameSize, const QRect& inside) { return frameCentred(frameSize, inside); });
+        return;
+    }
+    // Where it was hidden (the user moved it), moved into the area.
+    const PlaceKeeper* keeper = keeperOf(window);
+    const QPoint from = keeper != nullptr ? keeper->hiddenFrameTopLeft() : frameTopLeftOf(window);
+    keepAtPlace(window, [from](const QSize& frameSize, const QRect& inside) {
+        return keepFrameInside(QRect(from, frameSize), inside).topLeft();
+    });
+}
+
+int keepAtPlace(QWidget* window, FramePlace place) {
+    if (window == nullptr || !place) return 0;
+    PlaceKeeper* keeper = keeperOf(window);
+    if (keeper == nullptr) keeper = new PlaceKeeper(window, {});
+    keeper->keep(std::move(place));
+    return keeper->placement();
+}
+
+bool standsAtPlace(const QWidget* window, int placement) {
+    const PlaceKeeper* keeper = keeperOf(window);
+    return keeper != nullptr && keeper->standing() && (placement == 0 || keeper->placement() == placement);
 }
 
 void placeAtCorner(QWidget* window, Qt::Corner corner) {
-    if (window == nullptr) return;
-    for (QObject* child : window->children()) {
-        if (auto* keeper = dynamic_cast<CornerKeeper*>(child)) {
-            window->removeEventFilter(keeper);
-            delete keeper;
-        }
-    }
-    (new CornerKeeper(window, corner))->place();
+    keepAtPlace(window, [corner](const QSize& frameSize, const QRect& area) {
+        return area.isEmpty() ? QPoint() : frameAtCorner(frameSize, area, corner);
+    });
 }
 
 }  // namespace tenmori

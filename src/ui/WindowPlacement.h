@@ -50,16 +50,32 @@ void setAssumedFrameMargins(const QMargins& margins);
 // places its content (X11 keeps the content where it is put and draws the
 // frame around it, the title bar above): such a window's content goes below
 // where its frame is to stand, by the frame the last framed window had, and
-// its frame is taken to stand there.
+// its frame is taken to stand there. A hidden window the client placed
+// stands where the client knows it (see keepAtPlace).
 QPoint frameTopLeftOf(const QWidget* window);
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft);
 // The available area of the window's screen (the primary screen's while it
 // has none); empty without a screen.
 QRect availableAreaOf(const QWidget* window);
 
-// Places the window's frame in a corner of its screen's available area, now
-// and once more when the window system frames the window (its frame then
-// grows by the title bar): until the user moves it, it stays in the corner.
+// A place the client gives a window: the top-left corner of a frame of that
+// size (the window's with the frame margins it has or will have) in the
+// screen's available area (empty without a screen).
+using FramePlace = std::function<QPoint(const QSize& frameSize, const QRect& area)>;
+// The one way the client puts a window at a place: its frame goes there now,
+// and the window is kept there while the window system frames it (each move
+// or resize before the window first stands framed at its place after being
+// shown is the window system's, and the place is taken again for the frame
+// the window has by then), and each time it is shown, until the user moves
+// it. A hidden window's frame stands where it was hidden (frameTopLeftOf),
+// whatever the window system does with the hidden window. Returns the
+// placement's number (each placement of a window has a new one).
+int keepAtPlace(QWidget* window, FramePlace place);
+// Whether the window stands at the place the client gave it last (with that
+// placement's number; 0 for any): nobody has moved it since.
+bool standsAtPlace(const QWidget* window, int placement = 0);
+// Places the window's frame in a corner of its screen's available area
+// (keepAtPlace): until the user moves it, it stays in the corner.
 void placeAtCorner(QWidget* window, Qt::Corner corner);
 
 // Makes a window fit the available area by its frame. One larger than the
@@ -82,9 +98,10 @@ void allowLowerHeight(QWidget* window, int leastHeight, std::function<void(int h
 QScrollArea* contentScrollerOf(const QWidget* window);
 
 // Places a window that is about to be shown: it is fitted into the available
-// area (fitIntoArea); one given a place before (by code or by the user) keeps
-// it, moved by its frame into the area where it lies off it; one never
-// placed opens centred in the area.
+// area (fitIntoArea); one standing at the client's place keeps it; one the
+// user moved keeps where it was, moved by its frame into the area where it
+// lies off it; one never placed opens centred in the area. Either way it is
+// kept there while the window system frames it (keepAtPlace).
 void placeForShowing(QWidget* window);
 
 }  // namespace tenmori

@@ -6,7 +6,8 @@
 // properties window) and where it first stood near the bottom of the screen.
 // Offscreen a window manager's frame is assumed; under a window manager
 // (scripts/with-window-manager <e2e-gui tests>
-// --gtest_filter='WindowChain.*') the frames are the ones it draws.
+// --gtest_filter='*WindowChain.*') the frames are the ones it draws. Each
+// chain is a case of its own ('*WindowChain.*/tags' runs the tag input's).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -91,7 +92,13 @@ struct Chain {
     std::function<std::shared_ptr<QVDWindowController>(QVDExWindowController&)> openChild;
 };
 
-class WindowChain : public test::ServiceFixture {
+// A chain as a case: its name in the test's name, its place in chains().
+struct ChainCase {
+    const char* name;
+    size_t index;
+};
+
+class WindowChain : public test::ServiceFixture, public ::testing::WithParamInterface<ChainCase> {
 protected:
     void SetUp() override {
         client_ = std::make_unique<test::LoggedInClient>();
@@ -195,7 +202,7 @@ protected:
     QMargins platformFrame_;
 };
 
-TEST_F(WindowChain, EachScreenOpensWhereTheLastOneClosed) {
+TEST_P(WindowChain, EachScreenOpensWhereTheLastOneClosed) {
     const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
     ASSERT_EQ(managed, test::underWindowManager()) << "the window manager's run is not on X11";
     const QRect area = availableAreaOf(nullptr);
@@ -211,70 +218,78 @@ TEST_F(WindowChain, EachScreenOpensWhereTheLastOneClosed) {
         {"near the bottom", QPointF(area.left() + 300, screenHeight - area.bottom() - 1 + 5)},
     };
     std::ostringstream drift;
-    for (const Chain& chain : chains()) {
-        for (const auto& start : starts) {
-            SCOPED_TRACE(std::string(chain.what) + ", " + start.what);
-            QPointF origin = start.origin;
-            // The frames of the screen (and of its step, and of the screen
-            // again after the step) in each round.
-            std::vector<std::vector<QRect>> rounds;
-            for (int round = 0; round < kRounds; ++round) {
-                std::vector<QRect> frames;
-                std::shared_ptr<QVDExWindowController> screen = chain.make();
-                browser_->setSettingsToWindowController(screen.get());
-                screen->setLocation(origin);
-                screen->showSelf();
-                ASSERT_FALSE(screen->isClosed());
+    const std::vector<Chain> all = chains();
+    ASSERT_LT(GetParam().index, all.size());
+    const Chain& chain = all[GetParam().index];
+    for (const auto& start : starts) {
+        SCOPED_TRACE(std::string(chain.what) + ", " + start.what);
+        QPointF origin = start.origin;
+        // The frames of the screen (and of its step, and of the screen
+        // again after the step) in each round.
+        std::vector<std::vector<QRect>> rounds;
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<QRect> frames;
+            std::shared_ptr<QVDExWindowController> screen = chain.make();
+            browser_->setSettingsToWindowController(screen.get());
+            screen->setLocation(origin);
+            screen->showSelf();
+            ASSERT_FALSE(screen->isClosed());
+            frames.push_back(shownFrame(screen->window()));
+            if (chain.openChild) {
+                const std::shared_ptr<QVDWindowController> step = chain.openChild(*screen);
+                ASSERT_NE(step, nullptr);
+                ASSERT_FALSE(step->isClosed());
+                frames.push_back(shownFrame(step->window()));
+                // Back: the screen takes the step's place and shows again.
+                step->closeSelf(false);
+                ASSERT_TRUE(test::spinUntil([&] { return screen->window()->isVisible(); }, 5000));
                 frames.push_back(shownFrame(screen->window()));
-                if (chain.openChild) {
-                    const std::shared_ptr<QVDWindowController> step = chain.openChild(*screen);
-                    ASSERT_NE(step, nullptr);
-                    ASSERT_FALSE(step->isClosed());
-                    frames.push_back(shownFrame(step->window()));
-                    // Back: the screen takes the step's place and shows again.
-                    step->closeSelf(false);
-                    ASSERT_TRUE(test::spinUntil([&] { return screen->window()->isVisible(); }, 5000));
-                    frames.push_back(shownFrame(screen->window()));
-                }
-                screen->closeSelf(false);
-                test::settleEvents();
-                // The opener keeps the place for the next one.
-                origin = screen->getLocation();
-                rounds.push_back(frames);
             }
-            std::ostringstream tops;
-            for (const auto& frames : rounds) tops << " " << frames.front().top();
-            std::cout << "[ chain    ] " << chain.what << ", " << start.what << ": tops" << tops.str() << "\n";
-            // The first round whose frames differ from the first one's, or
-            // leave the area.
-            for (size_t round = 0; round < rounds.size(); ++round) {
-                std::ostringstream off;
-                for (size_t i = 0; i < rounds[round].size(); ++i) {
-                    const QRect& frame = rounds[round][i];
-                    if (frame == rounds.front()[i] && area.contains(frame)) continue;
-                    off << " window " << i + 1 << " at " << text(frame) << " (first " << text(rounds.front()[i])
-                        << ");";
-                }
-                // Each window stands on the origin it was given: its frame's
-                // lower left corner (the first where it was opened, a step
-                // and the screen after it where the other one stood).
-                const QPoint given(static_cast<int>(start.origin.x()),
-                                   static_cast<int>(screenHeight - start.origin.y()) - 1);
-                for (size_t i = 0; i < rounds[round].size(); ++i) {
-                    const QPoint expected = i == 0 ? given : rounds[round][i - 1].bottomLeft();
-                    if (rounds[round][i].bottomLeft() == expected) continue;
-                    off << " window " << i + 1 << " ends at " << rounds[round][i].bottom() << ", not " << expected.y()
-                        << ";";
-                }
-                if (off.str().empty()) continue;
-                drift << chain.what << ", " << start.what << ", round " << round + 1 << ":" << off.str() << " in "
-                      << text(area) << "\n";
-                break;
+            screen->closeSelf(false);
+            test::settleEvents();
+            // The opener keeps the place for the next one.
+            origin = screen->getLocation();
+            rounds.push_back(frames);
+        }
+        std::ostringstream tops;
+        for (const auto& frames : rounds) tops << " " << frames.front().top();
+        std::cout << "[ chain    ] " << chain.what << ", " << start.what << ": tops" << tops.str() << "\n";
+        // The first round whose frames differ from the first one's, or
+        // leave the area.
+        for (size_t round = 0; round < rounds.size(); ++round) {
+            std::ostringstream off;
+            for (size_t i = 0; i < rounds[round].size(); ++i) {
+                const QRect& frame = rounds[round][i];
+                if (frame == rounds.front()[i] && area.contains(frame)) continue;
+                off << " window " << i + 1 << " at " << text(frame) << " (first " << text(rounds.front()[i]) << ");";
             }
+            // Each window stands on the origin it was given: its frame's
+            // lower left corner (the first where it was opened, a step
+            // and the screen after it where the other one stood).
+            const QPoint given(static_cast<int>(start.origin.x()),
+                               static_cast<int>(screenHeight - start.origin.y()) - 1);
+            for (size_t i = 0; i < rounds[round].size(); ++i) {
+                const QPoint expected = i == 0 ? given : rounds[round][i - 1].bottomLeft();
+                if (rounds[round][i].bottomLeft() == expected) continue;
+                off << " window " << i + 1 << " ends at " << rounds[round][i].bottom() << ", not " << expected.y()
+                    << ";";
+            }
+            if (off.str().empty()) continue;
+            drift << chain.what << ", " << start.what << ", round " << round + 1 << ":" << off.str() << " in "
+                  << text(area) << "\n";
+            break;
         }
     }
     EXPECT_EQ(drift.str(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Chains, WindowChain,
+                         ::testing::Values(ChainCase{"properties_of_a_file", 0}, ChainCase{"properties_of_a_folder", 1},
+                                           ChainCase{"tags", 2}, ChainCase{"generation_download", 3},
+                                           ChainCase{"restore_settings", 4}, ChainCase{"backup_settings", 5},
+                                           ChainCase{"wizard_destination", 6}, ChainCase{"wizard_source", 7},
+                                           ChainCase{"terminal_key", 8}),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tenmori

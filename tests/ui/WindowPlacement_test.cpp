@@ -384,7 +384,9 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
         {"takes an opener's location at the top of the area",
          [&](QVDExWindowController& screen) { screen.moveToLocation(windowOriginFromQt(chained, frameSize.height())); },
          chained},
-        {"opens centred", [](QVDExWindowController&) {}, frameCentred(frameSize, area)},
+        // Centred by the frame it gets (a window of a fixed size has no
+        // resize handle below, unlike the first one).
+        {"opens centred", [](QVDExWindowController&) {}, QPoint()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -394,8 +396,11 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
         window->winId();  // made before it is placed and shown
         row.place(*screen);
         window->show();
-        ASSERT_TRUE(test::spinUntil(
-            [&] { return framed(window) && window->frameGeometry().topLeft() == row.frameTopLeft; }, 20000))
+        const auto expected = [&] {
+            return row.frameTopLeft.isNull() ? frameCentred(window->frameGeometry().size(), area) : row.frameTopLeft;
+        };
+        ASSERT_TRUE(
+            test::spinUntil([&] { return framed(window) && window->frameGeometry().topLeft() == expected(); }, 20000))
             << window->frameGeometry().top() << " " << window->geometry().top();
         EXPECT_TRUE(area.contains(window->frameGeometry()));
         window->hide();
