@@ -211,7 +211,11 @@ TEST_F(TagDialogs, AcceptingInBothModesSavesTheWidgetSettings) {
             EXPECT_EQ(input->txtTag->text(), QStringLiteral("既存"));
             boxShown = input->chkNoDialog->isVisible();
             boxTicked = input->chkNoDialog->isChecked();
+            // The tags handed over come selected, as in any field where the
+            // keyboard starts: End keeps them and types after them.
+            EXPECT_EQ(input->txtTag->selectedText(), QStringLiteral("既存"));
             if (c.tick) QTest::mouseClick(input->chkNoDialog, Qt::LeftButton, {}, QPoint(8, 11));
+            QTest::keyClick(input->txtTag, Qt::Key_End);
             typeText(input->txtTag, QStringLiteral(", 新規 "));
             QTest::mouseClick(input->btnUpload, Qt::LeftButton);
         });
