@@ -30,9 +30,10 @@ namespace tenmori {
 // Each time the window is shown the keyboard starts in its first field (a
 // writable text, a choice, a number, a list), or on the default button where
 // it has no field; never on another push button (the window itself keeps it
-// then). A field the screen gave the focus before showing keeps it; a window
-// without a default button whose first control is no push button starts
-// where the window system puts the focus. A text in the field where the
+// then). A scroll area or a panel holding the form's controls is no field:
+// the search goes into it. A field the screen gave the focus before showing
+// keeps it; a window without a default button whose first control is no
+// push button starts on that control. A text in the field where the
 // keyboard starts is selected, as Tab selects it, so that typing replaces
 // it; so is a text the window puts there later (a load finishing) while the
 // user has not typed or clicked there yet.
@@ -93,6 +94,8 @@ private:
     bool hasCloseControl() const;
     // Where the keyboard starts as the window is shown (see above).
     void startKeyboard();
+    // Puts the keyboard on `start`, its text selected as Tab selects it.
+    void startIn(QWidget* start);
     // The focus came to `widget`, moved there by the user or not.
     void noteFocus(QWidget* widget, bool byUser);
     // The user typed or clicked where the keyboard is.
