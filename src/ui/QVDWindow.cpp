@@ -277,7 +277,7 @@ bool QVDWindow::event(QEvent* event) {
 
 void QVDWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) startKeyboard();
+    if (!event->spontaneous() && !keyboardSuspended_) startKeyboard();
 }
 
 void QVDWindow::startKeyboard() {
@@ -313,6 +313,35 @@ void QVDWindow::startKeyboard() {
     if (start == nullptr) start = usableDefaultButtonOf(this);
     if (start == nullptr) start = this;
     startIn(start);
+}
+
+void QVDWindow::suspendKeyboard() {
+    if (keyboardSuspended_) return;
+    keyboardSuspended_ = true;
+    // Taken off before the controls go, so that it does not pass from one
+    // going control to the next; the window itself keeps it.
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || focus == this) return;
+    suspendedFocus_ = focus;
+    focus->clearFocus();
+}
+
+void QVDWindow::resumeKeyboard() {
+    if (!keyboardSuspended_) return;
+    keyboardSuspended_ = false;
+    const QPointer<QWidget> suspended = std::exchange(suspendedFocus_, nullptr);
+    // A window hidden meanwhile starts it when it is shown; the window
+    // itself keeps it.
+    if (!isVisible() || focusWidget() == this) return;
+    if (usable(suspended) && suspended->window() == this) {
+        if (suspended == startText_) {
+            startIn(startText_);
+        } else {
+            suspended->setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        startKeyboard();
+    }
 }
 
 void QVDWindow::startIn(QWidget* start) {

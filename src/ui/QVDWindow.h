@@ -68,6 +68,14 @@ public:
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     bool closesOnEscape() const { return closesOnEscape_; }
 
+    // The window's controls go away for a while (a processing overlay covers
+    // them) and come back: the keyboard leaves them meanwhile, and returns to
+    // the control it was on (a text where it started selected again), else
+    // starts as when the window is shown (a form that came up behind its
+    // overlay starts when the overlay goes).
+    void suspendKeyboard();
+    void resumeKeyboard();
+
     // Shows the window; while another window of the client is active, it
     // comes up without taking the keyboard from that window: the window
     // system is asked not to activate it, and an activation it gives the
@@ -112,6 +120,9 @@ private:
     bool closesOnEscape_ = false;
     // The widget the user put the focus on, kept while the focus is there.
     QPointer<QWidget> userFocus_;
+    // While the controls are away: where the keyboard was.
+    bool keyboardSuspended_ = false;
+    QPointer<QWidget> suspendedFocus_;
     // The field where the keyboard started, while the user has not typed
     // there yet.
     QPointer<QLineEdit> startText_;

@@ -389,6 +389,65 @@ TEST(DialogKeys, TheKeyboardStartsInsideTheScrollAreaOrPanelHoldingTheForm) {
     }
 }
 
+// The processing overlay hides every control while the window works, and
+// the keyboard has no place meanwhile; when it goes the keyboard comes back
+// to the field it was in, or starts in the first field where the form came
+// up behind the overlay. A text the window puts in the field where the
+// keyboard started, while the user has not typed there, is selected.
+TEST(DialogKeys, TheKeyboardComesBackWhenTheProcessingOverlayGoes) {
+    enum class Before { Started, UserInSecond, CoveredBeforeShowing };
+    const struct {
+        const char* what;
+        Before before;
+        bool fillWhileCovered;
+        const char* expected;  // after typing "mydest"
+    } rows[] = {
+        {"where it started", Before::Started, false, "mydest"},
+        {"where it started, a name fetched meanwhile", Before::Started, true, "mydest"},
+        {"the field the user was in", Before::UserInSecond, false, "vmmydest"},
+        {"the form came up behind the overlay", Before::CoveredBeforeShowing, false, "mydest"},
+        {"the form came up behind the overlay, a name fetched", Before::CoveredBeforeShowing, true, "mydest"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto controller = makeShared<QVDWindowController>();
+        QVDWindow* window = controller->window();
+        window->resize(300, 200);
+        new QPushButton(QStringLiteral("参照"), window);
+        auto* first = new QLineEdit(window);
+        auto* second = new QLineEdit(QStringLiteral("vm"), window);
+        second->move(0, 40);
+        auto* ok = new QPushButton(QStringLiteral("OK"), window);
+        ok->move(0, 100);
+        ok->setDefault(true);
+        if (row.before == Before::CoveredBeforeShowing) {
+            // (Showing the screen would take its overlay away.)
+            controller->dispProcessingScreen("取得中", true);
+            window->show();
+            window->activateWindow();
+        } else {
+            controller->showSelf();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        QLineEdit* expected = first;
+        if (row.before == Before::UserInSecond) {
+            QTest::mouseClick(second, Qt::LeftButton);
+            QTest::keyClick(second, Qt::Key_End);
+            expected = second;
+        }
+        if (row.before != Before::CoveredBeforeShowing) controller->dispProcessingScreen("取得中", true);
+        test::settleEvents();
+        ASSERT_FALSE(first->isVisible());
+        if (row.fillWhileCovered) first->setText(QStringLiteral("vm"));
+        controller->hideProcessingScreen();
+        test::settleEvents();
+        ASSERT_EQ(QApplication::focusWidget(), expected);
+        QTest::keyClicks(expected, QStringLiteral("mydest"));
+        EXPECT_EQ(expected->text().toStdString(), row.expected);
+        controller->closeSelf();
+    }
+}
+
 // Where the keyboard starts in a field that holds a text (a name proposed,
 // what was typed before), the text is selected as Tab would select it: the
 // user's typing replaces it. A text the window puts there after it came up
