@@ -333,14 +333,15 @@ void QVDWindow::resumeKeyboard() {
     // A window hidden meanwhile starts it when it is shown; the window
     // itself keeps it.
     if (!isVisible() || focusWidget() == this) return;
-    if (usable(suspended) && suspended->window() == this) {
-        if (suspended == startText_) {
-            startIn(startText_);
-        } else {
-            suspended->setFocus(Qt::OtherFocusReason);
-        }
-    } else {
+    // A control the screen gave the keyboard meanwhile has it.
+    QWidget* focus = focusWidget();
+    if (!usable(focus)) focus = suspended;
+    if (!usable(focus) || focus->window() != this) {
         startKeyboard();
+    } else if (focus == startText_) {
+        startIn(startText_);
+    } else if (!focus->hasFocus()) {
+        focus->setFocus(Qt::OtherFocusReason);
     }
 }
 

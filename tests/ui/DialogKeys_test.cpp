@@ -396,17 +396,21 @@ TEST(DialogKeys, TheKeyboardStartsInsideTheScrollAreaOrPanelHoldingTheForm) {
 // keyboard started, while the user has not typed there, is selected.
 TEST(DialogKeys, TheKeyboardComesBackWhenTheProcessingOverlayGoes) {
     enum class Before { Started, UserInSecond, CoveredBeforeShowing };
+    enum class Meanwhile { Nothing, NameFetched, ScreenChoseSecond };
     const struct {
         const char* what;
         Before before;
-        bool fillWhileCovered;
+        Meanwhile meanwhile;
+        bool inSecond;
         const char* expected;  // after typing "mydest"
     } rows[] = {
-        {"where it started", Before::Started, false, "mydest"},
-        {"where it started, a name fetched meanwhile", Before::Started, true, "mydest"},
-        {"the field the user was in", Before::UserInSecond, false, "vmmydest"},
-        {"the form came up behind the overlay", Before::CoveredBeforeShowing, false, "mydest"},
-        {"the form came up behind the overlay, a name fetched", Before::CoveredBeforeShowing, true, "mydest"},
+        {"where it started", Before::Started, Meanwhile::Nothing, false, "mydest"},
+        {"where it started, a name fetched meanwhile", Before::Started, Meanwhile::NameFetched, false, "mydest"},
+        {"the field the user was in", Before::UserInSecond, Meanwhile::Nothing, true, "vmmydest"},
+        {"the field the screen chose meanwhile", Before::Started, Meanwhile::ScreenChoseSecond, true, "vmmydest"},
+        {"the form came up behind the overlay", Before::CoveredBeforeShowing, Meanwhile::Nothing, false, "mydest"},
+        {"the form came up behind the overlay, a name fetched", Before::CoveredBeforeShowing, Meanwhile::NameFetched,
+         false, "mydest"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -429,18 +433,18 @@ TEST(DialogKeys, TheKeyboardComesBackWhenTheProcessingOverlayGoes) {
             controller->showSelf();
         }
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-        QLineEdit* expected = first;
         if (row.before == Before::UserInSecond) {
             QTest::mouseClick(second, Qt::LeftButton);
             QTest::keyClick(second, Qt::Key_End);
-            expected = second;
         }
         if (row.before != Before::CoveredBeforeShowing) controller->dispProcessingScreen("取得中", true);
         test::settleEvents();
         ASSERT_FALSE(first->isVisible());
-        if (row.fillWhileCovered) first->setText(QStringLiteral("vm"));
+        if (row.meanwhile == Meanwhile::NameFetched) first->setText(QStringLiteral("vm"));
+        if (row.meanwhile == Meanwhile::ScreenChoseSecond) second->setFocus();
         controller->hideProcessingScreen();
         test::settleEvents();
+        QLineEdit* expected = row.inSecond ? second : first;
         ASSERT_EQ(QApplication::focusWidget(), expected);
         QTest::keyClicks(expected, QStringLiteral("mydest"));
         EXPECT_EQ(expected->text().toStdString(), row.expected);
