@@ -212,6 +212,8 @@ TEST_F(TagDialogs, AcceptingInBothModesSavesTheWidgetSettings) {
             boxShown = input->chkNoDialog->isVisible();
             boxTicked = input->chkNoDialog->isChecked();
             if (c.tick) QTest::mouseClick(input->chkNoDialog, Qt::LeftButton, {}, QPoint(8, 11));
+            // The tags shown come up selected: the user adds after them.
+            QTest::keyClick(input->txtTag, Qt::Key_End);
             typeText(input->txtTag, QStringLiteral(", 新規 "));
             QTest::mouseClick(input->btnUpload, Qt::LeftButton);
         });
