@@ -59,6 +59,22 @@ bool isField(const QWidget* widget) {
 
 bool usable(const QWidget* control) { return control != nullptr && control->isVisible() && control->isEnabled(); }
 
+// Whether a widget holds a control taking Tab, at any depth.
+bool holdsTabControl(const QWidget* widget) {
+    for (const QObject* child : widget->children()) {
+        const auto* inner = qobject_cast<const QWidget*>(child);
+        if (inner == nullptr || inner->isWindow()) continue;
+        if ((inner->focusPolicy() & Qt::TabFocus) || holdsTabControl(inner)) return true;
+    }
+    return false;
+}
+
+// A container of controls (a scroll area or a panel holding a form) is no
+// field and no place for the keyboard. A field holding a control of its own
+// (a number's text) is a field; a view whose parts take no Tab (a read-only
+// text, an icon view) is a control.
+bool isContainer(const QWidget* widget) { return !isField(widget) && holdsTabControl(widget); }
+
 // Tab or Backtab as a widget takes it to move the focus on or back.
 bool movesTheFocus(const QKeyEvent* key) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -237,42 +253,81 @@ bool QVDWindow::event(QEvent* event) {
 
 void QVDWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) startKeyboard();
+    if (!event->spontaneous() && !keyboardSuspended_) startKeyboard();
 }
 
 void QVDWindow::startKeyboard() {
-    // Where the focus is, else where the window system would put it: the
-    // first control in the focus chain that takes Tab.
+    // The first control in the focus chain that takes Tab, where the window
+    // system would put the focus; a container is passed, the search goes on
+    // to the controls it holds (which are in the chain themselves).
     const auto firstInChain = [this](const auto& takes) -> QWidget* {
         for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
-            if (next->window() == this && usable(next) && (next->focusPolicy() & Qt::TabFocus) && takes(next)) {
+            if (next->window() == this && usable(next) && (next->focusPolicy() & Qt::TabFocus) && !isContainer(next) &&
+                takes(next)) {
                 return next;
             }
         }
         return nullptr;
     };
-    // A text in the field where it starts is selected, as Tab selects it:
-    // typing replaces it.
-    const auto startIn = [this](QWidget* start) {
-        if (focusWidget() != start) start->setFocus(Qt::OtherFocusReason);
-        auto* text = qobject_cast<QLineEdit*>(start);
-        if (text != nullptr && !text->hasSelectedText()) text->selectAll();
-        watchStartText(text);
-    };
     watchStartText(nullptr);
     QWidget* focus = focusWidget();
     // The screen gave the window itself the keyboard.
     if (focus == this) return;
-    if (focus == nullptr || !focus->isVisible()) focus = firstInChain([](const QWidget*) { return true; });
+    if (!usable(focus) || isContainer(focus)) {
+        focus = firstInChain([](const QWidget*) { return true; });
+    }
     if (focus != nullptr && isField(focus)) {
         startIn(focus);
         return;
     }
-    if (defaultButtonsOf(this).isEmpty() && qobject_cast<QPushButton*>(focus) == nullptr) return;
+    if (defaultButtonsOf(this).isEmpty() && qobject_cast<QPushButton*>(focus) == nullptr) {
+        // Where the window system would put it, but never on a container.
+        if (focus != nullptr) startIn(focus);
+        return;
+    }
     QWidget* start = firstInChain(isField);
     if (start == nullptr) start = usableDefaultButtonOf(this);
     if (start == nullptr) start = this;
     startIn(start);
+}
+
+void QVDWindow::suspendKeyboard() {
+    if (keyboardSuspended_) return;
+    keyboardSuspended_ = true;
+    // Taken off before the controls go, so that it does not pass from one
+    // going control to the next; the window itself keeps it.
+    QWidget* focus = focusWidget();
+    if (focus == nullptr || focus == this) return;
+    suspendedFocus_ = focus;
+    focus->clearFocus();
+}
+
+void QVDWindow::resumeKeyboard() {
+    if (!keyboardSuspended_) return;
+    keyboardSuspended_ = false;
+    const QPointer<QWidget> suspended = std::exchange(suspendedFocus_, nullptr);
+    // A window hidden meanwhile starts it when it is shown; the window
+    // itself keeps it.
+    if (!isVisible() || focusWidget() == this) return;
+    // A control the screen gave the keyboard meanwhile has it.
+    QWidget* focus = focusWidget();
+    if (!usable(focus)) focus = suspended;
+    if (!usable(focus) || focus->window() != this) {
+        startKeyboard();
+    } else if (focus == startText_) {
+        startIn(startText_);
+    } else if (!focus->hasFocus()) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QVDWindow::startIn(QWidget* start) {
+    if (!start->hasFocus()) start->setFocus(Qt::OtherFocusReason);
+    // A text in the field where it starts is selected, as Tab selects it:
+    // typing replaces it.
+    auto* text = qobject_cast<QLineEdit*>(start);
+    if (text != nullptr && !text->hasSelectedText()) text->selectAll();
+    watchStartText(text);
 }
 
 void QVDWindow::closeEvent(QCloseEvent* event) {

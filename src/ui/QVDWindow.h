@@ -30,9 +30,10 @@ namespace tenmori {
 // Each time the window is shown the keyboard starts in its first field (a
 // writable text, a choice, a number, a list), or on the default button where
 // it has no field; never on another push button (the window itself keeps it
-// then). A field the screen gave the focus before showing keeps it; a window
-// without a default button whose first control is no push button starts
-// where the window system puts the focus. A text in the field where the
+// then). A scroll area or a panel holding the form's controls is no field:
+// the search goes into it. A field the screen gave the focus before showing
+// keeps it; a window without a default button whose first control is no
+// push button starts on that control. A text in the field where the
 // keyboard starts is selected, as Tab selects it, so that typing replaces
 // it; so is a text the window puts there later (a load finishing) while the
 // user has not typed or clicked there yet.
@@ -61,6 +62,14 @@ public:
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     bool closesOnEscape() const { return closesOnEscape_; }
 
+    // The window's controls go away for a while (a processing overlay covers
+    // them) and come back: the keyboard leaves them meanwhile, and returns to
+    // the control it was on (a text where it started selected again), else
+    // starts as when the window is shown (a form that came up behind its
+    // overlay starts when the overlay goes).
+    void suspendKeyboard();
+    void resumeKeyboard();
+
     // Shows the window; while another window of the client is active, it
     // comes up without taking the keyboard from that window: the window
     // system is asked not to activate it, and an activation it gives the
@@ -87,6 +96,8 @@ private:
     bool hasCloseControl() const;
     // Where the keyboard starts as the window is shown (see above).
     void startKeyboard();
+    // Puts the keyboard on `start`, its text selected as Tab selects it.
+    void startIn(QWidget* start);
     // The focus came to `widget`, moved there by the user or not.
     void noteFocus(QWidget* widget, bool byUser);
     // The user typed or clicked where the keyboard is.
@@ -101,6 +112,9 @@ private:
     bool closesOnEscape_ = false;
     // The widget the user put the focus on, kept while the focus is there.
     QPointer<QWidget> userFocus_;
+    // While the controls are away: where the keyboard was.
+    bool keyboardSuspended_ = false;
+    QPointer<QWidget> suspendedFocus_;
     // The field where the keyboard started, while the user has not typed
     // there yet.
     QPointer<QLineEdit> startText_;

@@ -423,6 +423,7 @@ void QVDWindowController::dispProcessingScreen(const char* message, bool control
         return;
     }
     QVDWindow* content = window();
+    content->suspendKeyboard();
     for (QWidget* view : contentSubviews(content)) {
         view->hide();
     }
@@ -473,10 +474,12 @@ void QVDWindowController::hideProcessingScreen() {
     m_p_lblProcessingScreen.clear();
     m_p_picLoading.clear();
     m_p_pnlProcessingScreen.clear();
-    // Every control comes back, also one hidden before the overlay came up.
+    // Every control comes back, also one hidden before the overlay came up,
+    // and so does the keyboard.
     for (QWidget* view : contentSubviews(window())) {
         view->show();
     }
+    window()->resumeKeyboard();
 }
 
 void QVDWindowController::changeProcessingScreenMessage(const char* message) {

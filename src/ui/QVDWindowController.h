@@ -151,7 +151,8 @@ public:
     void exitApplication();
 
     // The processing overlay: a white panel over the whole window with the
-    // loading picture and a message, every control beneath it hidden.
+    // loading picture and a message, every control beneath it hidden. When
+    // it goes the controls come back, and the keyboard with them.
     void dispProcessingScreen(const char* message, bool controlBox);
     void hideProcessingScreen();
     void changeProcessingScreenMessage(const char* message);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QTest>
 #include <string>
 
@@ -197,6 +198,22 @@ TEST_F(NameDialogs, CancelAfterTypingStartsNothing) {
                       QStringLiteral("old.txt"));
         }
     }
+}
+
+// The rename comes up with the keyboard in its field and the whole current
+// name selected, its extension too: typing replaces it.
+TEST_F(NameDialogs, TheRenameOpensWithTheWholeNameSelected) {
+    const auto opened = open(Dialog::Rename, &login_, QStringLiteral("議事録_0412.docx"));
+    QVDWindow* window = opened->dialog->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    QVDTextField* field = opened->dialog->txtFileName;
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("議事録_0412.docx"));
+    QTest::keyClicks(field, QStringLiteral("minutes.docx"));
+    EXPECT_EQ(field->text(), QStringLiteral("minutes.docx"));
+    EXPECT_TRUE(opened->accept->isEnabled());
+    opened->dialog->closeSelf();
 }
 
 // ---- the button rule -------------------------------------------------------------

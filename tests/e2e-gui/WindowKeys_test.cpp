@@ -3,12 +3,22 @@
 // the windows the browser opens (設定, 履歴), as a user of a Linux desktop
 // expects; every notice answered with Return where its keyboard is ends as
 // its OK does, and no window starts the keyboard on a push button other
-// than its default one.
+// than its default one, nor on a scroll area or panel holding its form.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
+#include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -289,11 +299,44 @@ TEST(WindowKeys, ReturnAfterTheCreationsDeleteGoesOnWithNext) {
     }
 }
 
+// A control a person types or chooses a value in: a writable text, a
+// choice, a number, a list.
+bool isField(const QWidget* widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractItemView*>(widget) != nullptr;
+}
+
+bool usableControl(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+}
+
+// Whether `holder` holds a control (a field, if asked) the user could use.
+bool holdsUsable(const QWidget* holder, bool fieldsOnly) {
+    const QList<QWidget*> inner = holder->findChildren<QWidget*>();
+    return std::any_of(inner.begin(), inner.end(), [&](const QWidget* widget) {
+        return widget->window() == holder->window() && usableControl(widget) && (!fieldsOnly || isField(widget));
+    });
+}
+
+std::string describe(const QWidget* widget) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return std::string("\"") + button->text().toStdString() + "\"";
+    }
+    return widget->metaObject()->className();
+}
+
 // No window of the client starts the keyboard on a push button other than
 // its default one (where Return or Space would press a button nobody chose,
-// which draws no focus ring): each is shown as the client shows it and
-// looked at once it is active.
-TEST(WindowKeys, NoWindowStartsTheKeyboardOnAButtonButItsDefault) {
+// which draws no focus ring), nor on a container of its controls: a scroll
+// area or a panel holding its form, or the window itself while it has a
+// field (typing would do nothing there). Each is shown as the client shows
+// it and looked at once it is active. A screen that gives the window itself
+// the keyboard before showing it keeps that choice.
+TEST(WindowKeys, NoWindowStartsTheKeyboardOnAnotherButtonOrOnAContainer) {
     const test::ScreenSeams seams;
     test::ScreenRegistrations registrations;
     std::ostringstream wrong;
@@ -301,6 +344,7 @@ TEST(WindowKeys, NoWindowStartsTheKeyboardOnAButtonButItsDefault) {
     // (The terms of use are a web page and start no web engine here.)
     registrations.forEachWindowScreen([&](const std::string& name, QVDWindowController& controller) {
         QVDWindow* window = controller.window();
+        const bool windowChosen = window->focusWidget() == window;
         window->show();
         window->activateWindow();
         // Unless its own start closed it (a load that needs the service).
@@ -308,11 +352,16 @@ TEST(WindowKeys, NoWindowStartsTheKeyboardOnAButtonButItsDefault) {
                             window->isActiveWindow();
         if (window->isVisible()) {
             ++walked;
-            const auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            QWidget* keyboard = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window;
+            const auto* button = qobject_cast<QPushButton*>(keyboard);
             if (!active) {
                 wrong << name << ": never active\n";
             } else if (button != nullptr && !button->isDefault()) {
-                wrong << name << ": on \"" << button->text().toStdString() << "\"\n";
+                wrong << name << ": on " << describe(button) << "\n";
+            } else if (keyboard == window && !windowChosen && holdsUsable(window, true)) {
+                wrong << name << ": on the window, which has a field\n";
+            } else if (keyboard != window && !isField(keyboard) && holdsUsable(keyboard, false)) {
+                wrong << name << ": on a " << describe(keyboard) << " holding its controls\n";
             }
         }
         controller.closeSelf();

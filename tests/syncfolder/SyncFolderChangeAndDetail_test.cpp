@@ -1,7 +1,9 @@
 // Changing, showing, deleting and leaving a sync folder from the browser's
 // sync-folder menu against the stand-in, and how the browser's tree and
 // list follow.
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include "SyncFolderTestSupport.h"
 #include "core/ResultCodes.h"
@@ -149,6 +151,27 @@ TEST_F(SyncFolderChangeTest, ChangeSendsTheEditedMembersAndRenamesNodeAndRow) {
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->fullPath().endsWith(QStringLiteral("/") + newName)) << node->fullPath().toStdString();
     EXPECT_EQ(prompter().count(), 0);
+}
+
+// The change comes up with the keyboard in its name field, the name it
+// fetched selected: the user's typing replaces it.
+TEST_F(SyncFolderChangeTest, TheChangeOpensWithItsNameSelected) {
+    addFolder("営業共有", true);
+    select("営業共有");
+    test::ScreenScript script;
+    script.when(
+        "change fetched and active", [this] { return shownAndIdle(change()) && change()->window()->isActiveWindow(); },
+        [this] {
+            QVDZARM0110WindowController* screen = change();
+            EXPECT_EQ(QApplication::focusWidget(), screen->txtSyncFolderName);
+            EXPECT_EQ(screen->txtSyncFolderName->selectedText(), QStringLiteral("営業共有"));
+            QTest::keyClicks(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : screen->window(),
+                             QStringLiteral("keiri"));
+            EXPECT_EQ(screen->txtSyncFolderName->text(), QStringLiteral("keiri"));
+            click(screen->btnCancel);
+        });
+    runMenu(script, &QVDFolderListWindowController::tmiEditSyncFolder_Click);
+    EXPECT_TRUE(hasNode("営業共有"));
 }
 
 TEST_F(SyncFolderChangeTest, SameNameReturnsToTheChangeAndCancelRenamesNothing) {

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
@@ -286,6 +289,166 @@ TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
         window.show();
         EXPECT_EQ(window.focusWidget(), expected(true));
         window.hide();
+    }
+}
+
+// A scroll area or a panel holding the form is no field: the search for
+// where the keyboard starts goes into it, to the first field there (its
+// text selected), or the first control where it holds no field. A scroll
+// area holding no control (a read-only form) keeps the keyboard: it scrolls
+// with the keys.
+TEST(DialogKeys, TheKeyboardStartsInsideTheScrollAreaOrPanelHoldingTheForm) {
+    enum class Holder { ScrollArea, Panel };
+    enum class Content { Fields, Choices, Buttons, ReadOnlyText };
+    enum class Start { FirstField, FirstChoice, Holder, Window };
+    const struct {
+        const char* what;
+        Holder holder;
+        Content content;
+        bool isDefault;
+        bool screenFocusesHolder;
+        Start start;
+    } rows[] = {
+        {"the form in a scroll area", Holder::ScrollArea, Content::Fields, false, false, Start::FirstField},
+        {"the form in a scroll area, a default button", Holder::ScrollArea, Content::Fields, true, false,
+         Start::FirstField},
+        {"the form in a panel taking the focus", Holder::Panel, Content::Fields, false, false, Start::FirstField},
+        {"the screen gave the scroll area the keyboard", Holder::ScrollArea, Content::Fields, false, true,
+         Start::FirstField},
+        {"choices only", Holder::ScrollArea, Content::Choices, false, false, Start::FirstChoice},
+        {"push buttons only", Holder::ScrollArea, Content::Buttons, false, false, Start::Window},
+        {"push buttons only, a default button", Holder::Panel, Content::Buttons, true, false, Start::Window},
+        {"a read-only form", Holder::ScrollArea, Content::ReadOnlyText, false, false, Start::Holder},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QVDWindow window;
+        window.resize(300, 300);
+        QWidget* holder = nullptr;
+        auto* form = new QWidget;
+        if (row.holder == Holder::ScrollArea) {
+            holder = new QScrollArea(&window);
+        } else {
+            holder = new QWidget(&window);
+            holder->setFocusPolicy(Qt::StrongFocus);
+        }
+        holder->setGeometry(0, 0, 300, 200);
+        QWidget* first = nullptr;
+        switch (row.content) {
+            case Content::Fields: {
+                auto* name = new QLineEdit(QStringLiteral("vm"), form);
+                first = name;
+                new QLineEdit(form);
+                break;
+            }
+            case Content::Choices:
+                first = new QRadioButton(QStringLiteral("従業員"), form);
+                new QRadioButton(QStringLiteral("個人事業主"), form);
+                break;
+            case Content::Buttons:
+                new QPushButton(QStringLiteral("追加"), form);
+                break;
+            case Content::ReadOnlyText:
+                new QLabel(QStringLiteral("山田 太郎"), form);
+                break;
+        }
+        if (auto* area = qobject_cast<QScrollArea*>(holder)) {
+            area->setWidget(form);
+        } else {
+            form->setParent(holder);
+        }
+        auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+        ok->move(0, 250);
+        ok->setDefault(row.isDefault);
+        ok->setEnabled(false);  // (a form not filled in yet)
+        if (row.screenFocusesHolder) holder->setFocus();
+        QWidget* expected = nullptr;
+        switch (row.start) {
+            case Start::FirstField:
+            case Start::FirstChoice:
+                expected = first;
+                break;
+            case Start::Holder:
+                expected = holder;
+                break;
+            case Start::Window:
+                expected = &window;
+                break;
+        }
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "shown again" : "shown");
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+            EXPECT_EQ(again ? window.focusWidget() : QApplication::focusWidget(), expected);
+            if (auto* text = qobject_cast<QLineEdit*>(expected)) {
+                EXPECT_EQ(text->selectedText(), QStringLiteral("vm"));
+            }
+            window.hide();
+        }
+    }
+}
+
+// The processing overlay hides every control while the window works, and
+// the keyboard has no place meanwhile; when it goes the keyboard comes back
+// to the field it was in, or starts in the first field where the form came
+// up behind the overlay. A text the window puts in the field where the
+// keyboard started, while the user has not typed there, is selected.
+TEST(DialogKeys, TheKeyboardComesBackWhenTheProcessingOverlayGoes) {
+    enum class Before { Started, UserInSecond, CoveredBeforeShowing };
+    enum class Meanwhile { Nothing, NameFetched, ScreenChoseSecond };
+    const struct {
+        const char* what;
+        Before before;
+        Meanwhile meanwhile;
+        bool inSecond;
+        const char* expected;  // after typing "mydest"
+    } rows[] = {
+        {"where it started", Before::Started, Meanwhile::Nothing, false, "mydest"},
+        {"where it started, a name fetched meanwhile", Before::Started, Meanwhile::NameFetched, false, "mydest"},
+        {"the field the user was in", Before::UserInSecond, Meanwhile::Nothing, true, "vmmydest"},
+        {"the field the screen chose meanwhile", Before::Started, Meanwhile::ScreenChoseSecond, true, "vmmydest"},
+        {"the form came up behind the overlay", Before::CoveredBeforeShowing, Meanwhile::Nothing, false, "mydest"},
+        {"the form came up behind the overlay, a name fetched", Before::CoveredBeforeShowing, Meanwhile::NameFetched,
+         false, "mydest"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto controller = makeShared<QVDWindowController>();
+        QVDWindow* window = controller->window();
+        window->resize(300, 200);
+        new QPushButton(QStringLiteral("参照"), window);
+        auto* first = new QLineEdit(window);
+        auto* second = new QLineEdit(QStringLiteral("vm"), window);
+        second->move(0, 40);
+        auto* ok = new QPushButton(QStringLiteral("OK"), window);
+        ok->move(0, 100);
+        ok->setDefault(true);
+        if (row.before == Before::CoveredBeforeShowing) {
+            // (Showing the screen would take its overlay away.)
+            controller->dispProcessingScreen("取得中", true);
+            window->show();
+            window->activateWindow();
+        } else {
+            controller->showSelf();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        if (row.before == Before::UserInSecond) {
+            QTest::mouseClick(second, Qt::LeftButton);
+            QTest::keyClick(second, Qt::Key_End);
+        }
+        if (row.before != Before::CoveredBeforeShowing) controller->dispProcessingScreen("取得中", true);
+        test::settleEvents();
+        ASSERT_FALSE(first->isVisible());
+        if (row.meanwhile == Meanwhile::NameFetched) first->setText(QStringLiteral("vm"));
+        if (row.meanwhile == Meanwhile::ScreenChoseSecond) second->setFocus();
+        controller->hideProcessingScreen();
+        test::settleEvents();
+        QLineEdit* expected = row.inSecond ? second : first;
+        ASSERT_EQ(QApplication::focusWidget(), expected);
+        QTest::keyClicks(expected, QStringLiteral("mydest"));
+        EXPECT_EQ(expected->text().toStdString(), row.expected);
+        controller->closeSelf();
     }
 }
 

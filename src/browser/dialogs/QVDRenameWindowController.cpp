@@ -19,10 +19,8 @@ void QVDRenameWindowController::buildWindow(QVDWindow* window) {
 
 void QVDRenameWindowController::windowDidLoad() {
     QVDNameInputWindowController::windowDidLoad();
-    if (!m_sFileName.isEmpty()) {
-        txtFileName->setText(m_sFileName);
-        txtFileName->selectAll();
-    }
+    // The window selects the name where its keyboard starts: typing replaces it.
+    if (!m_sFileName.isEmpty()) txtFileName->setText(m_sFileName);
 }
 
 bool QVDRenameWindowController::acceptsName(const QString& name) const { return name != m_sFileName; }

@@ -15,6 +15,7 @@
 #include "core/LoginData.h"
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/files/RelatedFileRules.h"
@@ -423,7 +424,7 @@ void QVDZARP0230WindowController::asyncFileList(const FileData& folder) {
 void QVDZARP0230WindowController::bwFileList_ProgressChanged(ListAnswer& answer) {
     if (isClosed()) return;
     startNewListing();
-    const std::string ownLoginId = m_p_cLoginData != nullptr ? m_p_cLoginData->getLoginId() : "";
+    const std::string ownLoginId = m_p_cLoginData != nullptr ? orEmpty(m_p_cLoginData->getLoginId()) : "";
     const QPixmap placeholder = m_pa_htImageListFileList.value(QString::fromUtf8(kTreeDefaultKey));
     QVDArrayController::Items rows;
     for (int64_t i = 0; i < answer.list.getCount() && static_cast<int>(rows.size()) < kPageSize; ++i) {

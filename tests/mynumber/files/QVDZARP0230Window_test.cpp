@@ -4,10 +4,13 @@
 // the rows' pictures fetched a few at a time.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <memory>
+#include <vector>
 
 #include "core/FileData.h"
 #include "core/FileList.h"
+#include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberFixture.h"
 #include "mynumber/RecordingApplication.h"
@@ -412,6 +415,45 @@ TEST_F(FolderPickerTest, RegisterChecks) {
         EXPECT_STREQ(related->getSelectFileList().getFileData(i)->getFileId(), ids[static_cast<size_t>(i)].c_str());
     }
     finish(related);
+}
+
+// The login record may come without the login id (its getter gives null):
+// the picker lists each area all the same, and the manual-backup area keeps
+// the material of no owner, the user's own, and leaves out another user's.
+TEST_F(FolderPickerTest, AnAccountWithoutItsLoginIdListsEachArea) {
+    addFolder("", "マイフォルダ");
+    FileData own;
+    own.setFileId(std::string(32, 'm').c_str());
+    own.setFileName("管理者フォルダ");
+    own.setFileKind(mynumber::kKindFolder);
+    own.setFolderFlg('1');
+    manualList_.addFileData(&own);
+    FileData others;
+    others.setFileId(std::string(32, 'n').c_str());
+    others.setFileName("佐藤フォルダ");
+    others.setLoginId("sato");
+    others.setFileKind(mynumber::kKindFolder);
+    others.setFolderFlg('1');
+    manualList_.addFileData(&others);
+    login_.setLoginId(nullptr);
+    ASSERT_EQ(login_.getLoginId(), nullptr);
+    const struct {
+        const char* what;
+        std::vector<const char*> opened;
+        std::vector<QString> listed;
+    } rows[] = {
+        {"online storage", {"オンラインストレージ"}, {QStringLiteral("マイフォルダ")}},
+        {"manual backup", {"セキュリティ領域（フォルダ）", "手動バックアップ"}, {QStringLiteral("管理者フォルダ")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto picker = openPicker(kPickRelated);
+        for (const char* name : row.opened) open(*picker, name);
+        std::vector<QString> listed;
+        for (const auto& item : picker->listedItems()) listed.push_back(item->fileName());
+        EXPECT_EQ(listed, row.listed);
+        finish(picker);
+    }
 }
 
 // 1135 while listing the manual-backup folder: the picker is back at the top
