@@ -19,6 +19,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "common/EventWait.h"
 #include "common/WindowStacking.h"
 #include "core/NoticeList.h"
 #include "core/ResultCodes.h"
@@ -60,6 +61,19 @@ std::string bigEndian(uint32_t value) {
     std::string out(4, '\0');
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
     return out;
+}
+
+// The frame a popup stands in once it is shown. Under a window manager the
+// frame is the one it draws: the popup is waited for until it is framed, and
+// a moment more (every placement the frame set off has run).
+QRect shownFrame(QVDWindow* window) {
+    if (underWindowManager()) {
+        EXPECT_TRUE(spinUntil([&] { return !drawnFrameMarginsOf(window).isNull(); }, 20000));
+        QElapsedTimer settling;
+        settling.start();
+        spinUntil([&] { return settling.elapsed() > 300; }, 1000);
+    }
+    return window->geometry().marginsAdded(frameMarginsOf(window));
 }
 
 class NoticesTest : public NoticeFixture {
@@ -176,7 +190,7 @@ TEST_F(NoticesTest, TheFiveKindsAreFetchedInTheirOrderAndShownOneAfterAnother) {
     while (const std::shared_ptr<QVDNoticeWindowController> p = popup()) {
         shown.push_back({p->noticeData().getType(), p->windowSize(), p->chkNext() != nullptr});
         // Each stands at the bottom right of the screen's free area, above other windows.
-        const QRect frame = p->window()->frameGeometry();
+        const QRect frame = shownFrame(p->window());
         EXPECT_EQ(frame.right(), screen->availableGeometry().right());
         EXPECT_EQ(frame.bottom(), screen->availableGeometry().bottom());
         EXPECT_TRUE(p->window()->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -310,16 +324,8 @@ TEST_F(NoticesTest, EveryPopupOfAChainComesUpInItsCornerHoweverTheOneBeforeWasAn
         int inChain = 0;
         while (const std::shared_ptr<QVDNoticeWindowController> p = popup()) {
             QVDWindow* window = p->window();
-            // Framed, and a moment later (every placement the frame set off
-            // has run) where it stands.
-            if (test::underWindowManager()) {
-                EXPECT_TRUE(spinUntil([&] { return !drawnFrameMarginsOf(window).isNull(); }, 20000));
-                QElapsedTimer settling;
-                settling.start();
-                spinUntil([&] { return settling.elapsed() > 300; }, 1000);
-            }
+            const QRect frame = shownFrame(window);
             const QRect area = availableAreaOf(window);
-            const QRect frame = window->geometry().marginsAdded(frameMarginsOf(window));
             ++shown;
             if (frame.bottomRight() != area.bottomRight() || !area.contains(frame)) {
                 offCorner << "after " << answer.what << ", popup " << inChain + 1 << " (" << p->noticeData().getType()
