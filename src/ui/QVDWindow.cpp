@@ -46,17 +46,6 @@ private:
     QVDWindow* window_;
 };
 
-// A control a person types or chooses a value in: a writable text, a
-// choice, a number, a list. Buttons, check boxes and read-only texts are not.
-bool isField(const QWidget* widget) {
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
-    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
-           qobject_cast<const QComboBox*>(widget) != nullptr ||
-           qobject_cast<const QAbstractItemView*>(widget) != nullptr;
-}
-
 bool usable(const QWidget* control) { return control != nullptr && control->isVisible() && control->isEnabled(); }
 
 // Whether a widget holds a control taking Tab, at any depth.
@@ -73,7 +62,7 @@ bool holdsTabControl(const QWidget* widget) {
 // field and no place for the keyboard. A field holding a control of its own
 // (a number's text) is a field; a view whose parts take no Tab (a read-only
 // text, an icon view) is a control.
-bool isContainer(const QWidget* widget) { return !isField(widget) && holdsTabControl(widget); }
+bool isContainer(const QWidget* widget) { return !QVDWindow::isField(widget) && holdsTabControl(widget); }
 
 // Tab or Backtab as a widget takes it to move the focus on or back.
 bool movesTheFocus(const QKeyEvent* key) {
@@ -98,6 +87,15 @@ QPushButton* usableDefaultButtonOf(const QWidget* window) {
 }
 
 }  // namespace
+
+bool QVDWindow::isField(const QWidget* widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractItemView*>(widget) != nullptr;
+}
 
 // Tells each window of the client how the focus came to its controls, so
 // that it knows a control the user chose from one Qt or the code chose, and

@@ -55,6 +55,11 @@ public:
     // Marks a field whose own Return handling replaces the default button's.
     static void setHandlesReturn(QWidget* field);
 
+    // A control a person types or chooses a value in, where the keyboard
+    // starts: a writable text, a choice, a number, a list. Buttons, check
+    // boxes and read-only texts are not.
+    static bool isField(const QWidget* widget);
+
     // The button Escape clicks (none by default).
     void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
     QAbstractButton* escapeButton() const { return escapeButton_; }

@@ -7,16 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QList>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -299,17 +293,6 @@ TEST(WindowKeys, ReturnAfterTheCreationsDeleteGoesOnWithNext) {
     }
 }
 
-// A control a person types or chooses a value in: a writable text, a
-// choice, a number, a list.
-bool isField(const QWidget* widget) {
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) return !plain->isReadOnly();
-    return qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
-           qobject_cast<const QComboBox*>(widget) != nullptr ||
-           qobject_cast<const QAbstractItemView*>(widget) != nullptr;
-}
-
 bool usableControl(const QWidget* widget) {
     return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
 }
@@ -318,7 +301,8 @@ bool usableControl(const QWidget* widget) {
 bool holdsUsable(const QWidget* holder, bool fieldsOnly) {
     const QList<QWidget*> inner = holder->findChildren<QWidget*>();
     return std::any_of(inner.begin(), inner.end(), [&](const QWidget* widget) {
-        return widget->window() == holder->window() && usableControl(widget) && (!fieldsOnly || isField(widget));
+        return widget->window() == holder->window() && usableControl(widget) &&
+               (!fieldsOnly || QVDWindow::isField(widget));
     });
 }
 
@@ -360,7 +344,7 @@ TEST(WindowKeys, NoWindowStartsTheKeyboardOnAnotherButtonOrOnAContainer) {
                 wrong << name << ": on " << describe(button) << "\n";
             } else if (keyboard == window && !windowChosen && holdsUsable(window, true)) {
                 wrong << name << ": on the window, which has a field\n";
-            } else if (keyboard != window && !isField(keyboard) && holdsUsable(keyboard, false)) {
+            } else if (keyboard != window && !QVDWindow::isField(keyboard) && holdsUsable(keyboard, false)) {
                 wrong << name << ": on a " << describe(keyboard) << " holding its controls\n";
             }
         }
