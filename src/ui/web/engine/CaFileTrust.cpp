@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <memory>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -24,6 +26,27 @@ struct StackFree {
 struct ContextFree {
     void operator()(X509_STORE_CTX* context) const { X509_STORE_CTX_free(context); }
 };
+struct SslContextFree {
+    void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+};
+
+// What the check leaves on the thread's OpenSSL error queue is taken off
+// again: the queue is as the caller had it.
+class ErrorQueueKept {
+public:
+    ErrorQueueKept() { ERR_set_mark(); }
+    ~ErrorQueueKept() { ERR_pop_to_mark(); }
+    ErrorQueueKept(const ErrorQueueKept&) = delete;
+    ErrorQueueKept& operator=(const ErrorQueueKept&) = delete;
+};
+
+// The security level of the client's own TLS connections on this system (a
+// fresh client context reads it from the system's OpenSSL configuration):
+// the weakest signatures and keys they accept. -1 when no context can be made.
+int systemSecurityLevel() {
+    std::unique_ptr<SSL_CTX, SslContextFree> context(SSL_CTX_new(TLS_client_method()));
+    return context != nullptr ? SSL_CTX_get_security_level(context.get()) : -1;
+}
 
 X509* fromDer(const QByteArray& der) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(der.constData());
@@ -34,6 +57,9 @@ X509* fromDer(const QByteArray& der) {
 
 bool verifiedByCaFile(const QList<QByteArray>& chain, const QString& host, const QString& caFile) {
     if (chain.isEmpty() || host.isEmpty() || caFile.isEmpty()) return false;
+    const ErrorQueueKept errorQueue;
+    const int level = systemSecurityLevel();
+    if (level < 0) return false;
     std::unique_ptr<X509_STORE, StoreFree> store(X509_STORE_new());
     if (store == nullptr || X509_STORE_load_file(store.get(), QFile::encodeName(caFile).constData()) != 1) {
         return false;
@@ -56,10 +82,15 @@ bool verifiedByCaFile(const QList<QByteArray>& chain, const QString& host, const
         X509_STORE_CTX_set_purpose(context.get(), X509_PURPOSE_SSL_SERVER) != 1) {
         return false;
     }
+    // Signatures and keys as strong as the client's own connections ask.
+    X509_VERIFY_PARAM* checks = X509_STORE_CTX_get0_param(context.get());
+    X509_VERIFY_PARAM_set_auth_level(checks, level);
     // The name checked is the host of the page: an address against the
     // certificate's addresses, else a name (in its ASCII form) against its
-    // names.
-    X509_VERIFY_PARAM* checks = X509_STORE_CTX_get0_param(context.get());
+    // DNS names, as browsers check it: never against the subject's common
+    // name, and a wildcard only as a whole label ("*.example.jp", not
+    // "f*.example.jp").
+    X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     const QByteArray name = host.toLatin1();
     const QByteArray ascii = QUrl::toAce(host);
     const bool named = X509_VERIFY_PARAM_set1_ip_asc(checks, name.constData()) == 1 ||

@@ -1,7 +1,7 @@
 // The web module (libtenmori_web.so): the client's web views on the web
 // engine. The executable loads it from its own folder when the first web
 // view is asked for (ui/web/WebEngineUse.cpp); it links the engine, Qt and
-// libcrypto only, nothing of the client.
+// OpenSSL only, nothing of the client.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
