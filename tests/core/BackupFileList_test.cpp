@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -169,6 +170,32 @@ TEST(BackupFileListMemory, EntriesComingAndGoingKeepTheMemoryBounded) {
     EXPECT_LE(list.entryMemoryUsedBytes(), used + used / 4);
     while (list.getCount() > 0) ASSERT_TRUE(list.removeAt(list.getCount() - 1));
     EXPECT_EQ(list.entryMemoryBytes(), 0u);
+}
+
+// A long list taken back to its first entry (as a reader takes back a page
+// it could not finish) gives back the memory of the entries that left.
+TEST(BackupFileListMemory, AListThatShrinksGivesBackTheBlocksItsEntriesLeft) {
+    constexpr int kEntries = 300000;
+    BackupFileList list;
+    for (int n = 0; n < kEntries; ++n) {
+        const std::string name = "ファイル_" + std::to_string(n) + ".txt";
+        const std::string path = "/home/user/書類/" + name;
+        BackupFileData e;
+        e.setFileId(("id" + std::to_string(n)).c_str());
+        e.setFilePath(path.c_str());
+        e.setFileName(name.c_str());
+        e.setFileRelativePath(("書類/" + name).c_str());
+        ASSERT_EQ(list.addBackupFileData(&e), 0);
+    }
+    const size_t full = list.entryMemoryBytes();
+    while (list.getCount() > 1) ASSERT_TRUE(list.removeAt(list.getCount() - 1));
+    const size_t shrunk = list.entryMemoryBytes();
+    std::printf("%d entries in %zu bytes, 1 in %zu bytes\n", kEntries, full, shrunk);
+    // The first entry lies in the first small blocks (2 MiB in all).
+    EXPECT_LE(shrunk, size_t{2} << 20) << "from " << full;
+    EXPECT_STREQ(list.getBackupFileData(0)->getFileName(), "ファイル_0.txt");
+    EXPECT_STREQ(list.getBackupFileData(0)->getFilePath(), "/home/user/書類/ファイル_0.txt");
+    EXPECT_LE(list.entryMemoryUsedBytes(), shrunk);
 }
 
 }  // namespace
