@@ -1,7 +1,9 @@
-// The automatic-backup area: restore points of a backup folder, its files at
-// one of them and the download of a backed-up file as it was then.
+// The automatic-backup area: restore points of a backup folder or of an
+// item in it, its files at one of them and the download of a backed-up file
+// as it was then.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fakeservice/FakeService.h"
 #include "fakeservice/RouteSupport.h"
@@ -9,27 +11,17 @@
 namespace tenmori::fake {
 namespace {
 
-// The restore point of a folder at a target date (compared by its digits); null when none.
-const RestorePoint* findPoint(const ServiceState& state, const std::string& folderId, const std::string& date) {
-    for (const RestorePoint& point : state.restorePoints) {
-        if (point.folderId == folderId && digitsOf(point.targetDate) == digitsOf(date)) return &point;
-    }
-    return nullptr;
-}
-
+// The restore points an item of the storage (a backup folder, or a folder
+// or file a run stored there) can be restored from, newest first.
 void restorePoints(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (requireAccount(request, response, context) == nullptr) return;
     const ServiceState& state = context.state();
-    const std::string folderId = context.capture(1);
-    const StorageNode* folder = context.state().findNode(folderId);
-    if (folder == nullptr || !folder->folder) {
+    const std::string itemId = context.capture(1);
+    if (state.findNode(itemId) == nullptr) {
         response.status = 404;
         return;
     }
-    std::vector<const RestorePoint*> points;
-    for (const RestorePoint& point : state.restorePoints) {
-        if (point.folderId == folderId) points.push_back(&point);
-    }
+    const std::vector<const RestorePoint*> points = state.restorePointsOf(itemId);
     std::string xml = countOpen("restore_points", points.size());
     for (auto it = points.rbegin(); it != points.rend(); ++it) {  // newest first
         xml += "<restore_point>\n";
@@ -41,12 +33,15 @@ void restorePoints(const httplib::Request& request, httplib::Response& response,
 
 void restoreFiles(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (requireAccount(request, response, context) == nullptr) return;
-    const RestorePoint* point = findPoint(context.state(), context.capture(1), request.get_param_value("target_date"));
+    const ServiceState& state = context.state();
+    const std::string itemId = context.capture(1);
+    const RestorePoint* point = state.restorePointOf(itemId, request.get_param_value("target_date"));
     if (point == nullptr) {
         response.status = 404;
         return;
     }
-    const size_t total = point->entries.size();
+    const std::vector<RestoreEntry> entries = state.restoredFrom(*point, itemId);
+    const size_t total = entries.size();
     const auto offset = std::min(static_cast<size_t>(numberOf(request.get_param_value("offset"))), total);
     auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));
     std::vector<size_t>& cuts = context.state().restorePageSizes;
@@ -59,7 +54,7 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
     appendElement(xml, "backup_file_count", std::to_string(total));
     xml += countOpen("backup_files", end - offset);
     for (size_t i = offset; i < end; ++i) {
-        const RestoreEntry& entry = point->entries[i];
+        const RestoreEntry& entry = entries[i];
         xml += "<backup_file>\n";
         appendElement(xml, "file_id", entry.fileId);
         appendElement(xml, "file_path", entry.path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -587,6 +588,165 @@ TEST_F(SampleStorageTest, TheCsvJobRunsThenReportsDone) {
         std::vector<std::string> answers;
         for (size_t i = 0; i < row.afterSaving.size(); ++i) answers.push_back(check());
         EXPECT_EQ(answers, row.afterSaving);
+    }
+}
+
+// The id of the sample's folder of the security area of that name.
+std::string securityFolderNamed(FakeService& service, const std::string& name) {
+    return service.withState([&](ServiceState& s) {
+        for (const SecurityNode* node : s.security.below("")) {
+            if (node->folder && node->name == name) return node->id;
+        }
+        return std::string();
+    });
+}
+
+// A file dropped on a folder of the manual backups goes up with the
+// storage's upload call, as on a folder of the storage, and is stored in
+// that folder of the security area; the listing shows it.
+TEST_F(SampleStorageTest, AFileDroppedOnAFolderOfTheManualBackupsIsStoredThere) {
+    const std::string contracts = securityFolderNamed(*service_, kSampleSecurityFolder);
+    ASSERT_FALSE(contracts.empty());
+    const std::string content = "追加の契約書\n";
+    httplib::Headers headers = session_;
+    headers.emplace("X-QVD-File-Offset", "0");
+    headers.emplace("X-QVD-File-Size", std::to_string(content.size()));
+    const httplib::MultipartFormDataItems items = {{"upload_file", content, "追加契約.pdf", "application/pdf"},
+                                                   {"tag[]", "契約", "", ""}};
+    auto stored = client_->Post("/service/qvd/folder/" + contracts + "/upload", headers, items);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->status, 200);
+    const std::string id = elementOf(stored->body, "file_id");
+    EXPECT_EQ(service_->withState([&](ServiceState& s) {
+        const SecurityNode* file = s.security.find(id);
+        return file != nullptr ? file->parentId + " " + file->name + " " + file->content + file->tags.at(0)
+                               : std::string("(missing)");
+    }),
+              contracts + " 追加契約.pdf " + content + "契約");
+    auto listed = client_->Get("/service/qvd/securitybackup/folder/" + contracts + "/list?limit=0", session_);
+    ASSERT_TRUE(listed && listed->status == 200);
+    const std::vector<std::string> ids = elementsOf(listed->body, "file_id");
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end());
+}
+
+// A listing of the security area comes in the order asked for, folders and
+// files each on their own, as a listing of the storage.
+TEST_F(SampleStorageTest, TheSecurityAreasListingsComeInTheOrderAskedFor) {
+    const std::string contracts = securityFolderNamed(*service_, kSampleSecurityFolder);
+    const std::string folder = service_->withState([&](ServiceState& s) {
+        const std::string owner = s.security.find(contracts)->ownerAccountId;
+        const std::string id = s.security.add(contracts, "並び", true, owner).id;
+        // Added in no order of names nor of times.
+        const std::pair<const char*, const char*> items[] = {{"y", "2024/02/03 04:05:01"},
+                                                             {"x", "2024/02/03 04:05:02"}};
+        for (const auto& [name, at] : items) s.security.add(id, name, true, owner).saveTime = at;
+        const std::pair<const char*, const char*> files[] = {
+            {"b.txt", "2024/02/03 04:05:07"}, {"a.txt", "2024/02/03 04:05:09"}, {"c.txt", "2024/02/03 04:05:08"}};
+        for (const auto& [name, at] : files) s.security.add(id, name, false, owner, "x").saveTime = at;
+        return id;
+    });
+    struct Row {
+        const char* sortBy;
+        const char* orderBy;
+        std::vector<std::string> names;  // folders, then files
+    };
+    const Row rows[] = {
+        {"name", "asc", {"x", "y", "a.txt", "b.txt", "c.txt"}},
+        {"name", "desc", {"y", "x", "c.txt", "b.txt", "a.txt"}},
+        {"save_time", "asc", {"y", "x", "b.txt", "c.txt", "a.txt"}},
+        {"save_time", "desc", {"x", "y", "a.txt", "c.txt", "b.txt"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.sortBy) + " " + row.orderBy);
+        auto listed = client_->Get("/service/qvd/securitybackup/folder/" + folder + "/list?order_by=" + row.orderBy +
+                                       "&sort_by=" + row.sortBy + "&limit=100&offset=0&kind=",
+                                   session_);
+        ASSERT_TRUE(listed && listed->status == 200);
+        std::vector<std::string> names = elementsOf(listed->body, "folder_name");
+        for (const std::string& name : elementsOf(listed->body, "file_name")) names.push_back(name);
+        EXPECT_EQ(names, row.names);
+    }
+}
+
+// Every item a backup run stored can be restored from the point its end
+// left: the backup folder, a folder in it and a file at any depth, in the
+// storage's automatic backups and in the security area's; a restore brings
+// back the item's entries with their paths from the item.
+TEST_F(FakeServiceTest, EveryItemOfABackupRunHasTheRestorePointItsEndLeft) {
+    struct Row {
+        const char* what;
+        char plan;
+        const char* area;  // the service path of its restore calls
+    };
+    const Row rows[] = {
+        {"the storage's automatic backups", '1', "/service/qvd/autobackup/"},
+        {"the security area's automatic backups", '2', "/service/qvd/securitybackup/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string accountId;
+        const httplib::Headers session = sessionOf(std::string("backup-") + row.plan, &accountId);
+        service_->withState([&](ServiceState& s) { return s.findAccount(accountId)->plan = row.plan; });
+        auto destination = client_->Get("/service/qvd/defaultfolder?target_folder=backup&model_number=PC", session);
+        ASSERT_TRUE(destination && destination->status == 200);
+        const std::string folder = elementOf(destination->body, "file_id");
+        auto started = client_->Post(
+            "/service/qvd/autobackup/start", session,
+            "to_folder_id=" + folder + "&from_folder=%2Fhome%2Fu&client_autobackup_id=c1&backup_file_count=2",
+            "application/x-www-form-urlencoded");
+        ASSERT_TRUE(started && started->status == 200);
+        httplib::Headers withRun = session;
+        withRun.emplace("X-QVD-Autobackup-id", elementOf(started->body, "autobackup_id"));
+        auto made = client_->Post("/service/qvd/folder/" + folder, withRun, "folder_name=docs&exists_flg=1",
+                                  "application/x-www-form-urlencoded");
+        ASSERT_TRUE(made && made->status == 200);
+        const std::string docs = elementOf(made->body, "file_id");
+        auto send = [&](const std::string& into, const std::string& name, const std::string& relative) {
+            httplib::Headers headers = withRun;
+            headers.emplace("X-QVD-File-Offset", "0");
+            headers.emplace("X-QVD-File-Size", "4");
+            const httplib::MultipartFormDataItems items = {{"upload_file", name.substr(0, 4), name, "text/plain"},
+                                                           {"file_relative_path", relative, "", ""}};
+            auto stored = client_->Post("/service/qvd/autobackup/" + into + "/upload", headers, items);
+            EXPECT_TRUE(stored && stored->status == 200);
+            return stored ? elementOf(stored->body, "file_id") : std::string();
+        };
+        const std::string top = send(folder, "top.txt", "top.txt");
+        const std::string inner = send(docs, "inner.txt", "docs/inner.txt");
+        auto ended = client_->Post("/service/qvd/autobackup/end", withRun, "", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(ended && ended->status == 200);
+        const std::string endedAt = elementOf(ended->body, "backup_end_at");
+
+        struct Item {
+            const char* what;
+            std::string id;
+            std::vector<std::string> restored;  // relative paths
+        };
+        const Item items[] = {
+            {"the backup folder", folder, {"top.txt", "docs", "docs:inner.txt"}},
+            {"a folder in it", docs, {"inner.txt"}},
+            {"a file in it", top, {"top.txt"}},
+            {"a file in its folder", inner, {"inner.txt"}},
+        };
+        for (const auto& [what, id, restored] : items) {
+            SCOPED_TRACE(what);
+            auto points = client_->Get(row.area + id + "/restorepoint", session);
+            ASSERT_TRUE(points);
+            ASSERT_EQ(points->status, 200);
+            EXPECT_EQ(elementsOf(points->body, "target_date"), std::vector<std::string>{endedAt});
+            auto files =
+                client_->Get(row.area + id + "/restore?target_date=" + digitsOf(endedAt) + "&limit=0&offset=", session);
+            ASSERT_TRUE(files);
+            ASSERT_EQ(files->status, 200);
+            std::vector<std::string> relative = elementsOf(files->body, "file_relative_path");
+            std::sort(relative.begin(), relative.end());
+            std::vector<std::string> expected = restored;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(relative, expected);
+        }
+        auto unknown = client_->Get(row.area + std::string("nothing") + "/restorepoint", session);
+        ASSERT_TRUE(unknown);
+        EXPECT_EQ(unknown->status, 404);
     }
 }
 

@@ -124,21 +124,6 @@ void appendElement(std::string& xml, const char* tag, const std::string& value) 
 
 std::string flagOf(bool value) { return value ? "1" : "0"; }
 
-void sortAsAsked(const httplib::Request& request, std::vector<const StorageNode*>* folders,
-                 std::vector<const StorageNode*>* files) {
-    const std::string sortBy = request.get_param_value("sort_by");
-    if (sortBy != "name" && sortBy != "save_time") return;
-    const bool descending = request.get_param_value("order_by") == "desc";
-    const bool byTime = sortBy == "save_time";
-    auto order = [descending, byTime](const StorageNode* a, const StorageNode* b) {
-        const std::string& left = byTime ? a->saveTime : a->name;
-        const std::string& right = byTime ? b->saveTime : b->name;
-        return descending ? left > right : left < right;
-    };
-    std::stable_sort(folders->begin(), folders->end(), order);
-    std::stable_sort(files->begin(), files->end(), order);
-}
-
 void appendItemHead(std::string& xml, const ServiceState& state, const StorageNode& node) {
     appendElement(xml, "file_id", node.id);
     appendElement(xml, "file_path", state.pathOf(node));

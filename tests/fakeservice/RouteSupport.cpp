@@ -81,12 +81,4 @@ std::string base64Of(const std::string& bytes) {
     return out;
 }
 
-std::string digitsOf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') out.push_back(c);
-    }
-    return out;
-}
-
 }  // namespace tenmori::fake

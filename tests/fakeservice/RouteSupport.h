@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,9 +41,6 @@ void sendRange(const httplib::Request& request, httplib::Response& response, con
 // Base64 of `bytes`, without line breaks.
 std::string base64Of(const std::string& bytes);
 
-// The digits of a service time ("2024/05/01 09:00:00" -> "20240501090000").
-std::string digitsOf(const std::string& text);
-
 // Pieces of a storage item's XML shared by the listing and the detail, in
 // the order the client's scanners read them: the head every item begins
 // with, a file's facts from its name to its auto-delete flag, and the
@@ -64,10 +62,23 @@ AutoDeleteMark autoDeleteMarkOf(const ServiceState& state, const StorageNode& no
 // "1" or "0".
 std::string flagOf(bool value);
 
-// Orders folders and files by the request's "sort_by" ("name" or
-// "save_time") and "order_by" ("desc" turns it round), each group on its
-// own, as the service orders a listing; any other key keeps their order.
-void sortAsAsked(const httplib::Request& request, std::vector<const StorageNode*>* folders,
-                 std::vector<const StorageNode*>* files);
+// Orders folders and files (of the storage or of the security area) by the
+// request's "sort_by" ("name" or "save_time") and "order_by" ("desc" turns
+// it round), each group on its own, as the service orders a listing; any
+// other key keeps their order.
+template <class Node>
+void sortAsAsked(const httplib::Request& request, std::vector<const Node*>* folders, std::vector<const Node*>* files) {
+    const std::string sortBy = request.get_param_value("sort_by");
+    if (sortBy != "name" && sortBy != "save_time") return;
+    const bool descending = request.get_param_value("order_by") == "desc";
+    const bool byTime = sortBy == "save_time";
+    auto order = [descending, byTime](const Node* a, const Node* b) {
+        const std::string& left = byTime ? a->saveTime : a->name;
+        const std::string& right = byTime ? b->saveTime : b->name;
+        return descending ? left > right : left < right;
+    };
+    std::stable_sort(folders->begin(), folders->end(), order);
+    std::stable_sort(files->begin(), files->end(), order);
+}
 
 }  // namespace tenmori::fake

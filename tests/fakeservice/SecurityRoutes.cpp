@@ -3,9 +3,11 @@
 // storage's detail).
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fakeservice/FakeService.h"
 #include "fakeservice/ReplyXml.h"
+#include "fakeservice/RouteSupport.h"
 
 namespace tenmori::fake {
 namespace {
@@ -20,15 +22,6 @@ Owner ownerOf(ServiceState& state, const SecurityNode& node) {
     const Account* account = state.findAccount(node.ownerAccountId);
     if (account == nullptr) return {};
     return {account->accountId, account->nickname, account->loginId};
-}
-
-// The restore points of a folder of the area, oldest first.
-std::vector<const RestorePoint*> pointsOf(const ServiceState& state, const std::string& folderId) {
-    std::vector<const RestorePoint*> points;
-    for (const RestorePoint& point : state.restorePoints) {
-        if (point.folderId == folderId) points.push_back(&point);
-    }
-    return points;
 }
 
 // Only an owner's top folder names its owner in a listing (the client
@@ -119,6 +112,7 @@ void list(const httplib::Request& request, httplib::Response& response, RouteCon
     std::vector<const SecurityNode*> files;
     for (const SecurityNode* node : state.security.children(folderId)) (node->folder ? folders : files).push_back(node);
     if (request.get_param_value("kind") == "folder") files.clear();
+    sortAsAsked(request, &folders, &files);
     const size_t total = cutToPage(request, &folders, &files);
     ReplyXml xml;
     xml.open("folders", folders.size());
@@ -201,10 +195,16 @@ void download(const httplib::Request& request, httplib::Response& response, Rout
     response.set_content(image, "application/octet-stream");
 }
 
+// The restore points an item of the area (a backed-up folder, or a folder
+// or file in one) can be restored from, oldest first.
 void restorePoints(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
-    if (!knownFolder(context, response, context.capture(1))) return;
-    const auto points = pointsOf(context.state(), context.capture(1));
+    const std::string itemId = context.capture(1);
+    if (context.state().security.find(itemId) == nullptr) {
+        response.status = 404;
+        return;
+    }
+    const std::vector<const RestorePoint*> points = context.state().restorePointsOf(itemId);
     ReplyXml xml;
     xml.open("restore_points", points.size());
     for (const RestorePoint* point : points) {
@@ -216,20 +216,19 @@ void restorePoints(const httplib::Request& request, httplib::Response& response,
 void restoreFiles(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     const Account* account = context.requireSession(request, response);
     if (account == nullptr) return;
-    const std::string wanted = digitsOf(request.get_param_value("target_date"));
-    const RestorePoint* point = nullptr;
-    for (const RestorePoint* candidate : pointsOf(context.state(), context.capture(1))) {
-        if (digitsOf(candidate->targetDate) == wanted) point = candidate;
-    }
+    const ServiceState& state = context.state();
+    const std::string itemId = context.capture(1);
+    const RestorePoint* point = state.restorePointOf(itemId, request.get_param_value("target_date"));
     if (point == nullptr) {
         response.status = 404;
         return;
     }
-    const auto [begin, end] = pageOf(request, point->entries.size());
+    const std::vector<RestoreEntry> entries = state.restoredFrom(*point, itemId);
+    const auto [begin, end] = pageOf(request, entries.size());
     ReplyXml xml;
-    xml.element("backup_file_count", std::to_string(point->entries.size())).open("backup_files", end - begin);
+    xml.element("backup_file_count", std::to_string(entries.size())).open("backup_files", end - begin);
     for (size_t i = begin; i < end; ++i) {
-        const RestoreEntry& e = point->entries[i];
+        const RestoreEntry& e = entries[i];
         xml.raw("<backup_file>\n")
             .elements({{"file_id", e.fileId},
                        {"file_path", e.path},

@@ -170,6 +170,66 @@ void ServiceState::keepRestorePoint(RestorePoint point) {
     restorePoints.push_back(std::move(point));
 }
 
+std::string digitsOf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') out.push_back(c);
+    }
+    return out;
+}
+
+namespace {
+
+// The entry of the item in a point; null when the point does not hold it.
+const RestoreEntry* entryOf(const RestorePoint& point, const std::string& itemId) {
+    for (const RestoreEntry& entry : point.entries) {
+        if (entry.fileId == itemId) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<const RestorePoint*> ServiceState::restorePointsOf(const std::string& itemId) const {
+    std::vector<const RestorePoint*> points;
+    for (const RestorePoint& point : restorePoints) {
+        if (point.folderId == itemId || entryOf(point, itemId) != nullptr) points.push_back(&point);
+    }
+    std::stable_sort(points.begin(), points.end(), [](const RestorePoint* a, const RestorePoint* b) {
+        return digitsOf(a->targetDate) < digitsOf(b->targetDate);
+    });
+    return points;
+}
+
+const RestorePoint* ServiceState::restorePointOf(const std::string& itemId, const std::string& targetDate) const {
+    const RestorePoint* found = nullptr;
+    for (const RestorePoint* point : restorePointsOf(itemId)) {
+        // A point taken of the item itself before one of a folder above it.
+        if (digitsOf(point->targetDate) != digitsOf(targetDate)) continue;
+        if (found == nullptr || point->folderId == itemId) found = point;
+    }
+    return found;
+}
+
+std::vector<RestoreEntry> ServiceState::restoredFrom(const RestorePoint& point, const std::string& itemId) const {
+    if (point.folderId == itemId) return point.entries;
+    std::vector<RestoreEntry> restored;
+    const RestoreEntry* item = entryOf(point, itemId);
+    if (item == nullptr) return restored;
+    if (!item->folder) {
+        restored.push_back(*item);
+        restored.back().relativePath = item->name;
+        return restored;
+    }
+    const std::string below = item->relativePath + ":";
+    for (const RestoreEntry& entry : point.entries) {
+        if (entry.relativePath.compare(0, below.size(), below) != 0) continue;
+        restored.push_back(entry);
+        restored.back().relativePath.erase(0, below.size());
+    }
+    return restored;
+}
+
 Account* ServiceState::findAccountByEmail(const std::string& email) {
     for (auto& [id, account] : accounts_) {
         if (!email.empty() && account.email == email) return &account;

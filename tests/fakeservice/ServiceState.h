@@ -43,6 +43,9 @@ struct PendingUpload {
     int64_t size = 0;
 };
 
+// The digits of a service time ("2024/05/01 09:00:00" -> "20240501090000").
+std::string digitsOf(const std::string& text);
+
 // One entry of a restore point: a folder or a file below the backup folder.
 struct RestoreEntry {
     std::string fileId;
@@ -211,6 +214,18 @@ public:
     // of the one before (a point is the folder as it stood at its time, and
     // two runs may end within one second).
     void keepRestorePoint(RestorePoint point);
+    // The restore points an item can be restored from, oldest first: those
+    // taken of the item itself (of the folder a run stored into, or of an
+    // item of its own) and those of a folder above it that hold it.
+    std::vector<const RestorePoint*> restorePointsOf(const std::string& itemId) const;
+    // The restore point of that date (compared by its digits) the item can
+    // be restored from; null when none.
+    const RestorePoint* restorePointOf(const std::string& itemId, const std::string& targetDate) const;
+    // What a restore of the item from `point` brings back: the point's
+    // entries when the point was taken of the item, else the item's own
+    // entry (a file) or the entries below it (a folder); their relative
+    // paths from the item (a file's is its name).
+    std::vector<RestoreEntry> restoredFrom(const RestorePoint& point, const std::string& itemId) const;
     // Sizes the next answers of a restore list are cut to, taken from the
     // front one per answer (a service that sends short pages).
     std::vector<size_t> restorePageSizes;

@@ -106,13 +106,18 @@ void download(const httplib::Request& request, httplib::Response& response, Rout
     }
 }
 
+// A file into a folder of the storage or of the security area (a drop on a
+// folder of the manual backups): the same call for both, as the folder's
+// creation (ApiExtraRoutes.cpp).
 void upload(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     Account* account = requireAccount(request, response, context);
     if (account == nullptr) return;
     ServiceState& state = context.state();
-    const StorageNode* folder = state.findNode(context.capture(1));
+    const std::string folderId = context.capture(1);
+    const StorageNode* folder = state.findNode(folderId);
+    const SecurityNode* securityFolder = folder == nullptr ? state.security.find(folderId) : nullptr;
     auto file = request.files.find("upload_file");
-    if (folder == nullptr || !folder->folder) {
+    if (folder != nullptr ? !folder->folder : securityFolder == nullptr || !securityFolder->folder) {
         response.status = 404;
         return;
     }
@@ -120,7 +125,6 @@ void upload(const httplib::Request& request, httplib::Response& response, RouteC
         response.status = 400;
         return;
     }
-    const std::string folderId = folder->id;
     const std::string& name = file->second.filename;
     bool done = false;
     std::string content;
@@ -132,12 +136,21 @@ void upload(const httplib::Request& request, httplib::Response& response, RouteC
         sendFileId(response, "");
         return;
     }
-    StorageNode& stored = state.storeFile(folderId, name, std::move(content), digitsOf(state.requestStamp()));
-    for (const std::string& tag : partsNamed(request, "tag[]")) {
-        if (std::find(stored.tags.begin(), stored.tags.end(), tag) == stored.tags.end()) stored.tags.push_back(tag);
-        account->tagUseTimes[tag] = state.requestStamp();
+    auto tagged = [&](auto& stored) {
+        for (const std::string& tag : partsNamed(request, "tag[]")) {
+            if (std::find(stored.tags.begin(), stored.tags.end(), tag) == stored.tags.end()) {
+                stored.tags.push_back(tag);
+            }
+            account->tagUseTimes[tag] = state.requestStamp();
+        }
+        sendFileId(response, stored.id);
+    };
+    if (securityFolder != nullptr) {
+        tagged(storeSecurityFile(state.security, folderId, name, std::move(content), account->accountId,
+                                 state.requestStamp()));
+    } else {
+        tagged(state.storeFile(folderId, name, std::move(content), digitsOf(state.requestStamp())));
     }
-    sendFileId(response, stored.id);
 }
 
 void backupStart(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
