@@ -106,6 +106,37 @@ TEST_F(RestoreRunTest, RestoresEveryPageIntoAnEmptyFolderAndRecordsTheRun) {
     EXPECT_STREQ(detail.getBackupFileData(0)->getFileRelativePath(), "d1000");
 }
 
+// A file or a folder inside the backed-up folder is restored from the point
+// the folder's run left, as the browser's "復元" on it asks: the item alone,
+// into the chosen folder.
+TEST_F(RestoreRunTest, AnItemInsideTheBackedUpFolderIsRestoredFromItsPoint) {
+    const std::string documents = addFolder(folderId, "文書");
+    const std::string inner = addTimedFile(documents, "中.txt", "inner", 1600000000);
+    addTimedFile(folderId, "上.txt", "top", 1600000001);
+    takePoint();
+    struct Row {
+        const char* what;
+        std::string itemId;
+        char folderFlag;
+        TreeMap restored;
+    };
+    const Row rows[] = {
+        {"a file in a folder of it", inner, '2', {{"/中.txt", "inner"}}},
+        {"a folder of it", documents, '1', {{"/中.txt", "inner"}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string target = makeLocalFolder("restore-item");
+        HistoryData* record = addRun(target);
+        record->setFromFileId(row.itemId.c_str());
+        record->setFolderFlg(row.folderFlag);
+        const auto run = runToEnd(*record);
+        EXPECT_EQ(run->outcome().result, kOk);
+        EXPECT_EQ(run->outcome().status, '1');
+        EXPECT_EQ(localTree(target), row.restored);
+    }
+}
+
 // A file restored over one that is there takes its place with the
 // permission bits it had (the umask takes none of them); a new one gets the
 // user's, as any file the user makes.
