@@ -40,7 +40,7 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
         response.status = 404;
         return;
     }
-    const std::vector<RestoreEntry> entries = state.restoredFrom(*point, itemId);
+    const std::vector<ServiceState::Restored> entries = state.restoredFrom(*point, itemId);
     const size_t total = entries.size();
     const auto offset = std::min(static_cast<size_t>(numberOf(request.get_param_value("offset"))), total);
     auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));
@@ -54,11 +54,11 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
     appendElement(xml, "backup_file_count", std::to_string(total));
     xml += countOpen("backup_files", end - offset);
     for (size_t i = offset; i < end; ++i) {
-        const RestoreEntry& entry = entries[i];
+        const RestoreEntry& entry = *entries[i].entry;
         xml += "<backup_file>\n";
         appendElement(xml, "file_id", entry.fileId);
         appendElement(xml, "file_path", entry.path);
-        appendElement(xml, "file_relative_path", entry.relativePath);
+        appendElement(xml, "file_relative_path", std::string(entries[i].relativePath));
         appendElement(xml, "file_name", entry.name);
         appendElement(xml, "file_size", std::to_string(entry.content.size()));
         appendElement(xml, "folder_flg", entry.folder ? "1" : "0");

@@ -223,17 +223,17 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
         response.status = 404;
         return;
     }
-    const std::vector<RestoreEntry> entries = state.restoredFrom(*point, itemId);
+    const std::vector<ServiceState::Restored> entries = state.restoredFrom(*point, itemId);
     const auto [begin, end] = pageOf(request, entries.size());
     ReplyXml xml;
     xml.element("backup_file_count", std::to_string(entries.size())).open("backup_files", end - begin);
     for (size_t i = begin; i < end; ++i) {
-        const RestoreEntry& e = entries[i];
+        const RestoreEntry& e = *entries[i].entry;
         xml.raw("<backup_file>\n")
             .elements({{"file_id", e.fileId},
                        {"file_path", e.path},
                        {"file_path_with_nickname", withNickname(account->nickname, e.path)},
-                       {"file_relative_path", e.relativePath},
+                       {"file_relative_path", std::string(entries[i].relativePath)},
                        {"file_name", e.name},
                        {"file_size", std::to_string(e.content.size())},
                        {"folder_flg", e.folder ? "1" : "0"},

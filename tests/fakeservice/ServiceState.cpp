@@ -211,21 +211,24 @@ const RestorePoint* ServiceState::restorePointOf(const std::string& itemId, cons
     return found;
 }
 
-std::vector<RestoreEntry> ServiceState::restoredFrom(const RestorePoint& point, const std::string& itemId) const {
-    if (point.folderId == itemId) return point.entries;
-    std::vector<RestoreEntry> restored;
+std::vector<ServiceState::Restored> ServiceState::restoredFrom(const RestorePoint& point,
+                                                              const std::string& itemId) const {
+    std::vector<Restored> restored;
+    if (point.folderId == itemId) {
+        restored.reserve(point.entries.size());
+        for (const RestoreEntry& entry : point.entries) restored.push_back({&entry, entry.relativePath});
+        return restored;
+    }
     const RestoreEntry* item = entryOf(point, itemId);
     if (item == nullptr) return restored;
     if (!item->folder) {
-        restored.push_back(*item);
-        restored.back().relativePath = item->name;
+        restored.push_back({item, item->name});
         return restored;
     }
     const std::string below = item->relativePath + ":";
     for (const RestoreEntry& entry : point.entries) {
         if (entry.relativePath.compare(0, below.size(), below) != 0) continue;
-        restored.push_back(entry);
-        restored.back().relativePath.erase(0, below.size());
+        restored.push_back({&entry, std::string_view(entry.relativePath).substr(below.size())});
     }
     return restored;
 }

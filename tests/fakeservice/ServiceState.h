@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -224,8 +225,13 @@ public:
     // What a restore of the item from `point` brings back: the point's
     // entries when the point was taken of the item, else the item's own
     // entry (a file) or the entries below it (a folder); their relative
-    // paths from the item (a file's is its name).
-    std::vector<RestoreEntry> restoredFrom(const RestorePoint& point, const std::string& itemId) const;
+    // paths from the item (a file's is its name). The entries stay in the
+    // point (a page of a list copies no contents): valid while it is.
+    struct Restored {
+        const RestoreEntry* entry;
+        std::string_view relativePath;
+    };
+    std::vector<Restored> restoredFrom(const RestorePoint& point, const std::string& itemId) const;
     // Sizes the next answers of a restore list are cut to, taken from the
     // front one per answer (a service that sends short pages).
     std::vector<size_t> restorePageSizes;
