@@ -186,14 +186,30 @@ void RestoreRun::driver() {
         // One pool for the run: a thread per parallel transfer, never one per entry.
         TransferSlots inFlight;  // outlives the pool, whose tasks finish their slots
         TransferPool pool(transfers);
+        const auto submit = [&](int64_t i) {
+            inFlight.start();
+            pool.submit([this, i, &inFlight] {
+                // An entry not begun when the run is cancelled stays as it was listed.
+                if (!cancel_.load()) {
+                    const int code = bwEachRestore_DoWork(i);
+                    bwEachRestore_RunWorkerCompleted(i, code);
+                }
+                inFlight.finish();
+            });
+        };
         if (result == kOk && !cancel_.load() && stateProgress_.load() == 1) asyncMakeRestoreFileList();
-        while (nextPage_ != nullptr) {
-            const int64_t first = fileCount();
-            if (bwMakeRestoreFileList_RunWorkerCompleted() != kOk) break;
-            if (stateProgress_.load() == 5 || cancel_.load()) break;
-            const int64_t end = fileCount();
-            // The next page is asked for now, while this one's entries transfer.
+        // The entries of a page, and where the next page begins.
+        int64_t first = 0;
+        int64_t end = 0;
+        bool listEnded = nextPage_ == nullptr;
+        if (!listEnded) {
+            listEnded = bwMakeRestoreFileList_RunWorkerCompleted() != kOk || stateProgress_.load() == 5;
+            end = fileCount();
+        }
+        while (!listEnded && !cancel_.load()) {
+            // The next page is asked for now, and added while this one's entries transfer.
             asyncMakeRestoreFileList();
+            bool afterFolder = false;
             for (int64_t i = first; i < end && !cancel_.load(); ++i) {
                 bool folder = false;
                 {
@@ -201,20 +217,20 @@ void RestoreRun::driver() {
                     folder = rows_[static_cast<size_t>(i)].folder;
                 }
                 // Folders one at a time, each after everything before it
-                // has ended; then the page's files in parallel.
-                if (!folder && stateProgress_.load() == 3) {
+                // has ended; then the page's files in parallel, each taken
+                // by a transfer thread as one comes free.
+                if (folder || afterFolder) {
                     inFlight.waitUntilIdle();
-                    stateProgress_.store(4);
+                    stateProgress_.store(folder ? 3 : 4);
                 }
-                if (!inFlight.waitForSlot(folder ? 1 : transfers, &cancel_, kRestoreCancelPoll)) break;
-                inFlight.start();
-                pool.submit([this, i, &inFlight] {
-                    const int code = bwEachRestore_DoWork(i);
-                    bwEachRestore_RunWorkerCompleted(i, code);
-                    inFlight.finish();
-                });
+                afterFolder = folder;
+                submit(i);
             }
-            if (!cancel_.load()) stateProgress_.store(1);
+            first = end;
+            listEnded = bwMakeRestoreFileList_RunWorkerCompleted() != kOk || stateProgress_.load() == 5;
+            end = fileCount();
+            // The page after it is asked for once every entry before has begun.
+            if (!pool.waitUntilTaken(&cancel_, kRestoreCancelPoll)) break;
         }
         inFlight.waitUntilIdle();
         applyFolderTimes();
@@ -408,11 +424,15 @@ int RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted() {
         }
     }
     if (rc == kOk) {
-        // Entries of the page before still update the file: the append and
-        // the new handle on the file come between two of their updates.
-        std::lock_guard lock(detailMutex_);
-        rc = addRestoreHistoryDetailList(&sorted, accountId_.c_str(), clientRestoreId_.c_str());
-        detail_.open(RunListKind::Restore, accountId_.c_str(), clientRestoreId_.c_str());
+        {
+            // Entries of the page before still update the file: the append
+            // and the new handle on the file come between two of their
+            // updates, and the updates that come meanwhile wait.
+            std::lock_guard lock(detailMutex_);
+            rc = addRestoreHistoryDetailList(&sorted, accountId_.c_str(), clientRestoreId_.c_str());
+            detail_.open(RunListKind::Restore, accountId_.c_str(), clientRestoreId_.c_str());
+        }
+        writeDetailUpdates();
     }
     // A failed page ends the list; the run's result follows from the kinds.
     const auto failed = [this](int code) {
@@ -469,12 +489,32 @@ void RestoreRun::bwEachRestore_RunWorkerCompleted(int64_t index, int code) {
         // leaves a file that lists what was restored. A failed update
         // leaves the entry as it was in the file; the whole list is written
         // again when the run ends.
-        std::lock_guard lock(detailMutex_);
-        detail_.update(position, status, reason);
+        std::lock_guard lock(updatesMutex_);
+        detailUpdates_.push_back({position, status, reason});
     }
+    writeDetailUpdates();
     completedEntries_.fetch_add(1);
     if (!folder) completedFiles_.fetch_add(1);
     noteSessionFlags(code);
+}
+
+void RestoreRun::writeDetailUpdates() {
+    std::vector<DetailUpdate> updates;
+    for (;;) {
+        std::unique_lock file(detailMutex_, std::try_to_lock);
+        // The thread that holds the file writes them once it lets go: an
+        // entry never waits for the disk while a page is added to the file.
+        if (!file.owns_lock()) return;
+        {
+            std::lock_guard lock(updatesMutex_);
+            updates.swap(detailUpdates_);
+        }
+        for (const DetailUpdate& update : updates) detail_.update(update.position, update.status, update.reason);
+        updates.clear();
+        file.unlock();
+        std::lock_guard lock(updatesMutex_);
+        if (detailUpdates_.empty()) return;
+    }
 }
 
 // ---- the end ------------------------------------------------------------------------------

@@ -151,6 +151,9 @@ public:
     // Page requests of every run whose answer has not come yet, also those
     // of runs that ended without waiting for theirs (tests wait for 0).
     static int pageRequestsAtWork();
+    // Tests: every file goes through a temporary name beside its place, as
+    // on a file system without files that have no name.
+    static void refuseUnnamedFilesForTesting(bool refuse);
 
     const std::string& getClientRestoreId() const { return clientRestoreId_; }
     const std::string& fromFileId() const { return fromFileId_; }
@@ -235,13 +238,31 @@ private:
     };
     // The entry worker: restores entry `index` and gives the result code.
     int bwEachRestore_DoWork(int64_t index);
-    // The file part of it: ranges into a new temporary file of `mode` in the
-    // open `folder`, given the entry's stored times, renamed over `name`
-    // there once complete (`path` names it in the log); `replacing`: a file
-    // is there.
+    // The file part of it: the ranges into a new file in the open `folder`
+    // with the entry's stored times, given `name` there once complete
+    // (`path` names it in the log). The file has no name until then where
+    // the file system allows, else a temporary one beside its place.
     int restoreFileContent(int64_t index, const BackupFileData& entry, const OpenFolder& folder,
-                           const std::string& name, const std::string& path, mode_t mode, bool replacing,
-                           bool* cancelled);
+                           const std::string& name, const std::string& path, bool* cancelled);
+    // Names the complete file without a name: `name` where nothing is,
+    // else a temporary name renamed over what is there. `unnameable`: the
+    // system could not name it (nothing done).
+    int placeUnnamedFile(int64_t index, const OpenFolder& folder, UniqueFd* file, const std::string& name,
+                         const std::string& path, bool* unnameable);
+    // The file through a temporary name beside its place, renamed over it.
+    int restoreThroughTemporaryName(int64_t index, const BackupFileData& entry, const OpenFolder& folder,
+                                    const std::string& name, const std::string& path, bool* cancelled);
+    // The entry's ranges written to `file` (`path` names it in the log).
+    int fetchContent(int64_t index, const BackupFileData& entry, int file, const std::string& path,
+                     bool* cancelled);
+    // Sets the entry's stored times on the open file; false with *error when they cannot be.
+    static bool setStoredTimes(int file, const BackupFileData& entry, int* error);
+    // Closes a file that took its place; 0, or the entry failed.
+    int closedInPlace(int64_t index, UniqueFd* file, const std::string& path);
+    // The entry failed when its times were not set (after it took its place).
+    int timesFailure(int64_t index, bool timesSet, int timesError, const std::string& path);
+    // A temporary name beside `name` for a file of this run.
+    std::string temporaryNameOf(const std::string& name, size_t nameLimit) const;
     // Sets the stored times of the folders restored once every entry has
     // ended: writing a folder's files changed its times again.
     void applyFolderTimes();
@@ -260,6 +281,9 @@ private:
     void forgetTerminalAuthIdOfRun(int code);
     // Records the end of entry `index` in the detail file and the counters.
     void bwEachRestore_RunWorkerCompleted(int64_t index, int code);
+    // Writes the entries' updates waiting for the detail file, unless
+    // another thread holds the file, which then writes them.
+    void writeDetailUpdates();
 
     // Entry `index` failed with `code` and `reason`; gives `code`.
     int failEntry(int64_t index, int code, char reason);
@@ -291,6 +315,8 @@ private:
     // The chosen folder, open for the whole run.
     UniqueFd destination_;
     std::string temporaryToken_;
+    // Files without a name could not be made or named in this run.
+    std::atomic<bool> unnamedFilesFail_{false};
     std::shared_ptr<RestoreRunListener> listener_;
 
     std::atomic<bool> busy_{false};
@@ -315,8 +341,8 @@ private:
     std::atomic<bool> terminalKeyInvalid_{false};
     std::atomic<bool> terminalKeySuspended_{false};
 
-    // The run list and the rows; the list grows only between pages, when
-    // no entry is in flight.
+    // The run list and the rows; the list grows a page at a time, while
+    // the entries of the page before may still be in flight.
     mutable std::mutex rowsMutex_;
     std::unique_ptr<BackupFileList> list_;
     std::vector<RestoreRunRow> rows_;
@@ -324,6 +350,14 @@ private:
     // (opened again after each page is added to it).
     std::mutex detailMutex_;
     RunListUpdater detail_{"updateRestoreHistoryDetailList"};
+    // The entries' ends not yet written to the detail file.
+    struct DetailUpdate {
+        int64_t position;
+        char status;
+        char reason;
+    };
+    std::mutex updatesMutex_;
+    std::vector<DetailUpdate> detailUpdates_;
     // The page asked for and not yet added (driver thread only).
     std::shared_ptr<PageRequest> nextPage_;
     // The folders restored with stored times: their path below the chosen

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <random>
@@ -83,6 +85,25 @@ bool renameInFolder(int folder, const std::string& from, const std::string& to) 
     return false;
 }
 
+// Gives the open file without a name `file` the name `name` in `folder`;
+// false with errno set when it cannot (EEXIST: something is at the name).
+bool linkUnnamed(int file, int folder, const std::string& name) {
+    if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT) return false;
+    // Where only a privileged process may name a file by its handle, the
+    // handle's path names it.
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "/proc/self/fd/%d", file);
+    return ::linkat(AT_FDCWD, handle, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Set by tests: every file goes through a temporary name, as on a file
+// system without files that have no name.
+std::atomic<bool>& unnamedFilesRefused() {
+    static std::atomic<bool> refused{false};
+    return refused;
+}
+
 // A link in the chosen folder is never followed: the entry that meets one
 // fails for want of access, and the log names the link.
 void logLinkMet(const char* function, int line, const std::string& path) {
@@ -121,6 +142,8 @@ std::string localPathOf(const std::string& folder, std::string_view relative, si
 }
 
 }  // namespace
+
+void RestoreRun::refuseUnnamedFilesForTesting(bool refuse) { unnamedFilesRefused().store(refuse); }
 
 std::string RestoreRun::claimTemporaryToken() {
     // Drawn from the system's source each time: a process of the client
@@ -296,11 +319,18 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
         lastSlash == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, lastSlash);
     OpenFolder open;
     if (const int rc = entryFolder(index, folders, parent, &open); rc != kOk) return rc;
+    if (!entry.getFolderFlg()) {
+        bool stopped = false;
+        const int rc = restoreFileContent(index, entry, open, name, path, &stopped);
+        if (stopped || rc != kOk) return rc;
+        setRow(index, '1', 0, kRestoreRowDone, 0);
+        return kOk;
+    }
     const int folder = open.handle->get();
     // What is at the entry's place now, never followed.
     struct stat place {};
     bool placeTaken = ::fstatat(folder, name.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0;
-    if (entry.getFolderFlg() && !placeTaken) {
+    if (!placeTaken) {
         // Made under the user's umask, as any folder the user makes.
         if (::mkdirat(folder, name.c_str(), 0777) != 0) {
             const int error = errno;
@@ -315,23 +345,11 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
         logLinkMet(__func__, __LINE__, path);
         return failEntry(index, kErrNoReadPermission, '4');
     }
-    if (entry.getFolderFlg()) {
-        // Only a folder counts as made: a file in the way stays as it is and
-        // fails the entry, as a folder in the way of a file does.
-        if (placeTaken && !S_ISDIR(place.st_mode)) {
-            logEntryFailure(kErrMakeDirectory, __func__, __LINE__, path, EEXIST);
-            return failEntry(index, kErrMakeDirectory, '9');
-        }
-    } else {
-        // A file replaced keeps its permission bits; a new one gets the
-        // user's, as any file the user makes.
-        const bool replacing = placeTaken && S_ISREG(place.st_mode);
-        const mode_t mode = replacing ? (place.st_mode & 0777) : 0666;
-        bool stopped = false;
-        const int rc = restoreFileContent(index, entry, open, name, path, mode, replacing, &stopped);
-        if (stopped || rc != kOk) return rc;
-        setRow(index, '1', 0, kRestoreRowDone, 0);
-        return kOk;
+    // Only a folder counts as made: a file in the way stays as it is and
+    // fails the entry, as a folder in the way of a file does.
+    if (placeTaken && !S_ISDIR(place.st_mode)) {
+        logEntryFailure(kErrMakeDirectory, __func__, __LINE__, path, EEXIST);
+        return failEntry(index, kErrMakeDirectory, '9');
     }
 
     // The folder's stored times, set again once every entry has ended.
@@ -376,22 +394,123 @@ void RestoreRun::applyFolderTimes() {
     }
 }
 
+std::string RestoreRun::temporaryNameOf(const std::string& name, size_t nameLimit) const {
+    std::string suffix(kTemporaryMark);
+    suffix += temporaryToken_;
+    suffix += randomNamePart(kRandomLength);
+    return temporaryNameFor(".", name, suffix, nameLimit);
+}
+
 int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, const OpenFolder& open,
-                                   const std::string& name, const std::string& path, mode_t mode, bool replacing,
-                                   bool* cancelled) {
+                                   const std::string& name, const std::string& path, bool* cancelled) {
+    if (!unnamedFilesFail_.load() && !unnamedFilesRefused().load()) {
+        // A file without a name in the entry's folder, named once complete:
+        // a run ended at any moment, even by force, leaves nothing of it
+        // behind, and the folder gets one new name for each file.
+        UniqueFd unnamed(::openat(open.handle->get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        const int openError = errno;
+        if (unnamed) {
+            int rc = fetchContent(index, entry, unnamed.get(), path, cancelled);
+            if (*cancelled || rc != kOk) return rc;
+            int timesError = 0;
+            const bool timesSet = setStoredTimes(unnamed.get(), entry, &timesError);
+            bool unnameable = false;
+            rc = placeUnnamedFile(index, open, &unnamed, name, path, &unnameable);
+            if (!unnameable) return rc != kOk ? rc : timesFailure(index, timesSet, timesError, path);
+            // Fetched again under a temporary name.
+            completedSize_.fetch_sub(std::max<int64_t>(0, entry.getFileSize()));
+            unnamedFilesFail_.store(true);
+        } else if (openError == EOPNOTSUPP || openError == EISDIR || openError == EINVAL) {
+            // A file system (or a system) without such files is not asked again in the run.
+            unnamedFilesFail_.store(true);
+        }
+    }
+    return restoreThroughTemporaryName(index, entry, open, name, path, cancelled);
+}
+
+int RestoreRun::placeUnnamedFile(int64_t index, const OpenFolder& open, UniqueFd* file, const std::string& name,
+                                 const std::string& path, bool* unnameable) {
     const int folder = open.handle->get();
+    // Given the entry's name only where nothing is: a link there is never
+    // followed, nor anything else replaced.
+    if (linkUnnamed(file->get(), folder, name)) return closedInPlace(index, file, path);
+    if (errno != EEXIST) {
+        *unnameable = true;
+        return kOk;
+    }
+    struct stat place {};
+    if (::fstatat(folder, name.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(place.st_mode)) {
+            logLinkMet(__func__, __LINE__, path);
+            return failEntry(index, kErrNoReadPermission, '4');
+        }
+        // A file replaced keeps its permission bits (the umask took some
+        // from the new one's); a file that cannot have them does not go.
+        if (S_ISREG(place.st_mode) && ::fchmod(file->get(), place.st_mode & 0777) != 0) {
+            logEntryFailure(kErrRename, __func__, __LINE__, path, errno);
+            return failEntry(index, kErrRename, '9');
+        }
+    }
+    // Something is there: the file is named beside it, then renamed over it
+    // in one step, so that what it replaces stays whole until then.
+    const std::string beside = path.substr(0, path.size() - name.size());
+    std::string temporary;
+    bool named = false;
+    for (int attempt = 0; attempt < kTemporaryNameTries && !named; ++attempt) {
+        temporary = temporaryNameOf(name, open.nameLimit);
+        named = linkUnnamed(file->get(), folder, temporary);
+        if (!named && errno != EEXIST) break;
+    }
+    if (!named) {
+        logEntryFailure(kErrPartFileName, __func__, __LINE__, beside + temporary, errno);
+        return failEntry(index, kErrPartFileName, '9');
+    }
+    if (!renameInFolder(folder, temporary, name)) {
+        writeErrorLogWithTwoStringsAndInteger(TM_LOG_HERE, getErrorMessage(kErrRename), nullptr, "oldFilepath",
+                                              (beside + temporary).c_str(), "newFilepath", path.c_str(), "errno",
+                                              errno);
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return failEntry(index, kErrRename, '9');
+    }
+    return closedInPlace(index, file, path);
+}
+
+int RestoreRun::closedInPlace(int64_t index, UniqueFd* file, const std::string& path) {
+    if (::close(file->release()) != 0) {
+        logEntryFailure(kErrShortWrite, __func__, __LINE__, path, errno);
+        return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+    }
+    return kOk;
+}
+
+int RestoreRun::timesFailure(int64_t index, bool timesSet, int timesError, const std::string& path) {
+    if (timesSet) return kOk;
+    logEntryFailure(kErrSetTimestamp, __func__, __LINE__, path, timesError);
+    return failEntry(index, kErrSetTimestamp, restoreReasonOf(kErrSetTimestamp));
+}
+
+int RestoreRun::restoreThroughTemporaryName(int64_t index, const BackupFileData& entry, const OpenFolder& open,
+                                            const std::string& name, const std::string& path, bool* cancelled) {
+    const int folder = open.handle->get();
+    // What is at the entry's place now, never followed: a link fails the
+    // entry; a file replaced keeps its permission bits, a new one gets the
+    // user's, as any file the user makes.
+    struct stat place {};
+    const bool placeTaken = ::fstatat(folder, name.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0;
+    if (placeTaken && S_ISLNK(place.st_mode)) {
+        logLinkMet(__func__, __LINE__, path);
+        return failEntry(index, kErrNoReadPermission, '4');
+    }
+    const bool replacing = placeTaken && S_ISREG(place.st_mode);
+    const mode_t mode = replacing ? (place.st_mode & 0777) : 0666;
     // A new file of our own beside the entry's place: never one that exists,
     // never through a link, a name no entry is restored under, and one that
     // fits however long the entry's is. A name taken is tried again with
     // another random part.
-    const size_t nameLimit = open.nameLimit;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameTries && fd < 0; ++attempt) {
-        std::string suffix(kTemporaryMark);
-        suffix += temporaryToken_;
-        suffix += randomNamePart(kRandomLength);
-        temporary = temporaryNameFor(".", name, suffix, nameLimit);
+        temporary = temporaryNameOf(name, open.nameLimit);
         fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -420,6 +539,36 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, c
     // on the file just made, it stays no more open than the one it replaces.
     if (replacing) static_cast<void>(::fchmod(file.fd, mode));
 
+    const int rc = fetchContent(index, entry, file.fd, temporaryPath, cancelled);
+    if (*cancelled || rc != kOk) return rc;
+    int timesError = 0;
+    const bool timesSet = setStoredTimes(file.fd, entry, &timesError);
+    if (!file.close()) {
+        logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
+        return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+    }
+    // Renamed over the old file in one step: the old file stays whole until
+    // the new one is complete, and a link put at the place meanwhile is
+    // replaced, never written through.
+    if (!renameInFolder(folder, temporary, name)) {
+        writeErrorLogWithTwoStringsAndInteger(TM_LOG_HERE, getErrorMessage(kErrRename), nullptr, "oldFilepath",
+                                              temporaryPath.c_str(), "newFilepath", path.c_str(), "errno", errno);
+        return failEntry(index, kErrRename, '9');
+    }
+    file.kept = true;
+    return timesFailure(index, timesSet, timesError, path);
+}
+
+bool RestoreRun::setStoredTimes(int file, const BackupFileData& entry, int* error) {
+    // The stored times go on the complete file before it takes its place.
+    const StoredTimes times = storedTimesOf(entry);
+    if (!times.given || ::futimens(file, times.value) == 0) return true;
+    *error = errno;
+    return false;
+}
+
+int RestoreRun::fetchContent(int64_t index, const BackupFileData& entry, int file, const std::string& path,
+                             bool* cancelled) {
     const int64_t size = entry.getFileSize() < 0 ? 0 : entry.getFileSize();
     const int64_t ranges = std::max<int64_t>(1, size / kRangeSize + (size % kRangeSize != 0 ? 1 : 0));
     const char* fileId = orEmpty(entry.getFileId());
@@ -454,34 +603,13 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, c
             forgetTerminalAuthIdOfRun(rc);
             return failEntry(index, rc, restoreReasonOf(rc));
         }
-        if (!writeFully(file.fd, data.view())) {
-            logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
+        if (!writeFully(file, data.view())) {
+            logEntryFailure(kErrShortWrite, __func__, __LINE__, path, errno);
             return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
         }
         completedSize_.fetch_add(static_cast<int64_t>(data.view().size()));
         data.clear();
         setProgress(index, static_cast<int>(std::min<int64_t>(99, 100 * (k + 1) / ranges)));
-    }
-    // The stored times go on the complete file before it takes its place.
-    const StoredTimes times = storedTimesOf(entry);
-    const bool timesSet = !times.given || ::futimens(file.fd, times.value) == 0;
-    const int timesError = errno;
-    if (!file.close()) {
-        logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
-        return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
-    }
-    // Renamed over the old file in one step: the old file stays whole until
-    // the new one is complete, and a link put at the place meanwhile is
-    // replaced, never written through.
-    if (!renameInFolder(folder, temporary, name)) {
-        writeErrorLogWithTwoStringsAndInteger(TM_LOG_HERE, getErrorMessage(kErrRename), nullptr, "oldFilepath",
-                                              temporaryPath.c_str(), "newFilepath", path.c_str(), "errno", errno);
-        return failEntry(index, kErrRename, '9');
-    }
-    file.kept = true;
-    if (!timesSet) {
-        logEntryFailure(kErrSetTimestamp, __func__, __LINE__, path, timesError);
-        return failEntry(index, kErrSetTimestamp, restoreReasonOf(kErrSetTimestamp));
     }
     return kOk;
 }

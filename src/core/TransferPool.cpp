@@ -37,16 +37,29 @@ void TransferPool::submit(std::function<void()> task) {
     wake_.notify_one();
 }
 
+bool TransferPool::waitUntilTaken(const std::atomic<bool>* cancel, std::chrono::milliseconds pollEvery) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (tasks_.empty()) return true;
+        if (cancel != nullptr && cancel->load()) return false;
+        taken_.wait_for(lock, pollEvery);
+    }
+}
+
 void TransferPool::run() {
     for (;;) {
         std::function<void()> task;
+        bool lastTaken = false;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
             if (tasks_.empty()) return;  // stopping, nothing left
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            lastTaken = tasks_.empty();
         }
+        // Only the task that empties the queue wakes a waiter.
+        if (lastTaken) taken_.notify_all();
         task();
     }
 }

@@ -28,6 +28,9 @@ public:
 
     int threadCount() const { return static_cast<int>(threads_.size()); }
     void submit(std::function<void()> task);
+    // Waits until a thread has taken every task submitted, or until `cancel`
+    // is set (checked every `pollEvery`). True when every task was taken.
+    bool waitUntilTaken(const std::atomic<bool>* cancel, std::chrono::milliseconds pollEvery);
 
 private:
     void run();
@@ -36,6 +39,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable taken_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
