@@ -253,8 +253,7 @@ private:
     int restoreThroughTemporaryName(int64_t index, const BackupFileData& entry, const OpenFolder& folder,
                                     const std::string& name, const std::string& path, bool* cancelled);
     // The entry's ranges written to `file` (`path` names it in the log).
-    int fetchContent(int64_t index, const BackupFileData& entry, int file, const std::string& path,
-                     bool* cancelled);
+    int fetchContent(int64_t index, const BackupFileData& entry, int file, const std::string& path, bool* cancelled);
     // Sets the entry's stored times on the open file; false with *error when they cannot be.
     static bool setStoredTimes(int file, const BackupFileData& entry, int* error);
     // Closes a file that took its place; 0, or the entry failed.

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <system_error>
@@ -27,6 +28,16 @@ namespace tenmori::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Every file of the runs goes through a temporary name beside its place
+// while it lives, as on a file system without files that have no name.
+class TemporaryNamesOnly {
+public:
+    explicit TemporaryNamesOnly(bool on) { RestoreRun::refuseUnnamedFilesForTesting(on); }
+    ~TemporaryNamesOnly() { RestoreRun::refuseUnnamedFilesForTesting(false); }
+    TemporaryNamesOnly(const TemporaryNamesOnly&) = delete;
+    TemporaryNamesOnly& operator=(const TemporaryNamesOnly&) = delete;
+};
 
 class RestoreRunTest : public RestoreRunFixture {
 protected:
@@ -147,41 +158,47 @@ TEST_F(RestoreRunTest, ReplacesChangedFilesKeepingTheirPermissionsAndLeavesNoTem
     addTimedFile(folderId, "shared.txt", "shared", 1500000200);
     addTimedFile(folderId, "new.txt", "new", 1500000300);
     takePoint();
-    const std::string target = makeLocalFolder("restore-over");
-    fs::create_directories(target + "/docs");
-    writeWholeFile(target + "/docs/a.txt", "changed locally, longer than before");
-    writeWholeFile(target + "/b.bin", "short");
-    writeWholeFile(target + "/shared.txt", "open to the group");
-    writeWholeFile(target + "/mine.txt", "not in the restore point");
-    const mode_t umask = ::umask(022);
-    ::umask(umask);
-    struct Case {
-        const char* path;
-        int before;  // -1: no file there
-        int after;
-    };
-    const Case cases[] = {
-        {"/docs/a.txt", 0600, 0600},
-        {"/b.bin", 0750, 0750},
-        {"/shared.txt", 0666, 0666},
-        {"/new.txt", -1, static_cast<int>(0666 & ~umask)},
-    };
-    for (const Case& c : cases) {
-        if (c.before >= 0) {
-            ASSERT_EQ(::chmod((target + c.path).c_str(), static_cast<mode_t>(c.before)), 0) << c.path;
+    // Files without a name until complete, and temporary names where the
+    // file system has no such files.
+    for (const bool temporaryNamesOnly : {false, true}) {
+        SCOPED_TRACE(temporaryNamesOnly ? "temporary names" : "files without a name");
+        const TemporaryNamesOnly way(temporaryNamesOnly);
+        const std::string target = makeLocalFolder(temporaryNamesOnly ? "restore-over-named" : "restore-over");
+        fs::create_directories(target + "/docs");
+        writeWholeFile(target + "/docs/a.txt", "changed locally, longer than before");
+        writeWholeFile(target + "/b.bin", "short");
+        writeWholeFile(target + "/shared.txt", "open to the group");
+        writeWholeFile(target + "/mine.txt", "not in the restore point");
+        const mode_t umask = ::umask(022);
+        ::umask(umask);
+        struct Case {
+            const char* path;
+            int before;  // -1: no file there
+            int after;
+        };
+        const Case cases[] = {
+            {"/docs/a.txt", 0600, 0600},
+            {"/b.bin", 0750, 0750},
+            {"/shared.txt", 0666, 0666},
+            {"/new.txt", -1, static_cast<int>(0666 & ~umask)},
+        };
+        for (const Case& c : cases) {
+            if (c.before >= 0) {
+                ASSERT_EQ(::chmod((target + c.path).c_str(), static_cast<mode_t>(c.before)), 0) << c.path;
+            }
         }
-    }
 
-    const auto run = runToEnd(*addRun(target));
-    EXPECT_EQ(run->outcome().status, '1');
-    EXPECT_EQ(readWholeFile(target + "/docs/a.txt"), "original a");
-    EXPECT_EQ(readWholeFile(target + "/b.bin"), std::string(RestoreRun::kRangeSize + 5, 'b'));
-    EXPECT_EQ(readWholeFile(target + "/shared.txt"), "shared");
-    EXPECT_EQ(readWholeFile(target + "/mine.txt"), "not in the restore point");
-    for (const Case& c : cases) {
-        EXPECT_EQ(fileMode(target + c.path), c.after) << c.path;
+        const auto run = runToEnd(*addRun(target));
+        EXPECT_EQ(run->outcome().status, '1');
+        EXPECT_EQ(readWholeFile(target + "/docs/a.txt"), "original a");
+        EXPECT_EQ(readWholeFile(target + "/b.bin"), std::string(RestoreRun::kRangeSize + 5, 'b'));
+        EXPECT_EQ(readWholeFile(target + "/shared.txt"), "shared");
+        EXPECT_EQ(readWholeFile(target + "/mine.txt"), "not in the restore point");
+        for (const Case& c : cases) {
+            EXPECT_EQ(fileMode(target + c.path), c.after) << c.path;
+        }
+        EXPECT_TRUE(temporaryLeftovers(target).empty());
     }
-    EXPECT_TRUE(temporaryLeftovers(target).empty());
 }
 
 TEST_F(RestoreRunTest, AShortPageSkipsNothing) {
@@ -260,25 +277,29 @@ TEST_F(RestoreRunTest, NeverWritesThroughALinkAtTheTemporaryOrTheFinalName) {
     addTimedFile(folderId, "linked.txt", "restored", 1500000000);
     addTimedFile(folderId, "planted.txt", "restored too", 1500000000);
     takePoint();
-    const std::string outer = makeLocalFolder("restore-links");
-    const std::string target = outer + "/dest";
-    fs::create_directories(target);
-    writeWholeFile(outer + "/victim", "keep me");
-    writeWholeFile(outer + "/victim2", "keep me too");
-    fs::create_symlink(outer + "/victim", target + "/linked.txt");
-    // Links at every temporary name the next minute could give.
-    const std::time_t now = std::time(nullptr);
-    for (std::time_t t = now; t < now + 60; ++t) {
-        fs::create_symlink(outer + "/victim2", target + "/planted.txt." + std::to_string(static_cast<long>(t)));
-    }
+    for (const bool temporaryNamesOnly : {false, true}) {
+        SCOPED_TRACE(temporaryNamesOnly ? "temporary names" : "files without a name");
+        const TemporaryNamesOnly way(temporaryNamesOnly);
+        const std::string outer = makeLocalFolder(temporaryNamesOnly ? "restore-links-named" : "restore-links");
+        const std::string target = outer + "/dest";
+        fs::create_directories(target);
+        writeWholeFile(outer + "/victim", "keep me");
+        writeWholeFile(outer + "/victim2", "keep me too");
+        fs::create_symlink(outer + "/victim", target + "/linked.txt");
+        // Links at every temporary name the next minute could give.
+        const std::time_t now = std::time(nullptr);
+        for (std::time_t t = now; t < now + 60; ++t) {
+            fs::create_symlink(outer + "/victim2", target + "/planted.txt." + std::to_string(static_cast<long>(t)));
+        }
 
-    runToEnd(*addRun(target));
-    EXPECT_EQ(readWholeFile(outer + "/victim"), "keep me");
-    EXPECT_EQ(readWholeFile(outer + "/victim2"), "keep me too");
-    // The link at the final name stays as it was: its entry fails.
-    EXPECT_EQ(linkTargetOf(target + "/linked.txt"), outer + "/victim");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/planted.txt")) &&
-                 fs::is_symlink(fs::symlink_status(target + "/planted.txt")));
+        runToEnd(*addRun(target));
+        EXPECT_EQ(readWholeFile(outer + "/victim"), "keep me");
+        EXPECT_EQ(readWholeFile(outer + "/victim2"), "keep me too");
+        // The link at the final name stays as it was: its entry fails.
+        EXPECT_EQ(linkTargetOf(target + "/linked.txt"), outer + "/victim");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/planted.txt")) &&
+                     fs::is_symlink(fs::symlink_status(target + "/planted.txt")));
+    }
 }
 
 TEST_F(RestoreRunTest, CancelStopsBeforeTheNextRangeAndEndsTheRunAsInterrupted) {
@@ -630,71 +651,95 @@ TEST_F(RestoreRunTest, NamesLikeTemporaryNamesEachKeepTheirOwnContent) {
 }
 
 // A restore ended by force in the middle of a file (the client killed, here
-// a process of its own) leaves its temporary file beside the file's place;
-// the next restore into the folder removes it, with whatever else of that
-// form the client's restores left in the folders it writes into, and
-// nothing more: a user's hidden file, a link and a folder of that form, and
-// a leftover in a folder the restore does not write into stay as they are.
+// a process of its own) leaves nothing at or beside the file's place: the
+// file has no name until it is complete. Where the file system has no such
+// files, it leaves its temporary file beside the place instead. Either way
+// the next restore into the folder removes what of that form the client's
+// restores left in the folders it writes into, and nothing more: a user's
+// hidden file, a link and a folder of that form, and a leftover in a folder
+// the restore does not write into stay as they are.
 TEST_F(RestoreRunTest, TheNextRestoreRemovesWhatARestoreKilledInTheMiddleOfAFileLeft) {
     setMultiplicity("1");
     const std::string big(2 * RestoreRun::kRangeSize, 'q');
     takePointOf({pointEntry("sub", nullptr), pointEntry("big.bin", big.c_str()), pointEntry("sub:small.txt", "small")});
-    const std::string target = makeLocalFolder("restore-killed");
     const std::string bigDownload = "/service/qvd/autobackup/id-big.bin/download";
-    // The first range goes, the second is held until the process is gone.
-    fake::Fault pass;
-    pass.stallBeforeHeaders = std::chrono::milliseconds(1);
-    svc().injectFault(bigDownload, 1, pass);
-    std::atomic<bool> release{false};
-    holdDownloadOf("big.bin", &release);
+    struct Case {
+        const char* way;
+        bool temporaryNamesOnly;
+        size_t leftByTheKilledRun;  // each of the first range's size
+    };
+    const Case cases[] = {
+        {"files without a name until complete", false, 0},
+        {"temporary names (a file system without files that have no name)", true, 1},
+    };
+    // Each held request is let go once its process is gone; the flags outlive the holds.
+    std::atomic<bool> releases[std::size(cases)] = {};
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.way);
+        const TemporaryNamesOnly way(c.temporaryNamesOnly);
+        const std::string target = makeLocalFolder("restore-killed-" + std::to_string(n));
+        svc().clearRequests();
+        // The first range goes, the second is held until the process is gone.
+        fake::Fault pass;
+        pass.stallBeforeHeaders = std::chrono::milliseconds(1);
+        svc().injectFault(bigDownload, 1, pass);
+        std::atomic<bool>& release = releases[n];
+        holdDownloadOf("big.bin", &release);
 
-    HistoryData* killed = addRun(target);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const auto run = RestoreRun::create(records(), *killed);
-        run->asyncRestore();
-        run->waitUntilFinished(std::chrono::seconds(60));
-        ::_exit(0);
+        HistoryData* killed = addRun(target);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto run = RestoreRun::create(records(), *killed);
+            run->asyncRestore();
+            run->waitUntilFinished(std::chrono::seconds(60));
+            ::_exit(0);
+        }
+        const bool held = waitFor([&] { return requestsMatching(bigDownload).size() == 2; });
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        release = true;
+        ASSERT_TRUE(held);
+        const std::vector<std::string> left = temporaryLeftovers(target);
+        ASSERT_EQ(left.size(), c.leftByTheKilledRun);
+        for (const std::string& path : left) {
+            EXPECT_EQ(fs::file_size(path), RestoreRun::kRangeSize) << "the first range was written";
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target + "/big.bin")));
+
+        // What must stay, and one more leftover of the form in a folder the
+        // restore writes into.
+        const std::string leftoverForm = ".x.restoring-AbCdEfGhIjKl";
+        writeWholeFile(target + "/.hidden", "mine");
+        writeWholeFile(target + "/outside", "outside");
+        fs::create_symlink(target + "/outside", target + "/" + leftoverForm);
+        fs::create_directories(target + "/.y.restoring-AbCdEfGhIjKl");
+        fs::create_directories(target + "/untouched");
+        writeWholeFile(target + "/untouched/" + leftoverForm, "not written into");
+        writeWholeFile(target + "/sub/" + leftoverForm, "left");
+
+        const auto run = runToEnd(*addRun(target));
+        EXPECT_EQ(run->outcome().status, '1');
+        // Large contents compared by what they hold, not shown whole.
+        TreeMap tree = localTree(target);
+        for (auto& [path, content] : tree) {
+            if (content.size() > 100) {
+                content = content == big ? "<big>" : "<" + std::to_string(content.size()) + " bytes>";
+            }
+        }
+        EXPECT_EQ(tree, (TreeMap{{"/.hidden", "mine"},
+                                 {"/outside", "outside"},
+                                 {"/" + leftoverForm, "outside"},
+                                 {"/.y.restoring-AbCdEfGhIjKl", "/"},
+                                 {"/untouched", "/"},
+                                 {"/untouched/" + leftoverForm, "not written into"},
+                                 {"/big.bin", "<big>"},
+                                 {"/sub", "/"},
+                                 {"/sub/small.txt", "small"}}));
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target + "/" + leftoverForm)));
     }
-    const bool held = waitFor([&] { return requestsMatching(bigDownload).size() == 2; });
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    release = true;
-    ASSERT_TRUE(held);
-    std::vector<std::string> left = temporaryLeftovers(target);
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(fs::file_size(left[0]), RestoreRun::kRangeSize) << "the first range was written";
-
-    // What must stay, and one more leftover of the form in a folder the
-    // restore writes into.
-    const std::string leftoverForm = ".x.restoring-AbCdEfGhIjKl";
-    writeWholeFile(target + "/.hidden", "mine");
-    writeWholeFile(target + "/outside", "outside");
-    fs::create_symlink(target + "/outside", target + "/" + leftoverForm);
-    fs::create_directories(target + "/.y.restoring-AbCdEfGhIjKl");
-    fs::create_directories(target + "/untouched");
-    writeWholeFile(target + "/untouched/" + leftoverForm, "not written into");
-    writeWholeFile(target + "/sub/" + leftoverForm, "left");
-
-    const auto run = runToEnd(*addRun(target));
-    EXPECT_EQ(run->outcome().status, '1');
-    // Large contents compared by what they hold, not shown whole.
-    TreeMap tree = localTree(target);
-    for (auto& [path, content] : tree) {
-        if (content.size() > 100) content = content == big ? "<big>" : "<" + std::to_string(content.size()) + " bytes>";
-    }
-    EXPECT_EQ(tree, (TreeMap{{"/.hidden", "mine"},
-                             {"/outside", "outside"},
-                             {"/" + leftoverForm, "outside"},
-                             {"/.y.restoring-AbCdEfGhIjKl", "/"},
-                             {"/untouched", "/"},
-                             {"/untouched/" + leftoverForm, "not written into"},
-                             {"/big.bin", "<big>"},
-                             {"/sub", "/"},
-                             {"/sub/small.txt", "small"}}));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(target + "/" + leftoverForm)));
 }
 
 // The chosen folder is opened once, when the run starts: a folder put at its

@@ -40,7 +40,7 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
         response.status = 404;
         return;
     }
-    const std::vector<ServiceState::Restored> entries = state.restoredFrom(*point, itemId);
+    const ServiceState::RestoredEntries entries = state.restoredFrom(*point, itemId);
     const size_t total = entries.size();
     const auto offset = std::min(static_cast<size_t>(numberOf(request.get_param_value("offset"))), total);
     auto limit = static_cast<size_t>(numberOf(request.get_param_value("limit")));

@@ -223,7 +223,7 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
         response.status = 404;
         return;
     }
-    const std::vector<ServiceState::Restored> entries = state.restoredFrom(*point, itemId);
+    const ServiceState::RestoredEntries entries = state.restoredFrom(*point, itemId);
     const auto [begin, end] = pageOf(request, entries.size());
     ReplyXml xml;
     xml.element("backup_file_count", std::to_string(entries.size())).open("backup_files", end - begin);

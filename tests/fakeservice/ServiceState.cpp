@@ -211,24 +211,22 @@ const RestorePoint* ServiceState::restorePointOf(const std::string& itemId, cons
     return found;
 }
 
-std::vector<ServiceState::Restored> ServiceState::restoredFrom(const RestorePoint& point,
-                                                              const std::string& itemId) const {
-    std::vector<Restored> restored;
+ServiceState::RestoredEntries ServiceState::restoredFrom(const RestorePoint& point, const std::string& itemId) const {
+    RestoredEntries restored;
     if (point.folderId == itemId) {
-        restored.reserve(point.entries.size());
-        for (const RestoreEntry& entry : point.entries) restored.push_back({&entry, entry.relativePath});
+        restored.whole = &point.entries;
         return restored;
     }
     const RestoreEntry* item = entryOf(point, itemId);
     if (item == nullptr) return restored;
     if (!item->folder) {
-        restored.push_back({item, item->name});
+        restored.picked.push_back({item, item->name});
         return restored;
     }
     const std::string below = item->relativePath + ":";
     for (const RestoreEntry& entry : point.entries) {
         if (entry.relativePath.compare(0, below.size(), below) != 0) continue;
-        restored.push_back({&entry, std::string_view(entry.relativePath).substr(below.size())});
+        restored.picked.push_back({&entry, std::string_view(entry.relativePath).substr(below.size())});
     }
     return restored;
 }

@@ -226,12 +226,21 @@ public:
     // entries when the point was taken of the item, else the item's own
     // entry (a file) or the entries below it (a folder); their relative
     // paths from the item (a file's is its name). The entries stay in the
-    // point (a page of a list copies no contents): valid while it is.
+    // point, valid while it is: a page of a list neither copies them nor
+    // goes through the whole point.
     struct Restored {
         const RestoreEntry* entry;
         std::string_view relativePath;
     };
-    std::vector<Restored> restoredFrom(const RestorePoint& point, const std::string& itemId) const;
+    struct RestoredEntries {
+        const std::vector<RestoreEntry>* whole = nullptr;  // the point's own entries
+        std::vector<Restored> picked;                      // else those of the item
+        size_t size() const { return whole != nullptr ? whole->size() : picked.size(); }
+        Restored operator[](size_t i) const {
+            return whole != nullptr ? Restored{&(*whole)[i], (*whole)[i].relativePath} : picked[i];
+        }
+    };
+    RestoredEntries restoredFrom(const RestorePoint& point, const std::string& itemId) const;
     // Sizes the next answers of a restore list are cut to, taken from the
     // front one per answer (a service that sends short pages).
     std::vector<size_t> restorePageSizes;
