@@ -72,18 +72,13 @@ void restoreFiles(const httplib::Request& request, httplib::Response& response, 
 
 void backedUpFile(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (requireAccount(request, response, context) == nullptr) return;
-    const std::string fileId = context.capture(1);
-    const std::string date = digitsOf(request.get_param_value("target_date"));
-    for (const RestorePoint& point : context.state().restorePoints) {
-        if (digitsOf(point.targetDate) != date) continue;
-        for (const RestoreEntry& entry : point.entries) {
-            if (entry.fileId == fileId && !entry.folder) {
-                sendRange(request, response, entry.content);
-                return;
-            }
-        }
+    const RestoreEntry* stored =
+        context.state().storedFileAt(context.capture(1), digitsOf(request.get_param_value("target_date")));
+    if (stored == nullptr) {
+        response.status = 404;
+        return;
     }
-    response.status = 404;
+    sendRange(request, response, stored->content);
 }
 
 }  // namespace

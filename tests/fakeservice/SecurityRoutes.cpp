@@ -178,16 +178,8 @@ void download(const httplib::Request& request, httplib::Response& response, Rout
     if (imageSize.empty()) {
         // At a restore point's date the item as that point holds it.
         const std::string date = digitsOf(request.get_param_value("target_date"));
-        for (const RestorePoint& point : context.state().restorePoints) {
-            if (date.empty() || digitsOf(point.targetDate) != date) continue;
-            for (const RestoreEntry& entry : point.entries) {
-                if (entry.fileId == node->id && !entry.folder) {
-                    sendRange(request, response, entry.content);
-                    return;
-                }
-            }
-        }
-        sendRange(request, response, node->content);
+        const RestoreEntry* stored = date.empty() ? nullptr : context.state().storedFileAt(node->id, date);
+        sendRange(request, response, stored != nullptr ? stored->content : node->content);
         return;
     }
     const std::string image = imageSize + " image of " + node->name;

@@ -231,6 +231,31 @@ ServiceState::RestoredEntries ServiceState::restoredFrom(const RestorePoint& poi
     return restored;
 }
 
+const RestoreEntry* ServiceState::storedFileAt(const std::string& fileId, const std::string& dateDigits) const {
+    for (const RestorePoint& point : restorePoints) {
+        if (digitsOf(point.targetDate) != dateDigits) continue;
+        const auto answer = [&]() -> const RestoreEntry* {
+            const auto& index = storedFileIndex_[&point];
+            const auto it = index.find(fileId);
+            if (it == index.end() || it->second >= point.entries.size()) return nullptr;
+            const RestoreEntry& entry = point.entries[it->second];
+            return entry.fileId == fileId && !entry.folder ? &entry : nullptr;
+        };
+        const RestoreEntry* found = answer();
+        if (found == nullptr) {
+            // Made anew: the point may have changed since (the tests change points in place).
+            auto& index = storedFileIndex_[&point];
+            index.clear();
+            for (size_t i = 0; i < point.entries.size(); ++i) {
+                if (!point.entries[i].folder) index.emplace(point.entries[i].fileId, i);
+            }
+            found = answer();
+        }
+        if (found != nullptr) return found;
+    }
+    return nullptr;
+}
+
 Account* ServiceState::findAccountByEmail(const std::string& email) {
     for (auto& [id, account] : accounts_) {
         if (!email.empty() && account.email == email) return &account;

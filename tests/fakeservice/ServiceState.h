@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -241,6 +242,10 @@ public:
         }
     };
     RestoredEntries restoredFrom(const RestorePoint& point, const std::string& itemId) const;
+    // The file `fileId` as the restore point of the date `dateDigits` holds
+    // it (the first point of that date that does); null when none. Found by
+    // an index of each point, not by going through its entries.
+    const RestoreEntry* storedFileAt(const std::string& fileId, const std::string& dateDigits) const;
     // Sizes the next answers of a restore list are cut to, taken from the
     // front one per answer (a service that sends short pages).
     std::vector<size_t> restorePageSizes;
@@ -285,6 +290,9 @@ private:
     std::unordered_map<std::string, StorageNode> nodes_;                  // by id
     std::unordered_map<std::string, std::vector<std::string>> childIds_;  // parent id -> ids
     std::unordered_map<std::string, std::string> webFiles_;
+    // The position of each file id among a point's entries, by point; made
+    // again when a point's entries no longer answer it.
+    mutable std::unordered_map<const RestorePoint*, std::unordered_map<std::string, size_t>> storedFileIndex_;
 };
 
 }  // namespace tenmori::fake
