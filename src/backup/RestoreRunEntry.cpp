@@ -1,5 +1,7 @@
 // The entry worker of a restore run: one folder made, or one file fetched in
-// ranges into a new temporary file beside its place and renamed over it.
+// ranges into a new file without a name in its folder and named once
+// complete (through a temporary name beside its place where something is
+// there, or where the file system has no such files).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
