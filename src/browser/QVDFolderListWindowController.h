@@ -689,8 +689,7 @@ protected:
 
     // ---- Window: loaded to the end of windowDidLoad (sizes are stored only
     // then); a resize by the user under way (column widths are not stored
-    // meanwhile); minimised (the file-list worker then leaves the retrieving
-    // state shown).
+    // meanwhile); minimised.
     bool m_bWindowLoaded = false;
     bool m_bWindowResizing = false;
     bool m_bMiniaturizable = false;
@@ -711,6 +710,8 @@ protected:
     // Set while the window moves a tree's selection itself (the listed
     // folder's node, an opened backup root): the change lists nothing.
     bool m_bTreesFollowingList = false;
+    // The page the list shows (listedPageKey).
+    std::string m_sListedPageKey;
 
     // ---- Online editing: re-entry guard of the monitoring tick; the editor
     // windows, by the handle their browser-list entry keeps.
@@ -790,7 +791,11 @@ private:
     int searchInFolder(const ListRequest& request, const FileData& folder, FileList* page, const SessionIds& session);
     int attachSearchParents(FileList* page, const SessionIds& session);
     void fileListProgress(int step, const FileList* page, int newDispMode, int* result);
+    // Shows a listed page; the page shown again keeps the user's place in
+    // the list (listedPageKey names a page: folder, mode, keyword, page,
+    // sort).
     int displayFileListPage(const FileList* page, int newDispMode);
+    std::string listedPageKey() const;
     // Both trees share these.
     QVDTreeController* treeController(bool securitySpace) const;
     void beforeExpand(QVDTreeNode* node, bool securitySpace);
