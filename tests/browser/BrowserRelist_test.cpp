@@ -23,8 +23,13 @@
 #include "browser/state/BrowserConstants.h"
 #include "common/TestEnv.h"
 #include "common/WindowStacking.h"
+#include "core/FileData.h"
 #include "shell/FormIds.h"
+#include "shell/QVDAppDelegate.h"
+#include "storage/WidgetSettings.h"
+#include "ui/QVDArrayController.h"
 #include "ui/QVDCollectionView.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
 #include "ui/QVDTableView.h"
 
