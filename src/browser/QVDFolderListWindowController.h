@@ -273,7 +273,8 @@ public:
 
     // ==== Toolbar, settings menu and file-list events (...Events.cpp) ========
     // The header's buttons. Buttons that list something do nothing while a
-    // listing runs, so the page, sort and mode stay those of the list shown.
+    // listing runs, so the page, sort and mode stay those of the list shown;
+    // reload lists the folder again once that listing has ended.
     void btnNaviBack_Click();
     void btnNaviForward_Click();
     void btnNaviTop_Click();
