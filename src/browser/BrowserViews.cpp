@@ -3,12 +3,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <string>
+#include <vector>
 
 #include "browser/BrowserImages.h"
 #include "browser/state/SplitRules.h"
+#include "core/FileData.h"
 #include "ui/PlainText.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
@@ -16,6 +19,7 @@
 #include "ui/QVDImageView.h"
 #include "ui/QVDItemView.h"
 #include "ui/QVDLink.h"
+#include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
 #include "ui/QVDPanel.h"
 #include "ui/QVDTableView.h"
@@ -241,6 +245,34 @@ void layoutBrowserViews(const BrowserViews& v, const QSize& size) {
     v.lblStatus->setGeometry(10, footerY, 360, 18);
     v.imgMessage->setGeometry(380, footerY, 16, 16);
     v.lblMessage->setGeometry(400, footerY, 300, 18);
+}
+
+ListViewPlace listViewPlace(const BrowserViews& v) {
+    ListViewPlace place;
+    for (const QVDListViewItem* item : v.arrayController->selectedItems()) {
+        if (item->getFileData() != nullptr) place.selectedIds.emplace_back(item->getFileData()->getFileId());
+    }
+    place.tableTop = v.tableViewFileList->verticalScrollBar()->value();
+    place.tableLeft = v.tableViewFileList->horizontalScrollBar()->value();
+    place.iconTop = v.collectionViewFileList->verticalScrollBar()->value();
+    return place;
+}
+
+void restoreListViewPlace(const BrowserViews& v, const ListViewPlace& place) {
+    std::vector<int> rows;
+    rows.reserve(place.selectedIds.size());
+    for (const std::string& id : place.selectedIds) {
+        if (const QVDListViewItem* item = v.arrayController->findItem(id.c_str())) {
+            rows.push_back(v.arrayController->indexForItem(item).row());
+        }
+    }
+    if (!rows.empty()) v.arrayController->setSelectionIndexes(rows);
+    // The list view lays its new rows out now, so that its scroll range
+    // takes the old place.
+    v.tableViewFileList->doItemsLayout();
+    v.tableViewFileList->verticalScrollBar()->setValue(place.tableTop);
+    v.tableViewFileList->horizontalScrollBar()->setValue(place.tableLeft);
+    v.collectionViewFileList->verticalScrollBar()->setValue(place.iconTop);
 }
 
 }  // namespace tenmori

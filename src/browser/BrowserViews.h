@@ -2,6 +2,8 @@
 
 #include <QSize>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "browser/QVDFolderListInvoke.h"
 
@@ -78,6 +80,19 @@ struct BrowserViews {
     // The breadcrumb's controls as the drawing operations take them.
     BreadcrumbControls breadcrumb() const;
 };
+
+// Where the user stands in the file list: the rows chosen, by file id,
+// and how far each view is scrolled.
+struct ListViewPlace {
+    std::vector<std::string> selectedIds;
+    int tableTop = 0;
+    int tableLeft = 0;
+    int iconTop = 0;
+};
+ListViewPlace listViewPlace(const BrowserViews& views);
+// Puts the place back on a page listed anew: the rows of those ids that
+// are still listed are chosen again, the views scrolled as they were.
+void restoreListViewPlace(const BrowserViews& views, const ListViewPlace& place);
 
 // The browser window's default size.
 inline constexpr QSize kBrowserDefaultSize{960, 600};

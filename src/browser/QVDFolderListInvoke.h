@@ -161,8 +161,18 @@ public:
     // The page typed into the field: 1142 (logged, the field reset) for
     // anything but a page from 1 to the last; the same page loads nothing.
     int pageJump(QLineEdit* currentPageTextField);
-    // Lists the current folder again (not the virtual roots).
+    // Lists the current folder again (not the virtual roots). While another
+    // listing runs, the folder is listed again once that one has ended (if
+    // it is still the folder listed then).
     void reloadFileList(bool sleepFlg);
+    // Runs `start` (which starts a listing) now, or, while another listing
+    // runs, once that one has ended: the latest one asked for waits, in
+    // place of any earlier one and of a re-list.
+    void listWhenFree(std::function<void()> start);
+    // At the end of a listing: starts the listing that waits for it, if
+    // any. True when one started.
+    bool startWaitingListing();
+    void dropWaitingListings();
     void allSelectedFileList(QVDArrayController* arrayController);
     // Adds the folder to the back/forward history.
     void addHistory(const FileData* fileData);
@@ -213,9 +223,15 @@ public:
 
     // ==== Overlay, move confirmation, sums (QVDFolderListInvokeOverlay.cpp) ===
     // The loading window over the browser while a list loads; the browser
-    // cannot be resized meanwhile.
+    // cannot be resized meanwhile. It belongs to the browser's window: it
+    // stands over that window while the window is shown, and is hidden
+    // while the window is hidden or minimised (then nothing of it shows
+    // on the desktop) until the window is shown again.
     void dispRetrieving();
     void hideRetrieving();
+    // Shows or hides the loading window as the browser's window now stands
+    // (called when that window is shown, hidden, minimised or restored).
+    void followWindowWithRetrieving();
     void closeLoadingScreen();
     bool isRetrievingShown() const { return m_p_cLoadingScreen != nullptr; }
     // Local files on the system clipboard (the clipboard part of the
@@ -558,6 +574,13 @@ protected:
     // ---- Paging: the page shown and the last page, from 1.
     int64_t m_lCurrentPage = 1;
     int64_t m_lLastPage = 1;
+
+    // ---- Listings asked for while another ran: the one the user chose
+    // last; else a re-list of the folder of that id (after a wait when
+    // asked so).
+    std::function<void()> m_waitingListing;
+    std::string m_sRelistFileId;
+    bool m_bRelistSleep = false;
 
     // ---- History: the folders shown (file ids, at most 10) and the index of
     // the one shown (m_pa_historyList, m_iDispHistoryIdx).

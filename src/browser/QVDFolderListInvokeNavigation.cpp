@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <cerrno>
+#include <string>
+#include <utility>
 
 #include "browser/QVDFolderListInvoke.h"
 #include "browser/state/BrowserConstants.h"
@@ -40,7 +42,39 @@ int QVDFolderListInvoke::pageJump(QLineEdit* currentPageTextField) {
 void QVDFolderListInvoke::reloadFileList(bool sleepFlg) {
     const FileData* folder = m_p_cFileListFileData.get();
     if (folder == nullptr || folder->isVirtualManualbackupfolder() || folder->isVirtualAutobackupfolder()) return;
+    if (fileListIsBusy()) {
+        m_sRelistFileId = folder->getFileId();
+        m_bRelistSleep = sleepFlg;
+        return;
+    }
     asyncFileList(folder, false, sleepFlg);
+}
+
+void QVDFolderListInvoke::listWhenFree(std::function<void()> start) {
+    if (!fileListIsBusy()) {
+        start();
+        return;
+    }
+    m_waitingListing = std::move(start);
+}
+
+bool QVDFolderListInvoke::startWaitingListing() {
+    const std::function<void()> waiting = std::exchange(m_waitingListing, nullptr);
+    const std::string relist = std::exchange(m_sRelistFileId, std::string());
+    if (waiting) {
+        waiting();
+        return true;
+    }
+    // A re-list of a folder the user has left meanwhile lists nothing.
+    const FileData* listed = m_p_cFileListFileData.get();
+    if (relist.empty() || listed == nullptr || relist != listed->getFileId()) return false;
+    reloadFileList(m_bRelistSleep);
+    return true;
+}
+
+void QVDFolderListInvoke::dropWaitingListings() {
+    m_waitingListing = nullptr;
+    m_sRelistFileId.clear();
 }
 
 void QVDFolderListInvoke::allSelectedFileList(QVDArrayController* arrayController) {

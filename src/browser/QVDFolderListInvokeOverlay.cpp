@@ -25,19 +25,32 @@ void QVDFolderListInvoke::dispRetrieving() {
         m_bResizeLocked = true;
         browserWindow->setFixedSize(browserWindow->size());
     }
-    if (m_p_cLoadingScreen != nullptr) return;
-    auto loading = makeShared<QVDLoadingWindowController>();
-    QVDWindow* popup = loading->window();
-    popup->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    popup->setGeometry(browserWindow->frameGeometry());
-    // In front of the browser without a modal session.
-    popup->winId();
-    if (popup->windowHandle() != nullptr && browserWindow->windowHandle() != nullptr) {
-        popup->windowHandle()->setTransientParent(browserWindow->windowHandle());
+    if (m_p_cLoadingScreen == nullptr) {
+        auto loading = makeShared<QVDLoadingWindowController>();
+        QVDWindow* popup = loading->window();
+        popup->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        // In front of the browser without a modal session.
+        popup->winId();
+        if (popup->windowHandle() != nullptr && browserWindow->windowHandle() != nullptr) {
+            popup->windowHandle()->setTransientParent(browserWindow->windowHandle());
+        }
+        loading->dispRetrieving();
+        m_p_cLoadingScreen = loading;
     }
-    loading->dispRetrieving();
-    m_p_cLoadingScreen = loading;
-    loading->showSelf();
+    followWindowWithRetrieving();
+}
+
+void QVDFolderListInvoke::followWindowWithRetrieving() {
+    if (m_p_cLoadingScreen == nullptr || !isWindowLoaded()) return;
+    const std::shared_ptr<QVDWindowController> loading = m_p_cLoadingScreen;
+    const QVDWindow* browserWindow = window();
+    QVDWindow* popup = loading->window();
+    if (browserWindow->isVisible() && !browserWindow->isMinimized()) {
+        popup->setGeometry(browserWindow->frameGeometry());
+        if (!popup->isVisible()) loading->showSelf();
+    } else if (popup->isVisible()) {
+        loading->hideSelf();
+    }
 }
 
 void QVDFolderListInvoke::hideRetrieving() {

@@ -212,11 +212,18 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
         case QEvent::WindowStateChange: {
             const bool wasMinimized = m_bMiniaturizable;
             m_bMiniaturizable = window()->isMinimized();
-            // Back from the dock: the busy popup left for a listing that has
-            // ended meanwhile goes.
-            if (wasMinimized && !m_bMiniaturizable && !fileListIsBusy()) hideRetrieving();
+            // Back from the dock: the busy popup of a loading that has ended
+            // meanwhile goes; one that still runs comes with the window.
+            if (wasMinimized && !m_bMiniaturizable && !fileListIsBusy() && !m_workers->folders.busy) {
+                hideRetrieving();
+            }
+            followWindowWithRetrieving();
             break;
         }
+        case QEvent::Show:
+        case QEvent::Hide:
+            followWindowWithRetrieving();
+            break;
         case QEvent::WindowActivate:
             windowActivated();
             break;
@@ -255,6 +262,7 @@ void QVDFolderListWindowController::windowWillClose() {
     m_p_tmrLiveResize.reset();
     m_sleepInhibitor.reset();
     m_workers->cancelAll();
+    dropWaitingListings();
 
     closeAboutScreen();
     closeAdvancedSearchScreen();

@@ -273,7 +273,8 @@ public:
 
     // ==== Toolbar, settings menu and file-list events (...Events.cpp) ========
     // The header's buttons. Buttons that list something do nothing while a
-    // listing runs, so the page, sort and mode stay those of the list shown.
+    // listing runs, so the page, sort and mode stay those of the list shown;
+    // reload lists the folder again once that listing has ended.
     void btnNaviBack_Click();
     void btnNaviForward_Click();
     void btnNaviTop_Click();
@@ -689,8 +690,7 @@ protected:
 
     // ---- Window: loaded to the end of windowDidLoad (sizes are stored only
     // then); a resize by the user under way (column widths are not stored
-    // meanwhile); minimised (the file-list worker then leaves the retrieving
-    // state shown).
+    // meanwhile); minimised.
     bool m_bWindowLoaded = false;
     bool m_bWindowResizing = false;
     bool m_bMiniaturizable = false;
@@ -711,6 +711,8 @@ protected:
     // Set while the window moves a tree's selection itself (the listed
     // folder's node, an opened backup root): the change lists nothing.
     bool m_bTreesFollowingList = false;
+    // The page the list shows (listedPageKey).
+    std::string m_sListedPageKey;
 
     // ---- Online editing: re-entry guard of the monitoring tick; the editor
     // windows, by the handle their browser-list entry keeps.
@@ -790,7 +792,11 @@ private:
     int searchInFolder(const ListRequest& request, const FileData& folder, FileList* page, const SessionIds& session);
     int attachSearchParents(FileList* page, const SessionIds& session);
     void fileListProgress(int step, const FileList* page, int newDispMode, int* result);
+    // Shows a listed page; the page shown again keeps the user's place in
+    // the list (listedPageKey names a page: folder, mode, keyword, page,
+    // sort).
     int displayFileListPage(const FileList* page, int newDispMode);
+    std::string listedPageKey() const;
     // Both trees share these.
     QVDTreeController* treeController(bool securitySpace) const;
     void beforeExpand(QVDTreeNode* node, bool securitySpace);

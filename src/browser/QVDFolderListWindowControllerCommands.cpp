@@ -433,7 +433,7 @@ void QVDFolderListWindowController::bwFolders_RunWorkerCompleted(const std::shar
         }
         if (args->withNode) {
             hideLoadingTreeIcon(node);
-        } else if (!m_bMiniaturizable) {
+        } else {
             hideRetrieving();
         }
     }

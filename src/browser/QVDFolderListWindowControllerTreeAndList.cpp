@@ -5,18 +5,22 @@
 // Workers read the window's state only on the GUI thread: they hand every
 // step that reads or changes it to the GUI thread and wait for it there.
 
+#include <QMenu>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QUrl>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
 
 #include "api/ApiSecurity.h"
 #include "api/ApiStorage.h"
+#include "browser/BrowserViews.h"
+#include "browser/BrowserWorkerArgs.h"
 #include "browser/QVDFolderListWindowController.h"
 #include "browser/TreeNodes.h"
 #include "browser/state/BrowserConstants.h"
@@ -439,8 +443,7 @@ void QVDFolderListWindowController::fileListProgress(int step, const FileList* p
                 adjustRetrieving();
                 break;
             case kStepHide:
-                // A minimised window keeps it until it is restored.
-                if (!m_bMiniaturizable) hideRetrieving();
+                hideRetrieving();
                 break;
             case kStepDisplay: {
                 const int rc = displayFileListPage(page, newDispMode);
@@ -454,6 +457,14 @@ void QVDFolderListWindowController::fileListProgress(int step, const FileList* p
 }
 
 int QVDFolderListWindowController::displayFileListPage(const FileList* page, int newDispMode) {
+    // The list's menu was opened for rows that are about to be replaced.
+    if (menus.cmsRightClickMenu->isVisible()) menus.cmsRightClickMenu->close();
+    // The page shown again (a re-list) keeps the rows the user chose and
+    // where the list stands.
+    const std::string pageKey = listedPageKey();
+    const bool samePage = pageKey == m_sListedPageKey;
+    const ListViewPlace place = samePage ? listViewPlace(views) : ListViewPlace();
+    m_sListedPageKey = pageKey;
     int rc = dispFileList(views.arrayController, views.lvIconFileList, views.lvListFileList, views.tableViewFileList,
                           views.btnDispIcon, views.btnDispList, page, newDispMode, &m_pa_htImageListFileListLarge);
     if (rc != kOk) return rc;
@@ -469,6 +480,7 @@ int QVDFolderListWindowController::displayFileListPage(const FileList* page, int
     rc = dispNaviArea(views.btnNaviBack, views.btnNaviForward, views.btnNaviTop);
     if (rc != kOk) return rc;
     views.lblStatus->clear();
+    if (samePage) restoreListViewPlace(views, place);
     // The pictures follow once the page is on screen.
     BrowserItems items;
     items.reserve(static_cast<size_t>(views.arrayController->count()));
@@ -484,9 +496,26 @@ void QVDFolderListWindowController::bwFileList_RunWorkerCompleted(const std::sha
     const bool closing = code != kOk && errorRule(code);
     m_workers->fileList.clear();
     m_workers->searchSyncOwnerMemberFolderCancellationPending = false;
+    if (closing || isClosed()) {
+        dropWaitingListings();
+        return;
+    }
+    // A listing asked for meanwhile starts now: the trees keep the folder
+    // chosen for it, and follow what it lists when it ends.
+    if (startWaitingListing()) return;
     // After a failure too: the node that failed is no longer highlighted, so
     // choosing it again lists it again.
-    if (!closing && !isClosed()) treesFollowListedFolder();
+    treesFollowListedFolder();
+}
+
+std::string QVDFolderListWindowController::listedPageKey() const {
+    const FileData* listed = m_p_cFileListFileData.get();
+    std::string key = listed != nullptr && listed->getFileId() != nullptr ? listed->getFileId() : "";
+    for (const std::string& part :
+         {std::to_string(m_iFileListApiMode), m_sSearchKeyword, std::to_string(m_lCurrentPage), m_sSort, m_sOrder}) {
+        key += '\n' + part;
+    }
+    return key;
 }
 
 void QVDFolderListWindowController::treesFollowListedFolder() {
@@ -524,12 +553,15 @@ int QVDFolderListWindowController::gotoFileId(const char* fileId) {
 // ---- tree events -------------------------------------------------------------------
 
 void QVDFolderListWindowController::listTreeNode(QVDTreeNode* node) {
-    // Another listing keeps the page, mode and keyword of the list shown.
-    if (fileListIsBusy()) return;
-    m_iFileListApiMode = browser::kApiModeFolderListing;
-    m_lCurrentPage = 1;
-    m_sSearchKeyword.clear();
-    errorRule(asyncFileList(node->getFileData(), true, false));
+    // The folder chosen while another listing runs is listed after it (that
+    // listing keeps the page, mode and keyword it was asked with).
+    const std::shared_ptr<const FileData> folder = copyFileData(node->getFileData());
+    listWhenFree([this, folder] {
+        m_iFileListApiMode = browser::kApiModeFolderListing;
+        m_lCurrentPage = 1;
+        m_sSearchKeyword.clear();
+        errorRule(asyncFileList(folder.get(), true, false));
+    });
 }
 
 void QVDFolderListWindowController::trvOnlineStorage_AfterSelect(QVDTreeNode* node) {
@@ -554,8 +586,8 @@ void QVDFolderListWindowController::trvSecuritySpace_AfterSelect(QVDTreeNode* no
     const FileData* record = node->getFileData();
     if (record == nullptr) return;
     if (record->isVirtualManualbackupfolder() || record->isVirtualAutobackupfolder()) {
-        if (fileListIsBusy()) return;
-        errorRule(QVDFolderListInvoke::gotoFileId(record->getFileId(), true));
+        const std::string fileId = record->getFileId();
+        listWhenFree([this, fileId] { errorRule(QVDFolderListInvoke::gotoFileId(fileId.c_str(), true)); });
         return;
     }
     listTreeNode(node);

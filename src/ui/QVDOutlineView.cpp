@@ -132,6 +132,7 @@ void QVDOutlineView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void QVDOutlineView::keyPressEvent(QKeyEvent* event) {
+    endSilentDrag();
     const ViewKey key = viewKeyOf(event);
     if (!isClipboardKey(key)) {
         QTreeView::keyPressEvent(event);
@@ -165,9 +166,9 @@ void QVDOutlineView::endDragOver() {
 }
 
 void QVDOutlineView::endSilentDrag() {
-    // The mouse is the drag's while a drag runs: a press here means that a
-    // drag still over the view ended without a word (its source went
-    // away). It ends as its leave would have ended it.
+    // The mouse and the keyboard are the drag's while a drag runs: a press
+    // here means that a drag still over the view ended without a word (its
+    // source went away). It ends as its leave would have ended it.
     if (!dragOver_) return;
     QDragLeaveEvent leave;
     dragLeaveEvent(&leave);

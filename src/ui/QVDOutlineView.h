@@ -60,8 +60,9 @@ signals:
     void outlineViewKeyDownCmndX(QVDOutlineView* view);
     // A drag the view took as it entered is over the view, until it leaves,
     // is dropped or cancelled (Qt then sends a leave), or the mouse presses
-    // on the view again. A drag the view refused at its entry is told
-    // nothing: Qt sends such a view no move, leave or drop.
+    // on the view again or a key is pressed in it. A drag the view refused
+    // at its entry is told nothing: Qt sends such a view no move, leave or
+    // drop.
     void outlineViewDraggingEntered(QVDOutlineView* view, QDragEnterEvent* event);
     void outlineViewDraggingExited(QVDOutlineView* view);
     // Rows are about to be dragged out (the shown rows of the selection);
@@ -93,7 +94,8 @@ private:
     void leftMouseDown(QMouseEvent* event);
     // Ends the drag over the view, if one is, and tells so.
     void endDragOver();
-    // At a mouse press: ends a drag still over the view as its leave would.
+    // At a mouse or key press: ends a drag still over the view as its leave
+    // would.
     void endSilentDrag();
     bool rowMayBeClicked(int64_t row) const { return row >= 0 && (rootSelectable_ || row != 0); }
     bool isForbiddenRoot(const QModelIndex& index) const;

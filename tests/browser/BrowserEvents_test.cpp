@@ -751,6 +751,56 @@ TEST_F(BrowserEventsTest, AfterADragOverATreeAClickOnAFolderListsIt) {
     EXPECT_TRUE(client->prompter.codes().empty());
 }
 
+// After a drag over a tree whose source went away (the tree is told
+// nothing more), the arrow keys in that tree list the folders they move to,
+// as a click does: down from the folder the drag hovered, then up to it.
+TEST_F(BrowserEventsTest, AfterADragWhoseSourceWentAwayTheArrowKeysListTheFolder) {
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->show();
+    QVDTreeNode* myNode = nullptr;
+    QVDTreeNode* papers = nullptr;
+    ASSERT_NO_FATAL_FAILURE(expandMyFolder(browser, &myNode, &papers));
+    QVDOutlineView* outline = browser->views.outlineViewOnlineStorage;
+    QVDTreeController* tree = outline->treeController();
+    QMimeData files;
+    files.setUrls(localFiles());
+    const auto listedId = [&] { return std::string(browser->fileListFileData()->getFileId()); };
+    const auto silentDragOver = [&](QVDTreeNode* folder) {
+        const QPoint at = outline->visualRect(tree->indexForNode(folder)).center();
+        browser->recordCommands = true;
+        browser->flags = {};
+        browser->flags.paste = true;
+        QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(outline->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(outline->viewport(), &move);
+        browser->recordCommands = false;
+        ASSERT_TRUE(move.isAccepted());
+        ASSERT_EQ(tree->selectedNode(), folder);
+    };
+
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(key == Qt::Key_Down ? "down" : "up");
+        ASSERT_NO_FATAL_FAILURE(silentDragOver(papers));
+        ASSERT_TRUE(waitIdle(browser));
+        const std::string before = listedId();
+        outline->setFocus();
+        QTest::keyClick(outline, key);
+        QVDTreeNode* chosen = tree->selectedNode();
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_NE(chosen, papers);
+        const std::string wanted = chosen->getFileData()->getFileId();
+        ASSERT_NE(wanted, before) << "the key went to the folder listed";
+        test::spinUntil([&] { return listedId() == wanted; }, 5000);
+        ASSERT_TRUE(waitIdle(browser));
+        EXPECT_EQ(listedId(), wanted) << chosen->title().toStdString();
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
 // The same with Qt's own drags on a real display: a drag of files that the
 // tree refuses as it enters (its source only moves), let go over a folder
 // or cancelled with Escape, and a drag it takes that is cancelled; after

@@ -434,27 +434,49 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
     EXPECT_EQ(body->sizes().at(0), treeWidth);
 }
 
-// Back from minimised: the busy popup a listing left goes once no listing
-// runs; while one runs it stays.
+// The busy popup stands over the browser only while the browser is on the
+// screen: minimised, nothing of it shows; back from minimised, it goes once
+// no listing runs, and while one runs it comes back over the browser.
 TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingRuns) {
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QWidget* window = browser->window();
+    ASSERT_TRUE(window->isVisible());
     for (const bool listing : {true, false}) {
         SCOPED_TRACE(listing ? "a listing runs" : "nothing runs");
         browser->workers()->fileList.busy = listing;
         browser->dispRetrieving();
         ASSERT_TRUE(browser->isRetrievingShown());
+        EXPECT_TRUE(browser->loadingWindow()->isVisible());
         window->setWindowState(Qt::WindowMinimized);
         EXPECT_TRUE(browser->miniaturized());
+        EXPECT_FALSE(browser->loadingWindow()->isVisible());
         window->setWindowState(Qt::WindowNoState);
         EXPECT_FALSE(browser->miniaturized());
         EXPECT_EQ(browser->isRetrievingShown(), listing);
+        if (listing) {
+            EXPECT_TRUE(browser->loadingWindow()->isVisible());
+            EXPECT_EQ(browser->loadingWindow()->geometry(), window->frameGeometry());
+        }
         browser->workers()->fileList.busy = false;
         browser->hideRetrieving();
     }
+    // A hidden browser the same: shown again, the popup of the listing that
+    // still runs comes with it.
+    browser->workers()->fileList.busy = true;
+    window->hide();
+    browser->dispRetrieving();
+    ASSERT_TRUE(browser->isRetrievingShown());
+    EXPECT_FALSE(browser->loadingWindow()->isVisible());
+    window->show();
+    EXPECT_TRUE(browser->loadingWindow()->isVisible());
+    window->hide();
+    EXPECT_FALSE(browser->loadingWindow()->isVisible());
+    window->show();
+    browser->workers()->fileList.busy = false;
+    browser->hideRetrieving();
 }
 
 // The error display worker shows its code on the GUI thread through the

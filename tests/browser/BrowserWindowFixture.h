@@ -218,6 +218,9 @@ public:
         return lastDownloadArgs_;
     }
 
+    // The busy overlay's window while the browser keeps one (null otherwise).
+    QWidget* loadingWindow() const { return m_p_cLoadingScreen != nullptr ? m_p_cLoadingScreen->window() : nullptr; }
+
     // Lets the worker of that name ("upload", "download", "rename",
     // "tagSettings", "createFolder", "restorePoint", "tag", "copy", "move",
     // "delete", "getFileDetail", "generationDownload") run its real

@@ -203,7 +203,10 @@ void WorkingDay::runDay(bool drops) {
         QVDFolderListWindowController* browser = client->browser();
         ASSERT_NE(browser, nullptr);
         // The two items are copied in the file manager and pasted into
-        // the list of my folder.
+        // the list of my folder (the documents' row, chosen for its rule,
+        // stays chosen across the list's re-reading: nothing is chosen
+        // first, else they would go into that folder).
+        browser->views.arrayController->clearSelection();
         auto* files = new QMimeData;
         files->setUrls({QUrl::fromLocalFile(QString::fromStdString(local + "/報告書")),
                         QUrl::fromLocalFile(QString::fromStdString(local + "/写真.jpg"))});

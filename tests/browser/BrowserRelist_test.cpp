@@ -1,0 +1,336 @@
+// The file list listed again when work ends in the background, through the
+// real window against the stand-in: the busy overlay of such a listing
+// belongs to the browser's window (a closed or minimised browser shows
+// nothing on the desktop), and a listing of the page shown keeps the user's
+// rows and scroll, closes the list's menu and gives way to the folder the
+// user chose meanwhile.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "browser/BrowsingFixture.h"
+#include "browser/StoredItemsSupport.h"
+#include "browser/state/BrowserConstants.h"
+#include "common/TestEnv.h"
+#include "common/WindowStacking.h"
+#include "core/FileData.h"
+#include "shell/FormIds.h"
+#include "shell/QVDAppDelegate.h"
+#include "storage/WidgetSettings.h"
+#include "ui/QVDArrayController.h"
+#include "ui/QVDCollectionView.h"
+#include "ui/QVDListViewItem.h"
+#include "ui/QVDOutlineView.h"
+#include "ui/QVDTableView.h"
+
+namespace tenmori {
+namespace {
+
+using test::BrowsingFixture;
+using test::storedFile;
+using test::storedFolder;
+using test::storedListItems;
+using test::storedRecord;
+
+class BrowserRelistTest : public BrowsingFixture {
+protected:
+    // What stands on the desktop now. Offscreen: the top-level windows shown
+    // and not minimised. Under a window manager: the client windows it
+    // manages that the X server has mapped.
+    static std::set<quintptr> onDesktop() {
+        std::set<quintptr> shown;
+        if (!test::underWindowManager()) {
+            for (const QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->isVisible() && !top->isMinimized()) shown.insert(reinterpret_cast<quintptr>(top));
+            }
+            return shown;
+        }
+        for (const WId id : test::windowStacking()) {
+            QProcess info;
+            info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+            if (!info.waitForFinished(5000)) continue;
+            if (QString::fromLatin1(info.readAllStandardOutput()).contains(QStringLiteral("IsViewable"))) {
+                shown.insert(static_cast<quintptr>(id));
+            }
+        }
+        return shown;
+    }
+    static quintptr desktopIdOf(QWidget* window) {
+        return test::underWindowManager() ? static_cast<quintptr>(window->winId()) : reinterpret_cast<quintptr>(window);
+    }
+    // A window that has come up on the desktop since `before`, waited for
+    // `ms` (a window manager maps windows a while after they are shown).
+    static bool newWindowComesUp(const std::set<quintptr>& before, int ms) {
+        return test::spinUntil(
+            [&] {
+                for (const quintptr shown : onDesktop()) {
+                    if (before.count(shown) == 0) return true;
+                }
+                return false;
+            },
+            ms);
+    }
+    // A file of this machine to upload.
+    static std::string localFile(const std::string& name) {
+        const std::string folder = test::testRoot() + "/relist";
+        QDir().mkpath(QString::fromStdString(folder));
+        test::writeWholeFile(folder + "/" + name, name);
+        return folder + "/" + name;
+    }
+    static size_t listingsStarted(test::TestBrowserWindow* browser) {
+        size_t count = 0;
+        for (const std::string& started : browser->gate->startedNow()) count += started.rfind("fileList: ", 0) == 0;
+        return count;
+    }
+    static bool workDone(test::TestBrowserWindow* browser) {
+        const std::shared_ptr<BrowserWorkers> workers = browser->workers();
+        return test::spinUntil([&] { return !workers->upload.busy && !workers->copy.busy && !workers->move.busy; },
+                               30000);
+    }
+    static void listFolder(test::TestBrowserWindow* browser, const std::string& id) {
+        ASSERT_EQ(browser->gotoFileId(id.c_str()), 0);
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_EQ(std::string(browser->fileListFileData()->getFileId()), id);
+    }
+
+    // An upload, a copy and a move (one of whose items clashes, so that the
+    // folder is listed anew) into the folder listed: the browser is closed
+    // with its × while the work runs. When the work and the listing it
+    // started have ended, nothing of the browser stands on the desktop;
+    // shown again from the menu, the browser shows the folder as it is now,
+    // and no overlay.
+    void closedDuringWorkLeavesNothingOnTheDesktop() {
+        enum class Work { Upload, Copy, Move };
+        const struct Case {
+            const char* what;
+            Work work;
+            const char* arrives;  // the name the listed folder shows afterwards
+        } cases[] = {
+            {"an upload", Work::Upload, "送った.txt"},
+            {"a copy", Work::Copy, "写し.txt"},
+            {"a move", Work::Move, "F"},
+        };
+        const std::string sources = addFolder(myFolderId(), "元");
+        storedFile(sources, "写し.txt", "c");
+        const std::string moved = storedFolder(sources, "F");
+        const std::string clashing = storedFolder(sources, "G");
+        std::vector<std::string> targets;
+        for (const Case& c : cases) targets.push_back(addFolder(myFolderId(), std::string("先・") + c.what));
+        storedFolder(targets[2], "G");
+        const std::string local = localFile("送った.txt");
+
+        std::unique_ptr<test::LoggedInClient> client;
+        ASSERT_NO_FATAL_FAILURE(startClient(&client));
+        test::TestBrowserWindow* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        for (const char* worker : {"upload", "copy", "move"}) browser->runReal(worker);
+        browser->widgetSettings()->setUploadSetting('0');
+        QWidget* window = browser->window();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string target = targets[static_cast<size_t>(&c - cases)];
+            ASSERT_NO_FATAL_FAILURE(listFolder(browser, target));
+            window->show();
+            ASSERT_TRUE(test::spinUntil([&] { return onDesktop().count(desktopIdOf(window)) != 0; }, 5000));
+            const std::set<quintptr> before = onDesktop();
+            const size_t listings = listingsStarted(browser);
+            const size_t started = browser->gate->startedCount();
+
+            browser->gate->close();
+            const std::unique_ptr<FileData> to = storedRecord(target);
+            const int control = browser::kControlFileList;
+            switch (c.work) {
+                case Work::Upload:
+                    ASSERT_EQ(browser->asyncUpload({local}, to.get(), nullptr, control), 0);
+                    break;
+                case Work::Copy:
+                    ASSERT_EQ(browser->asyncCopy(storedListItems({test::storedChild(sources, "写し.txt")}), to.get(),
+                                                 control, control),
+                              0);
+                    break;
+                case Work::Move:
+                    ASSERT_EQ(browser->asyncMove(storedListItems({moved, clashing}), storedRecord(sources).get(),
+                                                 to.get(), control, control),
+                              0);
+                    break;
+            }
+            ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() > started; }));
+            EXPECT_FALSE(browser->windowShouldClose());
+            ASSERT_TRUE(window->isMinimized());
+            browser->gate->release();
+            ASSERT_TRUE(workDone(browser));
+            ASSERT_TRUE(waitIdle(browser));
+            ASSERT_GT(listingsStarted(browser), listings) << "the folder was not listed again";
+
+            EXPECT_FALSE(newWindowComesUp(before, test::underWindowManager() ? 2000 : 0))
+                << "a window came up while the browser was closed";
+            EXPECT_FALSE(browser->isRetrievingShown());
+
+            client->app->openForm(kFormFolderList);
+            EXPECT_FALSE(window->isMinimized());
+            EXPECT_TRUE(test::spinUntil([&] { return onDesktop().count(desktopIdOf(window)) != 0; }, 5000));
+            EXPECT_EQ(std::string(browser->fileListFileData()->getFileId()), target);
+            EXPECT_GE(rowOf(browser, c.arrives), 0);
+            EXPECT_FALSE(browser->isRetrievingShown());
+            client->prompter.clear();
+        }
+    }
+};
+
+TEST_F(BrowserRelistTest, ClosedDuringWorkTheBrowserLeavesNothingOnTheDesktop) {
+    closedDuringWorkLeavesNothingOnTheDesktop();
+}
+
+// The same under a window manager, by the windows it maps (run by hand:
+// scripts/with-window-manager <browser tests> --gtest_filter='*WindowManager*').
+TEST_F(BrowserRelistTest, ClosedDuringWorkTheBrowserLeavesNothingOnTheDesktopUnderAWindowManager) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window manager maps windows";
+    closedDuringWorkLeavesNothingOnTheDesktop();
+}
+
+// A listing of the page shown (the re-list after an upload) keeps the rows
+// the user chose, by id, and where the list or the icons were scrolled to;
+// the list's menu opened meanwhile closes, as its rows are listed anew.
+// Another folder listed then starts at its top with nothing chosen.
+TEST_F(BrowserRelistTest, AReListKeepsTheChosenRowsAndTheScrollAndClosesTheListsMenu) {
+    const std::string folder = addFolder(myFolderId(), "多数");
+    addFiles(folder, "file", 80);
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->runReal("upload");
+    browser->widgetSettings()->setUploadSetting('0');
+    browser->window()->show();
+    QVDTableView* table = browser->views.tableViewFileList;
+    QVDCollectionView* icons = browser->views.collectionViewFileList;
+    QVDArrayController* list = browser->views.arrayController;
+    QMenu* menu = browser->menus.cmsRightClickMenu;
+
+    const struct Case {
+        const char* what;
+        bool icons;
+        const char* uploaded;
+    } cases[] = {{"the list", false, "zz1.txt"}, {"the icons", true, "zz2.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.icons) {
+            browser->btnDispIcon_Click();
+        } else {
+            browser->btnDispList_Click();
+        }
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_NO_FATAL_FAILURE(listFolder(browser, folder));
+        table->doItemsLayout();
+        QScrollBar* scroll = (c.icons ? static_cast<QAbstractScrollArea*>(icons) : table)->verticalScrollBar();
+        ASSERT_GT(scroll->maximum(), 0) << "the rows fit the view";
+        list->setSelectionIndexes({rowOf(browser, "file_040.txt"), rowOf(browser, "file_045.txt")});
+        scroll->setValue(scroll->maximum() / 2);
+        const int top = scroll->value();
+        ASSERT_GT(top, 0);
+        // The list's row at its top as it is drawn.
+        const auto topRow = [&] {
+            const QModelIndex index = table->indexAt(QPoint(1, 1));
+            return index.isValid() ? list->itemAt(index.row())->getFileData()->getFileName() : std::string();
+        };
+        const std::string firstShown = topRow();
+        menu->popup(QPoint(20, 20));
+        ASSERT_TRUE(menu->isVisible());
+
+        ASSERT_EQ(browser->asyncUpload({localFile(c.uploaded)}, browser->fileListFileData(), nullptr,
+                                       browser::kControlFileList),
+                  0);
+        ASSERT_TRUE(workDone(browser));
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_GE(rowOf(browser, c.uploaded), 0);
+
+        std::vector<std::string> chosen;
+        for (const QVDListViewItem* item : list->selectedItems()) chosen.push_back(item->getFileData()->getFileName());
+        EXPECT_EQ(chosen, (std::vector<std::string>{"file_040.txt", "file_045.txt"}));
+        EXPECT_EQ(scroll->value(), top);
+        if (!c.icons) {
+            EXPECT_EQ(topRow(), firstShown);
+        }
+        EXPECT_FALSE(menu->isVisible());
+        menu->hide();
+
+        ASSERT_NO_FATAL_FAILURE(listFolder(browser, myFolderId()));
+        EXPECT_TRUE(list->selectedItems().empty());
+        EXPECT_EQ(scroll->value(), 0);
+    }
+    // The view is a setting kept for the next window: back to the list.
+    browser->btnDispList_Click();
+    EXPECT_TRUE(waitIdle(browser));
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// While a listing runs: a folder chosen in the tree is listed once it has
+// ended (the latest choice wins, and the tree keeps it), and a re-list
+// asked for meanwhile runs after it instead of being dropped.
+TEST_F(BrowserRelistTest, ListingsAskedWhileOneRunsFollowIt) {
+    const std::string folder = addFolder(myFolderId(), "一覧");
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->show();
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+    QVDOutlineView* outline = browser->views.outlineViewOnlineStorage;
+    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+    outline->expand(tree->indexForNode(myNode));
+    ASSERT_TRUE(waitIdle(browser));
+    QVDTreeNode* listedNode = childNamed(browser, myNode, "一覧");
+    QVDTreeNode* papers = childNamed(browser, myNode, "書類");
+    ASSERT_NE(listedNode, nullptr);
+    ASSERT_NE(papers, nullptr);
+    const auto clickAt = [&](QVDTreeNode* node) {
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          outline->visualRect(tree->indexForNode(node)).center());
+    };
+    const auto listedId = [&] { return std::string(browser->fileListFileData()->getFileId()); };
+
+    // A re-list held at its start; the tree is clicked twice meanwhile.
+    size_t listings = listingsStarted(browser);
+    browser->gate->close();
+    browser->reloadFileList(false);
+    ASSERT_TRUE(test::spinUntil([&] { return listingsStarted(browser) > listings; }));
+    clickAt(listedNode);
+    clickAt(papers);
+    EXPECT_EQ(tree->selectedNode(), papers);
+    browser->gate->release();
+    ASSERT_TRUE(test::spinUntil([&] { return listedId() == papers->getFileData()->getFileId(); }, 10000));
+    ASSERT_TRUE(waitIdle(browser));
+    EXPECT_EQ(listedId(), papers->getFileData()->getFileId());
+    EXPECT_EQ(tree->selectedNode(), papers);
+    EXPECT_EQ(listingsStarted(browser), listings + 2) << "the choice before the latest was listed too";
+
+    // A re-list asked for while a listing of the folder runs: one more
+    // listing of it follows.
+    ASSERT_NO_FATAL_FAILURE(listFolder(browser, folder));
+    listings = listingsStarted(browser);
+    browser->gate->close();
+    browser->btnReload_Click();
+    ASSERT_TRUE(test::spinUntil([&] { return listingsStarted(browser) > listings; }));
+    storedFile(folder, "後から.txt", "x");
+    browser->reloadFileList(false);
+    browser->gate->release();
+    ASSERT_TRUE(test::spinUntil([&] { return listingsStarted(browser) == listings + 2; }, 10000));
+    ASSERT_TRUE(waitIdle(browser));
+    EXPECT_EQ(listedId(), folder);
+    EXPECT_GE(rowOf(browser, "後から.txt"), 0);
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+}  // namespace
+}  // namespace tenmori
