@@ -138,7 +138,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_ || placing_) return false;
+        if (placing_) return false;
+        if (watched != window_) {
+            // The manager shows the window (it maps it once it has framed
+            // and placed it): what the window stands at now is its placement.
+            if (event->type() == QEvent::Expose && watching_ && watched == window_->windowHandle() &&
+                window_->windowHandle()->isExposed())
+                onFraming();
+            return false;
+        }
         switch (event->type()) {
             case QEvent::Show:
                 shown_ = true;
@@ -208,6 +216,11 @@ private:
     }
     void watchFraming() {
         watching_ = !framesAtOnce() && managerFrames(window_) && window_->windowState() == Qt::WindowNoState;
+        QWindow* handle = window_->windowHandle();
+        if (watching_ && handle != nullptr && handle != watchedHandle_) {
+            handle->installEventFilter(this);
+            watchedHandle_ = handle;
+        }
         corrected_ = false;
         watchedEvents_ = 0;
         watchClock_.start();
@@ -224,7 +237,8 @@ private:
             if (++watchedEvents_ > kFramingWatchEvents || watchClock_.hasExpired(kFramingWatchMs)) watching_ = false;
             return;
         }
-        const QPoint at = target(frameMarginsOf(window_));
+        const QMargins margins = frameMarginsOf(window_);
+        const QPoint at = target(margins);
         const QPoint told = toldFrameTopLeft(window_);
         if (told == at) {
             frameAt_ = at;
@@ -232,7 +246,9 @@ private:
         } else if (watchClock_.hasExpired(kFramingWatchMs) || ++watchedEvents_ > kFramingWatchEvents) {
             watching_ = false;
         } else if (!corrected_) {
-            // The manager's placement of the window: it goes to its place.
+            // The manager's placement of the window (decided at the latest
+            // as the manager shows it, before anyone else can move it): it
+            // goes to its place, computed for the frame it got.
             corrected_ = true;
             correctedFrom_ = told;
             place();
@@ -244,6 +260,8 @@ private:
     }
 
     QWidget* window_;
+    // The platform window whose showing is looked at.
+    QPointer<QWindow> watchedHandle_;
     FramePlace place_;
     QPoint frameAt_;
     // Where the manager had put the window when it was corrected.
@@ -495,8 +513,12 @@ void placeForShowing(QWidget* window) {
     if (area.isEmpty()) return;
     // A window at the client's place is kept there (for the size it is
     // fitted to).
+    const QSize before = window->size();
     fitIntoArea(window, area);
-    if (standsAtPlace(window)) return;
+    if (standsAtPlace(window)) {
+        if (window->size() != before) keeperOf(window)->place();
+        return;
+    }
     if (!window->testAttribute(Qt::WA_Moved)) {
         keepAtPlace(window,
                     [](const QSize& frameSize, const QRect& inside) { return frameCentred(frameSize, inside); });

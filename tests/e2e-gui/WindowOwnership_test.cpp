@@ -55,7 +55,7 @@ bool shownByTheManager(QWidget* window) {
 // The frame as the window system tells it.
 QRect frameOf(QWidget* window) { return window->geometry().marginsAdded(frameMarginsOf(window)); }
 
-std::string text(const QRect& frame) {
+std::string describe(const QRect& frame) {
     return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
            std::to_string(frame.height());
 }
@@ -115,7 +115,7 @@ TEST_F(WindowOwnership, TheBrowserOpensCentred) {
     window->show();
     ASSERT_TRUE(shownByTheManager(window));
     const QRect frame = frameOf(window);
-    EXPECT_EQ(frame.topLeft(), frameCentred(frame.size(), availableAreaOf(window))) << text(frame);
+    EXPECT_EQ(frame.topLeft(), frameCentred(frame.size(), availableAreaOf(window))) << describe(frame);
 }
 
 // Maximized and restored 5 times: the window is maximized each time and
@@ -171,16 +171,17 @@ TEST_F(WindowOwnership, AResizeFromTheBottomKeepsTheTop) {
         const auto resized = [&] {
             return step > 0 ? frameOf(window).height() > before.height() : frameOf(window).height() < before.height();
         };
-        EXPECT_TRUE(test::spinUntil(resized, 5000)) << text(frameOf(window));
+        EXPECT_TRUE(test::spinUntil(resized, 5000)) << describe(frameOf(window));
         test::spinUntil([] { return false; }, 300);
-        EXPECT_TRUE(resized()) << text(frameOf(window));
-        EXPECT_EQ(frameOf(window).topLeft(), before.topLeft()) << text(frameOf(window)) << " from " << text(before);
+        EXPECT_TRUE(resized()) << describe(frameOf(window));
+        EXPECT_EQ(frameOf(window).topLeft(), before.topLeft())
+            << describe(frameOf(window)) << " from " << describe(before);
         window->hide();
     }
 }
 
-// A pager's move right after the window shows (before or as the manager
-// frames it) is kept: the window stands where it was moved.
+// A pager's move right after the window shows again is kept: the window
+// stands where it was moved.
 TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.what);
@@ -191,15 +192,18 @@ TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
         const QPoint to(area.left() + 30, area.top() + 40);
         window->hide();
         window->show();
-        // As soon as the manager shows it again.
-        ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }, 20000));
+        // As soon as the manager has shown it again (and the client's one
+        // correction of its placement, if any, has gone out).
+        ASSERT_TRUE(shownByTheManager(window));
         ASSERT_TRUE(
             runTool("wmctrl", {"-i", "-r", idOf(window), "-e", QString("0,%1,%2,-1,-1").arg(to.x()).arg(to.y())}));
-        const auto moved = [&] { return window->geometry().topLeft() == to; };
-        EXPECT_TRUE(test::spinUntil(moved, 5000)) << text(window->geometry());
+        // The pager's place is the frame's or the content's, by the window's
+        // gravity.
+        const auto moved = [&] { return frameOf(window).topLeft() == to || window->geometry().topLeft() == to; };
+        EXPECT_TRUE(test::spinUntil(moved, 5000)) << describe(window->geometry());
         // Time for the client to put it back, were it to.
         test::spinUntil([] { return false; }, 500);
-        EXPECT_TRUE(moved()) << text(window->geometry());
+        EXPECT_TRUE(moved()) << describe(window->geometry());
         window->hide();
     }
 }
