@@ -203,12 +203,10 @@ protected:
     }
 
 private:
-    // Whether the window, shown on the screen and no longer watched, was
-    // moved or resized since it was placed. (Before it is on the screen, Qt
-    // tells the place it is to take.)
+    // Whether the shown window, no longer watched, was moved or resized
+    // since it was placed.
     bool movedAway() const {
-        const QWindow* handle = window_->windowHandle();
-        if (!shown_ || watching_ || handle == nullptr || !handle->isExposed()) return false;
+        if (!shown_ || watching_) return false;
         return toldFrameTopLeft(window_) != frameAt_ || window_->size() != placedSize_;
     }
     QPoint target(const QMargins& margins) const {
