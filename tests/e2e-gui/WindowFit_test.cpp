@@ -280,9 +280,10 @@ TEST(WindowFit, EveryNoticeStaysOnTheScreenUnderAWindowManager) {
             const QRect area = availableAreaOf(window);
             // Framed, and a moment later (every placement the frame set off
             // has run) where it stands.
+            // Exposed once framed (without a frame where the manager draws
+            // none).
             const auto framed = [&] {
-                return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
-                       !drawnFrameMarginsOf(window).isNull();
+                return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
             };
             const bool up = test::spinUntil(framed, 20000);
             QElapsedTimer settling;
