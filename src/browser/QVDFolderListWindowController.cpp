@@ -6,9 +6,9 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
+#include <QRect>
+#include <QSize>
 #include <QSplitter>
 
 #include "browser/state/BrowserConstants.h"
@@ -31,6 +31,7 @@
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowPlacement.h"
 
 namespace tenmori {
 
@@ -121,10 +122,9 @@ int QVDFolderListWindowController::loadWindow() {
         size = QSize(m_p_cWindowSettings->getWindowWidth(), m_p_cWindowSettings->getWindowHeight());
     }
     shown->resize(size);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        shown->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-    }
+    // The browser's one place as it opens: centred by its frame, instead of
+    // the opener's location the window took as it loaded.
+    keepAtPlace(shown, [](const QSize& frameSize, const QRect& area) { return frameCentred(frameSize, area); });
     if (m_p_cWindowSettings != nullptr) {
         views.tableViewFileList->setColumnWidth(0, m_p_cWindowSettings->getFileNameWidth());
         views.tableViewFileList->setColumnWidth(1, m_p_cWindowSettings->getSettingsInfoWidth());

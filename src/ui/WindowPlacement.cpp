@@ -1,6 +1,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -19,43 +21,88 @@ namespace tenmori {
 
 namespace {
 
-// The margins the window system gave the client's last framed window.
+// The margins the window system gave the client's last framed window (none
+// under a manager that draws no frame), once one was framed.
 QMargins lastFrameMargins;
+bool lastFrameKnown = false;
 // The frame taken while no window has been framed yet; set for the platform
 // on first use.
 QMargins assumedMargins;
 bool assumedMarginsSet = false;
 
 // The last framed window's margins, else the frame assumed for the platform.
-QMargins lastOrAssumedMargins() { return lastFrameMargins.isNull() ? assumedFrameMargins() : lastFrameMargins; }
+QMargins lastOrAssumedMargins() { return lastFrameKnown ? lastFrameMargins : assumedFrameMargins(); }
 
-// Whether the frame a window shows is the one it keeps: the window system
-// has framed it (or frames no window: elsewhere than on X11 a window's frame
-// is known as the window is made), or it has no frame.
-QPoint unframedContentOffset(const QWidget* window);
-
-// Where the frame of a window stands by the geometry Qt tells.
-QPoint toldFrameTopLeft(const QWidget* window) { return window->pos() - unframedContentOffset(window); }
-
-bool framesAtOnce() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
-bool frameIsFinal(const QWidget* window) {
-    return framesAtOnce() || window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
-           !drawnFrameMarginsOf(window).isNull();
+// Whether a window manager frames the window as it frames the client's
+// windows: not one without a frame of its own, nor a popup it never manages.
+bool managerFrames(const QWidget* window) {
+    if (window->windowFlags() & (Qt::FramelessWindowHint | Qt::BypassWindowManagerHint)) return false;
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
 }
 
-// Keeps a window at the place the client gave it while the window system
-// frames it. On X11 a window manager frames a window some time after it is
-// mapped, and Qt meanwhile tells passing geometries: a window shown again
-// whose frame the manager is still making is told at the top left of the
-// screen (Qt reads the window's position while the frame still stands
-// there), and a window hidden again is told where the manager left its
-// content. Until the window first stands framed at its place after being
-// shown, every move or resize is the window system's own and the window goes
-// back to its place, computed for the frame it has by then; a move of the
-// framed window later (the same frame elsewhere) is the user's and ends the
-// keeping. While the window is hidden the window system's moves are not
-// looked at: its frame stands where it stood when it was hidden, or at the
-// place the client gives it meanwhile.
+// Whether the window system has framed the shown window: it tells a frame
+// around it, or it shows it on the screen (exposed) with the frame it has,
+// none where the manager draws none (or there is no manager at all).
+bool framedAsShown(const QWidget* window) {
+    if (!drawnFrameMarginsOf(window).isNull()) return true;
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr && handle->isExposed();
+}
+
+// The offset of a made window's content from its frame: the frame's where
+// the window system has framed it, else (not framed yet, framed later) the
+// one the last framed window got.
+QPoint contentOffset(const QWidget* window) {
+    if (framedAsShown(window)) {
+        const QMargins margins = drawnFrameMarginsOf(window);
+        return {margins.left(), margins.top()};
+    }
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    const QMargins frame = lastOrAssumedMargins();
+    return {frame.left(), frame.top()};
+}
+
+// Whether a move places the window's frame: before its platform window is
+// made Qt makes it with its frame where the window was moved to, and keeps
+// it so until the window shows where the platform tells a window's frame as
+// it makes it (offscreen); once made, X11 keeps a window's content where it
+// is put.
+bool movesItsFrame(const QWidget* window) {
+    if (!window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return true;
+    const QWindow* handle = window->windowHandle();
+    return handle != nullptr && !handle->isExposed() && window->geometry().topLeft() == window->pos() &&
+           !handle->frameMargins().isNull();
+}
+
+// Where the frame of a window stands by the geometry Qt tells.
+QPoint toldFrameTopLeft(const QWidget* window) {
+    return movesItsFrame(window) ? window->pos() : window->geometry().topLeft() - contentOffset(window);
+}
+
+bool framesAtOnce() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
+
+// How long, and for how many of the window system's events, a shown window
+// is watched for the window manager's first placement of it at most.
+constexpr qint64 kFramingWatchMs = 5000;
+constexpr int kFramingWatchEvents = 64;
+
+// Puts a window at the place the client gave it, and corrects the window
+// manager's first placement of it once it is shown. On X11 a window manager
+// frames a window some time after it is mapped, and may put its frame
+// elsewhere than the client asked (the client placed it by the frame it took
+// the window to get); Qt meanwhile tells passing geometries (a window shown
+// again is told where the manager left its content). Until the window stands
+// framed at its place (with margins of zero where the manager draws no
+// frame), or for a short bound of events and time, the window system's
+// moves are looked at: the first that shows the window framed elsewhere is
+// the manager's placement, and the window goes to its place again, computed
+// for the frame it got; a second one, a resize, a maximize, or a move by
+// code ends the watch. After that nothing watches the window: it belongs to
+// its user and the window manager (a maximize, a restore, a resize from any
+// edge, a move are never undone). While the window is hidden its frame
+// stands where it stood when it was hidden, or at the place the client gives
+// it meanwhile.
 class PlaceKeeper : public QObject {
 public:
     PlaceKeeper(QWidget* window, FramePlace given)
@@ -66,12 +113,14 @@ public:
     void keep(FramePlace given) {
         place_ = std::move(given);
         standing_ = true;
-        settled_ = false;
         ++placement_;
         place();
+        if (shown_) watchFraming();
     }
     int placement() const { return placement_; }
-    bool standing() const { return standing_ && !movedSinceSettled(); }
+    // Whether the window stands where the client placed it: shown, it was
+    // neither moved nor resized since it stood framed there.
+    bool standing() const { return standing_ && !movedAway(); }
     // Where the frame stands as the client knows it while the window is
     // hidden (or before it was ever shown).
     QPoint hiddenFrameTopLeft() const { return standing_ ? target(frameMarginsOf(window_)) : frameAt_; }
@@ -83,55 +132,70 @@ public:
         moveFrameTo(window_, at);
         placing_ = false;
         frameAt_ = at;
-        placedMargins_ = margins;
+        placedSize_ = window_->size();
         placedUnmade_ = !window_->testAttribute(Qt::WA_WState_Created);
-        // Elsewhere than on X11 the window stands framed at its place at once.
-        if (shown_ && framesAtOnce()) settled_ = true;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_ || placing_) return false;
+        if (placing_) return false;
+        if (watched != window_) {
+            // The manager shows the window (it maps it once it has framed
+            // and placed it): what the window stands at now is its placement.
+            if (event->type() == QEvent::Expose && watching_ && watched == window_->windowHandle() &&
+                window_->windowHandle()->isExposed())
+                onFraming();
+            return false;
+        }
         switch (event->type()) {
             case QEvent::Show:
                 shown_ = true;
-                settled_ = false;
+                // The window system shows a window again (a restore): it is
+                // where the user left it.
+                if (event->spontaneous() || !standing_) {
+                    watching_ = false;
+                    return false;
+                }
                 // A window placed before its platform window was made was made
                 // there, its frame where the window manager is to put it; one
                 // placed since (or of another size now) is placed again.
-                if (standing_ && !(placedUnmade_ && target(placedMargins_) == frameAt_)) place();
+                if (!(placedUnmade_ && target(frameMarginsOf(window_)) == frameAt_ && window_->size() == placedSize_))
+                    place();
                 placedUnmade_ = false;
-                settled_ = framesAtOnce();
+                watchFraming();
                 return false;
             case QEvent::Hide:
                 // Taken before the window system unframes the window.
-                if (movedSinceSettled()) standing_ = false;
+                if (movedAway()) standing_ = false;
                 if (!standing_) frameAt_ = toldFrameTopLeft(window_);
                 shown_ = false;
-                settled_ = false;
+                watching_ = false;
+                return false;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (!shown_ || !watching_) return false;
+                if (!event->spontaneous()) {
+                    // Moved by code: it stands where the code put it. Resized
+                    // by code (fitted to the screen) before it stands framed:
+                    // the place is taken for the new size.
+                    if (event->type() == QEvent::Move) {
+                        standing_ = false;
+                        watching_ = false;
+                    } else {
+                        place();
+                    }
+                    return false;
+                }
+                onFraming();
                 return false;
             case QEvent::Paint:
                 // The window system may frame a window without moving it: the
                 // first paint after that shows the frame it got.
-                if (shown_ && standing_ && !settled_) settle();
+                if (shown_ && watching_) onFraming();
                 return false;
-            case QEvent::Move:
-            case QEvent::Resize:
-                if (!shown_ || !standing_) return false;
-                if (!settled_) {
-                    settle();
-                    return false;
-                }
-                // Moved with the frame it was placed with: the user's move.
-                if (event->type() == QEvent::Move && frameMarginsOf(window_) == placedMargins_ &&
-                    toldFrameTopLeft(window_) != frameAt_) {
-                    standing_ = false;
-                    return false;
-                }
-                // A new frame or size: the place is taken again for it.
-                if (frameMarginsOf(window_) != placedMargins_ ||
-                    toldFrameTopLeft(window_) != target(frameMarginsOf(window_)))
-                    place();
+            case QEvent::WindowStateChange:
+                // Maximized, full screen or minimized: the user's.
+                if (window_->windowState() != Qt::WindowNoState) watching_ = false;
                 return false;
             default:
                 return false;
@@ -139,33 +203,75 @@ protected:
     }
 
 private:
-    // Whether the window, framed at its place, was moved since (by the user,
-    // or by code as the user would) and its move not seen yet.
-    bool movedSinceSettled() const {
-        return shown_ && settled_ && frameMarginsOf(window_) == placedMargins_ && toldFrameTopLeft(window_) != frameAt_;
+    // Whether the shown window, no longer watched, was moved or resized
+    // since it was placed.
+    bool movedAway() const {
+        if (!shown_ || watching_) return false;
+        return toldFrameTopLeft(window_) != frameAt_ || window_->size() != placedSize_;
     }
     QPoint target(const QMargins& margins) const {
         return place_(window_->size().grownBy(margins), availableAreaOf(window_));
     }
-    // Before the window first stands framed at its place: it goes back there
-    // unless it does.
-    void settle() {
-        const QMargins margins = frameMarginsOf(window_);
-        if (frameIsFinal(window_) && margins == placedMargins_ && toldFrameTopLeft(window_) == frameAt_) {
-            settled_ = true;
+    void watchFraming() {
+        watching_ = !framesAtOnce() && managerFrames(window_) && window_->windowState() == Qt::WindowNoState;
+        QWindow* handle = window_->windowHandle();
+        if (watching_ && handle != nullptr && handle != watchedHandle_) {
+            handle->installEventFilter(this);
+            watchedHandle_ = handle;
+        }
+        corrected_ = false;
+        watchedEvents_ = 0;
+        watchClock_.start();
+    }
+    // An event of the window system while the shown window is watched.
+    void onFraming() {
+        if (window_->size() != placedSize_ || window_->windowState() != Qt::WindowNoState) {
+            // Resized by the manager or the user: theirs from now on.
+            watching_ = false;
             return;
         }
-        place();
+        if (!framedAsShown(window_)) {
+            // Not framed yet: the geometry told is a passing one.
+            if (++watchedEvents_ > kFramingWatchEvents || watchClock_.hasExpired(kFramingWatchMs)) watching_ = false;
+            return;
+        }
+        const QMargins margins = frameMarginsOf(window_);
+        const QPoint at = target(margins);
+        const QPoint told = toldFrameTopLeft(window_);
+        if (told == at) {
+            frameAt_ = at;
+            watching_ = false;
+        } else if (watchClock_.hasExpired(kFramingWatchMs) || ++watchedEvents_ > kFramingWatchEvents) {
+            watching_ = false;
+        } else if (!corrected_) {
+            // The manager's placement of the window (decided at the latest
+            // as the manager shows it, before anyone else can move it): it
+            // goes to its place, computed for the frame it got.
+            corrected_ = true;
+            correctedFrom_ = told;
+            place();
+        } else if (told != correctedFrom_) {
+            // Moved once more: by the user, a pager or the manager.
+            watching_ = false;
+        }
+        // Else still where the manager put it: the correction is on its way.
     }
 
     QWidget* window_;
+    // The platform window whose showing is looked at.
+    QPointer<QWindow> watchedHandle_;
     FramePlace place_;
     QPoint frameAt_;
-    QMargins placedMargins_;
+    // Where the manager had put the window when it was corrected.
+    QPoint correctedFrom_;
+    QSize placedSize_;
+    QElapsedTimer watchClock_;
     int placement_ = 0;
+    int watchedEvents_ = 0;
     bool shown_ = false;
     bool standing_ = true;
-    bool settled_ = false;
+    bool watching_ = false;
+    bool corrected_ = false;
     bool placedUnmade_ = false;
     bool placing_ = false;
 };
@@ -181,19 +287,7 @@ PlaceKeeper* keeperOf(const QWidget* window) {
 // The frame around the window: its own where the window system has drawn
 // it, else the last one seen (left as it is: only a framed window tells it).
 QMargins marginsFor(const QWidget* window) {
-    const QMargins known = drawnFrameMarginsOf(window);
-    return known.isNull() ? lastOrAssumedMargins() : known;
-}
-
-// The offset of the content from the frame of a window whose move places
-// its content: created by the window system, not framed yet, framed later.
-QPoint unframedContentOffset(const QWidget* window) {
-    if (!window->isWindow() || !window->testAttribute(Qt::WA_WState_Created) ||
-        window->windowFlags().testFlag(Qt::FramelessWindowHint) || !drawnFrameMarginsOf(window).isNull()) {
-        return {};
-    }
-    const QMargins frame = lastOrAssumedMargins();
-    return {frame.left(), frame.top()};
+    return framedAsShown(window) ? drawnFrameMarginsOf(window) : lastOrAssumedMargins();
 }
 
 constexpr char kScrollerName[] = "tenmoriContentScroller";
@@ -211,7 +305,14 @@ QMargins frameMarginsBetween(const QRect& frame, const QRect& content) {
 }
 
 QMargins drawnFrameMarginsOf(const QWidget* window) {
-    return window != nullptr ? frameMarginsBetween(window->frameGeometry(), window->geometry()) : QMargins();
+    if (window == nullptr) return {};
+    // On the screen, the window has the frame its platform window tells: the
+    // widget's own view of it is renewed only when it moves.
+    const QWindow* handle = window->windowHandle();
+    if (handle != nullptr && handle->isExposed()) {
+        return frameMarginsBetween(handle->frameGeometry(), handle->geometry());
+    }
+    return frameMarginsBetween(window->frameGeometry(), window->geometry());
 }
 
 QRect keepFrameInside(const QRect& frame, const QRect& available) {
@@ -241,9 +342,12 @@ QPoint frameCentred(const QSize& frameSize, const QRect& available) {
 
 QMargins frameMarginsOf(const QWidget* window) {
     if (window == nullptr) return {};
-    const QMargins known = drawnFrameMarginsOf(window);
-    if (!known.isNull()) {
-        lastFrameMargins = known;
+    if (framedAsShown(window)) {
+        const QMargins known = drawnFrameMarginsOf(window);
+        if (managerFrames(window)) {
+            lastFrameMargins = known;
+            lastFrameKnown = true;
+        }
         return known;
     }
     return lastOrAssumedMargins();
@@ -273,7 +377,14 @@ QPoint frameTopLeftOf(const QWidget* window) {
 }
 
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
-    if (window != nullptr) window->move(frameTopLeft + unframedContentOffset(window));
+    if (window == nullptr) return;
+    if (movesItsFrame(window)) {
+        window->move(frameTopLeft);
+        return;
+    }
+    // Qt moves the content by the frame it last took the window to have
+    // (it learns of a new one only as the window moves).
+    window->move(frameTopLeft + contentOffset(window) - (window->geometry().topLeft() - window->pos()));
 }
 
 QRect availableAreaOf(const QWidget* window) {
@@ -400,16 +511,22 @@ void placeForShowing(QWidget* window) {
     if (area.isEmpty()) return;
     // A window at the client's place is kept there (for the size it is
     // fitted to).
+    const QSize before = window->size();
     fitIntoArea(window, area);
-    if (standsAtPlace(window)) return;
+    if (standsAtPlace(window)) {
+        if (window->size() != before) keeperOf(window)->place();
+        return;
+    }
     if (!window->testAttribute(Qt::WA_Moved)) {
         keepAtPlace(window,
                     [](const QSize& frameSize, const QRect& inside) { return frameCentred(frameSize, inside); });
         return;
     }
-    // Where it was hidden (the user moved it), moved into the area.
+    // Where it was hidden (the user moved it), or where code put it before
+    // it was first placed (Qt places a window's frame there as it makes it),
+    // moved into the area.
     const PlaceKeeper* keeper = keeperOf(window);
-    const QPoint from = keeper != nullptr ? keeper->hiddenFrameTopLeft() : frameTopLeftOf(window);
+    const QPoint from = keeper != nullptr ? keeper->hiddenFrameTopLeft() : window->pos();
     keepAtPlace(window, [from](const QSize& frameSize, const QRect& inside) {
         return keepFrameInside(QRect(from, frameSize), inside).topLeft();
     });

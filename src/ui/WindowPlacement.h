@@ -30,11 +30,13 @@ QPoint frameCentred(const QSize& frameSize, const QRect& available);
 // a window of 512x512), and such a frame is not the window's own yet.
 QMargins frameMarginsBetween(const QRect& frame, const QRect& content);
 // The frame the window system has drawn around the window: null until it
-// has framed the window (and while it tells a frame not the window's own).
+// has framed the window (and while it tells a frame not the window's own),
+// and where it draws none.
 QMargins drawnFrameMarginsOf(const QWidget* window);
 // The frame around a window's content: the window system's once it has
-// framed the window, else the one it gave the client's last framed window
-// (a window manager frames every window alike), else the assumed one.
+// framed the window (none where a manager shows it without one), else the
+// one it gave the client's last framed window (a window manager frames
+// every window alike), else the assumed one.
 QMargins frameMarginsOf(const QWidget* window);
 // A title bar and borders as window managers draw them, at most.
 inline constexpr QMargins kTypicalFrameMargins{4, 32, 4, 4};
@@ -62,17 +64,20 @@ QRect availableAreaOf(const QWidget* window);
 // size (the window's with the frame margins it has or will have) in the
 // screen's available area (empty without a screen).
 using FramePlace = std::function<QPoint(const QSize& frameSize, const QRect& area)>;
-// The one way the client puts a window at a place: its frame goes there now,
-// and the window is kept there while the window system frames it (each move
-// or resize before the window first stands framed at its place after being
-// shown is the window system's, and the place is taken again for the frame
-// the window has by then), and each time it is shown, until the user moves
-// it. A hidden window's frame stands where it was hidden (frameTopLeftOf),
-// whatever the window system does with the hidden window. Returns the
-// placement's number (each placement of a window has a new one).
+// The one way the client puts a window at a place: its frame goes there now
+// and each time the window is shown while it stands there; the window
+// manager's first placement of the shown window, where it puts the frame
+// elsewhere, is corrected once (the place taken again for the frame the
+// window got). Once the window stands framed at its place (or after a short
+// bound of events and time), nothing watches it: a maximize, a resize or a
+// move (by the user, a pager, the manager or code) is the window's own, and
+// it then no longer stands at its place. A hidden window's frame stands where
+// it was hidden (frameTopLeftOf), whatever the window system does with the
+// hidden window. Returns the placement's number (each placement of a window
+// has a new one).
 int keepAtPlace(QWidget* window, FramePlace place);
 // Whether the window stands at the place the client gave it last (with that
-// placement's number; 0 for any): nobody has moved it since.
+// placement's number; 0 for any): nobody has moved or resized it since.
 bool standsAtPlace(const QWidget* window, int placement = 0);
 // Places the window's frame in a corner of its screen's available area
 // (keepAtPlace): until the user moves it, it stays in the corner.
@@ -101,7 +106,7 @@ QScrollArea* contentScrollerOf(const QWidget* window);
 // area (fitIntoArea); one standing at the client's place keeps it; one the
 // user moved keeps where it was, moved by its frame into the area where it
 // lies off it; one never placed opens centred in the area. Either way it is
-// kept there while the window system frames it (keepAtPlace).
+// placed by keepAtPlace.
 void placeForShowing(QWidget* window);
 
 }  // namespace tenmori

@@ -59,8 +59,9 @@ QRect shownFrame(QWidget* window) {
     if (test::underWindowManager()) {
         test::spinUntil(
             [&] {
-                return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
-                       !drawnFrameMarginsOf(window).isNull();
+                // Exposed once framed (without a frame where the manager
+                // draws none).
+                return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
             },
             5000);
         QElapsedTimer settling;

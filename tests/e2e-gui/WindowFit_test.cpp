@@ -170,12 +170,8 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
         // Shown as the client shows it (placed as it shows), without its
         // screen's loading.
         window->show();
-        const bool framed = test::spinUntil(
-            [&] {
-                return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
-                       window->frameGeometry() != window->geometry();
-            },
-            5000);
+        // Exposed once framed (without a frame where the manager draws none).
+        test::spinUntil([&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }, 5000);
         ++checked;
         if (!window->isVisible()) {
             // Closed by its own start (a load that needs the service).
@@ -185,7 +181,7 @@ TEST(WindowFit, EveryScreenStaysOnTheScreenUnderAWindowManager) {
         const QRect area = availableAreaOf(window);
         // Where the platform has not told the window's frame yet, the frame
         // the window manager gave the others.
-        const QRect frame = framed ? window->frameGeometry() : window->geometry().marginsAdded(frameMarginsOf(window));
+        const QRect frame = window->geometry().marginsAdded(frameMarginsOf(window));
         const std::string hidden = buttonsOutOfView(window);
         const bool up = window->windowHandle() != nullptr && window->windowHandle()->isExposed();
         if (!up || !area.contains(frame) || !hidden.empty()) {
@@ -284,9 +280,10 @@ TEST(WindowFit, EveryNoticeStaysOnTheScreenUnderAWindowManager) {
             const QRect area = availableAreaOf(window);
             // Framed, and a moment later (every placement the frame set off
             // has run) where it stands.
+            // Exposed once framed (without a frame where the manager draws
+            // none).
             const auto framed = [&] {
-                return window->windowHandle() != nullptr && window->windowHandle()->isExposed() &&
-                       !drawnFrameMarginsOf(window).isNull();
+                return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
             };
             const bool up = test::spinUntil(framed, 20000);
             QElapsedTimer settling;

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -68,7 +69,9 @@ std::string bigEndian(uint32_t value) {
 // a moment more (every placement the frame set off has run).
 QRect shownFrame(QVDWindow* window) {
     if (underWindowManager()) {
-        EXPECT_TRUE(spinUntil([&] { return !drawnFrameMarginsOf(window).isNull(); }, 20000));
+        // Exposed once framed (without a frame where the manager draws none).
+        EXPECT_TRUE(
+            spinUntil([&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }, 20000));
         QElapsedTimer settling;
         settling.start();
         spinUntil([&] { return settling.elapsed() > 300; }, 1000);

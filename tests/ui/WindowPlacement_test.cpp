@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPoint>
 #include <QPushButton>
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -172,6 +174,27 @@ TEST(WindowPlacement, CentredFramesTakeTheTitleBar) {
     }
 }
 
+// Whether the window system shows the window framed: a window manager
+// exposes a window once it has framed it (with no frame where it draws
+// none); offscreen a window is exposed as it shows.
+bool shownFramed(const QWidget* window) {
+    return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
+}
+
+// The window's frame as the window system tells it (Qt renews a widget's
+// own view of its frame only when the window moves).
+QRect frameOf(const QWidget* window) {
+    return shownFramed(window) ? window->geometry().marginsAdded(window->windowHandle()->frameMargins())
+                               : window->frameGeometry();
+}
+
+// Waits (20 s at most: a window manager frames a window some time after it
+// is shown) until the window stands framed with its frame's top-left corner
+// where `at` tells (for the frame it has by then).
+bool standsFramedAt(const QWidget* window, const std::function<QPoint()>& at) {
+    return test::spinUntil([&] { return shownFramed(window) && frameOf(window).topLeft() == at(); }, 20000);
+}
+
 // Every window of the client is placed when it is shown: centred when it has
 // no place, kept where it was put (by code or by the user) while that is on
 // the screen, and moved in when it lies off the screen.
@@ -199,13 +222,15 @@ TEST(WindowPlacement, WindowsShownArePlacedOnTheScreen) {
         window.resize(300, 200);
         if (row.placed) window.move(*row.placed);
         window.show();
-        const QPoint expected = row.expected(window.frameGeometry().size());
-        EXPECT_EQ(window.frameGeometry().topLeft(), expected);
-        EXPECT_TRUE(area.contains(window.frameGeometry()));
+        const auto expected = [&] { return row.expected(frameOf(&window).size()); };
+        EXPECT_TRUE(standsFramedAt(&window, expected)) << frameOf(&window).x() << "," << frameOf(&window).y();
+        EXPECT_TRUE(area.contains(frameOf(&window)));
         // Shown again after a hide, the window is where it was.
+        const QPoint shown = frameOf(&window).topLeft();
         window.hide();
         window.show();
-        EXPECT_EQ(window.frameGeometry().topLeft(), expected);
+        EXPECT_TRUE(standsFramedAt(&window, [&] { return shown; }))
+            << frameOf(&window).x() << "," << frameOf(&window).y();
     }
 }
 
@@ -292,9 +317,12 @@ TEST(WindowPlacement, WindowsTakingEachOthersPlaceDoNotDrift) {
     const QPointF origin(40, mainScreenHeight() - area.top() - 260);
     // Shown first, so that the window system's frame is known.
     opener->window()->show();
+    ASSERT_TRUE(test::spinUntil([&] { return shownFramed(opener->window()); }, 20000));
     opener->moveToLocation(origin);
-    const QPoint openerPlace = opener->window()->pos();
+    const auto openerPlace = [&] { return windowOriginToQt(origin, frameOf(opener->window()).height()); };
+    ASSERT_TRUE(standsFramedAt(opener->window(), openerPlace));
     std::shared_ptr<QVDExWindowController> child;
+    QPoint childPlace;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         child = makeShared<QVDExWindowController>();
@@ -302,17 +330,29 @@ TEST(WindowPlacement, WindowsTakingEachOthersPlaceDoNotDrift) {
         child->moveToLocation(opener->getLocation());
         child->window()->show();
         opener->window()->hide();
-        EXPECT_GE(child->window()->frameGeometry().top(), area.top());
+        ASSERT_TRUE(test::spinUntil([&] { return shownFramed(child->window()); }, 20000));
+        EXPECT_GE(frameOf(child->window()).top(), area.top());
+        childPlace = frameOf(child->window()).topLeft();
         // The child closes: the opener takes its place again.
         opener->moveToLocation(child->getLocation());
         opener->window()->show();
         child->window()->hide();
-        EXPECT_EQ(opener->window()->pos(), openerPlace);
+        EXPECT_TRUE(standsFramedAt(opener->window(), openerPlace)) << frameOf(opener->window()).y();
         EXPECT_EQ(opener->getLocation(), origin);
     }
+    // Moved by code as soon as it shows, before a window manager has framed
+    // it: the move is kept (the window is never put back at its place), and
+    // the window reports where it stands.
     child->window()->show();
     child->window()->move(child->window()->pos() + QPoint(30, 40));
-    const QRect moved = child->window()->frameGeometry();
+    const auto movedAway = [&] {
+        return shownFramed(child->window()) && frameOf(child->window()).topLeft() != childPlace;
+    };
+    EXPECT_TRUE(test::spinUntil(movedAway, 20000));
+    // Time for a window manager to put it back, were it to.
+    test::spinUntil([] { return false; }, 500);
+    EXPECT_TRUE(movedAway()) << frameOf(child->window()).x() << "," << frameOf(child->window()).y();
+    const QRect moved = frameOf(child->window());
     EXPECT_EQ(child->getLocation(), windowOriginFromQt(moved.topLeft(), moved.height()));
 }
 
@@ -337,15 +377,11 @@ TEST(WindowPlacement, AWindowPlacedInItsCornerAsItShowsKeepsItsTitleBarOnTheScre
     window.setFixedSize(280, 90);
     window.show();
     placeAtCorner(&window, Qt::TopRightCorner);
-    const bool placed = test::spinUntil(
-        [&] {
-            const QRect frame = window.frameGeometry();
-            return frame != window.geometry() && frame.topRight() == area.topRight();
-        },
-        20000);
-    EXPECT_TRUE(placed) << window.frameGeometry().x() << "," << window.frameGeometry().y() << " content "
-                        << window.geometry().x() << "," << window.geometry().y();
-    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    const bool placed =
+        test::spinUntil([&] { return shownFramed(&window) && frameOf(&window).topRight() == area.topRight(); }, 20000);
+    EXPECT_TRUE(placed) << frameOf(&window).x() << "," << frameOf(&window).y() << " content " << window.geometry().x()
+                        << "," << window.geometry().y();
+    EXPECT_TRUE(area.contains(frameOf(&window)));
 }
 
 // Under a window manager a window the client made before its first show (its
@@ -363,7 +399,7 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
         GTEST_SKIP() << "no window manager frames windows";
     }
     const QRect area = availableAreaOf(nullptr);
-    const auto framed = [](const QWidget* window) { return window->frameGeometry() != window->geometry(); };
+    const auto framed = [](const QWidget* window) { return shownFramed(window); };
     // A window framed first tells the frame the window manager draws.
     QVDWindow first;
     first.resize(200, 100);
@@ -375,18 +411,21 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
     const QMargins frame = frameMarginsOf(&first);
     const QSize content(300, 200);
     const QSize frameSize = content.grownBy(frame);
-    const QPoint chained(area.left() + 40, area.top());
+    const QPointF chained = windowOriginFromQt(QPoint(area.left() + 40, area.top()), frameSize.height());
+    // The frame's top-left corner for the frame the window gets (a window
+    // of a fixed size has no resize handle below, unlike the first one).
     const struct {
         const char* what;
         std::function<void(QVDExWindowController&)> place;
-        QPoint frameTopLeft;
+        std::function<QPoint(const QRect& frame)> frameTopLeft;
     } rows[] = {
         {"takes an opener's location at the top of the area",
-         [&](QVDExWindowController& screen) { screen.moveToLocation(windowOriginFromQt(chained, frameSize.height())); },
-         chained},
-        // Centred by the frame it gets (a window of a fixed size has no
-        // resize handle below, unlike the first one).
-        {"opens centred", [](QVDExWindowController&) {}, QPoint()},
+         [&](QVDExWindowController& screen) { screen.moveToLocation(chained); },
+         [&](const QRect& frame) {
+             return keepFrameInside(QRect(windowOriginToQt(chained, frame.height()), frame.size()), area).topLeft();
+         }},
+        {"opens centred", [](QVDExWindowController&) {},
+         [&](const QRect& frame) { return frameCentred(frame.size(), area); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -396,13 +435,11 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
         window->winId();  // made before it is placed and shown
         row.place(*screen);
         window->show();
-        const auto expected = [&] {
-            return row.frameTopLeft.isNull() ? frameCentred(window->frameGeometry().size(), area) : row.frameTopLeft;
-        };
-        ASSERT_TRUE(
-            test::spinUntil([&] { return framed(window) && window->frameGeometry().topLeft() == expected(); }, 20000))
-            << window->frameGeometry().top() << " " << window->geometry().top();
-        EXPECT_TRUE(area.contains(window->frameGeometry()));
+        const auto expected = [&] { return row.frameTopLeft(frameOf(window)); };
+        ASSERT_TRUE(test::spinUntil([&] { return framed(window) && frameOf(window).topLeft() == expected(); }, 20000))
+            << frameOf(window).x() << "," << frameOf(window).y() << " " << frameOf(window).height() << " expected "
+            << expected().x() << "," << expected().y();
+        EXPECT_TRUE(area.contains(frameOf(window)));
         window->hide();
     }
 }

@@ -1,0 +1,212 @@
+// A window the client placed belongs to its user once it stands framed at
+// its place: under a window manager, with and without the frame it draws,
+// the storage browser and a resizable form opened at its opener's origin are
+// maximized and restored, resized from the bottom edge and moved by a pager
+// right after they show, and each keeps what was done to it. The browser
+// opens centred. How soon a window manager frames a window on a loaded
+// machine is beyond a test's bounds: the test runs by hand
+// (scripts/with-window-manager [--frameless] <e2e-gui tests>
+// --gtest_filter='WindowOwnership.*') and is skipped elsewhere.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "browser/BrowserWindowFixture.h"
+#include "common/EventWait.h"
+#include "common/WindowStacking.h"
+#include "e2e-gui/RegisteredScreens.h"
+#include "mynumber/MyNumberScreens.h"
+#include "protocol/ServiceFixture.h"
+#include "ui/QVDExWindowController.h"
+#include "ui/QVDWindow.h"
+#include "ui/WindowPlacement.h"
+
+namespace tenmori {
+namespace {
+
+// Runs a window-system tool (wmctrl, xdotool) to its end; false where it
+// failed or ran past 5 s.
+bool runTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString idOf(QWidget* window) { return QString::number(window->winId()); }
+
+// Waits until the window manager shows the window (exposed once framed),
+// and for its placement to have run.
+bool shownByTheManager(QWidget* window) {
+    const bool exposed = test::spinUntil(
+        [&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }, 20000);
+    test::spinUntil([] { return false; }, 300);
+    return exposed;
+}
+
+// The frame as the window system tells it.
+QRect frameOf(QWidget* window) { return window->geometry().marginsAdded(frameMarginsOf(window)); }
+
+std::string describe(const QRect& frame) {
+    return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+           std::to_string(frame.height());
+}
+
+class WindowOwnership : public test::ServiceFixture {
+protected:
+    void SetUp() override {
+        if (!test::underWindowManager()) GTEST_SKIP() << "no window manager frames windows";
+        client_ = std::make_unique<test::LoggedInClient>();
+        browser_ = client_->lastBrowser();
+        ASSERT_NE(browser_, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
+    }
+    void TearDown() override {
+        employee_.reset();
+        browser_.reset();
+        client_.reset();
+    }
+
+    // The windows of the table: the browser, and the employee registration
+    // form opened at the browser's origin as its screens open it.
+    struct Row {
+        const char* what;
+        std::function<QWidget*()> show;
+    };
+    std::vector<Row> rows() {
+        return {
+            {"the storage browser",
+             [this] {
+                 QWidget* window = browser_->window();
+                 window->show();
+                 return window;
+             }},
+            {"the employee registration form",
+             [this] {
+                 employee_ = MyNumberScreenTable::shared().make(MyNumberScreen::ZARP0210);
+                 auto* screen = dynamic_cast<QVDExWindowController*>(employee_.get());
+                 if (screen == nullptr) return static_cast<QWidget*>(nullptr);
+                 screen->moveToLocation(browser_->getLocation());
+                 screen->window()->show();
+                 return static_cast<QWidget*>(screen->window());
+             }},
+        };
+    }
+
+    test::ScreenSeams seams_;
+    test::ScreenRegistrations registrations_;
+    std::unique_ptr<test::LoggedInClient> client_;
+    std::shared_ptr<test::TestBrowserWindow> browser_;
+    std::shared_ptr<QVDWindowController> employee_;
+};
+
+// The browser opens centred in the available area by its frame, not at the
+// login window's origin.
+TEST_F(WindowOwnership, TheBrowserOpensCentred) {
+    QWidget* window = browser_->window();
+    window->show();
+    ASSERT_TRUE(shownByTheManager(window));
+    const QRect frame = frameOf(window);
+    EXPECT_EQ(frame.topLeft(), frameCentred(frame.size(), availableAreaOf(window))) << describe(frame);
+}
+
+// Maximized and restored 5 times: the window is maximized each time and
+// comes back at the size it had.
+TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        QWidget* window = row.show();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(shownByTheManager(window));
+        const QSize size = window->size();
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
+            EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized(); }, 5000));
+            test::spinUntil([] { return false; }, 300);
+            EXPECT_TRUE(window->isMaximized()) << "the maximized state was dropped";
+            ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "remove,maximized_vert,maximized_horz"}));
+            EXPECT_TRUE(test::spinUntil([&] { return !window->isMaximized() && window->size() == size; }, 5000))
+                << window->width() << "x" << window->height() << " for " << size.width() << "x" << size.height();
+        }
+        window->hide();
+    }
+}
+
+// A resize from the bottom edge keeps the window's top where it is: a drag
+// of the frame's edge where the manager draws one, and a pager's resize.
+TEST_F(WindowOwnership, AResizeFromTheBottomKeepsTheTop) {
+    const bool framed = qEnvironmentVariable("TENMORI_TEST_FRAMELESS") != QLatin1String("1");
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        QWidget* window = row.show();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(shownByTheManager(window));
+        // Taller where the window may grow, else lower.
+        const int step = window->maximumHeight() >= window->height() + 60 ? 60 : -60;
+        const QRect before = frameOf(window);
+        if (framed) {
+            // The bottom edge's middle, dragged down (or up) in steps.
+            const int x = before.center().x();
+            const int y = before.bottom() - 1;
+            ASSERT_TRUE(runTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "mousedown", "1"}));
+            for (int moved = 10; moved <= 60; moved += 10) {
+                test::spinUntil([] { return false; }, 50);
+                runTool("xdotool", {"mousemove", QString::number(x), QString::number(y + (step > 0 ? moved : -moved))});
+            }
+            ASSERT_TRUE(runTool("xdotool", {"mouseup", "1"}));
+        } else {
+            ASSERT_TRUE(
+                runTool("wmctrl", {"-i", "-r", idOf(window), "-e",
+                                   QString("0,-1,-1,%1,%2").arg(window->width()).arg(window->height() + step)}));
+        }
+        const auto resized = [&] {
+            return step > 0 ? frameOf(window).height() > before.height() : frameOf(window).height() < before.height();
+        };
+        EXPECT_TRUE(test::spinUntil(resized, 5000)) << describe(frameOf(window));
+        test::spinUntil([] { return false; }, 300);
+        EXPECT_TRUE(resized()) << describe(frameOf(window));
+        EXPECT_EQ(frameOf(window).topLeft(), before.topLeft())
+            << describe(frameOf(window)) << " from " << describe(before);
+        window->hide();
+    }
+}
+
+// A pager's move right after the window shows again is kept: the window
+// stands where it was moved.
+TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        QWidget* window = row.show();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(shownByTheManager(window));
+        const QRect area = availableAreaOf(window);
+        const QPoint to(area.left() + 30, area.top() + 40);
+        window->hide();
+        window->show();
+        // As soon as the manager has shown it again (and the client's one
+        // correction of its placement, if any, has gone out).
+        ASSERT_TRUE(shownByTheManager(window));
+        ASSERT_TRUE(
+            runTool("wmctrl", {"-i", "-r", idOf(window), "-e", QString("0,%1,%2,-1,-1").arg(to.x()).arg(to.y())}));
+        // The pager's place is the frame's or the content's, by the window's
+        // gravity.
+        const auto moved = [&] { return frameOf(window).topLeft() == to || window->geometry().topLeft() == to; };
+        EXPECT_TRUE(test::spinUntil(moved, 5000)) << describe(window->geometry());
+        // Time for the client to put it back, were it to.
+        test::spinUntil([] { return false; }, 500);
+        EXPECT_TRUE(moved()) << describe(window->geometry());
+        window->hide();
+    }
+}
+
+}  // namespace
+}  // namespace tenmori
