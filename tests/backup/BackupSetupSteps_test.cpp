@@ -447,6 +447,7 @@ TEST_F(BackupSetupStepsTest, TheFirstRunStepsKeys) {
     ASSERT_NE(third, nullptr);
     prompts.answerNext(true);
     QTest::keyClick(third->cmbBackupTimingMin[0], Qt::Key_Return);
+    ASSERT_GT(prompts.count(), 0);
     EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("MWPCB020")));
     EXPECT_TRUE(first->isClosed());
     EXPECT_EQ(first->getOpenFormId(), 19);
