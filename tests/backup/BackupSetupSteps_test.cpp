@@ -35,6 +35,16 @@ protected:
         return spinUntil([&] { return !step.isBusy(); }, 30000);
     }
 
+    // The first run's destination step shown, named 業務PC and gone on with
+    // 次へ: whether its source step came.
+    static bool nameTheDestination(QVDToFolderInputWindowController& first) {
+        first.showSelf();
+        if (!idle(first)) return false;
+        first.txtFolderName->setText(QStringLiteral("業務PC"));
+        first.btnNext_Click();
+        return spinUntil([&] { return first.fromFolderInputScreen() != nullptr; }, 30000);
+    }
+
     // The count of the stand-in's answers for the backup area's default folder.
     static size_t destinationRequests() { return requestsMatching("/service/qvd/defaultfolder").size(); }
 
@@ -315,11 +325,7 @@ TEST_F(BackupSetupStepsTest, TheFirstRunWalksThreeStepsAndWritesNothingBeforeThe
     login_.setPlan('2');
     const std::string source = localFolder("first-run-source");
     auto first = make<QVDToFolderInputWindowController>();
-    first->showSelf();
-    ASSERT_TRUE(idle(*first));
-    first->txtFolderName->setText(QStringLiteral("業務PC"));
-    first->btnNext_Click();
-    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    ASSERT_TRUE(nameTheDestination(*first));
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(first->toFolderId().empty());
     QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
@@ -368,11 +374,7 @@ TEST_F(BackupSetupStepsTest, BackToTheDestinationKeepsTheChosenSource) {
     startUnconfigured();
     const std::string source = localFolder("kept-source");
     auto first = make<QVDToFolderInputWindowController>();
-    first->showSelf();
-    ASSERT_TRUE(idle(*first));
-    first->txtFolderName->setText(QStringLiteral("業務PC"));
-    first->btnNext_Click();
-    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    ASSERT_TRUE(nameTheDestination(*first));
     picker.answerNext(QString::fromStdString(source));
     first->fromFolderInputScreen()->btnSelectFolder_Click();
     first->fromFolderInputScreen()->btnBack_Click();
@@ -408,11 +410,7 @@ TEST_F(BackupSetupStepsTest, TheFirstRunStepsKeys) {
     startUnconfigured();
     const std::string source = localFolder("keys-source");
     auto first = make<QVDToFolderInputWindowController>();
-    first->showSelf();
-    ASSERT_TRUE(idle(*first));
-    first->txtFolderName->setText(QStringLiteral("業務PC"));
-    first->btnNext_Click();
-    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    ASSERT_TRUE(nameTheDestination(*first));
     QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
     QVDWindow* window = second->window();
     window->activateWindow();

@@ -33,16 +33,6 @@ std::string addressOf(const char* controlNumber) {
     });
 }
 
-int rowOf(const EmployeeListModel& rows, const char* controlNumber) {
-    for (int i = 0; i < rows.count(); ++i) {
-        const EmployeeListModel::Row& row = rows.row(i);
-        if (!row.family && row.texts[EmployeeListModel::kColumnControlNumber] == QString::fromUtf8(controlNumber)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 // Escape where the form has put the keyboard.
 void pressEscape(QVDWindowController& screen) {
     QWidget* keyboard = screen.window()->focusWidget();
@@ -52,14 +42,8 @@ void pressEscape(QVDWindowController& screen) {
 }  // namespace
 
 TEST_F(WorkingDay, EscapeInTheMyNumberFormsStepsBackOneScreen) {
-    registeredComputer();
-    {
-        // The backup of this computer was set up on an earlier day.
-        BackupSettings backup(accountId().c_str());
-        ASSERT_EQ(backup.load(), kOk);
-        backup.setBackupTimingFlg('1');
-        ASSERT_EQ(backup.save(), kOk);
-    }
+    setUpEarlier();
+    if (HasFatalFailure()) return;
     auto client = std::make_unique<Client>();
     client->typeAndLogIn();
     ASSERT_TRUE(client->waitForBrowser()) << requestLog();
@@ -71,7 +55,7 @@ TEST_F(WorkingDay, EscapeInTheMyNumberFormsStepsBackOneScreen) {
     ASSERT_NE(list, nullptr);
     const int employees = employeesStored();
     const std::string address = addressOf(kEmployee);
-    const int row = rowOf(list->model(), kEmployee);
+    const int row = employeeRow(list->model(), kEmployee);
     ASSERT_GE(row, 0);
     prompter.clear();
     // Only the screen Escape was pressed in went; the chain up to the
@@ -124,7 +108,7 @@ TEST_F(WorkingDay, EscapeInTheMyNumberFormsStepsBackOneScreen) {
         EXPECT_TRUE(confirmation->isClosed());
         EXPECT_EQ(list->visibleWindowController(), nullptr);
         EXPECT_EQ(employeesStored(), employees);
-        EXPECT_GE(rowOf(list->model(), kEmployee), 0);
+        EXPECT_GE(employeeRow(list->model(), kEmployee), 0);
         EXPECT_EQ(prompter.count(), 2);
         chainStands();
     }
