@@ -111,6 +111,8 @@ void QVDBackupTimingInputWindowController::buildWindow(QVDWindow* window) {
     btnBack = backupScreenButton(window, QRectF(122, 20, 110, 30), QStringLiteral("戻る"));
     QObject::connect(btnBack, &QPushButton::clicked, this, [this] { btnBack_Click(); });
     btnComplete = backupScreenButton(window, QRectF(248, 20, 110, 30), QStringLiteral("設定完了"));
+    // Return in a time box completes the setting, as the picture shows.
+    btnComplete->setDefault(true);
     QObject::connect(btnComplete, &QPushButton::clicked, this, [this] { btnComplete_Click(); });
 }
 

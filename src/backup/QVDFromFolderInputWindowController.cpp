@@ -1,6 +1,7 @@
 #include "backup/QVDFromFolderInputWindowController.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include "backup/BackupScreenParts.h"
 #include "backup/BackupSetupSteps.h"
@@ -58,10 +59,10 @@ void QVDFromFolderInputWindowController::buildWindow(QVDWindow* window) {
     lblComment->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblComment->setWordWrap(true);
     backupScreenLabel(window, QRectF(24, 108, 96, 26), QStringLiteral("バックアップ元"));
-    lblFromFolder = backupScreenLabel(window, QRectF(120, 108, 336, 26), QString());
-    lblFromFolder->setFrameShape(QFrame::Box);
-    lblFromFolder->setAutoFillBackground(true);
-    lblFromFolder->setPalette(QPalette(Qt::white));
+    lblFromFolder = new QLineEdit(window);
+    lblFromFolder->setReadOnly(true);
+    lblFromFolder->setFont(layoutFont(QStringLiteral("Lucida Grande"), 12));
+    setWidgetFrame(lblFromFolder, QRectF(120, 108, 336, 26));
     btnSelectFolder = backupScreenButton(window, QRectF(336, 70, 120, 30), QStringLiteral("フォルダ選択"));
     QObject::connect(btnSelectFolder, &QPushButton::clicked, this, [this] { btnSelectFolder_Click(); });
     btnBack = backupScreenButton(window, QRectF(122, 20, 110, 30), QStringLiteral("戻る"));

@@ -7,6 +7,7 @@
 #include "ui/QVDExWindowController.h"
 
 class QLabel;
+class QLineEdit;
 
 namespace tenmori {
 
@@ -55,7 +56,9 @@ public:
     QVDButton* btnSelectFolder = nullptr;
     QVDButton* btnBack = nullptr;
     QVDButton* btnNext = nullptr;
-    QLabel* lblFromFolder = nullptr;
+    // The chosen folder: read-only, in the Tab order, where the keyboard
+    // starts (its text selected, to be read or copied).
+    QLineEdit* lblFromFolder = nullptr;
     QLabel* lblComment = nullptr;
 
 protected:

@@ -2,8 +2,11 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QIcon>
 #include <QPainter>
 #include <QPen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -80,6 +83,27 @@ void QVDButton::paintEvent(QPaintEvent* event) {
     }
     (void)event;
     QPainter painter(this);
+    if (isEnabled() || !invalid_.isNull()) {
+        drawPicture(painter, picture);
+        return;
+    }
+    // Disabled without a disabled picture of its own: the picture and its
+    // title greyed as the style greys a disabled button's icon, so that it
+    // never looks like a button that can be pressed.
+    const qreal scale = devicePixelRatioF();
+    QPixmap drawn(size() * scale);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter inner(&drawn);
+        drawPicture(inner, picture);
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    painter.drawPixmap(0, 0, style()->generatedIconPixmap(QIcon::Disabled, drawn, &option));
+}
+
+void QVDButton::drawPicture(QPainter& painter, const QPixmap& picture) const {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), picture);
     if (!text().isEmpty()) {

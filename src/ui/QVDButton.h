@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+class QPainter;
+
 namespace tenmori {
 
 // A picture button: a normal image, one shown while the mouse is over it
@@ -34,7 +36,7 @@ public:
 
     // Enabling turns the hover swap on and shows the normal image; disabling
     // turns it off and shows the disabled image (the picture stays when no
-    // disabled image is set). Hides QWidget::setEnabled: a button enabled or
+    // disabled image is set, drawn greyed with its title). Hides QWidget::setEnabled: a button enabled or
     // disabled through a QWidget pointer or its parent follows the same rule.
     void setEnabled(bool enabled);
 
@@ -67,6 +69,8 @@ protected:
 
 private:
     void applyEnabledImages(bool enabled);
+    // The picture with the title and the focus ring.
+    void drawPicture(QPainter& painter, const QPixmap& picture) const;
 
     QPixmap normal_;
     QPixmap hover_;

@@ -86,7 +86,40 @@ QPushButton* usableDefaultButtonOf(const QWidget* window) {
     return nullptr;
 }
 
+// The labels of the buttons that step back or cancel, the one that steps
+// back first (戻る, or "…へ戻る" naming the screen it goes back to): a
+// window drawing several takes the first of them. -1 for any other.
+int wayBackRank(const QString& label) {
+    if (label == QStringLiteral("戻る") || label.endsWith(QStringLiteral("へ戻る"))) return 0;
+    if (label == QStringLiteral("キャンセル")) return 1;
+    if (label == QStringLiteral("いいえ")) return 2;
+    if (label == QStringLiteral("閉じる")) return 3;
+    return -1;
+}
+
+// What a button says: its title, else (a picture button, a cross) its
+// accessible name or its tip.
+QString labelOf(const QAbstractButton* button) {
+    if (!button->text().isEmpty()) return button->text();
+    if (!button->accessibleName().isEmpty()) return button->accessibleName();
+    return button->toolTip();
+}
+
 }  // namespace
+
+QPushButton* QVDWindow::wayBackButton() const {
+    QPushButton* found = nullptr;
+    int foundRank = 0;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->window() != this || !usable(button)) continue;
+        const int rank = wayBackRank(labelOf(button));
+        if (rank >= 0 && (found == nullptr || rank < foundRank)) {
+            found = button;
+            foundRank = rank;
+        }
+    }
+    return found;
+}
 
 bool QVDWindow::isField(const QWidget* widget) {
     if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
@@ -285,6 +318,10 @@ void QVDWindow::startKeyboard() {
     }
     QWidget* start = firstInChain(isField);
     if (start == nullptr) start = usableDefaultButtonOf(this);
+    // A control that shows it has the keyboard (a choice, a read-only path)
+    // rather than nothing visible.
+    if (start == nullptr)
+        start = firstInChain([](const QWidget* next) { return !qobject_cast<const QPushButton*>(next); });
     if (start == nullptr) start = this;
     startIn(start);
 }
@@ -363,9 +400,10 @@ void QVDWindow::keyPressEvent(QKeyEvent* event) {
             return;
         }
     } else if (plain && event->key() == Qt::Key_Escape && isVisible()) {
-        if (usable(escapeButton_)) {
+        QAbstractButton* wayBack = usable(escapeButton_) ? escapeButton_.data() : wayBackButton();
+        if (wayBack != nullptr) {
             event->accept();
-            escapeButton_->click();
+            wayBack->click();
             return;
         }
         if ((windowModality() != Qt::NonModal || closesOnEscape_) && hasCloseControl()) {

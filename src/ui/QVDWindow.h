@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointF>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 namespace tenmori {
@@ -22,15 +23,18 @@ namespace tenmori {
 // ring) never does, nor one Qt moved the focus to because the focused
 // control went away (disabled, hidden or deleted, often on its own click).
 // Escape clicks the window's escape button when it has one
-// (a notice's OK), else closes a window shown modally or opened by another
-// screen (closesOnEscape) as its close control does, when it has one. A
-// screen whose own rules take these keys handles them before they reach the
+// (a notice's OK), else the button the window draws to step back or cancel
+// (wayBackButton), with whatever that button asks; only a window drawing
+// none closes, when it is shown modally or opened by another screen
+// (closesOnEscape), as its close control does, when it has one. A screen
+// whose own rules take these keys handles them before they reach the
 // window.
 //
 // Each time the window is shown the keyboard starts in its first field (a
 // writable text, a choice, a number, a list), or on the default button where
-// it has no field; never on another push button (the window itself keeps it
-// then). A scroll area or a panel holding the form's controls is no field:
+// it has no field; never on another push button (the first control that is
+// none takes it then, a check box or a read-only text, else the window
+// itself keeps it). A scroll area or a panel holding the form's controls is no field:
 // the search goes into it. A field the screen gave the focus before showing
 // keeps it; a window without a default button whose first control is no
 // push button starts on that control. A text in the field where the
@@ -60,9 +64,14 @@ public:
     // boxes and read-only texts are not.
     static bool isField(const QWidget* widget);
 
-    // The button Escape clicks (none by default).
+    // The button Escape clicks before any other (none by default).
     void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
     QAbstractButton* escapeButton() const { return escapeButton_; }
+    // The window's own visible, enabled push button that steps back or
+    // cancels, found by what it says (戻る or "…へ戻る", キャンセル, いいえ,
+    // 閉じる, in that order of preference; a picture button by its
+    // accessible name or tip); null when it draws none.
+    QPushButton* wayBackButton() const;
     // Whether Escape closes the window while it is not modal.
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     bool closesOnEscape() const { return closesOnEscape_; }

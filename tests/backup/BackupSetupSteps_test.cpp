@@ -2,11 +2,15 @@
 // folder, the schedule, and the first-run chain through all three.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <QTest>
 
 #include "backup/BackupSettingsFixture.h"
 #include "backup/QVDBackupTimingInputWindowController.h"
@@ -29,6 +33,16 @@ protected:
     // Waits until the destination step's workers are done.
     static bool idle(const QVDToFolderInputWindowController& step) {
         return spinUntil([&] { return !step.isBusy(); }, 30000);
+    }
+
+    // The first run's destination step shown, named 業務PC and gone on with
+    // 次へ: whether its source step came.
+    static bool nameTheDestination(QVDToFolderInputWindowController& first) {
+        first.showSelf();
+        if (!idle(first)) return false;
+        first.txtFolderName->setText(QStringLiteral("業務PC"));
+        first.btnNext_Click();
+        return spinUntil([&] { return first.fromFolderInputScreen() != nullptr; }, 30000);
     }
 
     // The count of the stand-in's answers for the backup area's default folder.
@@ -311,11 +325,7 @@ TEST_F(BackupSetupStepsTest, TheFirstRunWalksThreeStepsAndWritesNothingBeforeThe
     login_.setPlan('2');
     const std::string source = localFolder("first-run-source");
     auto first = make<QVDToFolderInputWindowController>();
-    first->showSelf();
-    ASSERT_TRUE(idle(*first));
-    first->txtFolderName->setText(QStringLiteral("業務PC"));
-    first->btnNext_Click();
-    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    ASSERT_TRUE(nameTheDestination(*first));
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(first->toFolderId().empty());
     QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
@@ -364,11 +374,7 @@ TEST_F(BackupSetupStepsTest, BackToTheDestinationKeepsTheChosenSource) {
     startUnconfigured();
     const std::string source = localFolder("kept-source");
     auto first = make<QVDToFolderInputWindowController>();
-    first->showSelf();
-    ASSERT_TRUE(idle(*first));
-    first->txtFolderName->setText(QStringLiteral("業務PC"));
-    first->btnNext_Click();
-    ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+    ASSERT_TRUE(nameTheDestination(*first));
     picker.answerNext(QString::fromStdString(source));
     first->fromFolderInputScreen()->btnSelectFolder_Click();
     first->fromFolderInputScreen()->btnBack_Click();
@@ -393,6 +399,57 @@ TEST_F(BackupSetupStepsTest, BackToTheDestinationKeepsTheChosenSource) {
     ASSERT_EQ(saved->getBackupFolderDataCount(), 1);
     EXPECT_EQ(std::string(saved->getBackupFolderData(0)->getFolderPath()), source);
     EXPECT_EQ(prompts.count(), 1);
+}
+
+// The keys of the first-run steps. The source step starts with the
+// keyboard on its folder field, in the Tab order before フォルダ選択 (whose
+// Space opens the picker); where a folder was chosen it is selected there.
+// Return in a time box of the schedule step completes the setting as the
+// drawn default 設定完了 does; Escape steps back as 戻る does.
+TEST_F(BackupSetupStepsTest, TheFirstRunStepsKeys) {
+    startUnconfigured();
+    const std::string source = localFolder("keys-source");
+    auto first = make<QVDToFolderInputWindowController>();
+    ASSERT_TRUE(nameTheDestination(*first));
+    QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
+    QVDWindow* window = second->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    // On the field, which shows it has the keyboard.
+    ASSERT_EQ(QApplication::focusWidget(), second->lblFromFolder);
+    const QImage focused = second->lblFromFolder->grab().toImage();
+    QTest::keyClick(second->lblFromFolder, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), second->btnSelectFolder);
+    EXPECT_NE(second->lblFromFolder->grab().toImage(), focused);
+    picker.answerNext(QString::fromStdString(source));
+    QTest::keyClick(second->btnSelectFolder, Qt::Key_Space);
+    EXPECT_EQ(second->lblFromFolder->text(), QString::fromStdString(source));
+    QTest::keyClick(second->btnSelectFolder, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), second->lblFromFolder);
+
+    // Left from フォルダ選択, and back from the schedule step with Escape.
+    QTest::keyClick(second->lblFromFolder, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), second->btnSelectFolder);
+    second->btnNext_Click();
+    QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
+    ASSERT_NE(third, nullptr);
+    QTest::keyClick(third->cmbBackupTimingHour[0], Qt::Key_Escape);
+    EXPECT_EQ(second->backupTimingInputScreen(), nullptr);
+    ASSERT_TRUE(second->isVisible());
+    // Shown again, the step starts on the field with the folder selected.
+    EXPECT_EQ(window->focusWidget(), second->lblFromFolder);
+    EXPECT_EQ(second->lblFromFolder->selectedText(), QString::fromStdString(source));
+
+    second->btnNext_Click();
+    third = second->backupTimingInputScreen();
+    ASSERT_NE(third, nullptr);
+    prompts.answerNext(true);
+    QTest::keyClick(third->cmbBackupTimingMin[0], Qt::Key_Return);
+    ASSERT_GT(prompts.count(), 0);
+    EXPECT_TRUE(prompts.last().text.contains(QStringLiteral("MWPCB020")));
+    EXPECT_TRUE(first->isClosed());
+    EXPECT_EQ(first->getOpenFormId(), 19);
+    EXPECT_TRUE(savedSettings()->isInitialized());
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "backup/QVDToFolderInputWindowController.h"
 #include "common/EventWait.h"
@@ -291,6 +293,99 @@ TEST(WindowKeys, ReturnAfterTheCreationsDeleteGoesOnWithNext) {
         }
         if (!screen->isClosed()) screen->closeSelf();
     }
+}
+
+// How a screen ended after its way back was pressed: the button pressed,
+// the questions asked, whether it closed, the screen it named to be shown
+// next and whether its openers close with it.
+struct WayBackOutcome {
+    std::string label;
+    int presses = 0;
+    std::vector<std::string> asked;
+    bool closed = false;
+    bool visible = false;
+    int openFormId = 0;
+    bool parentClose = false;
+};
+
+std::string describe(const WayBackOutcome& outcome) {
+    std::ostringstream text;
+    text << "\"" << outcome.label << "\" pressed " << outcome.presses << ", asked " << outcome.asked.size()
+         << (outcome.closed ? ", closed" : ", open") << (outcome.visible ? " shown" : " hidden") << ", next "
+         << outcome.openFormId << (outcome.parentClose ? " with its openers" : "");
+    return text.str();
+}
+
+// Every screen the client registers that draws a button stepping back or
+// cancelling (found on the screen by what it says), opened by another
+// screen as the client opens it: Escape presses that button and does
+// nothing more. The screen ends exactly as a click of that button ends it:
+// the same questions asked (answered "はい"), closed or not, the same screen
+// named to be shown next, its openers closing with it or not.
+TEST(WindowKeys, EscapeOnEveryScreenDoesWhatItsWayBackDoes) {
+    test::ScreenSeams seams;
+    seams.prompter.setDefaultAnswer(true);
+    test::ScreenRegistrations registrations;
+    const auto run = [&](const test::RegisteredScreen& screen, bool escape) -> std::optional<WayBackOutcome> {
+        const std::shared_ptr<QVDWindowController> controller = screen.make();
+        if (controller == nullptr) return std::nullopt;
+        if (auto* child = dynamic_cast<QVDExWindowController*>(controller.get())) {
+            makeShared<QVDExWindowController>()->setSettingsToWindowController(child);
+        }
+        QVDWindow* window = controller->window();
+        window->show();
+        window->activateWindow();
+        (void)QTest::qWaitFor([&] { return !window->isVisible() || window->isActiveWindow(); }, 5000);
+        // A screen that loads what it shows covers itself until the load
+        // (which needs the service) ends: its controls as they come then.
+        if (controller->isVisibleDispProcessingScreen()) controller->hideProcessingScreen();
+        QPushButton* wayBack = window->isVisible() ? window->wayBackButton() : nullptr;
+        if (wayBack == nullptr) {
+            controller->closeSelf();
+            return std::nullopt;
+        }
+        WayBackOutcome outcome;
+        outcome.label = wayBack->text().isEmpty() ? wayBack->toolTip().toStdString() : wayBack->text().toStdString();
+        QObject::connect(wayBack, &QPushButton::clicked, [&outcome] { ++outcome.presses; });
+        const int asked = seams.prompter.count();
+        if (escape) {
+            QWidget* keyboard = QApplication::focusWidget();
+            QTest::keyClick(keyboard != nullptr && keyboard->window() == window ? keyboard : window, Qt::Key_Escape);
+        } else {
+            wayBack->click();
+        }
+        test::settleEvents();
+        for (int i = asked; i < seams.prompter.count(); ++i) {
+            outcome.asked.push_back(seams.prompter.prompts()[static_cast<size_t>(i)].text.toStdString());
+        }
+        outcome.closed = controller->isClosed();
+        outcome.visible = window->isVisible();
+        outcome.openFormId = controller->getOpenFormId();
+        outcome.parentClose = controller->getParentClose();
+        if (!controller->isClosed()) controller->closeSelf();
+        return outcome;
+    };
+    std::ostringstream wrong;
+    int walked = 0;
+    for (const test::RegisteredScreen& screen : registrations.all()) {
+        if (screen.webView) continue;
+        SCOPED_TRACE(screen.name);
+        const std::optional<WayBackOutcome> escaped = run(screen, true);
+        if (!escaped.has_value()) continue;
+        ++walked;
+        const std::optional<WayBackOutcome> clicked = run(screen, false);
+        ASSERT_TRUE(clicked.has_value());
+        const bool same = escaped->label == clicked->label && escaped->presses == 1 && clicked->presses == 1 &&
+                          escaped->asked == clicked->asked && escaped->closed == clicked->closed &&
+                          escaped->visible == clicked->visible && escaped->openFormId == clicked->openFormId &&
+                          escaped->parentClose == clicked->parentClose;
+        if (!same) {
+            wrong << screen.name << ": Escape " << describe(*escaped) << "; the click " << describe(*clicked) << "\n";
+        }
+    }
+    // The screens that draw 戻る, キャンセル, いいえ or 閉じる on opening.
+    EXPECT_GT(walked, 30);
+    EXPECT_EQ(wrong.str(), "");
 }
 
 bool usableControl(const QWidget* widget) {

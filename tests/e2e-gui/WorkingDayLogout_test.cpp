@@ -6,14 +6,8 @@
 namespace tenmori::day {
 
 TEST_F(WorkingDay, AConfirmedLogoutStaysWhenTheClientEndsBeforeTheServiceAnswers) {
-    registeredComputer();
-    {
-        // The backup of this computer was set up on an earlier day.
-        BackupSettings backup(accountId().c_str());
-        ASSERT_EQ(backup.load(), kOk);
-        backup.setBackupTimingFlg('1');
-        ASSERT_EQ(backup.save(), kOk);
-    }
+    setUpEarlier();
+    if (HasFatalFailure()) return;
     auto client = std::make_unique<Client>();
     client->typeAndLogIn();
     ASSERT_TRUE(client->waitForBrowser()) << requestLog() << " prompts " << prompter.count();

@@ -32,18 +32,6 @@ std::optional<std::string> storedAddress(const std::string& controlNumber) {
     });
 }
 
-// The list's row of the employee (not of a family member) with this
-// control number, or -1.
-int employeeRow(const EmployeeListModel& rows, const char* controlNumber) {
-    for (int i = 0; i < rows.count(); ++i) {
-        const EmployeeListModel::Row& row = rows.row(i);
-        if (!row.family && row.texts[EmployeeListModel::kColumnControlNumber] == QString::fromUtf8(controlNumber)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 bool listReady(QVDZARP0050WindowController* list) { return list->isVisible() && !list->isMyNumberEmployeeListBusy(); }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "core/ResultCodes.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
+#include "mynumber/employees/EmployeeListModel.h"
 #include "platform/SecretStore.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DesktopOpener.h"
@@ -126,6 +127,18 @@ inline std::string binaryBytes(size_t size, unsigned seed) {
         byte = static_cast<char>(value >> 16);
     }
     return bytes;
+}
+
+// The employee list's row of the employee (not of a family member) with
+// this control number, or -1.
+inline int employeeRow(const EmployeeListModel& rows, const char* controlNumber) {
+    for (int i = 0; i < rows.count(); ++i) {
+        const EmployeeListModel::Row& row = rows.row(i);
+        if (!row.family && row.texts[EmployeeListModel::kColumnControlNumber] == QString::fromUtf8(controlNumber)) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 // ---- the browser's widgets, used as a person uses them -------------------------------
@@ -553,6 +566,16 @@ protected:
         connect.setAccountId(accountId().c_str());
         ASSERT_EQ(connect.setTerminalAuthId(kTerminalId), kOk);
         ASSERT_EQ(connect.save(), kOk);
+    }
+
+    // The computer registered and its backup set up on an earlier day: the
+    // login goes straight on to the browser.
+    void setUpEarlier() {
+        registeredComputer();
+        BackupSettings backup(accountId().c_str());
+        ASSERT_EQ(backup.load(), kOk);
+        backup.setBackupTimingFlg('1');
+        ASSERT_EQ(backup.save(), kOk);
     }
 
     void runDay(bool drops);

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -180,6 +181,49 @@ TEST(ImageButton, WithoutHoverOrDisabledImageThePictureStays) {
     EXPECT_TRUE(sameImage(button.shownImage(), normal));
     button.setEnabled(false);
     EXPECT_TRUE(sameImage(button.shownImage(), normal));
+}
+
+// The most coloured pixel of a picture: 0 for greys.
+int mostSaturated(const QImage& image) {
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) most = std::max(most, image.pixelColor(x, y).hsvSaturation());
+    }
+    return most;
+}
+
+// A picture button disabled without a disabled picture of its own (the
+// terms window's 閉じる until its box is ticked, a bare picture) is drawn
+// greyed, title and all, as the style greys a disabled icon: it never looks
+// like one that can be pressed. Enabled again it looks as before.
+TEST(ImageButton, DisabledWithoutADisabledPictureLooksDisabled) {
+    const struct {
+        const char* what;
+        const char* picture;
+        const char* title;
+    } rows[] = {
+        {"the terms window's 閉じる", "btnClose", "閉じる"},
+        {"a bare picture", "btnPagingLast", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Host host;
+        auto* button = new QVDButton(&host.window);
+        button->setText(QString::fromUtf8(row.title));
+        button->setTitleColor(Qt::white);
+        button->setNormalImage(imageNamed(row.picture));
+        button->setImage(imageNamed(row.picture));
+        button->setGeometry(20, 20, 120, 32);
+        button->show();
+        const QImage enabled = button->grab().toImage();
+        ASSERT_GT(mostSaturated(enabled), 60);
+        button->setEnabled(false);
+        const QImage disabled = button->grab().toImage();
+        EXPECT_NE(disabled, enabled);
+        EXPECT_LT(mostSaturated(disabled), 30);
+        button->setEnabled(true);
+        EXPECT_EQ(button->grab().toImage(), enabled);
+    }
 }
 
 TEST(ImageButton, MissingPictureStillDrawsAVisibleButton) {

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "common/EventWait.h"
 #include "common/RenderShot.h"
@@ -32,7 +34,8 @@ struct KeyWindow {
     KeyWindow() {
         window.resize(300, 200);
         field = new QLineEdit(&window);
-        other = new QPushButton(QStringLiteral("いいえ"), &window);
+        // Neither button steps back: Escape leaves both alone.
+        other = new QPushButton(QStringLiteral("詳細"), &window);
         button = new QPushButton(QStringLiteral("はい"), &window);
         button->move(100, 100);
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
@@ -228,9 +231,10 @@ TEST(DialogKeys, AButtonGoingAwayOnItsClickLeavesReturnToTheDefault) {
 }
 
 // Each time a window is shown the keyboard starts in its first field, or on
-// its default button where it has none: never on another push button.
+// its default button where it has none: never on another push button, but
+// on a control that is none (a read-only path) rather than on nothing.
 TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
-    enum class Start { Field, SecondField, Default, Window };
+    enum class Start { Field, SecondField, Default, Window, Path };
     const struct {
         const char* what;
         bool field;
@@ -239,7 +243,11 @@ TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
         bool isDefault;
         bool defaultEnabled;
         Start start;
+        bool readOnlyPath = false;
     } rows[] = {
+        {"no field, no default button: a read-only path", false, false, false, false, true, Start::Path, true},
+        {"no field, the default button disabled: a read-only path", false, false, false, true, false, Start::Path,
+         true},
         {"a button before the field", true, false, false, true, true, Start::Field},
         {"no field: a read-only text and a check box", false, true, false, true, true, Start::Default},
         {"the field the screen chose", true, false, true, true, true, Start::SecondField},
@@ -260,6 +268,11 @@ TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
             new QCheckBox(QStringLiteral("このメッセージを確認しました"), &window);
         }
         QLineEdit* second = row.screenFocusesSecondField ? new QLineEdit(&window) : nullptr;
+        QLineEdit* path = nullptr;
+        if (row.readOnlyPath) {
+            path = new QLineEdit(QStringLiteral("/home/yamada/書類"), &window);
+            path->setReadOnly(true);
+        }
         auto* ok = new QPushButton(QStringLiteral("OK"), &window);
         ok->setDefault(row.isDefault);
         ok->setEnabled(row.defaultEnabled);
@@ -275,6 +288,8 @@ TEST(DialogKeys, TheKeyboardStartsInTheFirstFieldOrOnTheDefaultButton) {
                     return ok;
                 case Start::Window:
                     return &window;
+                case Start::Path:
+                    return path;
             }
             return nullptr;
         };
@@ -626,6 +641,87 @@ TEST(DialogKeys, TabShowsWhichButtonHasTheFocus) {
     EXPECT_TRUE(button->showsKeyboardFocus());
     EXPECT_NE(button->grab().toImage(), clicked);
     test::renderShot(&window, "dialog_keys_tab_focus");
+}
+
+// Escape presses the button the window draws to step back or cancel, found
+// by what it says, whatever the window is (a window of its own, one opened
+// by another screen, a modal one): the window goes where that button takes
+// it, never closed on top. An escape button set for the window comes first;
+// one that steps back first among several; one the user cannot press now
+// (hidden, disabled) or one of another window is no way back.
+TEST(DialogKeys, EscapePressesTheButtonThatStepsBack) {
+    enum class Kind { OwnWindow, Child, Modal };
+    enum class Label { Title, AccessibleName, Tip };
+    const struct {
+        const char* what;
+        Kind kind;
+        const char* wayBack;
+        Label labelled;
+        const char* alsoDrawn;  // a second button ("" for none)
+        bool usable;
+        bool escapeButton;
+        const char* pressed;  // "" when the window closes or nothing happens
+        bool closed;
+    } rows[] = {
+        {"戻る, a window of its own", Kind::OwnWindow, "戻る", Label::Title, "", true, false, "戻る", false},
+        {"キャンセル, opened by another screen", Kind::Child, "キャンセル", Label::Title, "", true, false, "キャンセル",
+         false},
+        {"いいえ, modal", Kind::Modal, "いいえ", Label::Title, "", true, false, "いいえ", false},
+        {"a step back naming its screen", Kind::Child, "登録メニューへ戻る", Label::Title, "閉じる", true, false,
+         "登録メニューへ戻る", false},
+        {"a cross named 閉じる", Kind::Child, "閉じる", Label::AccessibleName, "", true, false, "閉じる", false},
+        {"a cross with the tip 閉じる", Kind::Modal, "閉じる", Label::Tip, "", true, false, "閉じる", false},
+        {"戻る before 閉じる", Kind::Child, "閉じる", Label::Title, "戻る", true, false, "戻る", false},
+        {"キャンセル before 閉じる", Kind::Child, "キャンセル", Label::Title, "閉じる", true, false, "キャンセル",
+         false},
+        {"a title that only contains 閉じる", Kind::Child, "検索条件を閉じる", Label::Title, "", true, false, "", true},
+        {"disabled, opened by another screen", Kind::Child, "戻る", Label::Title, "", false, false, "", true},
+        {"disabled, a window of its own", Kind::OwnWindow, "戻る", Label::Title, "", false, false, "", false},
+        {"the escape button first", Kind::Child, "戻る", Label::Title, "", true, true, "詳細", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        KeyWindow w;
+        std::vector<std::string> pressed;
+        const auto add = [&](const char* label, Label labelled) {
+            auto* button = new QPushButton(&w.window);
+            const QString text = QString::fromUtf8(label);
+            switch (labelled) {
+                case Label::Title:
+                    button->setText(text);
+                    break;
+                case Label::AccessibleName:
+                    button->setAccessibleName(text);
+                    break;
+                case Label::Tip:
+                    button->setToolTip(text);
+                    break;
+            }
+            QObject::connect(button, &QPushButton::clicked, [&pressed, label] { pressed.emplace_back(label); });
+            return button;
+        };
+        QPushButton* wayBack = add(row.wayBack, row.labelled);
+        wayBack->setEnabled(row.usable);
+        if (*row.alsoDrawn != '\0') add(row.alsoDrawn, Label::Title);
+        // Another window's way back is not this one's.
+        QVDWindow elsewhere;
+        auto* foreign = new QPushButton(QStringLiteral("戻る"), &elsewhere);
+        QObject::connect(foreign, &QPushButton::clicked, [&pressed] { pressed.emplace_back("another window's"); });
+        elsewhere.show();
+        int closes = 0;
+        QObject::connect(&w.window, &QVDWindow::windowWillClose, [&closes] { ++closes; });
+        if (row.kind == Kind::Modal) w.window.setWindowModality(Qt::ApplicationModal);
+        w.window.setClosesOnEscape(row.kind == Kind::Child);
+        if (row.escapeButton) w.window.setEscapeButton(w.other);
+        QObject::connect(w.other, &QPushButton::clicked, [&pressed] { pressed.emplace_back("詳細"); });
+        w.window.show();
+        w.field->setFocus();
+        QTest::keyClick(w.field, Qt::Key_Escape);
+        EXPECT_EQ(pressed, *row.pressed == '\0' ? std::vector<std::string>{} : std::vector<std::string>{row.pressed});
+        EXPECT_EQ(closes, row.closed ? 1 : 0);
+        EXPECT_EQ(w.window.isVisible(), !row.closed);
+        EXPECT_EQ(w.clicks, 0);
+    }
 }
 
 TEST(DialogKeys, EscapeClosesAModalWindowOnly) {

@@ -91,6 +91,7 @@ QVDButton* QVDStoragePickerWindowController::buildPickerRows(QWidget* window, co
     btnRegist->setGeometry(610, height - 40, 150, 28);
     btnClose = mynumber::makeImageButton(window, QRectF(), "imgBtnClSm", nullptr, "imgBtnClSmOv");
     btnClose->setGeometry(width - 36, 12, 24, 24);
+    btnClose->setToolTip(QStringLiteral("閉じる"));
 
     connect(btnRegist, &QVDButton::clicked, this, [this] { btnRegist_Click(); });
     connect(btnClose, &QVDButton::clicked, this, [this] { btnClose_Click(); });
