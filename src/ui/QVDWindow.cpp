@@ -87,10 +87,13 @@ QPushButton* usableDefaultButtonOf(const QWidget* window) {
 }
 
 // The labels of the buttons that step back or cancel, the one that steps
-// back first (戻る, or "…へ戻る" naming the screen it goes back to): a
-// window drawing several takes the first of them. -1 for any other.
+// back first (戻る, "…へ戻る" naming the screen it goes back to, or
+// "…メニューへ" naming the menu it came from): a window drawing several
+// takes the first of them. -1 for any other.
 int wayBackRank(const QString& label) {
-    if (label == QStringLiteral("戻る") || label.endsWith(QStringLiteral("へ戻る"))) return 0;
+    if (label == QStringLiteral("戻る") || label.endsWith(QStringLiteral("へ戻る")) ||
+        label.endsWith(QStringLiteral("メニューへ")))
+        return 0;
     if (label == QStringLiteral("キャンセル")) return 1;
     if (label == QStringLiteral("いいえ")) return 2;
     if (label == QStringLiteral("閉じる")) return 3;

@@ -126,7 +126,9 @@ TEST_F(RestoreScreensTest, TheRunWindowShowsTheLiveRunAndTurnsIntoTheDisplayWind
     std::shared_ptr<RestoreManagement::Window> window = registry->dispRestore(record, QPointF(0, 0));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window.get(), registry->windows().front().get());  // the run's own window
-    ASSERT_TRUE(spinUntil([&] { return window->allPage() == 1 && !window->shownRows().empty(); }));
+    // The run lists the next page while the first one's files transfer:
+    // both pages are there while the downloads are held.
+    ASSERT_TRUE(spinUntil([&] { return window->allPage() == 2 && !window->shownRows().empty(); }));
     window->tmrStatus_Tick();
     EXPECT_EQ(window->lblFileRelativePathHeader->text(), QStringLiteral("復元ファイル"));
     EXPECT_EQ(window->lblPage->text(), QStringLiteral("1～100件目を表示"));

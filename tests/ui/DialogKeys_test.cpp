@@ -669,6 +669,8 @@ TEST(DialogKeys, EscapePressesTheButtonThatStepsBack) {
         {"いいえ, modal", Kind::Modal, "いいえ", Label::Title, "", true, false, "いいえ", false},
         {"a step back naming its screen", Kind::Child, "登録メニューへ戻る", Label::Title, "閉じる", true, false,
          "登録メニューへ戻る", false},
+        {"a picture button naming the menu it came from", Kind::Child, "管理メニューへ", Label::AccessibleName,
+         "閉じる", true, false, "管理メニューへ", false},
         {"a cross named 閉じる", Kind::Child, "閉じる", Label::AccessibleName, "", true, false, "閉じる", false},
         {"a cross with the tip 閉じる", Kind::Modal, "閉じる", Label::Tip, "", true, false, "閉じる", false},
         {"戻る before 閉じる", Kind::Child, "閉じる", Label::Title, "戻る", true, false, "戻る", false},
