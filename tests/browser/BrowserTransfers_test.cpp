@@ -457,7 +457,14 @@ TEST_F(BrowserTransfersTest, DownloadTakesItsStateWhenItIsLaunched) {
     browser->m_bGenerationDownloadFlg = true;
     browser->gate->close();
     ASSERT_EQ(browser->asyncDownload(client.app->records().myfolderData.get(), items, chosen.path(), "NO_PARAM"), 0);
-    ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() == 1; })) << "the worker never started";
+    // A listing the client asked for as it opened may pass the gate too.
+    const auto downloadStarted = [&] {
+        const std::vector<std::string> started = browser->gate->startedNow();
+        return std::any_of(started.begin(), started.end(),
+                           [](const std::string& what) { return what.rfind("download:", 0) == 0; });
+    };
+    ASSERT_TRUE(test::spinUntil(downloadStarted))
+        << "the worker never started: " << testing::PrintToString(browser->gate->startedNow());
     // Meanwhile on the GUI thread: the flag is cleared, the list reloaded.
     browser->m_bGenerationDownloadFlg = false;
     autoList->clear();
