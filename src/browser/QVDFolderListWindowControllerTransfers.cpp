@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "api/ApiSecurity.h"
 #include "api/ApiStorage.h"
@@ -69,6 +71,13 @@ int downloadResultState(int64_t succeeded, int64_t failed) {
     return QVDDownloadingWindowController::kStateFailed;
 }
 
+// The error box of `code`'s text followed by one local path a line.
+void displayErrorWithPaths(int code, const std::vector<std::string>& paths) {
+    QString text = QString::fromUtf8(getErrorMessage(code));
+    for (const std::string& path : paths) text += QStringLiteral("\n") + QString::fromStdString(path);
+    QVDCommon::displayErrorMessage(text);
+}
+
 // The loading frames of a tree node's picture, in order.
 constexpr const char* kRunningFrames[] = {"Running_1", "Running_2", "Running_3", "Running_4", "Running_5", "Running_6"};
 
@@ -106,6 +115,13 @@ void QVDFolderListWindowController::bwUpload_DoWork(const std::shared_ptr<const 
             postCompletion([this, finished, toControl] { bwEachUpload_ProgressChanged(*finished, toControl); });
         });
         rc = manager.run(args->pathList, *args->toFileData, commaText(args->tags), args->toControl);
+        // The user is told which items were not sent for a name another item
+        // of the upload holds.
+        std::vector<std::string> twins;
+        for (const UploadManager::NameTwin& twin : manager.nameTwins()) twins.push_back(twin.path);
+        if (!twins.empty() && !state.cancellationPending) {
+            progressStep([&twins] { displayErrorWithPaths(kErrUploadNameTaken, twins); });
+        }
     } catch (const std::bad_alloc&) {
         rc = kErrNoMemory;
     }
@@ -284,9 +300,7 @@ void QVDFolderListWindowController::downloadCompleted(int64_t downloadSucceededC
 }
 
 void QVDFolderListWindowController::downloadItemsKept(const std::vector<std::string>& keptPaths) {
-    QString text = QString::fromUtf8(getErrorMessage(kErrRename));
-    for (const std::string& path : keptPaths) text += QStringLiteral("\n") + QString::fromStdString(path);
-    QVDCommon::displayErrorMessage(text);
+    displayErrorWithPaths(kErrRename, keptPaths);
 }
 
 void QVDFolderListWindowController::downloadSaved() {

@@ -189,6 +189,9 @@ inline constexpr int kErrTargetViewOnly = 1169;        // the target is view onl
 inline constexpr int kErrSameNameEditing = 1178;       // a file of the same name is being edited at the target
 inline constexpr int kErrUploadTargetViewOnly = 1179;  // an upload met a view-only target
 inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file being edited at the target
+// An upload held two names that differ only in their Unicode normal form: the
+// second was not sent (its text is followed by the entries' paths).
+inline constexpr int kErrUploadNameTaken = 1240;
 // Downloads into local files.
 inline constexpr int kErrPartFileName = 1096;         // no free name for a part file
 inline constexpr int kErrDownloadPathTooLong = 1203;  // a local path of a download is too long

@@ -27,6 +27,7 @@
 #include "core/Messages.h"
 #include "core/RestorePointList.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 #include "ui/ModalDriver.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDDownloadingWindowController.h"
@@ -176,6 +177,43 @@ TEST_F(BrowserTransfersTest, UploadAddsTheFinishedChosenItemsToTreeAndList) {
     EXPECT_EQ(childTitled(photosNode, QStringLiteral("旅行")), nullptr);
     EXPECT_EQ(childTitled(myNode, QStringLiteral("メモ.txt")), nullptr);
     EXPECT_TRUE(client.prompter.codes().empty());
+    EXPECT_FALSE(browser->isUploading());
+}
+
+// An upload holding two names that differ only in their Unicode normal form
+// sends the one its folder lists first and tells the user, in one error
+// box, which item it did not send.
+TEST_F(BrowserTransfersTest, UploadNamesTheTwinByNormalFormItDidNotSend) {
+    test::LoggedInClient client;
+    test::TestBrowserWindow* browser = client.browser();
+    ASSERT_NE(browser, nullptr);
+    const FileData& my = *client.app->records().myfolderData;
+    test::TempDir local;
+    const std::string composed = "ガイド資料.txt";
+    std::string decomposed;
+    ASSERT_EQ(convToNfd(&decomposed, 64, composed.c_str()), 0);
+    fs::create_directories(local.file("資料"));
+    test::writeWholeFile(local.file("資料/" + composed), "composed");
+    test::writeWholeFile(local.file("資料/" + decomposed), "decomposed");
+    std::string firstListed;
+    for (const auto& entry : fs::directory_iterator(local.file("資料"))) {
+        firstListed = entry.path().filename().string();
+        break;
+    }
+    const bool composedFirst = firstListed == composed;
+    browser->runReal("upload");
+    ASSERT_EQ(browser->asyncUpload({local.file("資料")}, &my, nullptr, 3), 0);
+    ASSERT_TRUE(finished(browser->workers()->upload));
+
+    const std::string folder = childId(my.getFileId(), "資料");
+    const std::string file = childId(folder, composed);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(svc().withState([&](fake::ServiceState& s) { return s.findNode(file)->content; }),
+              composedFirst ? "composed" : "decomposed");
+    ASSERT_EQ(client.prompter.count(), 1);
+    EXPECT_EQ(client.prompter.last().text.toStdString(),
+              std::string(getErrorMessage(kErrUploadNameTaken)) + "\n" +
+                  local.file("資料/" + (composedFirst ? decomposed : composed)));
     EXPECT_FALSE(browser->isUploading());
 }
 

@@ -14,6 +14,7 @@
 #include "browser/engine/UploadTargets.h"
 #include "core/BackupFileList.h"
 #include "core/TagList.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
@@ -70,11 +71,13 @@ protected:
         });
         outcome.rc = manager.run(paths, *recordOf(target), tags, 3);
         outcome.counts = manager.getCounts();
+        lastTwins = manager.nameTwins();
         std::sort(outcome.added.begin(), outcome.added.end());
         return outcome;
     }
 
     std::string target;
+    std::vector<UploadManager::NameTwin> lastTwins;  // of the last upload
 };
 
 // A tree with Japanese names, hidden entries and an empty folder: folders
@@ -281,6 +284,157 @@ TEST_F(UploadManagerTest, CancelStopsStartingAndStopsRunningFiles) {
     EXPECT_EQ(out.counts.succeeded, 0);
     EXPECT_EQ(requestsMatching(kUploadPath).size(), 3u);
     EXPECT_TRUE(serverTree(target).empty());
+}
+
+// The decomposed form of a name (its bytes differ from the composed form's
+// wherever a voiced sound mark is).
+std::string nfdOf(const std::string& name) {
+    std::string decomposed;
+    EXPECT_EQ(convToNfd(&decomposed, static_cast<int64_t>(name.size()) * 4 + 1, name.c_str()), 0);
+    EXPECT_NE(decomposed, name);
+    return decomposed;
+}
+
+// The name of `folder`'s entry that a listing shows first of `a` and `b`.
+std::string listedFirst(const std::string& folder, const std::string& a, const std::string& b) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name == a || name == b) return name;
+    }
+    return std::string();
+}
+
+// Makes the files `first` and `second` in `folder` so that its listing
+// shows `first` before `second` (the file system picks the order: by the
+// order of making, or by the names). False when neither order of making
+// gives it.
+bool makeListedInOrder(const std::string& folder, const std::string& first, const std::string& firstContent,
+                       const std::string& second, const std::string& secondContent) {
+    for (const bool firstMadeFirst : {true, false}) {
+        std::filesystem::create_directories(folder);
+        if (firstMadeFirst) test::writeWholeFile(folder + "/" + first, firstContent);
+        test::writeWholeFile(folder + "/" + second, secondContent);
+        if (!firstMadeFirst) test::writeWholeFile(folder + "/" + first, firstContent);
+        if (listedFirst(folder, first, second) == first) return true;
+        std::filesystem::remove(folder + "/" + first);
+        std::filesystem::remove(folder + "/" + second);
+    }
+    return false;
+}
+
+// Two names of one upload that differ only in their Unicode normal form
+// would be one name on the service: the first goes up with its own content,
+// the second is not sent (nor anything below it), is counted and logged,
+// and is named with the item holding its name; nothing is stored over the
+// first. Chosen files meet in the upload's target, whatever the order they
+// were chosen in; in a folder the order of its listing decides, at its top
+// and further down.
+TEST_F(UploadManagerTest, TwinsByNormalFormSendTheFirstAndNameTheSecond) {
+    struct Case {
+        const char* what;
+        bool folderPaste;
+        bool composedFirst;
+    };
+    const Case cases[] = {
+        {"folder paste, composed first", true, true},
+        {"folder paste, decomposed first", true, false},
+        {"file paste, composed first", false, true},
+        {"file paste, decomposed first", false, false},
+    };
+    // Names with voiced sound marks: the file system decides their order in
+    // a listing, so one of them is found listed in the order wanted.
+    const std::vector<std::string> stems = {"ガイド資料", "データ", "ビデオ", "グラフ",   "ドライブ",
+                                            "ゲーム",     "バッグ", "ゴール", "ジグザグ", "ボード"};
+    using Twins = std::vector<std::pair<std::string, std::string>>;  // not sent, held by
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        test::TempDir local;
+        const std::string top = local.file("top");
+        TreeMap expected;
+        Twins twins;
+        if (c.folderPaste) {
+            // Further down: a pair of files and a pair of folders, in
+            // whatever order the file system lists them.
+            const std::string deep = top + "/中/奥";
+            const std::string guide = "ガイド.txt";
+            makeTree(top, {{"/中/奥/" + nfdOf(guide), "deep decomposed"},
+                           {"/中/奥/" + guide, "deep composed"},
+                           {"/中/データ/a.txt", "in the composed folder"},
+                           {"/中/" + nfdOf("データ") + "/b.txt", "in the decomposed folder"}});
+            const bool deepComposedFirst = listedFirst(deep, guide, nfdOf(guide)) == guide;
+            const bool folderComposedFirst = listedFirst(top + "/中", "データ", nfdOf("データ")) == "データ";
+            expected = {{"/top", "/"},
+                        {"/top/中", "/"},
+                        {"/top/中/奥", "/"},
+                        {"/top/中/奥/" + guide, deepComposedFirst ? "deep composed" : "deep decomposed"},
+                        {"/top/中/データ", "/"}};
+            if (folderComposedFirst) {
+                expected["/top/中/データ/a.txt"] = "in the composed folder";
+                twins.emplace_back(top + "/中/" + nfdOf("データ"), top + "/中/データ");
+            } else {
+                expected["/top/中/データ/b.txt"] = "in the decomposed folder";
+                twins.emplace_back(top + "/中/データ", top + "/中/" + nfdOf("データ"));
+            }
+            twins.emplace_back(deep + "/" + (deepComposedFirst ? nfdOf(guide) : guide),
+                               deep + "/" + (deepComposedFirst ? guide : nfdOf(guide)));
+        }
+        // The pair the case is about, at the top of the chosen folder or
+        // chosen itself.
+        std::filesystem::create_directories(top);
+        std::string nfc;
+        auto firstOf = [&c](const std::string& name) { return c.composedFirst ? name : nfdOf(name); };
+        auto secondOf = [&c](const std::string& name) { return c.composedFirst ? nfdOf(name) : name; };
+        bool arranged = false;
+        for (const std::string& stem : stems) {
+            nfc = stem + ".txt";
+            if (!c.folderPaste) {
+                // Chosen in this order.
+                test::writeWholeFile(top + "/" + firstOf(nfc), "first");
+                test::writeWholeFile(top + "/" + secondOf(nfc), "second");
+                arranged = true;
+            } else {
+                arranged = makeListedInOrder(top, firstOf(nfc), "first", secondOf(nfc), "second");
+            }
+            if (arranged) break;
+        }
+        ASSERT_TRUE(arranged) << "no name listed in the order wanted";
+        const std::string first = top + "/" + firstOf(nfc);
+        const std::string second = top + "/" + secondOf(nfc);
+        twins.emplace_back(second, first);
+
+        const Outcome out = c.folderPaste ? upload({top}) : upload({first, second});
+        EXPECT_EQ(out.rc, 0);
+        if (c.folderPaste) {
+            expected["/top/" + nfc] = "first";
+            EXPECT_EQ(out.counts.items, 11);
+            EXPECT_EQ(out.counts.nameTaken, 3);
+            EXPECT_EQ(out.counts.failed, 4);  // the three twins and what the folder twin holds
+            EXPECT_EQ(out.counts.succeeded, 7);
+            EXPECT_EQ(out.added, (std::vector<std::pair<std::string, int>>{{"top", 3}}));
+        } else {
+            expected["/" + nfc] = "first";
+            EXPECT_EQ(out.counts.items, 2);
+            EXPECT_EQ(out.counts.nameTaken, 1);
+            EXPECT_EQ(out.counts.failed, 1);
+            EXPECT_EQ(out.counts.succeeded, 1);
+            EXPECT_EQ(out.added, (std::vector<std::pair<std::string, int>>{{nfc, 3}}));
+        }
+        EXPECT_EQ(serverTree(target), expected);
+        // Nothing was stored over a first: no file has a former content.
+        svc().withState([&](fake::ServiceState& s) {
+            for (const fake::StorageNode* node : s.descendants(target)) EXPECT_TRUE(node->generations.empty());
+            return 0;
+        });
+        Twins named;
+        for (const UploadManager::NameTwin& twin : lastTwins) named.emplace_back(twin.path, twin.heldBy);
+        std::sort(named.begin(), named.end());
+        std::sort(twins.begin(), twins.end());
+        EXPECT_EQ(named, twins);
+        const std::string log = test::readWholeFile(test::dataFolder() + "/QVD.log");
+        EXPECT_NE(log.find("sameNameAs"), std::string::npos);
+        EXPECT_NE(log.find(second), std::string::npos);
+    }
 }
 
 TEST(UploadTags, CommaTextGivesTheNonEmptyParts) {

@@ -1,5 +1,6 @@
 #include "browser/engine/UploadManager.h"
 
+#include <algorithm>
 #include <new>
 
 #include "api/ApiServerFiles.h"
@@ -51,6 +52,7 @@ struct UploadManager::Run {
     Run(TransferSlots& slotsOfRun, int control) : toControl(control), transfers(slotsOfRun) {}
     FileData target;
     TagList tags;
+    UploadNameTwins twins;
     int toControl = 0;
     TransferSlots& transfers;
 };
@@ -77,7 +79,29 @@ UploadManager::Counts UploadManager::getCounts() const {
     counts.prohibitedFolderName = prohibitedFolderName_.load();
     counts.viewOnly = viewOnly_.load();
     counts.editing = editing_.load();
+    counts.nameTaken = nameTaken_.load();
     return counts;
+}
+
+std::vector<UploadManager::NameTwin> UploadManager::nameTwins() const {
+    std::vector<std::pair<int64_t, NameTwin>> sorted;
+    {
+        std::lock_guard lock(twinsMutex_);
+        sorted = twins_;
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<NameTwin> twins;
+    twins.reserve(sorted.size());
+    for (auto& [index, twin] : sorted) twins.push_back(std::move(twin));
+    return twins;
+}
+
+void UploadManager::refuseTwin(int64_t index, const std::string& path, const std::string& heldBy) {
+    writeLogWithValues(kLogLevelError, TM_LOG_HERE, getErrorMessage(kErrUploadNameTaken), nullptr, "filepath",
+                       path.c_str(), "sameNameAs", heldBy.c_str());
+    nameTaken_.fetch_add(1);
+    std::lock_guard lock(twinsMutex_);
+    twins_.emplace_back(index, NameTwin{path, heldBy});
 }
 
 bool UploadManager::lookUpParent(const std::string& folder, std::string* id) {
@@ -101,6 +125,10 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
             std::lock_guard lock(folderIdsMutex_);
             folderIds_.clear();
         }
+        {
+            std::lock_guard lock(twinsMutex_);
+            twins_.clear();
+        }
         MultiplicityData multiplicity;
         api::getMultiplicity(&multiplicity, connectSettings_.get(), &clientData_);
         const int parallel = multiplicity.getTransferCount();
@@ -111,7 +139,7 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
         int rc = makeUploadTagList(&run.tags, tags);
         if (rc != kOk) return rc;
         BackupFileList items;
-        rc = searchUploadTargetFile(&items, paths, cancel_);
+        rc = searchUploadTargetFile(&items, paths, cancel_, &run.twins);
         if (rc != kOk) return rc;
         items_.store(items.getCount());
         const std::unordered_set<std::string> chosen(paths.begin(), paths.end());
@@ -128,7 +156,7 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
                 if (!run.transfers.waitForSlot(limit, cancel_, kCancelPoll)) break;
                 const bool topLevel = chosen.count(textOf(item->getFilePath())) != 0;
                 run.transfers.start();
-                pool.submit([this, &run, item, topLevel] { bwEachUpload_DoWork(run, *item, topLevel); });
+                pool.submit([this, &run, i, item, topLevel] { bwEachUpload_DoWork(run, i, *item, topLevel); });
             }
             // The target, the items and the tags are shared with the
             // workers: they are let go only when no worker runs any more.
@@ -149,10 +177,10 @@ int UploadManager::run(const std::vector<std::string>& paths, const FileData& ta
     }
 }
 
-void UploadManager::bwEachUpload_DoWork(Run& run, const BackupFileData& item, bool topLevel) {
+void UploadManager::bwEachUpload_DoWork(Run& run, int64_t index, const BackupFileData& item, bool topLevel) {
     Outcome outcome = Outcome::Failed;
     try {
-        outcome = uploadItem(run, item, topLevel);
+        outcome = uploadItem(run, index, item, topLevel);
     } catch (const std::bad_alloc&) {
         lastError_.store(kErrNoMemory);
     }
@@ -179,7 +207,7 @@ void UploadManager::finishItem(Run& run, Outcome outcome) {
     }
 }
 
-UploadManager::Outcome UploadManager::uploadItem(Run& run, const BackupFileData& item, bool topLevel) {
+UploadManager::Outcome UploadManager::uploadItem(Run& run, int64_t index, const BackupFileData& item, bool topLevel) {
     if (cancelled()) return Outcome::Cancelled;
     const std::string path = textOf(item.getFilePath());
     const bool folder = item.getFolderFlg();
@@ -192,6 +220,13 @@ UploadManager::Outcome UploadManager::uploadItem(Run& run, const BackupFileData&
         // The folder above could not be made: nothing is sent for what it
         // would have held, and that goes for everything below it too.
         if (folder) rememberFolder(path, kUploadSkippedFolder);
+        return Outcome::Failed;
+    }
+    // A twin by normal form would land on the name of the item that holds
+    // it: it is not sent, nor is anything below it.
+    if (const auto twin = run.twins.find(index); twin != run.twins.end()) {
+        if (folder) rememberFolder(path, kUploadSkippedFolder);
+        refuseTwin(index, path, twin->second);
         return Outcome::Failed;
     }
 

@@ -19,7 +19,9 @@
 // them: the caller then ends the session), else 0. A cancelled run gives 0.
 //
 // Items below a folder that could not be created are not sent: they count as
-// failed. On 1132 an item forgets the terminal authentication id of the
+// failed. So are twins by Unicode normal form (UploadTargets.h): each is
+// logged with the item holding its name, counted, and listed by nameTwins();
+// they leave the result as it is. On 1132 an item forgets the terminal authentication id of the
 // account and saves the settings; it does not log out (the caller does).
 
 #include <atomic>
@@ -30,6 +32,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/ClientData.h"
@@ -66,6 +69,13 @@ public:
         int64_t prohibitedFolderName = 0;  // folder name refused (1012)
         int64_t viewOnly = 0;              // target view only (1169)
         int64_t editing = 0;               // same name being edited (1178)
+        int64_t nameTaken = 0;             // twins by normal form, not sent
+    };
+    // A twin by normal form that was not sent: its local path and the local
+    // path of the item holding its name (empty when not known).
+    struct NameTwin {
+        std::string path;
+        std::string heldBy;
     };
     // Called on an engine thread after each item finishes. Must return
     // quickly and must not call into the manager.
@@ -95,14 +105,18 @@ public:
     int run(const std::vector<std::string>& paths, const FileData& target, const std::string& tags, int toControl);
 
     Counts getCounts() const;
+    // The twins the last run met, in the order of its items.
+    std::vector<NameTwin> nameTwins() const;
 
 private:
     enum class Outcome { Succeeded, Failed, Cancelled };
     struct Run;
 
     // One item's transfer on a thread of the pool: the upload, then its count.
-    void bwEachUpload_DoWork(Run& run, const BackupFileData& item, bool topLevel);
-    Outcome uploadItem(Run& run, const BackupFileData& item, bool topLevel);
+    void bwEachUpload_DoWork(Run& run, int64_t index, const BackupFileData& item, bool topLevel);
+    Outcome uploadItem(Run& run, int64_t index, const BackupFileData& item, bool topLevel);
+    // Refuses the twin at `index`: logged, counted and listed.
+    void refuseTwin(int64_t index, const std::string& path, const std::string& heldBy);
     void finishItem(Run& run, Outcome outcome);
     bool cancelled() const { return cancel_ != nullptr && cancel_->load(); }
     // The server id for the items of a local folder: "" when unknown.
@@ -126,11 +140,14 @@ private:
     std::atomic<int64_t> prohibitedFolderName_{0};
     std::atomic<int64_t> viewOnly_{0};
     std::atomic<int64_t> editing_{0};
+    std::atomic<int64_t> nameTaken_{0};
     std::atomic<int> lastError_{0};
 
     std::mutex folderIdsMutex_;
     std::unordered_map<std::string, std::string> folderIds_;  // local folder -> server id or "SKIPPED"
     std::mutex progressMutex_;
+    mutable std::mutex twinsMutex_;
+    std::vector<std::pair<int64_t, NameTwin>> twins_;  // by the item's place
 };
 
 }  // namespace tenmori
