@@ -12,6 +12,7 @@
 #include "core/LoginData.h"
 #include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
+#include "ui/CellText.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDListViewItem.h"
 
@@ -20,11 +21,6 @@ namespace tenmori {
 namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-QString keyAfterBar(const QString& text) {
-    const int bar = text.indexOf(QLatin1Char('|'));
-    return bar < 0 ? QString() : text.mid(bar + 1);
-}
 
 }  // namespace
 
@@ -63,7 +59,7 @@ int QVDFolderListInvoke::makeListViewItem(QVDListViewItem* item, const FileData*
     rc = item->setFileData(fileData);
     if (rc != kOk) return rc;
     item->setThumb(fileListLarge != nullptr ? fileListLarge->value(imageKey) : QPixmap());
-    item->setFileNameThumb(qs(browser::nameWithImageKey(fileName.toStdString(), imageKey.toStdString())));
+    item->setFileNameThumb(joinCellText(fileName, imageKey));
 
     const browser::Badge badge =
         browser::badgeFor(fileData->getShareStatus() == '1', fileData->isAttachment(), fileData->isAutoDelete(),
@@ -94,7 +90,7 @@ int QVDFolderListInvoke::addListViewItem(QVDArrayController* arrayController, QW
         listed->setViewOnly(fileData->isViewOnly());
         // The name column shows the new name with the icon it showed.
         if (!listed->fileNameThumb().isEmpty()) {
-            listed->setFileNameThumb(fileName + QLatin1Char('|') + keyAfterBar(listed->fileNameThumb()));
+            listed->setFileNameThumb(joinCellText(fileName, splitCellText(listed->fileNameThumb()).second));
         }
         if (folder) return kOk;
         std::string text;

@@ -33,6 +33,7 @@
 #include "platform/ui/PowerEvents.h"
 #include "storage/ConnectSettings.h"
 #include "ui/ApplicationDelegate.h"
+#include "ui/CellText.h"
 #include "ui/ItemThumbnail.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDCollectionView.h"
@@ -233,7 +234,7 @@ void QVDFolderListWindowController::fileListThumbArrived(const EachFileListThumb
     }
     row->setImageKey(key);
     row->setThumb(args.imageListLarge->value(key));
-    row->setFileNameThumb(row->fileName() + QLatin1Char('|') + key);
+    row->setFileNameThumb(joinCellText(row->fileName(), key));
     if (views.collectionViewFileList != nullptr) views.collectionViewFileList->update();
 }
 
@@ -324,7 +325,7 @@ void QVDFolderListWindowController::treeThumbArrived(const EachThumbArgs& args, 
         if (node == nullptr) continue;
         node->setImageKey(key);
         node->setTmpImageKey(key);
-        node->setName(node->title() + QLatin1Char('|') + key);
+        node->rebuildName();
     }
 }
 

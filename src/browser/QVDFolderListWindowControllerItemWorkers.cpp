@@ -22,6 +22,7 @@
 #include "core/TagData.h"
 #include "core/TagList.h"
 #include "core/TextHelpers.h"
+#include "ui/CellText.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDCommon.h"
@@ -104,7 +105,7 @@ void QVDFolderListWindowController::bwRename_ProgressChanged(const BrowserItem& 
         views.arrayController != nullptr ? views.arrayController->findItem(record->getFileId()) : nullptr;
     if (row == nullptr) return;
     row->setFileName(newName);
-    row->setFileNameThumb(newName + QStringLiteral("|") + row->imageKey());
+    row->setFileNameThumb(joinCellText(newName, row->imageKey()));
     if (const FileData* rowRecord = row->getFileData()) {
         FileData renamed;
         renamed.copy(rowRecord);

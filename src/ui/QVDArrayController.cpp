@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/CellText.h"
 #include "ui/ImageResources.h"
 #include "ui/RowDrag.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 const QString kFileNameThumb = QStringLiteral("fileNameThumb");
 const QString kBadge = QStringLiteral("badge");
-
-// "text|key" split at the first bar; the whole text and an empty key
-// without one.
-std::pair<QString, QString> splitAtBar(const QString& text) {
-    const qsizetype bar = text.indexOf(QLatin1Char('|'));
-    if (bar < 0) return {text, QString()};
-    return {text.left(bar), text.mid(bar + 1)};
-}
 
 template <class Ptr>
 QVDListViewItem* firstWithId(const std::vector<Ptr>& items, const char* fileId) {
@@ -185,7 +178,7 @@ QPixmap QVDArrayController::badgePicture(const QString& badge) const {
     if (badge.isEmpty()) return QPixmap();
     const auto cached = badges_.constFind(badge);
     if (cached != badges_.constEnd()) return *cached;
-    const auto [name, widthText] = splitAtBar(badge);
+    const auto [name, widthText] = splitCellText(badge);
     bool ok = false;
     const int width = widthText.toInt(&ok);
     QPixmap picture;
@@ -270,14 +263,14 @@ QVariant QVDArrayController::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (column.key == kFileNameThumb) {
-                return item->fileNameThumb().isEmpty() ? item->fileName() : splitAtBar(item->fileNameThumb()).first;
+                return item->fileNameThumb().isEmpty() ? item->fileName() : splitCellText(item->fileNameThumb()).first;
             }
             return columnText(*item, column.key);
         case Qt::DecorationRole: {
             QPixmap picture;
             if (column.key == kFileNameThumb) {
                 const QString key =
-                    item->fileNameThumb().isEmpty() ? item->imageKey() : splitAtBar(item->fileNameThumb()).second;
+                    item->fileNameThumb().isEmpty() ? item->imageKey() : splitCellText(item->fileNameThumb()).second;
                 picture = images_.value(key);
             } else if (column.key == kBadge) {
                 picture = badgePicture(item->badge());

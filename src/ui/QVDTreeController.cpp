@@ -1,4 +1,6 @@
 #include "ui/QVDTreeController.h"
+
+#include "ui/CellText.h"
 #include "ui/RowDrag.h"
 
 #include <algorithm>
@@ -19,17 +21,17 @@ const QString& securityAreaRoot() {
     return name;
 }
 
-// The text of a node's cell: its name before the "|" (the title while the
-// node has no name yet).
+// The text of a node's cell: its name without the image key (the title
+// while the node has no name yet).
 QString cellText(const QVDTreeNode& node) {
     if (node.name().isEmpty()) return node.title();
-    const qsizetype bar = node.name().indexOf(QLatin1Char('|'));
-    return bar < 0 ? node.name() : node.name().left(bar);
+    return splitCellText(node.name()).first;
 }
 
+// The image key of a node's cell: the one its name carries, else its own.
 QString cellImageKey(const QVDTreeNode& node) {
-    const qsizetype bar = node.name().indexOf(QLatin1Char('|'));
-    return bar < 0 ? node.imageKey() : node.name().mid(bar + 1);
+    if (!node.name().contains(QLatin1Char('|'))) return node.imageKey();
+    return splitCellText(node.name()).second;
 }
 
 // Rows from the top of the tree down to the index, for ordering indexes.

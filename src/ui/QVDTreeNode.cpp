@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/ResultCodes.h"
+#include "ui/CellText.h"
 #include "ui/QVDTreeController.h"
 #include "ui/RecordCopy.h"
 
@@ -33,7 +34,7 @@ void QVDTreeNode::setName(const QString& name) {
     changed();
 }
 
-void QVDTreeNode::rebuildName() { setName(title_ + QLatin1Char('|') + imageKey_); }
+void QVDTreeNode::rebuildName() { setName(joinCellText(title_, imageKey_)); }
 
 void QVDTreeNode::setTitle(const QString& title) {
     if (title_ == title) return;

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "browser/BrowserTestSupport.h"
+#include "browser/BrowsingFixture.h"
 #include "core/Common.h"
 #include "core/SyncFolderNoticeList.h"
 #include "platform/ui/Prompter.h"
 #include "ui/ImageTables.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDCollectionView.h"
+#include "ui/QVDItemImageView.h"
+#include "ui/QVDItemView.h"
 #include "ui/QVDListViewItem.h"
+#include "ui/QVDOutlineView.h"
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 #include "ui/QVDWindow.h"
@@ -579,6 +584,92 @@ TEST_F(BrowserItemsTest, PasteSourcesAndTheRetrievingOverlay) {
     browser_->closeLoadingScreen();  // nothing open: only the size limits
     EXPECT_NE(window->minimumSize(), window->maximumSize());
     window->hide();
+}
+
+// ---- names holding a bar -----------------------------------------------------------
+
+class BarNamesTest : public test::BrowsingFixture {};
+
+// A "|" is an ordinary character of a name, wherever it stands: the list
+// (name column), the icons view and the tree show such a name whole, with
+// the icon a name without it gets.
+TEST_F(BarNamesTest, NamesHoldingBarsAreShownWholeWithTheirIcons) {
+    struct Case {
+        const char* name;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"a|b.txt", false}, {"|先頭.txt", false}, {"末尾.txt|", false}, {"a||b|c.txt", false},
+        {"|", false},       {"x|y", true},        {"|上|", true},       {"||", true},
+    };
+    const std::string my = myFolderId();
+    svc().withState([&](fake::ServiceState& s) {
+        s.addFile(my, "参照.txt", "plain").fileType = '9';
+        for (const Case& c : cases) {
+            if (!c.folder) s.addFile(my, c.name, "bar").fileType = '9';
+        }
+        return 0;
+    });
+    addFolder(my, "参照");
+    for (const Case& c : cases) {
+        if (c.folder) addFolder(my, c.name);
+    }
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(listedFolderName(browser), "マイフォルダ");
+    QVDArrayController* list = browser->views.arrayController;
+    const int nameColumn = list->columnForKey(QStringLiteral("fileNameThumb"));
+    ASSERT_GE(nameColumn, 0);
+    auto cell = [&](const std::string& name, int role) {
+        return list->data(list->index(rowOf(browser, name), nameColumn), role);
+    };
+    auto picture = [](const QVariant& value) { return value.value<QPixmap>().toImage(); };
+    const QImage fileIcon = picture(cell("参照.txt", Qt::DecorationRole));
+    const QImage folderIcon = picture(cell("参照", Qt::DecorationRole));
+    ASSERT_FALSE(fileIcon.isNull());
+    ASSERT_FALSE(folderIcon.isNull());
+
+    // The tree's my folder opened, and the icons view shown.
+    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+    browser->views.outlineViewOnlineStorage->expand(tree->indexForNode(myNode));
+    ASSERT_TRUE(waitIdle(browser));
+    QVDTreeNode* plainNode = childNamed(browser, myNode, "参照");
+    ASSERT_NE(plainNode, nullptr);
+    const QImage nodeIcon = picture(tree->data(tree->indexForNode(plainNode), Qt::DecorationRole));
+    ASSERT_FALSE(nodeIcon.isNull());
+    browser->btnDispIcon_Click();
+    ASSERT_TRUE(waitIdle(browser));
+    QVDCollectionView* grid = browser->views.collectionViewFileList;
+    ASSERT_EQ(grid->count(), list->count());
+    auto largeIcon = [&](const std::string& name) {
+        const int row = rowOf(browser, name);
+        return row < 0 ? QImage() : grid->itemViews()[static_cast<size_t>(row)]->pictureView()->image().toImage();
+    };
+    const QImage largeFileIcon = largeIcon("参照.txt");
+    const QImage largeFolderIcon = largeIcon("参照");
+    ASSERT_FALSE(largeFileIcon.isNull());
+    ASSERT_FALSE(largeFolderIcon.isNull());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int row = rowOf(browser, c.name);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(cell(c.name, Qt::DisplayRole).toString().toStdString(), c.name);
+        EXPECT_TRUE(picture(cell(c.name, Qt::DecorationRole)) == (c.folder ? folderIcon : fileIcon)) << "list icon";
+        EXPECT_EQ(grid->itemViews()[static_cast<size_t>(row)]->textField()->toolTip().toStdString(), c.name);
+        EXPECT_TRUE(largeIcon(c.name) == (c.folder ? largeFolderIcon : largeFileIcon)) << "icons view picture";
+        if (!c.folder) continue;
+        QVDTreeNode* node = childNamed(browser, myNode, c.name);
+        ASSERT_NE(node, nullptr);
+        const QModelIndex index = tree->indexForNode(node);
+        EXPECT_EQ(tree->data(index, Qt::DisplayRole).toString().toStdString(), c.name);
+        EXPECT_TRUE(picture(tree->data(index, Qt::DecorationRole)) == nodeIcon) << "tree icon";
+    }
+    EXPECT_TRUE(client->prompter.codes().empty());
 }
 
 }  // namespace

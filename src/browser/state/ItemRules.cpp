@@ -111,11 +111,4 @@ int listSaveTimeText(const FileData& item, bool listingVirtualManualbackupRoot, 
     return kOk;
 }
 
-std::string nameWithImageKey(std::string_view title, std::string_view imageKey) {
-    std::string name(title);
-    name += '|';
-    name += imageKey;
-    return name;
-}
-
 }  // namespace tenmori::browser

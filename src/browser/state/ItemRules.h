@@ -51,7 +51,4 @@ int listSizeText(const FileData& item, std::string* text);
 // the formatting.
 int listSaveTimeText(const FileData& item, bool listingVirtualManualbackupRoot, std::string* text);
 
-// "%@|%@": the texts of tree cells and list name cells carry their image key.
-std::string nameWithImageKey(std::string_view title, std::string_view imageKey);
-
 }  // namespace tenmori::browser

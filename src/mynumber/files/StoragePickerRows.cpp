@@ -7,6 +7,7 @@
 #include "core/FileList.h"
 #include "core/ResultCodes.h"
 #include "core/TransferPool.h"
+#include "ui/CellText.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/ImageTables.h"
@@ -120,7 +121,7 @@ void placePickerThumbnail(QVDListViewItem* row, const QByteArray& bytes, QHash<Q
     }
     row->setImageKey(key);
     row->setThumb(images->value(key));
-    row->setFileNameThumb(row->fileName() + QLatin1Char('|') + key);
+    row->setFileNameThumb(joinCellText(row->fileName(), key));
 }
 
 }  // namespace tenmori::mynumber
