@@ -69,7 +69,9 @@ TEST(Messages, TableSizes) {
     for (int code = -10; code < 10000; ++code) errors += *getErrorMessage(code) != '\0';
     int infos = 0;
     for (int code = -10; code < 10000; ++code) infos += *getInfoMessage(code) != '\0';
-    EXPECT_EQ(errors, 362);
+    // The catalogue's rows and the client's own row for an upload's twins
+    // by normal form (1240).
+    EXPECT_EQ(errors, 363);
     EXPECT_EQ(infos, 15);
 }
 
