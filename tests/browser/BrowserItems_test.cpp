@@ -619,6 +619,18 @@ TEST_F(BarNamesTest, NamesHoldingBarsAreShownWholeWithTheirIcons) {
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     ASSERT_EQ(listedFolderName(browser), "マイフォルダ");
+    // The tree's my folder opened and the icons view shown; the icons of
+    // the list and of the tree as their pictures' workers leave them.
+    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
+    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
+    ASSERT_NE(myNode, nullptr);
+    browser->views.outlineViewOnlineStorage->expand(tree->indexForNode(myNode));
+    ASSERT_TRUE(waitIdle(browser));
+    browser->btnDispIcon_Click();
+    ASSERT_TRUE(waitIdle(browser));
+    const std::shared_ptr<BrowserWorkers> workers = browser->workers();
+    ASSERT_TRUE(test::spinUntil([&] { return !workers->fileListThumb.busy && !workers->thumb.busy; }));
+
     QVDArrayController* list = browser->views.arrayController;
     const int nameColumn = list->columnForKey(QStringLiteral("fileNameThumb"));
     ASSERT_GE(nameColumn, 0);
@@ -626,33 +638,22 @@ TEST_F(BarNamesTest, NamesHoldingBarsAreShownWholeWithTheirIcons) {
         return list->data(list->index(rowOf(browser, name), nameColumn), role);
     };
     auto picture = [](const QVariant& value) { return value.value<QPixmap>().toImage(); };
-    const QImage fileIcon = picture(cell("参照.txt", Qt::DecorationRole));
-    const QImage folderIcon = picture(cell("参照", Qt::DecorationRole));
-    ASSERT_FALSE(fileIcon.isNull());
-    ASSERT_FALSE(folderIcon.isNull());
-
-    // The tree's my folder opened, and the icons view shown.
-    QVDTreeController* tree = browser->views.treeControllerOnlineStorage;
-    QVDTreeNode* myNode = childNamed(browser, nullptr, "マイフォルダ");
-    ASSERT_NE(myNode, nullptr);
-    browser->views.outlineViewOnlineStorage->expand(tree->indexForNode(myNode));
-    ASSERT_TRUE(waitIdle(browser));
-    QVDTreeNode* plainNode = childNamed(browser, myNode, "参照");
-    ASSERT_NE(plainNode, nullptr);
-    const QImage nodeIcon = picture(tree->data(tree->indexForNode(plainNode), Qt::DecorationRole));
-    ASSERT_FALSE(nodeIcon.isNull());
-    browser->btnDispIcon_Click();
-    ASSERT_TRUE(waitIdle(browser));
     QVDCollectionView* grid = browser->views.collectionViewFileList;
     ASSERT_EQ(grid->count(), list->count());
     auto largeIcon = [&](const std::string& name) {
         const int row = rowOf(browser, name);
         return row < 0 ? QImage() : grid->itemViews()[static_cast<size_t>(row)]->pictureView()->image().toImage();
     };
+    QVDTreeNode* plainNode = childNamed(browser, myNode, "参照");
+    ASSERT_NE(plainNode, nullptr);
+    const QImage fileIcon = picture(cell("参照.txt", Qt::DecorationRole));
+    const QImage folderIcon = picture(cell("参照", Qt::DecorationRole));
     const QImage largeFileIcon = largeIcon("参照.txt");
     const QImage largeFolderIcon = largeIcon("参照");
-    ASSERT_FALSE(largeFileIcon.isNull());
-    ASSERT_FALSE(largeFolderIcon.isNull());
+    const QImage nodeIcon = picture(tree->data(tree->indexForNode(plainNode), Qt::DecorationRole));
+    for (const QImage* icon : {&fileIcon, &folderIcon, &largeFileIcon, &largeFolderIcon, &nodeIcon}) {
+        ASSERT_FALSE(icon->isNull());
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
