@@ -19,10 +19,11 @@
 // them: the caller then ends the session), else 0. A cancelled run gives 0.
 //
 // Items below a folder that could not be created are not sent: they count as
-// failed. So are twins by Unicode normal form (UploadTargets.h): each is
-// logged with the item holding its name, counted, and listed by nameTwins();
-// they leave the result as it is. On 1132 an item forgets the terminal authentication id of the
-// account and saves the settings; it does not log out (the caller does).
+// failed. So do twins by Unicode normal form (UploadTargets.h) and what lies
+// below them: each twin is logged with the item holding its name, counted,
+// and listed by nameTwins(); twins leave the result as it is. On 1132 an item
+// forgets the terminal authentication id of the account and saves the
+// settings; it does not log out (the caller does).
 
 #include <atomic>
 #include <cstdint>
