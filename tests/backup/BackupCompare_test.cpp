@@ -287,9 +287,10 @@ TEST_F(BackupCompareTest, LinksAreFollowedOnlyIntoTheSource) {
 
 // Two files whose names differ only in their Unicode normal form, which the
 // service would keep under one NFC name: the one listed first goes, the
-// other fails with "forbidden character" (and so do a folder's clash and
-// what lies in it), the run says so, and a second run does not take the
-// failed one for unchanged.
+// other fails with the reason "other", never "forbidden character", which
+// its name does not hold (and so do a folder's clash and what lies in it),
+// the run says so, and a second run does not take the failed one for
+// unchanged.
 TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
     test::TempDir local;
     const std::string src = local.file("src");
@@ -303,8 +304,8 @@ TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
         SCOPED_TRACE(round);
         svc().clearRequests();
         const std::shared_ptr<BackupRun> run = runBackup(src);
-        EXPECT_EQ(run->getCompletionCode(), kErrBackupFolderNameForbidden);
-        EXPECT_EQ(run->getHistoryData()->getErrorStatus(), kReasonForbiddenCharacter);
+        EXPECT_EQ(run->getCompletionCode(), kErrSystem);
+        EXPECT_EQ(run->getHistoryData()->getErrorStatus(), kReasonOther);
         const BackupFileList* list = run->runList();
         ASSERT_NE(list, nullptr);
         const std::unique_ptr<BackupFileList> saved = savedList(*run);
@@ -313,7 +314,8 @@ TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
         for (const auto& entry : *saved) {
             const std::string state = stateOf(*saved, entry->getFileRelativePath());
             EXPECT_EQ(state, stateOf(*list, entry->getFileRelativePath()));
-            if (state == "2/3") ++failed;
+            EXPECT_NE(state, "2/3");
+            if (state == "2/9") ++failed;
             if (state == (round == 0 ? "1/-" : "4/-") && !entry->getFolderFlg()) ++done;
         }
         // One file of each pair and the first folder's file are backed up;
