@@ -281,7 +281,7 @@ int BackupRun::scanSource(ErrorInfo* errorInfo) {
 
 int BackupRun::compareWithEarlierRuns() {
     const int rc = makeHistoryBackupFileList(m_p_sClientAutobackupId.c_str(), fromFolder_.c_str(), fromFileId_.c_str(),
-                                             recordToFolderId_.c_str(), accountId_.c_str());
+                                             toFolderId_.c_str(), accountId_.c_str());
     const int saved = settleRunList();
     return rc != kOk ? rc : saved;
 }

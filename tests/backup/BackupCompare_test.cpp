@@ -13,6 +13,7 @@
 
 #include "api/ApiStorage.h"
 #include "backup/BackupRunFixture.h"
+#include "core/Md5.h"
 #include "core/ResultCodes.h"
 
 namespace tenmori {
@@ -328,6 +329,43 @@ TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
     ASSERT_EQ(stored.count("/src/" + composed), 1u);
     EXPECT_TRUE(stored.at("/src/" + composed) == "composed" || stored.at("/src/" + composed) == "decomposed");
     EXPECT_EQ(stored.count("/src/" + decomposed), 0u);
+}
+
+// A service that lost the destination may give its id to another folder
+// later. A run that found the destination gone leaves the runs to it no
+// claim on that id: the next run, to the new folder of the same id, sends
+// every file, to be held md5 for md5. The same folder kept sends nothing.
+TEST_F(BackupCompareTest, RunsToALostFolderGiveNothingToAFolderGivenItsId) {
+    struct Row {
+        const char* name;
+        bool lost;
+    };
+    const Row rows[] = {{"the same folder", false}, {"lost, then its id given to another folder", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir local;
+        const std::string src = local.file(std::string("src-") + (row.lost ? "lost" : "kept"));
+        const TreeMap tree = {{"/a.txt", "a"}, {"/sub/b.txt", "bb"}};
+        test::writeBackupTree(src, tree);
+        ASSERT_EQ(runBackup(src)->getCompletionCode(), kOk);
+        ASSERT_EQ(sentNames().size(), 2u);
+        if (row.lost) {
+            const fake::StorageNode lost = loseFolder(destinationId);
+            EXPECT_EQ(runBackup(src)->getCompletionCode(), kErrBackupDestinationInvalid);
+            giveIdAgain(lost, "新しいフォルダ");
+        }
+        svc().clearRequests();
+        const std::shared_ptr<BackupRun> run = runBackup(src);
+        EXPECT_EQ(run->getCompletionCode(), kOk);
+        const std::set<std::string> every = {"a.txt", "b.txt"};
+        EXPECT_EQ(sentNames(), row.lost ? every : std::set<std::string>());
+        const std::string top = "/" + std::filesystem::path(src).filename().string();
+        const TreeMap stored = storedFiles(destinationId);
+        for (const auto& [path, content] : tree) {
+            ASSERT_EQ(stored.count(top + path), 1u) << path;
+            EXPECT_EQ(mallocMd5String(stored.at(top + path).c_str()), mallocMd5File((src + path).c_str())) << path;
+        }
+    }
 }
 
 // A run list keeps the low 32 bits of a time. A file dated before 1970 or
