@@ -54,7 +54,10 @@ std::string_view NameClashFinder::partnerOf(std::string_view path) const {
 std::vector<std::string> storedNameClashes(const BackupFileList& page, const char* accountId, const char* runId) {
     NameClashFinder finder;
     for (const auto& entry : page) {
-        if (entry->getStatus() == kEntryNotCompleted && entry->getErrorReason() == kReasonForbiddenCharacter) {
+        // Runs of earlier versions failed a twin as "forbidden character".
+        const char reason = entry->getErrorReason();
+        if (entry->getStatus() == kEntryNotCompleted &&
+            (reason == kReasonOther || reason == kReasonForbiddenCharacter)) {
             finder.want(entry->getFilePath());
         }
     }
