@@ -25,6 +25,7 @@
 #include "core/TextHelpers.h"
 #include "platform/ui/Clock.h"
 #include "storage/BackupSettings.h"
+#include "storage/HistoryDetailFiles.h"
 #include "storage/HistoryFiles.h"
 
 namespace tenmori {
@@ -197,27 +198,18 @@ void BackupManagement::nolinkBackupFolderDataDelete() {
 }
 
 void BackupManagement::removeHistoryFileMergedList(const std::vector<ConfiguredFolder>& configured) {
-    const std::string folder = accountFolder();
-    if (folder.empty() || !isFolder(folder)) return;
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return;
-    std::vector<std::string> released;
-    while (const dirent* item = ::readdir(listing)) {
-        const std::string name = item->d_name;
-        if (name.rfind(kMergedListName, 0) != 0) continue;
+    if (m_p_cBackupSettings == nullptr) return;
+    // "QVDBackupHistoryFileMergedList_<date added>.dat" of a folder no longer
+    // configured; a name of another shape is kept.
+    removeBackupHistoryMergedLists(m_p_cBackupSettings->getAccountId(), [&configured](const std::string& name) {
         const size_t dot = name.rfind('.');
         const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
         const size_t underscore = stem.find('_');
-        if (underscore == std::string::npos || stem.find('_', underscore + 1) != std::string::npos) continue;
+        if (underscore == std::string::npos || stem.find('_', underscore + 1) != std::string::npos) return false;
         const std::string addDate = stem.substr(underscore + 1);
-        const bool kept = std::any_of(configured.begin(), configured.end(),
-                                      [&](const ConfiguredFolder& c) { return c.addDate == addDate; });
-        if (!kept) released.push_back(folder + "/" + name);
-    }
-    ::closedir(listing);
-    for (const std::string& path : released) {
-        if (rm(path.c_str()) != kOk) logRemovalFailure(path);
-    }
+        return std::none_of(configured.begin(), configured.end(),
+                            [&](const ConfiguredFolder& c) { return c.addDate == addDate; });
+    });
 }
 
 void BackupManagement::nolinkDeleteLocalFolders() {

@@ -17,6 +17,7 @@
 #include "api/ApiServerFiles.h"
 #include "api/ApiStorage.h"
 #include "api/ApiTransfer.h"
+#include "backup/RunHistoryRules.h"
 #include "core/BackupFileList.h"
 #include "core/ErrorInfo.h"
 #include "core/FileData.h"
@@ -139,7 +140,6 @@ void BackupRun::prepare() {
         std::lock_guard lock(historyListLock(records_.backupHistoryList));
         fromFolder_ = m_p_cHistoryData->getFromFolder();
         fromFileId_ = m_p_cHistoryData->getFromFileId();
-        recordToFolderId_ = m_p_cHistoryData->getToFolderId();
         executionType_ = m_p_cHistoryData->getExecutionType();
     }
     if (records_.backupSettings != nullptr) {
@@ -255,6 +255,9 @@ int BackupRun::bwAutobackup_DoWork() {
                                 sessionIds_.sessionId.c_str(), toFolderId_.c_str(), &errorInfo);
         if (rc == kErrPathMissing) {
             errorInfo.writeLog();
+            // What went to the lost folder is nothing a run to a folder the
+            // service gives its id later may take over.
+            if (!sessionEnded()) forgetBackupDestination(records_.backupHistoryList, accountId_.c_str(), toFolderId_);
             return kErrBackupDestinationInvalid;
         }
         if (rc != kOk) return serviceFailure(rc, &errorInfo);
@@ -332,6 +335,8 @@ int BackupRun::bwAutobackup_DoWork() {
 
         // The run in the history, then announced to the service.
         rc = saveHistoryEntry([this](HistoryData& record) {
+            // Where this run sends, as the next runs compare with it.
+            record.setToFolderId(toFolderId_.c_str());
             record.setAutobackupId("");
             record.setFileCount(m_lFileCount.load());
             record.setFileSize(m_llFileSize.load());

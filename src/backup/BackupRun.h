@@ -202,7 +202,8 @@ public:
     // call it (run thread), so that nothing else writes that file meanwhile.
     int settleRunList();
     // Builds the comparison list from the earlier runs of the same source and
-    // destination and rewrites the source's merged list.
+    // destination (`toFileId`, the folder this run sends to) and rewrites the
+    // source's merged list.
     int makeHistoryBackupFileList(const char* clientAutobackupId, const char* folderPath, const char* fromFileId,
                                   const char* toFileId, const char* accountId);
     // Decides whether `entry` goes: sets its target flag, or status '4' for
@@ -303,7 +304,6 @@ private:
     BackupRunRecords records_;
     std::string fromFolder_;
     std::string fromFileId_;
-    std::string recordToFolderId_;
     char executionType_ = 0;
     std::string accountId_;
     std::string toFolderId_;

@@ -102,9 +102,9 @@ int BackupRun::bwEachBackup_DoWork(int64_t index) {
         // What the scan already knows cannot go: nothing of it is read, and
         // what lies below a folder of that kind fails with it.
         if (const char reason = entry->getSkipReason(); reason != kReasonNone) {
-            const bool name = reason == kReasonForbiddenCharacter;
-            skipFolder(name ? kInvalidFolderName : kSkippedFolder);
-            failEntryWith(entry, index, reason, name ? BackupFailure::FolderNameForbidden : BackupFailure::NoAuthority);
+            skipFolder(kSkippedFolder);
+            failEntryWith(entry, index, reason,
+                          reason == kReasonNoAccess ? BackupFailure::NoAuthority : BackupFailure::Other);
             return;
         }
         int rc = decideEntry(index, &errorInfo);

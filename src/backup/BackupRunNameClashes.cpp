@@ -11,7 +11,10 @@ namespace tenmori {
 std::vector<std::string> storedNameClashes(const BackupFileList& page, const char* accountId, const char* runId) {
     NameClashFinder finder;
     for (const auto& entry : page) {
-        if (entry->getStatus() == kEntryNotCompleted && entry->getErrorReason() == kReasonForbiddenCharacter) {
+        // Runs of earlier versions failed a twin as "forbidden character".
+        const char reason = entry->getErrorReason();
+        if (entry->getStatus() == kEntryNotCompleted &&
+            (reason == kReasonOther || reason == kReasonForbiddenCharacter)) {
             finder.want(entry->getFilePath());
         }
     }

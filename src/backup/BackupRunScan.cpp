@@ -46,12 +46,15 @@ namespace {
 bool doneOrUnchanged(char status) { return status == kEntryDone || status == kEntryNoDifference; }
 
 // What a scan note means for the entry: the reason it fails with, 0 for none.
+// A name another entry of its folder holds in another Unicode normal form
+// has no character the service refuses: it fails as "other" (the run's
+// detail names the twin).
 char skipReasonOf(ScanNote note) {
     switch (note) {
         case ScanNote::LinkOutside:
             return kReasonNoAccess;
         case ScanNote::NameTaken:
-            return kReasonForbiddenCharacter;
+            return kReasonOther;
         default:
             return kReasonNone;
     }
@@ -256,8 +259,8 @@ void BackupRun::findNameClashes(const BackupFileList& list, const std::vector<in
         if (partner.empty()) continue;
         std::string other(path.substr(0, path.rfind('/') + 1));
         other.append(partner);
-        writeLogWithValues(kLogLevelError, TM_LOG_HERE, getErrorMessage(kErrBackupFolderNameForbidden), nullptr,
-                           "filepath", std::string(path).c_str(), "sameNameAs", other.c_str());
+        writeLogWithValues(kLogLevelError, TM_LOG_HERE, getErrorMessage(kErrBackupSkippedEntries), nullptr, "filepath",
+                           std::string(path).c_str(), "sameNameAs", other.c_str());
         nameClashes_.emplace(index, partner);
     }
 }
@@ -278,7 +281,7 @@ int BackupRun::scanSource(ErrorInfo* errorInfo) {
 
 int BackupRun::compareWithEarlierRuns() {
     const int rc = makeHistoryBackupFileList(m_p_sClientAutobackupId.c_str(), fromFolder_.c_str(), fromFileId_.c_str(),
-                                             recordToFolderId_.c_str(), accountId_.c_str());
+                                             toFolderId_.c_str(), accountId_.c_str());
     const int saved = settleRunList();
     return rc != kOk ? rc : saved;
 }

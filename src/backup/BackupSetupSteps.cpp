@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "api/ApiStorage.h"
-
+#include "backup/RunHistoryRules.h"
 #include "core/BackupFolderData.h"
 #include "core/FileData.h"
 #include "core/HistoryData.h"
@@ -76,6 +76,11 @@ int fetchDestination(QVDWindowController* window, const SessionIds& ids, const s
     return kOk;
 }
 
+bool isAnotherDestination(const PreviousDestination& previous, const std::string& newId, const std::string& newName) {
+    if (previous.id.empty() || previous.gone || newId != previous.id) return true;
+    return !previous.name.empty() && previous.name != newName;
+}
+
 DestinationDetailLoad::DestinationDetailLoad() = default;
 DestinationDetailLoad::~DestinationDetailLoad() = default;
 
@@ -87,11 +92,16 @@ void DestinationDetailLoad::start(QVDWindowController* window, const BackupSetti
     const std::shared_ptr<const LoginData> login = window->loginCopy();
     const SessionIds ids = login != nullptr ? sessionIdsOf(*login) : SessionIds{};
     const std::string folderId = settings != nullptr ? settings->getToFolderId() : "";
+    const std::string accountId = settings != nullptr ? orEmpty(settings->getAccountId()) : "";
     window->startWorker(
-        [this, window, ids, folderId] {
+        [this, window, ids, folderId, accountId] {
             if (cancellationPending_) return;
             std::unique_ptr<FileData> detail;
             const int rc = fetchDestination(window, ids, folderId, &detail);
+            // The service no longer has the destination: what went there is
+            // nothing a run to a folder given its id later may take over.
+            if (rc == kErrPathMissing)
+                forgetBackupDestination(window->backupHistoryList(), accountId.c_str(), folderId);
             if (!cancellationPending_) detail_ = std::move(detail);
             code_ = rc;
         },

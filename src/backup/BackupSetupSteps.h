@@ -59,6 +59,21 @@ int saveActiveTimeNow(ActiveTime* activeTime);
 int fetchDestination(QVDWindowController* window, const SessionIds& ids, const std::string& folderId,
                      std::unique_ptr<FileData>* detail);
 
+// What the destination step knew of the destination set before it: its id,
+// and its name as the service gave it (empty while unknown) or that the
+// service no longer has it.
+struct PreviousDestination {
+    std::string id;
+    std::string name;
+    bool gone = false;
+};
+// Whether the folder of the backup area the service gave as `newId` for the
+// name `newName` is another folder than `previous`: another id, none set
+// before, one the service had lost (a service may give a lost folder's id
+// again), or another name under the same id. The same id for the same name
+// (or a name not known) is the same folder.
+bool isAnotherDestination(const PreviousDestination& previous, const std::string& newId, const std::string& newName);
+
 // The read of the configured destination's record on a window's worker, one
 // at a time (the backup settings and the destination step show it). A read
 // asked to stop keeps no record.

@@ -5,9 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <cerrno>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 #include "backup/BackupScreenParts.h"
 #include "backup/BackupSetupSteps.h"
@@ -56,8 +54,6 @@ constexpr char kFindByClientAutobackupId = '2';
 constexpr char kStatusWaiting = '4';
 constexpr char kRunManual = '2';
 constexpr char kNotRunning = '0';
-constexpr char kMergedListPrefix[] = "QVDBackupHistoryFileMergedList";
-constexpr char kHistoryListName[] = "QVDBackupHistoryList.dat";
 constexpr int kListHeight = 124;
 
 QString runText(bool active) { return active ? QStringLiteral("中断する") : QStringLiteral("今すぐ実行する"); }
@@ -325,53 +321,10 @@ void QVDBackupSettingsWindowController::bwFileDetail_RunWorkerCompleted() {
         closeSelf(false);
         return;
     }
-    if (const FileData* destination = destination_.detail(); destination != nullptr) {
-        const QString path = QString::fromUtf8(orEmpty(destination->getFilePath()));
-        lblToFolderPath->setText(shownServicePath(path));
-        lblToFolderPath->setToolTip(shownServicePath(path));
-        if (btnChangeToFolder_ClickOn) {
-            afterSecurityFileName = path;
-            if (afterSecurityFileName != beforeSecurityFileName) removeHistoryFileMergedList();
-            // What the next change is compared with.
-            beforeSecurityFileName = path;
-            afterSecurityFileName.clear();
-            btnChangeToFolder_ClickOn = false;
-        } else {
-            beforeSecurityFileName = path;
-        }
-    } else {
-        lblToFolderPath->setText(QString());
-        if (btnChangeToFolder_ClickOn) {
-            afterSecurityFileName.clear();
-        } else {
-            beforeSecurityFileName.clear();
-        }
-    }
-}
-
-void QVDBackupSettingsWindowController::removeHistoryFileMergedList() {
-    const char* accountId = m_p_cBackupSettings != nullptr ? m_p_cBackupSettings->getAccountId() : nullptr;
-    if (!present(accountId)) return;
-    std::string listPath;
-    if (getBackupHistoryFilepath(&listPath, accountId, nullptr, kHistoryListName, kLocationDataFolder, false) != kOk) {
-        return;
-    }
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(listPath).parent_path();
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) return;
-    std::vector<fs::path> lists;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->path().filename().string().rfind(kMergedListPrefix, 0) == 0) lists.push_back(it->path());
-    }
-    for (const fs::path& list : lists) {
-        std::error_code removal;
-        if (!fs::remove(list, removal) || removal) {
-            std::string text;
-            formatErrorMessage(&text, kErrBackupHistoryDelete, list.string().c_str());
-            writeErrorLog(TM_LOG_HERE, text.c_str());
-        }
-    }
+    const FileData* destination = destination_.detail();
+    const QString path = destination != nullptr ? QString::fromUtf8(orEmpty(destination->getFilePath())) : QString();
+    lblToFolderPath->setText(shownServicePath(path));
+    lblToFolderPath->setToolTip(shownServicePath(path));
 }
 
 // ---- the source folders ------------------------------------------------------------------------
@@ -655,7 +608,6 @@ void QVDBackupSettingsWindowController::btnChangeBackupTiming_Click() {
 }
 
 void QVDBackupSettingsWindowController::btnChangeToFolder_Click() {
-    btnChangeToFolder_ClickOn = true;
     if (isBackuping()) {
         QVDCommon::displayError(kErrSettingsDuringBackup);
         return;

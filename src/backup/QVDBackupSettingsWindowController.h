@@ -59,7 +59,6 @@ public:
     int changeHideFileBackupFlg(bool on);
     int dispFromFolderList();
     void asyncLoadFileDetail();
-    void removeHistoryFileMergedList();
 
     void btnBackupOnOff_Click();
     void btnServerFileExistsCheckYesNo_Click();
@@ -138,9 +137,6 @@ private:
     std::shared_ptr<QVDFromFolderInputWindowController> m_p_cFromFolderInputWindowController;
     std::unique_ptr<ClockTimer> m_p_tmrCheckAutobackup;
     QWidget* m_p_viewFromFolderList = nullptr;
-    bool btnChangeToFolder_ClickOn = false;
-    QString beforeSecurityFileName;
-    QString afterSecurityFileName;
 };
 
 }  // namespace tenmori

@@ -146,6 +146,16 @@ void QVDBackupTimingInputWindowController::windowDidLoad() {
     changeCompleteButtonState();
 }
 
+void QVDBackupTimingInputWindowController::QVDForm_Shown() {
+    QVDExWindowController::QVDForm_Shown();
+    // The keyboard starts in the first time box, a choice that draws its
+    // focus frame only in a window whose focus the keyboard moved: it shows
+    // where the keys go from the first one on, as after Tab (a click still
+    // takes the frame away, as anywhere).
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = window()->focusWidget()) focus->update();
+}
+
 void QVDBackupTimingInputWindowController::setSlot(int slot, int hour, int minute) {
     if (slot < 0 || slot >= static_cast<int>(cmbBackupTimingHour.size())) return;
     cmbBackupTimingHour[slot]->setCurrentIndex(hour >= 0 && hour <= 23 ? hour + 1 : 0);

@@ -49,6 +49,7 @@ public:
     void setFromFolderAddDate(const std::string& date) { m_p_sFromFolderAddDate = date; }
 
     void windowDidLoad() override;
+    void QVDForm_Shown() override;
 
     void rdoBackupTimingFlgDay_CheckedChanged();
     void rdoBackupTimingFlgWeek_CheckedChanged();

@@ -69,6 +69,8 @@ void QVDFromFolderInputWindowController::buildWindow(QVDWindow* window) {
     QObject::connect(btnBack, &QPushButton::clicked, this, [this] { btnBack_Click(); });
     btnNext = backupScreenButton(window, QRectF(248, 20, 110, 30), QStringLiteral("次へ"));
     QObject::connect(btnNext, &QPushButton::clicked, this, [this] { btnNext_Click(); });
+    // Return goes on once a folder is chosen, as on the other steps.
+    btnNext->setDefault(true);
 }
 
 void QVDFromFolderInputWindowController::windowDidLoad() {
@@ -83,6 +85,14 @@ void QVDFromFolderInputWindowController::windowDidLoad() {
     lblFromFolder->setText(kept);
     lblFromFolder->setToolTip(kept);
     changeNextButtonState();
+}
+
+void QVDFromFolderInputWindowController::QVDForm_Shown() {
+    QVDExWindowController::QVDForm_Shown();
+    // The keyboard starts on the folder's path, its text selected, also where
+    // the default 次へ could take it: Return presses 次へ from there.
+    lblFromFolder->setFocus(Qt::OtherFocusReason);
+    lblFromFolder->selectAll();
 }
 
 std::string QVDFromFolderInputWindowController::chosenFolderPath() const {

@@ -40,6 +40,7 @@ public:
     void windowDidLoad() override;
     void activateSelf() override;
     void windowWillClose() override;
+    void QVDForm_Shown() override;
 
     void btnSelectFolder_Click();
     void btnBack_Click();
@@ -57,7 +58,8 @@ public:
     QVDButton* btnBack = nullptr;
     QVDButton* btnNext = nullptr;
     // The chosen folder: read-only, in the Tab order, where the keyboard
-    // starts (its text selected, to be read or copied).
+    // starts each time the step shows (its text selected, to be read or
+    // copied).
     QLineEdit* lblFromFolder = nullptr;
     QLabel* lblComment = nullptr;
 

@@ -7,6 +7,7 @@
 #include "backup/BackupScreenParts.h"
 #include "backup/BackupSetupSteps.h"
 #include "backup/QVDFromFolderInputWindowController.h"
+#include "backup/RunHistoryRules.h"
 #include "core/ErrorInfo.h"
 #include "core/FileData.h"
 #include "core/Log.h"
@@ -16,6 +17,7 @@
 #include "core/TextHelpers.h"
 #include "storage/BackupSettings.h"
 #include "storage/ConnectSettings.h"
+#include "storage/HistoryDetailFiles.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -117,6 +119,8 @@ int QVDToFolderInputWindowController::dispScreen() {
 // ---- the current destination ------------------------------------------------------------------
 
 void QVDToFolderInputWindowController::asyncLoadFileDetail() {
+    previous_ = PreviousDestination{};
+    if (m_p_cBackupSettings != nullptr) previous_.id = m_p_cBackupSettings->getToFolderId();
     destination_.start(this, m_p_cBackupSettings, [this] { bwFileDetail_RunWorkerCompleted(); });
 }
 
@@ -124,7 +128,11 @@ void QVDToFolderInputWindowController::bwFileDetail_RunWorkerCompleted() {
     const int code = destination_.finish().code;
     if (code == kErrPathMissing) {
         // The destination is gone from the service: the computer's name is proposed.
+        previous_.gone = true;
         txtFolderName->setText(QSysInfo::machineHostName());
+    }
+    if (const FileData* destination = destination_.detail(); code == kOk && destination != nullptr) {
+        previous_.name = orEmpty(destination->getFileName());
     }
     bool closed = false;
     if (code != kOk) {
@@ -180,12 +188,13 @@ void QVDToFolderInputWindowController::asyncCreateFolder() {
     const std::shared_ptr<const LoginData> login = loginCopy();
     const SessionIds ids = login != nullptr ? sessionIdsOf(*login) : SessionIds{};
     const std::string name = txtFolderName->text().toStdString();
-    startWorker([this, ids, name, firstRun] { bwCreateFolder_DoWork(ids, name, firstRun); },
-                [this] { bwCreateFolder_RunWorkerCompleted(); });
+    startWorker(
+        [this, ids, name, firstRun, previous = previous_] { bwCreateFolder_DoWork(ids, name, firstRun, previous); },
+        [this] { bwCreateFolder_RunWorkerCompleted(); });
 }
 
 void QVDToFolderInputWindowController::bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName,
-                                                             bool firstRun) {
+                                                             bool firstRun, const PreviousDestination& previous) {
     const std::shared_ptr<const LoginData> login = loginCopy();
     const char mode = m_p_cConnectSettings != nullptr ? m_p_cConnectSettings->getAuthMode() : '\0';
     if ((mode == '1' || mode == '4') && login != nullptr && login->getPlan() == '2') {
@@ -217,6 +226,15 @@ void QVDToFolderInputWindowController::bwCreateFolder_DoWork(const SessionIds& i
         }
         m_iCreateFolderErrorCode = endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
         return;
+    }
+    if (isAnotherDestination(previous, folderId, folderName) && m_p_cBackupSettings != nullptr) {
+        const char* accountId = m_p_cBackupSettings->getAccountId();
+        // The old id names another folder now: the runs to the old one are
+        // no runs to this one.
+        if (folderId == previous.id) forgetBackupDestination(m_p_cBackupHistoryList, accountId, folderId);
+        // What earlier runs sent went elsewhere: the next run of each source
+        // takes nothing for unchanged from what was merged for the old one.
+        removeBackupHistoryMergedLists(accountId);
     }
     if (firstRun) {
         m_p_sToFolderId = folderId;

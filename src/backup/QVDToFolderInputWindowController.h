@@ -72,10 +72,14 @@ protected:
 
 private:
     void bwFileDetail_RunWorkerCompleted();
-    void bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName, bool firstRun);
+    void bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName, bool firstRun,
+                               const PreviousDestination& previous);
     void bwCreateFolder_RunWorkerCompleted();
 
     DestinationDetailLoad destination_;
+    // The destination set before this step, as its read found it; Next
+    // compares the folder it obtains with it.
+    PreviousDestination previous_;
     std::string m_p_sToFolderId;
     // First run: the source folder chosen in the source step before its
     // Back, offered again when it opens next.

@@ -1,12 +1,16 @@
 #include "backup/RunHistoryRules.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
+#include "core/ResultCodes.h"
 #include "core/TextHelpers.h"
+#include "storage/HistoryFiles.h"
+#include "ui/RunManagement.h"
 
 namespace tenmori {
 
@@ -27,6 +31,18 @@ int repairStale(HistoryList& history, const RunIdOf& runIdOf, const RunModeCheck
 }
 
 }  // namespace
+
+int forgetBackupDestination(HistoryList* history, const char* accountId, const std::string& folderId) {
+    if (history == nullptr || folderId.empty()) return kOk;
+    std::lock_guard lock(historyListLock(history));
+    bool changed = false;
+    for (const auto& entry : *history) {
+        if (folderId != orEmpty(entry->getToFolderId())) continue;
+        entry->setToFolderId("");
+        changed = true;
+    }
+    return changed ? saveBackupHistoryList(history, accountId) : kOk;
+}
 
 int repairStaleRunsOnLoad(HistoryList& history, const RunIdOf& runIdOf, const RunModeCheck& check) {
     return repairStale(history, runIdOf, check, [](HistoryData& entry) {

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tenmori {
@@ -39,6 +40,13 @@ using FolderAddDateOf = std::function<const char*(const char* folderPath)>;
 // no later than that run started. A waiting, running or completed latest
 // entry leaves the folder without one.
 std::vector<bool> rerunCandidates(const HistoryList& history, const FolderAddDateOf& addDateOf);
+
+// The backup runs that went to the folder `folderId` keep no destination id
+// once the service no longer has that folder: a service may give the id to
+// another folder later, and a run to that one takes nothing over from them.
+// Under the list's lock; the list is saved when an entry changed. 0 or the
+// save's result.
+int forgetBackupDestination(HistoryList* history, const char* accountId, const std::string& folderId);
 
 // The state a history row's status view shows for a run state ('0'
 // running, '1' completed, '2' not completed, '4' waiting; '3' did not run

@@ -1,6 +1,7 @@
 #include "storage/HistoryDetailFiles.h"
 #include "core/ResultCodes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -20,12 +22,14 @@
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
 #include "core/Common.h"
+#include "core/FileHelpers.h"
 #include "core/FileWalk.h"
 #include "core/LargeBlocks.h"
 #include "core/Log.h"
 #include "core/Messages.h"
 #include "core/SafeSave.h"
 #include "core/TextHelpers.h"
+#include "storage/HistoryFiles.h"
 #include "storage/RecordCodec.h"
 #include "storage/SettingsFile.h"
 
@@ -35,6 +39,7 @@ namespace {
 constexpr char kBackupDetailFile[] = "QVDBackupHistoryFileList.dat";
 constexpr char kRestoreDetailFile[] = "QVDRestoreHistoryFileList.dat";
 constexpr char kMergedListPrefix[] = "QVDBackupHistoryFileMergedList";
+constexpr char kBackupHistoryListFile[] = "QVDBackupHistoryList.dat";
 constexpr char kRestoreMarker[4] = {'-', '-', '-', 'A'};
 constexpr size_t kFilterBytes = 7;
 
@@ -660,6 +665,35 @@ int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix,
     int code = readInto(opened, Layout::Backup, page, list, function, &damaged);
     if (code != kOk) return code;
     return damaged ? kErrMergedListDamaged : kOk;
+}
+
+void removeBackupHistoryMergedLists(const char* accountId, const std::function<bool(const std::string& name)>& chosen) {
+    if (!present(accountId)) return;
+    std::string listPath;
+    if (getBackupHistoryFilepath(&listPath, accountId, nullptr, kBackupHistoryListFile, kLocationDataFolder, false) !=
+        kOk) {
+        return;
+    }
+    const std::string folder = listPath.substr(0, listPath.rfind('/'));
+    // A real folder, not a link to one: nothing is removed through a link.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    std::vector<std::string> chosenPaths;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+        if (listing == nullptr) return;
+        while (const dirent* item = ::readdir(listing.get())) {
+            const std::string name = item->d_name;
+            if (name.rfind(kMergedListPrefix, 0) != 0 || (chosen && !chosen(name))) continue;
+            chosenPaths.push_back(folder + "/" + name);
+        }
+    }
+    for (const std::string& path : chosenPaths) {
+        if (rm(path.c_str()) == kOk) continue;
+        std::string text;
+        formatErrorMessage(&text, kErrBackupHistoryDelete, path.c_str());
+        writeErrorLog(TM_LOG_HERE, text.c_str());
+    }
 }
 
 namespace {

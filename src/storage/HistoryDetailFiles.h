@@ -99,6 +99,14 @@ int addRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
 int getBackupHistoryMergedList_New(BackupFileList* list, const char* nameSuffix, const char* statusFilter,
                                    std::string* path, const char* accountId, const char* errorFilter, int64_t maxCount,
                                    int64_t startIndex);
+// Removes merged lists from the account folder: every file whose name
+// begins with "QVDBackupHistoryFileMergedList" and that `chosen` picks by its
+// name (every one without `chosen`). A removal that fails writes 3287 with
+// the path to the log; the others go on. Nothing for an account without a
+// folder.
+void removeBackupHistoryMergedLists(const char* accountId,
+                                    const std::function<bool(const std::string& name)>& chosen = nullptr);
+
 // One entry of a backup list as a visit hands it over, without making a
 // record: the texts are valid during the call only.
 struct BackupListEntryView {

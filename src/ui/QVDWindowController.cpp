@@ -511,26 +511,31 @@ std::shared_ptr<const LoginData> QVDWindowController::loginCopy() const {
     return copy;
 }
 
-void QVDWindowController::postCompletion(std::function<void()> completion) {
+void QVDWindowController::postCompletion(std::function<void()> completion) { postToGui(std::move(completion), false); }
+
+void QVDWindowController::postToGui(std::function<void()> completion, bool endsWork) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
     QMetaObject::invokeMethod(
         this,
-        [this, keep, completion = std::move(completion)] {
+        [this, keep, endsWork, completion = std::move(completion)] {
             // A completion for a window that has closed meanwhile does nothing.
-            if (m_bIsClosed || closing_) {
-                return;
+            if (!m_bIsClosed && !closing_) {
+                completion();
             }
-            completion();
+            if (endsWork) {
+                --workInFlight_;
+            }
         },
         Qt::QueuedConnection);
 }
 
 void QVDWindowController::startWorker(std::function<void()> work, std::function<void()> completion) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
+    ++workInFlight_;
     QThread* worker =
         QThread::create([this, keep, work = std::move(work), completion = std::move(completion)]() mutable {
             work();
-            postCompletion(std::move(completion));
+            postToGui(std::move(completion), true);
         });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();

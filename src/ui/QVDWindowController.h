@@ -200,6 +200,9 @@ public:
     // and then posts `completion`.
     void postCompletion(std::function<void()> completion);
     void startWorker(std::function<void()> work, std::function<void()> completion);
+    // Whether a worker started by startWorker has not yet had its completion
+    // run (or skipped): a worker may clear its busy flag before it posts.
+    bool hasWorkInFlight() const { return workInFlight_ > 0; }
 
     // The shared records (not owned).
     LoginData* loginData() const { return m_p_cLoginData; }
@@ -314,6 +317,9 @@ private:
     // the keyboard where it is (setLeavesKeyboardWhenShown) shows without
     // activating while another window is active. Whether it left it there.
     bool showWindow();
+    // Posts `completion` to the GUI thread, skipped for a closed window;
+    // `endsWork` counts a startWorker worker as done once it has run.
+    void postToGui(std::function<void()> completion, bool endsWork);
 
     QVDWindow* window_ = nullptr;
     WindowEvent closedEvent_;
@@ -323,6 +329,7 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     // The window closes once: set when its closing began.
     bool closing_ = false;
+    std::atomic<int> workInFlight_{0};
     bool activating_ = false;
     bool toolbarButtonShown_ = true;
     // Set by makeApplicationModal.

@@ -13,6 +13,7 @@
 
 #include "api/ApiStorage.h"
 #include "backup/BackupRunFixture.h"
+#include "core/Md5.h"
 #include "core/ResultCodes.h"
 
 namespace tenmori {
@@ -287,9 +288,10 @@ TEST_F(BackupCompareTest, LinksAreFollowedOnlyIntoTheSource) {
 
 // Two files whose names differ only in their Unicode normal form, which the
 // service would keep under one NFC name: the one listed first goes, the
-// other fails with "forbidden character" (and so do a folder's clash and
-// what lies in it), the run says so, and a second run does not take the
-// failed one for unchanged.
+// other fails with the reason "other", never "forbidden character", which
+// its name does not hold (and so do a folder's clash and what lies in it),
+// the run says so, and a second run does not take the failed one for
+// unchanged.
 TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
     test::TempDir local;
     const std::string src = local.file("src");
@@ -303,8 +305,8 @@ TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
         SCOPED_TRACE(round);
         svc().clearRequests();
         const std::shared_ptr<BackupRun> run = runBackup(src);
-        EXPECT_EQ(run->getCompletionCode(), kErrBackupFolderNameForbidden);
-        EXPECT_EQ(run->getHistoryData()->getErrorStatus(), kReasonForbiddenCharacter);
+        EXPECT_EQ(run->getCompletionCode(), kErrSystem);
+        EXPECT_EQ(run->getHistoryData()->getErrorStatus(), kReasonOther);
         const BackupFileList* list = run->runList();
         ASSERT_NE(list, nullptr);
         const std::unique_ptr<BackupFileList> saved = savedList(*run);
@@ -313,7 +315,8 @@ TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
         for (const auto& entry : *saved) {
             const std::string state = stateOf(*saved, entry->getFileRelativePath());
             EXPECT_EQ(state, stateOf(*list, entry->getFileRelativePath()));
-            if (state == "2/3") ++failed;
+            EXPECT_NE(state, "2/3");
+            if (state == "2/9") ++failed;
             if (state == (round == 0 ? "1/-" : "4/-") && !entry->getFolderFlg()) ++done;
         }
         // One file of each pair and the first folder's file are backed up;
@@ -326,6 +329,43 @@ TEST_F(BackupCompareTest, ANameHeldInAnotherNormalFormFailsAndNeverEndsDone) {
     ASSERT_EQ(stored.count("/src/" + composed), 1u);
     EXPECT_TRUE(stored.at("/src/" + composed) == "composed" || stored.at("/src/" + composed) == "decomposed");
     EXPECT_EQ(stored.count("/src/" + decomposed), 0u);
+}
+
+// A service that lost the destination may give its id to another folder
+// later. A run that found the destination gone leaves the runs to it no
+// claim on that id: the next run, to the new folder of the same id, sends
+// every file, to be held md5 for md5. The same folder kept sends nothing.
+TEST_F(BackupCompareTest, RunsToALostFolderGiveNothingToAFolderGivenItsId) {
+    struct Row {
+        const char* name;
+        bool lost;
+    };
+    const Row rows[] = {{"the same folder", false}, {"lost, then its id given to another folder", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir local;
+        const std::string src = local.file(std::string("src-") + (row.lost ? "lost" : "kept"));
+        const TreeMap tree = {{"/a.txt", "a"}, {"/sub/b.txt", "bb"}};
+        test::writeBackupTree(src, tree);
+        ASSERT_EQ(runBackup(src)->getCompletionCode(), kOk);
+        ASSERT_EQ(sentNames().size(), 2u);
+        if (row.lost) {
+            const fake::StorageNode lost = loseFolder(destinationId);
+            EXPECT_EQ(runBackup(src)->getCompletionCode(), kErrBackupDestinationInvalid);
+            giveIdAgain(lost, "新しいフォルダ");
+        }
+        svc().clearRequests();
+        const std::shared_ptr<BackupRun> run = runBackup(src);
+        EXPECT_EQ(run->getCompletionCode(), kOk);
+        const std::set<std::string> every = {"a.txt", "b.txt"};
+        EXPECT_EQ(sentNames(), row.lost ? every : std::set<std::string>());
+        const std::string top = "/" + std::filesystem::path(src).filename().string();
+        const TreeMap stored = storedFiles(destinationId);
+        for (const auto& [path, content] : tree) {
+            ASSERT_EQ(stored.count(top + path), 1u) << path;
+            EXPECT_EQ(mallocMd5String(stored.at(top + path).c_str()), mallocMd5File((src + path).c_str())) << path;
+        }
+    }
 }
 
 // A run list keeps the low 32 bits of a time. A file dated before 1970 or

@@ -28,6 +28,7 @@
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
 #include "core/Md5.h"
+#include "fakeservice/ServiceState.h"
 #include "platform/ui/Prompter.h"
 #include "storage/BackupSettings.h"
 #include "storage/HistoryDetailFiles.h"
@@ -210,6 +211,31 @@ protected:
         history->addHistoryData(&entry, '2');
         EXPECT_EQ(saveBackupHistoryList(history.get(), accountId_.c_str()), 0);
         return id;
+    }
+
+    // The service loses the folder `id` with all it holds; the folder as it
+    // was.
+    static fake::StorageNode loseFolder(const std::string& id) {
+        return svc().withState([&](fake::ServiceState& s) {
+            fake::StorageNode lost = *s.findNode(id);
+            s.removeNode(id);
+            return lost;
+        });
+    }
+    // The service gives the id of the `lost` folder to a new, empty folder of
+    // the same kind at the same place, called `name` (as a service that
+    // forgot its folders may).
+    static void giveIdAgain(const fake::StorageNode& lost, const std::string& name) {
+        svc().withState([&](fake::ServiceState& s) {
+            fake::StorageNode& made = s.addFileWithId(lost.parentId, lost.id, name, "");
+            made.folder = lost.folder;
+            made.extension.clear();
+            made.thumbUrl = lost.thumbUrl;
+            made.fileType = lost.fileType;
+            made.storageFolder = lost.storageFolder;
+            made.storageSubFolder = lost.storageSubFolder;
+            return 0;
+        });
     }
 
     // The run's file list as saved.

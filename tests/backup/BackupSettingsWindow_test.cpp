@@ -7,8 +7,11 @@
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "common/RenderShot.h"
 #include "core/BackupFolderData.h"
 #include "core/FileHelpers.h"
+#include "core/Md5.h"
 #include "platform/ui/Clock.h"
 #include "storage/HistoryFiles.h"
 #include "ui/QVDButton.h"
@@ -73,6 +77,92 @@ protected:
 
     void writeMergedList(const std::string& suffix) {
         writeWholeFile(accountFolder() + "/QVDBackupHistoryFileMergedList" + suffix, "list");
+    }
+
+    // A backup of the first configured folder started with its run link,
+    // waited for.
+    void runNow() {
+        auto window = openSettings();
+        ASSERT_FALSE(window->execLinks().empty());
+        window->lnkExec_LinkClicked(0);
+        ASSERT_TRUE(runsEnded());
+        settleEvents();
+        window->closeSelf();
+    }
+
+    // How a change of destination meets the service: the current
+    // destination kept, or lost (deleted on the service with what it held)
+    // before the change, and then either named again (a new folder) or its
+    // id given by the service to the folder the change names.
+    enum class Loss { None, NamedAgain, IdGivenAgain };
+
+    // The destination step opened from the settings window, given `name`
+    // and gone on with 次へ. A loss happens while the settings window shows
+    // the destination, before the step opens; the id is given again once
+    // the step has read the destination.
+    void changeDestinationInSettings(const std::string& name, Loss loss) {
+        auto window = openSettings();
+        fake::StorageNode lost;
+        if (loss != Loss::None) lost = loseFolder(backupSettings->getToFolderId());
+        window->btnChangeToFolder_Click();
+        QVDToFolderInputWindowController* step = window->toFolderInputScreen();
+        ASSERT_NE(step, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !step->isBusy(); }, 30000));
+        if (loss == Loss::IdGivenAgain) giveIdAgain(lost, name);
+        step->txtFolderName->setText(QString::fromStdString(name));
+        step->btnNext_Click();
+        ASSERT_TRUE(spinUntil([&] { return window->toFolderInputScreen() == nullptr; }, 30000));
+        ASSERT_TRUE(spinUntil([&] { return !window->isFileDetailBusy(); }, 30000));
+        EXPECT_EQ(window->lblToFolderPath->text(), destinationPath(name.c_str()));
+        window->closeSelf();
+    }
+
+    // The first-run steps walked again over settings not set up (the source
+    // folder still configured): the destination `name`, the same source,
+    // the schedule. A loss happens first; the id is given again once the
+    // first step has read the destination.
+    void changeDestinationInSetup(const std::string& name, const std::string& source, Loss loss) {
+        fake::StorageNode lost;
+        if (loss != Loss::None) lost = loseFolder(backupSettings->getToFolderId());
+        backupSettings->setBackupTimingFlg('0');
+        ASSERT_EQ(backupSettings->save(), 0);
+        auto first = make<QVDToFolderInputWindowController>();
+        first->showSelf();
+        ASSERT_TRUE(spinUntil([&] { return !first->isBusy(); }, 30000));
+        if (loss == Loss::IdGivenAgain) giveIdAgain(lost, name);
+        first->txtFolderName->setText(QString::fromStdString(name));
+        first->btnNext_Click();
+        ASSERT_TRUE(spinUntil([&] { return first->fromFolderInputScreen() != nullptr; }, 30000));
+        QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
+        picker.answerNext(QString::fromStdString(source));
+        second->btnSelectFolder_Click();
+        second->btnNext_Click();
+        QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
+        ASSERT_NE(third, nullptr);
+        prompts.answerNext(true);
+        third->btnComplete_Click();
+        ASSERT_TRUE(first->isClosed());
+        EXPECT_EQ(first->getOpenFormId(), 19);
+        EXPECT_EQ(backupSettings->getToFolderId(), first->toFolderId());
+    }
+
+    // The md5 of each file below a stored destination, by its path below
+    // the backed-up folder `top` ("/<top>/..." on the service).
+    static std::map<std::string, std::string> storedDigests(const std::string& destination, const std::string& top) {
+        std::map<std::string, std::string> digests;
+        for (const auto& [path, content] : serverTree(destination)) {
+            const std::string prefix = "/" + top;
+            if (content == "/" || path.rfind(prefix + "/", 0) != 0) continue;
+            digests[path.substr(prefix.size())] = mallocMd5String(content.c_str());
+        }
+        return digests;
+    }
+    static std::map<std::string, std::string> localDigests(const std::string& folder) {
+        std::map<std::string, std::string> digests;
+        for (const auto& [path, content] : localTree(folder)) {
+            if (content != "/") digests[path] = mallocMd5File((folder + path).c_str());
+        }
+        return digests;
     }
 };
 
@@ -398,6 +488,79 @@ TEST_F(BackupSettingsWindowTest, ADestinationOnAnotherPathRemovesTheMergedLists)
         EXPECT_EQ(window->lblToFolderPath->text(), destinationPath(c.typed)) << c.name;
         EXPECT_EQ(mergedLists().empty(), c.removed) << c.name;
         window->closeSelf();
+    }
+}
+
+// A change of destination to another folder, whichever way the user makes
+// it (the settings window's step, the setup steps walked again) and however
+// it meets the service (the destination kept; lost and named again; lost and
+// its id given by the service to the folder named next), takes the source's
+// merged list away at once, and the next run sends every file, whatever the
+// earlier run recorded and with or without the comparison with the service:
+// the new destination holds each file, md5 for md5. A destination kept keeps
+// the merged list and sends only what changed.
+TEST_F(BackupSettingsWindowTest, ARunAfterAChangeOfDestinationSendsEveryFile) {
+    enum class Way { Kept, Settings, Setup };
+    struct Row {
+        const char* name;
+        Way way;
+        Loss loss;
+    };
+    const Row rows[] = {
+        {"kept", Way::Kept, Loss::None},
+        {"the settings window's step", Way::Settings, Loss::None},
+        {"the settings window's step, the destination lost and named again", Way::Settings, Loss::NamedAgain},
+        {"the settings window's step, the lost destination's id given again", Way::Settings, Loss::IdGivenAgain},
+        {"the setup steps", Way::Setup, Loss::None},
+        {"the setup steps, the destination lost and named again", Way::Setup, Loss::NamedAgain},
+        {"the setup steps, the lost destination's id given again", Way::Setup, Loss::IdGivenAgain},
+    };
+    const TreeMap files = {{"/a.txt", "a"}, {"/sub/b.txt", "bb"}, {"/sub/c.txt", "ccc"}};
+    const std::set<std::string> everyName = {"a.txt", "b.txt", "c.txt"};
+    int round = 0;
+    for (const Row& row : rows) {
+        for (const bool historyMatches : {true, false}) {
+            for (const bool serverCheck : {false, true}) {
+                SCOPED_TRACE(std::string(row.name) + (historyMatches ? ", unchanged" : ", touched") +
+                             (serverCheck ? ", compared with the service" : ""));
+                ++round;
+                const std::string number = std::to_string(10 + round);
+                const std::string oldName = "移動前" + number;
+                std::string oldId;
+                ASSERT_EQ(api::setUploadFolder(&oldId, &settings_, &client_, sessionId_.c_str(), oldName.c_str()), 0);
+                while (backupSettings->getBackupFolderDataCount() > 0) backupSettings->deleteBackupFolderData(0);
+                backupSettings->setToFolderId(oldId.c_str());
+                backupSettings->setBackupTimingFlg('1');
+                backupSettings->setServerFileExistsCheckFlg(serverCheck);
+                const std::string addDate = "202402" + number + "090000";
+                const std::string top = "change-" + number;
+                const std::string source = addSourceFolder(top, addDate.c_str());
+                writeBackupTree(source, files);
+                const std::string merged = accountFolder() + "/QVDBackupHistoryFileMergedList_" + addDate + ".dat";
+
+                runNow();
+                ASSERT_EQ(storedDigests(oldId, top), localDigests(source));
+                ASSERT_TRUE(fs::exists(merged));
+                if (!historyMatches) {
+                    for (const auto& [path, content] : files) setFileTime(source + path, 1700000000 + round);
+                }
+                const std::string newName = row.loss == Loss::NamedAgain ? oldName : "移動後" + number;
+                if (row.way == Way::Settings) changeDestinationInSettings(newName, row.loss);
+                if (row.way == Way::Setup) changeDestinationInSetup(newName, source, row.loss);
+                const std::string newId = backupSettings->getToFolderId();
+                EXPECT_EQ(newId == oldId, row.way == Way::Kept || row.loss == Loss::IdGivenAgain);
+                EXPECT_EQ(fs::exists(merged), row.way == Way::Kept);
+
+                svc().clearRequests();
+                prompts.clear();
+                runNow();
+                const std::vector<std::string> names = uploadedNames();
+                const std::set<std::string> sent(names.begin(), names.end());
+                EXPECT_EQ(sent, row.way == Way::Kept && historyMatches ? std::set<std::string>() : everyName);
+                EXPECT_EQ(storedDigests(newId, top), localDigests(source));
+                EXPECT_TRUE(prompts.codes().empty());
+            }
+        }
     }
 }
 

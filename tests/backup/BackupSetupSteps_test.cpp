@@ -452,5 +452,41 @@ TEST_F(BackupSetupStepsTest, TheFirstRunStepsKeys) {
     EXPECT_TRUE(savedSettings()->isInitialized());
 }
 
+// Return on the source step goes on as its 次へ does, the default button
+// as on the other steps, once a folder is chosen (before, 次へ is disabled
+// and Return does nothing); the keyboard still starts on the folder's path.
+// The schedule step draws the focus frame on the time box where the
+// keyboard starts, as Tab would show it.
+TEST_F(BackupSetupStepsTest, ReturnGoesOnFromTheSourceAndTheScheduleShowsWhereTheKeysGo) {
+    startUnconfigured();
+    const std::string source = localFolder("return-source");
+    auto first = make<QVDToFolderInputWindowController>();
+    ASSERT_TRUE(nameTheDestination(*first));
+    QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
+    second->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second->window(), 5000));
+    ASSERT_EQ(QApplication::focusWidget(), second->lblFromFolder);
+    EXPECT_TRUE(second->btnNext->isDefault());
+    QTest::keyClick(second->lblFromFolder, Qt::Key_Return);
+    EXPECT_EQ(second->backupTimingInputScreen(), nullptr);
+    picker.answerNext(QString::fromStdString(source));
+    second->btnSelectFolder_Click();
+    ASSERT_EQ(QApplication::focusWidget(), second->lblFromFolder);
+    QTest::keyClick(second->lblFromFolder, Qt::Key_Return);
+    QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(second->isVisible());
+
+    QWidget* timeBox = third->cmbBackupTimingHour[0];
+    third->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(third->window(), 5000));
+    ASSERT_EQ(QApplication::focusWidget(), timeBox);
+    const QImage framed = timeBox->grab().toImage();
+    third->rdoBackupTimingFlgDay->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(timeBox->hasFocus());
+    EXPECT_NE(timeBox->grab().toImage(), framed);
+    third->closeSelf();
+}
+
 }  // namespace
 }  // namespace tenmori::test

@@ -173,7 +173,9 @@ TEST_F(BackupState2WindowTest, ALiveRunsOtherPagesAreCurrentWhenTurnedTo) {
 // one that fails says which name it clashes with, in the run's log line and
 // in the tool tips of its row, as the live run shows it and as the finished
 // run's stored list shows it; no other row (the entries below the failed
-// folder fail too, but clash with nothing) says so.
+// folder fail too, but clash with nothing) says so. Its reason is "other"
+// (不慮の事態), in its row and the log line alike: the name holds no
+// forbidden character.
 TEST_F(BackupState2WindowTest, ANameHeldInAnotherNormalFormNamesItsTwin) {
     const std::string composed = "\xC3\xA9";
     const std::string decomposed = "e\xCC\x81";
@@ -245,12 +247,16 @@ TEST_F(BackupState2WindowTest, ANameHeldInAnotherNormalFormNamesItsTwin) {
         for (const BackupRunRow& row : window->listModel()->rows()) {
             if (row.clash.isEmpty()) continue;
             EXPECT_EQ(row.status, kRowNotCompleted);
-            EXPECT_EQ(row.reason, kReasonForbiddenCharacter);
+            EXPECT_EQ(row.reason, kReasonOther);
             // Its log line names both by their full paths.
             const std::string failed = local.path() + "/" + row.relativePath.toStdString();
             const std::string twin = failed.substr(0, failed.rfind('/') + 1) + row.clash.toStdString();
-            EXPECT_NE(log.find("\tfilepath:" + failed + "\tsameNameAs:" + twin + "\n"), std::string::npos) << log;
+            const size_t line = log.find("\tfilepath:" + failed + "\tsameNameAs:" + twin + "\n");
+            ASSERT_NE(line, std::string::npos) << log;
+            const std::string said = log.substr(log.rfind('\n', line) + 1, line - log.rfind('\n', line) - 1);
+            EXPECT_EQ(said.find("禁止文字"), std::string::npos) << said;
         }
+        EXPECT_EQ(entry->getErrorStatus(), kReasonOther);
         window->closeSelf();
     }
 }

@@ -9,12 +9,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "core/Common.h"
 
@@ -94,7 +96,41 @@ void runUnprivileged(const std::function<void()>& body) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged part failed (its failures are printed above)";
 }
 
+namespace {
+
+std::size_t threadCount() {
+    std::error_code ec;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+        ++count;
+    }
+    return count;
+}
+
+// The leak check at exit stops every thread of the program; a thread that
+// ends while it does so can crash the check itself. Workers that finish
+// after the last test (a detached run thread, a queued completion) are given
+// up to ten seconds to end: the check starts once the number of threads has
+// stood still for half a second.
+void waitForThreadsToSettle() {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::size_t last = threadCount();
+    auto stableSince = Clock::now();
+    while (Clock::now() < deadline && Clock::now() - stableSince < std::chrono::milliseconds(500)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::size_t now = threadCount();
+        if (now != last) {
+            last = now;
+            stableSince = Clock::now();
+        }
+    }
+}
+
+}  // namespace
+
 void tearDownTestRoot() {
+    waitForThreadsToSettle();
     if (std::getenv("TENMORI_KEEP_TEST_ROOT") == nullptr && !rootStorage().empty()) {
         std::error_code ec;
         std::filesystem::remove_all(rootStorage(), ec);

@@ -39,7 +39,7 @@ protected:
         });
         tags->showSelf();
         if (wait) {
-            EXPECT_TRUE(test::spinUntil([&] { return !tags->isTagBusy(); }));
+            EXPECT_TRUE(test::spinUntil([&] { return !tags->isTagBusy() && !tags->hasWorkInFlight(); }));
         }
         return tags;
     }
