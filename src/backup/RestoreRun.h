@@ -225,9 +225,9 @@ private:
     };
     // Waits for the page asked for and adds its entries to the run (its
     // folders first, each with its place and its target flag: whether
-    // something is at its place) and to the detail file; its result. An empty page
-    // ends the list; a failed one ends it too and counts as its kind. A
-    // cancel ends the wait at once.
+    // something is at its place) and to the detail file; its result. An
+    // empty page ends the list; a failed one ends it too and counts as its
+    // kind. A cancel ends the wait at once.
     int bwMakeRestoreFileList_RunWorkerCompleted();
     // The run will not read the page asked for: its answer is let go when it comes.
     void abandonNextPage();
@@ -250,11 +250,11 @@ private:
     // the file system allows, else a temporary one beside its place.
     int restoreFileContent(int64_t index, const BackupFileData& entry, const OpenFolder& folder,
                            const std::string& name, const std::string& path, bool* cancelled);
-    // Names the complete file without a name: `name` where nothing is,
-    // else a temporary name (the file closed and, as it replaces a file,
-    // its data on the disk first) renamed over what is there; the file is
-    // closed either way. `unnameable`: the system cannot name files without
-    // a name here (nothing done, the file still open).
+    // Names the complete file without a name and closes it: `name` where
+    // nothing is, else a temporary name (as it replaces a file, its data on
+    // the disk first) renamed over what is there once the file is closed.
+    // `unnameable`: the system names no file without a name here (the file
+    // still open and unnamed).
     int placeUnnamedFile(int64_t index, const OpenFolder& folder, UniqueFd* file, const std::string& name,
                          const std::string& path, bool* unnameable);
     // The file through a temporary name beside its place, closed (and, as it
