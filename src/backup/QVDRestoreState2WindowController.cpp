@@ -8,7 +8,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "backup/BackupScreenParts.h"
 #include "core/BackupFileList.h"
@@ -40,10 +46,10 @@ constexpr int kListBottom = 96;
 constexpr int kListHeight = 300;
 constexpr int kToolTipCut = 1000;
 
-QString shownPath(const std::string& relativePath) {
-    QString text = QString::fromStdString(relativePath);
-    text.replace(QLatin1Char(':'), QLatin1Char('/'));
-    return text;
+// An entry's path as the list shows it: its place, '/' between the names,
+// or where it has none the path as the service sent it.
+QString shownPath(const RestoreRunRow& row) {
+    return QString::fromStdString(row.place.empty() ? row.relativePath : row.place);
 }
 
 QString toolTipOf(const QString& text) {
@@ -65,6 +71,45 @@ RestoreRunRow rowOfEntry(const BackupFileData& entry) {
         row.status = kRestoreRowNotRun;
     }
     return row;
+}
+
+// The places of the rows of a stored run from `offset` on, whose file keeps
+// only the paths the service sent: a ':' stands between two names where
+// the path before it is an entry of the run of its own, listed before the
+// rows (a folder's entry comes before the entries below it); any other ':'
+// is part of a name.
+void placeStoredRows(std::vector<RestoreRunRow>* rows, const std::string& accountId, const std::string& runId,
+                     int64_t offset) {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using Paths = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    Paths wanted;
+    for (const RestoreRunRow& row : *rows) {
+        for (size_t colon = row.relativePath.find(':', 1); colon != std::string::npos;
+             colon = row.relativePath.find(':', colon + 1)) {
+            wanted.insert(row.relativePath.substr(0, colon));
+        }
+    }
+    Paths listed;
+    if (!wanted.empty()) {
+        const int64_t end = offset + static_cast<int64_t>(rows->size());
+        int64_t index = 0;
+        visitRestoreHistoryDetailList(accountId.c_str(), runId.c_str(), [&](std::string_view path) {
+            if (index++ >= end) return false;
+            if (const auto it = wanted.find(path); it != wanted.end()) listed.insert(wanted.extract(it));
+            return !wanted.empty();
+        });
+    }
+    for (RestoreRunRow& row : *rows) {
+        row.place = row.relativePath;
+        for (size_t colon = row.place.find(':', 1); colon != std::string::npos;
+             colon = row.place.find(':', colon + 1)) {
+            if (listed.find(std::string_view(row.relativePath).substr(0, colon)) != listed.end())
+                row.place[colon] = '/';
+        }
+    }
 }
 
 }  // namespace
@@ -340,6 +385,7 @@ void QVDRestoreState2WindowController::asyncLoadRestoreHistoryDetail() {
         }
         if (rc == kOk) {
             for (int64_t i = 0; i < page.getCount(); ++i) rows.push_back(rowOfEntry(*page.getBackupFileData(i)));
+            placeStoredRows(&rows, accountId, runId, offset);
         }
         QMetaObject::invokeMethod(
             keep.get(),
@@ -430,7 +476,7 @@ void QVDRestoreState2WindowController::dispFileList() {
         panel->setGeometry(0, kRowPitch * k, visibleWidth, kRowPitch + 1);
         panel->setAutoFillBackground(true);
         panel->setPalette(QPalette(k % 2 == 0 ? QColor(238, 247, 248) : QColor(Qt::white)));
-        const QString path = shownPath(row.relativePath);
+        const QString path = shownPath(row);
         int x = 0;
         const auto addColumn = [&](int width) {
             auto* cell = new QLabel(path, panel);

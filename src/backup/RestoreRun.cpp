@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "api/ApiSecurity.h"
 #include "api/ApiServerFiles.h"
@@ -24,6 +25,7 @@
 #include "core/Messages.h"
 #include "core/MultiplicityData.h"
 #include "core/ResultCodes.h"
+#include "core/SafePath.h"
 #include "core/TextHelpers.h"
 #include "core/TransferPool.h"
 #include "storage/HistoryDetailFiles.h"
@@ -328,7 +330,6 @@ void RestoreRun::asyncMakeRestoreFileList() {
     query.loginId = ids_.loginId;
     query.fromFileId = fromFileId_;
     query.targetDate = targetDate_;
-    query.toFolder = toFolder_;
     query.offset = listOffset_;
     auto request = std::make_shared<PageRequest>();
     pageRequestsInFlight.fetch_add(1);
@@ -363,13 +364,13 @@ RestoreRun::ListPage RestoreRun::bwMakeRestoreFileList_DoWork(const PageQuery& q
         if (query.plan == '2') {
             page.result = api::getSecuritybackupRestoreFileList(
                 page.entries.get(), query.connectSettings, query.clientData, query.sessionId.c_str(),
-                query.fromFileId.c_str(), query.targetDate.c_str(), static_cast<int>(kPageSize), query.offset,
-                query.toFolder.c_str(), &errorInfo);
+                query.fromFileId.c_str(), query.targetDate.c_str(), static_cast<int>(kPageSize), query.offset, nullptr,
+                &errorInfo);
         } else {
             page.result =
                 api::getRestoreFileList(page.entries.get(), query.connectSettings, query.clientData,
                                         query.sessionId.c_str(), query.fromFileId.c_str(), query.targetDate.c_str(),
-                                        static_cast<int>(kPageSize), query.offset, query.toFolder.c_str(), &errorInfo);
+                                        static_cast<int>(kPageSize), query.offset, nullptr, &errorInfo);
         }
         if (page.result != kOk) {
             if (page.result == kErrSecurityAreaRestricted) page.result = kErrRestoreSecurityClosed;
@@ -423,6 +424,18 @@ int RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted() {
             rc = sorted.addBackupFileData(entry);
         }
     }
+    // Where each entry goes, told with the folders of the pages before, and
+    // whether something is there already.
+    std::vector<std::string> places;
+    for (int64_t i = 0; i < sorted.getCount() && rc == kOk; ++i) {
+        BackupFileData* entry = sorted.getBackupFileData(i);
+        std::string place = places_.placeOf(orEmpty(entry->getFileRelativePath()), orEmpty(entry->getFileName()),
+                                            entry->getFolderFlg());
+        const bool target = !place.empty() && entryExistsBelow(destination_.get(), place);
+        entry->setTargetFlg(target);
+        if (target) sorted.addTargetSize(entry->getFileSize());
+        places.push_back(std::move(place));
+    }
     if (rc == kOk) {
         {
             // Entries of the page before still update the file: the append
@@ -452,6 +465,7 @@ int RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted() {
             if (rc != kOk) return failed(rc);
             RestoreRunRow row;
             row.relativePath = orEmpty(entry->getFileRelativePath());
+            row.place = std::move(places[static_cast<size_t>(i)]);
             row.folder = entry->getFolderFlg();
             row.target = entry->getTargetFlg();
             rows_.push_back(std::move(row));

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/LoginData.h"
+#include "core/RestorePlaces.h"
 #include "core/SafePath.h"
 #include "storage/HistoryDetailFiles.h"
 #include "ui/SessionEnd.h"
@@ -87,6 +88,9 @@ int restoreResultOf(const RestoreErrorKinds& kinds);
 // One entry of the run as a window shows it.
 struct RestoreRunRow {
     std::string relativePath;  // ':' between the names, as the service sends it
+    // Where the entry goes below the chosen folder, '/' between the names
+    // (RestorePlaces); empty when that cannot be told.
+    std::string place;
     bool folder = false;
     bool target = false;
     int progress = 0;
@@ -151,9 +155,11 @@ public:
     // Page requests of every run whose answer has not come yet, also those
     // of runs that ended without waiting for theirs (tests wait for 0).
     static int pageRequestsAtWork();
-    // Tests: every file goes through a temporary name beside its place, as
-    // on a file system without files that have no name.
-    static void refuseUnnamedFilesForTesting(bool refuse);
+    // Tests: `fail` is asked before each step of the restore's file
+    // writing; an errno it gives makes the system's call fail with it, 0
+    // lets the call go (null: every call goes).
+    enum class FileStep { OpenUnnamed, LinkByHandle, LinkByPath, Sync, Close };
+    static void failFileStepsForTesting(std::function<int(FileStep)> fail);
 
     const std::string& getClientRestoreId() const { return clientRestoreId_; }
     const std::string& fromFileId() const { return fromFileId_; }
@@ -205,7 +211,6 @@ private:
         std::string loginId;
         std::string fromFileId;
         std::string targetDate;
-        std::string toFolder;
         int64_t offset = 0;
     };
     static ListPage bwMakeRestoreFileList_DoWork(const PageQuery& query);
@@ -219,9 +224,10 @@ private:
         std::condition_variable arrived;
     };
     // Waits for the page asked for and adds its entries to the run (its
-    // folders first) and to the detail file; its result. An empty page
-    // ends the list; a failed one ends it too and counts as its kind. A
-    // cancel ends the wait at once.
+    // folders first, each with its place and its target flag: whether
+    // something is at its place) and to the detail file; its result. An
+    // empty page ends the list; a failed one ends it too and counts as its
+    // kind. A cancel ends the wait at once.
     int bwMakeRestoreFileList_RunWorkerCompleted();
     // The run will not read the page asked for: its answer is let go when it comes.
     void abandonNextPage();
@@ -244,20 +250,26 @@ private:
     // the file system allows, else a temporary one beside its place.
     int restoreFileContent(int64_t index, const BackupFileData& entry, const OpenFolder& folder,
                            const std::string& name, const std::string& path, bool* cancelled);
-    // Names the complete file without a name: `name` where nothing is,
-    // else a temporary name renamed over what is there. `unnameable`: the
-    // system could not name it (nothing done).
+    // Names the complete file without a name and closes it: `name` where
+    // nothing is, else a temporary name (as it replaces a file, its data on
+    // the disk first) renamed over what is there once the file is closed.
+    // `unnameable`: the system names no file without a name here (the file
+    // still open and unnamed).
     int placeUnnamedFile(int64_t index, const OpenFolder& folder, UniqueFd* file, const std::string& name,
                          const std::string& path, bool* unnameable);
-    // The file through a temporary name beside its place, renamed over it.
+    // The file through a temporary name beside its place, closed (and, as it
+    // replaces a file, its data on the disk first) and renamed over it. Its
+    // content is fetched, or with `content` copied from that complete file.
     int restoreThroughTemporaryName(int64_t index, const BackupFileData& entry, const OpenFolder& folder,
-                                    const std::string& name, const std::string& path, bool* cancelled);
+                                    const std::string& name, const std::string& path, bool* cancelled,
+                                    int content = -1);
     // The entry's ranges written to `file` (`path` names it in the log).
     int fetchContent(int64_t index, const BackupFileData& entry, int file, const std::string& path, bool* cancelled);
     // Sets the entry's stored times on the open file; false with *error when they cannot be.
     static bool setStoredTimes(int file, const BackupFileData& entry, int* error);
-    // Closes a file that took its place; 0, or the entry failed.
-    int closedInPlace(int64_t index, UniqueFd* file, const std::string& path);
+    // Closes a file just given the entry's new name, where nothing was;
+    // should the close fail, the name goes again and the entry fails.
+    int closeNamedFile(int64_t index, int folder, UniqueFd* file, const std::string& name, const std::string& path);
     // The entry failed when its times were not set (after it took its place).
     int timesFailure(int64_t index, bool timesSet, int timesError, const std::string& path);
     // A temporary name beside `name` for a file of this run.
@@ -314,7 +326,7 @@ private:
     // The chosen folder, open for the whole run.
     UniqueFd destination_;
     std::string temporaryToken_;
-    // Files without a name could not be made or named in this run.
+    // The file system refused files without a name in this run.
     std::atomic<bool> unnamedFilesFail_{false};
     std::shared_ptr<RestoreRunListener> listener_;
 
@@ -357,8 +369,10 @@ private:
     };
     std::mutex updatesMutex_;
     std::vector<DetailUpdate> detailUpdates_;
-    // The page asked for and not yet added (driver thread only).
+    // The page asked for and not yet added, and the places of the folders
+    // listed so far (driver thread only).
     std::shared_ptr<PageRequest> nextPage_;
+    RestorePlaces places_;
     // The folders restored with stored times: their path below the chosen
     // folder ('/' between names) and the times.
     struct FolderTimes {

@@ -3,19 +3,21 @@
 // complete (through a temporary name beside its place where something is
 // there, or where the file system has no such files).
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "api/ApiSecurity.h"
 #include "backup/RestoreRun.h"
@@ -87,23 +89,88 @@ bool renameInFolder(int folder, const std::string& from, const std::string& to) 
     return false;
 }
 
-// Gives the open file without a name `file` the name `name` in `folder`;
-// false with errno set when it cannot (EEXIST: something is at the name).
-bool linkUnnamed(int file, int folder, const std::string& name) {
-    if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno != ENOENT) return false;
-    // Where only a privileged process may name a file by its handle, the
-    // handle's path names it.
-    char handle[32];
-    std::snprintf(handle, sizeof handle, "/proc/self/fd/%d", file);
-    return ::linkat(AT_FDCWD, handle, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+// The failures a test asks the file steps to meet.
+std::mutex& stepFailuresMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::function<int(RestoreRun::FileStep)>& stepFailures() {
+    static std::function<int(RestoreRun::FileStep)> fail;
+    return fail;
+}
+std::atomic<bool> stepFailuresSet{false};
+
+// The errno a test asks `step` to fail with; 0 for none.
+int injectedFailure(RestoreRun::FileStep step) {
+    if (!stepFailuresSet.load(std::memory_order_acquire)) return 0;
+    std::function<int(RestoreRun::FileStep)> fail;
+    {
+        std::lock_guard lock(stepFailuresMutex());
+        fail = stepFailures();
+    }
+    return fail ? fail(step) : 0;
 }
 
-// Set by tests: every file goes through a temporary name, as on a file
-// system without files that have no name.
-std::atomic<bool>& unnamedFilesRefused() {
-    static std::atomic<bool> refused{false};
-    return refused;
+// A new file without a name in the open folder, readable too (its content
+// may have to be copied to a named file); -1 with errno set.
+int openUnnamed(int folder) {
+    if (const int error = injectedFailure(RestoreRun::FileStep::OpenUnnamed); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+// linkat, for linkUnnamedFile.
+int linkAt(int from, const char* fromPath, int folder, const char* name, int flags) {
+    const auto step =
+        (flags & AT_EMPTY_PATH) != 0 ? RestoreRun::FileStep::LinkByHandle : RestoreRun::FileStep::LinkByPath;
+    if (const int error = injectedFailure(step); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return ::linkat(from, fromPath, folder, name, flags);
+}
+
+// Whether a link that failed with `error` failed because the system names
+// no file without a name here (linkUnnamedFile tried both ways).
+bool namesNoUnnamedFile(int error) { return error == ENOENT || error == EPERM; }
+
+// The file's data on the disk; false with errno set when they cannot be.
+bool syncData(int file) {
+    if (const int error = injectedFailure(RestoreRun::FileStep::Sync); error != 0) {
+        errno = error;
+        return false;
+    }
+    return ::fdatasync(file) == 0;
+}
+
+// Closes `file`; false with errno set when the close reports a failure (a
+// file system that writes on close). The handle is gone either way.
+bool closeFile(int file) {
+    const int error = injectedFailure(RestoreRun::FileStep::Close);
+    const bool closed = ::close(file) == 0;
+    if (error == 0) return closed;
+    errno = error;
+    return false;
+}
+
+// Whether a regular file is at `name` in the open folder: one that a new
+// file renamed there replaces.
+bool regularFileAt(int folder, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+// The whole of the complete file `from` written to `file`; false with errno
+// set when it cannot be.
+bool copyWhole(int from, int file) {
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t sent = ::sendfile(file, from, &offset, size_t{1} << 30);
+        if (sent == 0) return true;
+        if (sent < 0 && errno != EINTR) return false;
+    }
 }
 
 // A link in the chosen folder is never followed: the entry that meets one
@@ -145,7 +212,11 @@ std::string localPathOf(const std::string& folder, std::string_view relative, si
 
 }  // namespace
 
-void RestoreRun::refuseUnnamedFilesForTesting(bool refuse) { unnamedFilesRefused().store(refuse); }
+void RestoreRun::failFileStepsForTesting(std::function<int(FileStep)> fail) {
+    std::lock_guard lock(stepFailuresMutex());
+    stepFailuresSet.store(fail != nullptr, std::memory_order_release);
+    stepFailures() = std::move(fail);
+}
 
 std::string RestoreRun::claimTemporaryToken() {
     // Drawn from the system's source each time: a process of the client
@@ -263,20 +334,22 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
     } finalProgress{this, index};
 
     BackupFileData entry;
+    std::string relative;
     bool cancelled = false;
     bool target = false;
     {
         std::lock_guard lock(rowsMutex_);
         BackupFileData* own = list_->getBackupFileData(index);
         entry.copy(own);
+        RestoreRunRow& row = rows_[static_cast<size_t>(index)];
+        relative = row.place;
         cancelled = cancel_.load();
         target = downloadNotExistFile_ || entry.getTargetFlg();
-        if (!cancelled && target) {
+        if (!cancelled && target && !relative.empty()) {
             // An interrupted entry stays incomplete.
             own->setTargetFlg(true);
             own->setStatus('2');
             own->setErrorReason(0);
-            RestoreRunRow& row = rows_[static_cast<size_t>(index)];
             row.target = true;
             row.status = kRestoreRowRestoring;
             row.reason = 0;
@@ -286,16 +359,22 @@ int RestoreRun::bwEachRestore_DoWork(int64_t index) {
         setRow(index, '2', '1', kRestoreRowIncomplete, '1');
         return kOk;
     }
+    // An entry whose place cannot be told from another's goes nowhere: the
+    // run lists it as failed, and the log names it.
+    if (relative.empty()) {
+        writeErrorLogWithTwoStringsAndInteger(TM_LOG_HERE, getErrorMessage(kErrBadArgument), nullptr, "relativePath",
+                                              orEmpty(entry.getFileRelativePath()), "fileName",
+                                              orEmpty(entry.getFileName()), "folder", entry.getFolderFlg() ? 1 : 0);
+        return failEntry(index, kErrBadArgument, '9');
+    }
     if (!target) {
         setRow(index, '3', 0, kRestoreRowNotTarget, 0);
         return kOk;
     }
     if (listener_ != nullptr) listener_->restoreRowChanged(index);
 
-    // The local path: the names of the relative path below the destination,
-    // never anything outside it.
-    std::string relative = orEmpty(entry.getFileRelativePath());
-    std::replace(relative.begin(), relative.end(), ':', '/');
+    // The local path: the entry's place below the destination, never
+    // anything outside it.
     std::string path;
     if (joinUnderFolder(&path, toFolder_, relative) != kOk) {
         writeErrorLogWithString(TM_LOG_HERE, getErrorMessage(kErrBadArgument), nullptr, "relativePath",
@@ -405,11 +484,11 @@ std::string RestoreRun::temporaryNameOf(const std::string& name, size_t nameLimi
 
 int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, const OpenFolder& open,
                                    const std::string& name, const std::string& path, bool* cancelled) {
-    if (!unnamedFilesFail_.load() && !unnamedFilesRefused().load()) {
+    if (!unnamedFilesFail_.load()) {
         // A file without a name in the entry's folder, named once complete:
         // a run ended at any moment, even by force, leaves nothing of it
         // behind, and the folder gets one new name for each file.
-        UniqueFd unnamed(::openat(open.handle->get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        UniqueFd unnamed(openUnnamed(open.handle->get()));
         const int openError = errno;
         if (unnamed) {
             int rc = fetchContent(index, entry, unnamed.get(), path, cancelled);
@@ -419,10 +498,13 @@ int RestoreRun::restoreFileContent(int64_t index, const BackupFileData& entry, c
             bool unnameable = false;
             rc = placeUnnamedFile(index, open, &unnamed, name, path, &unnameable);
             if (!unnameable) return rc != kOk ? rc : timesFailure(index, timesSet, timesError, path);
-            // Fetched again under a temporary name.
-            completedSize_.fetch_sub(std::max<int64_t>(0, entry.getFileSize()));
+            // The system names no file without a name here: the content
+            // fetched goes to a temporary name, as every file after it in
+            // the run does.
             unnamedFilesFail_.store(true);
-        } else if (openError == EOPNOTSUPP || openError == EISDIR || openError == EINVAL) {
+            return restoreThroughTemporaryName(index, entry, open, name, path, cancelled, unnamed.get());
+        }
+        if (openError == EOPNOTSUPP || openError == EISDIR || openError == EINVAL) {
             // A file system (or a system) without such files is not asked again in the run.
             unnamedFilesFail_.store(true);
         }
@@ -435,10 +517,17 @@ int RestoreRun::placeUnnamedFile(int64_t index, const OpenFolder& open, UniqueFd
     const int folder = open.handle->get();
     // Given the entry's name only where nothing is: a link there is never
     // followed, nor anything else replaced.
-    if (linkUnnamed(file->get(), folder, name)) return closedInPlace(index, file, path);
+    if (linkUnnamedFile(file->get(), folder, name, linkAt)) return closeNamedFile(index, folder, file, name, path);
     if (errno != EEXIST) {
-        *unnameable = true;
-        return kOk;
+        const int error = errno;
+        if (namesNoUnnamedFile(error)) {
+            *unnameable = true;
+            return kOk;
+        }
+        // A name too long, a full disk, no room for another link: this
+        // entry fails, the next ones are named as before.
+        logEntryFailure(kErrRename, __func__, __LINE__, path, error);
+        return failEntry(index, kErrRename, '9');
     }
     struct stat place {};
     if (::fstatat(folder, name.c_str(), &place, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -446,26 +535,46 @@ int RestoreRun::placeUnnamedFile(int64_t index, const OpenFolder& open, UniqueFd
             logLinkMet(__func__, __LINE__, path);
             return failEntry(index, kErrNoReadPermission, '4');
         }
-        // A file replaced keeps its permission bits (the umask took some
-        // from the new one's); a file that cannot have them does not go.
-        if (S_ISREG(place.st_mode) && ::fchmod(file->get(), place.st_mode & 0777) != 0) {
-            logEntryFailure(kErrRename, __func__, __LINE__, path, errno);
-            return failEntry(index, kErrRename, '9');
+        if (S_ISREG(place.st_mode)) {
+            // A file replaced keeps its permission bits (the umask took some
+            // from the new one's); a file that cannot have them does not go.
+            if (::fchmod(file->get(), place.st_mode & 0777) != 0) {
+                logEntryFailure(kErrRename, __func__, __LINE__, path, errno);
+                return failEntry(index, kErrRename, '9');
+            }
+            // Its data reach the disk before it takes the old one's place:
+            // a power loss never leaves an empty file where the user's stood.
+            if (!syncData(file->get())) {
+                logEntryFailure(kErrShortWrite, __func__, __LINE__, path, errno);
+                return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+            }
         }
     }
-    // Something is there: the file is named beside it, then renamed over it
-    // in one step, so that what it replaces stays whole until then.
+    // Something is there: the file is named beside it and closed, then
+    // renamed over it in one step, so that what it replaces stays whole
+    // until then.
     const std::string beside = path.substr(0, path.size() - name.size());
     std::string temporary;
     bool named = false;
     for (int attempt = 0; attempt < kTemporaryNameTries && !named; ++attempt) {
         temporary = temporaryNameOf(name, open.nameLimit);
-        named = linkUnnamed(file->get(), folder, temporary);
+        named = linkUnnamedFile(file->get(), folder, temporary, linkAt);
         if (!named && errno != EEXIST) break;
     }
     if (!named) {
-        logEntryFailure(kErrPartFileName, __func__, __LINE__, beside + temporary, errno);
+        const int error = errno;
+        if (namesNoUnnamedFile(error)) {
+            *unnameable = true;
+            return kOk;
+        }
+        logEntryFailure(kErrPartFileName, __func__, __LINE__, beside + temporary, error);
         return failEntry(index, kErrPartFileName, '9');
+    }
+    if (!closeFile(file->release())) {
+        const int error = errno;
+        ::unlinkat(folder, temporary.c_str(), 0);
+        logEntryFailure(kErrShortWrite, __func__, __LINE__, beside + temporary, error);
+        return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
     }
     if (!renameInFolder(folder, temporary, name)) {
         writeErrorLogWithTwoStringsAndInteger(TM_LOG_HERE, getErrorMessage(kErrRename), nullptr, "oldFilepath",
@@ -474,15 +583,24 @@ int RestoreRun::placeUnnamedFile(int64_t index, const OpenFolder& open, UniqueFd
         ::unlinkat(folder, temporary.c_str(), 0);
         return failEntry(index, kErrRename, '9');
     }
-    return closedInPlace(index, file, path);
+    return kOk;
 }
 
-int RestoreRun::closedInPlace(int64_t index, UniqueFd* file, const std::string& path) {
-    if (::close(file->release()) != 0) {
-        logEntryFailure(kErrShortWrite, __func__, __LINE__, path, errno);
-        return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+int RestoreRun::closeNamedFile(int64_t index, int folder, UniqueFd* file, const std::string& name,
+                               const std::string& path) {
+    struct stat made {};
+    const bool known = ::fstat(file->get(), &made) == 0;
+    if (closeFile(file->release())) return kOk;
+    const int error = errno;
+    // The file may lack what the close could not write: its name goes
+    // again, unless another file has taken it meanwhile.
+    struct stat now {};
+    if (known && ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
+        now.st_ino == made.st_ino) {
+        ::unlinkat(folder, name.c_str(), 0);
     }
-    return kOk;
+    logEntryFailure(kErrShortWrite, __func__, __LINE__, path, error);
+    return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
 }
 
 int RestoreRun::timesFailure(int64_t index, bool timesSet, int timesError, const std::string& path) {
@@ -492,7 +610,8 @@ int RestoreRun::timesFailure(int64_t index, bool timesSet, int timesError, const
 }
 
 int RestoreRun::restoreThroughTemporaryName(int64_t index, const BackupFileData& entry, const OpenFolder& open,
-                                            const std::string& name, const std::string& path, bool* cancelled) {
+                                            const std::string& name, const std::string& path, bool* cancelled,
+                                            int content) {
     const int folder = open.handle->get();
     // What is at the entry's place now, never followed: a link fails the
     // entry; a file replaced keeps its permission bits, a new one gets the
@@ -528,9 +647,9 @@ int RestoreRun::restoreThroughTemporaryName(int64_t index, const BackupFileData&
         const std::string& name;
         bool kept = false;
         bool close() {
-            const int rc = fd >= 0 ? ::close(fd) : 0;
+            const bool closed = fd < 0 || closeFile(fd);
             fd = -1;
-            return rc == 0;
+            return closed;
         }
         ~Temporary() {
             close();
@@ -541,10 +660,24 @@ int RestoreRun::restoreThroughTemporaryName(int64_t index, const BackupFileData&
     // on the file just made, it stays no more open than the one it replaces.
     if (replacing) static_cast<void>(::fchmod(file.fd, mode));
 
-    const int rc = fetchContent(index, entry, file.fd, temporaryPath, cancelled);
-    if (*cancelled || rc != kOk) return rc;
+    if (content >= 0) {
+        if (!copyWhole(content, file.fd)) {
+            logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
+            return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+        }
+    } else {
+        const int rc = fetchContent(index, entry, file.fd, temporaryPath, cancelled);
+        if (*cancelled || rc != kOk) return rc;
+    }
     int timesError = 0;
     const bool timesSet = setStoredTimes(file.fd, entry, &timesError);
+    // A file that replaces one has its data on the disk before it takes its
+    // place, and is closed before it is named: a failure of either fails
+    // the entry while the old file is still whole.
+    if (regularFileAt(folder, name) && !syncData(file.fd)) {
+        logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
+        return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));
+    }
     if (!file.close()) {
         logEntryFailure(kErrShortWrite, __func__, __LINE__, temporaryPath, errno);
         return failEntry(index, kErrShortWrite, restoreReasonOf(kErrShortWrite));

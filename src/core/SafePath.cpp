@@ -145,14 +145,25 @@ WalkBelow openFolderBelow(int base, std::string_view relative, bool make) {
 
 bool entryExistsBelow(const std::string& folder, std::string_view relative) {
     const UniqueFd top = openChosenFolder(folder);
-    if (!top) return false;
+    return top && entryExistsBelow(top.get(), relative);
+}
+
+bool entryExistsBelow(int base, std::string_view relative) {
     const size_t slash = relative.rfind('/');
     const std::string_view folders = slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
-    const WalkBelow walk = openFolderBelow(top.get(), folders, false);
+    const WalkBelow walk = openFolderBelow(base, folders, false);
     if (walk.stop != WalkStop::Reached) return false;
     const std::string name(relative.substr(slash == std::string_view::npos ? 0 : slash + 1));
     struct stat st {};
     return ::fstatat(walk.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool linkUnnamedFile(int file, int folder, const std::string& name, LinkAtCall link) {
+    if (link(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file);
+    return link(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool isLinkIn(int folder, const std::string& name) {

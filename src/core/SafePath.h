@@ -84,6 +84,19 @@ WalkBelow openFolderBelow(int base, std::string_view relative, bool make);
 // Whether an entry of any kind (a link included, which is not followed) is
 // at `relative` below `folder`, reached without passing through a link.
 bool entryExistsBelow(const std::string& folder, std::string_view relative);
+// The same below the open folder `base`.
+bool entryExistsBelow(int base, std::string_view relative);
+
+// The system's linkat, or a stand-in for it with the same contract.
+using LinkAtCall = int (*)(int, const char*, int, const char*, int);
+
+// Gives the open file without a name `file` (made with O_TMPFILE) the name
+// `name` in the open folder `folder`: by its handle, or, where only a
+// privileged process may do that (ENOENT or EPERM), through the process's
+// own view of its open files. False with errno set: EEXIST when something is
+// at the name; ENOENT or EPERM when neither way may name the file. `link`
+// makes the calls.
+bool linkUnnamedFile(int file, int folder, const std::string& name, LinkAtCall link);
 
 // Whether the entry `name` of the open folder is a symbolic link.
 bool isLinkIn(int folder, const std::string& name);

@@ -116,27 +116,17 @@ int openNamedTemporary(int folder, const std::string& stem, std::string* name) {
     return -1;
 }
 
-// Gives the unnamed file `fd` the name `name` in the folder.
-bool linkUnnamed(int fd, int folder, const std::string& name) {
-    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-    if (errno != ENOENT && errno != EPERM) return false;
-    // Without the right to link by the handle alone: through the process's
-    // own view of its open files.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
-
 // Puts the complete file `fd` in place of `name` in one step: an unnamed
 // file is linked there where nothing is, else (like a named temporary file,
 // *temporary) renamed over what is there, which replaces a link at the
 // name and never writes through it. *temporary is cleared once it is gone.
 bool putInPlace(int fd, int folder, const std::string& stem, const std::string& name, std::string* temporary) {
     if (temporary->empty()) {
-        if (linkUnnamed(fd, folder, name)) return true;
+        if (linkUnnamedFile(fd, folder, name, ::linkat)) return true;
         if (errno != EEXIST) return false;
         for (int attempt = 0; attempt < kTemporaryNameTries && temporary->empty(); ++attempt) {
             const std::string candidate = stem + randomPart();
-            if (linkUnnamed(fd, folder, candidate)) {
+            if (linkUnnamedFile(fd, folder, candidate, ::linkat)) {
                 *temporary = candidate;
             } else if (errno != EEXIST) {
                 return false;

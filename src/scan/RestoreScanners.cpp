@@ -1,10 +1,11 @@
 #include "scan/RestoreScanners.h"
 
+#include <span>
 #include <string>
-#include <string_view>
 
 #include "core/BackupFileData.h"
 #include "core/BackupFileList.h"
+#include "core/RestorePlaces.h"
 #include "core/RestorePointData.h"
 #include "core/RestorePointList.h"
 #include "core/ResultCodes.h"
@@ -58,29 +59,6 @@ int readRestorePoints(const char* scanner, RestorePointList* pointList, const ch
     });
 }
 
-// Whether the entry named by a service relative path (components separated
-// by ':') already exists below `destination`. Empty components count for
-// nothing (":a:b" and "a::b" name a/b, as the file system would read them);
-// an absolute path or one that would lead outside the folder is never looked
-// up, nor anything behind a link on the way; an empty one names the folder
-// itself.
-bool existsBelow(const char* destination, const char* relativePath) {
-    const std::string_view given = relativePath;
-    if (!given.empty() && given.front() == '/') return false;
-    std::string relative;
-    relative.reserve(given.size());
-    for (char c : given) {
-        if (c == ':') c = '/';
-        if (c == '/' && (relative.empty() || relative.back() == '/')) continue;
-        relative.push_back(c);
-    }
-    if (!relative.empty() && relative.back() == '/') relative.pop_back();
-    if (relative.empty()) return given.empty() && pathEntryExists(destination);
-    // Looked up as the restore walks: from the destination one name at a
-    // time, never through a link.
-    return isSafeRelativePath(relative) && entryExistsBelow(destination, relative);
-}
-
 int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* body, const char* destination,
                      std::span<const Field<BackupFileData>> fields) {
     if (fileList == nullptr || body == nullptr) return kErrBadArgument;
@@ -91,6 +69,8 @@ int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* 
         fileList->setBackupFileCount(toNumber(value));
 
         const bool withDestination = destination != nullptr && *destination != '\0';
+        // The places of the entries, with the folders of this reply.
+        RestorePlaces places;
         int64_t folders = 0;
         int64_t files = 0;
         int64_t totalSize = 0;
@@ -98,7 +78,10 @@ int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* 
         const int result = readItems(scan, scan.readCount("<backup_files count=\""), fields,
                                      noPreparation<BackupFileData>, [&](BackupFileData& entry) {
                                          if (withDestination) {
-                                             entry.setTargetFlg(existsBelow(destination, entry.getFileRelativePath()));
+                                             const std::string place =
+                                                 places.placeOf(orEmpty(entry.getFileRelativePath()),
+                                                                orEmpty(entry.getFileName()), entry.getFolderFlg());
+                                             entry.setTargetFlg(!place.empty() && entryExistsBelow(destination, place));
                                          }
                                          entry.setStatus('5');
                                          const int added = fileList->addBackupFileData(&entry);

@@ -17,9 +17,9 @@ int parseRestorePointListXml(RestorePointList* pointList, const char* body);
 // Every file and folder stored at one restore point, with the server's file
 // count ("<backup_file_count>") and the list's counters. Every entry gets the
 // status '5' (not run). With a destination folder (null or empty: none), an
-// entry whose relative path (':' read as '/') names an existing entry below
-// that folder gets the target flag, and its size counts in the target size; a
-// relative path that would lead outside the folder is never looked up and
+// entry whose place (RestorePlaces, with the folders of this reply) names an
+// existing entry below that folder gets the target flag, and its size counts
+// in the target size; an entry without a place is never looked up and
 // leaves the flag unset. The folder count, file count, total size and its
 // text describe the entries of this call. 0 (also without entries); 9005 for
 // a null list or body; 9004 (logged) when memory runs out; the code of a

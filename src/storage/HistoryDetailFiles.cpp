@@ -514,6 +514,33 @@ int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, con
     return readRunList(Layout::Restore, list, accountId, runId, page, "getRestoreHistoryDetailList");
 }
 
+int visitRestoreHistoryDetailList(const char* accountId, const char* runId,
+                                  const std::function<bool(std::string_view relativePath)>& visit) {
+    constexpr const char* function = "visitRestoreHistoryDetailList";
+    if (!visit || !present(accountId) || !present(runId)) return kErrBadArgument;
+    OpenedList opened = openList(accountId, runId, kRestoreDetailFile, function);
+    if (opened.code != kOk || !opened.file) return opened.code;
+    bool whole = true;
+    try {
+        RecordReader in(opened.file.get());
+        int32_t count = 0;
+        whole = readHeader(in, Layout::Restore, &count);
+        EntryView entry;
+        for (int32_t i = 0; whole && i < count; ++i) {
+            whole = readEntry(in, Layout::Restore, &entry);
+            if (whole && !visit(entry.relativePath)) break;
+        }
+    } catch (const std::bad_alloc&) {
+        writeErrorLog(__FILE__, function, __LINE__, getErrorMessage(kErrNoMemory));
+        return kErrNoMemory;
+    }
+    if (!whole) {
+        logDamagedFile(__FILE__, function, __LINE__, opened.loadable);
+        return kErrMergedListDamaged;
+    }
+    return kOk;
+}
+
 int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId) {
     return saveRunList(Layout::Restore, list, accountId, runId, "saveRestoreHistoryDetailList");
 }

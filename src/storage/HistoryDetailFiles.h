@@ -83,6 +83,13 @@ private:
 int getRestoreHistoryDetailCount(uint64_t* count, const char* accountId, const char* runId);
 int getRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId, int64_t maxCount,
                                 int64_t startIndex);
+// Hands the relative path of each entry of the run's restore list (as the
+// service sent it) to `visit` in file order as it is read, until `visit`
+// answers false; the text is valid during the call only. 0 (also for a
+// missing list); 10 for a damaged file (3262 logged), the entries read
+// before the damage handed over; 9005, 9004, 1091.
+int visitRestoreHistoryDetailList(const char* accountId, const char* runId,
+                                  const std::function<bool(std::string_view relativePath)>& visit);
 // As the backup forms, with the "---A" marker first.
 int saveRestoreHistoryDetailList(BackupFileList* list, const char* accountId, const char* runId);
 int updateRestoreHistoryDetailList(const BackupFileList* list, const char* accountId, const char* runId, int64_t index);

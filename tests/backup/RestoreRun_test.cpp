@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <system_error>
 #include <utility>
@@ -33,8 +35,12 @@ namespace fs = std::filesystem;
 // while it lives, as on a file system without files that have no name.
 class TemporaryNamesOnly {
 public:
-    explicit TemporaryNamesOnly(bool on) { RestoreRun::refuseUnnamedFilesForTesting(on); }
-    ~TemporaryNamesOnly() { RestoreRun::refuseUnnamedFilesForTesting(false); }
+    explicit TemporaryNamesOnly(bool on) {
+        if (!on) return;
+        RestoreRun::failFileStepsForTesting(
+            [](RestoreRun::FileStep step) { return step == RestoreRun::FileStep::OpenUnnamed ? EOPNOTSUPP : 0; });
+    }
+    ~TemporaryNamesOnly() { RestoreRun::failFileStepsForTesting(nullptr); }
     TemporaryNamesOnly(const TemporaryNamesOnly&) = delete;
     TemporaryNamesOnly& operator=(const TemporaryNamesOnly&) = delete;
 };
@@ -896,6 +902,97 @@ TEST_F(RestoreRunTest, ARunThatCannotStartAThreadEndsFailedInItsHistory) {
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->getStatus(), '2');
         EXPECT_EQ(entry->getErrorStatus(), '9');
+    }
+}
+
+// The file system's refusals as a restore writes its files, each met once,
+// by the first file of seven restored one at a time: where the system has
+// no files without a name, the run goes on through temporary names and
+// fetches nothing twice; any other failure fails that file alone, and a
+// file it would replace stays whole. A file that replaces one has its data
+// on the disk before it takes its place; new files are not synced.
+TEST_F(RestoreRunTest, FileWritingFailuresFailTheirEntryOrTurnTheRunToTemporaryNames) {
+    using Step = RestoreRun::FileStep;
+    setMultiplicity("1");
+    takePointOf(numberedFiles(7));
+    struct Failure {
+        Step step;
+        int error;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Failure> failures;  // each on the step's first call
+        bool temporaryNames;            // the file system has no files without a name
+        bool replacing;                 // "f1000" is there before the run
+        bool firstFails;
+        bool fallsBack;  // the run turns to temporary names
+    };
+    const Case cases[] = {
+        {"EOPNOTSUPP from the open", {{Step::OpenUnnamed, EOPNOTSUPP}}, false, false, false, true},
+        {"EISDIR from the open", {{Step::OpenUnnamed, EISDIR}}, false, false, false, true},
+        {"EINVAL from the open", {{Step::OpenUnnamed, EINVAL}}, false, false, false, true},
+        {"EACCES from the open", {{Step::OpenUnnamed, EACCES}}, false, false, false, false},
+        {"ENOENT from both links",
+         {{Step::LinkByHandle, ENOENT}, {Step::LinkByPath, ENOENT}},
+         false,
+         false,
+         false,
+         true},
+        {"EPERM from both links", {{Step::LinkByHandle, EPERM}, {Step::LinkByPath, EPERM}}, false, false, false, true},
+        {"ENOENT, then EPERM", {{Step::LinkByHandle, ENOENT}, {Step::LinkByPath, EPERM}}, false, false, false, true},
+        {"ENOENT, then EACCES", {{Step::LinkByHandle, ENOENT}, {Step::LinkByPath, EACCES}}, false, false, true, false},
+        {"ENAMETOOLONG from the link", {{Step::LinkByHandle, ENAMETOOLONG}}, false, false, true, false},
+        {"ENOSPC from the link", {{Step::LinkByHandle, ENOSPC}}, false, false, true, false},
+        {"EDQUOT from the link", {{Step::LinkByHandle, EDQUOT}}, false, false, true, false},
+        {"EMLINK from the link", {{Step::LinkByHandle, EMLINK}}, false, false, true, false},
+        {"EACCES from the link", {{Step::LinkByHandle, EACCES}}, false, false, true, false},
+        {"EIO from the link", {{Step::LinkByHandle, EIO}}, false, false, true, false},
+        {"EXDEV from the link", {{Step::LinkByHandle, EXDEV}}, false, false, true, false},
+        {"a failing close of a new file", {{Step::Close, EIO}}, false, false, true, false},
+        {"a failing close of a file that replaces one", {{Step::Close, EIO}}, false, true, true, false},
+        {"a failing sync of a file that replaces one", {{Step::Sync, EIO}}, false, true, true, false},
+        {"a file replaced", {}, false, true, false, false},
+        {"temporary names: a failing close of a new file", {{Step::Close, EIO}}, true, false, true, true},
+        {"temporary names: a failing close of a file that replaces one", {{Step::Close, EIO}}, true, true, true, true},
+        {"temporary names: a failing sync of a file that replaces one", {{Step::Sync, EIO}}, true, true, true, true},
+        {"temporary names: a file replaced", {}, true, true, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = makeLocalFolder("restore-file-steps-" + std::to_string(n++));
+        if (c.replacing) writeWholeFile(target + "/f1000", "old");
+        std::mutex mutex;
+        std::map<Step, int> calls;
+        RestoreRun::failFileStepsForTesting([&](Step step) {
+            std::lock_guard lock(mutex);
+            const int call = calls[step]++;
+            if (c.temporaryNames && step == Step::OpenUnnamed) return EOPNOTSUPP;
+            for (const Failure& failure : c.failures) {
+                if (failure.step == step && call == 0) return failure.error;
+            }
+            return 0;
+        });
+        svc().clearRequests();
+        HistoryData* record = addRun(target);
+        const auto run = runToEnd(*record);
+        RestoreRun::failFileStepsForTesting(nullptr);
+
+        // Each file fetched once.
+        EXPECT_EQ(requestsMatching("/service/qvd/autobackup/.*/download").size(), 7u);
+        EXPECT_EQ(calls[Step::OpenUnnamed], c.fallsBack ? 1 : 7);
+        EXPECT_EQ(calls[Step::Sync], c.replacing ? 1 : 0);
+        TreeMap expected;
+        for (int i = 1001; i < 1007; ++i) expected["/f" + std::to_string(i)] = "x";
+        if (!c.firstFails) expected["/f1000"] = "x";
+        if (c.firstFails && c.replacing) expected["/f1000"] = "old";
+        EXPECT_EQ(localTree(target), expected);
+        const std::unique_ptr<BackupFileList> detail = detailOf(*record);
+        ASSERT_EQ(detail->getCount(), 7);
+        EXPECT_EQ(detail->getBackupFileData(0)->getStatus(), c.firstFails ? '2' : '1');
+        EXPECT_EQ(detail->getBackupFileData(0)->getErrorReason(), c.firstFails ? '9' : '\0');
+        for (int64_t i = 1; i < 7; ++i) EXPECT_EQ(detail->getBackupFileData(i)->getStatus(), '1') << i;
+        EXPECT_EQ(run->outcome().status, c.firstFails ? '2' : '1');
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScanBodies.h"
@@ -33,12 +34,13 @@ const Variant kVariants[] = {
     {"security area", parseSecuritybackupRestoreFileListXml, true},
 };
 
+// An entry of a reply; its name is its id unless given.
 std::string entry(const Variant& v, const std::string& id, const std::string& relative, const std::string& size,
-                  bool folder) {
+                  bool folder, const std::string& name = "") {
     std::string s = els({{"file_id", id}, {"file_path", "/srv/" + id}});
     if (v.withNickname) s += el("file_path_with_nickname", "/Nick/" + id);
     s += els({{"file_relative_path", relative},
-              {"file_name", id},
+              {"file_name", name.empty() ? id : name},
               {"file_size", size},
               {"folder_flg", folder ? "1" : "0"},
               {"atime", "1700000000"},
@@ -68,49 +70,75 @@ struct Destination {
     }
 };
 
+// The entry's place is its folder's and its own name: a ':' inside a name
+// stays in the name, the folders are those the reply lists before it.
 TEST(RestoreFileListScan, TargetFlagOnlyForEntriesBelowTheDestination) {
     Destination dest;
-    struct Case {
-        const char* name;
+    test::writeWholeFile(dest.path + "/c:d.txt", "x");
+    ::mkdir((dest.path + "/m:n").c_str(), 0700);
+    test::writeWholeFile(dest.path + "/m:n/o.txt", "x");
+    struct Folder {
         std::string relative;
+        std::string name;
+    };
+    struct Case {
+        const char* what;
+        std::string relative;
+        std::string name;
         bool target;
+        std::vector<Folder> listedBefore = {};
     };
     const std::vector<Case> cases = {
-        {"colons between folders", "a:b.txt", true},
-        {"top-level file", "top.txt", true},
-        {"existing folder", "a", true},
-        {"slashes work too", "a/b.txt", true},
-        {"missing entry", "a:none.txt", false},
-        {"empty path names the folder itself", "", true},
-        {"parent folder", "..:outside.txt", false},
-        {"parent folder inside the path", "a:..:..:outside.txt", false},
-        {"absolute path", dest.dir.path() + "/outside.txt", false},
-        {"a leading colon stays below the destination", ":" + dest.dir.path().substr(1) + ":outside.txt", false},
-        {"a system path stays below the destination", ":etc:passwd", false},
-        // Empty components count for nothing, as in the file system.
-        {"leading colon", ":a:b.txt", true},
-        {"empty component", "a::b.txt", true},
-        {"trailing colon", "a:", true},
-        {"only colons name no entry", "::", false},
+        {"a ':' between a folder and a name", "a:b.txt", "b.txt", true},
+        {"a ':' inside a name", "a:b.txt", "a:b.txt", false},
+        {"an existing name holding ':'", "c:d.txt", "c:d.txt", true},
+        {"a name holding ':' read as a folder", "c:d.txt", "d.txt", false},
+        {"top-level file", "top.txt", "top.txt", true},
+        {"existing folder", "a", "a", true},
+        {"a folder holding ':' listed before", "m:n:o.txt", "o.txt", true, {{"m:n", "m:n"}}},
+        {"the same path without the folder listed", "m:n:o.txt", "o.txt", false},
+        {"a path of two folders none lists", "x:a:b.txt", "b.txt", false},
+        {"a path that does not end in the name", "a:b.txt", "c.txt", false},
+        {"a '/' is no part of a name", "a/b.txt", "a/b.txt", false},
+        {"a '/' between names", "a/b.txt", "b.txt", false},
+        {"missing entry", "a:none.txt", "none.txt", false},
+        {"an empty path", "", "e", false},
+        {"parent folder", "..:outside.txt", "outside.txt", false},
+        {"parent folder inside the path", "a:..:..:outside.txt", "outside.txt", false},
+        {"parent folder as the name", "a:..", "..", false},
+        {"absolute path", dest.dir.path() + "/outside.txt", "outside.txt", false},
+        {"a leading colon stays below the destination", ":" + dest.dir.path().substr(1) + ":outside.txt", "outside.txt",
+         false},
+        {"a system path stays below the destination", ":etc:passwd", "passwd", false},
+        {"an empty folder name", ":a:b.txt", "b.txt", false},
+        {"an empty folder name inside", "a::b.txt", "b.txt", false},
+        {"only colons name no entry", "::", "::", false},
         // A link is an entry of its own, but nothing is found through one.
-        {"link at a folder's name", "ln:outside.txt", false},
-        {"link at a nested folder's name", "a:up:outside.txt", false},
-        {"link at the entry's own name", "ln", true},
+        {"link at a folder's name", "ln:outside.txt", "outside.txt", false},
+        {"link at a nested folder's name", "a:up:outside.txt", "outside.txt", false, {{"a", "a"}, {"a:up", "up"}}},
+        {"link at the entry's own name", "ln", "ln", true},
     };
     for (const Variant& v : kVariants) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(v.name) + ": " + c.name);
-            const std::string body = restoreList(1, entry(v, "e", c.relative, "10", false));
+            SCOPED_TRACE(std::string(v.name) + ": " + c.what);
+            std::string entries;
+            int n = 0;
+            for (const Folder& folder : c.listedBefore) {
+                entries += entry(v, "d" + std::to_string(n++), folder.relative, "0", true, folder.name);
+            }
+            entries += entry(v, "e", c.relative, "10", false, c.name);
+            const std::string body = restoreList(n + 1, entries);
             BackupFileList list;
             ASSERT_EQ(v.scan(&list, body.c_str(), dest.path.c_str()), 0);
-            ASSERT_EQ(list.getCount(), 1);
-            EXPECT_EQ(list.getBackupFileData(0)->getTargetFlg(), c.target);
+            ASSERT_EQ(list.getCount(), n + 1);
+            const BackupFileData* checked = list.getBackupFileData(n);
+            EXPECT_EQ(checked->getTargetFlg(), c.target);
             EXPECT_EQ(list.getTargetSize(), c.target ? 10 : 0);
             // The entry is kept either way, its path as the service sent it.
-            EXPECT_STREQ(list.getBackupFileData(0)->getFileRelativePath(), c.relative.c_str());
+            EXPECT_STREQ(checked->getFileRelativePath(), c.relative.c_str());
         }
         // A destination given with a trailing slash finds the same entries.
-        const std::string body = restoreList(1, entry(v, "e", "a:b.txt", "10", false));
+        const std::string body = restoreList(1, entry(v, "e", "a:b.txt", "10", false, "b.txt"));
         BackupFileList list;
         ASSERT_EQ(v.scan(&list, body.c_str(), (dest.path + "/").c_str()), 0);
         EXPECT_TRUE(list.getBackupFileData(0)->getTargetFlg());
@@ -226,26 +254,31 @@ TEST(RestoreFileListScan, LongRelativePaths) {
     // tested whole, never cut.
     std::string relative;
     std::string local = dest.path;
+    std::vector<std::pair<std::string, std::string>> folders;  // each folder on the way, and its name
     while (local.size() < 3600) {
         const std::string part(200, static_cast<char>('a' + relative.size() / 201 % 26));
         relative += (relative.empty() ? "" : ":") + part;
         local += "/" + part;
         ASSERT_EQ(::mkdir(local.c_str(), 0700), 0);
+        folders.emplace_back(relative, part);
     }
     // A relative path of 5,000 bytes: the security area keeps it whole, the
     // backup area stores its first 4,096 bytes.
     const std::string huge(5000, 'h');
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(v.name);
-        const std::string body =
-            restoreList(2, entry(v, "deep", relative, "1", true) + entry(v, "huge", huge, "1", false));
+        // The folders of the deepest one listed before it.
+        std::string entries;
+        for (const auto& [path, name] : folders) entries += entry(v, "deep", path, "1", true, name);
+        const int deep = static_cast<int>(folders.size()) - 1;
+        const std::string body = restoreList(deep + 2, entries + entry(v, "huge", huge, "1", false));
         BackupFileList list;
         ASSERT_EQ(v.scan(&list, body.c_str(), dest.path.c_str()), 0);
-        EXPECT_EQ(std::string(list.getBackupFileData(0)->getFileRelativePath()), relative);
-        EXPECT_TRUE(list.getBackupFileData(0)->getTargetFlg());
-        EXPECT_EQ(std::string(list.getBackupFileData(1)->getFileRelativePath()),
+        EXPECT_EQ(std::string(list.getBackupFileData(deep)->getFileRelativePath()), relative);
+        EXPECT_TRUE(list.getBackupFileData(deep)->getTargetFlg());
+        EXPECT_EQ(std::string(list.getBackupFileData(deep + 1)->getFileRelativePath()),
                   v.withNickname ? huge : huge.substr(0, 4096));
-        EXPECT_FALSE(list.getBackupFileData(1)->getTargetFlg());
+        EXPECT_FALSE(list.getBackupFileData(deep + 1)->getTargetFlg());
     }
 }
 
