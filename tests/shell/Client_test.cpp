@@ -1,5 +1,6 @@
-// The client's program, started as a user would start it: the demo program
-// tenmori-demo, which is the client with the demo's switches (the pictures).
+// The client's programs, started as a user would start them: the client
+// tenmori, and the demo program tenmori-demo, which is the client with the
+// demo's switches (the pictures).
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/ProgramEnvironment.h"
 #include "common/TestEnv.h"
@@ -35,15 +37,17 @@ struct ClientRun {
     QString err;
 };
 
-// Starts the client in `folder` and waits for it to end.
-ClientRun runClient(const QProcessEnvironment& env, const QString& folder) {
+// Starts the client (`program`: the demo program unless another is named)
+// in `folder` and waits for it to end, at most `limitMs`.
+ClientRun runClient(const QProcessEnvironment& env, const QString& folder,
+                    const QString& program = QStringLiteral(TENMORI_DEMO_EXECUTABLE), int limitMs = 90000) {
     QProcess client;
     client.setProcessEnvironment(env);
     client.setWorkingDirectory(folder);
-    client.start(QStringLiteral(TENMORI_DEMO_EXECUTABLE), {});
+    client.start(program, {});
     ClientRun run;
     if (!client.waitForStarted(10000)) return run;
-    run.ended = client.waitForFinished(90000);
+    run.ended = client.waitForFinished(limitMs);
     if (!run.ended) {
         client.kill();
         client.waitForFinished(10000);
@@ -77,6 +81,45 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
         const QImage shot(path);
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(shot.width(), 100);
+    }
+}
+
+// Without a display to show its windows on, either program says so in a
+// message of its own and ends with 1 (not Qt's abort), before it makes any
+// window or file of its own.
+TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> set;  // besides no display variable at all
+        const char* said;
+    };
+    const Row rows[] = {
+        {"no display", {}, "no display to show its windows on"},
+        {"a session type without its display", {{"XDG_SESSION_TYPE", "wayland"}}, "no display"},
+        {"xcb without DISPLAY", {{"QT_QPA_PLATFORM", "xcb"}}, "DISPLAY is not set"},
+        {"xcb with no X server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4711"}}, "DISPLAY=:4711 does not answer"},
+        {"no X server", {{"DISPLAY", ":4711"}}, "DISPLAY=:4711 does not answer"},
+    };
+    for (const char* program : {TENMORI_CLIENT_EXECUTABLE, TENMORI_DEMO_EXECUTABLE}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(program) + ": " + row.what);
+            TempDir home;
+            const QString root = QString::fromStdString(home.path());
+            QProcessEnvironment env = clientEnvironment(root);
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
+                env.remove(QString::fromLatin1(name));
+            }
+            for (const auto& [name, value] : row.set) env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+            const ClientRun run = runClient(env, root, QString::fromUtf8(program), 30000);
+            ASSERT_TRUE(run.ended) << "the client did not end";
+            EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("tenmori: "))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromLatin1(row.said))) << run.err.toStdString();
+            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+            EXPECT_TRUE(QDir(root + "/shots").isEmpty());
+            EXPECT_TRUE(QDir(root + "/data").isEmpty());
+        }
     }
 }
 
