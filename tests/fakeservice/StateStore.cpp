@@ -16,6 +16,7 @@
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -241,16 +242,22 @@ Content<T> content(T& value) {
     return Content<T>{value};
 }
 
-// The fields of a record's structure, in order: Fields<T>::of(archive, x)
-// hands each to the archive (writing or reading). What is not named here
-// ends with the stand-in.
-template <class T>
-struct Fields {
-    static constexpr bool recorded = false;
-};
+// The structures a record holds, each by its fields (fieldsOf below).
+using RecordedTypes = std::tuple<Account, Terminal, BackupRun, RestoreEntry, RestorePoint, StorageNode, SecurityNode,
+                                 ServiceMessage, ShareNotice, UsageInfo, NoticeArea, AutoDeleteRule, AddressGroup,
+                                 AddressEntry, AddressBook, SyncFolder, SyncFolderArea, MyNumberStoredFile,
+                                 MyNumberFamily, MyNumberEmployee, MyNumberCollection, MyNumberAuthUser>;
+
+template <class T, class Types>
+struct OneOf;
+template <class T, class... Types>
+struct OneOf<T, std::tuple<Types...>> : std::bool_constant<(std::is_same_v<T, Types> || ...)> {};
 
 template <class T>
-concept Recorded = Fields<T>::recorded;
+concept Recorded = OneOf<T, RecordedTypes>::value;
+
+template <class A, class X>
+void fieldsOf(A& a, X& x);
 
 class Writer {
 public:
@@ -277,73 +284,52 @@ private:
         one(value.first);
         one(value.second);
     }
-    template <class T>
-    void one(const std::vector<T>& items) {
-        one(static_cast<uint64_t>(items.size()));
-        for (const T& item : items) one(item);
-    }
-    template <class K, class V>
-    void one(const std::map<K, V>& items) {
-        one(static_cast<uint64_t>(items.size()));
-        for (const auto& [key, value] : items) {
-            one(key);
-            one(value);
-        }
-    }
-    // Unordered ones in the order of their keys: an unchanged part is
-    // written the same.
-    template <class K, class V>
-    void one(const std::unordered_map<K, V>& items) {
-        one(static_cast<uint64_t>(items.size()));
-        for (const auto* item : sorted(items)) {
-            one(item->first);
-            one(item->second);
-        }
-    }
-    template <class K>
-    void one(const std::unordered_set<K>& items) {
-        one(std::set<K>(items.begin(), items.end()));
-    }
-    template <class K>
-    void one(const std::set<K>& items) {
-        one(static_cast<uint64_t>(items.size()));
-        for (const K& item : items) one(item);
+    template <class Items>
+    requires requires(Items items) { items.begin(); }
+    void one(const Items& items) {
+        each(items, [this](const auto& item) { one(item); });
     }
     template <Recorded T>
     void one(const T& value) {
-        Fields<T>::of(*this, value);
+        fieldsOf(*this, value);
     }
     template <class T>
     void one(Content<T> field) {
         stored(field.value);
     }
 
+    // A content is written to the shelf; its record names it.
     void stored(const std::string& value) {
         std::string name;
         std::string error;
         if (!shelf_->put(value, &name, &error) && error_.empty()) error_ = error;
         text(name);
     }
-    template <class T>
-    void stored(const std::vector<T>& items) {
-        one(static_cast<uint64_t>(items.size()));
-        for (const T& item : items) stored(item);
+    template <class Items>
+    void stored(const Items& items) {
+        each(items, [this](const auto& item) { stored(item); });
     }
-    template <class K, class V>
-    void stored(const std::unordered_map<K, V>& items) {
+
+    // The count of the items, then each (`write`) after its key in a map.
+    // Unordered ones go in the order of their keys: an unchanged part is
+    // written the same.
+    template <class Items, class Write>
+    void each(const Items& items, Write write) {
         one(static_cast<uint64_t>(items.size()));
-        for (const auto* item : sorted(items)) {
-            one(item->first);
-            stored(item->second);
+        if constexpr (requires { typename Items::mapped_type; }) {
+            std::vector<const typename Items::value_type*> sorted;
+            sorted.reserve(items.size());
+            for (const auto& item : items) sorted.push_back(&item);
+            std::sort(sorted.begin(), sorted.end(), [](const auto* x, const auto* y) { return x->first < y->first; });
+            for (const auto* item : sorted) {
+                one(item->first);
+                write(item->second);
+            }
+        } else if constexpr (requires { typename Items::key_type; }) {
+            for (const auto& item : std::set<typename Items::key_type>(items.begin(), items.end())) write(item);
+        } else {
+            for (const auto& item : items) write(item);
         }
-    }
-    template <class Map>
-    static std::vector<const typename Map::value_type*> sorted(const Map& items) {
-        std::vector<const typename Map::value_type*> out;
-        out.reserve(items.size());
-        for (const auto& item : items) out.push_back(&item);
-        std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-        return out;
     }
 
     ContentShelf* shelf_;
@@ -380,14 +366,6 @@ private:
         ok_ = false;
         return false;
     }
-    // A count of items, each at least a field of its own.
-    bool count(size_t* out) {
-        uint64_t value = 0;
-        one(value);
-        if (!ok_ || value > rest_.size()) return fail();
-        *out = static_cast<size_t>(value);
-        return true;
-    }
     void one(std::string& value) {
         std::string_view bytes;
         if (text(&bytes)) value.assign(bytes);
@@ -416,40 +394,14 @@ private:
         one(value.first);
         one(value.second);
     }
-    template <class T>
-    void one(std::vector<T>& items) {
-        size_t n = 0;
-        if (!count(&n)) return;
-        items.clear();
-        items.reserve(n);
-        for (size_t i = 0; i < n && ok_; ++i) one(items.emplace_back());
-    }
-    template <class Map>
-    requires requires(Map map) { map.try_emplace(typename Map::key_type()); }
-    void one(Map& items) {
-        size_t n = 0;
-        if (!count(&n)) return;
-        items.clear();
-        for (size_t i = 0; i < n && ok_; ++i) {
-            typename Map::key_type key{};
-            one(key);
-            one(items[std::move(key)]);
-        }
-    }
-    template <class K>
-    void one(std::unordered_set<K>& items) {
-        size_t n = 0;
-        if (!count(&n)) return;
-        items.clear();
-        for (size_t i = 0; i < n && ok_; ++i) {
-            K item{};
-            one(item);
-            items.insert(std::move(item));
-        }
+    template <class Items>
+    requires requires(Items items) { items.begin(); }
+    void one(Items& items) {
+        each(items, [this](auto& item) { one(item); });
     }
     template <Recorded T>
     void one(T& value) {
-        Fields<T>::of(*this, value);
+        fieldsOf(*this, value);
     }
     template <class T>
     void one(Content<T> field) {
@@ -462,23 +414,34 @@ private:
         missing_ = "the content " + std::string(name) + " is missing";
         fail();
     }
-    template <class T>
-    void stored(std::vector<T>& items) {
-        size_t n = 0;
-        if (!count(&n)) return;
-        items.clear();
-        items.reserve(n);
-        for (size_t i = 0; i < n && ok_; ++i) stored(items.emplace_back());
+    template <class Items>
+    void stored(Items& items) {
+        each(items, [this](auto& item) { stored(item); });
     }
-    template <class K, class V>
-    void stored(std::unordered_map<K, V>& items) {
-        size_t n = 0;
-        if (!count(&n)) return;
+
+    // The count of the items, then each (`read`) after its key in a map.
+    template <class Items, class Read>
+    void each(Items& items, Read read) {
+        uint64_t count = 0;
+        one(count);
+        // Each item is a field at least: a count beyond the bytes left is no count.
+        if (!ok_ || count > rest_.size()) {
+            fail();
+            return;
+        }
         items.clear();
-        for (size_t i = 0; i < n && ok_; ++i) {
-            K key{};
-            one(key);
-            stored(items[std::move(key)]);
+        for (uint64_t i = 0; i < count && ok_; ++i) {
+            if constexpr (requires { typename Items::mapped_type; }) {
+                typename Items::key_type key{};
+                one(key);
+                read(items[std::move(key)]);
+            } else if constexpr (requires { typename Items::key_type; }) {
+                typename Items::key_type item{};
+                read(item);
+                items.insert(std::move(item));
+            } else {
+                read(items.emplace_back());
+            }
         }
     }
 
@@ -493,223 +456,75 @@ std::string unreadable(const std::string& what, const Reader& reader) {
     return "its record of " + what + " cannot be read" + (reader.missing().empty() ? "" : ": " + reader.missing());
 }
 
-// ---- what a record holds of each structure ---------------------------------------
+// ---- what a record holds of each structure -------------------------------------
 
-template <>
-struct Fields<Account> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+// The fields of a structure, in order, handed to the archive (writing or
+// reading). What is not named here ends with the stand-in.
+template <class A, class X>
+void fieldsOf(A& a, X& x) {
+    using T = std::remove_const_t<X>;
+    if constexpr (std::is_base_of_v<MyNumberPerson, T>) {
+        a(x.lastName, x.firstName, x.lastNameKana, x.firstNameKana, x.birthday, x.myNumber, x.myNumberFiles,
+          x.identityFiles, x.relationFiles);
+    }
+    if constexpr (std::is_same_v<T, Account>) {
         a(x.accountId, x.loginId, x.password, x.nickname, x.email, x.plan, x.authority, x.myNumberAuth, x.registration,
           x.terminalRequired, x.securityFolderAccess, x.tagUseTimes);
-    }
-};
-
-template <>
-struct Fields<Terminal> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, Terminal>) {
         a(x.terminalId, x.name, x.accountId, x.authId);
-    }
-};
-
-template <>
-struct Fields<BackupRun> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, BackupRun>) {
         a(x.id, x.accountId, x.clientId, x.fromFolder, x.toFolderId, x.fileCount, x.fileSize, x.startAt, x.ended);
-    }
-};
-
-template <>
-struct Fields<RestoreEntry> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, RestoreEntry>) {
         a(x.fileId, x.path, x.relativePath, x.name, x.folder, content(x.content), x.atime, x.mtime, x.hidden);
-    }
-};
-
-template <>
-struct Fields<RestorePoint> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, RestorePoint>) {
         a(x.folderId, x.targetDate, x.entries);
-    }
-};
-
-template <>
-struct Fields<StorageNode> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, StorageNode>) {
         a(x.id, x.parentId, x.name, x.folder, content(x.content), x.saveTime, x.modifiedTime, x.extension, x.thumbUrl,
           x.fileType, x.storageFolder, x.storageSubFolder, x.viewOnly, x.syncConfiguration, x.tags,
           content(x.generations), x.atime, x.mtime, x.hidden);
-    }
-};
-
-template <>
-struct Fields<SecurityNode> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, SecurityNode>) {
         a(x.id, x.parentId, x.name, x.folder, x.ownerAccountId, content(x.content), x.saveTime, x.modifiedTime,
           x.extension, x.tags, x.hidden, x.atime, x.mtime, x.fileType, x.parentFileType, x.automaticBackup);
-    }
-};
-
-template <>
-struct Fields<ServiceMessage> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, ServiceMessage>) {
         a(x.id, x.title, x.contents, x.image, x.url, x.imageWidth, x.imageHeight, x.next, x.startDateTime,
           x.endDateTime, x.area);
-    }
-};
-
-template <>
-struct Fields<ShareNotice> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, ShareNotice>) {
         a(x.url, x.title, x.contents, x.shareStartDate, x.shareEndDate, x.shareCreateDate, x.password, x.shareName);
-    }
-};
-
-template <>
-struct Fields<UsageInfo> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, UsageInfo>) {
         a(x.threshold, x.planName, x.planChangeUrl, x.capacity, x.usedCapacity, x.freeSpace, x.usedRate,
           x.myUsedCapacity, x.myUsedRate, x.otherUsedCapacity, x.otherUsedRate);
-    }
-};
-
-template <>
-struct Fields<NoticeArea> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, NoticeArea>) {
         a(x.messages, x.shares, x.usage, x.officeLicenseChanges, x.licenseContract, x.licenseAssigned,
           x.licenseUnassigned);
-    }
-};
-
-template <>
-struct Fields<AutoDeleteRule> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, AutoDeleteRule>) {
         a(x.caution, x.countStartType, x.countStartDate, x.periodUnit, x.period);
-    }
-};
-
-template <>
-struct Fields<AddressGroup> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, AddressGroup>) {
         a(x.id, x.name);
-    }
-};
-
-template <>
-struct Fields<AddressEntry> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, AddressEntry>) {
         a(x.id, x.userName, x.furigana, x.emails, x.groupIds);
-    }
-};
-
-template <>
-struct Fields<AddressBook> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, AddressBook>) {
         a(x.groups, x.entries, x.counter);
-    }
-};
-
-template <>
-struct Fields<SyncFolder> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, SyncFolder>) {
         a(x.id, x.name, x.limitCapacity, x.usedCapacity, x.message, x.ownerAccountId, x.createDate, x.updateDate,
           x.memberIds, x.officeFileInUse);
-    }
-};
-
-template <>
-struct Fields<SyncFolderArea> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, SyncFolderArea>) {
         a(x.folders, x.order, x.history, x.updates, x.counter);
-    }
-};
-
-template <>
-struct Fields<MyNumberStoredFile> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, MyNumberStoredFile>) {
         a(x.id, x.name, content(x.content));
-    }
-};
-
-template <class A, class X>
-void personFields(A& a, X& x) {
-    a(x.lastName, x.firstName, x.lastNameKana, x.firstNameKana, x.birthday, x.myNumber, x.myNumberFiles,
-      x.identityFiles, x.relationFiles);
-}
-
-template <>
-struct Fields<MyNumberFamily> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
-        personFields(a, x);
+    } else if constexpr (std::is_same_v<T, MyNumberFamily>) {
         a(x.familyId);
-    }
-};
-
-template <>
-struct Fields<MyNumberEmployee> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
-        personFields(a, x);
+    } else if constexpr (std::is_same_v<T, MyNumberEmployee>) {
         a(x.employeeId, x.controlType, x.controlNumber, x.department, x.email, x.address, x.status, x.remandDate,
           x.remandComment, x.families);
-    }
-};
-
-template <>
-struct Fields<MyNumberCollection> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, MyNumberCollection>) {
         a(x.requestId, x.title, x.purpose, x.requestStart, x.requestEnd, x.comment, x.createDate, x.employeeIds,
           x.cancelled, x.passwordResets, x.step);
-    }
-};
-
-template <>
-struct Fields<MyNumberAuthUser> {
-    static constexpr bool recorded = true;
-    template <class A, class X>
-    static void of(A& a, X& x) {
+    } else if constexpr (std::is_same_v<T, MyNumberAuthUser>) {
         a(x.accountId, x.loginId, x.email, x.nickname, x.authority);
+    } else {
+        static_assert(!Recorded<T>, "a recorded structure without its fields");
     }
-};
+}
 
 // ---- the parts of the state, one record each -------------------------------------
 

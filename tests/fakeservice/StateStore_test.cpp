@@ -50,6 +50,26 @@ protected:
         return client;
     }
 
+    // A stand-in started on `folder` with the user "user" and its folder
+    // "マイフォルダ", and a client logged in as that user.
+    struct Running {
+        std::unique_ptr<FakeService> service;
+        std::string myFolder;
+        std::unique_ptr<httplib::SSLClient> client;
+        httplib::Headers session;
+    };
+    Running startWithUser(const std::string& folder) {
+        Running running;
+        running.service = start(folder);
+        running.myFolder = running.service->withState([](ServiceState& s) {
+            s.addAccount("user", "pw");
+            return s.addFolder("", "マイフォルダ").id;
+        });
+        running.client = clientOf(*running.service);
+        running.session = login(*running.client, "user");
+        return running;
+    }
+
     static httplib::Headers identifiers() { return {{"X-QVD-Company-id", "pjl-6413"}, {"X-QVD-Service-id", "SID"}}; }
 
     // Logs in through the service; the headers of its session.
@@ -286,14 +306,8 @@ TEST_F(StateStoreTest, TheSampleAccountAnswersAsBeforeARestart) {
 TEST_F(StateStoreTest, WhatItAnsweredIsKeptWhenItIsKilled) {
     const std::string folder = root_.path() + "/stand-in";
     const std::string left = root_.path() + "/left";
-    std::unique_ptr<FakeService> service = start(folder);
-    const std::string myFolder = service->withState([](ServiceState& s) {
-        s.addAccount("user", "pw");
-        return s.addFolder("", "マイフォルダ").id;
-    });
-    auto client = clientOf(*service);
-    const httplib::Headers session = login(*client, "user");
-    const std::string file = upload(*client, session, myFolder, "a.bin", contentOf(30000, 3));
+    Running running = startWithUser(folder);
+    const std::string file = upload(*running.client, running.session, running.myFolder, "a.bin", contentOf(30000, 3));
     ASSERT_FALSE(file.empty());
 
     std::filesystem::copy(folder, left, std::filesystem::copy_options::recursive);
@@ -354,13 +368,8 @@ TEST_F(StateStoreTest, AStateItCannotReadStopsTheStart) {
 // (not keeping its state) writes no state at all.
 TEST_F(StateStoreTest, TheFolderHoldsWhatTheStateHoldsAndNoMore) {
     const std::string folder = root_.path() + "/stand-in";
-    std::unique_ptr<FakeService> service = start(folder);
-    const std::string myFolder = service->withState([](ServiceState& s) {
-        s.addAccount("user", "pw");
-        return s.addFolder("", "マイフォルダ").id;
-    });
-    auto client = clientOf(*service);
-    const httplib::Headers session = login(*client, "user");
+    Running running = startWithUser(folder);
+    auto& [service, myFolder, client, session] = running;
     const std::string kept = upload(*client, session, myFolder, "kept.bin", contentOf(10000, 1));
     const std::string gone = upload(*client, session, myFolder, "gone.bin", contentOf(10000, 2));
     const auto contents = [&] {

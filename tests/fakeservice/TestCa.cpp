@@ -70,20 +70,14 @@ bool isAddress(const std::string& name) {
     return inet_pton(AF_INET, name.c_str(), buffer) == 1 || inet_pton(AF_INET6, name.c_str(), buffer) == 1;
 }
 
-CertPtr readCert(const std::string& path) {
+// A certificate (PEM_read_X509) or a key (PEM_read_PrivateKey) from a PEM file.
+template <class Ptr, class Read>
+Ptr readPem(const std::string& path, Read read) {
     FILE* f = std::fopen(path.c_str(), "r");
     if (f == nullptr) return nullptr;
-    CertPtr cert(PEM_read_X509(f, nullptr, nullptr, nullptr));
+    Ptr value(read(f, nullptr, nullptr, nullptr));
     std::fclose(f);
-    return cert;
-}
-
-KeyPtr readKey(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (f == nullptr) return nullptr;
-    KeyPtr key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
-    std::fclose(f);
-    return key;
+    return value;
 }
 
 // Whether a certificate is valid now and a day from now.
@@ -95,9 +89,9 @@ bool validForADay(X509* cert) {
 
 // Whether the CA's files in `ca` belong together and serve `names`.
 bool keptCaHolds(const TestCa& ca, const std::vector<std::string>& names) {
-    const CertPtr authority = readCert(ca.caFile);
-    const CertPtr server = readCert(ca.certFile);
-    const KeyPtr key = readKey(ca.keyFile);
+    const CertPtr authority = readPem<CertPtr>(ca.caFile, PEM_read_X509);
+    const CertPtr server = readPem<CertPtr>(ca.certFile, PEM_read_X509);
+    const KeyPtr key = readPem<KeyPtr>(ca.keyFile, PEM_read_PrivateKey);
     if (!authority || !server || !key || X509_check_private_key(server.get(), key.get()) != 1 ||
         X509_verify(server.get(), X509_get0_pubkey(authority.get())) != 1 || !validForADay(authority.get()) ||
         !validForADay(server.get())) {
