@@ -123,6 +123,39 @@ TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
     }
 }
 
+// In a Wayland session with an X server at hand (and no platform chosen)
+// the client runs on that X server: it never tries the compositor's
+// protocol (the session's compositor here is not there at all), and shows
+// its windows.
+TEST(Client, InAWaylandSessionWithAnXServerItRunsOnX11) {
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.waitForStarted(10000)) GTEST_SKIP() << "no Xvfb";
+    QString display;
+    for (int i = 0; i < 100 && display.isEmpty(); ++i) {
+        server.waitForReadyRead(100);
+        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+    }
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb named no display";
+    TempDir home;
+    const QString root = QString::fromStdString(home.path());
+    QProcessEnvironment env = clientEnvironment(root);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-nowhere"));
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    const ClientRun run = runClient(env, root);
+    server.terminate();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(run.ended) << "the client did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("wayland"), Qt::CaseInsensitive)) << run.err.toStdString();
+    const QStringList shots = QDir(root + "/shots").entryList(QDir::Files, QDir::Name);
+    EXPECT_FALSE(shots.filter(QStringLiteral("QVDLoginWindow.png")).isEmpty()) << shots.join(' ').toStdString();
+}
+
 // A CA file given relative to the folder the client is started in still
 // counts after the client has moved to its own working folder: the client
 // logs in over TLS checked against it.
