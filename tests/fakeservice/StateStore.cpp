@@ -133,8 +133,8 @@ void appendRecord(std::string* batch, std::string_view op, std::string_view key,
 
 // The contents of the stored files, one file each in "contents/" under its
 // name. A content seen before (the same string, unchanged at its ends and
-// in its length) is not read through again: a file's record is written
-// again whenever the file is looked at, its content only once.
+// in its length) is not read through again: a file that is only looked at
+// costs no hash of its content.
 class ContentShelf {
 public:
     explicit ContentShelf(std::string folder) : folder_(std::move(folder)) {}
@@ -197,8 +197,7 @@ public:
     void endSweep(bool whole) {
         sweeping_ = false;
         if (!whole) return;
-        for (auto it = known_.begin(); it != known_.end();)
-            it = seen_.count(it->first) != 0 ? std::next(it) : known_.erase(it);
+        std::erase_if(known_, [this](const auto& item) { return seen_.count(item.first) == 0; });
         DIR* dir = ::opendir(folder_.c_str());
         if (dir == nullptr) return;
         std::vector<std::string> gone;
