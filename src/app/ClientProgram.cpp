@@ -1,11 +1,15 @@
 #include "app/ClientProgram.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "app/Forms.h"
 #include "browser/ChildScreenFactories.h"
+#include "platform/DisplayPlatform.h"
 #include "platform/ui/FolderPicker.h"
 #include "shell/ClientMain.h"
 #include "ui/FormFactories.h"
@@ -15,12 +19,24 @@
 namespace tenmori {
 
 int runClientProgram(int argc, char** argv, const ClientProgramSteps& steps) {
+    // Where the windows go comes first: without a display the client says
+    // so and ends, rather than Qt aborting it.
+    const DisplayPlatform display = chooseDisplayPlatform(DisplayEnvironment::current(), xServerAnswers);
+    if (!display.problem.empty()) {
+        std::fprintf(stderr, "tenmori: %s\n", display.problem.c_str());
+        return 1;
+    }
     // Before the application object exists: the web engine's switches (the
     // engine itself and its shared graphics context come with the first web
     // page) and the desktop's own file dialogs.
     prepareWebEngine();
     SystemFolderPicker::preferPortalDialogs();
+    // A platform chosen for the client is its own: set while the application
+    // object is made (the user had set none), so that the programs it opens
+    // (files, pages) run on the user's own choice.
+    if (!display.platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
     QApplication app(argc, argv);
+    if (!display.platform.empty()) qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("tenmori"));
     // Qt's own dialogs speak the client's language.
     installQtTranslations();

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tenmori::fake {
 namespace {
@@ -100,7 +101,14 @@ void setServiceError(httplib::Response& response, int status, int errorCode, boo
 }
 
 FakeService::FakeService(Options options) : options_(std::move(options)) {
-    if (options_.sampleData) addSampleData(state_);
+    if (options_.keepState) {
+        store_ = std::make_unique<StateStore>(options_.folder);
+        restored_ = store_->holdsState();
+        if (restored_ && !store_->load(state_, &keptStateError_)) {
+            keptStateError_ = "the kept state cannot be taken up: " + keptStateError_;
+        }
+    }
+    if (options_.sampleData && !restored_) addSampleData(state_);
     if (options_.registerStandardRoutes) {
         registerFolderRoutes(*this);
         registerSessionRoutes(*this);
@@ -122,7 +130,23 @@ FakeService::FakeService(Options options) : options_(std::move(options)) {
 FakeService::~FakeService() { stop(); }
 
 bool FakeService::start(std::string* error) {
-    if (!TestCa::generate(options_.folder, &ca_, error)) return false;
+    if (!keptStateError_.empty()) {
+        if (error != nullptr) *error = keptStateError_;
+        return false;
+    }
+    // A kept CA stays, so that a client that trusts it trusts the stand-in
+    // started again.
+    const bool made = options_.keepState ? TestCa::keepOrGenerate(options_.folder, &ca_, error)
+                                         : TestCa::generate(options_.folder, &ca_, error);
+    if (!made) return false;
+    if (store_) {
+        std::lock_guard lock(stateMutex_);
+        std::string why;
+        if (!store_->begin(state_, &why)) {
+            if (error != nullptr) *error = "the state cannot be kept: " + why;
+            return false;
+        }
+    }
     server_ = std::make_unique<httplib::SSLServer>(ca_.certFile.c_str(), ca_.keyFile.c_str());
     if (!server_->is_valid()) {
         if (error != nullptr) *error = "the TLS server cannot be made";
@@ -237,6 +261,23 @@ void FakeService::stop() {
     if (pool_) pool_->shutdown();
     pool_.reset();
     server_.reset();
+    if (store_) {
+        std::lock_guard lock(stateMutex_);
+        keepChanges(nullptr);
+        store_->end(state_);
+    }
+}
+
+void FakeService::keepChanges(httplib::Response* response) {
+    if (!store_) return;
+    std::string why;
+    if (store_->save(state_, &why)) return;
+    std::fprintf(stderr, "tenmori-fakeservice: cannot keep its state: %s\n", why.c_str());
+    if (response == nullptr) return;
+    httplib::Response failed;
+    failed.version = response->version;
+    failed.status = 500;
+    *response = std::move(failed);
 }
 
 // A stop before the server runs would be lost: the listening thread waits
@@ -425,6 +466,7 @@ void FakeService::dispatch(const httplib::Request& request, httplib::Response& r
             state_.beginRequest();
             RouteContext context(*this, state_, std::move(captures));
             handler(request, response, context);
+            keepChanges(&response);
         }
     }
     if (faulty) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fakeservice/ServiceState.h"
+#include "fakeservice/StateStore.h"
 #include "fakeservice/TestCa.h"
 
 namespace tenmori::fake {
@@ -131,6 +132,11 @@ public:
         // that large uploads cost the stand-in no memory (a benchmark that
         // measures the client in the same process).
         size_t filePartBytesKept = 0;
+        // Keep the CA and what the stand-in stores in `folder` across a
+        // restart (StateStore): a stand-in started on a folder that holds a
+        // kept state takes it up in place of the sample data. The program
+        // tenmori-fakeservice keeps its state; in-process tests start afresh.
+        bool keepState = false;
     };
 
     explicit FakeService(Options options);
@@ -138,9 +144,12 @@ public:
     FakeService(const FakeService&) = delete;
     FakeService& operator=(const FakeService&) = delete;
 
-    // Makes the certificates and starts serving. False with a reason on failure.
+    // Makes the certificates and starts serving. False with a reason on
+    // failure (with `keepState`: also a kept state that cannot be read).
     bool start(std::string* error = nullptr);
     void stop();
+    // Whether the state was taken up from the folder (`keepState`).
+    bool restored() const { return restored_; }
 
     int port() const { return port_; }
     // "127.0.0.1:<port>", as it stands in the client's URLs.
@@ -154,10 +163,12 @@ public:
     // same method and path take precedence over earlier ones.
     void route(const std::string& method, const std::string& pathPattern, RouteHandler handler);
 
-    // Runs `f(state)` with the service's lock held.
+    // Runs `f(state)` with the service's lock held (and keeps what it
+    // changed, with `keepState`).
     template <class F>
     auto withState(F f) {
         std::lock_guard lock(stateMutex_);
+        const KeptAfter kept(*this);
         return f(state_);
     }
 
@@ -202,6 +213,17 @@ private:
     void dispatch(const httplib::Request& request, httplib::Response& response,
                   const std::vector<uint64_t>* partSizes = nullptr);
     bool waitUntilRunning();
+    // Writes what the state's last change left (with `keepState`, the lock
+    // held). On failure the answer, when there is one, is the service's
+    // failure instead: what the stand-in cannot keep, it does not acknowledge.
+    void keepChanges(httplib::Response* response);
+    struct KeptAfter {
+        FakeService& service;
+        explicit KeptAfter(FakeService& owner) : service(owner) {}
+        ~KeptAfter() { service.keepChanges(nullptr); }
+        KeptAfter(const KeptAfter&) = delete;
+        KeptAfter& operator=(const KeptAfter&) = delete;
+    };
     bool takeFault(const httplib::Request& request, Fault* fault);
     void applyBodyFault(const Fault& fault, httplib::Response& response);
 
@@ -223,6 +245,9 @@ private:
 
     std::mutex stateMutex_;
     ServiceState state_;
+    std::unique_ptr<StateStore> store_;  // with `keepState`
+    bool restored_ = false;
+    std::string keptStateError_;  // why the kept state cannot be taken up
 
     std::mutex stopMutex_;
     std::condition_variable stopSignal_;

@@ -11,6 +11,7 @@
 
 #include "common/TestEnv.h"
 #include "common/ThreadsRefused.h"
+#include "fakeservice/AnswerXml.h"
 #include "fakeservice/MyNumberState.h"
 #include "fakeservice/RouteSupport.h"
 #include "fakeservice/ServiceAreas.h"
@@ -221,24 +222,6 @@ TEST_F(FakeServiceTest, FilePartsBeyondTheCapAreCountedNotKept) {
 }
 
 // ---- answers as the service gives them ------------------------------------------
-
-// The text of the first element `tag` of an answer ("" when missing).
-std::string elementOf(const std::string& xml, const std::string& tag) {
-    const size_t open = xml.find("<" + tag + ">");
-    if (open == std::string::npos) return "";
-    const size_t start = open + tag.size() + 2;
-    return xml.substr(start, xml.find("</" + tag + ">", start) - start);
-}
-
-// Every `tag` element's text, in order.
-std::vector<std::string> elementsOf(const std::string& xml, const std::string& tag) {
-    std::vector<std::string> found;
-    const std::string open = "<" + tag + ">";
-    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
-        found.push_back(elementOf(xml.substr(at), tag));
-    }
-    return found;
-}
 
 // A local time as the storage writes it, "YYYYMMDDhhmmss".
 std::string digitsAt(std::time_t at) {

@@ -21,12 +21,15 @@ SecurityNode& SecurityArea::add(const std::string& parentId, const std::string& 
     const size_t dot = name.rfind('.');
     if (!folder && dot != std::string::npos) node.extension = name.substr(dot + 1);
     childIds_[parentId].push_back(node.id);
+    if (changes_ != nullptr) changes_->place(node.id);
     return nodes_.emplace(node.id, std::move(node)).first->second;
 }
 
 SecurityNode* SecurityArea::find(const std::string& id) {
     auto it = nodes_.find(id);
-    return it == nodes_.end() ? nullptr : &it->second;
+    if (it == nodes_.end()) return nullptr;
+    if (changes_ != nullptr) changes_->change(id);
+    return &it->second;
 }
 
 std::vector<const SecurityNode*> SecurityArea::children(const std::string& parentId) const {
@@ -97,7 +100,7 @@ bool SecurityArea::inAutomaticBackup(const SecurityNode& node) const {
 SecurityNode& SecurityArea::ownFolder(const std::string& ownerAccountId, const std::string& ownerNickname,
                                       const std::string& madeAt) {
     for (const SecurityNode* node : children("")) {
-        if (node->ownerAccountId == ownerAccountId) return nodes_.at(node->id);
+        if (node->ownerAccountId == ownerAccountId) return *find(node->id);
     }
     SecurityNode& made = add("", ownerNickname, true, ownerAccountId);
     made.saveTime = made.modifiedTime = madeAt;
@@ -107,7 +110,7 @@ SecurityNode& SecurityArea::ownFolder(const std::string& ownerAccountId, const s
 SecurityNode& SecurityArea::folderIn(const std::string& parentId, const std::string& name,
                                      const std::string& ownerAccountId, const std::string& madeAt) {
     for (const SecurityNode* node : children(parentId)) {
-        if (node->folder && node->name == name) return nodes_.at(node->id);
+        if (node->folder && node->name == name) return *find(node->id);
     }
     SecurityNode& made = add(parentId, name, true, ownerAccountId);
     made.saveTime = made.modifiedTime = madeAt;
@@ -117,7 +120,11 @@ SecurityNode& SecurityArea::folderIn(const std::string& parentId, const std::str
 void SecurityArea::remove(const std::string& id) {
     auto it = nodes_.find(id);
     if (it == nodes_.end()) return;
-    for (const SecurityNode* child : below(id)) nodes_.erase(child->id);
+    for (const SecurityNode* child : below(id)) {
+        if (changes_ != nullptr) changes_->change(child->id);
+        nodes_.erase(child->id);
+    }
+    if (changes_ != nullptr) changes_->change(id);
     auto& siblings = childIds_[it->second.parentId];
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     childIds_.erase(id);

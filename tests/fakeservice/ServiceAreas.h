@@ -67,6 +67,20 @@ struct NoticeArea {
     std::string licenseUnassigned;
 };
 
+// The items of a tree (the storage, the security area) that changed since
+// the stand-in last saved its state (StateStore): added, changed or
+// removed, and those put at the end of their folder (added or moved), in
+// that order. Kept only while a StateStore keeps the state.
+struct TreeChanges {
+    std::unordered_set<std::string> changed;
+    std::vector<std::string> placed;
+    void change(const std::string& id) { changed.insert(id); }
+    void place(const std::string& id) {
+        changed.insert(id);
+        placed.push_back(id);
+    }
+};
+
 // --- security area ---------------------------------------------------------------
 
 // The folder of an owner's manual backups, directly inside the owner's top folder.
@@ -136,9 +150,11 @@ public:
     void remove(const std::string& id);
 
 private:
+    friend class StateStore;
     // The node's ancestors from its top folder down, the node last.
     std::vector<const SecurityNode*> lineOf(const SecurityNode& node) const;
 
+    TreeChanges* changes_ = nullptr;  // while a StateStore keeps the state
     uint64_t counter_ = 0;
     std::unordered_map<std::string, SecurityNode> nodes_;
     std::unordered_map<std::string, std::vector<std::string>> childIds_;

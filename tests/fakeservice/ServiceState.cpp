@@ -65,6 +65,7 @@ StorageNode& ServiceState::addFolder(const std::string& parentId, const std::str
     node.thumbUrl = kFolderIconPath;
     takeAreaOfParent(node);
     childIds_[parentId].push_back(node.id);
+    placed(node.id);
     auto [it, inserted] = nodes_.emplace(node.id, std::move(node));
     (void)inserted;
     return it->second;
@@ -85,6 +86,7 @@ StorageNode& ServiceState::addFileWithId(const std::string& parentId, const std:
     if (dot != std::string::npos) node.extension = name.substr(dot + 1);
     takeAreaOfParent(node);
     childIds_[parentId].push_back(node.id);
+    placed(node.id);
     auto [it, inserted] = nodes_.emplace(node.id, std::move(node));
     (void)inserted;
     return it->second;
@@ -99,7 +101,9 @@ void ServiceState::takeAreaOfParent(StorageNode& node) const {
 
 StorageNode* ServiceState::findNode(const std::string& id) {
     auto it = nodes_.find(id);
-    return it == nodes_.end() ? nullptr : &it->second;
+    if (it == nodes_.end()) return nullptr;
+    changed(id);
+    return &it->second;
 }
 
 const StorageNode* ServiceState::findNode(const std::string& id) const {
@@ -268,7 +272,10 @@ StorageNode* ServiceState::findChild(const std::string& parentId, const std::str
     if (it == childIds_.end()) return nullptr;
     for (const std::string& id : it->second) {
         StorageNode& node = nodes_.at(id);
-        if (node.name == name) return &node;
+        if (node.name == name) {
+            changed(id);
+            return &node;
+        }
     }
     return nullptr;
 }
@@ -280,8 +287,9 @@ void ServiceState::moveNode(const std::string& id, const std::string& newParentI
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
     node->parentId = newParentId;
     childIds_[newParentId].push_back(id);
+    placed(id);
     takeAreaOfParent(*node);
-    for (const StorageNode* below : descendants(id)) takeAreaOfParent(nodes_.at(below->id));
+    for (const StorageNode* below : descendants(id)) takeAreaOfParent(*findNode(below->id));
 }
 
 void ServiceState::removeNode(const std::string& id) {
@@ -315,7 +323,7 @@ void ServiceState::stampStored(const std::string& id, const std::string& savedAt
     std::vector<const StorageNode*> stored = descendants(id);
     stored.push_back(findNode(id));
     for (const StorageNode* node : stored) {
-        StorageNode& item = nodes_.at(node->id);
+        StorageNode& item = *findNode(node->id);
         item.saveTime = savedAt;
         item.modifiedTime = savedAt;
     }

@@ -116,7 +116,10 @@ struct StorageNode {
 
 // What the stand-in knows: accounts, sessions and the storage tree. Route
 // handlers get it with the service's lock held. Later additions (tags,
-// notices, backups, ...) go here as further members.
+// notices, backups, ...) go here as further members; what is to outlive a
+// restart of the stand-in is named in StateStore.cpp as well. An item of the
+// storage changes through these functions (a found item is taken as
+// changed), so that a StateStore sees it.
 class ServiceState {
 public:
     MyNumberState myNumber;  // employees, requests, authorities, CSV
@@ -272,7 +275,16 @@ public:
     SyncFolderArea syncFolders;
 
 private:
+    friend class StateStore;
     std::string nextId(const char* prefix);
+    // A StateStore keeps the state: the storage's changes are noted for it.
+    void changed(const std::string& id) {
+        if (changes_ != nullptr) changes_->change(id);
+    }
+    void placed(const std::string& id) {
+        if (changes_ != nullptr) changes_->place(id);
+    }
+    TreeChanges* changes_ = nullptr;
     // Gives the node the area codes of its parent folder (none at the root).
     void takeAreaOfParent(StorageNode& node) const;
     std::string nodeId(const char* prefix);

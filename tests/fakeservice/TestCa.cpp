@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -69,7 +70,59 @@ bool isAddress(const std::string& name) {
     return inet_pton(AF_INET, name.c_str(), buffer) == 1 || inet_pton(AF_INET6, name.c_str(), buffer) == 1;
 }
 
+// A certificate (PEM_read_X509) or a key (PEM_read_PrivateKey) from a PEM file.
+template <class Ptr, class Read>
+Ptr readPem(const std::string& path, Read read) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (f == nullptr) return nullptr;
+    Ptr value(read(f, nullptr, nullptr, nullptr));
+    std::fclose(f);
+    return value;
+}
+
+// Whether a certificate is valid now and a day from now.
+bool validForADay(X509* cert) {
+    std::time_t dayAhead = std::time(nullptr) + 24 * 3600;
+    return X509_cmp_current_time(X509_get0_notBefore(cert)) < 0 &&
+           X509_cmp_time(X509_get0_notAfter(cert), &dayAhead) > 0;
+}
+
+// Whether the CA's files in `ca` belong together and serve `names`.
+bool keptCaHolds(const TestCa& ca, const std::vector<std::string>& names) {
+    const CertPtr authority = readPem<CertPtr>(ca.caFile, PEM_read_X509);
+    const CertPtr server = readPem<CertPtr>(ca.certFile, PEM_read_X509);
+    const KeyPtr key = readPem<KeyPtr>(ca.keyFile, PEM_read_PrivateKey);
+    if (!authority || !server || !key || X509_check_private_key(server.get(), key.get()) != 1 ||
+        X509_verify(server.get(), X509_get0_pubkey(authority.get())) != 1 || !validForADay(authority.get()) ||
+        !validForADay(server.get())) {
+        return false;
+    }
+    for (const std::string& name : names) {
+        const int matched = isAddress(name) ? X509_check_ip_asc(server.get(), name.c_str(), 0)
+                                            : X509_check_host(server.get(), name.c_str(), 0, 0, nullptr);
+        if (matched != 1) return false;
+    }
+    return true;
+}
+
+TestCa filesIn(const std::string& folder) {
+    TestCa ca;
+    ca.folder = folder;
+    ca.caFile = folder + "/ca.pem";
+    ca.certFile = folder + "/server.pem";
+    ca.keyFile = folder + "/server-key.pem";
+    return ca;
+}
+
 }  // namespace
+
+bool TestCa::keepOrGenerate(const std::string& folder, TestCa* out, std::string* error,
+                            const std::vector<std::string>& names) {
+    TestCa kept = filesIn(folder);
+    if (!keptCaHolds(kept, names)) return generate(folder, out, error, names);
+    *out = std::move(kept);
+    return true;
+}
 
 bool TestCa::generate(const std::string& folder, TestCa* out, std::string* error,
                       const std::vector<std::string>& names) {
@@ -110,11 +163,7 @@ bool TestCa::generate(const std::string& folder, TestCa* out, std::string* error
         return fail("cannot make the server certificate");
     }
 
-    TestCa made;
-    made.folder = folder;
-    made.caFile = folder + "/ca.pem";
-    made.certFile = folder + "/server.pem";
-    made.keyFile = folder + "/server-key.pem";
+    TestCa made = filesIn(folder);
     if (!writePem(made.caFile, ca.get(), nullptr) || !writePem(made.certFile, server.get(), nullptr) ||
         !writePem(made.keyFile, nullptr, serverKey.get())) {
         return fail("cannot write the PEM files");

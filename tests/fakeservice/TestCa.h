@@ -5,8 +5,8 @@
 
 namespace tenmori::fake {
 
-// A certificate authority made for one test run, and a server certificate
-// it signed. Files (PEM) in `folder`: "ca.pem", "server.pem", "server-key.pem".
+// A certificate authority made for one test run (or kept for the next),
+// and a server certificate it signed. Files (PEM) in `folder`: "ca.pem", "server.pem", "server-key.pem".
 struct TestCa {
     std::string folder;
     std::string caFile;
@@ -18,6 +18,11 @@ struct TestCa {
     // in *error on failure.
     static bool generate(const std::string& folder, TestCa* out, std::string* error,
                          const std::vector<std::string>& names = {"127.0.0.1", "localhost"});
+    // The CA and server certificate already in `folder` when they are there,
+    // belong together and stay valid a day more (the server's for `names`);
+    // else fresh ones, as generate makes them.
+    static bool keepOrGenerate(const std::string& folder, TestCa* out, std::string* error,
+                               const std::vector<std::string>& names = {"127.0.0.1", "localhost"});
 };
 
 }  // namespace tenmori::fake

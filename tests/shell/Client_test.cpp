@@ -1,5 +1,6 @@
-// The client's program, started as a user would start it: the demo program
-// tenmori-demo, which is the client with the demo's switches (the pictures).
+// The client's programs, started as a user would start them: the client
+// tenmori, and the demo program tenmori-demo, which is the client with the
+// demo's switches (the pictures).
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
@@ -7,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/ProgramEnvironment.h"
 #include "common/TestEnv.h"
@@ -35,15 +37,17 @@ struct ClientRun {
     QString err;
 };
 
-// Starts the client in `folder` and waits for it to end.
-ClientRun runClient(const QProcessEnvironment& env, const QString& folder) {
+// Starts the client (`program`: the demo program unless another is named)
+// in `folder` and waits for it to end, at most `limitMs`.
+ClientRun runClient(const QProcessEnvironment& env, const QString& folder,
+                    const QString& program = QStringLiteral(TENMORI_DEMO_EXECUTABLE), int limitMs = 90000) {
     QProcess client;
     client.setProcessEnvironment(env);
     client.setWorkingDirectory(folder);
-    client.start(QStringLiteral(TENMORI_DEMO_EXECUTABLE), {});
+    client.start(program, {});
     ClientRun run;
     if (!client.waitForStarted(10000)) return run;
-    run.ended = client.waitForFinished(90000);
+    run.ended = client.waitForFinished(limitMs);
     if (!run.ended) {
         client.kill();
         client.waitForFinished(10000);
@@ -78,6 +82,78 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(shot.width(), 100);
     }
+}
+
+// Without a display to show its windows on, either program says so in a
+// message of its own and ends with 1 (not Qt's abort), before it makes any
+// window or file of its own.
+TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> set;  // besides no display variable at all
+        const char* said;
+    };
+    const Row rows[] = {
+        {"no display", {}, "no display to show its windows on"},
+        {"a session type without its display", {{"XDG_SESSION_TYPE", "wayland"}}, "no display"},
+        {"xcb without DISPLAY", {{"QT_QPA_PLATFORM", "xcb"}}, "DISPLAY is not set"},
+        {"xcb with no X server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4711"}}, "DISPLAY=:4711 does not answer"},
+        {"no X server", {{"DISPLAY", ":4711"}}, "DISPLAY=:4711 does not answer"},
+    };
+    for (const char* program : {TENMORI_CLIENT_EXECUTABLE, TENMORI_DEMO_EXECUTABLE}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(program) + ": " + row.what);
+            TempDir home;
+            const QString root = QString::fromStdString(home.path());
+            QProcessEnvironment env = clientEnvironment(root);
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
+                env.remove(QString::fromLatin1(name));
+            }
+            for (const auto& [name, value] : row.set) env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+            const ClientRun run = runClient(env, root, QString::fromUtf8(program), 30000);
+            ASSERT_TRUE(run.ended) << "the client did not end";
+            EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("tenmori: "))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromLatin1(row.said))) << run.err.toStdString();
+            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+            EXPECT_TRUE(QDir(root + "/shots").isEmpty());
+            EXPECT_TRUE(QDir(root + "/data").isEmpty());
+        }
+    }
+}
+
+// In a Wayland session with an X server at hand (and no platform chosen)
+// the client runs on that X server: it never tries the compositor's
+// protocol (the session's compositor here is not there at all), and draws
+// its windows.
+TEST(Client, InAWaylandSessionWithAnXServerItRunsOnX11) {
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.waitForStarted(10000)) GTEST_SKIP() << "no Xvfb";
+    QString display;
+    for (int i = 0; i < 300 && display.isEmpty(); ++i) {
+        server.waitForReadyRead(100);
+        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+    }
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb named no display";
+    TempDir home;
+    const QString root = QString::fromStdString(home.path());
+    QProcessEnvironment env = clientEnvironment(root);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-nowhere"));
+    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    const ClientRun run = runClient(env, root);
+    server.terminate();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(run.ended) << "the client did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("wayland"), Qt::CaseInsensitive)) << run.err.toStdString();
+    // Its windows were drawn there: the demo pictured them.
+    EXPECT_FALSE(QDir(root + "/shots").entryList(QDir::Files).isEmpty());
 }
 
 // A CA file given relative to the folder the client is started in still

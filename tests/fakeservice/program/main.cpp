@@ -3,13 +3,17 @@
 //   tenmori-fakeservice [--port N] [--folder DIR] [--service-id ID] [--no-sample-data]
 //                       [--sample-account] [--stall-downloads MS]
 //
-// Writes a fresh test CA into DIR (default ./fakeservice), prints the
-// address and the CA file, and serves until SIGINT or SIGTERM. Point the
-// client at it with TENMORI_SERVICE_HOST=127.0.0.1:N and
-// TENMORI_CA_FILE=DIR/ca.pem. --sample-account adds the demo's sample account
-// (login "yamada", password "tenmori-demo") and prints its account id as
-// "sample-account=<id>". --stall-downloads holds every download of a stored
-// file MS milliseconds before its answer, so that a download is seen running.
+// Keeps its test CA and what it stores in DIR (default ./fakeservice)
+// across a restart: a first start writes a fresh CA and the sample data
+// there, a later one takes up what the last one left (sessions end with
+// it). Prints the address, the CA file and "state=new" or "state=kept", and
+// serves until SIGINT or SIGTERM; what it acknowledged is kept even when it
+// is killed. Point the client at it with TENMORI_SERVICE_HOST=127.0.0.1:N
+// and TENMORI_CA_FILE=DIR/ca.pem. --sample-account adds the demo's sample
+// account (login "yamada", password "tenmori-demo") to a new state and
+// prints its account id as "sample-account=<id>". --stall-downloads holds
+// every download of a stored file MS milliseconds before its answer, so
+// that a download is seen running.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
     tenmori::fake::FakeService::Options options;
     options.folder = "fakeservice";
     options.sampleData = true;
+    options.keepState = true;
     bool sampleAccount = false;
     int stallMs = 0;
     for (int i = 1; i < argc; ++i) {
@@ -61,8 +66,9 @@ int main(int argc, char** argv) {
     tenmori::fake::FakeService service(options);
     std::string sampleAccountId;
     if (sampleAccount) {
-        sampleAccountId = service.withState([](tenmori::fake::ServiceState& state) {
-            tenmori::fake::addSampleAccount(state);
+        const bool added = !service.restored();
+        sampleAccountId = service.withState([added](tenmori::fake::ServiceState& state) {
+            if (added) tenmori::fake::addSampleAccount(state);
             const tenmori::fake::Account* account = state.findAccountByLoginId(tenmori::fake::kSampleLoginId);
             return account == nullptr ? std::string() : account->accountId;
         });
@@ -77,7 +83,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tenmori-fakeservice: %s\n", error.c_str());
         return 1;
     }
-    std::printf("host=%s\nca=%s\n", service.hostPort().c_str(), service.ca().caFile.c_str());
+    std::printf("host=%s\nca=%s\nstate=%s\n", service.hostPort().c_str(), service.ca().caFile.c_str(),
+                service.restored() ? "kept" : "new");
     if (!sampleAccountId.empty()) std::printf("sample-account=%s\n", sampleAccountId.c_str());
     std::fflush(stdout);
     while (stopRequested == 0) service.pause(std::chrono::milliseconds(200));
