@@ -27,9 +27,10 @@ RunStateWindowController::RunStateWindowController(QObject* parent)
     : QVDExWindowController(parent),
       m_bHistoryDetailIsBusy(std::make_shared<std::atomic<bool>>(false)),
       m_bHistoryDetailCancellationPending(std::make_shared<std::atomic<bool>>(false)) {
-    // A run's window is shown as the detail of a run list: like any screen
-    // opened by another, Escape closes it as its close control does (a
-    // working run's window only hides).
+    // A run's window is shown as the detail of a run list: Escape presses
+    // its 戻る, also while the processing cover hides it; like any screen
+    // opened by another, it closes as its close control does should it
+    // draw no way back (a working run's window only hides).
     setClosesOnEscape(true);
 }
 

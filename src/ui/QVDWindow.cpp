@@ -87,16 +87,15 @@ QPushButton* usableDefaultButtonOf(const QWidget* window) {
 }
 
 // The labels of the buttons that step back or cancel, the one that steps
-// back first (戻る, "…へ戻る" naming the screen it goes back to, or
-// "…メニューへ" naming the menu it came from): a window drawing several
-// takes the first of them. -1 for any other.
+// back first: 戻る or "…へ戻る" (the screen it came from), then "…メニューへ"
+// (the menu it came from, further back), then キャンセル, いいえ and 閉じる.
+// A window drawing several takes the first of them. -1 for any other.
 int wayBackRank(const QString& label) {
-    if (label == QStringLiteral("戻る") || label.endsWith(QStringLiteral("へ戻る")) ||
-        label.endsWith(QStringLiteral("メニューへ")))
-        return 0;
-    if (label == QStringLiteral("キャンセル")) return 1;
-    if (label == QStringLiteral("いいえ")) return 2;
-    if (label == QStringLiteral("閉じる")) return 3;
+    if (label == QStringLiteral("戻る") || label.endsWith(QStringLiteral("へ戻る"))) return 0;
+    if (label.endsWith(QStringLiteral("メニューへ"))) return 1;
+    if (label == QStringLiteral("キャンセル")) return 2;
+    if (label == QStringLiteral("いいえ")) return 3;
+    if (label == QStringLiteral("閉じる")) return 4;
     return -1;
 }
 
@@ -110,11 +109,22 @@ QString labelOf(const QAbstractButton* button) {
 
 }  // namespace
 
-QPushButton* QVDWindow::wayBackButton() const {
+bool QVDWindow::reachable(const QWidget* control, bool underCover) const {
+    if (control == nullptr || !control->isEnabled() || control->window() != this) return false;
+    if (!underCover) return control->isVisible();
+    // Shown but for the cover: every widget up to the window is shown, or
+    // is one of the controls the cover hid.
+    for (const QWidget* widget = control; widget != this; widget = widget->parentWidget()) {
+        if (widget->isHidden() && !coveredControls_.contains(widget)) return false;
+    }
+    return true;
+}
+
+QPushButton* QVDWindow::wayBackAmong(bool underCover) const {
     QPushButton* found = nullptr;
     int foundRank = 0;
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        if (button->window() != this || !usable(button)) continue;
+        if (!reachable(button, underCover)) continue;
         const int rank = wayBackRank(labelOf(button));
         if (rank >= 0 && (found == nullptr || rank < foundRank)) {
             found = button;
@@ -122,6 +132,22 @@ QPushButton* QVDWindow::wayBackButton() const {
         }
     }
     return found;
+}
+
+QPushButton* QVDWindow::wayBackButton() const {
+    QPushButton* shown = wayBackAmong(false);
+    return shown == nullptr && keyboardSuspended_ ? wayBackAmong(true) : shown;
+}
+
+QAbstractButton* QVDWindow::escapeTarget() const {
+    // What the window shows first (a cover's own キャンセル), then what the
+    // processing cover hides.
+    for (const bool underCover : {false, true}) {
+        if (underCover && !keyboardSuspended_) break;
+        if (reachable(escapeButton_, underCover)) return escapeButton_;
+        if (QPushButton* wayBack = wayBackAmong(underCover)) return wayBack;
+    }
+    return nullptr;
 }
 
 bool QVDWindow::isField(const QWidget* widget) {
@@ -332,6 +358,11 @@ void QVDWindow::startKeyboard() {
 void QVDWindow::suspendKeyboard() {
     if (keyboardSuspended_) return;
     keyboardSuspended_ = true;
+    // The controls shown now are the ones the cover hides.
+    coveredControls_.clear();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && !child->isHidden()) coveredControls_.append(child);
+    }
     // Taken off before the controls go, so that it does not pass from one
     // going control to the next; the window itself keeps it.
     QWidget* focus = focusWidget();
@@ -343,6 +374,7 @@ void QVDWindow::suspendKeyboard() {
 void QVDWindow::resumeKeyboard() {
     if (!keyboardSuspended_) return;
     keyboardSuspended_ = false;
+    coveredControls_.clear();
     const QPointer<QWidget> suspended = std::exchange(suspendedFocus_, nullptr);
     // A window hidden meanwhile starts it when it is shown; the window
     // itself keeps it.
@@ -403,7 +435,12 @@ void QVDWindow::keyPressEvent(QKeyEvent* event) {
             return;
         }
     } else if (plain && event->key() == Qt::Key_Escape && isVisible()) {
-        QAbstractButton* wayBack = usable(escapeButton_) ? escapeButton_.data() : wayBackButton();
+        if (escapeCloses_) {
+            event->accept();
+            close();
+            return;
+        }
+        QAbstractButton* wayBack = escapeTarget();
         if (wayBack != nullptr) {
             event->accept();
             wayBack->click();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QList>
 #include <QMetaObject>
 #include <QPointF>
 #include <QPointer>
@@ -22,13 +23,16 @@ namespace tenmori {
 // mnemonic): a button the window system gave the focus (which draws no focus
 // ring) never does, nor one Qt moved the focus to because the focused
 // control went away (disabled, hidden or deleted, often on its own click).
-// Escape clicks the window's escape button when it has one
-// (a notice's OK), else the button the window draws to step back or cancel
-// (wayBackButton), with whatever that button asks; only a window drawing
-// none closes, when it is shown modally or opened by another screen
-// (closesOnEscape), as its close control does, when it has one. A screen
-// whose own rules take these keys handles them before they reach the
-// window.
+// Escape only ever leaves: it clicks the window's escape button when it has
+// one (a notice's OK), else the button the window draws to step back or
+// cancel (wayBackButton), with whatever that button asks; only a window
+// drawing none closes, when it is shown modally or opened by another screen
+// (closesOnEscape), as its close control does, when it has one. While a
+// processing cover hides the controls, Escape does what it does once the
+// cover has gone: it clicks the way back the cover hides. A window whose
+// button that reads as a way back acts (a 閉じる that sends a consent)
+// names its own Escape instead (setEscapeCloses). A screen whose own rules
+// take these keys handles them before they reach the window.
 //
 // Each time the window is shown the keyboard starts in its first field (a
 // writable text, a choice, a number, a list), or on the default button where
@@ -67,10 +71,16 @@ public:
     // The button Escape clicks before any other (none by default).
     void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
     QAbstractButton* escapeButton() const { return escapeButton_; }
-    // The window's own visible, enabled push button that steps back or
-    // cancels, found by what it says (戻る or "…へ戻る", キャンセル, いいえ,
-    // 閉じる, in that order of preference; a picture button by its
-    // accessible name or tip); null when it draws none.
+    // Escape closes the window as its close control does and clicks none of
+    // its buttons: for a window whose button that reads as a way back
+    // stores, sends, deletes or agrees.
+    void setEscapeCloses(bool closes) { escapeCloses_ = closes; }
+    bool escapeCloses() const { return escapeCloses_; }
+    // The window's own enabled push button that steps back or cancels,
+    // found by what it says (戻る or "…へ戻る", "…メニューへ", キャンセル,
+    // いいえ, 閉じる, in that order of preference; a picture button by its
+    // accessible name or tip), shown, else hidden only by a processing
+    // cover; null when it draws none.
     QPushButton* wayBackButton() const;
     // Whether Escape closes the window while it is not modal.
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
@@ -80,7 +90,9 @@ public:
     // them) and come back: the keyboard leaves them meanwhile, and returns to
     // the control it was on (a text where it started selected again), else
     // starts as when the window is shown (a form that came up behind its
-    // overlay starts when the overlay goes).
+    // overlay starts when the overlay goes). Told before the controls go:
+    // the window's parts shown then are the ones the overlay hides, among
+    // which Escape finds its way back meanwhile.
     void suspendKeyboard();
     void resumeKeyboard();
 
@@ -108,6 +120,15 @@ private:
     friend class FocusWatch;
 
     bool hasCloseControl() const;
+    // Whether the window's own control is enabled and shown, or (under the
+    // processing cover) would be shown once the cover has gone.
+    bool reachable(const QWidget* control, bool underCover) const;
+    // The way back among the window's reachable push buttons, or null.
+    QPushButton* wayBackAmong(bool underCover) const;
+    // What Escape clicks: the escape button, else the way back; what the
+    // window shows first, then what the processing cover hides. Null when
+    // there is none.
+    QAbstractButton* escapeTarget() const;
     // Where the keyboard starts as the window is shown (see above).
     void startKeyboard();
     // Puts the keyboard on `start`, its text selected as Tab selects it.
@@ -123,12 +144,15 @@ private:
     bool formMoved_ = false;
     QPointF grabPoint_;
     QPointer<QAbstractButton> escapeButton_;
+    bool escapeCloses_ = false;
     bool closesOnEscape_ = false;
     // The widget the user put the focus on, kept while the focus is there.
     QPointer<QWidget> userFocus_;
-    // While the controls are away: where the keyboard was.
+    // While the controls are away: where the keyboard was, and the
+    // window's own parts the cover hid (compared only, never used).
     bool keyboardSuspended_ = false;
     QPointer<QWidget> suspendedFocus_;
+    QList<const QWidget*> coveredControls_;
     // The field where the keyboard started, while the user has not typed
     // there yet.
     QPointer<QLineEdit> startText_;

@@ -12,7 +12,9 @@
 
 #include "backup/BackupRegistryFixture.h"
 #include "backup/RunRegistry.h"
+#include "backup/RunStateWindowController.h"
 #include "core/ResultCodes.h"
+#include "fakeservice/FakeService.h"
 #include "storage/HistoryFiles.h"
 #include "ui/QVDErrorSkipDialogWindowController.h"
 #include "ui/QVDWindow.h"
@@ -243,10 +245,12 @@ TEST_F(BackupManagementTest, RunsWithSkippedEntriesGetOneDialogEachAndTheLastDet
 }
 
 // A run's window, opened as the detail of the history, is left with Escape
-// as with its close control: a working run's window only hides (the run
-// goes on and its window comes back when asked for again), a finished run's
-// window closes and the registry lets it go. Each way again and again.
-TEST_F(BackupManagementTest, EscapeLeavesARunsWindowAsItsCloseControlDoes) {
+// as with its 戻る: a working run's window only hides (the run goes on and
+// its window comes back when asked for again); a finished run's window
+// steps back to the history and the registry lets it go, whether its list
+// has loaded or still loads under the processing cover, while its close
+// control closes it without stepping back. Each way again and again.
+TEST_F(BackupManagementTest, EscapeStepsBackFromARunsWindowWhetherOrNotItsListHasLoaded) {
     test::TempDir local;
     test::writeBackupTree(local.path(), {{"/src/a.txt", "a"}, {"/src/b.txt", "b"}});
     setMultiplicity("1");
@@ -277,18 +281,44 @@ TEST_F(BackupManagementTest, EscapeLeavesARunsWindowAsItsCloseControlDoes) {
     test::settleEvents();
     EXPECT_EQ(completedEvents, 1);
 
-    for (int round = 0; round < 10; ++round) {
-        for (const LeavingWay& way : kLeavingWays) {
-            SCOPED_TRACE(std::string("finished, ") + way.what + ", round " + std::to_string(round));
-            const auto shown = registry->dispBackup(entry, QPointF(100, 100), 0);
-            ASSERT_NE(shown, nullptr);
-            ASSERT_TRUE(shown->isVisible());
-            ASSERT_TRUE(shown->isDisplayWindow());
-            way.leave(shown->window());
-            test::settleEvents();
-            EXPECT_TRUE(shown->isClosed());
-            EXPECT_FALSE(shown->isBtnBack());
-            EXPECT_TRUE(registry->windows().empty());
+    // A finished run's window reads its list (after the destination's name
+    // at the service) under the processing cover; held there, or waited
+    // for until it has gone. The first window is the run's own.
+    const std::string destinationPath = "/service/qvd/file/" + destinationId;
+    for (const bool loaded : {true, false}) {
+        for (int round = 0; round < 5; ++round) {
+            for (const LeavingWay& way : kLeavingWays) {
+                SCOPED_TRACE(std::string("finished, ") + (loaded ? "loaded, " : "loading, ") + way.what + ", round " +
+                             std::to_string(round));
+                // The stand-in may look at the flag once more after this test.
+                static std::atomic<bool> listReleased;
+                listReleased.store(false);
+                const size_t asked = requestsMatching(destinationPath).size();
+                if (!loaded) {
+                    fake::Fault hold;
+                    hold.method = "GET";
+                    hold.holdUntil = &listReleased;
+                    svc().injectFault("^" + destinationPath + "$", 1, hold);
+                }
+                const auto shown = registry->dispBackup(entry, QPointF(100, 100), 0);
+                ASSERT_NE(shown, nullptr);
+                ASSERT_TRUE(shown->isVisible());
+                ASSERT_TRUE(shown->isDisplayWindow());
+                if (loaded) {
+                    ASSERT_TRUE(test::spinUntil(
+                        [&] { return shown->allPage() >= 1 && !shown->isVisibleDispProcessingScreen(); }, 20000));
+                } else {
+                    ASSERT_TRUE(test::waitFor([&] { return requestsMatching(destinationPath).size() > asked; }));
+                    ASSERT_TRUE(shown->isVisibleDispProcessingScreen());
+                }
+                way.leave(shown->window());
+                test::settleEvents();
+                listReleased.store(true);
+                EXPECT_TRUE(shown->isClosed());
+                EXPECT_EQ(shown->isBtnBack(), std::string(way.what) == "Escape");
+                EXPECT_TRUE(registry->windows().empty());
+                ASSERT_TRUE(test::spinUntil([] { return RunStateWindowController::detailLoadsAtWork() == 0; }, 20000));
+            }
         }
     }
 }

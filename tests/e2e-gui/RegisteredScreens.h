@@ -38,11 +38,13 @@ struct ScreenSeams {
 };
 
 // One screen: the table and id it is made by ("mynumber 30"), its maker,
-// and whether its window holds a web view (which starts the web engine).
+// whether its window holds a web view (which starts the web engine), and
+// whether it is a window of its own (no other screen opens it).
 struct RegisteredScreen {
     std::string name;
     std::function<std::shared_ptr<QVDWindowController>()> make;
     bool webView = false;
+    bool topLevel = false;
 };
 
 // The executable's registrations, made afresh (whatever an earlier test put
@@ -69,7 +71,10 @@ public:
         std::vector<int> topLevel;
         for (const TopWindowInfo& info : kTopWindows) topLevel.push_back(info.formId);
         topLevel.push_back(kScreenTermsAgreement);
-        for (const int id : topLevel) add("top-level", id, [this, id] { return forms.make(id); });
+        for (const int id : topLevel) {
+            add("top-level", id, [this, id] { return forms.make(id); });
+            found.back().topLevel = id != kScreenTermsAgreement;
+        }
         found.back().webView = true;  // the terms of use, the last of them
         // The screens the browser opens by form id or key (advanced search
         // is the browser's own panel, not a screen of the table).

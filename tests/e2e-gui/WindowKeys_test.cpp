@@ -4,27 +4,41 @@
 // expects; every notice answered with Return where its keyboard is ends as
 // its OK does, and no window starts the keyboard on a push button other
 // than its default one, nor on a scroll area or panel holding its form.
+// Escape on every screen, its fields filled in and boxes ticked, stores,
+// sends and deletes nothing.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "backup/QVDToFolderInputWindowController.h"
 #include "common/EventWait.h"
+#include "common/TestEnv.h"
 #include "core/LoginData.h"
 #include "core/NoticeData.h"
 #include "e2e-gui/RegisteredScreens.h"
+#include "e2e-gui/WorkingDaySupport.h"
+#include "fakeservice/FakeService.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "shell/QVDNoticeWindowController.h"
@@ -447,6 +461,158 @@ TEST(WindowKeys, NoWindowStartsTheKeyboardOnAnotherButtonOrOnAContainer) {
     });
     EXPECT_GT(walked, 60);
     EXPECT_EQ(wrong.str(), "");
+}
+
+// Whether a request the stand-in logged changes anything there. Reads are
+// GETs, and the two POSTs that only look (whether a login id may become a
+// sync-folder member, the files an auto-delete rule would take). A logout
+// ends the session it names and changes nothing else: it is how a window
+// of the login declines.
+enum class RequestKind { Reads, EndsTheSession, Changes };
+RequestKind kindOf(const fake::RecordedRequest& request) {
+    if (request.method == "GET") return RequestKind::Reads;
+    static const std::regex looks("/service/qvd/(sync/id/check|auto_delete/file)");
+    if (request.method == "POST" && std::regex_match(request.path, looks)) return RequestKind::Reads;
+    if (request.method == "DELETE" && request.path == "/service/qvd/login") return RequestKind::EndsTheSession;
+    return RequestKind::Changes;
+}
+
+// What the client keeps on disk (settings and histories), by relative path
+// with the bytes; the log, which the client writes as it goes, is left out.
+std::map<std::string, std::string> storedFiles() {
+    std::map<std::string, std::string> files = day::treeOf(test::dataFolder());
+    std::erase_if(files, [](const auto& file) {
+        return std::filesystem::path(file.first).filename().string().rfind("QVD.log", 0) == 0;
+    });
+    return files;
+}
+
+std::string differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after) {
+    std::string text;
+    for (const auto& [path, bytes] : before) {
+        const auto now = after.find(path);
+        if (now == after.end()) {
+            text += " deleted " + path;
+        } else if (now->second != bytes) {
+            text += " changed " + path;
+        }
+    }
+    for (const auto& [path, bytes] : after) {
+        if (before.count(path) == 0) text += " stored " + path;
+    }
+    return text;
+}
+
+// Types into every field of the window a person types in, and ticks every
+// box, as a person does before changing their mind; the keyboard stays in
+// the last field typed in.
+void fillIn(QWidget* window) {
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) controls.append(widget);
+    for (const QPointer<QWidget>& widget : controls) {
+        if (widget == nullptr || widget->window() != window || !widget->isVisible() || !widget->isEnabled()) continue;
+        if (auto* box = qobject_cast<QCheckBox*>(widget.data())) {
+            if (!box->isChecked()) box->click();
+        } else if (QVDWindow::isField(widget) && (qobject_cast<QLineEdit*>(widget.data()) != nullptr ||
+                                                  qobject_cast<QTextEdit*>(widget.data()) != nullptr ||
+                                                  qobject_cast<QPlainTextEdit*>(widget.data()) != nullptr)) {
+            widget->setFocus();
+            QTest::keyClicks(widget, QStringLiteral("kakunin1"));
+        }
+    }
+}
+
+// Runs the event loop until no request has reached the stand-in for a
+// while (5 s at the most): what a press started has been sent by then.
+void waitForQuietService() {
+    QElapsedTimer quiet;
+    QElapsedTimer all;
+    all.start();
+    size_t seen = test::ServiceFixture::svc().requests().size();
+    quiet.start();
+    while (quiet.elapsed() < 300 && all.elapsed() < 5000) {
+        test::settleEvents();
+        QTest::qWait(20);
+        const size_t now = test::ServiceFixture::svc().requests().size();
+        if (now != seen) {
+            seen = now;
+            quiet.restart();
+        }
+    }
+}
+
+class EscapeAtTheService : public day::WorkingDay {};
+
+// Every screen the client registers, opened as the client opens it with a
+// session of its own at the stand-in, loaded, its fields typed in and its
+// boxes ticked: Escape where the keyboard is sends no request that changes
+// anything at the service (at most the logout of its own session, where a
+// window of the login declines), and stores or deletes nothing on disk.
+TEST_F(EscapeAtTheService, EscapeOnEveryScreenStoresSendsAndDeletesNothing) {
+    setUpEarlier();
+    if (HasFatalFailure()) return;
+    auto client = std::make_unique<day::Client>();
+    client->typeAndLogIn();
+    ASSERT_TRUE(client->waitForBrowser()) << requestLog();
+    client->readNotices({});
+    QVDFolderListWindowController* browser = client->browser();
+    ASSERT_TRUE(day::waitIdle(browser));
+    prompter.setDefaultAnswer(true);
+    test::ScreenRegistrations registrations;
+    const std::string account = accountId();
+    // Each screen's own session: one that declines ends only its own.
+    std::vector<std::shared_ptr<LoginData>> logins;
+    std::ostringstream wrong;
+    int walked = 0;
+    for (const test::RegisteredScreen& screen : registrations.all()) {
+        if (screen.webView) continue;
+        SCOPED_TRACE(screen.name);
+        const std::shared_ptr<QVDWindowController> controller = screen.make();
+        if (controller == nullptr) continue;
+        const std::string session = svc().withState([&](fake::ServiceState& s) { return s.openSession(account); });
+        auto login = std::make_shared<LoginData>();
+        login->copy(browser->loginData());
+        login->setSessionId(session.c_str());
+        logins.push_back(login);
+        if (auto* child = dynamic_cast<QVDExWindowController*>(controller.get())) {
+            browser->setSettingsToWindowController(child);
+            child->setLoginData(login.get());
+            child->setClosesOnEscape(!screen.topLevel);
+        }
+        QVDWindow* window = controller->window();
+        controller->showSelf();
+        (void)QTest::qWaitFor([&] { return !window->isVisible() || window->isActiveWindow(); }, 5000);
+        // What it shows comes from the stand-in: loaded, or given up.
+        (void)day::waitFor([&] { return !window->isVisible() || !controller->isVisibleDispProcessingScreen(); });
+        if (!window->isVisible()) {
+            controller->closeSelf();
+            continue;
+        }
+        fillIn(window);
+        waitForQuietService();
+        ++walked;
+        const size_t sent = svc().requests().size();
+        const std::map<std::string, std::string> stored = storedFiles();
+        QWidget* keyboard = QApplication::focusWidget();
+        QTest::keyClick(keyboard != nullptr && keyboard->window() == window ? keyboard : window, Qt::Key_Escape);
+        waitForQuietService();
+        const std::vector<fake::RecordedRequest> requests = svc().requests();
+        for (size_t i = sent; i < requests.size(); ++i) {
+            const RequestKind kind = kindOf(requests[i]);
+            if (kind == RequestKind::Changes ||
+                (kind == RequestKind::EndsTheSession && requests[i].header("X-QVD-Session-id") != session)) {
+                wrong << screen.name << ": sent " << requests[i].method << " " << requests[i].path << "\n";
+            }
+        }
+        const std::string changed = differences(stored, storedFiles());
+        if (!changed.empty()) wrong << screen.name << ":" << changed << "\n";
+        if (!controller->isClosed()) controller->closeSelf();
+        test::settleEvents();
+    }
+    EXPECT_GT(walked, 60);
+    EXPECT_EQ(wrong.str(), "");
+    waitForQuietService();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Escape in the administrator's MyNumber forms steps back one screen, as
 // their 戻る does: from the employee edit form with a field changed (after
 // the question whether to leave it), from the delete confirmation of an
-// employee and from a new collection request with a title typed. The
-// screen it came from is shown again, nothing more closes, nothing is
-// stored or deleted.
+// employee, from a new collection request with a title typed, and from the
+// request list (which also draws 管理メニューへ, two screens back), while
+// its list loads and once loaded. The screen it came from is shown again,
+// nothing more closes, nothing is stored or deleted.
+#include <atomic>
+
 #include "core/Messages.h"
 #include "e2e-gui/WorkingDaySupport.h"
 #include "mynumber/QVDZARP0030WindowController.h"
@@ -11,6 +14,7 @@
 #include "mynumber/employees/QVDZARP0070WindowController.h"
 #include "mynumber/employees/QVDZARP0080WindowController.h"
 #include "mynumber/requests/QVDZARP0090WindowController.h"
+#include "mynumber/requests/QVDZARP0100WindowController.h"
 #include "mynumber/requests/QVDZARP0120WindowController.h"
 
 namespace tenmori::day {
@@ -138,6 +142,43 @@ TEST_F(WorkingDay, EscapeInTheMyNumberFormsStepsBackOneScreen) {
         EXPECT_FALSE(requestMenu->isClosed());
         EXPECT_FALSE(menu->isVisible());
         EXPECT_EQ(requestsTo("POST", ".*/mynumber/request.*"), requests);
+        chainStands();
+    }
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "the request list, loaded" : "the request list, its list loading");
+        auto* requestMenu = dynamic_cast<QVDZARP0090WindowController*>(menu->zarp0090Window());
+        ASSERT_NE(requestMenu, nullptr);
+        ASSERT_TRUE(requestMenu->isVisible());
+        const std::shared_ptr<QVDWindowController> menuKept = requestMenu->shared_from_this();
+        // The stand-in may look at the flag once more after this test.
+        static std::atomic<bool> release;
+        release.store(false);
+        if (!loaded) {
+            fake::Fault hold;
+            hold.holdUntil = &release;
+            svc().injectFault(".*/mynumber/request/list", 1, hold);
+        }
+        const int listed = requestsTo("GET", ".*/mynumber/request/list");
+        QTest::mouseClick(requestMenu->btnFrom_ZARP0100, Qt::LeftButton);
+        auto* requestList = dynamic_cast<QVDZARP0100WindowController*>(requestMenu->zarp0100Window());
+        ASSERT_NE(requestList, nullptr);
+        const std::shared_ptr<QVDWindowController> kept = requestList->shared_from_this();
+        if (loaded) {
+            ASSERT_TRUE(waitFor([&] { return requestList->isVisible() && !requestList->isMyNumberRequestListBusy(); }))
+                << requestLog();
+            test::settleEvents();
+            ASSERT_FALSE(requestList->isVisibleDispProcessingScreen());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return requestsTo("GET", ".*/mynumber/request/list") > listed; }));
+            ASSERT_TRUE(requestList->isVisibleDispProcessingScreen());
+        }
+        pressEscape(*requestList);
+        release.store(true);
+        ASSERT_TRUE(waitFor([&] { return requestMenu->isVisible() && requestMenu->zarp0100Window() == nullptr; }));
+        EXPECT_TRUE(requestList->isClosed());
+        EXPECT_FALSE(requestMenu->isClosed());
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(prompter.count(), 3);
         chainStands();
     }
 }

@@ -23,6 +23,7 @@
 #include "common/RenderShot.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
 #include "ui/QVDWindowController.h"
 
@@ -676,6 +677,14 @@ TEST(DialogKeys, EscapePressesTheButtonThatStepsBack) {
         {"戻る before 閉じる", Kind::Child, "閉じる", Label::Title, "戻る", true, false, "戻る", false},
         {"キャンセル before 閉じる", Kind::Child, "キャンセル", Label::Title, "閉じる", true, false, "キャンセル",
          false},
+        // The screen it came from before the menu further back, whichever
+        // the window made first.
+        {"戻る before the menu", Kind::Child, "管理メニューへ", Label::AccessibleName, "戻る", true, false, "戻る",
+         false},
+        {"a step back naming its screen before the menu", Kind::Child, "登録メニューへ", Label::Title,
+         "登録メニューへ戻る", true, false, "登録メニューへ戻る", false},
+        {"the menu before キャンセル", Kind::Child, "キャンセル", Label::Title, "管理メニューへ", true, false,
+         "管理メニューへ", false},
         {"a title that only contains 閉じる", Kind::Child, "検索条件を閉じる", Label::Title, "", true, false, "", true},
         {"disabled, opened by another screen", Kind::Child, "戻る", Label::Title, "", false, false, "", true},
         {"disabled, a window of its own", Kind::OwnWindow, "戻る", Label::Title, "", false, false, "", false},
@@ -739,6 +748,121 @@ TEST(DialogKeys, EscapeClosesAModalWindowOnly) {
         EXPECT_EQ(closes, modal ? 1 : 0);
         EXPECT_EQ(w.window.isVisible(), !modal);
         EXPECT_EQ(w.clicks + w.otherClicks, 0);
+    }
+}
+
+// A window whose button that reads as a way back acts (a 閉じる that sends a
+// consent once its box is ticked) names its own Escape: Escape closes it as
+// its close control does and presses none of its buttons, whatever the
+// window is and whatever it draws.
+TEST(DialogKeys, EscapeInAWindowNamingItsOwnClosesItAndPressesNoButton) {
+    const struct {
+        const char* what;
+        bool modal;
+        const char* drawn;
+        bool escapeButton;
+    } rows[] = {
+        {"閉じる, modal", true, "閉じる", false},
+        {"閉じる, a window of its own", false, "閉じる", false},
+        {"戻る and キャンセル", true, "戻る", false},
+        {"with an escape button", false, "キャンセル", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        KeyWindow w;
+        int presses = 0;
+        auto* drawn = new QPushButton(QString::fromUtf8(row.drawn), &w.window);
+        auto* cancel = new QPushButton(QStringLiteral("キャンセル"), &w.window);
+        for (QPushButton* button : {drawn, cancel}) {
+            QObject::connect(button, &QPushButton::clicked, [&presses] { ++presses; });
+        }
+        int closes = 0;
+        QObject::connect(&w.window, &QVDWindow::windowWillClose, [&closes] { ++closes; });
+        if (row.modal) w.window.setWindowModality(Qt::ApplicationModal);
+        if (row.escapeButton) w.window.setEscapeButton(w.other);
+        w.window.setEscapeCloses(true);
+        w.window.show();
+        w.field->setFocus();
+        QTest::keyClick(w.field, Qt::Key_Escape);
+        EXPECT_EQ(presses + w.clicks + w.otherClicks, 0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_FALSE(w.window.isVisible());
+    }
+}
+
+// While the processing overlay covers a window's controls, Escape does what
+// it does once the overlay has gone: it presses the way back the overlay
+// hides (a part of the window, or inside a panel of it), also where the
+// form came up behind the overlay; a way back the screen itself hid or
+// disabled is none either way, and the window opened by another screen
+// closes as its close control does. A button the overlay draws itself (a
+// search's キャンセル) comes before the way back it hides.
+TEST(DialogKeys, EscapeUnderTheProcessingOverlayDoesWhatItDoesOnceTheOverlayHasGone) {
+    enum class Place { Window, Panel, HiddenInPanel, Disabled, EscapeButton };
+    const struct {
+        const char* what;
+        Place place;
+        bool coveredBeforeShowing;
+        bool overlayCancels;  // the overlay draws a キャンセル of its own
+        const char* pressed;  // "" when the window closes
+    } rows[] = {
+        {"戻る, a part of the window", Place::Window, false, false, "戻る"},
+        {"戻る inside a panel", Place::Panel, false, false, "戻る"},
+        {"the form came up behind the overlay", Place::Window, true, false, "戻る"},
+        {"the escape button", Place::EscapeButton, false, false, "OK"},
+        {"a 戻る its panel hides", Place::HiddenInPanel, false, false, ""},
+        {"a disabled 戻る", Place::Disabled, false, false, ""},
+        {"the overlay's own キャンセル", Place::Window, false, true, "キャンセル"},
+    };
+    for (const auto& row : rows) {
+        for (const bool covered : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (covered ? ", covered" : ", after the overlay"));
+            const auto controller = makeShared<QVDWindowController>();
+            controller->setClosesOnEscape(true);
+            QVDWindow* window = controller->window();
+            window->resize(300, 200);
+            auto* field = new QLineEdit(window);
+            auto* panel = new QWidget(window);
+            panel->setGeometry(0, 100, 300, 100);
+            auto* wayBack =
+                new QPushButton(row.place == Place::EscapeButton ? QStringLiteral("OK") : QStringLiteral("戻る"),
+                                row.place == Place::Window || row.place == Place::EscapeButton ? window : panel);
+            if (row.place == Place::HiddenInPanel) wayBack->hide();
+            if (row.place == Place::Disabled) wayBack->setEnabled(false);
+            if (row.place == Place::EscapeButton) window->setEscapeButton(wayBack);
+            std::vector<std::string> pressed;
+            const auto record = [&pressed](QPushButton* button) {
+                QObject::connect(button, &QPushButton::clicked,
+                                 [&pressed, button] { pressed.push_back(button->text().toStdString()); });
+            };
+            record(wayBack);
+            int closes = 0;
+            QObject::connect(window, &QVDWindow::windowWillClose, [&closes] { ++closes; });
+            if (row.coveredBeforeShowing) {
+                // (Showing the screen would take its overlay away.)
+                controller->dispProcessingScreen("取得中", true);
+                window->show();
+                window->activateWindow();
+            } else {
+                controller->showSelf();
+                controller->dispProcessingScreen("取得中", true);
+            }
+            if (row.overlayCancels) {
+                auto* cancel = new QPushButton(QStringLiteral("キャンセル"), controller->processingPanel());
+                cancel->show();
+                record(cancel);
+            }
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+            ASSERT_FALSE(field->isVisible());
+            if (!covered) controller->hideProcessingScreen();
+            QWidget* keyboard = QApplication::focusWidget();
+            QTest::keyClick(keyboard != nullptr ? keyboard : window, Qt::Key_Escape);
+            test::settleEvents();
+            const std::string expected = covered || !row.overlayCancels ? row.pressed : "戻る";
+            EXPECT_EQ(pressed, expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+            EXPECT_EQ(closes, expected.empty() ? 1 : 0);
+            if (!controller->isClosed()) controller->closeSelf();
+        }
     }
 }
 

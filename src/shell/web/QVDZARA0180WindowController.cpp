@@ -41,6 +41,9 @@ void QVDZARA0180WindowController::buildWindow(QVDWindow* window) {
     window->setObjectName(QStringLiteral("QVDZARA0180Window"));
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // 閉じる with the box ticked agrees: Escape declines, as the title
+    // bar's close control does, whatever the box says.
+    window->setEscapeCloses(true);
 
     QVDLabel* title = makeLoginLabel(window, kTitleText, 20, true);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

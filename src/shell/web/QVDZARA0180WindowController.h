@@ -21,8 +21,9 @@ class QVDButton;
 // loaded the screen says so (1202) and shows without the page. The close button is enabled while
 // the consent box is checked: it then reports the consent to the service,
 // and the screen closes with the result true once the service accepted it.
-// Closed without consent, or after a failure other than a communication
-// error, the result stays false (the application then logs out and ends).
+// Closed without consent (the title bar's close control, Escape), or after
+// a failure other than a communication error, the result stays false (the
+// application then logs out and ends).
 class QVDZARA0180WindowController : public QVDExWindowController, public AgreementScreen {
     Q_OBJECT
 public:

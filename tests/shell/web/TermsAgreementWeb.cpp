@@ -1,11 +1,13 @@
 // The terms of use after a login, with a real web engine, against the
 // stand-in: consent and the close button, the consent reported and the
 // e-mail registration following, a dropped connection keeping the screen,
-// the ways of declining (logout, then the client ends), links of the page
+// the ways of declining (logout, then the client ends; Escape among them,
+// even with the box ticked), links of the page
 // that ask for a new window, and the page itself, shown from the stand-in
 // whose certificate the client's CA file verifies.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -187,6 +189,18 @@ TEST_F(TermsAgreement, DecliningOrARefusalLogsOutAndEndsTheClient) {
     const Case cases[] = {
         {"title-bar button", [](const auto& screen) { screen->window()->close(); }, 0},
         {"close without consent", [](const auto& screen) { screen->close(); }, 0},
+        // The keyboard starts on the consent box: Space ticks it, which
+        // turns 閉じる on; Escape still declines, as the title bar does.
+        {"Space on the consent box, then Escape",
+         [](const auto& screen) {
+             ASSERT_TRUE(QTest::qWaitForWindowActive(screen->window(), 10000));
+             ASSERT_EQ(QApplication::focusWidget(), screen->chkAgreement);
+             QTest::keyClick(screen->chkAgreement, Qt::Key_Space);
+             ASSERT_TRUE(screen->chkAgreement->isChecked());
+             ASSERT_TRUE(screen->btnClose->isEnabled());
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         },
+         0},
         {"system error",
          [](const auto& screen) {
              fake::Fault fault;
@@ -220,6 +234,10 @@ TEST_F(TermsAgreement, DecliningOrARefusalLogsOutAndEndsTheClient) {
         ASSERT_TRUE(spinUntil([&] { return app->hasTerminated(); }, kAfterScriptMs));
         EXPECT_TRUE(scriptDone);
         EXPECT_EQ(prompter.codes(), c.shown == 0 ? std::vector<int>{} : std::vector<int>{c.shown});
+        // Declined: the consent never went to the service.
+        if (c.shown == 0) {
+            EXPECT_EQ(requestCount("POST", kAgreementPath), 0);
+        }
         EXPECT_EQ(requestCount("DELETE", kLogoutPath), 1);
         EXPECT_EQ(app->records().loginData->getSessionId(), nullptr);
         EXPECT_NE(std::find(app->steps.begin(), app->steps.end(), "afterLogout"), app->steps.end());
