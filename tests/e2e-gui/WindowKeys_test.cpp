@@ -351,7 +351,9 @@ TEST(WindowKeys, EscapeOnEveryScreenDoesWhatItsWayBackDoes) {
         window->activateWindow();
         (void)QTest::qWaitFor([&] { return !window->isVisible() || window->isActiveWindow(); }, 5000);
         // A screen that loads what it shows covers itself until the load
-        // (which needs the service) ends: its controls as they come then.
+        // (which needs the service) ends: its controls as they come then,
+        // once what it started on opening has ended either way.
+        (void)QTest::qWaitFor([&] { return !controller->hasWorkInFlight(); }, 10000);
         if (controller->isVisibleDispProcessingScreen()) controller->hideProcessingScreen();
         QPushButton* wayBack = window->isVisible() ? window->wayBackButton() : nullptr;
         if (wayBack == nullptr) {
