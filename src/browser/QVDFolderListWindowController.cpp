@@ -212,18 +212,13 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
         case QEvent::WindowStateChange: {
             const bool wasMinimized = m_bMiniaturizable;
             m_bMiniaturizable = window()->isMinimized();
-            // Back from the dock: the busy popup of a loading that has ended
-            // meanwhile goes; one that still runs comes with the window.
+            // Back from the dock: the busy layer of a loading that has ended
+            // meanwhile goes; one that still runs comes back with the window.
             if (wasMinimized && !m_bMiniaturizable && !fileListIsBusy() && !m_workers->folders.busy) {
                 hideRetrieving();
             }
-            followWindowWithRetrieving();
             break;
         }
-        case QEvent::Show:
-        case QEvent::Hide:
-            followWindowWithRetrieving();
-            break;
         case QEvent::WindowActivate:
             windowActivated();
             break;

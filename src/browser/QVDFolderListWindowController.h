@@ -386,7 +386,7 @@ public:
     virtual int asyncFileListItem(const char* fileId);
     // Forgets the member folders and page starts (a new search begins).
     void releaseSyncOwnerMemberFolderLists();
-    // The busy popup's cancel button: the sync-root search stops.
+    // The busy layer's cancel button: the sync-root search stops.
     void cancelSearch();
     // The settings menu opens: the administrator settings item is enabled
     // and the two auto-delete items shown for an administrator (the latter
@@ -536,7 +536,7 @@ protected:
     // Re-reads the four root folders and rebuilds the online-storage tree
     // (F5 in that tree). Dropped while busy.
     virtual void asyncRootFolders();
-    // The busy popup in the form the listing needs: searching (with its
+    // The busy layer in the form the listing needs: searching (with its
     // cancel button) for a search in the sync root, else retrieving.
     virtual void adjustRetrieving();
     // Keyword search inside the root of the sync folders shared between

@@ -434,10 +434,11 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
     EXPECT_EQ(body->sizes().at(0), treeWidth);
 }
 
-// The busy popup stands over the browser only while the browser is on the
-// screen: minimised, nothing of it shows; back from minimised, it goes once
-// no listing runs, and while one runs it comes back over the browser.
-TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingRuns) {
+// The busy layer is part of the browser's window, never a window of its
+// own: minimised or hidden, nothing of it stands on the desktop; back from
+// minimised, it goes once no listing runs, and while one runs it stands over
+// the whole window again.
+TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyLayerGoesUnlessAListingRuns) {
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
@@ -449,31 +450,33 @@ TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingR
         browser->workers()->fileList.busy = listing;
         browser->dispRetrieving();
         ASSERT_TRUE(browser->isRetrievingShown());
-        EXPECT_TRUE(browser->loadingWindow()->isVisible());
+        QWidget* layer = browser->loadingLayer();
+        EXPECT_TRUE(layer->isVisible());
+        EXPECT_FALSE(layer->isWindow());
+        EXPECT_EQ(layer->window(), window);
         window->setWindowState(Qt::WindowMinimized);
         EXPECT_TRUE(browser->miniaturized());
-        EXPECT_FALSE(browser->loadingWindow()->isVisible());
         window->setWindowState(Qt::WindowNoState);
         EXPECT_FALSE(browser->miniaturized());
         EXPECT_EQ(browser->isRetrievingShown(), listing);
         if (listing) {
-            EXPECT_TRUE(browser->loadingWindow()->isVisible());
-            EXPECT_EQ(browser->loadingWindow()->geometry(), window->frameGeometry());
+            EXPECT_TRUE(browser->loadingLayer()->isVisible());
+            EXPECT_EQ(browser->loadingLayer()->geometry(), window->rect());
         }
         browser->workers()->fileList.busy = false;
         browser->hideRetrieving();
     }
-    // A hidden browser the same: shown again, the popup of the listing that
+    // A hidden browser the same: shown again, the layer of the listing that
     // still runs comes with it.
     browser->workers()->fileList.busy = true;
     window->hide();
     browser->dispRetrieving();
     ASSERT_TRUE(browser->isRetrievingShown());
-    EXPECT_FALSE(browser->loadingWindow()->isVisible());
+    EXPECT_FALSE(browser->loadingLayer()->isVisible());
     window->show();
-    EXPECT_TRUE(browser->loadingWindow()->isVisible());
+    EXPECT_TRUE(browser->loadingLayer()->isVisible());
     window->hide();
-    EXPECT_FALSE(browser->loadingWindow()->isVisible());
+    EXPECT_FALSE(browser->loadingLayer()->isVisible());
     window->show();
     browser->workers()->fileList.busy = false;
     browser->hideRetrieving();
