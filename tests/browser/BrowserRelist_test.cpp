@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
@@ -485,6 +486,89 @@ TEST_F(BrowserRelistTest, AReListKeepsTheChosenRowsAndTheScrollAndClosesTheLists
         ASSERT_NO_FATAL_FAILURE(listFolder(browser, myFolderId()));
         EXPECT_TRUE(list->selectedItems().empty());
         EXPECT_EQ(scroll->value(), 0);
+    }
+    // The view is a setting kept for the next window: back to the list.
+    browser->btnDispList_Click();
+    EXPECT_TRUE(waitIdle(browser));
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// Scrolled to the bottom with a row chosen: a new page (▶ ◀), a new order
+// (a column header of the list) or another folder shows its first rows with
+// nothing chosen, in the list and in the icons; only the page listed again
+// keeps its scroll and its chosen row.
+TEST_F(BrowserRelistTest, ANewPageOrderOrFolderStartsAtItsFirstRows) {
+    const std::string folder = addFolder(myFolderId(), "多数");
+    addFiles(folder, "file", 250);
+    const std::string other = addFolder(myFolderId(), "別");
+    addFiles(other, "other", 120);
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->show();
+    QVDTableView* table = browser->views.tableViewFileList;
+    QVDCollectionView* icons = browser->views.collectionViewFileList;
+    QVDArrayController* list = browser->views.arrayController;
+    const int nameColumn = list->columnForKey(QStringLiteral("fileNameThumb"));
+
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool keeps;         // the place stays
+        bool listOnly;      // only the list has the headers
+        const char* first;  // the first row of the page (null: not looked at)
+    } steps[] = {
+        {"▶ the next page", [&] { browser->btnPagingNext_Click(); }, false, false, "file_101.txt"},
+        {"▶ the last page", [&] { browser->btnPagingNext_Click(); }, false, false, "file_201.txt"},
+        {"◀ the page before", [&] { browser->btnPagingBack_Click(); }, false, false, "file_101.txt"},
+        {"the page listed again", [&] { browser->reloadFileList(false); }, true, false, "file_101.txt"},
+        {"a column header (a new order)", [&] { emit table->horizontalHeader()->sectionClicked(nameColumn); }, false,
+         true, "file_250.txt"},
+        {"another folder", [&] { ASSERT_EQ(browser->gotoFileId(other.c_str()), 0); }, false, false, nullptr},
+        {"back to the folder", [&] { ASSERT_EQ(browser->gotoFileId(folder.c_str()), 0); }, false, false, nullptr},
+    };
+    for (const bool iconView : {false, true}) {
+        SCOPED_TRACE(iconView ? "the icons" : "the list");
+        if (iconView) {
+            browser->btnDispIcon_Click();
+        } else {
+            browser->btnDispList_Click();
+        }
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_NO_FATAL_FAILURE(listFolder(browser, folder));
+        QScrollBar* scroll = (iconView ? static_cast<QAbstractScrollArea*>(icons) : table)->verticalScrollBar();
+        for (const Step& step : steps) {
+            if (iconView && step.listOnly) continue;
+            SCOPED_TRACE(step.what);
+            table->doItemsLayout();
+            ASSERT_GT(scroll->maximum(), 0) << "the rows fit the view";
+            scroll->setValue(scroll->maximum());
+            const int bottom = scroll->value();
+            const std::string chosen = listedNames(browser).back();
+            list->setSelectionIndexes({rowOf(browser, chosen)});
+
+            step.act();
+            ASSERT_TRUE(waitIdle(browser));
+            if (step.first != nullptr) {
+                EXPECT_EQ(listedNames(browser).front(), step.first);
+            }
+            EXPECT_EQ(scroll->value(), step.keeps ? bottom : 0);
+            std::vector<std::string> selected;
+            for (const QVDListViewItem* item : list->selectedItems()) {
+                selected.push_back(item->getFileData()->getFileName());
+            }
+            EXPECT_EQ(selected, step.keeps ? std::vector<std::string>{chosen} : std::vector<std::string>{});
+            // The list's row at its top as it is drawn: the page's first.
+            if (!iconView && !step.keeps) {
+                EXPECT_EQ(table->rowAt(1), 0);
+            }
+        }
+        // The order is a setting of the window: back to names ascending.
+        if (!iconView) {
+            emit table->horizontalHeader()->sectionClicked(nameColumn);
+            ASSERT_TRUE(waitIdle(browser));
+        }
     }
     // The view is a setting kept for the next window: back to the list.
     browser->btnDispList_Click();
