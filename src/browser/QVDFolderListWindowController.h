@@ -97,7 +97,12 @@ public:
     void windowWillClose() override;
     // The window came to the front: so does its open modal child.
     void windowActivated();
-    // Stores the window's size and the list's column widths (once loaded).
+    // In the dock the window keeps being maximized or full screen as it
+    // went there, so that it comes back so.
+    void keepStatesInTheDock();
+    // Stores the list's column widths and, while the window has its normal
+    // size (neither maximized, full screen nor minimised), that size: what
+    // is stored is always the normal size (once loaded).
     void windowResize();
     // A resize by the user ended (a short pause after the last resize).
     void windowDidEndLiveResize();
@@ -690,10 +695,13 @@ protected:
 
     // ---- Window: loaded to the end of windowDidLoad (sizes are stored only
     // then); a resize by the user under way (column widths are not stored
-    // meanwhile); minimised.
+    // meanwhile); minimised, and maximized or full screen as it last stood
+    // on the desktop (the window system may no longer tell while it is in
+    // the dock).
     bool m_bWindowLoaded = false;
     bool m_bWindowResizing = false;
     bool m_bMiniaturizable = false;
+    Qt::WindowStates m_windowStatesBeforeDock;
 
     // ---- Download: from the download worker's start notice to its
     // completion notice (isDownloading); the next download was started from
