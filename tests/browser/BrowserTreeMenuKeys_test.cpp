@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QSplitter>
+#include <QString>
 #include <QTest>
 #include <QUrl>
 #include <atomic>
@@ -21,9 +24,11 @@
 #include "browser/BrowsingFixture.h"
 #include "browser/state/BrowserConstants.h"
 #include "browser/state/SplitRules.h"
+#include "common/WindowStacking.h"
 #include "core/LoginData.h"
 #include "shell/QVDAppDelegate.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
@@ -72,6 +77,75 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &event);
     }
+    // A click as the user gives it: under a window manager through the X
+    // server (where a pop-up holds the mouse), else through the window.
+    static void clickAt(QWidget* view, const QPoint& at, Qt::MouseButton button) {
+        if (test::underWindowManager()) {
+            const QPoint global = view->mapToGlobal(at);
+            QProcess xdotool;
+            xdotool.start(
+                QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                 QStringLiteral("click"), button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
+            xdotool.waitForFinished(5000);
+            return;
+        }
+        QWidget* top = view->window();
+        QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, view->mapTo(top, at));
+    }
+    // Whether the menu stands open a while after the click that opened it
+    // (false at once where none opened).
+    static bool staysOpen(const QMenu* menu) {
+        if (!test::spinUntil([&] { return menu->isVisible(); }, test::underWindowManager() ? 2000 : 300)) return false;
+        test::spinUntil([] { return false; }, 400);
+        return menu->isVisible();
+    }
+
+    // After a search, a right click below the results, where no command of
+    // the list's menu applies, opens no menu: not an empty one that would
+    // hold the mouse unseen. The right click on a result that follows opens
+    // the list's menu and it stays open, and so does the ≡ menu; round after
+    // round.
+    void aMenuWithNothingToOfferStaysShut() {
+        addFiles(myFolderId(), "ヒット語", 2);
+        std::unique_ptr<test::LoggedInClient> client;
+        ASSERT_NO_FATAL_FAILURE(startClient(&client));
+        TestBrowserWindow* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        QWidget* window = browser->window();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+        test::spinUntil([] { return false; }, test::underWindowManager() ? 300 : 0);
+        browser->views.txtSearch->setText(QString::fromUtf8("ヒット語"));
+        browser->btnSearch_Click();
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_EQ(listedNames(browser).size(), 2u);
+        QWidget* rows = browser->views.tableViewFileList->viewport();
+        QMenu* listMenu = browser->menus.cmsRightClickMenu;
+        QMenu* settingsMenu = browser->menus.cmsSettingsMenu;
+        QWidget* menuButton = browser->views.btnMenu;
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            clickAt(rows, QPoint(40, rows->height() - 10), Qt::RightButton);
+            test::spinUntil([] { return false; }, test::underWindowManager() ? 400 : 0);
+            EXPECT_FALSE(listMenu->isVisible()) << "an empty menu opened";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+            clickAt(rows,
+                    browser->views.tableViewFileList->visualRect(browser->views.arrayController->index(0, 0)).center(),
+                    Qt::RightButton);
+            EXPECT_TRUE(staysOpen(listMenu)) << "the list's menu closed as it opened";
+            listMenu->hide();
+            clickAt(menuButton, menuButton->rect().center(), Qt::LeftButton);
+            EXPECT_TRUE(staysOpen(settingsMenu)) << "the ≡ menu closed as it opened";
+            settingsMenu->hide();
+            ASSERT_TRUE(test::spinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+        }
+        EXPECT_TRUE(client->prompter.codes().empty());
+    }
+
     static std::vector<std::string> shownItems(const QMenu* menu) {
         std::vector<std::string> shown;
         for (const QAction* action : menu->actions()) {
@@ -216,6 +290,16 @@ TEST_F(BrowserTreeMenuKeysTest, TheMenusSelectionHoldsWhileSubFoldersLoad) {
         EXPECT_NE(started[i].rfind("fileList:", 0), 0u) << started[i];
     }
     ASSERT_NE(childNamed(browser, target, "下"), nullptr);
+}
+
+TEST_F(BrowserTreeMenuKeysTest, AMenuWithNothingToOfferStaysShut) { aMenuWithNothingToOfferStaysShut(); }
+
+// The same with the clicks through the X server, where a pop-up holds the
+// mouse (run by hand: scripts/with-window-manager [--frameless] <browser
+// tests> --gtest_filter='*WindowManager*').
+TEST_F(BrowserTreeMenuKeysTest, AMenuWithNothingToOfferStaysShutUnderAWindowManager) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no X server takes the clicks";
+    aMenuWithNothingToOfferStaysShut();
 }
 
 // A right click in the list view selects the row under the mouse (none
