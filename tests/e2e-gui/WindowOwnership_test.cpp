@@ -3,10 +3,11 @@
 // the storage browser and a resizable form opened at its opener's origin are
 // maximized and restored, resized from the bottom edge and moved by a pager
 // right after they show, and each keeps what was done to it. The browser
-// opens centred. How soon a window manager frames a window on a loaded
-// machine is beyond a test's bounds: the test runs by hand
-// (scripts/with-window-manager [--frameless] <e2e-gui tests>
-// --gtest_filter='WindowOwnership.*') and is skipped elsewhere.
+// opens centred, and comes back from the dock maximized as it went there.
+// How soon a window manager frames a window on a loaded machine is beyond a
+// test's bounds: the test runs by hand (scripts/with-window-manager
+// [--frameless] <e2e-gui tests> --gtest_filter='WindowOwnership.*') and is
+// skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
