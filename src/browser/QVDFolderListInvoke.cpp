@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "ui/ImageTables.h"
+#include "ui/QVDLoadingWindowController.h"
 
 namespace tenmori {
 

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QHash>
 #include <QPixmap>
-#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -42,6 +41,7 @@ class QVDButton;
 class QVDImageView;
 class QVDLink;
 class QVDListViewItem;
+class QVDLoadingWindowController;
 class QVDTreeController;
 class QVDTreeNode;
 
@@ -222,16 +222,13 @@ public:
     void hideLoadingTreeIcon(QVDTreeNode* node);
 
     // ==== Overlay, move confirmation, sums (QVDFolderListInvokeOverlay.cpp) ===
-    // The loading window over the browser while a list loads; the browser
-    // cannot be resized meanwhile. It belongs to the browser's window: it
-    // stands over that window while the window is shown, and is hidden
-    // while the window is hidden or minimised (then nothing of it shows
-    // on the desktop) until the window is shown again.
+    // The busy layer over the browser's content while a list loads: a view
+    // inside the browser's window (QVDLoadingWindowController), so it goes
+    // wherever the window goes and nothing of it stands on the desktop
+    // besides the window. The window keeps its size limits meanwhile: a
+    // resize resizes the layer with it.
     void dispRetrieving();
     void hideRetrieving();
-    // Shows or hides the loading window as the browser's window now stands
-    // (called when that window is shown, hidden, minimised or restored).
-    void followWindowWithRetrieving();
     void closeLoadingScreen();
     bool isRetrievingShown() const { return m_p_cLoadingScreen != nullptr; }
     // Local files on the system clipboard (the clipboard part of the
@@ -625,7 +622,6 @@ protected:
         m_p_cOfficeExclusiveControlScreen;                           // QVDOfficeExclusiveControlWindowController
     std::shared_ptr<QVDWindowController> m_p_cAutoDeleteListScreen;  // QVDAutoDeleteListWindowController
     std::shared_ptr<QVDWindowController> m_p_cCopySettingsWindow;    // QVDCopySettingsWindowController
-    std::shared_ptr<QVDWindowController> m_p_cLoadingScreen;         // QVDLoadingWindowController
     std::shared_ptr<QVDWindowController> m_p_cZARN0160Window;        // QVDZARN0160WindowController
     std::shared_ptr<QVDWindowController> m_p_cZARN0161Window;        // QVDZARN0161WindowController
     std::shared_ptr<QVDWindowController> m_p_cZARN0165Window;        // QVDZARN0165WindowController
@@ -637,6 +633,8 @@ protected:
     std::shared_ptr<QVDWindowController> m_p_cZARM0110Window;        // QVDZARM0110WindowController
     std::shared_ptr<QVDWindowController> m_p_cZARM0120Window;        // QVDZARM0120WindowController
     std::shared_ptr<QVDWindowController> m_p_cZARM0130Window;        // QVDZARM0130WindowController
+    // The busy layer while a list loads (dispRetrieving to hideRetrieving).
+    std::unique_ptr<QVDLoadingWindowController> m_p_cLoadingScreen;
 
     // ---- Lists of screens several of which may be open: previews and file
     // details by file id; property windows by file id (one item) or a unique
@@ -721,12 +719,6 @@ protected:
     int pasteInto(const FileData* destination, int moveToControl);
 
 private:
-    // The browser window's size limits while the overlay keeps it from
-    // being resized.
-    bool m_bResizeLocked = false;
-    QSize m_sizeMinimumBeforeLock;
-    QSize m_sizeMaximumBeforeLock;
-
     // The display path of an item as the client shows it.
     QString clientDisplayPath(const FileData* fileData) const;
     // The item colour at a position of the list.

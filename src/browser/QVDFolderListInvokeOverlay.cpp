@@ -1,7 +1,9 @@
-// The retrieving overlay over the browser, the move questions, and the
-// count and size sums the copy and move workers check their limits with.
+// The busy layer over the browser, the move questions, and the count and
+// size sums the copy and move workers check their limits with.
 
-#include <QWindow>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "browser/CountAndSize.h"
 #include "browser/QVDFolderListInvoke.h"
@@ -9,7 +11,6 @@
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "storage/MoveSettings.h"
-#include "ui/ObjectLifetime.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDLoadingWindowController.h"
 #include "ui/QVDWindow.h"
@@ -17,40 +18,11 @@
 namespace tenmori {
 
 void QVDFolderListInvoke::dispRetrieving() {
-    QVDWindow* browserWindow = window();
-    // The browser cannot be resized while the overlay covers it.
-    if (!m_bResizeLocked) {
-        m_sizeMinimumBeforeLock = browserWindow->minimumSize();
-        m_sizeMaximumBeforeLock = browserWindow->maximumSize();
-        m_bResizeLocked = true;
-        browserWindow->setFixedSize(browserWindow->size());
-    }
     if (m_p_cLoadingScreen == nullptr) {
-        auto loading = makeShared<QVDLoadingWindowController>();
-        QVDWindow* popup = loading->window();
-        popup->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-        // In front of the browser without a modal session.
-        popup->winId();
-        if (popup->windowHandle() != nullptr && browserWindow->windowHandle() != nullptr) {
-            popup->windowHandle()->setTransientParent(browserWindow->windowHandle());
-        }
-        loading->dispRetrieving();
-        m_p_cLoadingScreen = loading;
+        m_p_cLoadingScreen = std::make_unique<QVDLoadingWindowController>(window());
+        m_p_cLoadingScreen->dispRetrieving();
     }
-    followWindowWithRetrieving();
-}
-
-void QVDFolderListInvoke::followWindowWithRetrieving() {
-    if (m_p_cLoadingScreen == nullptr || !isWindowLoaded()) return;
-    const std::shared_ptr<QVDWindowController> loading = m_p_cLoadingScreen;
-    const QVDWindow* browserWindow = window();
-    QVDWindow* popup = loading->window();
-    if (browserWindow->isVisible() && !browserWindow->isMinimized()) {
-        popup->setGeometry(browserWindow->frameGeometry());
-        if (!popup->isVisible()) loading->showSelf();
-    } else if (popup->isVisible()) {
-        loading->hideSelf();
-    }
+    m_p_cLoadingScreen->showSelf();
 }
 
 void QVDFolderListInvoke::hideRetrieving() {
@@ -58,16 +30,9 @@ void QVDFolderListInvoke::hideRetrieving() {
 }
 
 void QVDFolderListInvoke::closeLoadingScreen() {
-    if (m_p_cLoadingScreen != nullptr) {
-        const std::shared_ptr<QVDWindowController> loading = std::move(m_p_cLoadingScreen);
-        m_p_cLoadingScreen.reset();
-        loading->closeSelf();
-    }
-    if (m_bResizeLocked && isWindowLoaded()) {
-        window()->setMinimumSize(m_sizeMinimumBeforeLock);
-        window()->setMaximumSize(m_sizeMaximumBeforeLock);
-    }
-    m_bResizeLocked = false;
+    if (m_p_cLoadingScreen == nullptr) return;
+    const std::unique_ptr<QVDLoadingWindowController> loading = std::move(m_p_cLoadingScreen);
+    loading->closeSelf();
 }
 
 bool QVDFolderListInvoke::checkMoveCopyFiles() { return filePathExists() || !m_a_oSourceFileList.empty(); }

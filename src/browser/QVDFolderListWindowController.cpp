@@ -39,6 +39,8 @@ namespace {
 
 // A resize counts as ended after this pause.
 constexpr int kLiveResizeEndMs = 300;
+// What a window in the dock comes back with.
+constexpr Qt::WindowStates kStatesKeptInTheDock = Qt::WindowMaximized | Qt::WindowFullScreen;
 // The first sleep check follows the first display after this delay.
 constexpr int kSleepCheckDelayMs = 500;
 
@@ -212,18 +214,22 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
         case QEvent::WindowStateChange: {
             const bool wasMinimized = m_bMiniaturizable;
             m_bMiniaturizable = window()->isMinimized();
-            // Back from the dock: the busy popup of a loading that has ended
-            // meanwhile goes; one that still runs comes with the window.
-            if (wasMinimized && !m_bMiniaturizable && !fileListIsBusy() && !m_workers->folders.busy) {
+            if (!wasMinimized && !m_bMiniaturizable) {
+                // Maximized, full screen or neither on the desktop: as it
+                // comes back from the dock. (On its way there or back the
+                // window system may report passing states: not taken.)
+                m_windowStatesBeforeDock = window()->windowState() & kStatesKeptInTheDock;
+            }
+            if (m_bMiniaturizable) {
+                keepStatesInTheDock();
+            } else if (wasMinimized && !fileListIsBusy() && !m_workers->folders.busy) {
+                // Back from the dock: the busy layer of a loading that has
+                // ended meanwhile goes; one that still runs comes back with
+                // the window.
                 hideRetrieving();
             }
-            followWindowWithRetrieving();
             break;
         }
-        case QEvent::Show:
-        case QEvent::Hide:
-            followWindowWithRetrieving();
-            break;
         case QEvent::WindowActivate:
             windowActivated();
             break;
@@ -235,6 +241,18 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
 
 void QVDFolderListWindowController::windowActivated() { activateScreen(); }
 
+void QVDFolderListWindowController::keepStatesInTheDock() {
+    // The window system reports a window in the dock as minimised only: a
+    // way back that takes the minimised state off (the menu's) would bring
+    // it back at its normal size. It keeps being maximized or full screen
+    // as it went (for a window its × sent to the dock, the state it was
+    // sent there with: nothing new is asked of the window system).
+    const Qt::WindowStates states = window()->windowState();
+    if ((states & kStatesKeptInTheDock) != m_windowStatesBeforeDock) {
+        window()->setWindowState(states | m_windowStatesBeforeDock);
+    }
+}
+
 // ---- size -------------------------------------------------------------------------
 
 void QVDFolderListWindowController::windowDidEndLiveResize() {
@@ -244,9 +262,11 @@ void QVDFolderListWindowController::windowDidEndLiveResize() {
 
 void QVDFolderListWindowController::windowResize() {
     if (!m_bWindowLoaded || m_p_cWindowSettings == nullptr) return;
-    const QSize size = window()->size();
-    m_p_cWindowSettings->setWindowWidth(size.width());
-    m_p_cWindowSettings->setWindowHeight(size.height());
+    if (!(window()->windowState() & (kStatesKeptInTheDock | Qt::WindowMinimized))) {
+        const QSize size = window()->size();
+        m_p_cWindowSettings->setWindowWidth(size.width());
+        m_p_cWindowSettings->setWindowHeight(size.height());
+    }
     m_p_cWindowSettings->setFileNameWidth(views.tableViewFileList->columnWidth(0));
     m_p_cWindowSettings->setSettingsInfoWidth(views.tableViewFileList->columnWidth(1));
     m_p_cWindowSettings->setFileSizeWidth(views.tableViewFileList->columnWidth(2));

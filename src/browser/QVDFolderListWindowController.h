@@ -97,7 +97,12 @@ public:
     void windowWillClose() override;
     // The window came to the front: so does its open modal child.
     void windowActivated();
-    // Stores the window's size and the list's column widths (once loaded).
+    // In the dock the window keeps being maximized or full screen as it
+    // went there, so that it comes back so.
+    void keepStatesInTheDock();
+    // Stores the list's column widths and, while the window has its normal
+    // size (neither maximized, full screen nor minimised), that size: what
+    // is stored is always the normal size (once loaded).
     void windowResize();
     // A resize by the user ended (a short pause after the last resize).
     void windowDidEndLiveResize();
@@ -386,7 +391,7 @@ public:
     virtual int asyncFileListItem(const char* fileId);
     // Forgets the member folders and page starts (a new search begins).
     void releaseSyncOwnerMemberFolderLists();
-    // The busy popup's cancel button: the sync-root search stops.
+    // The busy layer's cancel button: the sync-root search stops.
     void cancelSearch();
     // The settings menu opens: the administrator settings item is enabled
     // and the two auto-delete items shown for an administrator (the latter
@@ -536,7 +541,7 @@ protected:
     // Re-reads the four root folders and rebuilds the online-storage tree
     // (F5 in that tree). Dropped while busy.
     virtual void asyncRootFolders();
-    // The busy popup in the form the listing needs: searching (with its
+    // The busy layer in the form the listing needs: searching (with its
     // cancel button) for a search in the sync root, else retrieving.
     virtual void adjustRetrieving();
     // Keyword search inside the root of the sync folders shared between
@@ -690,10 +695,13 @@ protected:
 
     // ---- Window: loaded to the end of windowDidLoad (sizes are stored only
     // then); a resize by the user under way (column widths are not stored
-    // meanwhile); minimised.
+    // meanwhile); minimised, and maximized or full screen as it last stood
+    // on the desktop (the window system may no longer tell while it is in
+    // the dock).
     bool m_bWindowLoaded = false;
     bool m_bWindowResizing = false;
     bool m_bMiniaturizable = false;
+    Qt::WindowStates m_windowStatesBeforeDock;
 
     // ---- Download: from the download worker's start notice to its
     // completion notice (isDownloading); the next download was started from

@@ -801,7 +801,7 @@ void QVDFolderListWindowController::releaseSyncOwnerMemberFolderLists() {
 }
 
 void QVDFolderListWindowController::adjustRetrieving() {
-    auto loading = std::dynamic_pointer_cast<QVDLoadingWindowController>(m_p_cLoadingScreen);
+    QVDLoadingWindowController* loading = m_p_cLoadingScreen.get();
     if (loading == nullptr) return;
     const bool syncRootSearch = fileListApiMode() == browser::kApiModeSearch && m_p_cFileListFileData != nullptr &&
                                 m_p_cFileListFileData->getFileType() == 'd';
@@ -814,9 +814,7 @@ void QVDFolderListWindowController::adjustRetrieving() {
 }
 
 void QVDFolderListWindowController::cancelSearch() {
-    if (auto loading = std::dynamic_pointer_cast<QVDLoadingWindowController>(m_p_cLoadingScreen)) {
-        loading->dispCanceling();
-    }
+    if (m_p_cLoadingScreen != nullptr) m_p_cLoadingScreen->dispCanceling();
     m_workers->searchSyncOwnerMemberFolderCancellationPending = true;
 }
 

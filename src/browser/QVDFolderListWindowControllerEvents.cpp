@@ -31,6 +31,7 @@
 #include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/ApplicationDelegate.h"
+#include "ui/PopupMenus.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
@@ -166,7 +167,7 @@ void QVDFolderListWindowController::btnDispList_Click() {
 
 void QVDFolderListWindowController::btnMenu_Click() {
     updateMenu();
-    menus.cmsSettingsMenu->popup(views.btnMenu->mapToGlobal(QPoint(0, views.btnMenu->height())));
+    popUpMenu(menus.cmsSettingsMenu, views.btnMenu->mapToGlobal(QPoint(0, views.btnMenu->height())));
 }
 
 void QVDFolderListWindowController::updateMenu() {
@@ -465,7 +466,7 @@ void QVDFolderListWindowController::lvFileList_RightClick(QObject* sender) {
     } else {
         return;
     }
-    menus.cmsRightClickMenu->popup(QCursor::pos());
+    popUpMenu(menus.cmsRightClickMenu, QCursor::pos());
 }
 
 // ---- connections ------------------------------------------------------------------------

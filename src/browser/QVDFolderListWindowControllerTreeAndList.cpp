@@ -460,10 +460,13 @@ int QVDFolderListWindowController::displayFileListPage(const FileList* page, int
     // The list's menu was opened for rows that are about to be replaced.
     if (menus.cmsRightClickMenu->isVisible()) menus.cmsRightClickMenu->close();
     // The page shown again (a re-list) keeps the rows the user chose and
-    // where the list stands.
+    // where the list stands; any other page (another page, order or folder)
+    // starts at its first rows, nothing chosen (the columns stay scrolled
+    // as they were).
     const std::string pageKey = listedPageKey();
     const bool samePage = pageKey == m_sListedPageKey;
-    const ListViewPlace place = samePage ? listViewPlace(views) : ListViewPlace();
+    ListViewPlace place = listViewPlace(views);
+    if (!samePage) place = ListViewPlace{{}, 0, place.tableLeft, 0};
     m_sListedPageKey = pageKey;
     int rc = dispFileList(views.arrayController, views.lvIconFileList, views.lvListFileList, views.tableViewFileList,
                           views.btnDispIcon, views.btnDispList, page, newDispMode, &m_pa_htImageListFileListLarge);
@@ -480,7 +483,7 @@ int QVDFolderListWindowController::displayFileListPage(const FileList* page, int
     rc = dispNaviArea(views.btnNaviBack, views.btnNaviForward, views.btnNaviTop);
     if (rc != kOk) return rc;
     views.lblStatus->clear();
-    if (samePage) restoreListViewPlace(views, place);
+    restoreListViewPlace(views, place);
     // The pictures follow once the page is on screen.
     BrowserItems items;
     items.reserve(static_cast<size_t>(views.arrayController->count()));

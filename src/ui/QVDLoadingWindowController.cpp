@@ -1,6 +1,13 @@
 #include "ui/QVDLoadingWindowController.h"
 
+#include <QColor>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <utility>
 
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
@@ -22,20 +29,48 @@ constexpr int kSearchingLabelY = 80;
 constexpr int kRetrievingPictureY = 78;
 constexpr int kRetrievingLabelY = 42;
 
+// The dimmed cover: what the mouse and the keyboard do over it stays with
+// it, and reaches neither the controls beneath it nor its window. Escape
+// runs `escape`.
+class Cover : public QVDPanel {
+public:
+    Cover(QWidget* parent, std::function<void()> escape) : QVDPanel(parent), escape_(std::move(escape)) {
+        setAttribute(Qt::WA_NoMousePropagation, true);
+        setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) escape_();
+        event->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* event) override { event->accept(); }
+    // Tab keeps the keyboard on the cover.
+    bool focusNextPrevChild(bool) override { return true; }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    std::function<void()> escape_;
+};
+
 }  // namespace
 
-QVDLoadingWindowController::QVDLoadingWindowController(QObject* parent) : QVDWindowController(parent) {}
+QVDLoadingWindowController::QVDLoadingWindowController(QWidget* host, QObject* parent) : QObject(parent), host_(host) {
+    auto* layer = new Cover(host, [this] {
+        if (btnSearchCancel->isVisible() && btnSearchCancel->isEnabled()) btnSearchCancel->click();
+    });
+    layer->hide();
+    layer_ = layer;
+    pnlBackground = layer;
+    pnlBackground->setBackgroundColor(QColor(0, 0, 0, 128));
+    pnlBackground->setBordered(false);
+    pnlBackground->setOpaque(false);
 
-QVDLoadingWindowController::~QVDLoadingWindowController() { releaseEvent(); }
-
-void QVDLoadingWindowController::buildWindow(QVDWindow* window) {
-    window->setWindowFlag(Qt::FramelessWindowHint, true);
-    window->resize(600, 400);
-    window->installEventFilter(this);
-
-    pnlBackground = new QVDPanel(window);
-    pnlRetrieveBackground = new QVDPanel(window);
+    pnlRetrieveBackground = new QVDPanel(layer);
     pnlRetrieveBackground->resize(kBoxWidth, kBoxHeight);  // placed by layOut
+    pnlRetrieveBackground->setBackgroundColor(Qt::white);
 
     picRetrieving = new QVDImageView(pnlRetrieveBackground);
     picRetrieving->setImage(imageNamed("imgLoading"));
@@ -60,36 +95,60 @@ void QVDLoadingWindowController::buildWindow(QVDWindow* window) {
     btnSearchCancel = new QVDButton(pnlRetrieveBackground);
     btnSearchCancel->setText(QStringLiteral("キャンセル"));
     setWidgetFrame(btnSearchCancel, QRectF((kBoxWidth - 100) / 2, 12, 100, 30));
-    btnSearchCancel->hide();
-    QObject::connect(btnSearchCancel, &QPushButton::clicked, this, [this] { btnSearchCancel_Click(); });
-}
-
-void QVDLoadingWindowController::windowDidLoad() {
-    QVDWindowController::windowDidLoad();
-    QVDWindow* popup = window();
-    popup->setAttribute(Qt::WA_TranslucentBackground, true);
-    popup->setAutoFillBackground(false);
-    popup->setWindowOpacity(1.0);
-    pnlBackground->setBackgroundColor(QColor(0, 0, 0, 128));
-    pnlBackground->setBordered(false);
-    pnlBackground->setOpaque(false);
-    pnlRetrieveBackground->setBackgroundColor(Qt::white);
     btnSearchCancel->setImage(imageNamed("btnCancel"));
     btnSearchCancel->setNormalImage(imageNamed("btnCancel"));
     btnSearchCancel->setHoverImage(imageNamed("btnCancelOver"));
     btnSearchCancel->setHoverChanged(true);
+    btnSearchCancel->hide();
+    QObject::connect(btnSearchCancel, &QPushButton::clicked, this, [this] { btnSearchCancel_Click(); });
+
+    if (host != nullptr) host->installEventFilter(this);
     layOut();
 }
 
-bool QVDLoadingWindowController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && isWindowLoaded() && watched == window()) {
-        layOut();
+QVDLoadingWindowController::~QVDLoadingWindowController() {
+    releaseEvent();
+    closeSelf();
+    if (!host_.isNull()) host_->removeEventFilter(this);
+    delete layer_.data();
+}
+
+QWidget* QVDLoadingWindowController::view() const { return layer_.data(); }
+
+void QVDLoadingWindowController::showSelf() {
+    if (!built()) return;
+    layOut();
+    // Above every control, also one the window made after the layer.
+    layer_->raise();
+    if (shown_) return;
+    shown_ = true;
+    if (auto* window = qobject_cast<QVDWindow*>(host_.data())) window->suspendKeyboard();
+    layer_->show();
+    layer_->setFocus(Qt::OtherFocusReason);
+}
+
+void QVDLoadingWindowController::closeSelf() {
+    if (!shown_) return;
+    shown_ = false;
+    if (!built()) return;
+    // The keyboard leaves the layer before it goes (Qt would keep it on a
+    // hidden cover, which hands it on to nobody).
+    if (QWidget* focus = host_ != nullptr ? host_->focusWidget() : nullptr;
+        focus != nullptr && (focus == layer_ || layer_->isAncestorOf(focus))) {
+        focus->clearFocus();
     }
-    return QVDWindowController::eventFilter(watched, event);
+    layer_->hide();
+    if (auto* window = qobject_cast<QVDWindow*>(host_.data())) window->resumeKeyboard();
+}
+
+bool QVDLoadingWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == host_) layOut();
+    return QObject::eventFilter(watched, event);
 }
 
 void QVDLoadingWindowController::layOut() {
-    const QSize size = window()->size();
+    if (!built() || host_.isNull()) return;
+    const QSize size = host_->size();
     pnlBackground->setGeometry(0, 0, size.width(), size.height());
     pnlRetrieveBackground->setGeometry((size.width() - kBoxWidth) / 2, (size.height() - kBoxHeight) / 2, kBoxWidth,
                                        kBoxHeight);
@@ -101,7 +160,7 @@ void QVDLoadingWindowController::moveToY(QWidget* view, int y) {
 }
 
 void QVDLoadingWindowController::dispSearching() {
-    window();
+    if (!built()) return;
     moveToY(picRetrieving, kSearchingPictureY);
     moveToY(lblRetrieving, kSearchingLabelY);
     lblRetrieving->setText(QStringLiteral("検索中"));
@@ -110,7 +169,7 @@ void QVDLoadingWindowController::dispSearching() {
 }
 
 void QVDLoadingWindowController::dispRetrieving() {
-    window();
+    if (!built()) return;
     moveToY(picRetrieving, kRetrievingPictureY);
     moveToY(lblRetrieving, kRetrievingLabelY);
     lblRetrieving->setText(QStringLiteral("取得中"));
@@ -119,7 +178,7 @@ void QVDLoadingWindowController::dispRetrieving() {
 }
 
 void QVDLoadingWindowController::dispCanceling() {
-    window();
+    if (!built()) return;
     lblRetrieving->setText(QStringLiteral("キャンセル中"));
     lblSearchCancelDescription->hide();
     btnSearchCancel->hide();

@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include "ui/ImageAndTextCell.h"
+#include "ui/PopupMenus.h"
 #include "ui/QVDTreeController.h"
 #include "ui/RowDrag.h"
 #include "ui/ViewKeys.h"
@@ -125,9 +126,7 @@ void QVDOutlineView::leftMouseDown(QMouseEvent* event) {
 void QVDOutlineView::contextMenuEvent(QContextMenuEvent* event) {
     setClickedMousePointRow(event->pos());
     emit setOutlineViewMenuSender(this);
-    if (menu_ != nullptr) {
-        menu_->popup(event->globalPos());
-    }
+    popUpMenu(menu_, event->globalPos());
     event->accept();
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/ImageAndTextCell.h"
+#include "ui/PopupMenus.h"
 #include "ui/QVDArrayController.h"
 #include "ui/RowColors.h"
 #include "ui/RowDrag.h"
@@ -115,9 +116,7 @@ void QVDTableView::contextMenuEvent(QContextMenuEvent* event) {
         }
         viewport()->update();
     }
-    if (menu_ != nullptr) {
-        menu_->popup(event->globalPos());
-    }
+    popUpMenu(menu_, event->globalPos());
     event->accept();
 }
 

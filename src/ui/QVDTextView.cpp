@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "ui/PopupMenus.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDTextField.h"
 
@@ -210,7 +211,7 @@ void QVDTextView::contextMenuEvent(QContextMenuEvent* event) {
     if (secureMode_) {
         restrictMenu(menu);
     }
-    menu->popup(event->globalPos());
+    popUpMenu(menu, event->globalPos());
 }
 
 }  // namespace tenmori

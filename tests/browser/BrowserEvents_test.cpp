@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSize>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -31,6 +32,8 @@
 #include "common/WindowStacking.h"
 #include "core/TextHelpers.h"
 #include "platform/ui/FolderPicker.h"
+#include "shell/FormIds.h"
+#include "shell/QVDAppDelegate.h"
 #include "storage/WidgetSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/ModalDriver.h"
@@ -1457,6 +1460,55 @@ TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
     WindowSettings saved(browser->loginData()->getAccountId());
     ASSERT_EQ(saved.load(), 0);
     EXPECT_EQ(saved.getFileSizeWidth(), 91);
+}
+
+// Maximized or full screen, the browser stores its normal size, never the
+// size it has then; closed with its × (to the dock while the session lasts)
+// and shown again from the menu it comes back as it went; back to its
+// normal state it has its normal size again, and a resize then is stored.
+TEST_F(BrowserEventsTest, TheStoredSizeIsTheNormalOneAndTheDockKeepsTheState) {
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QWidget* window = browser->window();
+    window->show();
+    window->resize(900, 560);
+    const QSize normal = window->size();
+    const auto stored = [&] {
+        // The resize has ended a moment after the window's last size change.
+        client->clock.advance(1000);
+        WindowSettings saved(browser->loginData()->getAccountId());
+        EXPECT_EQ(saved.load(), 0);
+        EXPECT_EQ(saved.getWindowWidth(), browser->windowSettings()->getWindowWidth());
+        return QSize(browser->windowSettings()->getWindowWidth(), browser->windowSettings()->getWindowHeight());
+    };
+    ASSERT_EQ(stored(), normal);
+    const struct Case {
+        const char* what;
+        Qt::WindowState state;
+    } cases[] = {{"maximized", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->setWindowState(c.state);
+        ASSERT_TRUE(test::spinUntil([&] { return window->size() != normal; }, 5000));
+        EXPECT_EQ(stored(), normal);
+
+        EXPECT_FALSE(browser->windowShouldClose());
+        ASSERT_TRUE(window->isMinimized());
+        // How a window system reports a window in the dock: minimised only.
+        window->setWindowState(Qt::WindowMinimized);
+        client->app->openForm(kFormFolderList);
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_EQ(window->windowState() & ~Qt::WindowActive, c.state);
+        EXPECT_EQ(stored(), normal);
+
+        window->setWindowState(Qt::WindowNoState);
+        ASSERT_TRUE(test::spinUntil([&] { return window->size() == normal; }, 5000));
+        EXPECT_EQ(stored(), normal);
+    }
+    window->resize(normal + QSize(20, 10));
+    EXPECT_EQ(stored(), normal + QSize(20, 10));
 }
 
 }  // namespace

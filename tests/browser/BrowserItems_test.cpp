@@ -572,17 +572,26 @@ TEST_F(BrowserItemsTest, PasteSourcesAndTheRetrievingOverlay) {
     QVDWindow* window = browser_->window();
     window->show();
     const QSize before = window->size();
+    const QSize least = window->minimumSize();
+    const QSize most = window->maximumSize();
+    const auto views = [window] { return window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(); };
+    const auto viewsBefore = views();
     browser_->dispRetrieving();
     ASSERT_TRUE(browser_->loadingScreenOpen());
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable meanwhile";
-    browser_->dispRetrieving();  // once is enough
-    browser_->hideRetrieving();
-    EXPECT_FALSE(browser_->loadingScreenOpen());
-    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    // The window keeps its size limits meanwhile and may be resized.
+    EXPECT_EQ(window->minimumSize(), least);
+    EXPECT_EQ(window->maximumSize(), most);
     window->resize(before.width() + 40, before.height());
     EXPECT_EQ(window->width(), before.width() + 40);
-    browser_->closeLoadingScreen();  // nothing open: only the size limits
-    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    browser_->dispRetrieving();  // once is enough: one layer
+    EXPECT_EQ(views(), viewsBefore + 1);
+    browser_->hideRetrieving();
+    EXPECT_FALSE(browser_->loadingScreenOpen());
+    EXPECT_EQ(views(), viewsBefore);
+    browser_->closeLoadingScreen();  // nothing open: nothing changes
+    EXPECT_EQ(window->minimumSize(), least);
+    EXPECT_EQ(window->maximumSize(), most);
+    window->resize(before);
     window->hide();
 }
 

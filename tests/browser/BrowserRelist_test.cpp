@@ -7,12 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QProcess>
+#include <QRect>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSize>
 #include <QTest>
 #include <QWidget>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,12 +32,14 @@
 #include "common/TestEnv.h"
 #include "common/WindowStacking.h"
 #include "core/FileData.h"
+#include "fakeservice/FakeService.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
 #include "storage/WidgetSettings.h"
 #include "ui/QVDArrayController.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDListViewItem.h"
+#include "ui/QVDLoadingWindowController.h"
 #include "ui/QVDOutlineView.h"
 #include "ui/QVDTableView.h"
 
@@ -101,6 +111,198 @@ protected:
         ASSERT_EQ(browser->gotoFileId(id.c_str()), 0);
         ASSERT_TRUE(waitIdle(browser));
         ASSERT_EQ(std::string(browser->fileListFileData()->getFileId()), id);
+    }
+
+    // The listings of the folder are held by the stand-in until `release`
+    // is set; the next one is asked for and waited for until it is in
+    // flight.
+    static void holdNextListing(test::TestBrowserWindow* browser, const std::string& folderId,
+                                const std::atomic<bool>& release) {
+        const std::string path = "/service/qvd/folder/" + folderId + "/list";
+        const size_t before = requestsMatching(path).size();
+        fake::Fault hold;
+        hold.holdUntil = &release;
+        svc().injectFault(path, 1, hold);
+        browser->reloadFileList(false);
+        ASSERT_TRUE(test::spinUntil([&] { return requestsMatching(path).size() > before; }));
+    }
+    // Minimised, and shown again as the menu's ツールを表示する shows it;
+    // false where the window manager kept it minimised or away.
+    static bool minimiseAndShowAgain(test::LoggedInClient* client, QWidget* window,
+                                     const std::function<void()>& meanwhile) {
+        window->showMinimized();
+        if (!test::spinUntil([&] { return window->isMinimized() && onDesktop().count(desktopIdOf(window)) == 0; },
+                             5000)) {
+            return false;
+        }
+        meanwhile();
+        client->app->openForm(kFormFolderList);
+        return test::spinUntil([&] { return !window->isMinimized() && onDesktop().count(desktopIdOf(window)) != 0; },
+                               5000);
+    }
+    // What the window shows at its list's middle: the busy layer over it,
+    // or the list.
+    static bool layerOverTheList(test::TestBrowserWindow* browser) {
+        QWidget* window = browser->window();
+        QVDTableView* table = browser->views.tableViewFileList;
+        const QWidget* under = window->childAt(table->mapTo(window, table->rect().center()));
+        const QWidget* layer = browser->loadingLayer();
+        return layer != nullptr && under != nullptr && (under == layer || layer->isAncestorOf(under));
+    }
+    // The window as it is drawn: on the screen where a window manager shows
+    // it (a window of its own over it would be drawn there too), else as it
+    // draws itself.
+    static QImage drawn(QWidget* window) {
+        QApplication::processEvents();
+        if (!test::underWindowManager()) return window->grab().toImage();
+        test::spinUntil([] { return false; }, 300);
+        const QRect area = window->geometry();
+        return window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    }
+    // The mean brightness (0-255) of the picture outside `box`, and the
+    // share of its pixels that are black.
+    struct Brightness {
+        double mean = 0;
+        double black = 0;
+    };
+    static Brightness brightnessOutside(const QImage& picture, const QRect& box) {
+        Brightness b;
+        int count = 0;
+        for (int y = 0; y < picture.height(); y += 3) {
+            for (int x = 0; x < picture.width(); x += 3) {
+                if (box.contains(x, y)) continue;
+                const QColor pixel = picture.pixelColor(x, y);
+                b.mean += (pixel.red() + pixel.green() + pixel.blue()) / 3.0;
+                b.black += pixel.red() + pixel.green() + pixel.blue() < 24 ? 1 : 0;
+                ++count;
+            }
+        }
+        if (count > 0) {
+            b.mean /= count;
+            b.black /= count;
+        }
+        return b;
+    }
+
+    // A listing the stand-in holds: the busy layer stands inside the
+    // browser's window over the dimmed list (drawn, not black), no other
+    // window of the client comes up, and the window keeps its size limits
+    // (a resize resizes the layer with it). Minimised during the listing and
+    // shown again, the browser comes back with the layer over it while the
+    // listing runs, and without one once it has ended.
+    void busyLayerBelongsToTheWindow() {
+        const std::string folder = addFolder(myFolderId(), "一覧");
+        addFiles(folder, "file", 60);
+        std::unique_ptr<test::LoggedInClient> client;
+        ASSERT_NO_FATAL_FAILURE(startClient(&client));
+        test::TestBrowserWindow* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        QWidget* window = browser->window();
+        window->show();
+        ASSERT_TRUE(test::spinUntil([&] { return onDesktop().count(desktopIdOf(window)) != 0; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(listFolder(browser, folder));
+        const QSize leastSize = window->minimumSize();
+        const QSize mostSize = window->maximumSize();
+        ASSERT_NE(leastSize, mostSize);
+        const QSize size = window->size();
+
+        const struct Case {
+            const char* what;
+            bool endsWhileMinimised;
+        } cases[] = {{"shown again while the listing runs", false}, {"shown again after it ended", true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QImage plain = drawn(window);
+            const std::set<quintptr> before = onDesktop();
+            std::atomic<bool> release{false};
+            struct Release {
+                std::atomic<bool>& flag;
+                ~Release() { flag = true; }
+            } releaseOnExit{release};
+            ASSERT_NO_FATAL_FAILURE(holdNextListing(browser, folder, release));
+            ASSERT_TRUE(browser->isRetrievingShown());
+            EXPECT_TRUE(layerOverTheList(browser));
+            EXPECT_FALSE(newWindowComesUp(before, test::underWindowManager() ? 1500 : 0))
+                << "a window of its own came up for the listing";
+
+            // Dimmed around the white box, not black.
+            const QRect box((size.width() - QVDLoadingWindowController::kBoxWidth) / 2,
+                            (size.height() - QVDLoadingWindowController::kBoxHeight) / 2,
+                            QVDLoadingWindowController::kBoxWidth, QVDLoadingWindowController::kBoxHeight);
+            const Brightness without = brightnessOutside(plain, box);
+            const Brightness with = brightnessOutside(drawn(window), box);
+            EXPECT_LT(with.mean, without.mean * 0.75) << "not dimmed";
+            EXPECT_GT(with.mean, without.mean * 0.3) << "drawn black";
+            EXPECT_LT(with.black, without.black + 0.1) << "drawn black";
+
+            // The window stays resizable; the layer follows its size.
+            EXPECT_EQ(window->minimumSize(), leastSize);
+            EXPECT_EQ(window->maximumSize(), mostSize);
+            window->resize(size + QSize(40, 30));
+            EXPECT_TRUE(test::spinUntil([&] { return browser->loadingLayer()->geometry() == window->rect(); }, 5000));
+            window->resize(size);
+            ASSERT_TRUE(test::spinUntil([&] { return window->size() == size; }, 5000));
+
+            ASSERT_TRUE(minimiseAndShowAgain(client.get(), window, [&] {
+                if (!c.endsWhileMinimised) return;
+                release = true;
+                ASSERT_TRUE(waitIdle(browser));
+            })) << "the browser stayed minimised";
+            EXPECT_EQ(browser->isRetrievingShown(), !c.endsWhileMinimised);
+            EXPECT_EQ(layerOverTheList(browser), !c.endsWhileMinimised);
+            release = true;
+            ASSERT_TRUE(waitIdle(browser));
+            EXPECT_FALSE(browser->isRetrievingShown());
+            EXPECT_FALSE(layerOverTheList(browser));
+            EXPECT_EQ(listedFolderName(browser), "一覧");
+            EXPECT_GE(rowOf(browser, "file_001.txt"), 0);
+        }
+        EXPECT_TRUE(client->prompter.codes().empty());
+    }
+
+    // The browser's first listing held by the stand-in as the browser first
+    // shows: the browser is resizable and can be maximized from that show
+    // on (no fixed size while its busy layer stands), as the window manager
+    // reads its size hints.
+    void resizableFromTheFirstShow() {
+        std::atomic<bool> release{false};
+        struct Release {
+            std::atomic<bool>& flag;
+            ~Release() { flag = true; }
+        } releaseOnExit{release};
+        const std::string path = "/service/qvd/folder/" + myFolderId() + "/list";
+        fake::Fault hold;
+        hold.holdUntil = &release;
+        svc().injectFault(path, 1, hold);
+        auto client = std::make_unique<test::LoggedInClient>(false, false);
+        client->realWorkers = {"fileList"};
+        ASSERT_NO_FATAL_FAILURE(client->logIn());
+        test::TestBrowserWindow* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        QWidget* window = browser->window();
+        ASSERT_TRUE(test::spinUntil([&] { return !requestsMatching(path).empty(); }));
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_TRUE(browser->isRetrievingShown());
+        EXPECT_NE(window->minimumSize(), window->maximumSize());
+        EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        if (test::underWindowManager()) {
+            ASSERT_TRUE(test::spinUntil([&] { return onDesktop().count(desktopIdOf(window)) != 0; }, 5000));
+            // What the manager allows on it as it first stands framed.
+            test::spinUntil([] { return false; }, 300);
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), QString::number(window->winId()),
+                         QStringLiteral("_NET_WM_ALLOWED_ACTIONS"), QStringLiteral("WM_NORMAL_HINTS")});
+            ASSERT_TRUE(xprop.waitForFinished(5000));
+            const QString hints = QString::fromLatin1(xprop.readAllStandardOutput());
+            EXPECT_TRUE(hints.contains(QStringLiteral("_NET_WM_ACTION_RESIZE"))) << hints.toStdString();
+            EXPECT_TRUE(hints.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ"))) << hints.toStdString();
+            EXPECT_FALSE(hints.contains(QStringLiteral("maximum size"))) << hints.toStdString();
+        }
+        release = true;
+        ASSERT_TRUE(waitIdle(browser));
+        EXPECT_FALSE(browser->isRetrievingShown());
+        EXPECT_EQ(listedFolderName(browser), "マイフォルダ");
     }
 
     // An upload, a copy and a move (one of whose items clashes, so that the
@@ -198,6 +400,23 @@ TEST_F(BrowserRelistTest, ClosedDuringWorkTheBrowserLeavesNothingOnTheDesktopUnd
     closedDuringWorkLeavesNothingOnTheDesktop();
 }
 
+TEST_F(BrowserRelistTest, TheBusyLayerOfAListingBelongsToTheBrowsersWindow) { busyLayerBelongsToTheWindow(); }
+
+// The same under a window manager, by the windows it maps and the screen it
+// draws (run by hand: scripts/with-window-manager [--frameless] <browser
+// tests> --gtest_filter='*WindowManager*').
+TEST_F(BrowserRelistTest, TheBusyLayerOfAListingBelongsToTheBrowsersWindowUnderAWindowManager) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window manager maps windows";
+    busyLayerBelongsToTheWindow();
+}
+
+TEST_F(BrowserRelistTest, TheBrowserIsResizableFromItsFirstShow) { resizableFromTheFirstShow(); }
+
+TEST_F(BrowserRelistTest, TheBrowserIsResizableFromItsFirstShowUnderAWindowManager) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window manager reads the size hints";
+    resizableFromTheFirstShow();
+}
+
 // A listing of the page shown (the re-list after an upload) keeps the rows
 // the user chose, by id, and where the list or the icons were scrolled to;
 // the list's menu opened meanwhile closes, as its rows are listed anew.
@@ -267,6 +486,89 @@ TEST_F(BrowserRelistTest, AReListKeepsTheChosenRowsAndTheScrollAndClosesTheLists
         ASSERT_NO_FATAL_FAILURE(listFolder(browser, myFolderId()));
         EXPECT_TRUE(list->selectedItems().empty());
         EXPECT_EQ(scroll->value(), 0);
+    }
+    // The view is a setting kept for the next window: back to the list.
+    browser->btnDispList_Click();
+    EXPECT_TRUE(waitIdle(browser));
+    EXPECT_TRUE(client->prompter.codes().empty());
+}
+
+// Scrolled to the bottom with a row chosen: a new page (▶ ◀), a new order
+// (a column header of the list) or another folder shows its first rows with
+// nothing chosen, in the list and in the icons; only the page listed again
+// keeps its scroll and its chosen row.
+TEST_F(BrowserRelistTest, ANewPageOrderOrFolderStartsAtItsFirstRows) {
+    const std::string folder = addFolder(myFolderId(), "多数");
+    addFiles(folder, "file", 250);
+    const std::string other = addFolder(myFolderId(), "別");
+    addFiles(other, "other", 120);
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    browser->window()->show();
+    QVDTableView* table = browser->views.tableViewFileList;
+    QVDCollectionView* icons = browser->views.collectionViewFileList;
+    QVDArrayController* list = browser->views.arrayController;
+    const int nameColumn = list->columnForKey(QStringLiteral("fileNameThumb"));
+
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool keeps;         // the place stays
+        bool listOnly;      // only the list has the headers
+        const char* first;  // the first row of the page (null: not looked at)
+    } steps[] = {
+        {"▶ the next page", [&] { browser->btnPagingNext_Click(); }, false, false, "file_101.txt"},
+        {"▶ the last page", [&] { browser->btnPagingNext_Click(); }, false, false, "file_201.txt"},
+        {"◀ the page before", [&] { browser->btnPagingBack_Click(); }, false, false, "file_101.txt"},
+        {"the page listed again", [&] { browser->reloadFileList(false); }, true, false, "file_101.txt"},
+        {"a column header (a new order)", [&] { emit table->horizontalHeader()->sectionClicked(nameColumn); }, false,
+         true, "file_250.txt"},
+        {"another folder", [&] { ASSERT_EQ(browser->gotoFileId(other.c_str()), 0); }, false, false, nullptr},
+        {"back to the folder", [&] { ASSERT_EQ(browser->gotoFileId(folder.c_str()), 0); }, false, false, nullptr},
+    };
+    for (const bool iconView : {false, true}) {
+        SCOPED_TRACE(iconView ? "the icons" : "the list");
+        if (iconView) {
+            browser->btnDispIcon_Click();
+        } else {
+            browser->btnDispList_Click();
+        }
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_NO_FATAL_FAILURE(listFolder(browser, folder));
+        QScrollBar* scroll = (iconView ? static_cast<QAbstractScrollArea*>(icons) : table)->verticalScrollBar();
+        for (const Step& step : steps) {
+            if (iconView && step.listOnly) continue;
+            SCOPED_TRACE(step.what);
+            table->doItemsLayout();
+            ASSERT_GT(scroll->maximum(), 0) << "the rows fit the view";
+            scroll->setValue(scroll->maximum());
+            const int bottom = scroll->value();
+            const std::string chosen = listedNames(browser).back();
+            list->setSelectionIndexes({rowOf(browser, chosen)});
+
+            step.act();
+            ASSERT_TRUE(waitIdle(browser));
+            if (step.first != nullptr) {
+                EXPECT_EQ(listedNames(browser).front(), step.first);
+            }
+            EXPECT_EQ(scroll->value(), step.keeps ? bottom : 0);
+            std::vector<std::string> selected;
+            for (const QVDListViewItem* item : list->selectedItems()) {
+                selected.push_back(item->getFileData()->getFileName());
+            }
+            EXPECT_EQ(selected, step.keeps ? std::vector<std::string>{chosen} : std::vector<std::string>{});
+            // The list's row at its top as it is drawn: the page's first.
+            if (!iconView && !step.keeps) {
+                EXPECT_EQ(table->rowAt(1), 0);
+            }
+        }
+        // The order is a setting of the window: back to names ascending.
+        if (!iconView) {
+            emit table->horizontalHeader()->sectionClicked(nameColumn);
+            ASSERT_TRUE(waitIdle(browser));
+        }
     }
     // The view is a setting kept for the next window: back to the list.
     browser->btnDispList_Click();

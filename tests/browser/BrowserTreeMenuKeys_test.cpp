@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QSplitter>
+#include <QString>
 #include <QTest>
 #include <QUrl>
 #include <atomic>
@@ -21,9 +24,11 @@
 #include "browser/BrowsingFixture.h"
 #include "browser/state/BrowserConstants.h"
 #include "browser/state/SplitRules.h"
+#include "common/WindowStacking.h"
 #include "core/LoginData.h"
 #include "shell/QVDAppDelegate.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDListViewItem.h"
 #include "ui/QVDOutlineView.h"
@@ -72,6 +77,75 @@ protected:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(view->viewport(), &event);
     }
+    // A click as the user gives it: under a window manager through the X
+    // server (where a pop-up holds the mouse), else through the window.
+    static void clickAt(QWidget* view, const QPoint& at, Qt::MouseButton button) {
+        if (test::underWindowManager()) {
+            const QPoint global = view->mapToGlobal(at);
+            QProcess xdotool;
+            xdotool.start(
+                QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                 QStringLiteral("click"), button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
+            xdotool.waitForFinished(5000);
+            return;
+        }
+        QWidget* top = view->window();
+        QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, view->mapTo(top, at));
+    }
+    // Whether the menu stands open a while after the click that opened it
+    // (false at once where none opened).
+    static bool staysOpen(const QMenu* menu) {
+        if (!test::spinUntil([&] { return menu->isVisible(); }, test::underWindowManager() ? 2000 : 300)) return false;
+        test::spinUntil([] { return false; }, 400);
+        return menu->isVisible();
+    }
+
+    // After a search, a right click below the results, where no command of
+    // the list's menu applies, opens no menu: not an empty one that would
+    // hold the mouse unseen. The right click on a result that follows opens
+    // the list's menu and it stays open, and so does the ≡ menu; round after
+    // round.
+    void aMenuWithNothingToOfferStaysShut() {
+        addFiles(myFolderId(), "ヒット語", 2);
+        std::unique_ptr<test::LoggedInClient> client;
+        ASSERT_NO_FATAL_FAILURE(startClient(&client));
+        TestBrowserWindow* browser = client->browser();
+        ASSERT_NE(browser, nullptr);
+        QWidget* window = browser->window();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+        test::spinUntil([] { return false; }, test::underWindowManager() ? 300 : 0);
+        browser->views.txtSearch->setText(QString::fromUtf8("ヒット語"));
+        browser->btnSearch_Click();
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_EQ(listedNames(browser).size(), 2u);
+        QWidget* rows = browser->views.tableViewFileList->viewport();
+        QMenu* listMenu = browser->menus.cmsRightClickMenu;
+        QMenu* settingsMenu = browser->menus.cmsSettingsMenu;
+        QWidget* menuButton = browser->views.btnMenu;
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            clickAt(rows, QPoint(40, rows->height() - 10), Qt::RightButton);
+            test::spinUntil([] { return false; }, test::underWindowManager() ? 400 : 0);
+            EXPECT_FALSE(listMenu->isVisible()) << "an empty menu opened";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+            clickAt(rows,
+                    browser->views.tableViewFileList->visualRect(browser->views.arrayController->index(0, 0)).center(),
+                    Qt::RightButton);
+            EXPECT_TRUE(staysOpen(listMenu)) << "the list's menu closed as it opened";
+            listMenu->hide();
+            clickAt(menuButton, menuButton->rect().center(), Qt::LeftButton);
+            EXPECT_TRUE(staysOpen(settingsMenu)) << "the ≡ menu closed as it opened";
+            settingsMenu->hide();
+            ASSERT_TRUE(test::spinUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+        }
+        EXPECT_TRUE(client->prompter.codes().empty());
+    }
+
     static std::vector<std::string> shownItems(const QMenu* menu) {
         std::vector<std::string> shown;
         for (const QAction* action : menu->actions()) {
@@ -216,6 +290,16 @@ TEST_F(BrowserTreeMenuKeysTest, TheMenusSelectionHoldsWhileSubFoldersLoad) {
         EXPECT_NE(started[i].rfind("fileList:", 0), 0u) << started[i];
     }
     ASSERT_NE(childNamed(browser, target, "下"), nullptr);
+}
+
+TEST_F(BrowserTreeMenuKeysTest, AMenuWithNothingToOfferStaysShut) { aMenuWithNothingToOfferStaysShut(); }
+
+// The same with the clicks through the X server, where a pop-up holds the
+// mouse (run by hand: scripts/with-window-manager [--frameless] <browser
+// tests> --gtest_filter='*WindowManager*').
+TEST_F(BrowserTreeMenuKeysTest, AMenuWithNothingToOfferStaysShutUnderAWindowManager) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no X server takes the clicks";
+    aMenuWithNothingToOfferStaysShut();
 }
 
 // A right click in the list view selects the row under the mouse (none
@@ -434,10 +518,11 @@ TEST_F(BrowserTreeMenuKeysTest, SplitViewsPerPlan) {
     EXPECT_EQ(body->sizes().at(0), treeWidth);
 }
 
-// The busy popup stands over the browser only while the browser is on the
-// screen: minimised, nothing of it shows; back from minimised, it goes once
-// no listing runs, and while one runs it comes back over the browser.
-TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingRuns) {
+// The busy layer is part of the browser's window, never a window of its
+// own: minimised or hidden, nothing of it stands on the desktop; back from
+// minimised, it goes once no listing runs, and while one runs it stands over
+// the whole window again.
+TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyLayerGoesUnlessAListingRuns) {
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
     TestBrowserWindow* browser = client->browser();
@@ -449,31 +534,33 @@ TEST_F(BrowserTreeMenuKeysTest, BackFromMinimisedTheBusyPopupGoesUnlessAListingR
         browser->workers()->fileList.busy = listing;
         browser->dispRetrieving();
         ASSERT_TRUE(browser->isRetrievingShown());
-        EXPECT_TRUE(browser->loadingWindow()->isVisible());
+        QWidget* layer = browser->loadingLayer();
+        EXPECT_TRUE(layer->isVisible());
+        EXPECT_FALSE(layer->isWindow());
+        EXPECT_EQ(layer->window(), window);
         window->setWindowState(Qt::WindowMinimized);
         EXPECT_TRUE(browser->miniaturized());
-        EXPECT_FALSE(browser->loadingWindow()->isVisible());
         window->setWindowState(Qt::WindowNoState);
         EXPECT_FALSE(browser->miniaturized());
         EXPECT_EQ(browser->isRetrievingShown(), listing);
         if (listing) {
-            EXPECT_TRUE(browser->loadingWindow()->isVisible());
-            EXPECT_EQ(browser->loadingWindow()->geometry(), window->frameGeometry());
+            EXPECT_TRUE(browser->loadingLayer()->isVisible());
+            EXPECT_EQ(browser->loadingLayer()->geometry(), window->rect());
         }
         browser->workers()->fileList.busy = false;
         browser->hideRetrieving();
     }
-    // A hidden browser the same: shown again, the popup of the listing that
+    // A hidden browser the same: shown again, the layer of the listing that
     // still runs comes with it.
     browser->workers()->fileList.busy = true;
     window->hide();
     browser->dispRetrieving();
     ASSERT_TRUE(browser->isRetrievingShown());
-    EXPECT_FALSE(browser->loadingWindow()->isVisible());
+    EXPECT_FALSE(browser->loadingLayer()->isVisible());
     window->show();
-    EXPECT_TRUE(browser->loadingWindow()->isVisible());
+    EXPECT_TRUE(browser->loadingLayer()->isVisible());
     window->hide();
-    EXPECT_FALSE(browser->loadingWindow()->isVisible());
+    EXPECT_FALSE(browser->loadingLayer()->isVisible());
     window->show();
     browser->workers()->fileList.busy = false;
     browser->hideRetrieving();

@@ -47,6 +47,7 @@
 #include "ui/FormFactories.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDArrayController.h"
+#include "ui/QVDLoadingWindowController.h"
 #include "ui/QVDTreeNode.h"
 #include "ui/QVDWindow.h"
 
@@ -218,8 +219,8 @@ public:
         return lastDownloadArgs_;
     }
 
-    // The busy overlay's window while the browser keeps one (null otherwise).
-    QWidget* loadingWindow() const { return m_p_cLoadingScreen != nullptr ? m_p_cLoadingScreen->window() : nullptr; }
+    // The busy layer while the browser keeps one (null otherwise).
+    QWidget* loadingLayer() const { return m_p_cLoadingScreen != nullptr ? m_p_cLoadingScreen->view() : nullptr; }
 
     // Lets the worker of that name ("upload", "download", "rename",
     // "tagSettings", "createFolder", "restorePoint", "tag", "copy", "move",

@@ -3,16 +3,18 @@
 // the storage browser and a resizable form opened at its opener's origin are
 // maximized and restored, resized from the bottom edge and moved by a pager
 // right after they show, and each keeps what was done to it. The browser
-// opens centred. How soon a window manager frames a window on a loaded
-// machine is beyond a test's bounds: the test runs by hand
-// (scripts/with-window-manager [--frameless] <e2e-gui tests>
-// --gtest_filter='WindowOwnership.*') and is skipped elsewhere.
+// opens centred, and comes back from the dock maximized as it went there.
+// How soon a window manager frames a window on a loaded machine is beyond a
+// test's bounds: the test runs by hand (scripts/with-window-manager
+// [--frameless] <e2e-gui tests> --gtest_filter='WindowOwnership.*') and is
+// skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWindow>
@@ -26,6 +28,9 @@
 #include "e2e-gui/RegisteredScreens.h"
 #include "mynumber/MyNumberScreens.h"
 #include "protocol/ServiceFixture.h"
+#include "shell/FormIds.h"
+#include "shell/QVDAppDelegate.h"
+#include "storage/WindowSettings.h"
 #include "ui/QVDExWindowController.h"
 #include "ui/QVDWindow.h"
 #include "ui/WindowPlacement.h"
@@ -138,6 +143,68 @@ TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
                 << window->width() << "x" << window->height() << " for " << size.width() << "x" << size.height();
         }
         window->hide();
+    }
+}
+
+// Maximized, closed with its × (while the session lasts it goes to the
+// dock) and shown again from the menu's ツールを表示する, the browser comes
+// back maximized: also when a listing starts as it comes back, or ran while
+// it was away. What it stores as its size is its normal size throughout,
+// and restored it takes that size again.
+TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
+    QWidget* window = browser_->window();
+    window->show();
+    ASSERT_TRUE(shownByTheManager(window));
+    const QSize normal = window->size();
+    const auto maximizedForTheManager = [&] {
+        QProcess xprop;
+        xprop.start("xprop", {"-id", idOf(window), "_NET_WM_STATE"});
+        if (!xprop.waitForFinished(5000)) return false;
+        const QString state = QString::fromLatin1(xprop.readAllStandardOutput());
+        return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    const auto storedSize = [&] {
+        // The resize has ended a moment after the window's last size change.
+        client_->clock.advance(1000);
+        return QSize(browser_->windowSettings()->getWindowWidth(), browser_->windowSettings()->getWindowHeight());
+    };
+    const struct Case {
+        const char* what;
+        bool listingWhileAway;
+        bool listingAsItComesBack;
+    } cases[] = {
+        {"nothing listed meanwhile", false, false},
+        {"a listing while it is away", true, false},
+        {"a listing as it comes back", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
+        ASSERT_TRUE(test::spinUntil([&] { return window->isMaximized() && window->size() != normal; }, 5000));
+        EXPECT_EQ(storedSize(), normal);
+
+        // The title bar's ×, as the window manager sends it.
+        ASSERT_TRUE(runTool("wmctrl", {"-i", "-c", idOf(window)}));
+        ASSERT_TRUE(test::spinUntil([&] { return window->isMinimized(); }, 5000)) << "not sent to the dock";
+        if (c.listingWhileAway) {
+            browser_->reloadFileList(false);
+            ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
+        }
+        client_->app->openForm(kFormFolderList);
+        if (c.listingAsItComesBack) browser_->reloadFileList(false);
+        EXPECT_TRUE(test::spinUntil([&] { return !window->isMinimized() && window->isVisible(); }, 5000));
+        EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized() && maximizedForTheManager(); }, 5000))
+            << "came back not maximized";
+        ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
+        // Time for the manager to drop the state, were it to.
+        test::spinUntil([] { return false; }, 500);
+        EXPECT_TRUE(window->isMaximized() && maximizedForTheManager()) << "the maximized state was dropped";
+        EXPECT_EQ(storedSize(), normal);
+
+        ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "remove,maximized_vert,maximized_horz"}));
+        EXPECT_TRUE(test::spinUntil([&] { return !window->isMaximized() && window->size() == normal; }, 5000))
+            << window->width() << "x" << window->height();
+        EXPECT_EQ(storedSize(), normal);
     }
 }
 

@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
+#include <QPoint>
+#include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ModalDriver.h"
@@ -373,19 +381,29 @@ TEST(DeleteConfirmDialog, ShowsTheConfirmationTextOnPictureButtons) {
     flushDeletes();
 }
 
-// ---- the loading popup ----------------------------------------------------------
+// ---- the busy layer ----------------------------------------------------------------
 
-TEST(LoadingPopup, ThreeStatesMoveTheTextAndShowTheCancelButtonOnlyWhileSearching) {
-    auto popup = makeShared<QVDLoadingWindowController>();
-    popup->window()->resize(700, 500);
-    popup->showSelf();
+TEST(LoadingLayer, ThreeStatesMoveTheTextAndShowTheCancelButtonOnlyWhileSearching) {
+    QVDWindow host;
+    host.resize(700, 500);
+    host.show();
+    QVDLoadingWindowController layer(&host);
+    layer.showSelf();
 
-    // The white box stays centred in the dimmed layer.
-    EXPECT_EQ(popup->pnlBackground->geometry(), QRect(0, 0, 700, 500));
-    EXPECT_EQ(
-        popup->pnlRetrieveBackground->geometry(),
-        QRect((700 - QVDLoadingWindowController::kBoxWidth) / 2, (500 - QVDLoadingWindowController::kBoxHeight) / 2,
-              QVDLoadingWindowController::kBoxWidth, QVDLoadingWindowController::kBoxHeight));
+    // A view of the window, not a window: the white box stays centred in
+    // the dimmed cover over the whole window, at any size.
+    ASSERT_NE(layer.view(), nullptr);
+    EXPECT_FALSE(layer.view()->isWindow());
+    EXPECT_EQ(layer.view()->window(), &host);
+    for (const QSize size : {QSize(700, 500), QSize(900, 420)}) {
+        host.resize(size);
+        EXPECT_EQ(layer.pnlBackground->geometry(), QRect(QPoint(0, 0), size));
+        EXPECT_EQ(layer.pnlRetrieveBackground->geometry(),
+                  QRect((size.width() - QVDLoadingWindowController::kBoxWidth) / 2,
+                        (size.height() - QVDLoadingWindowController::kBoxHeight) / 2,
+                        QVDLoadingWindowController::kBoxWidth, QVDLoadingWindowController::kBoxHeight));
+    }
+    host.resize(700, 500);
 
     struct State {
         const char* name;
@@ -403,42 +421,105 @@ TEST(LoadingPopup, ThreeStatesMoveTheTextAndShowTheCancelButtonOnlyWhileSearchin
     };
     for (const State& s : states) {
         SCOPED_TRACE(s.name);
-        (popup.get()->*s.show)();
-        EXPECT_EQ(popup->lblRetrieving->text(), QString::fromUtf8(s.text));
-        EXPECT_EQ(widgetFrame(popup->picRetrieving).y(), s.pictureY);
-        EXPECT_EQ(widgetFrame(popup->lblRetrieving).y(), s.labelY);
-        EXPECT_EQ(popup->btnSearchCancel->isVisible(), s.cancel);
-        EXPECT_EQ(popup->lblSearchCancelDescription->isVisible(), s.cancel);
-        renderShot(popup->window(), (std::string("dialog-loading-") + s.name).c_str());
+        (layer.*s.show)();
+        EXPECT_EQ(layer.lblRetrieving->text(), QString::fromUtf8(s.text));
+        EXPECT_EQ(widgetFrame(layer.picRetrieving).y(), s.pictureY);
+        EXPECT_EQ(widgetFrame(layer.lblRetrieving).y(), s.labelY);
+        EXPECT_EQ(layer.btnSearchCancel->isVisible(), s.cancel);
+        EXPECT_EQ(layer.lblSearchCancelDescription->isVisible(), s.cancel);
+        renderShot(&host, (std::string("dialog-loading-") + s.name).c_str());
     }
-    popup->closeSelf();
-    flushDeletes();
+    layer.closeSelf();
+    EXPECT_FALSE(layer.view()->isVisible());
 }
 
-TEST(LoadingPopup, CancelButtonRunsTheRegisteredEventOnlyWhileOneIsRegistered) {
-    auto popup = makeShared<QVDLoadingWindowController>();
-    popup->showSelf();
-    popup->dispSearching();
-    QTest::mouseClick(popup->btnSearchCancel, Qt::LeftButton);  // nothing registered: nothing happens
+TEST(LoadingLayer, CancelButtonRunsTheRegisteredEventOnlyWhileOneIsRegistered) {
+    QVDWindow host;
+    host.resize(400, 300);
+    host.show();
+    QVDLoadingWindowController layer(&host);
+    layer.showSelf();
+    layer.dispSearching();
+    QTest::mouseClick(layer.btnSearchCancel, Qt::LeftButton);  // nothing registered: nothing happens
 
     EventLog log;
     std::weak_ptr<void> watched;
     {
         auto target = someTarget();
         watched = target;
-        popup->setCancelClickedEvent(target, log.recorder("cancel"), QStringLiteral("search"));
+        layer.setCancelClickedEvent(target, log.recorder("cancel"), QStringLiteral("search"));
     }
-    EXPECT_FALSE(watched.expired());  // the popup keeps its target
-    QTest::mouseClick(popup->btnSearchCancel, Qt::LeftButton);
+    EXPECT_FALSE(watched.expired());  // the layer keeps its target
+    QTest::mouseClick(layer.btnSearchCancel, Qt::LeftButton);
     ASSERT_EQ(log.names.size(), 1u);
     EXPECT_EQ(log.arguments[0].toString(), QStringLiteral("search"));
+    // Escape presses the cancel button while it shows, and only then.
+    QTest::keyClick(layer.view(), Qt::Key_Escape);
+    EXPECT_EQ(log.names.size(), 2u);
+    layer.dispCanceling();
+    QTest::keyClick(layer.view(), Qt::Key_Escape);
+    EXPECT_EQ(log.names.size(), 2u);
+    layer.dispSearching();
 
-    popup->releaseEvent();
+    layer.releaseEvent();
     EXPECT_TRUE(watched.expired());
-    QTest::mouseClick(popup->btnSearchCancel, Qt::LeftButton);
-    EXPECT_EQ(log.names.size(), 1u);
-    popup->closeSelf();
-    flushDeletes();
+    QTest::mouseClick(layer.btnSearchCancel, Qt::LeftButton);
+    EXPECT_EQ(log.names.size(), 2u);
+    layer.closeSelf();
+}
+
+// While the layer stands, what the user does over the window's controls
+// reaches none of them: a click, a right click, typing and Tab. When it goes
+// the keyboard is back in the field it was in.
+TEST(LoadingLayer, TheControlsBeneathGetNeitherTheMouseNorTheKeyboard) {
+    QVDWindow host;
+    host.resize(400, 300);
+    auto* field = new QLineEdit(&host);
+    field->setGeometry(10, 10, 200, 24);
+    auto* other = new QLineEdit(&host);
+    other->setGeometry(10, 50, 200, 24);
+    auto* button = new QPushButton(QStringLiteral("押す"), &host);
+    button->setGeometry(10, 100, 100, 30);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    int menus = 0;
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(button, &QWidget::customContextMenuRequested, [&menus] { ++menus; });
+    host.show();
+    host.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host, 5000));
+    ASSERT_TRUE(field->hasFocus());
+
+    QVDLoadingWindowController layer(&host);
+    layer.showSelf();
+    EXPECT_FALSE(field->hasFocus());
+    // Through the window, as the window system hands the clicks in.
+    const QPoint onButton = button->geometry().center();
+    QWidget* under = host.childAt(onButton);
+    EXPECT_TRUE(under == layer.view() || layer.view()->isAncestorOf(under));
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+    QTest::mouseClick(host.windowHandle(), Qt::RightButton, Qt::NoModifier, onButton);
+    // Where the keyboard is, as the window system hands the keys in.
+    const auto type = [&host](const QString& keys) {
+        for (const QChar key : keys) QTest::keyClick(host.windowHandle(), key.toLatin1());
+    };
+    type(QStringLiteral("abc"));
+    QTest::keyClick(host.windowHandle(), Qt::Key_Tab);
+    type(QStringLiteral("def"));
+    QTest::keyClick(host.windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(host.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(menus, 0);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(other->text().isEmpty());
+    EXPECT_FALSE(other->hasFocus());
+    EXPECT_FALSE(button->hasFocus());
+
+    layer.closeSelf();
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("x"));
+    EXPECT_EQ(field->text(), QStringLiteral("x"));
 }
 
 // ---- the error-skip dialog ------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "ui/ApplicationDelegate.h"
 #include "ui/Frames.h"
 #include "ui/Paging.h"
+#include "ui/PopupMenus.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCommon.h"
 #include "ui/QVDPagingControls.h"
@@ -608,13 +609,14 @@ void QVDZARP0050WindowController::updateMenuItems() {
 
 void QVDZARP0050WindowController::btnMyNumberRequestClickMenu_Click() {
     updateMenuItems();
-    cmsMyNumberRequestClickMenu->popup(
-        btnMyNumberRequestClickMenu->mapToGlobal(QPoint(0, btnMyNumberRequestClickMenu->height())));
+    popUpMenu(cmsMyNumberRequestClickMenu,
+              btnMyNumberRequestClickMenu->mapToGlobal(QPoint(0, btnMyNumberRequestClickMenu->height())));
 }
 
 void QVDZARP0050WindowController::btnCsvDownloadClickMenu_Click() {
     updateMenuItems();
-    cmsCsvDownloadClickMenu->popup(btnCsvDownloadClickMenu->mapToGlobal(QPoint(0, btnCsvDownloadClickMenu->height())));
+    popUpMenu(cmsCsvDownloadClickMenu,
+              btnCsvDownloadClickMenu->mapToGlobal(QPoint(0, btnCsvDownloadClickMenu->height())));
 }
 
 void QVDZARP0050WindowController::tmiMyNumberRequestAllEmployeeId_Click() {
