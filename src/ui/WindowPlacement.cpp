@@ -116,8 +116,10 @@ constexpr int kFramingWatchEvents = 64;
 // move is seen (by code, or by the window system once the window stood:
 // the user, a pager, the manager) or it is resized. A frame the manager
 // draws, takes away or changes, however late, moves the content by the
-// frame's change or not at all: that is no move. While the window is hidden
-// its frame stands at its place, or where it stood after the last move seen.
+// frame's change or not at all: that is no move (one that changes right
+// after the window stood puts the window at its place again for the frame
+// it has then). While the window is hidden its frame stands at its place,
+// or where it stood after the last move seen.
 class PlaceKeeper : public QObject {
 public:
     PlaceKeeper(QWidget* window, FramePlace given)
@@ -225,7 +227,6 @@ private:
         placing_ = true;
         moveFrameTo(window_, at);
         placing_ = false;
-        asked_ = at;
         frameAt_ = at;
         placedSize_ = window_->size();
         placedUnmade_ = !window_->testAttribute(Qt::WA_WState_Created);
@@ -249,13 +250,12 @@ private:
         seen_ = false;
         onGeometry();
     }
-    // Where the shown window's content stands, and the frame around it.
-    QPoint contentTopLeft() const { return window_->geometry().topLeft(); }
     // An event of the window system while the shown window is watched.
     void onFraming() {
         if (window_->size() != placedSize_ || window_->windowState() != Qt::WindowNoState) {
             // Resized by the manager or the user: theirs from now on.
             standing_ = false;
+            frameAt_ = toldFrameTopLeft(window_);
             endWatch();
             return;
         }
@@ -265,13 +265,6 @@ private:
             return;
         }
         const QMargins margins = frameMarginsOf(window_);
-        if (!margins.isNull() && contentTopLeft() == asked_) {
-            // Told where the window was asked to be before the manager has
-            // put it in its frame (its content where the frame is to be):
-            // a passing geometry too.
-            if (++watchedEvents_ > kFramingWatchEvents || watchClock_.hasExpired(kFramingWatchMs)) endWatch();
-            return;
-        }
         const QPoint at = target(margins);
         const QPoint told = toldFrameTopLeft(window_);
         if (told == at) {
@@ -289,6 +282,7 @@ private:
         } else if (told != correctedFrom_) {
             // Moved once more: by the user, a pager or the manager.
             standing_ = false;
+            frameAt_ = told;
             endWatch();
         }
         // Else still where the manager put it: the correction is on its way.
@@ -304,7 +298,7 @@ private:
         if (window_->size() != placedSize_) standing_ = false;
         const QWindow* handle = window_->windowHandle();
         if (handle == nullptr || !handle->isExposed()) return;
-        const QPoint content = contentTopLeft();
+        const QPoint content = window_->geometry().topLeft();
         const QMargins margins = drawnFrameMarginsOf(window_);
         if (seen_ && content != contentAt_) {
             const QPoint framed(margins.left() - marginsAt_.left(), margins.top() - marginsAt_.top());
@@ -313,9 +307,21 @@ private:
                 frameAt_ = content - QPoint(margins.left(), margins.top());
             }
         }
+        // The manager changed the frame around the window right after it
+        // framed the window at its place (a manager may tell passing frames
+        // first): the window goes to its place for the frame it has now.
+        const bool reframed = seen_ && !marginsAt_.isNull() && !margins.isNull() && margins != marginsAt_;
         seen_ = true;
         contentAt_ = content;
         marginsAt_ = margins;
+        if (reframed && standing_ && window_->windowState() == Qt::WindowNoState && window_->size() == placedSize_ &&
+            !watchClock_.hasExpired(kFramingWatchMs)) {
+            const QPoint at = target(margins);
+            if (content - QPoint(margins.left(), margins.top()) != at) {
+                moveTo(at);
+                watchFraming();
+            }
+        }
     }
 
     QWidget* window_;
@@ -326,8 +332,6 @@ private:
     QPoint frameAt_;
     // Where the manager had put the window when it was corrected.
     QPoint correctedFrom_;
-    // Where the frame was last asked to go.
-    QPoint asked_;
     // The content and the frame the window system last showed once the
     // window's placement was over (seen_).
     QPoint contentAt_;

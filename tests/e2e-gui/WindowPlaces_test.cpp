@@ -15,7 +15,6 @@
 #include <sstream>
 
 #include "WorkingDaySupport.h"
-#include "api/ApiSecurity.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
 #include "browser/dialogs/QVDPropertyWindowController.h"
 #include "browser/dialogs/QVDRenameWindowController.h"
@@ -134,22 +133,10 @@ std::vector<Dialog> dialogs() {
          [](Client& client, const std::function<void(QWidget*)>& shown) {
              QVDFolderListWindowController* browser = client.browser();
              // The administrator's folder of the manual backups in the
-             // security area, as the service describes it: the command of
-             // its 復元 item.
-             const ClientRecords& records = client.app->records();
-             const std::string folderId = test::ServiceFixture::svc().withState([](fake::ServiceState& s) {
-                 for (const fake::RestorePoint& point : s.restorePoints) {
-                     const fake::SecurityNode* node = s.security.find(point.folderId);
-                     if (node != nullptr && node->name == "管理者フォルダ") return node->id;
-                 }
-                 return std::string();
-             });
-             ASSERT_FALSE(folderId.empty());
+             // security area: the command of its 復元 item.
              FileData folder;
-             ASSERT_EQ(api::getSecuritybackupFileDetail(&folder, records.connectSettings.get(),
-                                                        records.clientData.get(), records.loginData.get(),
-                                                        records.loginData->getSessionId(), folderId.c_str()),
-                       kOk);
+             WorkingDay::adminBackupFolder(client, &folder);
+             ASSERT_FALSE(::testing::Test::HasFailure());
              openModal([&] { ASSERT_EQ(browser->asyncLoadRestorePoint(&folder, 1), kOk); },
                        [&](QWidget* window) {
                            shown(window);
