@@ -10,9 +10,14 @@
 // manager draws as the X server tells them, border included. Each dialog is
 // a case of its own ('*WindowPlaces*/rename_by_escape' runs one).
 #include <QElapsedTimer>
+#include <QRect>
 #include <QWindow>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "WorkingDaySupport.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
