@@ -43,11 +43,14 @@ bool managerFrames(const QWidget* window) {
 
 // Whether the window system has framed the shown window: it tells a frame
 // around it, or it shows it on the screen (exposed) with the frame it has,
-// none where the manager draws none (or there is no manager at all).
+// none where the manager draws none (or there is no manager at all). A
+// manager that framed the client's windows may show one before it tells
+// (or draws) its frame: that one is not framed yet.
 bool framedAsShown(const QWidget* window) {
     if (!drawnFrameMarginsOf(window).isNull()) return true;
     const QWindow* handle = window->windowHandle();
-    return handle != nullptr && handle->isExposed();
+    if (handle == nullptr || !handle->isExposed()) return false;
+    return !managerFrames(window) || !lastFrameKnown || lastFrameMargins.isNull();
 }
 
 // The offset of a made window's content from its frame: the frame's where
@@ -63,16 +66,22 @@ QPoint contentOffset(const QWidget* window) {
     return {frame.left(), frame.top()};
 }
 
+// The property of a window moved by its frame before its platform window
+// was made.
+constexpr char kMadeByItsFrameName[] = "tenmoriMadeByItsFrame";
+
 // Whether a move places the window's frame: before its platform window is
 // made Qt makes it with its frame where the window was moved to, and keeps
 // it so until the window shows where the platform tells a window's frame as
-// it makes it (offscreen); once made, X11 keeps a window's content where it
-// is put.
+// it makes it (offscreen), or (X11) while the window system tells no frame
+// of a window made so: the window manager puts the frame where Qt asks for
+// the window. Otherwise, once made, X11 keeps a window's content where it is
+// put.
 bool movesItsFrame(const QWidget* window) {
     if (!window->isWindow() || !window->testAttribute(Qt::WA_WState_Created)) return true;
     const QWindow* handle = window->windowHandle();
     return handle != nullptr && !handle->isExposed() && window->geometry().topLeft() == window->pos() &&
-           !handle->frameMargins().isNull();
+           (!handle->frameMargins().isNull() || window->property(kMadeByItsFrameName).toBool());
 }
 
 // Where the frame of a window stands by the geometry Qt tells.
@@ -87,22 +96,30 @@ bool framesAtOnce() { return QGuiApplication::platformName() != QLatin1String("x
 constexpr qint64 kFramingWatchMs = 5000;
 constexpr int kFramingWatchEvents = 64;
 
-// Puts a window at the place the client gave it, and corrects the window
-// manager's first placement of it once it is shown. On X11 a window manager
-// frames a window some time after it is mapped, and may put its frame
-// elsewhere than the client asked (the client placed it by the frame it took
-// the window to get); Qt meanwhile tells passing geometries (a window shown
-// again is told where the manager left its content). Until the window stands
-// framed at its place (with margins of zero where the manager draws no
-// frame), or for a short bound of events and time, the window system's
-// moves are looked at: the first that shows the window framed elsewhere is
-// the manager's placement, and the window goes to its place again, computed
-// for the frame it got; a second one, a resize, a maximize, or a move by
-// code ends the watch. After that nothing watches the window: it belongs to
-// its user and the window manager (a maximize, a restore, a resize from any
-// edge, a move are never undone). While the window is hidden its frame
-// stands where it stood when it was hidden, or at the place the client gives
-// it meanwhile.
+// Puts a window at the place the client gave it, corrects the window
+// manager's first placement of it once it is shown, and tells whether it
+// still stands there. On X11 a window manager frames a window some time after
+// it is mapped, and may put its frame elsewhere than the client asked (the
+// client placed it by the frame it took the window to get); Qt meanwhile tells
+// passing geometries (a window shown again is told where the manager left
+// its content). Until the window stands framed at its place (with margins of
+// zero where the manager draws no frame), or for a short bound of events and
+// time, the window system's moves are looked at: the first that shows the
+// window framed elsewhere is the manager's placement, and the window goes to
+// its place again, computed for the frame it got; a second one, a resize, a
+// maximize, or a move by code ends the watch. After that nothing
+// watches the window: it belongs to its user and the window manager (a
+// maximize, a restore, a resize from any edge, a move are never undone).
+//
+// Whether the window stands at its place is built on what the client gave
+// and on the moves seen, never on a frame read back: it stands there until a
+// move is seen (by code, or by the window system once the window stood:
+// the user, a pager, the manager) or it is resized. A frame the manager
+// draws, takes away or changes, however late, moves the content by the
+// frame's change or not at all: that is no move (one that changes right
+// after the window stood puts the window at its place again for the frame
+// it has then). While the window is hidden its frame stands at its place,
+// or where it stood after the last move seen.
 class PlaceKeeper : public QObject {
 public:
     PlaceKeeper(QWidget* window, FramePlace given)
@@ -118,23 +135,14 @@ public:
         if (shown_) watchFraming();
     }
     int placement() const { return placement_; }
-    // Whether the window stands where the client placed it: shown, it was
-    // neither moved nor resized since it stood framed there.
-    bool standing() const { return standing_ && !movedAway(); }
+    // Whether the window stands where the client placed it: no move was
+    // seen since, and it has the size it was placed with while shown.
+    bool standing() const { return standing_ && (!shown_ || watching_ || window_->size() == placedSize_); }
     // Where the frame stands as the client knows it while the window is
     // hidden (or before it was ever shown).
     QPoint hiddenFrameTopLeft() const { return standing_ ? target(frameMarginsOf(window_)) : frameAt_; }
 
-    void place() {
-        const QMargins margins = frameMarginsOf(window_);
-        const QPoint at = target(margins);
-        placing_ = true;
-        moveFrameTo(window_, at);
-        placing_ = false;
-        frameAt_ = at;
-        placedSize_ = window_->size();
-        placedUnmade_ = !window_->testAttribute(Qt::WA_WState_Created);
-    }
+    void place() { moveTo(target(frameMarginsOf(window_))); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -142,14 +150,20 @@ protected:
         if (watched != window_) {
             // The manager shows the window (it maps it once it has framed
             // and placed it): what the window stands at now is its placement.
-            if (event->type() == QEvent::Expose && watching_ && watched == window_->windowHandle() &&
-                window_->windowHandle()->isExposed())
-                onFraming();
+            if (event->type() == QEvent::Expose && watched == window_->windowHandle() &&
+                window_->windowHandle()->isExposed()) {
+                if (watching_) {
+                    onFraming();
+                } else {
+                    onGeometry();
+                }
+            }
             return false;
         }
         switch (event->type()) {
             case QEvent::Show:
                 shown_ = true;
+                seen_ = false;
                 // The window system shows a window again (a restore): it is
                 // where the user left it.
                 if (event->spontaneous() || !standing_) {
@@ -165,28 +179,30 @@ protected:
                 watchFraming();
                 return false;
             case QEvent::Hide:
-                // Taken before the window system unframes the window.
-                if (movedAway()) standing_ = false;
-                if (!standing_) frameAt_ = toldFrameTopLeft(window_);
                 shown_ = false;
                 watching_ = false;
                 return false;
             case QEvent::Move:
             case QEvent::Resize:
-                if (!shown_ || !watching_) return false;
+                if (!shown_) return false;
                 if (!event->spontaneous()) {
-                    // Moved by code: it stands where the code put it. Resized
-                    // by code (fitted to the screen) before it stands framed:
-                    // the place is taken for the new size.
                     if (event->type() == QEvent::Move) {
+                        // Moved by code: it stands where the code put it.
                         standing_ = false;
                         watching_ = false;
-                    } else {
+                        frameAt_ = toldFrameTopLeft(window_);
+                    } else if (watching_) {
+                        // Resized by code (fitted to the screen) before it
+                        // stands framed: the place is taken for the new size.
                         place();
                     }
                     return false;
                 }
-                onFraming();
+                if (watching_) {
+                    onFraming();
+                } else {
+                    onGeometry();
+                }
                 return false;
             case QEvent::Paint:
                 // The window system may frame a window without moving it: the
@@ -195,7 +211,7 @@ protected:
                 return false;
             case QEvent::WindowStateChange:
                 // Maximized, full screen or minimized: the user's.
-                if (window_->windowState() != Qt::WindowNoState) watching_ = false;
+                if (window_->windowState() != Qt::WindowNoState) endWatch();
                 return false;
             default:
                 return false;
@@ -203,14 +219,18 @@ protected:
     }
 
 private:
-    // Whether the shown window, no longer watched, was moved or resized
-    // since it was placed.
-    bool movedAway() const {
-        if (!shown_ || watching_) return false;
-        return toldFrameTopLeft(window_) != frameAt_ || window_->size() != placedSize_;
-    }
     QPoint target(const QMargins& margins) const {
         return place_(window_->size().grownBy(margins), availableAreaOf(window_));
+    }
+    // Puts the window's frame at `at`.
+    void moveTo(const QPoint& at) {
+        placing_ = true;
+        moveFrameTo(window_, at);
+        placing_ = false;
+        frameAt_ = at;
+        placedSize_ = window_->size();
+        placedUnmade_ = !window_->testAttribute(Qt::WA_WState_Created);
+        seen_ = false;
     }
     void watchFraming() {
         watching_ = !framesAtOnce() && managerFrames(window_) && window_->windowState() == Qt::WindowNoState;
@@ -223,16 +243,25 @@ private:
         watchedEvents_ = 0;
         watchClock_.start();
     }
+    // The watch ends: what the window system shows from now on is judged
+    // against where the window stands now.
+    void endWatch() {
+        watching_ = false;
+        seen_ = false;
+        onGeometry();
+    }
     // An event of the window system while the shown window is watched.
     void onFraming() {
         if (window_->size() != placedSize_ || window_->windowState() != Qt::WindowNoState) {
             // Resized by the manager or the user: theirs from now on.
-            watching_ = false;
+            standing_ = false;
+            frameAt_ = toldFrameTopLeft(window_);
+            endWatch();
             return;
         }
         if (!framedAsShown(window_)) {
             // Not framed yet: the geometry told is a passing one.
-            if (++watchedEvents_ > kFramingWatchEvents || watchClock_.hasExpired(kFramingWatchMs)) watching_ = false;
+            if (++watchedEvents_ > kFramingWatchEvents || watchClock_.hasExpired(kFramingWatchMs)) endWatch();
             return;
         }
         const QMargins margins = frameMarginsOf(window_);
@@ -240,30 +269,73 @@ private:
         const QPoint told = toldFrameTopLeft(window_);
         if (told == at) {
             frameAt_ = at;
-            watching_ = false;
+            endWatch();
         } else if (watchClock_.hasExpired(kFramingWatchMs) || ++watchedEvents_ > kFramingWatchEvents) {
-            watching_ = false;
+            endWatch();
         } else if (!corrected_) {
             // The manager's placement of the window (decided at the latest
             // as the manager shows it, before anyone else can move it): it
             // goes to its place, computed for the frame it got.
             corrected_ = true;
             correctedFrom_ = told;
-            place();
+            moveTo(at);
         } else if (told != correctedFrom_) {
             // Moved once more: by the user, a pager or the manager.
-            watching_ = false;
+            standing_ = false;
+            frameAt_ = told;
+            endWatch();
         }
         // Else still where the manager put it: the correction is on its way.
+    }
+    // A geometry the window system tells of the shown window once its
+    // placement is over. The first one (with the window on the screen) is
+    // where it stands; a later one where the content moved while its frame
+    // stayed as it was is a move by the user, a pager or the manager; one
+    // where the frame changed moves the content by the change, or not at
+    // all, and is no move.
+    void onGeometry() {
+        if (!shown_ || watching_) return;
+        if (window_->size() != placedSize_) standing_ = false;
+        const QWindow* handle = window_->windowHandle();
+        if (handle == nullptr || !handle->isExposed()) return;
+        const QPoint content = window_->geometry().topLeft();
+        const QMargins margins = drawnFrameMarginsOf(window_);
+        if (seen_ && content != contentAt_) {
+            const QPoint framed(margins.left() - marginsAt_.left(), margins.top() - marginsAt_.top());
+            if (margins == marginsAt_ || content - contentAt_ != framed) {
+                standing_ = false;
+                frameAt_ = content - QPoint(margins.left(), margins.top());
+            }
+        }
+        // The manager changed the frame around the window right after it
+        // framed the window at its place (a manager may tell passing frames
+        // first): the window goes to its place for the frame it has now.
+        const bool reframed = seen_ && !marginsAt_.isNull() && !margins.isNull() && margins != marginsAt_;
+        seen_ = true;
+        contentAt_ = content;
+        marginsAt_ = margins;
+        if (reframed && standing_ && window_->windowState() == Qt::WindowNoState && window_->size() == placedSize_ &&
+            !watchClock_.hasExpired(kFramingWatchMs)) {
+            const QPoint at = target(margins);
+            if (content - QPoint(margins.left(), margins.top()) != at) {
+                moveTo(at);
+                watchFraming();
+            }
+        }
     }
 
     QWidget* window_;
     // The platform window whose showing is looked at.
     QPointer<QWindow> watchedHandle_;
     FramePlace place_;
+    // Where the frame was put, or stood after the last move seen.
     QPoint frameAt_;
     // Where the manager had put the window when it was corrected.
     QPoint correctedFrom_;
+    // The content and the frame the window system last showed once the
+    // window's placement was over (seen_).
+    QPoint contentAt_;
+    QMargins marginsAt_;
     QSize placedSize_;
     QElapsedTimer watchClock_;
     int placement_ = 0;
@@ -271,6 +343,7 @@ private:
     bool shown_ = false;
     bool standing_ = true;
     bool watching_ = false;
+    bool seen_ = false;
     bool corrected_ = false;
     bool placedUnmade_ = false;
     bool placing_ = false;
@@ -379,6 +452,7 @@ QPoint frameTopLeftOf(const QWidget* window) {
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft) {
     if (window == nullptr) return;
     if (movesItsFrame(window)) {
+        if (!window->testAttribute(Qt::WA_WState_Created)) window->setProperty(kMadeByItsFrameName, true);
         window->move(frameTopLeft);
         return;
     }

@@ -52,8 +52,9 @@ void setAssumedFrameMargins(const QMargins& margins);
 // places its content (X11 keeps the content where it is put and draws the
 // frame around it, the title bar above): such a window's content goes below
 // where its frame is to stand, by the frame the last framed window had, and
-// its frame is taken to stand there. A hidden window the client placed
-// stands where the client knows it (see keepAtPlace).
+// its frame is taken to stand there; one made where it was moved has its
+// frame put there. A hidden window the client placed stands where the
+// client knows it (see keepAtPlace).
 QPoint frameTopLeftOf(const QWidget* window);
 void moveFrameTo(QWidget* window, const QPoint& frameTopLeft);
 // The available area of the window's screen (the primary screen's while it
@@ -71,13 +72,17 @@ using FramePlace = std::function<QPoint(const QSize& frameSize, const QRect& are
 // window got). Once the window stands framed at its place (or after a short
 // bound of events and time), nothing watches it: a maximize, a resize or a
 // move (by the user, a pager, the manager or code) is the window's own, and
-// it then no longer stands at its place. A hidden window's frame stands where
-// it was hidden (frameTopLeftOf), whatever the window system does with the
-// hidden window. Returns the placement's number (each placement of a window
-// has a new one).
+// it then no longer stands at its place. Whether it stands there is built on
+// the place given and the moves seen, never on a frame read back: a frame
+// the manager draws, changes or takes away, however late, is no move. A
+// hidden window's frame stands at its place, or where the last move seen
+// left it (frameTopLeftOf), whatever the window system does with the hidden
+// window. Returns the placement's number (each placement of a window has a
+// new one).
 int keepAtPlace(QWidget* window, FramePlace place);
 // Whether the window stands at the place the client gave it last (with that
-// placement's number; 0 for any): nobody has moved or resized it since.
+// placement's number; 0 for any): no move of it was seen since, and it was
+// not resized.
 bool standsAtPlace(const QWidget* window, int placement = 0);
 // Places the window's frame in a corner of its screen's available area
 // (keepAtPlace): until the user moves it, it stays in the corner.

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "WorkingDaySupport.h"
-#include "api/ApiSecurity.h"
 #include "backup/QVDBackupState2WindowController.h"
 #include "backup/QVDBackupStateWindowController.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
@@ -24,22 +23,10 @@ void WorkingDay::restoreFromBackup(Client& client) {
     QVDFolderListWindowController* browser = client.browser();
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(waitIdle(browser));
-    // The administrator's folder of the manual backups in the security area,
-    // as the service describes it.
-    const ClientRecords& records = client.app->records();
-    const std::string folderId = svc().withState([](fake::ServiceState& s) {
-        for (const fake::RestorePoint& point : s.restorePoints) {
-            const fake::SecurityNode* node = s.security.find(point.folderId);
-            if (node != nullptr && node->name == "管理者フォルダ") return node->id;
-        }
-        return std::string();
-    });
-    ASSERT_FALSE(folderId.empty());
+    // The administrator's folder of the manual backups in the security area.
     FileData folder;
-    ASSERT_EQ(
-        api::getSecuritybackupFileDetail(&folder, records.connectSettings.get(), records.clientData.get(),
-                                         records.loginData.get(), records.loginData->getSessionId(), folderId.c_str()),
-        kOk);
+    const std::string folderId = adminBackupFolder(client, &folder);
+    ASSERT_FALSE(HasFailure());
     // The stored folder as its latest restore point holds it, in the form
     // treeOf() gives a local folder.
     auto latestPointOf = [](const std::string& folderId) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "api/ApiCall.h"
+#include "api/ApiSecurity.h"
 #include "api/ApiSession.h"
 #include "api/ApiStorage.h"
 #include "app/Forms.h"
@@ -442,6 +443,26 @@ public:
     void TearDown() override {
         svc().clearFaults();
         setDefaultSecretStore(nullptr);
+    }
+
+    // The administrator's folder of the manual backups in the security area,
+    // which has restore points, as the service describes it to the client
+    // (`folder`); its id.
+    static std::string adminBackupFolder(const Client& client, FileData* folder) {
+        const std::string folderId = svc().withState([](fake::ServiceState& s) {
+            for (const fake::RestorePoint& point : s.restorePoints) {
+                const fake::SecurityNode* node = s.security.find(point.folderId);
+                if (node != nullptr && node->name == "管理者フォルダ") return node->id;
+            }
+            return std::string();
+        });
+        EXPECT_FALSE(folderId.empty());
+        const ClientRecords& records = client.app->records();
+        EXPECT_EQ(api::getSecuritybackupFileDetail(folder, records.connectSettings.get(), records.clientData.get(),
+                                                   records.loginData.get(), records.loginData->getSessionId(),
+                                                   folderId.c_str()),
+                  kOk);
+        return folderId;
     }
 
 protected:

@@ -331,7 +331,10 @@ TEST(WindowPlacement, WindowsTakingEachOthersPlaceDoNotDrift) {
         child->window()->show();
         opener->window()->hide();
         ASSERT_TRUE(test::spinUntil([&] { return shownFramed(child->window()); }, 20000));
-        EXPECT_GE(frameOf(child->window()).top(), area.top());
+        // Framed (a manager may show a window a moment before Qt is told
+        // where its frame put it), its title bar on the screen.
+        EXPECT_TRUE(test::spinUntil([&] { return frameOf(child->window()).top() >= area.top(); }, 5000))
+            << frameOf(child->window()).top();
         childPlace = frameOf(child->window()).topLeft();
         // The child closes: the opener takes its place again.
         opener->moveToLocation(child->getLocation());

@@ -1,0 +1,274 @@
+// The places of the windows a user opens from the storage browser, through
+// its own menu commands, and of the notices of a login: a dialog opened
+// again and again and closed as a user closes it (キャンセル, Escape, its
+// close button) comes back at the one place each time, its whole frame
+// inside the screen's available area; every notice stands flush at the
+// available area's bottom-right corner by the whole frame the window manager
+// draws. Offscreen the window system's frames are Qt's; under a window
+// manager (scripts/with-window-manager [--frameless | --wm fluxbox]
+// <e2e-gui tests> --gtest_filter='*WindowPlaces*') they are the frames the
+// manager draws as the X server tells them, border included. Each dialog is
+// a case of its own ('*WindowPlaces*/rename_by_escape' runs one).
+#include <QElapsedTimer>
+#include <QRect>
+#include <QWindow>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WorkingDaySupport.h"
+#include "backup/QVDRestoreSettings2WindowController.h"
+#include "browser/dialogs/QVDPropertyWindowController.h"
+#include "browser/dialogs/QVDRenameWindowController.h"
+#include "common/WindowStacking.h"
+#include "ui/WindowPlacement.h"
+
+namespace tenmori::day {
+namespace {
+
+constexpr int kOpenings = 20;
+
+// Waits until the window manager shows the window framed (exposed once
+// framed, without a frame where it draws none) and a moment more, for every
+// placement the frame set off to run.
+void waitFramed(QWidget* window) {
+    if (!test::underWindowManager()) {
+        test::settleEvents();
+        return;
+    }
+    EXPECT_TRUE(waitFor([&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }));
+    QElapsedTimer settling;
+    settling.start();
+    waitFor([&] { return settling.elapsed() > 300; }, 1000);
+}
+
+// The whole frame of a shown window: under a window manager as the X server
+// tells it; elsewhere as Qt does.
+QRect frameOf(QWidget* window) {
+    waitFramed(window);
+    if (test::underWindowManager()) return test::drawnFrameOf(window);
+    return window->frameGeometry();
+}
+
+std::string text(const QRect& frame) {
+    std::ostringstream out;
+    out << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    return out.str();
+}
+
+// A dialog the browser opens by a command of its own, and how the user
+// closes it.
+struct Dialog {
+    const char* name;
+    // Opens the dialog from the shown browser; its window is handed to
+    // `shown`, which closes it, from inside the dialog's modal run for a
+    // modal one.
+    std::function<void(Client&, const std::function<void(QWidget*)>& shown)> open;
+    // Whether the browser has let the closed dialog go.
+    std::function<bool(QVDFolderListWindowController*)> closed;
+};
+
+// Presses Escape on the window's focused control, as the keyboard does.
+void pressEscape(QWidget* window) {
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr && focused->window() == window ? focused : window, Qt::Key_Escape);
+}
+
+// Runs `command` (that opens a modal dialog) and hands the dialog, shown, to
+// `shown` from inside its modal run.
+void openModal(const std::function<void()>& command, const std::function<void(QWidget*)>& shown) {
+    bool answered = false;
+    test::answerNextModal([&](QWidget* modal) {
+        answered = true;
+        shown(modal);
+    });
+    command();
+    EXPECT_TRUE(waitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
+}
+
+// Right-clicks the row and chooses the item of the list's menu.
+void chooseForRow(QVDFolderListWindowController* browser, const std::string& row, QAction* item) {
+    rightClickRow(browser, row);
+    chooseMenuItem(browser, item);
+}
+
+template <class Screen>
+Screen* screenOf(const std::shared_ptr<QVDWindowController>& field) {
+    return dynamic_cast<Screen*>(field.get());
+}
+
+std::vector<Dialog> dialogs() {
+    const auto rename = [](bool escape) {
+        return [escape](Client& client, const std::function<void(QWidget*)>& shown) {
+            QVDFolderListWindowController* browser = client.browser();
+            openModal([&] { chooseForRow(browser, "写真", browser->menus.tmiRename); },
+                      [&](QWidget* window) {
+                          shown(window);
+                          auto* dialog = screenOf<QVDRenameWindowController>(browser->renameScreen());
+                          ASSERT_NE(dialog, nullptr);
+                          if (escape) {
+                              pressEscape(window);
+                          } else {
+                              QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+                          }
+                      });
+        };
+    };
+    return {
+        {"rename_by_cancel", rename(false),
+         [](QVDFolderListWindowController* browser) { return browser->renameScreen() == nullptr; }},
+        {"rename_by_escape", rename(true),
+         [](QVDFolderListWindowController* browser) { return browser->renameScreen() == nullptr; }},
+        {"tags_by_cancel",
+         [](Client& client, const std::function<void(QWidget*)>& shown) {
+             QVDFolderListWindowController* browser = client.browser();
+             openModal([&] { chooseForRow(browser, "メモ.txt", browser->menus.tmiTagSettings); },
+                       [&](QWidget* window) {
+                           shown(window);
+                           auto* dialog = screenOf<QVDTagInputWindowController>(browser->tagInputScreen());
+                           ASSERT_NE(dialog, nullptr);
+                           QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+                       });
+         },
+         [](QVDFolderListWindowController* browser) { return browser->tagInputScreen() == nullptr; }},
+        {"restore_settings_by_cancel",
+         [](Client& client, const std::function<void(QWidget*)>& shown) {
+             QVDFolderListWindowController* browser = client.browser();
+             // The administrator's folder of the manual backups in the
+             // security area: the command of its 復元 item.
+             FileData folder;
+             WorkingDay::adminBackupFolder(client, &folder);
+             ASSERT_FALSE(::testing::Test::HasFailure());
+             openModal([&] { ASSERT_EQ(browser->asyncLoadRestorePoint(&folder, 1), kOk); },
+                       [&](QWidget* window) {
+                           shown(window);
+                           auto* dialog =
+                               screenOf<QVDRestoreSettings2WindowController>(browser->restoreSettings2Screen());
+                           ASSERT_NE(dialog, nullptr);
+                           QTest::mouseClick(dialog->btnBack, Qt::LeftButton);
+                       });
+         },
+         [](QVDFolderListWindowController* browser) { return browser->restoreSettings2Screen() == nullptr; }},
+        {"properties_by_close",
+         [](Client& client, const std::function<void(QWidget*)>& shown) {
+             QVDFolderListWindowController* browser = client.browser();
+             chooseForRow(browser, "写真", browser->menus.tmiProperty);
+             ASSERT_EQ(browser->propertyScreenList()->size(), 1u);
+             const std::shared_ptr<QVDWindowController> screen = browser->propertyScreenList()->begin()->second;
+             auto* dialog = dynamic_cast<QVDPropertyWindowController*>(screen.get());
+             ASSERT_NE(dialog, nullptr);
+             // Its folder's size worked out (the window is as high as it
+             // stays).
+             ASSERT_TRUE(waitFor([&] { return !dialog->isSizeBusy(); }));
+             shown(dialog->window());
+             // The title bar's close button.
+             dialog->window()->close();
+         },
+         [](QVDFolderListWindowController* browser) { return browser->propertyScreenList()->empty(); }},
+    };
+}
+
+struct DialogCase {
+    const char* name;
+    size_t index;
+};
+
+class WindowPlaces : public WorkingDay, public ::testing::WithParamInterface<DialogCase> {
+protected:
+    void SetUp() override {
+        WorkingDay::SetUp();
+        // A window manager's frame where the platform draws none.
+        platformFrame_ = assumedFrameMargins();
+        if (platformFrame_.isNull() && !test::underWindowManager()) setAssumedFrameMargins(kTypicalFrameMargins);
+    }
+    void TearDown() override {
+        setAssumedFrameMargins(platformFrame_);
+        WorkingDay::TearDown();
+    }
+
+    // Logs in (the computer set up earlier) and waits for the browser.
+    std::unique_ptr<Client> loggedIn() {
+        setUpEarlier();
+        auto client = std::make_unique<Client>();
+        client->typeAndLogIn();
+        EXPECT_TRUE(client->waitForBrowser()) << requestLog() << " prompts " << prompter.count();
+        return client;
+    }
+
+    QMargins platformFrame_;
+};
+
+TEST_P(WindowPlaces, ADialogOpenedAgainAndAgainByItsCommandStandsAtOnePlace) {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    ASSERT_EQ(managed, test::underWindowManager()) << "the window manager's run is not on X11";
+    const std::unique_ptr<Client> client = loggedIn();
+    QVDFolderListWindowController* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    client->readNotices({});
+    ASSERT_TRUE(waitIdle(browser));
+    ASSERT_TRUE(listed(browser, "写真")) << testing::PrintToString(rowNames(browser));
+    const std::vector<Dialog> all = dialogs();
+    ASSERT_LT(GetParam().index, all.size());
+    const Dialog& dialog = all[GetParam().index];
+    const QRect area = availableAreaOf(browser->window());
+    std::vector<QRect> frames;
+    for (int opening = 0; opening < kOpenings; ++opening) {
+        SCOPED_TRACE(opening + 1);
+        const size_t before = frames.size();
+        dialog.open(*client, [&](QWidget* window) { frames.push_back(frameOf(window)); });
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(frames.size(), before + 1) << "the dialog did not show";
+        ASSERT_TRUE(waitFor([&] { return dialog.closed(browser) && browserIdle(browser); }));
+        test::settleEvents();
+    }
+    std::ostringstream tops;
+    for (const QRect& frame : frames) tops << " " << frame.top();
+    std::cout << "[ places   ] " << dialog.name << ": tops" << tops.str() << "\n";
+    std::ostringstream off;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i] == frames.front() && area.contains(frames[i])) continue;
+        off << " opening " << i + 1 << " at " << text(frames[i]) << ";";
+    }
+    EXPECT_EQ(off.str(), "") << "first at " << text(frames.front()) << " in " << text(area);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, WindowPlaces,
+                         ::testing::Values(DialogCase{"rename_by_cancel", 0}, DialogCase{"rename_by_escape", 1},
+                                           DialogCase{"tags_by_cancel", 2}, DialogCase{"restore_settings_by_cancel", 3},
+                                           DialogCase{"properties_by_close", 4}),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+// The notices of a login, each as it comes up, stand flush at the bottom
+// right corner of the available area by the whole frame the window manager
+// draws (the area leaves out a bottom toolbar).
+class WindowPlacesOfNotices : public WorkingDay {};
+
+TEST_F(WindowPlacesOfNotices, TheNoticesOfALoginStandFlushAtTheAvailableAreasCorner) {
+    setUpEarlier();
+    auto client = std::make_unique<Client>();
+    client->typeAndLogIn();
+    ASSERT_TRUE(client->waitForBrowser()) << requestLog();
+    client->settle();
+    std::ostringstream off;
+    int shown = 0;
+    while (const std::shared_ptr<QVDNoticeWindowController> popup = client->app->noticeWindow()) {
+        QWidget* window = popup->window();
+        const QRect frame = frameOf(window);
+        const QRect area = availableAreaOf(window);
+        ++shown;
+        if (frame.bottomRight() != area.bottomRight() || !area.contains(frame)) {
+            off << "notice " << shown << " at " << text(frame) << " in " << text(area) << "\n";
+        }
+        QTest::mouseClick(popup->btnOK(), Qt::LeftButton);
+        client->settle();
+        ASSERT_LT(shown, 10);
+    }
+    EXPECT_GE(shown, 4);
+    EXPECT_EQ(off.str(), "");
+}
+
+}  // namespace
+}  // namespace tenmori::day
