@@ -1,19 +1,20 @@
 #pragma once
 
-// The stacking order of the windows on an X display with a window manager,
-// as the window manager tells it (_NET_CLIENT_LIST_STACKING, bottom to top),
-// and the frames it draws, as the X server tells them, for the tests that
-// run under scripts/with-window-manager.
+// The stacking order of the windows a window manager manages on an X
+// display, and the frames it draws, as the X server tells them, for the
+// tests that run under scripts/with-window-manager.
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tenmori::test {
@@ -24,18 +25,49 @@ inline bool underWindowManager() {
            QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-// The client windows the window manager manages, bottom to top; empty when
-// it cannot be read (no window manager, no xprop).
+// The client windows the window manager manages (_NET_CLIENT_LIST_STACKING),
+// bottom to top as the X server stacks the frames around them: what a
+// person sees. A manager's own stacking list may lag behind (fluxbox keeps
+// it in the order the windows were mapped, whatever is raised later).
+// Empty when it cannot be read (no window manager, no xprop or xwininfo).
 inline std::vector<WId> windowStacking() {
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0) return {};
-    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
-    std::vector<WId> order;
-    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto match = id.globalMatch(out); match.hasNext();) {
-        order.push_back(static_cast<WId>(match.next().captured().toULongLong(nullptr, 16)));
+    const QString managedOut = QString::fromLatin1(xprop.readAllStandardOutput());
+    std::vector<WId> managed;
+    for (auto match = id.globalMatch(managedOut); match.hasNext();) {
+        managed.push_back(static_cast<WId>(match.next().captured().toULongLong(nullptr, 16)));
     }
+    // The root's window tree, each child of the root followed by its own
+    // children, more deeply indented; xwininfo lists the children of a
+    // window top first.
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!xwininfo.waitForFinished(5000) || xwininfo.exitCode() != 0) return {};
+    static const QRegularExpression treeLine(QStringLiteral("^( +)(0x[0-9a-fA-F]+) "));
+    std::vector<std::pair<WId, int>> topOf;  // a window, and its root child's place from the top
+    qsizetype rootChildIndent = -1;
+    int place = -1;
+    for (const QString& line : QString::fromLatin1(xwininfo.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = treeLine.match(line);
+        if (!match.hasMatch()) continue;
+        const qsizetype indent = match.capturedLength(1);
+        if (rootChildIndent < 0) rootChildIndent = indent;
+        if (indent == rootChildIndent) ++place;
+        topOf.emplace_back(static_cast<WId>(match.captured(2).toULongLong(nullptr, 16)), place);
+    }
+    std::vector<std::pair<int, WId>> placed;
+    for (const WId window : managed) {
+        const auto found =
+            std::find_if(topOf.begin(), topOf.end(), [&](const auto& entry) { return entry.first == window; });
+        if (found != topOf.end()) placed.emplace_back(found->second, window);
+    }
+    // Bottom to top: the last root child listed first.
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<WId> order;
+    for (const auto& entry : placed) order.push_back(entry.second);
     return order;
 }
 
