@@ -25,6 +25,23 @@ inline bool underWindowManager() {
            QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// The name the window manager gives itself on the display ("Openbox",
+// "Fluxbox"); empty where it cannot be read.
+inline QString windowManagerName() {
+    const auto property = [](const QStringList& arguments) {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), arguments);
+        if (!xprop.waitForFinished(5000) || xprop.exitCode() != 0) return QString();
+        return QString::fromUtf8(xprop.readAllStandardOutput());
+    };
+    static const QRegularExpression id(QStringLiteral("# (0x[0-9a-fA-F]+)"));
+    const QString check =
+        id.match(property({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})).captured(1);
+    if (check.isEmpty()) return {};
+    static const QRegularExpression name(QStringLiteral("= \"(.*)\""));
+    return name.match(property({QStringLiteral("-id"), check, QStringLiteral("_NET_WM_NAME")})).captured(1);
+}
+
 // The client windows the window manager manages (_NET_CLIENT_LIST_STACKING),
 // bottom to top as the X server stacks the frames around them: what a
 // person sees. A manager's own stacking list may lag behind (fluxbox keeps

@@ -209,9 +209,11 @@ TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
 }
 
 // A resize from the bottom edge keeps the window's top where it is: a drag
-// of the frame's edge where the manager draws one, and a pager's resize.
+// of the frame's edge where the manager draws one (as its user drags it),
+// and a pager's resize.
 TEST_F(WindowOwnership, AResizeFromTheBottomKeepsTheTop) {
     const bool framed = qEnvironmentVariable("TENMORI_TEST_FRAMELESS") != QLatin1String("1");
+    const bool fluxbox = test::windowManagerName() == QLatin1String("Fluxbox");
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.what);
         QWidget* window = row.show();
@@ -221,8 +223,13 @@ TEST_F(WindowOwnership, AResizeFromTheBottomKeepsTheTop) {
         const int step = window->maximumHeight() >= window->height() + 60 ? 60 : -60;
         const QRect before = frameOf(window);
         if (framed) {
-            // The bottom edge's middle, dragged down (or up) in steps.
-            const int x = before.center().x();
+            // The bottom edge dragged down (or up) in steps, where the
+            // manager resizes: openbox along the whole edge (its middle is
+            // taken), fluxbox by the grips at the ends of its bottom handle
+            // (the rest of the handle moves the window). The left one: the
+            // login's notice stands over the right one, flush at the
+            // available area's corner.
+            const int x = fluxbox ? before.left() + 10 : before.center().x();
             const int y = before.bottom() - 1;
             ASSERT_TRUE(runTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "mousedown", "1"}));
             for (int moved = 10; moved <= 60; moved += 10) {
@@ -241,7 +248,12 @@ TEST_F(WindowOwnership, AResizeFromTheBottomKeepsTheTop) {
         EXPECT_TRUE(test::spinUntil(resized, 5000)) << describe(frameOf(window));
         test::spinUntil([] { return false; }, 300);
         EXPECT_TRUE(resized()) << describe(frameOf(window));
-        EXPECT_EQ(frameOf(window).topLeft(), before.topLeft())
+        // The top corner the manager holds: the one across from the corner
+        // dragged (fluxbox's left grip resizes from the bottom-left corner,
+        // and may set the left edge a pixel or two off the pointer).
+        const bool fromTheLeft = framed && fluxbox;
+        const auto keptCorner = [&](const QRect& frame) { return fromTheLeft ? frame.topRight() : frame.topLeft(); };
+        EXPECT_EQ(keptCorner(frameOf(window)), keptCorner(before))
             << describe(frameOf(window)) << " from " << describe(before);
         window->hide();
     }
