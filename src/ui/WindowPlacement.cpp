@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -95,6 +96,9 @@ bool framesAtOnce() { return QGuiApplication::platformName() != QLatin1String("x
 // is watched for the window manager's first placement of it at most.
 constexpr qint64 kFramingWatchMs = 5000;
 constexpr int kFramingWatchEvents = 64;
+// How long a change of the frame around a window standing at its place is
+// let settle before the window is put at its place for it.
+constexpr int kReframeSettleMs = 100;
 
 // Puts a window at the place the client gave it, corrects the window
 // manager's first placement of it once it is shown, and tells whether it
@@ -118,8 +122,9 @@ constexpr int kFramingWatchEvents = 64;
 // draws, takes away or changes, however late, moves the content by the
 // frame's change or not at all: that is no move (one that changes right
 // after the window stood puts the window at its place again for the frame
-// it has then). While the window is hidden its frame stands at its place,
-// or where it stood after the last move seen.
+// it has then, unless the change was a maximize's). While the window is
+// hidden its frame stands at its place, or where it stood after the last
+// move seen.
 class PlaceKeeper : public QObject {
 public:
     PlaceKeeper(QWidget* window, FramePlace given)
@@ -314,14 +319,31 @@ private:
         seen_ = true;
         contentAt_ = content;
         marginsAt_ = margins;
-        if (reframed && standing_ && window_->windowState() == Qt::WindowNoState && window_->size() == placedSize_ &&
-            !watchClock_.hasExpired(kFramingWatchMs)) {
-            const QPoint at = target(margins);
-            if (content - QPoint(margins.left(), margins.top()) != at) {
-                moveTo(at);
-                watchFraming();
-            }
+        if (reframed && !watchClock_.hasExpired(kFramingWatchMs) && offPlaceByItsFrame()) queueReframe();
+    }
+    // Whether the window, standing at its place as placed (not maximized,
+    // of the size it was placed with), is off it by the frame it has now.
+    bool offPlaceByItsFrame() const {
+        if (!shown_ || watching_ || !standing_ || window_->windowState() != Qt::WindowNoState ||
+            window_->size() != placedSize_) {
+            return false;
         }
+        const QMargins margins = drawnFrameMarginsOf(window_);
+        return window_->geometry().topLeft() - QPoint(margins.left(), margins.top()) != target(margins);
+    }
+    // The window goes to its place for its new frame once the change has
+    // settled: a manager may change a window's frame first as it maximizes
+    // it, and tell the new state and size after; a move asked for meanwhile
+    // would end the maximize.
+    void queueReframe() {
+        if (reframeQueued_) return;
+        reframeQueued_ = true;
+        QTimer::singleShot(kReframeSettleMs, this, [this] {
+            reframeQueued_ = false;
+            if (!offPlaceByItsFrame()) return;
+            moveTo(target(drawnFrameMarginsOf(window_)));
+            watchFraming();
+        });
     }
 
     QWidget* window_;
@@ -347,6 +369,7 @@ private:
     bool corrected_ = false;
     bool placedUnmade_ = false;
     bool placing_ = false;
+    bool reframeQueued_ = false;
 };
 
 PlaceKeeper* keeperOf(const QWidget* window) {

@@ -123,8 +123,10 @@ TEST_F(WindowOwnership, TheBrowserOpensCentred) {
     EXPECT_EQ(frame.topLeft(), frameCentred(frame.size(), availableAreaOf(window))) << describe(frame);
 }
 
-// Maximized and restored 5 times: the window is maximized each time and
-// comes back at the size it had.
+// Maximized and restored 5 times, each time as soon as the window stands
+// shown again (a manager may change the frame as it maximizes, while the
+// client still looks at how the window was framed): the window is maximized
+// each time and comes back at the size it had.
 TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.what);
@@ -134,6 +136,11 @@ TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
         const QSize size = window->size();
         for (int round = 0; round < 5; ++round) {
             SCOPED_TRACE(round);
+            if (round > 0) {
+                window->hide();
+                window->show();
+                ASSERT_TRUE(shownByTheManager(window));
+            }
             ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
             EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized(); }, 5000));
             test::spinUntil([] { return false; }, 300);
