@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSize>
@@ -89,6 +90,26 @@ protected:
                 return false;
             },
             ms);
+    }
+    // What has come up on the desktop since `before`: each window's title
+    // (or class) and place, for a failure's message.
+    static std::string newWindows(const std::set<quintptr>& before) {
+        std::string shown;
+        for (const quintptr id : onDesktop()) {
+            if (before.count(id) != 0) continue;
+            if (!test::underWindowManager()) {
+                const auto* top = reinterpret_cast<const QWidget*>(id);
+                shown +=
+                    std::string(" ") + top->metaObject()->className() + " \"" + top->windowTitle().toStdString() + "\"";
+                continue;
+            }
+            const QString info = test::xWindowInfo(static_cast<WId>(id), false);
+            const QRegularExpression title(QStringLiteral("Window id: (.*)"));
+            shown += " " + title.match(info).captured(1).toStdString() + " at " +
+                     test::xWindowValue(info, QStringLiteral("Absolute upper-left X")).toStdString() + "," +
+                     test::xWindowValue(info, QStringLiteral("Absolute upper-left Y")).toStdString();
+        }
+        return shown;
     }
     // A file of this machine to upload.
     static std::string localFile(const std::string& name) {
@@ -375,7 +396,7 @@ protected:
             ASSERT_GT(listingsStarted(browser), listings) << "the folder was not listed again";
 
             EXPECT_FALSE(newWindowComesUp(before, test::underWindowManager() ? 2000 : 0))
-                << "a window came up while the browser was closed";
+                << "a window came up while the browser was closed:" << newWindows(before);
             EXPECT_FALSE(browser->isRetrievingShown());
 
             client->app->openForm(kFormFolderList);
