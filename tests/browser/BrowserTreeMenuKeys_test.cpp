@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QProcess>
 #include <QSplitter>
 #include <QString>
 #include <QTest>
@@ -82,12 +81,10 @@ protected:
     static void clickAt(QWidget* view, const QPoint& at, Qt::MouseButton button) {
         if (test::underWindowManager()) {
             const QPoint global = view->mapToGlobal(at);
-            QProcess xdotool;
-            xdotool.start(
+            test::runWindowTool(
                 QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
                  QStringLiteral("click"), button == Qt::RightButton ? QStringLiteral("3") : QStringLiteral("1")});
-            xdotool.waitForFinished(5000);
             return;
         }
         QWidget* top = view->window();

@@ -5,6 +5,7 @@
 // tests that run under scripts/with-window-manager.
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -138,6 +139,38 @@ inline QRect drawnFrameOf(const QWidget* window) {
                      xWindowValue(info, QStringLiteral("Height")).toInt() + 2 * border);
     }
     return {};
+}
+
+// Runs a window-system tool (wmctrl, xdotool) to its end; false where it
+// failed or ran past 5 s.
+inline bool runWindowTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Drags the shown window by `by` as its user does: by its title bar where
+// the manager draws one, else by its content with Alt held (the move both
+// openbox and fluxbox bind to it), in steps of a few pixels.
+inline bool dragAsAUser(const QWidget* window, const QPoint& by) {
+    const QRect frame = drawnFrameOf(window);
+    const QRect content = window->geometry();
+    if (frame.isEmpty()) return false;
+    const bool titled = content.top() - frame.top() > 4;
+    const QPoint from = titled ? QPoint(frame.center().x(), (frame.top() + content.top()) / 2) : content.center();
+    QStringList steps;
+    if (!titled) steps << QStringLiteral("keydown") << QStringLiteral("alt");
+    steps << QStringLiteral("mousemove") << QString::number(from.x()) << QString::number(from.y())
+          << QStringLiteral("mousedown") << QStringLiteral("1");
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        const QPoint at = from + by * step / kSteps;
+        steps << QStringLiteral("sleep") << QStringLiteral("0.03") << QStringLiteral("mousemove")
+              << QString::number(at.x()) << QString::number(at.y());
+    }
+    steps << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup") << QStringLiteral("1");
+    if (!titled) steps << QStringLiteral("keyup") << QStringLiteral("alt");
+    return runWindowTool(QStringLiteral("xdotool"), steps);
 }
 
 }  // namespace tenmori::test

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -38,14 +39,6 @@
 namespace tenmori {
 namespace {
 
-// Runs a window-system tool (wmctrl, xdotool) to its end; false where it
-// failed or ran past 5 s.
-bool runTool(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    return process.waitForFinished(5000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 QString idOf(QWidget* window) { return QString::number(window->winId()); }
 
 // Waits until the window manager shows the window (exposed once framed),
@@ -55,6 +48,32 @@ bool shownByTheManager(QWidget* window) {
         [&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }, 20000);
     test::spinUntil([] { return false; }, 300);
     return exposed;
+}
+
+// The window manager's state of the window (_NET_WM_STATE); empty where it
+// cannot be read.
+QString managerStateOf(QWidget* window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", idOf(window), "_NET_WM_STATE"});
+    if (!xprop.waitForFinished(5000)) return {};
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+bool maximizedForTheManager(QWidget* window) {
+    const QString state = managerStateOf(window);
+    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// Closes the window with its title bar's ×, as the window manager sends it
+// (while the session lasts the browser goes to the dock), and waits until it
+// stands in the dock for the manager too: on its way there a manager may
+// report passing states for a moment.
+bool closedToTheDock(QWidget* window) {
+    if (!test::runWindowTool("wmctrl", {"-i", "-c", idOf(window)})) return false;
+    const bool docked = test::spinUntil(
+        [&] { return window->isMinimized() && managerStateOf(window).contains("_NET_WM_STATE_HIDDEN"); }, 5000);
+    test::spinUntil([] { return false; }, 300);
+    return docked && window->isMinimized();
 }
 
 // The frame as the window system tells it.
@@ -141,11 +160,13 @@ TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
                 window->show();
                 ASSERT_TRUE(shownByTheManager(window));
             }
-            ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
+            ASSERT_TRUE(
+                test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
             EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized(); }, 5000));
             test::spinUntil([] { return false; }, 300);
             EXPECT_TRUE(window->isMaximized()) << "the maximized state was dropped";
-            ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "remove,maximized_vert,maximized_horz"}));
+            ASSERT_TRUE(test::runWindowTool("wmctrl",
+                                            {"-i", "-r", idOf(window), "-b", "remove,maximized_vert,maximized_horz"}));
             EXPECT_TRUE(test::spinUntil([&] { return !window->isMaximized() && window->size() == size; }, 5000))
                 << window->width() << "x" << window->height() << " for " << size.width() << "x" << size.height();
         }
@@ -163,13 +184,6 @@ TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
     window->show();
     ASSERT_TRUE(shownByTheManager(window));
     const QSize normal = window->size();
-    const auto maximizedForTheManager = [&] {
-        QProcess xprop;
-        xprop.start("xprop", {"-id", idOf(window), "_NET_WM_STATE"});
-        if (!xprop.waitForFinished(5000)) return false;
-        const QString state = QString::fromLatin1(xprop.readAllStandardOutput());
-        return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") && state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
-    };
     const auto storedSize = [&] {
         // The resize has ended a moment after the window's last size change.
         client_->clock.advance(1000);
@@ -186,13 +200,12 @@ TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
+        ASSERT_TRUE(
+            test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
         ASSERT_TRUE(test::spinUntil([&] { return window->isMaximized() && window->size() != normal; }, 5000));
         EXPECT_EQ(storedSize(), normal);
 
-        // The title bar's ×, as the window manager sends it.
-        ASSERT_TRUE(runTool("wmctrl", {"-i", "-c", idOf(window)}));
-        ASSERT_TRUE(test::spinUntil([&] { return window->isMinimized(); }, 5000)) << "not sent to the dock";
+        ASSERT_TRUE(closedToTheDock(window)) << "not sent to the dock";
         if (c.listingWhileAway) {
             browser_->reloadFileList(false);
             ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
@@ -200,18 +213,70 @@ TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
         client_->app->openForm(kFormFolderList);
         if (c.listingAsItComesBack) browser_->reloadFileList(false);
         EXPECT_TRUE(test::spinUntil([&] { return !window->isMinimized() && window->isVisible(); }, 5000));
-        EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized() && maximizedForTheManager(); }, 5000))
+        EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized() && maximizedForTheManager(window); }, 5000))
             << "came back not maximized";
         ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
         // Time for the manager to drop the state, were it to.
         test::spinUntil([] { return false; }, 500);
-        EXPECT_TRUE(window->isMaximized() && maximizedForTheManager()) << "the maximized state was dropped";
+        EXPECT_TRUE(window->isMaximized() && maximizedForTheManager(window)) << "the maximized state was dropped";
         EXPECT_EQ(storedSize(), normal);
 
-        ASSERT_TRUE(runTool("wmctrl", {"-i", "-r", idOf(window), "-b", "remove,maximized_vert,maximized_horz"}));
+        ASSERT_TRUE(
+            test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-b", "remove,maximized_vert,maximized_horz"}));
         EXPECT_TRUE(test::spinUntil([&] { return !window->isMaximized() && window->size() == normal; }, 5000))
             << window->width() << "x" << window->height();
         EXPECT_EQ(storedSize(), normal);
+    }
+}
+
+// Moved by its user and closed with its ×, or maximized and closed, 20
+// times in turn, the browser comes back from the menu where and as its user
+// left it; restored, it stands where it was last moved, at its normal size.
+TEST_F(WindowOwnership, TheBrowserComesBackWhereAndAsItsUserLeftIt) {
+    QWidget* window = browser_->window();
+    window->show();
+    ASSERT_TRUE(shownByTheManager(window));
+    const QSize normal = window->size();
+    QRect left = test::drawnFrameOf(window);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round + 1);
+        const bool maximize = round % 2 == 1;
+        if (maximize) {
+            ASSERT_TRUE(
+                test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
+            ASSERT_TRUE(test::spinUntil([&] { return window->isMaximized() && maximizedForTheManager(window); }, 5000));
+        } else {
+            const QPoint by = round % 4 == 0 ? QPoint(40, 30) : QPoint(-40, -30);
+            const QPoint content = window->geometry().topLeft();
+            ASSERT_TRUE(test::dragAsAUser(window, by));
+            const auto moved = [&] {
+                const QPoint frameMoved = test::drawnFrameOf(window).topLeft() - left.topLeft();
+                return !frameMoved.isNull() && window->geometry().topLeft() - content == frameMoved;
+            };
+            ASSERT_TRUE(test::spinUntil(moved, 5000)) << "not moved from " << describe(left);
+            left = test::drawnFrameOf(window);
+        }
+        ASSERT_TRUE(closedToTheDock(window)) << "not sent to the dock";
+        client_->app->openForm(kFormFolderList);
+        ASSERT_TRUE(test::spinUntil(
+            [&] {
+                return !window->isMinimized() && window->isVisible() &&
+                       !managerStateOf(window).contains("_NET_WM_STATE_HIDDEN");
+            },
+            5000))
+            << "not back from the dock";
+        ASSERT_TRUE(shownByTheManager(window));
+        if (maximize) {
+            EXPECT_TRUE(window->isMaximized()) << "came back not maximized";
+            ASSERT_TRUE(test::runWindowTool("wmctrl",
+                                            {"-i", "-r", idOf(window), "-b", "remove,maximized_vert,maximized_horz"}));
+            EXPECT_TRUE(test::spinUntil([&] { return !window->isMaximized() && window->size() == normal; }, 5000))
+                << window->width() << "x" << window->height() << " " << managerStateOf(window).toStdString();
+            // Time for the manager to put it back at its place.
+            test::spinUntil([] { return false; }, 300);
+        }
+        EXPECT_EQ(describe(test::drawnFrameOf(window)), describe(left));
+        EXPECT_EQ(window->size(), normal);
     }
 }
 
@@ -238,16 +303,18 @@ TEST_F(WindowOwnership, AResizeFromTheBottomKeepsTheTop) {
             // available area's corner.
             const int x = fluxbox ? before.left() + 10 : before.center().x();
             const int y = before.bottom() - 1;
-            ASSERT_TRUE(runTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "mousedown", "1"}));
+            ASSERT_TRUE(test::runWindowTool("xdotool",
+                                            {"mousemove", QString::number(x), QString::number(y), "mousedown", "1"}));
             for (int moved = 10; moved <= 60; moved += 10) {
                 test::spinUntil([] { return false; }, 50);
-                runTool("xdotool", {"mousemove", QString::number(x), QString::number(y + (step > 0 ? moved : -moved))});
+                test::runWindowTool(
+                    "xdotool", {"mousemove", QString::number(x), QString::number(y + (step > 0 ? moved : -moved))});
             }
-            ASSERT_TRUE(runTool("xdotool", {"mouseup", "1"}));
+            ASSERT_TRUE(test::runWindowTool("xdotool", {"mouseup", "1"}));
         } else {
-            ASSERT_TRUE(
-                runTool("wmctrl", {"-i", "-r", idOf(window), "-e",
-                                   QString("0,-1,-1,%1,%2").arg(window->width()).arg(window->height() + step)}));
+            ASSERT_TRUE(test::runWindowTool(
+                "wmctrl", {"-i", "-r", idOf(window), "-e",
+                           QString("0,-1,-1,%1,%2").arg(window->width()).arg(window->height() + step)}));
         }
         const auto resized = [&] {
             return step > 0 ? frameOf(window).height() > before.height() : frameOf(window).height() < before.height();
@@ -281,8 +348,8 @@ TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
         // As soon as the manager has shown it again (and the client's one
         // correction of its placement, if any, has gone out).
         ASSERT_TRUE(shownByTheManager(window));
-        ASSERT_TRUE(
-            runTool("wmctrl", {"-i", "-r", idOf(window), "-e", QString("0,%1,%2,-1,-1").arg(to.x()).arg(to.y())}));
+        ASSERT_TRUE(test::runWindowTool(
+            "wmctrl", {"-i", "-r", idOf(window), "-e", QString("0,%1,%2,-1,-1").arg(to.x()).arg(to.y())}));
         // The pager's place is the frame's or the content's, by the window's
         // gravity.
         const auto moved = [&] { return frameOf(window).topLeft() == to || window->geometry().topLeft() == to; };

@@ -10,11 +10,13 @@
 // manager draws as the X server tells them, border included. Each dialog is
 // a case of its own ('*WindowPlaces*/rename_by_escape' runs one).
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QRect>
 #include <QWindow>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +235,50 @@ TEST_P(WindowPlaces, ADialogOpenedAgainAndAgainByItsCommandStandsAtOnePlace) {
         off << " opening " << i + 1 << " at " << text(frames[i]) << ";";
     }
     EXPECT_EQ(off.str(), "") << "first at " << text(frames.front()) << " in " << text(area);
+}
+
+// Moved by its user (by its title bar, or with Alt where the manager draws
+// none) back and forth at each of 20 openings and closed as its user closes
+// it, the dialog opens again where it was left.
+TEST_P(WindowPlaces, ADialogMovedByItsUserOpensAgainWhereItWasLeft) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window manager moves windows for their user";
+    const std::unique_ptr<Client> client = loggedIn();
+    QVDFolderListWindowController* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    client->readNotices({});
+    ASSERT_TRUE(waitIdle(browser));
+    ASSERT_TRUE(listed(browser, "写真")) << testing::PrintToString(rowNames(browser));
+    const std::vector<Dialog> all = dialogs();
+    ASSERT_LT(GetParam().index, all.size());
+    const Dialog& dialog = all[GetParam().index];
+    std::optional<QRect> left;
+    std::ostringstream off;
+    std::ostringstream places;
+    for (int opening = 0; opening < kOpenings; ++opening) {
+        SCOPED_TRACE(opening + 1);
+        bool shown = false;
+        dialog.open(*client, [&](QWidget* window) {
+            shown = true;
+            const QRect frame = frameOf(window);
+            places << " " << frame.x() << "," << frame.y();
+            if (left && frame != *left) off << " opening " << opening + 1 << " at " << text(frame) << ";";
+            const QPoint by = opening % 2 == 0 ? QPoint(40, 30) : QPoint(-40, -30);
+            const QPoint content = window->geometry().topLeft();
+            ASSERT_TRUE(test::dragAsAUser(window, by));
+            const auto moved = [&] {
+                const QPoint frameMoved = test::drawnFrameOf(window).topLeft() - frame.topLeft();
+                return !frameMoved.isNull() && window->geometry().topLeft() - content == frameMoved;
+            };
+            ASSERT_TRUE(waitFor(moved, 5000)) << "not moved from " << text(frame);
+            left = test::drawnFrameOf(window);
+        });
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(shown) << "the dialog did not show";
+        ASSERT_TRUE(waitFor([&] { return dialog.closed(browser) && browserIdle(browser); }));
+        test::settleEvents();
+    }
+    std::cout << "[ places   ] " << dialog.name << ": opened at" << places.str() << "\n";
+    EXPECT_EQ(off.str(), "") << "each time left at the place of the opening before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, WindowPlaces,
