@@ -84,6 +84,16 @@ TEST(SystemProxy, DesktopSettings) {
     GSettings* proxy = g_settings_new("org.gnome.system.proxy");
     GSettings* https = g_settings_get_child(proxy, "https");
     GSettings* http = g_settings_get_child(proxy, "http");
+    // The memory backend lives as long as the process: each run of the case
+    // starts from the defaults.
+    for (GSettings* settings : {proxy, https, http}) {
+        GSettingsSchema* keysOf = nullptr;
+        g_object_get(settings, "settings-schema", &keysOf, nullptr);
+        gchar** keys = g_settings_schema_list_keys(keysOf);
+        for (gchar** key = keys; *key != nullptr; ++key) g_settings_reset(settings, *key);
+        g_strfreev(keys);
+        g_settings_schema_unref(keysOf);
+    }
 
     SystemProxySettings found;
     g_settings_set_string(proxy, "mode", "none");
