@@ -12,6 +12,7 @@
 
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowsingFixture.h"
+#include "common/RenderShot.h"
 #include "core/Common.h"
 #include "core/SyncFolderNoticeList.h"
 #include "platform/ui/Prompter.h"
@@ -680,6 +681,10 @@ TEST_F(BarNamesTest, NamesHoldingBarsAreShownWholeWithTheirIcons) {
         EXPECT_TRUE(picture(tree->data(index, Qt::DecorationRole)) == nodeIcon) << "tree icon";
     }
     EXPECT_TRUE(client->prompter.codes().empty());
+    test::renderShot(browser->window(), "browser-bar-names-icons");
+    browser->btnDispList_Click();
+    ASSERT_TRUE(waitIdle(browser));
+    test::renderShot(browser->window(), "browser-bar-names-list");
 }
 
 }  // namespace

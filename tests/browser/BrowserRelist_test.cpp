@@ -30,6 +30,7 @@
 #include "browser/BrowsingFixture.h"
 #include "browser/StoredItemsSupport.h"
 #include "browser/state/BrowserConstants.h"
+#include "common/RenderShot.h"
 #include "common/TestEnv.h"
 #include "common/WindowStacking.h"
 #include "core/FileData.h"
@@ -252,6 +253,7 @@ protected:
                             QVDLoadingWindowController::kBoxWidth, QVDLoadingWindowController::kBoxHeight);
             const Brightness without = brightnessOutside(plain, box);
             const Brightness with = brightnessOutside(drawn(window), box);
+            test::renderShot(window, "browser-busy-layer");
             EXPECT_LT(with.mean, without.mean * 0.75) << "not dimmed";
             EXPECT_GT(with.mean, without.mean * 0.3) << "drawn black";
             EXPECT_LT(with.black, without.black + 0.1) << "drawn black";
