@@ -11,6 +11,8 @@
 
 #include "api/ApiStorage.h"
 #include "backup/BackupRegistryFixture.h"
+#include "backup/QVDBackupTimingInputWindowController.h"
+#include "backup/QVDFromFolderInputWindowController.h"
 #include "common/EventWait.h"
 #include "platform/ui/FolderPicker.h"
 #include "storage/ActiveTime.h"
@@ -89,6 +91,16 @@ protected:
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         return path;
+    }
+
+    // Goes on from the source step to the schedule and completes the setup
+    // there, its question answered yes.
+    void completeFromTheSource(QVDFromFolderInputWindowController* second) {
+        second->btnNext_Click();
+        QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
+        ASSERT_NE(third, nullptr);
+        prompts.answerNext(true);
+        third->btnComplete_Click();
     }
 
     std::unique_ptr<ActiveTime> activeTime;

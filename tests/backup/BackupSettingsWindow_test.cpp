@@ -136,11 +136,7 @@ protected:
         QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
         picker.answerNext(QString::fromStdString(source));
         second->btnSelectFolder_Click();
-        second->btnNext_Click();
-        QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
-        ASSERT_NE(third, nullptr);
-        prompts.answerNext(true);
-        third->btnComplete_Click();
+        ASSERT_NO_FATAL_FAILURE(completeFromTheSource(second));
         ASSERT_TRUE(first->isClosed());
         EXPECT_EQ(first->getOpenFormId(), 19);
         EXPECT_EQ(backupSettings->getToFolderId(), first->toFolderId());

@@ -388,11 +388,7 @@ TEST_F(BackupSetupStepsTest, BackToTheDestinationKeepsTheChosenSource) {
     EXPECT_EQ(second->lblFromFolder->text(), QString::fromStdString(source));
     EXPECT_TRUE(second->btnNext->isEnabled());
     renderShot(second->window(), "QVDFromFolderInputWindow-back");
-    second->btnNext_Click();
-    QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
-    ASSERT_NE(third, nullptr);
-    prompts.answerNext(true);
-    third->btnComplete_Click();
+    ASSERT_NO_FATAL_FAILURE(completeFromTheSource(second));
     ASSERT_TRUE(first->isClosed());
     const auto saved = savedSettings();
     EXPECT_EQ(saved->getToFolderId(), first->toFolderId());
