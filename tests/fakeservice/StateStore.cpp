@@ -114,15 +114,9 @@ bool isContentName(std::string_view name) {
                                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// What tells a content from another quickly: its length and its bytes at
-// both ends (all of them for a short one).
-size_t endsOf(const std::string& content) {
-    constexpr size_t kEnd = 4096;
-    const std::string_view bytes(content);
-    const std::hash<std::string_view> hash;
-    if (bytes.size() <= 2 * kEnd) return hash(bytes);
-    return hash(bytes.substr(0, kEnd)) * 31 + hash(bytes.substr(bytes.size() - kEnd)) + bytes.size();
-}
+// What tells a content from another quickly: a hash of all its bytes,
+// far cheaper than the name's.
+size_t fingerprintOf(const std::string& content) { return std::hash<std::string_view>{}(content); }
 
 void appendRecord(std::string* batch, std::string_view op, std::string_view key, std::string_view value) {
     batch->append(op).append(" ").append(std::to_string(key.size())).append(" ");
@@ -132,9 +126,9 @@ void appendRecord(std::string* batch, std::string_view op, std::string_view key,
 }  // namespace
 
 // The contents of the stored files, one file each in "contents/" under its
-// name. A content seen before (the same string, unchanged at its ends and
-// in its length) is not read through again: a file that is only looked at
-// costs no hash of its content.
+// name. A content seen before (the same string, with the same length and
+// fingerprint) is not named again: a file that is only looked at costs no
+// name's hash of its content.
 class ContentShelf {
 public:
     explicit ContentShelf(std::string folder) : folder_(std::move(folder)) {}
@@ -162,10 +156,10 @@ public:
     bool put(const std::string& content, std::string* name, std::string* error) {
         name->clear();
         if (content.empty()) return true;
-        const size_t ends = endsOf(content);
+        const size_t fingerprint = fingerprintOf(content);
         Known& known = known_[&content];
-        if (known.data != content.data() || known.size != content.size() || known.ends != ends || known.name.empty()) {
-            known = Known{content.data(), content.size(), ends, contentName(content)};
+        if (known.size != content.size() || known.fingerprint != fingerprint || known.name.empty()) {
+            known = Known{content.size(), fingerprint, contentName(content)};
         }
         if (sweeping_) {
             kept_.insert(known.name);
@@ -214,9 +208,8 @@ public:
 
 private:
     struct Known {
-        const char* data = nullptr;
         size_t size = 0;
-        size_t ends = 0;
+        size_t fingerprint = 0;
         std::string name;
     };
     std::string folder_;
@@ -813,7 +806,13 @@ bool StateStore::writeWhole(ServiceState& state, std::string* error) {
     log.append(kBatchEnd);
     if (why.empty()) writeFileWhole(logPath_, log, &why);
     const int fd = why.empty() ? ::open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
-    if (why.empty() && fd < 0) why = failure("cannot open", logPath_);
+    if (why.empty() && fd < 0) {
+        why = failure("cannot open", logPath_);
+        // The log open until now has been replaced: what is saved from now
+        // on fails rather than going into a file no one reads.
+        if (logFd_ >= 0) ::close(logFd_);
+        logFd_ = -1;
+    }
     shelf_->endSweep(why.empty());
     if (!why.empty()) {
         *error = why;

@@ -322,6 +322,34 @@ TEST_F(StateStoreTest, WhatItAnsweredIsKeptWhenItIsKilled) {
     EXPECT_EQ(test::readWholeFile(left + "/state.log").find("put 9 40\nnode:F00"), std::string::npos);
 }
 
+// A content that changes while its string keeps its place and length (its
+// bytes rewritten where they stand, the same length at both ends) is stored
+// as it is now, not as it was.
+TEST_F(StateStoreTest, AContentChangedOnlyInItsMiddleIsKeptAsItIsNow) {
+    const std::string folder = root_.path() + "/stand-in";
+    Running running = startWithUser(folder);
+    const std::string file = upload(*running.client, running.session, running.myFolder, "a.bin", contentOf(30000, 3));
+    ASSERT_FALSE(file.empty());
+    std::string changed = contentOf(30000, 3);
+    changed[15000] = static_cast<char>(changed[15000] ^ 1);
+    running.service->withState([&](ServiceState& s) {
+        std::string& content = s.findNode(file)->content;
+        const char* before = content.data();
+        content.replace(15000, 1, 1, changed[15000]);
+        EXPECT_EQ(content.data(), before);
+        return 0;
+    });
+    running.service->stop();
+    running.service.reset();
+
+    std::unique_ptr<FakeService> again = start(folder);
+    ASSERT_TRUE(again->restored());
+    auto client = clientOf(*again);
+    const httplib::Headers relogged = login(*client, "user");
+    EXPECT_TRUE(get(*client, relogged, "/service/qvd/file/" + file + "/download") == "200\n" + changed)
+        << "the content as it was before the change";
+}
+
 // A kept state is never overwritten by a stand-in that cannot read it: the
 // start fails and says where; the folder stays as it was.
 TEST_F(StateStoreTest, AStateItCannotReadStopsTheStart) {
