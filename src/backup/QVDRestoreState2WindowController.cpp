@@ -80,11 +80,7 @@ RestoreRunRow rowOfEntry(const BackupFileData& entry) {
 // is part of a name.
 void placeStoredRows(std::vector<RestoreRunRow>* rows, const std::string& accountId, const std::string& runId,
                      int64_t offset) {
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    using Paths = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    using Paths = std::unordered_set<std::string, TextHash, std::equal_to<>>;
     Paths wanted;
     for (const RestoreRunRow& row : *rows) {
         for (size_t colon = row.relativePath.find(':', 1); colon != std::string::npos;

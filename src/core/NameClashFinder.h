@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/TextHelpers.h"
+
 namespace tenmori {
 
 class NameClashFinder {
@@ -34,12 +36,8 @@ private:
         std::string key;
         std::string partner;
     };
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
     // Wanted entries by their folder's path.
-    std::unordered_map<std::string, std::vector<Wanted>, Hash, std::equal_to<>> folders_;
+    std::unordered_map<std::string, std::vector<Wanted>, TextHash, std::equal_to<>> folders_;
 };
 
 }  // namespace tenmori

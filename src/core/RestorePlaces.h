@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/TextHelpers.h"
+
 namespace tenmori {
 
 // Whether `name` can stand as one name in a folder: not empty, "." or "..",
@@ -34,13 +36,9 @@ public:
     std::string placeOf(std::string_view relativePath, std::string_view name, bool folder);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
     // The folders listed so far: their path in the list and their place ("":
     // none can be told).
-    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> folders_;
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> folders_;
 };
 
 }  // namespace tenmori

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -166,5 +167,13 @@ bool isValidUtf8(std::string_view text);
 // `unscrambleString` undoes it. Every other byte is left as it is.
 void scrambleString(std::string* text);
 void unscrambleString(std::string* text);
+
+// Hashes a std::string key by its text, so that a map or set keyed by
+// std::string (with std::equal_to<>) is looked up by a std::string_view
+// without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 }  // namespace tenmori

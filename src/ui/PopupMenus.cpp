@@ -15,7 +15,7 @@ bool popUpMenu(QMenu* menu, const QPoint& at) {
     const bool anyItem = std::any_of(actions.begin(), actions.end(), [](const QAction* action) {
         return action->isVisible() && !action->isSeparator();
     });
-    if (!anyItem) menu->hide();
+    if (!anyItem) menu->close();
     return menu->isVisible();
 }
 

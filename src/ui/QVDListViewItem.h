@@ -56,7 +56,7 @@ public:
     const QPixmap& thumb() const { return thumb_; }
     void setThumb(const QPixmap& picture);
     // Name column text: file name "|" image key; the cell shows the part
-    // before the bar with the small icon of the part after it.
+    // before the last "|" with the small icon of the part after it.
     const QString& fileNameThumb() const { return fileNameThumb_; }
     void setFileNameThumb(const QString& text) { assign(fileNameThumb_, text); }
     // Status column: badge image name "|" width in points

@@ -19,7 +19,7 @@ namespace tenmori {
 // selectionModel()), the small icons by image key, and the two node slots
 // used while the tree's context menu is open.
 //
-// Rows show the part of a node's `name` before the "|" as text and the icon
+// Rows show the part of a node's `name` before the last "|" as text and the icon
 // registered under the part after it. A node whose isLeaf is false shows as
 // expandable before its children are known.
 class QVDTreeController : public QAbstractItemModel {

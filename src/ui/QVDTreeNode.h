@@ -37,7 +37,7 @@ public:
 
     // ---- shown texts ----------------------------------------------------
     // `name` is title "|" image key (マイフォルダ|dir_my): the tree cell shows
-    // the part before the bar as text and the small icon of the part after it.
+    // the part before the last "|" as text and the small icon of the part after it.
     const QString& name() const { return name_; }
     void setName(const QString& name);
     // Sets `name` from the current title and image key.
