@@ -429,12 +429,8 @@ int RestoreRun::bwMakeRestoreFileList_RunWorkerCompleted() {
     std::vector<std::string> places;
     for (int64_t i = 0; i < sorted.getCount() && rc == kOk; ++i) {
         BackupFileData* entry = sorted.getBackupFileData(i);
-        std::string place = places_.placeOf(orEmpty(entry->getFileRelativePath()), orEmpty(entry->getFileName()),
-                                            entry->getFolderFlg());
-        const bool target = !place.empty() && entryExistsBelow(destination_.get(), place);
-        entry->setTargetFlg(target);
-        if (target) sorted.addTargetSize(entry->getFileSize());
-        places.push_back(std::move(place));
+        places.push_back(places_.placeOf(entry, destination_.get()));
+        if (entry->getTargetFlg()) sorted.addTargetSize(entry->getFileSize());
     }
     if (rc == kOk) {
         {

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/BackupFileData.h"
+#include "core/SafePath.h"
+
 namespace tenmori {
 
 bool isSingleName(std::string_view name) {
@@ -42,6 +45,13 @@ std::string RestorePlaces::placeOf(std::string_view relativePath, std::string_vi
         const auto [it, added] = folders_.try_emplace(std::string(relativePath), place);
         if (!added && it->second != place) it->second.clear();
     }
+    return place;
+}
+
+std::string RestorePlaces::placeOf(BackupFileData* entry, int destination) {
+    std::string place =
+        placeOf(orEmpty(entry->getFileRelativePath()), orEmpty(entry->getFileName()), entry->getFolderFlg());
+    entry->setTargetFlg(destination >= 0 && !place.empty() && entryExistsBelow(destination, place));
     return place;
 }
 

@@ -20,6 +20,8 @@
 
 namespace tenmori {
 
+class BackupFileData;
+
 // Whether `name` can stand as one name in a folder: not empty, "." or "..",
 // without '/' and NUL.
 bool isSingleName(std::string_view name);
@@ -34,6 +36,11 @@ public:
     // far has (a folder missing from the list is made only where its path is
     // one name).
     std::string placeOf(std::string_view relativePath, std::string_view name, bool folder);
+
+    // The next entry's place (as placeOf), with its target flag set when
+    // something of any kind stands at that place below the open folder
+    // `destination` already (never for -1 or for an entry without a place).
+    std::string placeOf(BackupFileData* entry, int destination);
 
 private:
     // The folders listed so far: their path in the list and their place ("":

@@ -143,11 +143,6 @@ WalkBelow openFolderBelow(int base, std::string_view relative, bool make) {
     return walk;
 }
 
-bool entryExistsBelow(const std::string& folder, std::string_view relative) {
-    const UniqueFd top = openChosenFolder(folder);
-    return top && entryExistsBelow(top.get(), relative);
-}
-
 bool entryExistsBelow(int base, std::string_view relative) {
     const size_t slash = relative.rfind('/');
     const std::string_view folders = slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);

@@ -82,9 +82,8 @@ struct WalkBelow {
 WalkBelow openFolderBelow(int base, std::string_view relative, bool make);
 
 // Whether an entry of any kind (a link included, which is not followed) is
-// at `relative` below `folder`, reached without passing through a link.
-bool entryExistsBelow(const std::string& folder, std::string_view relative);
-// The same below the open folder `base`.
+// at `relative` below the open folder `base`, reached without passing
+// through a link.
 bool entryExistsBelow(int base, std::string_view relative);
 
 // The system's linkat, or a stand-in for it with the same contract.

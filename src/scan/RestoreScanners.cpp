@@ -68,8 +68,9 @@ int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* 
         readBodyValue(scan, tag<"backup_file_count">, &value);
         fileList->setBackupFileCount(toNumber(value));
 
-        const bool withDestination = destination != nullptr && *destination != '\0';
         // The places of the entries, with the folders of this reply.
+        const UniqueFd top =
+            destination != nullptr && *destination != '\0' ? openChosenFolder(destination) : UniqueFd();
         RestorePlaces places;
         int64_t folders = 0;
         int64_t files = 0;
@@ -77,12 +78,7 @@ int readRestoreFiles(const char* scanner, BackupFileList* fileList, const char* 
         scan.cursor = 0;
         const int result = readItems(scan, scan.readCount("<backup_files count=\""), fields,
                                      noPreparation<BackupFileData>, [&](BackupFileData& entry) {
-                                         if (withDestination) {
-                                             const std::string place =
-                                                 places.placeOf(orEmpty(entry.getFileRelativePath()),
-                                                                orEmpty(entry.getFileName()), entry.getFolderFlg());
-                                             entry.setTargetFlg(!place.empty() && entryExistsBelow(destination, place));
-                                         }
+                                         if (top) places.placeOf(&entry, top.get());
                                          entry.setStatus('5');
                                          const int added = fileList->addBackupFileData(&entry);
                                          if (added != kOk) return added;
