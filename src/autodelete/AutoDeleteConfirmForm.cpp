@@ -232,7 +232,7 @@ void AutoDeleteConfirmForm::asyncAutoDeleteSet() {
     record->copy(m_p_cAutoDeleteSetData.get());
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker([this, record, code, ids] { *code = bwAutoDeleteSet_DoWork(*record, ids); },
+    startChange([this, record, code, ids] { *code = bwAutoDeleteSet_DoWork(*record, ids); },
                 [this, code] { bwAutoDeleteSet_RunWorkerCompleted(*code); });
 }
 

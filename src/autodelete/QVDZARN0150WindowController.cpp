@@ -124,23 +124,30 @@ void QVDZARN0150WindowController::startRequest() {
     const QString shownName = lblSaveFileName->text();
     const QString shownFolder = lblSaveFolderName->text();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker([this, answer, folderId, ids] { bwAuto_delete_getSaveFileName_DoWork(answer.get(), folderId, ids); },
-                [this, answer, shownName, shownFolder] {
-                    if (answer->written) {
-                        // The application follows the job from here and shows its
-                        // outcome later.
-                        CsvSaveInfo info;
-                        info.requestId = answer->earlierRequestId;
-                        info.saveFileName = shownName.toStdString();
-                        info.saveFolderName = shownFolder.toStdString();
-                        if (ApplicationDelegate* app = applicationDelegate()) app->openZARG0280NoticeForm(info);
-                        hideProcessingScreen();
-                        busy_ = false;
-                        closeSelf(true);
-                        return;
-                    }
-                    bwSaveFileName_DoWork_RunWorkerCompleted(answer);
-                });
+    auto work = [this, answer, folderId, ids] { bwAuto_delete_getSaveFileName_DoWork(answer.get(), folderId, ids); };
+    auto completion = [this, answer, shownName, shownFolder] {
+        if (answer->written) {
+            // The application follows the job from here and shows its
+            // outcome later.
+            CsvSaveInfo info;
+            info.requestId = answer->earlierRequestId;
+            info.saveFileName = shownName.toStdString();
+            info.saveFolderName = shownFolder.toStdString();
+            if (ApplicationDelegate* app = applicationDelegate()) app->openZARG0280NoticeForm(info);
+            hideProcessingScreen();
+            busy_ = false;
+            closeSelf(true);
+            return;
+        }
+        bwSaveFileName_DoWork_RunWorkerCompleted(answer);
+    };
+    // With a request id the service writes the file into the storage, a
+    // change the window waits for; without one it only names the file.
+    if (answer->earlierRequestId.empty()) {
+        startWorker(std::move(work), std::move(completion));
+    } else {
+        startChange(std::move(work), std::move(completion));
+    }
 }
 
 // Without a request id the service names the file and answers an id; with

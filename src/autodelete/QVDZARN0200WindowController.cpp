@@ -434,7 +434,7 @@ void QVDZARN0200WindowController::asyncAutoDeleteNoticeSet() {
     dispProcessingScreen("処理中", true);
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker([this, record, code, ids] { *code = bwAutoDeleteNoticeSet_DoWork(*record, ids); },
+    startChange([this, record, code, ids] { *code = bwAutoDeleteNoticeSet_DoWork(*record, ids); },
                 [this, code] { bwAutoDeleteNoticeSet_RunWorkerCompleted(*code); });
 }
 

@@ -299,7 +299,7 @@ void QVDZARN0220WindowController::asyncAdd_Adr() {
     auto code = std::make_shared<int>(kOk);
     const std::string body = m_strHTML;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker([this, code, body, ids] { *code = bwAdd_Adr_DoWork(body, ids); },
+    startChange([this, code, body, ids] { *code = bwAdd_Adr_DoWork(body, ids); },
                 [this, code] { bwAdd_Adr_DoWork_Completed(*code); });
 }
 
@@ -338,7 +338,7 @@ void QVDZARN0220WindowController::asyncAdd_Adrgroup() {
     const QString name = txtGroupName->text();
     const std::string nameText = name.toStdString();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker([this, code, groupId, nameText, ids] { *code = bwAdd_Adrgroup_DoWork(groupId.get(), nameText, ids); },
+    startChange([this, code, groupId, nameText, ids] { *code = bwAdd_Adrgroup_DoWork(groupId.get(), nameText, ids); },
                 [this, code, groupId, name] {
                     bwAdd_Adrgroup_DoWork_RunWorkerCompleted(*code, QString::fromStdString(*groupId), name);
                 });

@@ -188,7 +188,7 @@ void QVDToFolderInputWindowController::asyncCreateFolder() {
     const std::shared_ptr<const LoginData> login = loginCopy();
     const SessionIds ids = login != nullptr ? sessionIdsOf(*login) : SessionIds{};
     const std::string name = txtFolderName->text().toStdString();
-    startWorker(
+    startChange(
         [this, ids, name, firstRun, previous = previous_] { bwCreateFolder_DoWork(ids, name, firstRun, previous); },
         [this] { bwCreateFolder_RunWorkerCompleted(); });
 }

@@ -489,7 +489,7 @@ void QVDZARP0010WindowController::asyncSetMyNumberAuth() {
     std::shared_ptr<const LoginData> login = loginCopy();
     answer->login = std::make_shared<LoginData>();
     if (login != nullptr) answer->login->copy(login.get());
-    startWorker([this, ids, answer] { bwSetMyNumberAuth_DoWork(ids, answer.get()); },
+    startChange([this, ids, answer] { bwSetMyNumberAuth_DoWork(ids, answer.get()); },
                 [this, answer] { bwSetMyNumberAuth_RunWorkerCompleted(*answer); });
 }
 

@@ -230,7 +230,7 @@ void QVDTerminalAuthKeyInputWindowController::asyncAuthTerminal() {
     std::shared_ptr<WorkerTriple> run = m_authTerminal;
     // The key exactly as typed.
     std::string key = txtTerminalKey->text().toStdString();
-    startWorker(
+    startChange(
         [run, key = std::move(key), input = sessionRequestOf(this)] {
             // bwAuthTerminal_DoWork
             if (run->cancellationPending.load()) return;

@@ -189,7 +189,7 @@ void QVDZARA0190WindowController::asyncSetEmail(const QString& address) {
     m_setEmail->isBusy.store(true);
     bResult = false;
     std::shared_ptr<WorkerTriple> run = m_setEmail;
-    startWorker(
+    startChange(
         [run, email = address.toStdString(), request = sessionRequestOf(this)] {
             // bwSetEmail_DoWork: the answer goes into a record of the
             // worker's own, and what it changes to the shared login data on

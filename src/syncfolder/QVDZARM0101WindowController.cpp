@@ -123,7 +123,7 @@ void QVDZARM0101WindowController::asyncCreateSyncFolder() {
     auto setting = std::make_shared<SyncFolderSettingData>();
     setting->copy(m_p_cSyncFolderSettingData.get());
     auto created = std::make_shared<Created>();
-    startWorker([this, setting, ids, created] { bwCreateSyncFolder_DoWork(*setting, ids, created.get()); },
+    startChange([this, setting, ids, created] { bwCreateSyncFolder_DoWork(*setting, ids, created.get()); },
                 [this, created] { bwCreateSyncFolder_RunWorkerCompleted(*created); });
 }
 

@@ -48,7 +48,7 @@ void QVDZARM0111WindowController::asyncEditSyncFolder() {
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto setting = std::make_shared<SyncFolderSettingData>();
     setting->copy(m_p_cSyncFolderSettingData.get());
-    startWorker([this, setting, ids] { bwEditSyncFolder_DoWork(*setting, ids); },
+    startChange([this, setting, ids] { bwEditSyncFolder_DoWork(*setting, ids); },
                 [this] { bwEditSyncFolder_RunWorkerCompleted(); });
 }
 

@@ -120,7 +120,7 @@ void SyncFolderRemovalWindowController::startRequest(
     m_iRequestErrorCode = kOk;
     dispProcessingScreen("処理中", true);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
+    startChange(
         [this, work = std::move(work), id = m_p_cFileId, ids] {
             const int code = work(id, ids.sessionId.c_str());
             if (code != kOk) {

@@ -401,6 +401,12 @@ void QVDWindow::startIn(QWidget* start) {
 }
 
 void QVDWindow::closeEvent(QCloseEvent* event) {
+    // The title bar's close while a change is in flight: the window stays
+    // for the answer. A close by code goes through.
+    if (changeInFlight_ && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     emit windowWillClose();
 }
@@ -435,6 +441,13 @@ void QVDWindow::keyPressEvent(QKeyEvent* event) {
             return;
         }
     } else if (plain && event->key() == Qt::Key_Escape && isVisible()) {
+        if (changeInFlight_) {
+            // The window stays for the change's answer: only a button it
+            // shows to cancel the change takes Escape.
+            event->accept();
+            if (reachable(escapeButton_, false)) escapeButton_->click();
+            return;
+        }
         if (escapeCloses_) {
             event->accept();
             close();

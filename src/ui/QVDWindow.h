@@ -28,11 +28,17 @@ namespace tenmori {
 // cancel (wayBackButton), with whatever that button asks; only a window
 // drawing none closes, when it is shown modally or opened by another screen
 // (closesOnEscape), as its close control does, when it has one. While a
-// processing cover hides the controls, Escape does what it does once the
-// cover has gone: it clicks the way back the cover hides. A window whose
-// button that reads as a way back acts (a 閉じる that sends a consent)
-// names its own Escape instead (setEscapeCloses). A screen whose own rules
-// take these keys handles them before they reach the window.
+// processing cover hides the controls over a read (a list or a record
+// loading), Escape does what it does once the cover has gone: it clicks the
+// way back the cover hides. While a change the window sent is in flight (a
+// store, a delete, a send: setChangeInFlight), neither Escape nor the title
+// bar's close takes the user off the window before its answer is shown:
+// Escape clicks only the window's escape button, shown (a cover's own
+// キャンセル), and the close control does nothing; closing by code (the
+// screen's own, the session's end, the application's exit) goes through.
+// A window whose button that reads as a way back acts (a 閉じる that sends
+// a consent) names its own Escape instead (setEscapeCloses). A screen whose
+// own rules take these keys handles them before they reach the window.
 //
 // Each time the window is shown the keyboard starts in its first field (a
 // writable text, a choice, a number, a list), or on the default button where
@@ -85,6 +91,10 @@ public:
     // Whether Escape closes the window while it is not modal.
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     bool closesOnEscape() const { return closesOnEscape_; }
+    // A change the window sent to the service is in flight: Escape and the
+    // title bar's close wait for its answer (see above).
+    void setChangeInFlight(bool inFlight) { changeInFlight_ = inFlight; }
+    bool changeInFlight() const { return changeInFlight_; }
 
     // The window's controls go away for a while (a processing overlay covers
     // them) and come back: the keyboard leaves them meanwhile, and returns to
@@ -146,6 +156,7 @@ private:
     QPointer<QAbstractButton> escapeButton_;
     bool escapeCloses_ = false;
     bool closesOnEscape_ = false;
+    bool changeInFlight_ = false;
     // The widget the user put the focus on, kept while the focus is there.
     QPointer<QWidget> userFocus_;
     // While the controls are away: where the keyboard was, and the

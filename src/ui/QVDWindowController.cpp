@@ -511,18 +511,25 @@ std::shared_ptr<const LoginData> QVDWindowController::loginCopy() const {
     return copy;
 }
 
-void QVDWindowController::postCompletion(std::function<void()> completion) { postToGui(std::move(completion), false); }
+void QVDWindowController::postCompletion(std::function<void()> completion) {
+    postToGui(std::move(completion), Ends::Nothing);
+}
 
-void QVDWindowController::postToGui(std::function<void()> completion, bool endsWork) {
+void QVDWindowController::postToGui(std::function<void()> completion, Ends ends) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
     QMetaObject::invokeMethod(
         this,
-        [this, keep, endsWork, completion = std::move(completion)] {
+        [this, keep, ends, completion = std::move(completion)] {
+            // The answer of a change is shown from here on: the window's
+            // keys act again (its completion may send the next change).
+            if (ends == Ends::Change && --changesInFlight_ == 0 && window_ != nullptr) {
+                window_->setChangeInFlight(false);
+            }
             // A completion for a window that has closed meanwhile does nothing.
             if (!m_bIsClosed && !closing_) {
                 completion();
             }
-            if (endsWork) {
+            if (ends != Ends::Nothing) {
                 --workInFlight_;
             }
         },
@@ -530,12 +537,22 @@ void QVDWindowController::postToGui(std::function<void()> completion, bool endsW
 }
 
 void QVDWindowController::startWorker(std::function<void()> work, std::function<void()> completion) {
+    startThread(std::move(work), std::move(completion), Ends::Work);
+}
+
+void QVDWindowController::startChange(std::function<void()> work, std::function<void()> completion) {
+    ++changesInFlight_;
+    window()->setChangeInFlight(true);
+    startThread(std::move(work), std::move(completion), Ends::Change);
+}
+
+void QVDWindowController::startThread(std::function<void()> work, std::function<void()> completion, Ends ends) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
     ++workInFlight_;
     QThread* worker =
-        QThread::create([this, keep, work = std::move(work), completion = std::move(completion)]() mutable {
+        QThread::create([this, keep, ends, work = std::move(work), completion = std::move(completion)]() mutable {
             work();
-            postToGui(std::move(completion), true);
+            postToGui(std::move(completion), ends);
         });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();

@@ -200,6 +200,15 @@ public:
     // and then posts `completion`.
     void postCompletion(std::function<void()> completion);
     void startWorker(std::function<void()> work, std::function<void()> completion);
+    // Runs `work` as startWorker does, for a worker that changes something
+    // at the service (stores, deletes, sends, registers): until its
+    // completion runs, neither Escape nor the title bar's close takes the
+    // user off the window (QVDWindow::setChangeInFlight), so that its
+    // outcome is shown as the screen shows it. Closing by code (the screen's
+    // own, the session's end, the application's exit) still goes through,
+    // and the completion of a window closed so is skipped.
+    void startChange(std::function<void()> work, std::function<void()> completion);
+    bool hasChangeInFlight() const { return changesInFlight_ > 0; }
     // Whether a worker started by startWorker has not yet had its completion
     // run (or skipped): a worker may clear its busy flag before it posts.
     bool hasWorkInFlight() const { return workInFlight_ > 0; }
@@ -317,9 +326,14 @@ private:
     // the keyboard where it is (setLeavesKeyboardWhenShown) shows without
     // activating while another window is active. Whether it left it there.
     bool showWindow();
-    // Posts `completion` to the GUI thread, skipped for a closed window;
-    // `endsWork` counts a startWorker worker as done once it has run.
-    void postToGui(std::function<void()> completion, bool endsWork);
+    // What a completion posted to the GUI thread ends: nothing, a
+    // startWorker worker, or a startChange one.
+    enum class Ends { Nothing, Work, Change };
+    // Posts `completion` to the GUI thread, skipped for a closed window; a
+    // worker counts as done once it has run (or been skipped), and a
+    // change lets the window's keys act again before it runs.
+    void postToGui(std::function<void()> completion, Ends ends);
+    void startThread(std::function<void()> work, std::function<void()> completion, Ends ends);
 
     QVDWindow* window_ = nullptr;
     WindowEvent closedEvent_;
@@ -330,6 +344,8 @@ private:
     // The window closes once: set when its closing began.
     bool closing_ = false;
     std::atomic<int> workInFlight_{0};
+    // The startChange workers whose completion has not run (GUI thread).
+    int changesInFlight_ = 0;
     bool activating_ = false;
     bool toolbarButtonShown_ = true;
     // Set by makeApplicationModal.

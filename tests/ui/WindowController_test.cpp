@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMargins>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "UiTestSupport.h"
+#include "common/TitleBarClose.h"
 #include "ui/QVDWindow.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowShowLog.h"
@@ -536,6 +539,75 @@ TEST(WindowControllerThreads, WorkerCompletionRunsOnTheGuiThreadUnlessTheWindowC
                 return watch.expired();
             },
             5000));
+    }
+}
+
+// A worker under the processing cover, its work held: a change (startChange)
+// keeps its window against Escape and the title bar's close until its
+// completion has run, and Escape steps back again afterwards; a close by
+// code goes through and skips the completion. A read (startWorker) leaves
+// by Escape, which presses the way back the cover hides.
+TEST(WindowControllerThreads, AChangeInFlightKeepsItsWindowUntilItsAnswer) {
+    enum class Leave { Escape, TitleBar, Code };
+    const struct Case {
+        const char* name;
+        bool change;
+        Leave leave;
+        bool leavesAtOnce;
+    } cases[] = {
+        {"a change, Escape", true, Leave::Escape, false},
+        {"a change, the title bar's close", true, Leave::TitleBar, false},
+        {"a change, closed by code", true, Leave::Code, true},
+        {"a read, Escape", false, Leave::Escape, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = makeScreen();
+        auto* back = new QPushButton(QStringLiteral("戻る"), screen->window());
+        QObject::connect(back, &QPushButton::clicked, [raw = screen.get()] { raw->closeSelf(); });
+        screen->showSelf();
+        screen->dispProcessingScreen("処理中", true);
+        std::atomic<bool> release{false};
+        std::atomic<bool> workDone{false};
+        bool completed = false;
+        auto work = [&] {
+            while (!release) std::this_thread::yield();
+            workDone = true;
+        };
+        auto completion = [&, raw = screen.get()] {
+            completed = true;
+            raw->hideProcessingScreen();
+        };
+        if (c.change) {
+            screen->startChange(work, completion);
+        } else {
+            screen->startWorker(work, completion);
+        }
+        EXPECT_EQ(screen->hasChangeInFlight(), c.change);
+        QVDWindow* window = screen->window();
+        switch (c.leave) {
+            case Leave::Escape:
+                QTest::keyClick(window, Qt::Key_Escape);
+                break;
+            case Leave::TitleBar:
+                EXPECT_FALSE(test::closeByTitleBar(window));
+                break;
+            case Leave::Code:
+                screen->closeSelf();
+                break;
+        }
+        EXPECT_EQ(screen->isClosed(), c.leavesAtOnce);
+        EXPECT_EQ(window->isVisible(), !c.leavesAtOnce);
+        release = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return workDone.load() && !screen->hasWorkInFlight(); }, 5000));
+        EXPECT_EQ(completed, !c.leavesAtOnce);
+        EXPECT_FALSE(screen->hasChangeInFlight());
+        if (!screen->isClosed()) {
+            // The answer shown, Escape steps back again.
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_TRUE(screen->isClosed());
+        }
+        flushDeletes();
     }
 }
 

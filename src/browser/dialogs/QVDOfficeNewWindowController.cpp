@@ -163,7 +163,7 @@ int QVDOfficeNewWindowController::asyncOfficeFileNew(const QString& parentFileId
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     const char extension = extensionType.isEmpty() ? '\0' : extensionType.at(0).toLatin1();
     auto created = std::make_shared<Created>();
-    startWorker([this, parent = parentFileId.toStdString(), name = fileName.toStdString(), extension, ids,
+    startChange([this, parent = parentFileId.toStdString(), name = fileName.toStdString(), extension, ids,
                  created] { bwOfficeFileNew_DoWork(parent, name, extension, ids, created.get()); },
                 [this, created] { bwOfficeFileNew_RunWorkerCompleted(*created); });
     return kOk;

@@ -96,7 +96,7 @@ void QVDZARP0221WindowController::asyncImportCSV() {
     m_bImportCSVIsBusy = true;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto answer = std::make_shared<Answer>();
-    startWorker([this, path = std::string(m_p_cFilePath.toUtf8().constData()), ids,
+    startChange([this, path = std::string(m_p_cFilePath.toUtf8().constData()), ids,
                  answer] { bwImportCSV_DoWork(path, ids, answer.get()); },
                 [this, answer] { bwImportCSV_RunWorkerCompleted(*answer); });
 }

@@ -496,7 +496,7 @@ void QVDZARP0060WindowController::asyncSetMyNumberEmployeeStatus(const char* sta
     m_iSetMyNumberEmployeeStatusErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     const std::string decision = status;
-    startWorker([this, ids, decision] { bwSetMyNumberEmployeeStatus_DoWork(ids, decision); },
+    startChange([this, ids, decision] { bwSetMyNumberEmployeeStatus_DoWork(ids, decision); },
                 [this] { bwSetMyNumberEmployeeStatus_RunWorkerCompleted(); });
 }
 

@@ -156,7 +156,7 @@ void QVDZARP0071WindowController::asyncEditMyNumberEmployee() {
     m_iEditMyNumberEmployeeErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     std::shared_ptr<const MyNumberEmployeeDetailData> record = m_p_cMyNumberEmployeeDetailData;
-    startWorker([this, ids, record] { bwEditMyNumberEmployee_DoWork(ids, *record); },
+    startChange([this, ids, record] { bwEditMyNumberEmployee_DoWork(ids, *record); },
                 [this] { bwEditMyNumberEmployee_RunWorkerCompleted(); });
 }
 

@@ -256,7 +256,7 @@ void QVDZARP0080WindowController::asyncDeleteMyNumberEmployee() {
     m_bDeleteSent = true;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto code = std::make_shared<int>(kOk);
-    startWorker([this, ids, code] { *code = bwDeleteMyNumberEmployee_DoWork(ids); },
+    startChange([this, ids, code] { *code = bwDeleteMyNumberEmployee_DoWork(ids); },
                 [this, code] { bwDeleteMyNumberEmployee_RunWorkerCompleted(*code); });
 }
 

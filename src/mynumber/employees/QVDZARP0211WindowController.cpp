@@ -145,7 +145,7 @@ void QVDZARP0211WindowController::asyncAddMyNumberEmployeeData() {
     auto record = std::make_shared<MyNumberEmployeeDetailData>();
     record->copy(m_p_cMyNumberEmployeeData.get());
     auto code = std::make_shared<int>(kOk);
-    startWorker([this, record, ids, code] { bwAddMyNumberEmployeeData_DoWork(*record, ids, code.get()); },
+    startChange([this, record, ids, code] { bwAddMyNumberEmployeeData_DoWork(*record, ids, code.get()); },
                 [this, code] { bwAddMyNumberEmployeeData_RunWorkerCompleted(*code); });
 }
 

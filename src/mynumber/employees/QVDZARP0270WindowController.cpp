@@ -150,7 +150,7 @@ void QVDZARP0270WindowController::asyncRemandMyNumberEmployee() {
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     // The reason is taken now; the worker does not touch the view.
     const std::string reason = txtRemandReason->toPlainText().toStdString();
-    startWorker([this, ids, reason] { bwRemandMyNumberEmployee_DoWork(ids, reason); },
+    startChange([this, ids, reason] { bwRemandMyNumberEmployee_DoWork(ids, reason); },
                 [this] { bwRemandMyNumberEmployee_RunWorkerCompleted(); });
 }
 

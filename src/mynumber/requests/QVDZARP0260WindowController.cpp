@@ -126,7 +126,7 @@ void QVDZARP0260WindowController::asyncResetMyNumberRequestPassword() {
     m_iResetMyNumberRequestPasswordErrorCode = kOk;
     const Query query{m_sRequestId, m_sEmployeeId};
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker([this, query, ids] { bwResetMyNumberRequestPassword_DoWork(query, ids); },
+    startChange([this, query, ids] { bwResetMyNumberRequestPassword_DoWork(query, ids); },
                 [this] { bwResetMyNumberRequestPassword_RunWorkerCompleted(); });
 }
 

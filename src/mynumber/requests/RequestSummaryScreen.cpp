@@ -124,7 +124,7 @@ void RequestSummaryScreen::startRequest(std::function<int(const SessionIds&)> do
     m_bRequestIsBusy = true;
     m_iRequestErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startWorker(
+    startChange(
         [this, ids, doWork = std::move(doWork)] {
             const int code = doWork(ids);
             endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);

@@ -119,7 +119,7 @@ void QVDZARA0180WindowController::asyncSetAgreement() {
     m_setAgreement->isBusy.store(true);
     bResult = false;
     std::shared_ptr<WorkerTriple> run = m_setAgreement;
-    startWorker(
+    startChange(
         [run, request = sessionRequestOf(this)] {
             // bwSetAgreement_DoWork: the answer goes into a record of the
             // worker's own, and what it changes to the shared login data on
