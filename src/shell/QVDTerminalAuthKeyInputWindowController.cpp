@@ -129,8 +129,12 @@ void QVDTerminalAuthKeyInputWindowController::showSelf() {
 
 bool QVDTerminalAuthKeyInputWindowController::eventFilter(QObject* watched, QEvent* event) {
     // closeSelf hides the window before it closes it: only a window on
-    // screen is asked (its title-bar button, Cancel).
-    if (event->type() == QEvent::Close && watched == window() && window()->isVisible() && !windowShouldClose()) {
+    // screen is asked (its title-bar button, Cancel). While the key's
+    // registration is in flight the title-bar button asks nothing: the
+    // window waits for the answer (QVDWindow::closeEvent).
+    const bool waitsForChange = event->spontaneous() && window()->changeInFlight();
+    if (event->type() == QEvent::Close && watched == window() && window()->isVisible() && !waitsForChange &&
+        !windowShouldClose()) {
         event->ignore();
         return true;
     }

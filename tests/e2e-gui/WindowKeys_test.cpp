@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,27 +32,61 @@
 #include <string>
 #include <vector>
 
+#include "autodelete/AutoDeleteScreens.h"
+#include "autodelete/QVDZARN0150WindowController.h"
+#include "autodelete/QVDZARN0161WindowController.h"
+#include "autodelete/QVDZARN0200WindowController.h"
+#include "autodelete/QVDZARN0220WindowController.h"
+#include "backup/BackupSetupSteps.h"
 #include "backup/QVDToFolderInputWindowController.h"
+#include "browser/ChildScreenFactories.h"
+#include "browser/dialogs/QVDOfficeNewWindowController.h"
+#include "browser/state/FormTable.h"
 #include "common/EventWait.h"
 #include "common/TestEnv.h"
+#include "common/TitleBarClose.h"
 #include "core/LoginData.h"
 #include "core/NoticeData.h"
+#include "core/SyncFolderSettingData.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "e2e-gui/WorkingDaySupport.h"
 #include "fakeservice/FakeService.h"
+#include "mynumber/MyNumberScreens.h"
+#include "mynumber/MyNumberTargets.h"
+#include "mynumber/QVDMyNumberListViewItem.h"
+#include "mynumber/QVDMyNumberWindowController.h"
+#include "mynumber/QVDZARP0010WindowController.h"
+#include "mynumber/csv/QVDZARP0221WindowController.h"
+#include "mynumber/employees/QVDZARP0060WindowController.h"
+#include "mynumber/employees/QVDZARP0070WindowController.h"
+#include "mynumber/employees/QVDZARP0071WindowController.h"
+#include "mynumber/employees/QVDZARP0080WindowController.h"
+#include "mynumber/employees/QVDZARP0210WindowController.h"
+#include "mynumber/employees/QVDZARP0211WindowController.h"
+#include "mynumber/employees/QVDZARP0270WindowController.h"
+#include "mynumber/requests/QVDZARP0121WindowController.h"
+#include "mynumber/requests/QVDZARP0131WindowController.h"
+#include "mynumber/requests/QVDZARP0140WindowController.h"
+#include "mynumber/requests/QVDZARP0260WindowController.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "shell/FormIds.h"
 #include "shell/QVDNoticeWindowController.h"
+#include "shell/QVDTerminalAuthKeyInputWindowController.h"
 #include "shell/QVDZARG0270WindowController.h"
 #include "shell/QVDZARG0280WindowController.h"
 #include "syncfolder/QVDSyncFolderMemberListItemView.h"
 #include "syncfolder/QVDZARM0100WindowController.h"
+#include "syncfolder/QVDZARM0101WindowController.h"
+#include "syncfolder/QVDZARM0111WindowController.h"
 #include "syncfolder/SyncFolderMemberListView.h"
+#include "syncfolder/SyncFolderRemovalWindowController.h"
 #include "syncfolder/SyncFolderScreens.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDErrorSkipDialogWindowController.h"
 #include "ui/QVDTextField.h"
+#include "ui/QVDTextView.h"
 #include "ui/QVDWindow.h"
 
 namespace tenmori {
@@ -544,7 +579,32 @@ void waitForQuietService() {
     }
 }
 
-class EscapeAtTheService : public day::WorkingDay {};
+class EscapeAtTheService : public day::WorkingDay {
+protected:
+    // Makes the screen and hands it over as the client opens it, with a
+    // session of its own at the stand-in (one that declines ends only its
+    // own); null where its table makes none.
+    std::shared_ptr<QVDWindowController> handOver(const test::RegisteredScreen& screen,
+                                                  QVDFolderListWindowController* browser, std::string* session) {
+        const std::shared_ptr<QVDWindowController> controller = screen.make();
+        if (controller == nullptr) return nullptr;
+        const std::string account = accountId();
+        *session = svc().withState([&](fake::ServiceState& s) { return s.openSession(account); });
+        auto login = std::make_shared<LoginData>();
+        login->copy(browser->loginData());
+        login->setSessionId(session->c_str());
+        logins_.push_back(login);
+        if (auto* child = dynamic_cast<QVDExWindowController*>(controller.get())) {
+            browser->setSettingsToWindowController(child);
+            child->setLoginData(login.get());
+            child->setClosesOnEscape(!screen.topLevel);
+        }
+        return controller;
+    }
+
+private:
+    std::vector<std::shared_ptr<LoginData>> logins_;
+};
 
 // Every screen the client registers, opened as the client opens it with a
 // session of its own at the stand-in, loaded, its fields typed in and its
@@ -562,26 +622,14 @@ TEST_F(EscapeAtTheService, EscapeOnEveryScreenStoresSendsAndDeletesNothing) {
     ASSERT_TRUE(day::waitIdle(browser));
     prompter.setDefaultAnswer(true);
     test::ScreenRegistrations registrations;
-    const std::string account = accountId();
-    // Each screen's own session: one that declines ends only its own.
-    std::vector<std::shared_ptr<LoginData>> logins;
     std::ostringstream wrong;
     int walked = 0;
     for (const test::RegisteredScreen& screen : registrations.all()) {
         if (screen.webView) continue;
         SCOPED_TRACE(screen.name);
-        const std::shared_ptr<QVDWindowController> controller = screen.make();
+        std::string session;
+        const std::shared_ptr<QVDWindowController> controller = handOver(screen, browser, &session);
         if (controller == nullptr) continue;
-        const std::string session = svc().withState([&](fake::ServiceState& s) { return s.openSession(account); });
-        auto login = std::make_shared<LoginData>();
-        login->copy(browser->loginData());
-        login->setSessionId(session.c_str());
-        logins.push_back(login);
-        if (auto* child = dynamic_cast<QVDExWindowController*>(controller.get())) {
-            browser->setSettingsToWindowController(child);
-            child->setLoginData(login.get());
-            child->setClosesOnEscape(!screen.topLevel);
-        }
         QVDWindow* window = controller->window();
         controller->showSelf();
         (void)QTest::qWaitFor([&] { return !window->isVisible() || window->isActiveWindow(); }, 5000);
@@ -613,6 +661,441 @@ TEST_F(EscapeAtTheService, EscapeOnEveryScreenStoresSendsAndDeletesNothing) {
         test::settleEvents();
     }
     EXPECT_GT(walked, 60);
+    EXPECT_EQ(wrong.str(), "");
+    waitForQuietService();
+}
+
+// A screen whose action sends a change to the service, reached with what
+// the stand-in holds.
+struct ChangeRow {
+    std::string screen;  // its name in the registry
+    std::string method;  // the request that carries the change, held at the stand-in
+    std::string path;    // (a pattern of its path)
+    // Hands the screen what its opener hands it, before it is shown.
+    std::function<void(QVDWindowController&)> prepare;
+    // Sends the change as its user does, once the screen has loaded: the
+    // screen that sends it (this one, or one it opened on the way); null
+    // when the action could not be reached.
+    std::function<QVDWindowController*(QVDWindowController&)> act;
+    // Whether the sending screen shows the change's outcome.
+    std::function<bool(QVDWindowController&)> shown;
+};
+
+// Clicks the button once it can be clicked; whether it could.
+bool clickWhenReady(QAbstractButton* button) {
+    if (!day::waitFor([&] { return button->isVisible() && button->isEnabled(); }, 10000)) return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+// The key the service issued for this computer's registration.
+constexpr const char* kIssuedKey = "KEY-ESCAPE-1";
+
+template <class Screen>
+Screen& as(QVDWindowController& screen) {
+    return dynamic_cast<Screen&>(screen);
+}
+
+// Every screen that sends a change (a store, a delete, a send, an approval,
+// a registration, the cancel of a request, a folder or file created), opened
+// as the client opens it and brought to its action with the stand-in's
+// data: while the change's request is held at the stand-in, Escape where the
+// keyboard is and the title bar's × leave the screen where it is; once the
+// answer comes the screen shows it as it does (its completion screen, its
+// closing with the outcome its opener reads).
+TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
+    setUpEarlier();
+    if (HasFatalFailure()) return;
+    auto client = std::make_unique<day::Client>();
+    client->typeAndLogIn();
+    ASSERT_TRUE(client->waitForBrowser()) << requestLog();
+    client->readNotices({});
+    QVDFolderListWindowController* browser = client->browser();
+    ASSERT_TRUE(day::waitIdle(browser));
+    prompter.setDefaultAnswer(true);
+    test::ScreenRegistrations registrations;
+
+    const auto employeeId = [](const char* controlNumber) {
+        return svc().withState([&](fake::ServiceState& s) {
+            for (const auto& [id, e] : s.myNumber.employees) {
+                if (e.controlNumber == controlNumber) return id;
+            }
+            return std::string();
+        });
+    };
+    const fake::MyNumberCollection request =
+        svc().withState([](fake::ServiceState& s) { return s.myNumber.requests.at(0); });
+    const std::string myfolder = browser->myfolderData()->getFileId();
+    const std::string documents = childId(myfolder, fake::kSampleArchiveParent);
+    const std::string photos = childId(myfolder, "写真");
+    const auto syncFolderNamed = [](const std::string& name) {
+        return svc().withState([&](fake::ServiceState& s) {
+            for (const auto& [id, folder] : s.syncFolders.folders) {
+                if (folder.name == name) return id;
+            }
+            return std::string();
+        });
+    };
+    // A new request, to a target who has registered nothing: changed and
+    // cancelled after it is made.
+    const char* const kNewRequestTitle = "年末調整のための個人番号収集";
+    const auto requestTitled = [](const std::string& title) {
+        return svc().withState([&](fake::ServiceState& s) {
+            for (const fake::MyNumberCollection& made : s.myNumber.requests) {
+                if (made.title == title) return made;
+            }
+            return fake::MyNumberCollection{};
+        });
+    };
+    MyNumberTargetEntry newTarget;
+    newTarget.controlType = "0";
+    newTarget.controlNumber = "A0004";
+    newTarget.department = "開発部";
+    newTarget.name = "高橋 誠";
+    newTarget.email = "A0004@example.jp";
+    newTarget.employeeId = employeeId("A0004");
+    const auto mynumber = [](MyNumberScreen screen) { return "mynumber " + std::to_string(static_cast<int>(screen)); };
+    const auto browserScreen = [](int formId) { return "browser " + std::to_string(formId); };
+    const auto syncScreen = [](syncfolder::Screen screen) { return "syncfolder " + std::to_string(screen); };
+    const auto autodeleteScreen = [](int id) { return "autodelete " + std::to_string(id); };
+    // The completion screen a MyNumber screen opens in its place.
+    const auto opensCompletion = [](QVDWindowController& screen) {
+        return screen.visibleWindowController() != nullptr && screen.visibleWindowController()->isVisible();
+    };
+    const auto closes = [](QVDWindowController& screen) { return screen.isClosed(); };
+    // The button that sends, on the screen itself.
+    const auto clicks = [](auto button) {
+        return [button](QVDWindowController& screen) -> QVDWindowController* {
+            return clickWhenReady(button(screen)) ? &screen : nullptr;
+        };
+    };
+    const auto browserPrepare = [&](int formId, ChildScreenParams params) {
+        return [&registrations, formId, params](QVDWindowController& screen) {
+            const ChildScreenFactory* factory = registrations.screens.find(formId);
+            if (factory != nullptr && factory->prepare) factory->prepare(as<QVDExWindowController>(screen), params);
+        };
+    };
+    const auto browserOutcome = [&registrations](int formId, QVDWindowController& screen) {
+        const ChildScreenFactory* factory = registrations.screens.find(formId);
+        return factory != nullptr && factory->outcome ? factory->outcome(as<QVDExWindowController>(screen))
+                                                      : ChildScreenOutcome{};
+    };
+    const std::string csv = work() + "/escape-employees.csv";
+    test::writeWholeFile(csv, "1,E901,\x8D\xB2\x93\xA1,\x89\xd4,\x83\x54\x83\x67\x83\x45,\x83\x4A,e901@example.jp\r\n");
+
+    const std::vector<ChangeRow> rows = {
+        {mynumber(MyNumberScreen::ZARP0080), "DELETE", "/service/qvd/mynumber/employee/[^/]+",
+         [&](QVDWindowController& screen) {
+             screen.setTransitionFormId(mynumber::kFormEmployeeList);
+             as<QVDMyNumberWindowController>(screen).setRequestId("", employeeId("A0003"));
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARP0080WindowController>(screen).btnDelete; }),
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0070), "POST", "/service/qvd/mynumber/employee/[^/]+",
+         [&](QVDWindowController& screen) {
+             screen.setTransitionFormId(mynumber::kFormEmployeeList);
+             as<QVDMyNumberWindowController>(screen).setRequestId("", employeeId("A0005"));
+         },
+         [](QVDWindowController& screen) -> QVDWindowController* {
+             auto& input = as<QVDZARP0070WindowController>(screen);
+             if (!day::waitFor([&] { return input.isRecordShown() && input.btnNext->isEnabled(); })) return nullptr;
+             input.txtAddress->clear();
+             input.txtAddress->insert(QStringLiteral("大阪府大阪市北区梅田3-3-3"));
+             QTest::mouseClick(input.btnNext, Qt::LeftButton);
+             if (!day::waitFor([&] { return input.zarp0071Window() != nullptr; })) return nullptr;
+             auto* confirmation = dynamic_cast<QVDZARP0071WindowController*>(input.zarp0071Window());
+             return confirmation != nullptr && clickWhenReady(confirmation->btnConfirm) ? confirmation : nullptr;
+         },
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0260), "POST", "/service/qvd/mynumber/request/reset/[^/]+/[^/]+",
+         [&](QVDWindowController& screen) {
+             as<QVDMyNumberWindowController>(screen).setRequestId(request.requestId, employeeId("A0002"));
+             as<QVDZARP0260WindowController>(screen).setDetailData(
+                 {"0", "A0002", "営業部", "A0002@example.jp", "佐藤 次郎", "サトウ ジロウ"});
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARP0260WindowController>(screen).btnResetPwd; }),
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0270), "POST", "/service/qvd/mynumber/employee/[^/]+/[^/]+",
+         [&](QVDWindowController& screen) {
+             screen.setTransitionFormId(mynumber::kFormEmployeeDetail);
+             as<QVDZARP0270WindowController>(screen).setTitle(request.title, request.requestId, employeeId("A0004"),
+                                                              {});
+         },
+         [](QVDWindowController& screen) -> QVDWindowController* {
+             auto& remand = as<QVDZARP0270WindowController>(screen);
+             remand.txtRemandReason->setPlainText(QStringLiteral("住所をご確認ください。"));
+             return clickWhenReady(remand.btnRemand) ? &screen : nullptr;
+         },
+         closes},
+        {mynumber(MyNumberScreen::ZARP0060), "POST", "/service/qvd/mynumber/employee/[^/]+/[^/]+",
+         [&](QVDWindowController& screen) {
+             screen.setTransitionFormId(mynumber::kFormRequestDetail);
+             as<QVDZARP0060WindowController>(screen).setTitle(request.title, request.requestId, employeeId("A0002"));
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARP0060WindowController>(screen).btnApproved; }),
+         closes},
+        {mynumber(MyNumberScreen::ZARP0210), "POST", "/service/qvd/mynumber/employee", nullptr,
+         [](QVDWindowController& screen) -> QVDWindowController* {
+             auto& form = as<QVDZARP0210WindowController>(screen);
+             form.txtControlNumber->setText(QStringLiteral("E900"));
+             form.txtDepartment->setText(QStringLiteral("開発部"));
+             form.txtLastName->setText(QStringLiteral("高橋"));
+             form.txtFirstName->setText(QStringLiteral("一郎"));
+             form.txtLastNameKana->setText(QStringLiteral("タカハシ"));
+             form.txtFirstNameKana->setText(QStringLiteral("イチロウ"));
+             form.txtEmail->setText(QStringLiteral("e900@example.jp"));
+             form.txtEmail2->setPlainText(QStringLiteral("e900@example.jp"));
+             if (!clickWhenReady(form.btnNext)) return nullptr;
+             auto* confirmation = dynamic_cast<QVDZARP0211WindowController*>(form.zarp0211Window());
+             return confirmation != nullptr && clickWhenReady(confirmation->btnExecute) ? confirmation : nullptr;
+         },
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0221), "POST", "/service/qvd/mynumber/employee/csv/import",
+         [&](QVDWindowController& screen) {
+             as<QVDZARP0221WindowController>(screen).setCSVFilePath(QString::fromStdString(csv), 1);
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARP0221WindowController>(screen).btnExecute; }),
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0010), "POST", "/service/qvd/mynumber/mynumber_auth", nullptr,
+         [this](QVDWindowController& screen) -> QVDWindowController* {
+             using Authority = QVDZARP0010WindowController;
+             auto& authority = as<Authority>(screen);
+             const auto afterLayout = [&] {
+                 clock.advance(Authority::kLayoutDelayMs);
+                 clock.advance(Authority::kLayoutDelayMs);
+                 test::settleEvents();
+             };
+             if (!clickWhenReady(authority.btnNextToEdit)) return nullptr;
+             afterLayout();
+             QVDMyNumberListViewItem* suzuki = authority.rowOfLoginId("suzuki");
+             if (suzuki == nullptr) return nullptr;
+             QTest::mouseClick(suzuki->checkbox, Qt::LeftButton);
+             if (!clickWhenReady(authority.btnNextToConfirm)) return nullptr;
+             afterLayout();
+             return clickWhenReady(authority.btnExecute) ? &screen : nullptr;
+         },
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0121), "POST", "/service/qvd/mynumber/request",
+         [&](QVDWindowController& screen) {
+             auto& confirmation = as<QVDZARP0121WindowController>(screen);
+             confirmation.setTitle(kNewRequestTitle);
+             confirmation.setPurpose(request.purpose);
+             confirmation.setTargetDate(request.requestStart, request.requestEnd);
+             confirmation.setComment(request.comment);
+             confirmation.setTargetList({newTarget});
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARP0121WindowController>(screen).btnAction; }),
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0131), "PUT", "/service/qvd/mynumber/request/[^/]+",
+         [&](QVDWindowController& screen) {
+             const fake::MyNumberCollection made = requestTitled(kNewRequestTitle);
+             auto& confirmation = as<QVDZARP0131WindowController>(screen);
+             confirmation.setMyNumberRequestId(made.requestId);
+             confirmation.setTitle(made.title);
+             confirmation.setPurpose(made.purpose);
+             confirmation.setRequestDate(made.requestStart, "2024/05/31");
+             confirmation.setComment(made.comment);
+             confirmation.setRequestList({newTarget});
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARP0131WindowController>(screen).btnAction; }),
+         opensCompletion},
+        {mynumber(MyNumberScreen::ZARP0140), "DELETE", "/service/qvd/mynumber/request/[^/]+",
+         [&](QVDWindowController& screen) {
+             as<QVDZARP0140WindowController>(screen).setMyNumberRequestId(requestTitled(kNewRequestTitle).requestId);
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARP0140WindowController>(screen).btnAction; }),
+         opensCompletion},
+        {browserScreen(browser::kFormZARN0161), "POST", "/service/qvd/auto_delete",
+         browserPrepare(browser::kFormZARN0161,
+                        [&] {
+                            ChildScreenParams params;
+                            params.autoDeleteSetData = {
+                                {"autoDeleteType", "1"},
+                                {"autoDeleteCaution", "0"},
+                                {"countStartType", "0"},
+                                {"countStartDate", "2024/1/1"},
+                                {"savePeriodType", "0"},
+                                {"savePeriod", "1"},
+                                {"savePeriodError", "0"},
+                                {"deleteDateError", "0"},
+                                {"fileId", QString::fromStdString(documents)},
+                                {"folderPath", QStringLiteral("//マイフォルダ/書類")},
+                            };
+                            return params;
+                        }()),
+         clicks([](QVDWindowController& screen) { return as<QVDZARN0161WindowController>(screen).btnSet; }),
+         [&](QVDWindowController& screen) {
+             return screen.isClosed() && browserOutcome(browser::kFormZARN0161, screen).isAutoDeleteSet;
+         }},
+        {browserScreen(browser::kFormZARN0200), "POST", "/service/qvd/auto_delete/mail", nullptr,
+         clicks([](QVDWindowController& screen) { return as<QVDZARN0200WindowController>(screen).btnSet; }), closes},
+        {autodeleteScreen(autodelete::kScreenAddressRegistration), "POST", "/service/qvd/adr", nullptr,
+         [](QVDWindowController& screen) -> QVDWindowController* {
+             auto& registration = as<QVDZARN0220WindowController>(screen);
+             registration.txtName->setText(QStringLiteral("西 一郎"));
+             registration.txtEmail->setText(QStringLiteral("nishi@example.jp"));
+             return clickWhenReady(registration.btnAddAdress) ? &screen : nullptr;
+         },
+         closes},
+        {autodeleteScreen(autodelete::kScreenCsvConfirm), "POST", "/service/qvd/auto_delete/csv/[^/]+",
+         [&](QVDWindowController& screen) {
+             auto& confirmation = as<QVDZARN0150WindowController>(screen);
+             confirmation.setSaveDestFileId(QString::fromStdString(photos));
+             confirmation.setSaveDestFilePath(QStringLiteral("//マイフォルダ/写真"));
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARN0150WindowController>(screen).btnConfirm; }),
+         closes},
+        {syncScreen(syncfolder::kZARM0101), "POST", "/service/qvd/sync",
+         [](QVDWindowController& screen) {
+             SyncFolderSettingData setting;
+             setting.setFolderName("経理との共有");
+             setting.setLimitCapacity("0");
+             setting.setMessage("月次の資料を共有します。");
+             as<QVDZARM0101WindowController>(screen).setSyncFlolderSettingData(&setting);
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARM0101WindowController>(screen).btnExecute; }),
+         closes},
+        {syncScreen(syncfolder::kZARM0111), "PUT", "/service/qvd/sync/[^/]+",
+         [&](QVDWindowController& screen) {
+             SyncFolderSettingData setting;
+             setting.setFileId(syncFolderNamed("経理との共有").c_str());
+             setting.setFolderName("経理部との共有");
+             setting.setLimitCapacity("0");
+             setting.setMessage("月次の資料を共有します。");
+             as<QVDZARM0111WindowController>(screen).setSyncFlolderSettingData(&setting);
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARM0111WindowController>(screen).btnExecute; }),
+         closes},
+        {syncScreen(syncfolder::kZARM0120), "POST", "/service/qvd/sync/delete",
+         [&](QVDWindowController& screen) {
+             as<QVDZARM0120WindowController>(screen).setFileId(syncFolderNamed("経理部との共有").c_str());
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARM0120WindowController>(screen).btnExecute; }),
+         closes},
+        {syncScreen(syncfolder::kZARM0140), "POST", "/service/qvd/sync/withdrawal",
+         [&](QVDWindowController& screen) {
+             as<QVDZARM0140WindowController>(screen).setFileId(syncFolderNamed("取引先との共有").c_str());
+         },
+         clicks([](QVDWindowController& screen) { return as<QVDZARM0140WindowController>(screen).btnExecute; }),
+         closes},
+        {browserScreen(browser::kFormOfficeNew), "POST", "/service/qvd/office/new_edit/[^/]+",
+         browserPrepare(browser::kFormOfficeNew,
+                        [&] {
+                            ChildScreenParams params;
+                            params.fileId = documents;
+                            return params;
+                        }()),
+         [](QVDWindowController& screen) -> QVDWindowController* {
+             auto& office = as<QVDOfficeNewWindowController>(screen);
+             office.txtFileName->setText(QStringLiteral("議事録"));
+             return clickWhenReady(office.btnOpenToOffice) ? &screen : nullptr;
+         },
+         [&](QVDWindowController& screen) {
+             return screen.isClosed() && browserOutcome(browser::kFormOfficeNew, screen).proceed;
+         }},
+        {"top-level " + std::to_string(kFormTerminalAuthKeyInput), "POST", "/service/qvd/terminal",
+         [&](QVDWindowController&) {
+             // The account's other computer is registered; this one has a key.
+             const std::string account = accountId();
+             svc().withState([&](fake::ServiceState& s) {
+                 fake::Terminal other;
+                 other.terminalId = "T-escape-other";
+                 other.name = "other computer";
+                 other.accountId = account;
+                 other.authId = "TA-escape-other-0123456789abcdef";
+                 s.terminals.push_back(other);
+                 s.terminalKeys.insert(kIssuedKey);
+             });
+         },
+         [](QVDWindowController& screen) -> QVDWindowController* {
+             auto& key = as<QVDTerminalAuthKeyInputWindowController>(screen);
+             if (!day::waitFor([&] { return key.hasTerminalList(); })) return nullptr;
+             key.txtTerminalKey->setText(QString::fromUtf8(kIssuedKey));
+             return clickWhenReady(key.btnNext) ? &screen : nullptr;
+         },
+         [](QVDWindowController& screen) {
+             const auto completed = as<QVDTerminalAuthKeyInputWindowController>(screen).completedScreen();
+             return completed != nullptr && completed->isVisible();
+         }},
+        {"top-level " + std::to_string(kFormToFolderInput), "GET", "/service/qvd/defaultfolder", nullptr,
+         [](QVDWindowController& screen) -> QVDWindowController* {
+             auto& destination = as<QVDToFolderInputWindowController>(screen);
+             destination.txtFolderName->setText(QStringLiteral("山田PCバックアップ"));
+             return clickWhenReady(destination.btnNext) ? &screen : nullptr;
+         },
+         [](QVDWindowController& screen) {
+             // Set up before: the settings take the new destination.
+             return screen.isClosed() && screen.getOpenFormId() == kClosedToBackupSettings;
+         }},
+    };
+
+    std::ostringstream wrong;
+    // The stand-in may look at the flag once more after this test.
+    static std::atomic<bool> release;
+    struct LetGo {
+        ~LetGo() { release = true; }
+    } letGo;
+    for (const ChangeRow& row : rows) {
+        SCOPED_TRACE(row.screen);
+        const std::vector<test::RegisteredScreen> all = registrations.all();
+        const auto registered = std::find_if(
+            all.begin(), all.end(), [&](const test::RegisteredScreen& screen) { return screen.name == row.screen; });
+        ASSERT_NE(registered, all.end());
+        std::string session;
+        const std::shared_ptr<QVDWindowController> controller = handOver(*registered, browser, &session);
+        ASSERT_NE(controller, nullptr);
+        if (row.prepare) row.prepare(*controller);
+        controller->showSelf();
+        // What it shows comes from the stand-in.
+        (void)day::waitFor(
+            [&] { return !controller->isVisibleDispProcessingScreen() && !controller->hasWorkInFlight(); });
+        release = false;
+        fake::Fault hold;
+        hold.method = row.method;
+        hold.holdUntil = &release;
+        svc().injectFault(row.path, 1, hold);
+        const int sent = requestsTo(row.method, row.path);
+        QVDWindowController* sender = row.act(*controller);
+        const bool held =
+            sender != nullptr && day::waitFor([&] { return requestsTo(row.method, row.path) > sent; }, 10000);
+        if (!held) {
+            wrong << row.screen << ": sent no " << row.method << " " << row.path
+                  << (prompter.count() > 0 ? " (" + prompter.last().text.toStdString() + ")" : std::string()) << "\n";
+        } else {
+            const std::shared_ptr<QVDWindowController> kept = sender->shared_from_this();
+            QVDWindow* window = sender->window();
+            // Escape where the keyboard is, then the title bar's ×.
+            QWidget* keyboard = QApplication::focusWidget();
+            QTest::keyClick(keyboard != nullptr && keyboard->window() == window ? keyboard : window, Qt::Key_Escape);
+            test::closeByTitleBar(window);
+            test::settleEvents();
+            if (sender->isClosed() || !window->isVisible()) wrong << row.screen << ": left before the answer\n";
+            const int told = prompter.count();
+            release = true;
+            if (!day::waitFor([&] { return row.shown(*sender); }, 10000)) {
+                wrong << row.screen << ": its outcome was not shown\n";
+            }
+            // The change went through: no failure was told.
+            if (prompter.count() > told) wrong << row.screen << ": told " << prompter.last().text.toStdString() << "\n";
+        }
+        release = true;
+        svc().clearFaults();
+        waitForQuietService();
+        // Whatever the screen left open (a completion screen) goes with it.
+        for (int round = 0; round < 5; ++round) {
+            bool closed = false;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window != browser->window() && qobject_cast<QVDWindow*>(window) != nullptr) {
+                    window->close();
+                    closed = true;
+                }
+            }
+            if (!closed) break;
+            test::settleEvents();
+        }
+        if (!controller->isClosed()) controller->closeSelf();
+        test::settleEvents();
+    }
     EXPECT_EQ(wrong.str(), "");
     waitForQuietService();
 }
