@@ -45,6 +45,7 @@
 #include "common/EventWait.h"
 #include "common/TestEnv.h"
 #include "common/TitleBarClose.h"
+#include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/NoticeData.h"
 #include "core/SyncFolderSettingData.h"
@@ -763,6 +764,17 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
         return screen.visibleWindowController() != nullptr && screen.visibleWindowController()->isVisible();
     };
     const auto closes = [](QVDWindowController& screen) { return screen.isClosed(); };
+    // A sync folder chosen in the browser, to be deleted or left; the
+    // removal hands its record back for the browser to take off its list.
+    const auto selected = [browser](SyncFolderRemovalWindowController& screen, const std::string& folderId) {
+        FileData record;
+        record.setFileId(folderId.c_str());
+        screen.setFileId(folderId.c_str());
+        screen.setSelectedRecord(&record, browser->syncfolderData());
+    };
+    const auto handsBackTheFolder = [](QVDWindowController& screen) {
+        return screen.isClosed() && as<SyncFolderRemovalWindowController>(screen).deleteFileData() != nullptr;
+    };
     // The button that sends, on the screen itself.
     const auto clicks = [](auto button) {
         return [button](QVDWindowController& screen) -> QVDWindowController* {
@@ -928,7 +940,10 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              return screen.isClosed() && browserOutcome(browser::kFormZARN0161, screen).isAutoDeleteSet;
          }},
         {browserScreen(browser::kFormZARN0200), "POST", "/service/qvd/auto_delete/mail", nullptr,
-         clicks([](QVDWindowController& screen) { return as<QVDZARN0200WindowController>(screen).btnSet; }), closes},
+         clicks([](QVDWindowController& screen) { return as<QVDZARN0200WindowController>(screen).btnSet; }),
+         [](QVDWindowController& screen) {
+             return screen.isClosed() && screen.getOpenFormId() == autodelete::kFormMailNoticeSaved;
+         }},
         {autodeleteScreen(autodelete::kScreenAddressRegistration), "POST", "/service/qvd/adr", nullptr,
          [](QVDWindowController& screen) -> QVDWindowController* {
              auto& registration = as<QVDZARN0220WindowController>(screen);
@@ -944,7 +959,10 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              confirmation.setSaveDestFilePath(QStringLiteral("//マイフォルダ/写真"));
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARN0150WindowController>(screen).btnConfirm; }),
-         closes},
+         // The application follows the file's writing from here.
+         [&, notices = client->app->csvNoticeEntries().size()](QVDWindowController& screen) {
+             return screen.isClosed() && client->app->csvNoticeEntries().size() > notices;
+         }},
         {syncScreen(syncfolder::kZARM0101), "POST", "/service/qvd/sync",
          [](QVDWindowController& screen) {
              SyncFolderSettingData setting;
@@ -954,7 +972,9 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              as<QVDZARM0101WindowController>(screen).setSyncFlolderSettingData(&setting);
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARM0101WindowController>(screen).btnExecute; }),
-         closes},
+         [](QVDWindowController& screen) {
+             return screen.isClosed() && as<QVDZARM0101WindowController>(screen).addFileData() != nullptr;
+         }},
         {syncScreen(syncfolder::kZARM0111), "PUT", "/service/qvd/sync/[^/]+",
          [&](QVDWindowController& screen) {
              SyncFolderSettingData setting;
@@ -965,19 +985,21 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              as<QVDZARM0111WindowController>(screen).setSyncFlolderSettingData(&setting);
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARM0111WindowController>(screen).btnExecute; }),
-         closes},
+         [](QVDWindowController& screen) {
+             return screen.isClosed() && as<QVDZARM0111WindowController>(screen).isEditedSyncFolder();
+         }},
         {syncScreen(syncfolder::kZARM0120), "POST", "/service/qvd/sync/delete",
          [&](QVDWindowController& screen) {
-             as<QVDZARM0120WindowController>(screen).setFileId(syncFolderNamed("経理部との共有").c_str());
+             selected(as<QVDZARM0120WindowController>(screen), syncFolderNamed("経理部との共有"));
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARM0120WindowController>(screen).btnExecute; }),
-         closes},
+         handsBackTheFolder},
         {syncScreen(syncfolder::kZARM0140), "POST", "/service/qvd/sync/withdrawal",
          [&](QVDWindowController& screen) {
-             as<QVDZARM0140WindowController>(screen).setFileId(syncFolderNamed("取引先との共有").c_str());
+             selected(as<QVDZARM0140WindowController>(screen), syncFolderNamed("取引先との共有"));
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARM0140WindowController>(screen).btnExecute; }),
-         closes},
+         handsBackTheFolder},
         {browserScreen(browser::kFormOfficeNew), "POST", "/service/qvd/office/new_edit/[^/]+",
          browserPrepare(browser::kFormOfficeNew,
                         [&] {
