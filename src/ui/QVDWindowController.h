@@ -209,8 +209,9 @@ public:
     // and the completion of a window closed so is skipped.
     void startChange(std::function<void()> work, std::function<void()> completion);
     bool hasChangeInFlight() const { return changesInFlight_ > 0; }
-    // Whether a worker started by startWorker has not yet had its completion
-    // run (or skipped): a worker may clear its busy flag before it posts.
+    // Whether a worker started by startWorker or startChange has not yet had
+    // its completion run (or skipped): a worker may clear its busy flag
+    // before it posts.
     bool hasWorkInFlight() const { return workInFlight_ > 0; }
 
     // The shared records (not owned).
@@ -333,6 +334,7 @@ private:
     // worker counts as done once it has run (or been skipped), and a
     // change lets the window's keys act again before it runs.
     void postToGui(std::function<void()> completion, Ends ends);
+    // Runs `work` on a new thread, then posts `completion` as `ends`.
     void startThread(std::function<void()> work, std::function<void()> completion, Ends ends);
 
     QVDWindow* window_ = nullptr;
