@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMargins>
 #include <QPushButton>
 #include <QScreen>
