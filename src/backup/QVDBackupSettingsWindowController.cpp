@@ -310,6 +310,7 @@ void QVDBackupSettingsWindowController::asyncLoadFileDetail() {
 
 void QVDBackupSettingsWindowController::bwFileDetail_RunWorkerCompleted() {
     const DestinationDetailLoad::Outcome outcome = destination_.finish();
+    destinationLost_ = outcome.code == kErrPathMissing;
     // The destination gone from the service: no destination.
     const int code = outcome.code == kErrPathMissing ? kErrBackupDestinationMissing : outcome.code;
     const bool cancelled = outcome.cancelled;
@@ -630,6 +631,7 @@ void QVDBackupSettingsWindowController::openBackupTimingInputForm() {
 void QVDBackupSettingsWindowController::openToFolderInputForm() {
     if (m_p_cToFolderInputWindowController != nullptr) return;
     m_p_cToFolderInputWindowController = makeShared<QVDToFolderInputWindowController>();
+    m_p_cToFolderInputWindowController->setLossReported(destinationLost_);
     openChildStep(this, m_p_cToFolderInputWindowController, [this] { closedToFolderInputForm(); });
 }
 

@@ -130,6 +130,8 @@ private:
     bool m_bServerFileExistsCheckFlg = false;
     bool m_bHideFileBackupFlg = false;
     DestinationDetailLoad destination_;
+    // The last read found the destination gone, and said so.
+    bool destinationLost_ = false;
     std::vector<QVDStatusLabel*> m_p_lblStatusList;
     std::vector<QVDLink*> m_p_lnkExecList;
     std::shared_ptr<QVDBackupTimingInputWindowController> m_p_cBackupTimingInputWindowController;

@@ -119,6 +119,9 @@ void QVDFromFolderInputWindowController::btnSelectFolder_Click() {
     lblFromFolder->setText(chosen);
     lblFromFolder->setToolTip(chosen);
     changeNextButtonState();
+    // The folder is chosen: the keyboard goes on to 次へ, so that Return goes
+    // on instead of opening the picker again.
+    btnNext->setFocus(Qt::OtherFocusReason);
 }
 
 bool QVDFromFolderInputWindowController::acceptFolder(const QString& path) {

@@ -15,7 +15,8 @@ class QVDBackupTimingInputWindowController;
 class QVDButton;
 
 // The source step of the backup setup: one local folder to back up, chosen
-// in the folder picker and checked against the folders the client refuses.
+// in the folder picker and checked against the folders the client refuses
+// (a folder taken puts the keyboard on 次へ).
 // On the first run Next opens the schedule step with the destination, the
 // folder and its add date (nothing is stored yet) and this one hides; Back
 // shows the destination step again, which hands the chosen folder to the

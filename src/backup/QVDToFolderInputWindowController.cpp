@@ -134,9 +134,11 @@ void QVDToFolderInputWindowController::bwFileDetail_RunWorkerCompleted() {
     if (const FileData* destination = destination_.detail(); code == kOk && destination != nullptr) {
         previous_.name = orEmpty(destination->getFileName());
     }
+    // A loss the settings window that opened the step told is not told again.
+    const bool told = code == kErrPathMissing && lossReported_;
     bool closed = false;
     if (code != kOk) {
-        closed = applyErrorRule(this, code);
+        if (!told) closed = applyErrorRule(this, code);
     } else {
         const FileData* destination = destination_.detail();
         txtFolderName->setText(destination != nullptr ? QString::fromUtf8(orEmpty(destination->getFileName()))

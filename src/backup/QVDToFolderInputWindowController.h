@@ -39,6 +39,11 @@ public:
     explicit QVDToFolderInputWindowController(QObject* parent = nullptr);
     ~QVDToFolderInputWindowController() override;
 
+    // The backup settings window that opens the step has told the user the
+    // destination is gone from the service: the step's own read finding it
+    // gone proposes the computer's name without a message of its own.
+    void setLossReported(bool reported) { lossReported_ = reported; }
+
     void windowDidLoad() override;
     void activateSelf() override;
     void windowWillClose() override;
@@ -80,6 +85,7 @@ private:
     // The destination set before this step, as its read found it; Next
     // compares the folder it obtains with it.
     PreviousDestination previous_;
+    bool lossReported_ = false;
     std::string m_p_sToFolderId;
     // First run: the source folder chosen in the source step before its
     // Back, offered again when it opens next.

@@ -368,9 +368,10 @@ void QVDNoticeWindowController::addButtons(int size) {
                                    QRectF(centredX(size, kSmallButtonWidth), 8, kSmallButtonWidth, kSmallButtonHeight));
     }
     QObject::connect(m_p_btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
-    // OK is the notice's way out, for Return and Escape alike.
+    // Return presses OK. Escape leaves as the title bar's close does: OK
+    // stores a ticked 「このメッセージを確認しました」, leaving stores nothing.
     m_p_btnOK->setDefault(true);
-    shown->setEscapeButton(m_p_btnOK);
+    shown->setEscapeCloses(true);
 }
 
 // ---- handlers -------------------------------------------------------------------

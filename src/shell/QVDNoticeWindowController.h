@@ -26,7 +26,8 @@ class QVDPanel;
 // is told when no browser takes one) or choose the update. It comes up by
 // itself, leaving the keyboard with a window of the client being typed in;
 // Return and Enter press OK unless the user moved the focus to another
-// button. It always closes without a next form; the opener learns of it
+// button; Escape closes it as its title bar's close does, confirming
+// nothing. It always closes without a next form; the opener learns of it
 // through the closed event and reads the confirmation and the update choice
 // then.
 class QVDNoticeWindowController : public QVDExWindowController {

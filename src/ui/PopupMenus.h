@@ -7,11 +7,12 @@ namespace tenmori {
 
 // Pops `menu` up at the global point `at`: the one way the lists, the trees
 // and the buttons of the client's windows open their menus. The menu's
-// opening handlers (aboutToShow) make its items as it opens; a menu left
-// with no item to show closes again at once, before it is drawn: an empty
-// pop-up would take the mouse unseen, and the user's next click would only
-// close it (the menu that click asks for then closes as it opens). Whether
-// the menu stands open.
+// opening handlers (aboutToShow) make its items for what was clicked, once,
+// before anything shows. A menu left with no item to show does not open at
+// all (its closing handlers, aboutToHide, run at once, and a menu that goes
+// on close goes): an empty pop-up would take the mouse unseen, and one shown
+// empty is kept off the screen at its later openings. Whether the menu
+// stands open.
 bool popUpMenu(QMenu* menu, const QPoint& at);
 
 }  // namespace tenmori

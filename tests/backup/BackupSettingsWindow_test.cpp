@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QSysInfo>
 #include <QTest>
 #include <QToolTip>
 #include <filesystem>
@@ -566,6 +567,100 @@ TEST_F(BackupSettingsWindowTest, ADeletedDestinationIsReported) {
     EXPECT_EQ(prompts.codes(), std::vector<int>{1031});
     EXPECT_EQ(window->lblToFolderPath->text(), QString());
     EXPECT_FALSE(window->isClosed());
+}
+
+// バックアップ先 変更 opened after the settings window said the destination
+// is gone (1031) proposes the computer's name without a message of its own;
+// a destination lost after the settings window showed it is told by the
+// step (1106), the one message the user sees of it.
+TEST_F(BackupSettingsWindowTest, TheChangeOfALostDestinationSaysItOnce) {
+    struct Row {
+        const char* name;
+        bool lostBeforeTheSettings;
+        std::vector<int> codes;
+    };
+    const Row rows[] = {
+        {"lost before the settings window opened", true, {1031}},
+        {"lost while the settings window showed it", false, {1106}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string id;
+        ASSERT_EQ(api::setUploadFolder(&id, &settings_, &client_, sessionId_.c_str(), row.name), 0);
+        backupSettings->setToFolderId(id.c_str());
+        prompts.clear();
+        if (row.lostBeforeTheSettings) loseFolder(id);
+        auto window = openSettings();
+        if (!row.lostBeforeTheSettings) loseFolder(id);
+        window->btnChangeToFolder_Click();
+        QVDToFolderInputWindowController* step = window->toFolderInputScreen();
+        ASSERT_NE(step, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !step->isBusy(); }, 30000));
+        EXPECT_EQ(prompts.codes(), row.codes);
+        EXPECT_EQ(step->txtFolderName->text(), QSysInfo::machineHostName());
+        EXPECT_FALSE(step->isClosed());
+        window->closeSelf();
+    }
+}
+
+// The destination lost on the service and seen so by the settings window
+// (its read), or by its destination step opened and closed with its ×, the
+// destination kept: the runs to it keep no claim on its id. When the
+// service gives that id to a new folder, the next run sends every file,
+// though none changed, to be held there md5 for md5.
+TEST_F(BackupSettingsWindowTest, ALossSeenInTheSettingsLetsTheNextRunSendEveryFile) {
+    struct Row {
+        const char* name;
+        bool seenByTheStep;
+    };
+    const Row rows[] = {{"seen by the settings window", false}, {"seen by the destination step", true}};
+    const TreeMap files = {{"/a.txt", "a"}, {"/sub/b.txt", "bb"}};
+    int round = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string number = std::to_string(30 + ++round);
+        std::string id;
+        ASSERT_EQ(api::setUploadFolder(&id, &settings_, &client_, sessionId_.c_str(), ("失う前" + number).c_str()), 0);
+        while (backupSettings->getBackupFolderDataCount() > 0) backupSettings->deleteBackupFolderData(0);
+        backupSettings->setToFolderId(id.c_str());
+        backupSettings->setBackupTimingFlg('1');
+        const std::string addDate = "202403" + number + "090000";
+        const std::string top = "loss-" + number;
+        const std::string source = addSourceFolder(top, addDate.c_str());
+        writeBackupTree(source, files);
+        runNow();
+        ASSERT_EQ(storedDigests(id, top), localDigests(source));
+
+        prompts.clear();
+        fake::StorageNode lost;
+        auto window = openSettings();
+        if (row.seenByTheStep) {
+            lost = loseFolder(id);
+            window->btnChangeToFolder_Click();
+            QVDToFolderInputWindowController* step = window->toFolderInputScreen();
+            ASSERT_NE(step, nullptr);
+            ASSERT_TRUE(spinUntil([&] { return !step->isBusy(); }, 30000));
+            step->window()->close();
+            ASSERT_TRUE(spinUntil([&] { return window->toFolderInputScreen() == nullptr; }, 30000));
+            ASSERT_TRUE(spinUntil([&] { return !window->isFileDetailBusy(); }, 30000));
+        } else {
+            window->closeSelf();
+            lost = loseFolder(id);
+            window = openSettings();
+        }
+        EXPECT_FALSE(prompts.codes().empty());
+        window->closeSelf();
+        EXPECT_EQ(backupSettings->getToFolderId(), id);
+
+        giveIdAgain(lost, "失った後" + number);
+        svc().clearRequests();
+        prompts.clear();
+        runNow();
+        const std::vector<std::string> names = uploadedNames();
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"a.txt", "b.txt"}));
+        EXPECT_EQ(storedDigests(id, top), localDigests(source));
+        EXPECT_TRUE(prompts.codes().empty());
+    }
 }
 
 TEST_F(BackupSettingsWindowTest, TheStepsReturnAndTheTabsLeave) {

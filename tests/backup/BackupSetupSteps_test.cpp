@@ -399,7 +399,8 @@ TEST_F(BackupSetupStepsTest, BackToTheDestinationKeepsTheChosenSource) {
 
 // The keys of the first-run steps. The source step starts with the
 // keyboard on its folder field, in the Tab order before フォルダ選択 (whose
-// Space opens the picker); where a folder was chosen it is selected there.
+// Space opens the picker; the folder chosen, the keyboard goes on to 次へ);
+// where a folder was chosen it is selected there.
 // Return in a time box of the schedule step completes the setting as the
 // drawn default 設定完了 does; Escape steps back as 戻る does.
 TEST_F(BackupSetupStepsTest, TheFirstRunStepsKeys) {
@@ -420,6 +421,8 @@ TEST_F(BackupSetupStepsTest, TheFirstRunStepsKeys) {
     picker.answerNext(QString::fromStdString(source));
     QTest::keyClick(second->btnSelectFolder, Qt::Key_Space);
     EXPECT_EQ(second->lblFromFolder->text(), QString::fromStdString(source));
+    EXPECT_EQ(QApplication::focusWidget(), second->btnNext);
+    second->btnSelectFolder->setFocus(Qt::TabFocusReason);
     QTest::keyClick(second->btnSelectFolder, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), second->lblFromFolder);
 
@@ -448,9 +451,59 @@ TEST_F(BackupSetupStepsTest, TheFirstRunStepsKeys) {
     EXPECT_TRUE(savedSettings()->isInitialized());
 }
 
+// The source folder chosen with フォルダ選択, clicked or pressed with Space:
+// the keyboard goes on to 次へ, and Return goes on to the schedule step
+// without opening the picker again. A picker left without a folder leaves
+// the keyboard on フォルダ選択, where Return opens it again.
+TEST_F(BackupSetupStepsTest, AChosenSourcePutsTheKeyboardOnNext) {
+    struct Row {
+        const char* name;
+        bool click;
+        bool choose;
+    };
+    const Row rows[] = {
+        {"clicked, a folder chosen", true, true},
+        {"Space, a folder chosen", false, true},
+        {"clicked, the picker cancelled", true, false},
+    };
+    const std::string source = localFolder("keyboard-source");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        startUnconfigured();
+        auto first = make<QVDToFolderInputWindowController>();
+        ASSERT_TRUE(nameTheDestination(*first));
+        QVDFromFolderInputWindowController* second = first->fromFolderInputScreen();
+        second->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(second->window(), 5000));
+        // Without an answer the picker is cancelled.
+        if (row.choose) picker.answerNext(QString::fromStdString(source));
+        if (row.click) {
+            QTest::mouseClick(second->btnSelectFolder, Qt::LeftButton);
+        } else {
+            second->btnSelectFolder->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(second->btnSelectFolder, Qt::Key_Space);
+        }
+        const int picks = picker.count();
+        QWidget* keyboard = QApplication::focusWidget();
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard, row.choose ? static_cast<QWidget*>(second->btnNext) : second->btnSelectFolder);
+        // Were Return to open the picker, nothing would be chosen there.
+        QTest::keyClick(keyboard, Qt::Key_Return);
+        if (row.choose) {
+            EXPECT_EQ(picker.count(), picks);
+            EXPECT_NE(second->backupTimingInputScreen(), nullptr);
+        } else {
+            EXPECT_EQ(picker.count(), picks + 1);
+            EXPECT_EQ(second->backupTimingInputScreen(), nullptr);
+        }
+        first->closeSelf();
+    }
+}
+
 // Return on the source step goes on as its 次へ does, the default button
-// as on the other steps, once a folder is chosen (before, 次へ is disabled
-// and Return does nothing); the keyboard still starts on the folder's path.
+// as on the other steps, once a folder is chosen: from 次へ, where choosing
+// the folder puts the keyboard, as from the folder's path (before, 次へ is
+// disabled and Return does nothing); the keyboard still starts on the path.
 // The schedule step draws the focus frame on the time box where the
 // keyboard starts, as Tab would show it.
 TEST_F(BackupSetupStepsTest, ReturnGoesOnFromTheSourceAndTheScheduleShowsWhereTheKeysGo) {
@@ -467,7 +520,9 @@ TEST_F(BackupSetupStepsTest, ReturnGoesOnFromTheSourceAndTheScheduleShowsWhereTh
     EXPECT_EQ(second->backupTimingInputScreen(), nullptr);
     picker.answerNext(QString::fromStdString(source));
     second->btnSelectFolder_Click();
-    ASSERT_EQ(QApplication::focusWidget(), second->lblFromFolder);
+    EXPECT_EQ(QApplication::focusWidget(), second->btnNext);
+    // From the path as well.
+    second->lblFromFolder->setFocus(Qt::BacktabFocusReason);
     QTest::keyClick(second->lblFromFolder, Qt::Key_Return);
     QVDBackupTimingInputWindowController* third = second->backupTimingInputScreen();
     ASSERT_NE(third, nullptr);

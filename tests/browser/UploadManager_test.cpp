@@ -437,6 +437,62 @@ TEST_F(UploadManagerTest, TwinsByNormalFormSendTheFirstAndNameTheSecond) {
     }
 }
 
+// Chosen folders of one name from different places (a paste of a search's
+// results) go into one storage folder: a name in the one chosen later that
+// differs only in its normal form from a name in the one chosen first, at
+// their top or further down, is a twin as within one folder. The first is
+// sent, the other is not (nor anything below it), and is named with the
+// first; nothing is stored over the first.
+TEST_F(UploadManagerTest, TwinsByNormalFormAcrossChosenFoldersOfOneName) {
+    struct Case {
+        const char* what;
+        bool composedFirst;
+        bool deep;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"files at the top, composed first", true, false, false},
+        {"files at the top, decomposed first", false, false, false},
+        {"folders further down, composed first", true, true, true},
+        {"files further down, decomposed first", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        test::TempDir local;
+        const std::string one = local.file("一") + "/資料";
+        const std::string two = local.file("二") + "/資料";
+        const std::string below = c.deep ? "/中" : "";
+        const std::string nfc = c.folder ? "データ" : "ガイド.txt";
+        const std::string first = below + "/" + (c.composedFirst ? nfc : nfdOf(nfc));
+        const std::string second = below + "/" + (c.composedFirst ? nfdOf(nfc) : nfc);
+        // Each folder also holds a file of its own.
+        makeTree(one, {{c.folder ? first + "/a.txt" : first, "first"}, {"/一だけ.txt", "one"}});
+        makeTree(two, {{c.folder ? second + "/b.txt" : second, "second"}, {"/二だけ.txt", "two"}});
+
+        const Outcome out = upload({one, two});
+        EXPECT_EQ(out.rc, 0);
+        TreeMap expected = {{"/資料", "/"}, {"/資料/一だけ.txt", "one"}, {"/資料/二だけ.txt", "two"}};
+        if (c.deep) expected["/資料/中"] = "/";
+        if (c.folder) {
+            expected["/資料" + below + "/" + nfc] = "/";
+            expected["/資料" + below + "/" + nfc + "/a.txt"] = "first";
+        } else {
+            expected["/資料" + below + "/" + nfc] = "first";
+        }
+        EXPECT_EQ(serverTree(target), expected);
+        svc().withState([&](fake::ServiceState& s) {
+            for (const fake::StorageNode* node : s.descendants(target)) EXPECT_TRUE(node->generations.empty());
+            return 0;
+        });
+        EXPECT_EQ(out.counts.nameTaken, 1);
+        EXPECT_EQ(out.counts.failed, c.folder ? 2 : 1);
+        std::vector<std::pair<std::string, std::string>> named;
+        for (const UploadManager::NameTwin& twin : lastTwins) named.emplace_back(twin.path, twin.heldBy);
+        EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{{two + second, one + first}}));
+    }
+}
+
 TEST(UploadTags, CommaTextGivesTheNonEmptyParts) {
     struct Case {
         const char* text;

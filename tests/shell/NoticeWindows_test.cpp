@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 #include <filesystem>
 #include <memory>
@@ -269,6 +270,48 @@ TEST_F(NoticeWindowTest, OkConfirmsANoticeUnlessItsBoxIsLeftEmpty) {
         window->btnOK()->click();
         EXPECT_TRUE(window->isClosed());
         EXPECT_FALSE(window->getParentClose());
+        EXPECT_EQ(window->getOpenFormId(), 0);
+        EXPECT_EQ(window->noticeData().getConfirmed(), row.confirmed);
+        EXPECT_FALSE(window->getUpdateFlg());
+    }
+}
+
+// Escape leaves a notice as its title bar's close does: neither confirms
+// it, also with 「このメッセージを確認しました」 ticked (only OK stores the
+// tick), nor chooses an update; both close it as OK does.
+TEST_F(NoticeWindowTest, EscapeLeavesAsTheTitleBarsCloseDoesConfirmingNothing) {
+    enum class Way { Ok, Escape, TitleBar };
+    struct Row {
+        const char* name;
+        Way way;
+        bool asks;
+        bool tick;
+        bool confirmed;
+    };
+    const Row rows[] = {
+        {"OK, box ticked", Way::Ok, true, true, true},
+        {"Escape, box ticked", Way::Escape, true, true, false},
+        {"Escape, box left empty", Way::Escape, true, false, false},
+        {"Escape, does not ask", Way::Escape, false, false, false},
+        {"title bar, box ticked", Way::TitleBar, true, true, false},
+        {"title bar, does not ask", Way::TitleBar, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto window = show(notice('2', "small", row.asks));
+        if (row.tick) window->chkNext()->setChecked(true);
+        switch (row.way) {
+            case Way::Ok:
+                window->btnOK()->click();
+                break;
+            case Way::Escape:
+                QTest::keyClick(window->window(), Qt::Key_Escape);
+                break;
+            case Way::TitleBar:
+                window->window()->close();
+                break;
+        }
+        EXPECT_TRUE(window->isClosed());
         EXPECT_EQ(window->getOpenFormId(), 0);
         EXPECT_EQ(window->noticeData().getConfirmed(), row.confirmed);
         EXPECT_FALSE(window->getUpdateFlg());

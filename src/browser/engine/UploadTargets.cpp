@@ -1,9 +1,10 @@
 #include "browser/engine/UploadTargets.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "core/BackupFileData.h"
@@ -13,8 +14,8 @@
 #include "core/FileHelpers.h"
 #include "core/Log.h"
 #include "core/Messages.h"
-#include "core/NameClashFinder.h"
 #include "core/ResultCodes.h"
+#include "core/TextHelpers.h"
 
 namespace tenmori {
 namespace {
@@ -39,11 +40,35 @@ std::unique_ptr<BackupFileData> makeEntry(std::string_view path, size_t nameOffs
 }
 
 // An entry that is not to be sent: a folder's (or a file's) place among the
-// folders (or files), and the path of the entry holding its name, when known.
+// folders (or files), and the path of the entry holding its name.
 struct Twin {
     bool folder = false;
     size_t place = 0;
     std::string heldBy;
+};
+
+// The names going into each folder of the service, by the folder's path
+// below the upload's target ("" for the target): for each clash key, the
+// entry listed first with it, which is sent. Chosen folders of one name go
+// into one folder of the service, so their contents meet here as the
+// entries of one local folder do.
+class ServiceFolderNames {
+public:
+    // The entry listed before `entry` (named `name`, going into `folder`)
+    // whose name differs from its name only in its normal form; null when
+    // there is none, and `entry` then holds its name's key if it is new.
+    const BackupFileData* holderOf(std::string_view folder, std::string_view name, const BackupFileData* entry) {
+        auto found = folders_.find(folder);
+        if (found == folders_.end()) found = folders_.emplace(std::string(folder), Holders()).first;
+        const auto [held, added] = found->second.try_emplace(nameClashKey(name), entry);
+        if (added) return nullptr;
+        const std::string_view heldPath = held->second->getFilePath();
+        return heldPath.substr(nameOffsetOf(heldPath)) == name ? nullptr : held->second;
+    }
+
+private:
+    using Holders = std::unordered_map<std::string, const BackupFileData*>;
+    std::unordered_map<std::string, Holders, TextHash, std::equal_to<>> folders_;
 };
 
 }  // namespace
@@ -55,11 +80,19 @@ int searchUploadTargetFile(BackupFileList* fileList, const std::vector<std::stri
         Entries folders;
         Entries files;
         std::vector<Twin> found;
-        // The chosen items all go into the target: the first chosen path of
-        // each clash key.
-        std::unordered_map<std::string, std::string> chosenByKey;
-        // Entries below the chosen folders whose name a scan found taken.
-        NameClashFinder finder;
+        ServiceFolderNames names;
+        // An entry taken into the list, going into the service folder
+        // `folder`: a twin of an entry listed before it there is not sent.
+        // Whether it is one.
+        const auto take = [&](Entries& into, std::unique_ptr<BackupFileData> entry, std::string_view folder) {
+            const BackupFileData* added = entry.get();
+            into.push_back(std::move(entry));
+            const std::string_view path = added->getFilePath();
+            const BackupFileData* holder = names.holderOf(folder, path.substr(nameOffsetOf(path)), added);
+            if (holder == nullptr) return false;
+            found.push_back(Twin{added->getFolderFlg(), into.size() - 1, std::string(holder->getFilePath())});
+            return true;
+        };
 
         for (const std::string& path : pathList) {
             if (cancel != nullptr && cancel->load()) break;
@@ -67,37 +100,36 @@ int searchUploadTargetFile(BackupFileList* fileList, const std::vector<std::stri
             int rc = getFileAttribute(&attribute, path.c_str());
             if (rc != kOk) return rc;
             const size_t nameOffset = nameOffsetOf(path);
-            Entries& into = attribute.folder ? folders : files;
-            into.push_back(makeEntry(path, nameOffset, attribute.folder, attribute.size, attribute.accessTime,
-                                     attribute.modificationTime));
-            const std::string_view name = std::string_view(path).substr(nameOffset);
-            const auto [first, added] = chosenByKey.try_emplace(nameClashKey(name), path);
-            if (!added && std::string_view(first->second).substr(nameOffsetOf(first->second)) != name) {
-                found.push_back(Twin{attribute.folder, into.size() - 1, first->second});
+            // The chosen items all go into the target; nothing below a twin
+            // is collected.
+            if (take(attribute.folder ? folders : files,
+                     makeEntry(path, nameOffset, attribute.folder, attribute.size, attribute.accessTime,
+                               attribute.modificationTime),
+                     std::string_view()) ||
+                !attribute.folder) {
                 continue;
             }
-            if (!attribute.folder) continue;
             // Hidden entries below a chosen folder are left out.
             ScanRules rules;
-            rules.nameClashes = true;
             rules.cancel = cancel;
             ErrorInfo info;
             rc = scanFolderTree(
                 path.c_str(), rules,
                 [&](const ScannedEntry& scanned) {
                     try {
-                        Entries& below = scanned.folder ? folders : files;
-                        below.push_back(makeEntry(scanned.path, scanned.nameOffset, scanned.folder, scanned.size,
-                                                  scanned.accessTime, scanned.modificationTime));
+                        // The folder of the service it goes into: its local
+                        // folder's path from the chosen folder's name on.
+                        const std::string_view folder =
+                            scanned.path.substr(nameOffset, scanned.nameOffset - 1 - nameOffset);
+                        auto entry = makeEntry(scanned.path, scanned.nameOffset, scanned.folder, scanned.size,
+                                               scanned.accessTime, scanned.modificationTime);
                         if (scanned.note == ScanNote::Unreadable) {
                             writeErrorLogWithStringAndInteger(__FILE__, "searchUploadTargetFile", __LINE__,
                                                               getErrorMessage(kErrNoAccessRight), nullptr, "filepath",
                                                               std::string(scanned.path).c_str(), "errno", scanned.err);
-                            below.back()->setNoAuthority(true);
-                        } else if (scanned.note == ScanNote::NameTaken) {
-                            found.push_back(Twin{scanned.folder, below.size() - 1, std::string()});
-                            finder.want(scanned.path);
+                            entry->setNoAuthority(true);
                         }
+                        take(scanned.folder ? folders : files, std::move(entry), folder);
                     } catch (const std::bad_alloc&) {
                         writeErrorLog(__FILE__, "searchUploadTargetFile", __LINE__, getErrorMessage(kErrNoMemory));
                         return kErrNoMemory;
@@ -112,24 +144,6 @@ int searchUploadTargetFile(BackupFileList* fileList, const std::vector<std::stri
                 continue;
             }
             if (rc != kOk) return rc;
-        }
-
-        // The entry each twin found by a scan clashes with: the one of its
-        // folder that is sent.
-        if (!finder.empty()) {
-            std::unordered_set<const BackupFileData*> notSent;
-            for (const Twin& twin : found) notSent.insert((twin.folder ? folders : files)[twin.place].get());
-            for (const Entries* entries : {&folders, &files}) {
-                for (const auto& entry : *entries) {
-                    if (notSent.count(entry.get()) == 0) finder.offer(entry->getFilePath());
-                }
-            }
-            for (Twin& twin : found) {
-                if (!twin.heldBy.empty()) continue;
-                const std::string_view path = (twin.folder ? folders : files)[twin.place]->getFilePath();
-                const std::string_view partner = finder.partnerOf(path);
-                if (!partner.empty()) twin.heldBy = std::string(path.substr(0, nameOffsetOf(path))).append(partner);
-            }
         }
 
         if (twins != nullptr) {

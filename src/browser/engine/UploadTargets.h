@@ -23,12 +23,13 @@ using UploadNameTwins = std::unordered_map<int64_t, std::string>;
 // always before what it holds), then every file. Folders get the folder
 // flag and raise the list's folder count, files raise its file count.
 //
-// Twins by normal form go into `twins` (optional): among the chosen paths,
-// which all go into the upload's target, a name that differs from one chosen
-// before it only in its normal form (nothing below such a folder is
-// collected); below a chosen folder, a name that differs only so from one
-// listed before it in its own folder (what lies below such a folder is
-// collected as usual, and is not sent with it).
+// Twins by normal form go into `twins` (optional): a name that differs only
+// in its normal form from one collected before it for the same storage
+// folder. The chosen paths all go into the upload's target (nothing below a
+// chosen folder that is a twin is collected); below them, chosen folders of
+// one name go into one storage folder, so their entries are compared across
+// them as within one local folder, in the order of the collection (what
+// lies below a twin folder is collected as usual, and is not sent with it).
 //
 // A folder that cannot be opened is logged (1107 with "filepath" and
 // "errno") and the collection goes on; the folder itself stays in the list.
