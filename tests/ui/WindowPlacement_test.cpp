@@ -468,8 +468,10 @@ TEST(WindowPlacement, AMaximizedWindowsFrameIsNotTakenForANewWindows) {
     QVDWindow shown;
     shown.resize(200, 100);
     shown.show();
-    ASSERT_TRUE(test::spinUntil([&] { return shownFramed(&shown) && !drawnFrameMarginsOf(&shown).isNull(); }, 20000) ||
-                qEnvironmentVariable("TENMORI_TEST_FRAMELESS") == QLatin1String("1"));
+    // Framed (where the manager draws frames, with its frame told).
+    const bool frameless = qEnvironmentVariable("TENMORI_TEST_FRAMELESS") == QLatin1String("1");
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return shownFramed(&shown) && (frameless || !drawnFrameMarginsOf(&shown).isNull()); }, 20000));
     const QMargins frame = frameMarginsOf(&shown);
     QVDWindow maximized;
     maximized.resize(400, 300);
