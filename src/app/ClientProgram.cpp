@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/Forms.h"
@@ -21,7 +22,11 @@ namespace tenmori {
 int runClientProgram(int argc, char** argv, const ClientProgramSteps& steps) {
     // Where the windows go comes first: without a display the client says
     // so and ends, rather than Qt aborting it.
-    const DisplayPlatform display = chooseDisplayPlatform(DisplayEnvironment::current(), xServerAnswers);
+    const DisplayPlatform display = chooseDisplayPlatform(
+        DisplayEnvironment::current(), [](const std::string& x) { return probeXServer(x); },
+        [](const std::string& wayland, const std::string& runtimeDir) {
+            return probeWaylandCompositor(wayland, runtimeDir);
+        });
     if (!display.problem.empty()) {
         std::fprintf(stderr, "tenmori: %s\n", display.problem.c_str());
         return 1;

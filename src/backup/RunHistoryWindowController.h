@@ -167,21 +167,23 @@ protected:
             eventToken_);
         setVisibleWindowController(shown.get());
     }
-    // The detail closed: back to the list when it was left by Back.
+    // The detail closed: the list goes where the detail was left (so the
+    // next detail opens there too), and comes back when it was left by Back.
     template <class Detail>
     void detailClosed(Detail* sender) {
         if (isClosed() || sender == nullptr) return;
         sender->releaseClosedEvent();
-        setLocation(sender->getLocation());
+        moveToLocation(sender->getLocation());
         if (closeWithParent(sender)) return;
         if (sender->isBtnBack()) showSelf();
         if (visibleWindowController() == sender) setVisibleWindowController(nullptr);
     }
-    // The detail hid: a live run's window hidden by the user brings the list back.
+    // The detail hid: the list goes where it was left; a live run's window
+    // hidden by the user brings the list back.
     template <class Detail>
     void detailVisibleChanged(Detail* sender) {
         if (isClosed() || sender == nullptr || sender->isVisible()) return;
-        setLocation(sender->getLocation());
+        moveToLocation(sender->getLocation());
         if (closeWithParent(sender)) return;
         if (!sender->isBtnBack() && sender->getMode() != kDisplayMode) showSelf();
     }

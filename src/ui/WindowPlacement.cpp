@@ -386,6 +386,25 @@ QMargins marginsFor(const QWidget* window) {
     return framedAsShown(window) ? drawnFrameMarginsOf(window) : lastOrAssumedMargins();
 }
 
+// The property of a window that keeps the size it had when its frame was
+// first taken for the client's windows.
+constexpr char kFramedSizeName[] = "tenmoriFramedSize";
+
+// Whether the window's frame is the one the manager draws around a window
+// as it shows: not maximized nor full screen, nor of another size than when
+// its frame was first taken (a manager that maximizes a window in one
+// direction, or changes the frame first and tells the new state after,
+// draws that window its own way: without borders, or without a title bar).
+bool framedAsItShows(const QWidget* window) {
+    if (window->windowState() != Qt::WindowNoState) return false;
+    const QVariant framedSize = window->property(kFramedSizeName);
+    if (!framedSize.isValid()) {
+        const_cast<QWidget*>(window)->setProperty(kFramedSizeName, window->size());
+        return true;
+    }
+    return framedSize.toSize() == window->size();
+}
+
 constexpr char kScrollerName[] = "tenmoriContentScroller";
 // The property of the scroll area that keeps the size the content had.
 constexpr char kContentSizeName[] = "tenmoriContentSize";
@@ -440,7 +459,7 @@ QMargins frameMarginsOf(const QWidget* window) {
     if (window == nullptr) return {};
     if (framedAsShown(window)) {
         const QMargins known = drawnFrameMarginsOf(window);
-        if (managerFrames(window)) {
+        if (managerFrames(window) && framedAsItShows(window)) {
             lastFrameMargins = known;
             lastFrameKnown = true;
         }

@@ -35,8 +35,10 @@ QMargins frameMarginsBetween(const QRect& frame, const QRect& content);
 QMargins drawnFrameMarginsOf(const QWidget* window);
 // The frame around a window's content: the window system's once it has
 // framed the window (none where a manager shows it without one), else the
-// one it gave the client's last framed window (a window manager frames
-// every window alike), else the assumed one.
+// one it gave the client's last framed window as that window showed (not
+// maximized, in one direction or both, nor full screen: a window manager
+// frames every window alike as it shows, and those its own way), else the
+// assumed one.
 QMargins frameMarginsOf(const QWidget* window);
 // A title bar and borders as window managers draw them, at most.
 inline constexpr QMargins kTypicalFrameMargins{4, 32, 4, 4};

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointF>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -105,8 +106,13 @@ TEST_F(BackupStateWindowTest, DetailBackAndTheForcedDisplay) {
     EXPECT_EQ(detail->getMode(), '4');
     EXPECT_EQ(detail->cmbFilteringStatus->currentIndex(), 0);
     EXPECT_FALSE(list->isVisible());
+    // The detail opens where the list stands; moved, it takes the list along.
+    EXPECT_EQ(detail->getLocation(), list->getLocation());
+    const QPointF left = detail->getLocation() + QPointF(40, -30);
+    detail->moveToLocation(left);
     detail->btnBack_Click();
     ASSERT_TRUE(test::spinUntil([&] { return list->isVisible() && !list->isLoading(); }));
+    EXPECT_EQ(list->getLocation(), left);
     EXPECT_EQ(list->rowPanels().size(), 4u);
 
     const auto forced = openList(partlyId.c_str());

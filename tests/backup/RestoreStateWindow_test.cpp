@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointF>
 #include <QScrollArea>
 #include <QTest>
 
@@ -237,8 +238,13 @@ TEST_F(RestoreStateWindowTest, DetailBackForcedDisplayAndTheBackupTab) {
     EXPECT_TRUE(detail->isVisible());
     EXPECT_EQ(detail->getMode(), '4');
     EXPECT_FALSE(window->isVisible());
+    // The detail opens where the list stands; moved, it takes the list along.
+    EXPECT_EQ(detail->getLocation(), window->getLocation());
+    const QPointF left = detail->getLocation() + QPointF(40, -30);
+    detail->moveToLocation(left);
     detail->btnBack_Click();
     ASSERT_TRUE(spinUntil([&] { return window->isVisible() && !window->isLoading(); }));
+    EXPECT_EQ(window->getLocation(), left);
     EXPECT_EQ(window->rowPanels().size(), 1u);
 
     // A forced display opens the run's detail and leaves its list hidden.

@@ -23,9 +23,17 @@
 
 #include "WorkingDaySupport.h"
 #include "backup/QVDRestoreSettings2WindowController.h"
+#include "backup/RunHistoryWindowController.h"
+#include "backup/RunStateWindowController.h"
 #include "browser/dialogs/QVDPropertyWindowController.h"
 #include "browser/dialogs/QVDRenameWindowController.h"
 #include "common/WindowStacking.h"
+#include "core/BackupFileData.h"
+#include "core/BackupFileList.h"
+#include "core/HistoryData.h"
+#include "core/HistoryList.h"
+#include "storage/HistoryDetailFiles.h"
+#include "storage/HistoryFiles.h"
 #include "ui/WindowPlacement.h"
 
 namespace tenmori::day {
@@ -178,7 +186,8 @@ struct DialogCase {
     size_t index;
 };
 
-class WindowPlaces : public WorkingDay, public ::testing::WithParamInterface<DialogCase> {
+// A day whose windows are placed as under a window manager.
+class WindowPlacesDay : public WorkingDay {
 protected:
     void SetUp() override {
         WorkingDay::SetUp();
@@ -202,6 +211,8 @@ protected:
 
     QMargins platformFrame_;
 };
+
+class WindowPlaces : public WindowPlacesDay, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(WindowPlaces, ADialogOpenedAgainAndAgainByItsCommandStandsAtOnePlace) {
     const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
@@ -287,10 +298,180 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, WindowPlaces,
                                            DialogCase{"properties_by_close", 4}),
                          [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
+// The run histories (the backups', and the restores' behind their tab) and
+// a run's detail, each of which opens where the other was left: the
+// detail, moved by its user at each of 20 openings and left by 戻る or
+// Escape, takes the history along, so that the history comes back and the
+// next detail opens where the last one was left.
+struct HistoryCase {
+    const char* name;
+    bool restores;
+    bool escape;
+};
+
+class WindowPlacesOfRunHistories : public WindowPlacesDay, public ::testing::WithParamInterface<HistoryCase> {
+protected:
+    // One finished backup run and one finished restore run in the
+    // account's histories, with their file lists, from an earlier day.
+    static void ranEarlier() {
+        const std::string account = accountId();
+        BackupFileList files;
+        for (const char* name : {"見積書.txt", "請求書.txt"}) {
+            BackupFileData file;
+            const std::string path = std::string("/home/yamada/書類/") + name;
+            file.setFilePath(path.c_str());
+            file.setFileName(name);
+            const std::string relative = std::string("書類/") + name;
+            file.setFileRelativePath(relative.c_str());
+            file.setBackupRelativePath(relative.c_str());
+            file.setStatus('1');
+            files.addBackupFileData(&file);
+        }
+        HistoryData run;
+        run.setStartAt("20240601090000");
+        run.setEndAt("20240601091000");
+        run.setFileCount(2);
+        run.setFileSize(20);
+        run.setStatus('1');
+        HistoryList backups;
+        run.setClientAutobackupId("0123456789abcdef0123456789abcdef");
+        run.setFromFolder("/home/yamada/書類");
+        run.setExecutionType('1');
+        ASSERT_EQ(backups.addHistoryData(&run, '1'), kOk);
+        ASSERT_EQ(saveBackupHistoryDetailList(&files, account.c_str(), run.getClientAutobackupId()), kOk);
+        ASSERT_EQ(saveBackupHistoryList(&backups, account.c_str()), kOk);
+        HistoryList restores;
+        run.setClientAutobackupId("");
+        run.setClientRestoreId("fedcba9876543210fedcba9876543210");
+        run.setFromFolder("/管理者フォルダ/書類");
+        run.setToFolder("/home/yamada/復元先");
+        run.setExecutionType('2');
+        ASSERT_EQ(restores.addHistoryData(&run, '1'), kOk);
+        ASSERT_EQ(saveRestoreHistoryDetailList(&files, account.c_str(), run.getClientRestoreId()), kOk);
+        ASSERT_EQ(saveRestoreHistoryList(&restores, account.c_str()), kOk);
+    }
+
+    // The history of the case, opened from the browser's 履歴 (the
+    // restores through the backups' tab), shown with its run listed.
+    static std::shared_ptr<RunHistoryWindowController> openHistory(QVDFolderListWindowController* browser,
+                                                                   bool restores) {
+        browser->menus.tmiHistory->trigger();
+        const auto listed = [&](browser::GroupAScreen form) {
+            std::shared_ptr<RunHistoryWindowController> history;
+            waitFor([&] {
+                history = std::dynamic_pointer_cast<RunHistoryWindowController>(browser->childScreen(form));
+                return history != nullptr && history->isVisible() && !history->isLoading() &&
+                       history->detailButtons().size() == 1;
+            });
+            return history;
+        };
+        std::shared_ptr<RunHistoryWindowController> history = listed(browser::GroupAScreen::BackupState);
+        if (!restores || history == nullptr) return history;
+        QTest::mouseClick(history->picRestoreState, Qt::LeftButton);
+        return listed(browser::GroupAScreen::RestoreState);
+    }
+};
+
+// Where a window of the frame size `size` stands at the bottom-left based
+// origin another window of the frame `other` reports: its bottom-left
+// corner at the other's, the whole frame inside the area.
+QRect atOriginOf(const QRect& other, const QSize& size, const QRect& area) {
+    QRect frame(QPoint(0, 0), size);
+    frame.moveBottomLeft(other.bottomLeft());
+    return keepFrameInside(frame, area);
+}
+
+TEST_P(WindowPlacesOfRunHistories, TheRunDetailMovedByItsUserTakesItsHistoryAlong) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window manager moves windows for their user";
+    ranEarlier();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::unique_ptr<Client> client = loggedIn();
+    QVDFolderListWindowController* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    client->readNotices({});
+    ASSERT_TRUE(waitIdle(browser));
+    const std::shared_ptr<RunHistoryWindowController> history = openHistory(browser, GetParam().restores);
+    ASSERT_NE(history, nullptr) << "the history did not list its run";
+    const QRect area = availableAreaOf(history->window());
+    std::optional<QRect> left;
+    std::ostringstream detailsOff;
+    std::ostringstream historyOff;
+    std::ostringstream places;
+    for (int opening = 0; opening < kOpenings; ++opening) {
+        SCOPED_TRACE(opening + 1);
+        const QRect listFrame = frameOf(history->window());
+        if (left && listFrame != atOriginOf(*left, listFrame.size(), area)) {
+            historyOff << " after detail " << opening << " at " << text(listFrame) << ";";
+        }
+        QTest::mouseClick(history->detailButtons()[0], Qt::LeftButton);
+        auto* detail = dynamic_cast<RunStateWindowController*>(history->visibleWindowController());
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(waitFor([&] { return detail->isVisible(); }));
+        QWidget* window = detail->window();
+        const QRect frame = frameOf(window);
+        places << " " << frame.x() << "," << frame.y();
+        if (frame != atOriginOf(listFrame, frame.size(), area) || (left && frame != *left)) {
+            detailsOff << " opening " << opening + 1 << " at " << text(frame) << ";";
+        }
+        const QPoint by = opening % 2 == 0 ? QPoint(40, 30) : QPoint(-40, -30);
+        const QPoint content = window->geometry().topLeft();
+        ASSERT_TRUE(test::dragAsAUser(window, by));
+        const auto moved = [&] {
+            const QPoint frameMoved = test::drawnFrameOf(window).topLeft() - frame.topLeft();
+            return !frameMoved.isNull() && window->geometry().topLeft() - content == frameMoved;
+        };
+        ASSERT_TRUE(waitFor(moved, 5000)) << "not moved from " << text(frame);
+        left = test::drawnFrameOf(window);
+        if (GetParam().escape) {
+            pressEscape(window);
+        } else {
+            QTest::mouseClick(detail->btnBack, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] {
+            return history->isVisible() && !history->isLoading() && history->detailButtons().size() == 1;
+        })) << "the history did not come back";
+        test::settleEvents();
+    }
+    std::cout << "[ places   ] " << GetParam().name << ": details at" << places.str() << "\n";
+    EXPECT_EQ(detailsOff.str(), "") << "each detail opens where the one before was left";
+    EXPECT_EQ(historyOff.str(), "") << "the history comes back where its detail was left";
+    history->closeSelf();
+    EXPECT_TRUE(waitFor([&] {
+        return browser->childScreen(GetParam().restores ? browser::GroupAScreen::RestoreState
+                                                        : browser::GroupAScreen::BackupState) == nullptr;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, WindowPlacesOfRunHistories,
+    ::testing::Values(HistoryCase{"backups_by_back", false, false}, HistoryCase{"backups_by_escape", false, true},
+                      HistoryCase{"restores_by_back", true, false}, HistoryCase{"restores_by_escape", true, true}),
+    [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
+
 // The notices of a login, each as it comes up, stand flush at the bottom
 // right corner of the available area by the whole frame the window manager
-// draws (the area leaves out a bottom toolbar).
-class WindowPlacesOfNotices : public WorkingDay {};
+// draws (the area leaves out a bottom toolbar), also when the user
+// maximizes the browser as it first shows.
+class WindowPlacesOfNotices : public WorkingDay {
+protected:
+    // Confirms the notices one by one; where each one stood off the corner.
+    static std::string noticesOffTheCorner(Client& client, int* shown) {
+        std::ostringstream off;
+        while (const std::shared_ptr<QVDNoticeWindowController> popup = client.app->noticeWindow()) {
+            QWidget* window = popup->window();
+            const QRect frame = frameOf(window);
+            const QRect area = availableAreaOf(window);
+            ++*shown;
+            if (frame.bottomRight() != area.bottomRight() || !area.contains(frame)) {
+                off << "notice " << *shown << " at " << text(frame) << " in " << text(area) << "\n";
+            }
+            QTest::mouseClick(popup->btnOK(), Qt::LeftButton);
+            client.settle();
+            if (*shown >= 10) break;
+        }
+        return off.str();
+    }
+};
 
 TEST_F(WindowPlacesOfNotices, TheNoticesOfALoginStandFlushAtTheAvailableAreasCorner) {
     setUpEarlier();
@@ -298,22 +479,39 @@ TEST_F(WindowPlacesOfNotices, TheNoticesOfALoginStandFlushAtTheAvailableAreasCor
     client->typeAndLogIn();
     ASSERT_TRUE(client->waitForBrowser()) << requestLog();
     client->settle();
-    std::ostringstream off;
     int shown = 0;
-    while (const std::shared_ptr<QVDNoticeWindowController> popup = client->app->noticeWindow()) {
-        QWidget* window = popup->window();
-        const QRect frame = frameOf(window);
-        const QRect area = availableAreaOf(window);
-        ++shown;
-        if (frame.bottomRight() != area.bottomRight() || !area.contains(frame)) {
-            off << "notice " << shown << " at " << text(frame) << " in " << text(area) << "\n";
-        }
-        QTest::mouseClick(popup->btnOK(), Qt::LeftButton);
-        client->settle();
-        ASSERT_LT(shown, 10);
-    }
+    EXPECT_EQ(noticesOffTheCorner(*client, &shown), "");
     EXPECT_GE(shown, 4);
-    EXPECT_EQ(off.str(), "");
+    EXPECT_LT(shown, 10);
+}
+
+// The browser maximized by its user (through the window manager) 50 ms
+// after it first shows, while the first notice comes up.
+TEST_F(WindowPlacesOfNotices, TheNoticesStandInTheCornerWhenTheBrowserIsMaximizedAsItShows) {
+    if (!test::underWindowManager()) GTEST_SKIP() << "no window manager maximizes windows for their user";
+    setUpEarlier();
+    auto client = std::make_unique<Client>();
+    client->typeAndLogIn();
+    const auto firstShown = [&] {
+        QVDFolderListWindowController* browser = client->browser();
+        return browser != nullptr && browser->isVisible() && browser->window()->windowHandle() != nullptr &&
+               browser->window()->windowHandle()->isExposed();
+    };
+    ASSERT_TRUE(waitFor(firstShown)) << requestLog();
+    QElapsedTimer since;
+    since.start();
+    waitFor([&] { return since.elapsed() >= 50; }, 1000);
+    QWidget* browserWindow = client->browser()->window();
+    ASSERT_TRUE(test::runWindowTool(
+        QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(browserWindow->winId()),
+                                   QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")}));
+    ASSERT_TRUE(client->waitForBrowser()) << requestLog();
+    ASSERT_TRUE(waitFor([&] { return browserWindow->isMaximized(); }, 5000)) << "the browser was not maximized";
+    client->settle();
+    int shown = 0;
+    EXPECT_EQ(noticesOffTheCorner(*client, &shown), "");
+    EXPECT_GE(shown, 4);
+    EXPECT_LT(shown, 10);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/FakeDisplayServers.h"
 #include "common/ProgramEnvironment.h"
 #include "common/TestEnv.h"
 #include "fakeservice/FakeService.h"
@@ -85,20 +86,64 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
 }
 
 // Without a display to show its windows on, either program says so in a
-// message of its own and ends with 1 (not Qt's abort), before it makes any
-// window or file of its own.
+// message of its own and ends with 1 (not Qt's abort, nor a wait without
+// end), before it makes any window or file of its own: no display named,
+// one where nothing is, an X server that takes the connection and never
+// answers or refuses it, a Wayland compositor that is not there or never
+// answers, under the platform Qt would take or the one the user chose
+// (in any case, or a list Qt tries in turn).
 TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
+    using Behaviour = FakeDisplayServer::Behaviour;
+    const FakeDisplayServer silentX(Behaviour::Silent);
+    const FakeDisplayServer refusingX(Behaviour::RefusingX);
+    TempDir sockets;
+    const FakeDisplayServer silentWayland(Behaviour::Silent, sockets.file("wayland-silent"));
+    ASSERT_TRUE(silentX.listening() && refusingX.listening() && silentWayland.listening());
+    const std::string nowhere = sockets.file("wayland-nowhere");
     struct Row {
-        const char* what;
-        std::vector<std::pair<const char*, const char*>> set;  // besides no display variable at all
-        const char* said;
+        std::string what;
+        std::vector<std::pair<const char*, std::string>> set;  // besides no display variable at all
+        std::string said;
     };
+    const std::string noCompositor = "the Wayland compositor of WAYLAND_DISPLAY=wayland-nowhere does not answer";
+    const std::string silence = "took the connection but did not answer within 5 seconds";
     const Row rows[] = {
         {"no display", {}, "no display to show its windows on"},
         {"a session type without its display", {{"XDG_SESSION_TYPE", "wayland"}}, "no display"},
         {"xcb without DISPLAY", {{"QT_QPA_PLATFORM", "xcb"}}, "DISPLAY is not set"},
         {"xcb with no X server", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4711"}}, "DISPLAY=:4711 does not answer"},
         {"no X server", {{"DISPLAY", ":4711"}}, "DISPLAY=:4711 does not answer"},
+        {"wayland with no compositor",
+         {{"QT_QPA_PLATFORM", "wayland"}},
+         "the Wayland compositor of wayland-0 (WAYLAND_DISPLAY is not set) does not answer"},
+        {"a WAYLAND_DISPLAY naming no compositor", {{"WAYLAND_DISPLAY", "wayland-nowhere"}}, noCompositor},
+        {"a WAYLAND_DISPLAY naming no compositor, in its session",
+         {{"WAYLAND_DISPLAY", "wayland-nowhere"}, {"XDG_SESSION_TYPE", "wayland"}},
+         noCompositor},
+        {"a WAYLAND_DISPLAY path naming no compositor",
+         {{"WAYLAND_DISPLAY", nowhere}},
+         "the Wayland compositor of WAYLAND_DISPLAY=" + nowhere + " does not answer"},
+        {"no X server and a WAYLAND_DISPLAY naming no compositor",
+         {{"DISPLAY", ":4711"}, {"WAYLAND_DISPLAY", "wayland-nowhere"}, {"XDG_SESSION_TYPE", "wayland"}},
+         "DISPLAY=:4711 does not answer, and " + noCompositor},
+        {"no X server, wayland with no compositor",
+         {{"DISPLAY", ":4711"}, {"QT_QPA_PLATFORM", "wayland"}},
+         "QT_QPA_PLATFORM=wayland names: the Wayland compositor of wayland-0"},
+        {"no X server, XCB", {{"DISPLAY", ":4711"}, {"QT_QPA_PLATFORM", "XCB"}}, "DISPLAY=:4711 does not answer"},
+        {"no X server, xcb;wayland with no compositor",
+         {{"DISPLAY", ":4711"}, {"QT_QPA_PLATFORM", "xcb;wayland"}},
+         "DISPLAY=:4711 does not answer; the Wayland compositor of wayland-0"},
+        {"an X server that never answers", {{"DISPLAY", silentX.name()}}, silence},
+        {"xcb on an X server that never answers",
+         {{"DISPLAY", silentX.name()}, {"QT_QPA_PLATFORM", "xcb"}},
+         "DISPLAY=" + silentX.name() + " " + silence},
+        {"an X server that refuses",
+         {{"DISPLAY", refusingX.name()}},
+         "the X server of DISPLAY=" + refusingX.name() +
+             " refused the connection (Authorization required, but no authorization protocol specified)"},
+        {"a compositor that never answers",
+         {{"WAYLAND_DISPLAY", silentWayland.name()}},
+         "WAYLAND_DISPLAY=" + silentWayland.name() + " " + silence},
     };
     for (const char* program : {TENMORI_CLIENT_EXECUTABLE, TENMORI_DEMO_EXECUTABLE}) {
         for (const Row& row : rows) {
@@ -109,13 +154,16 @@ TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
             for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
                 env.remove(QString::fromLatin1(name));
             }
-            for (const auto& [name, value] : row.set) env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+            for (const auto& [name, value] : row.set) {
+                env.insert(QString::fromLatin1(name), QString::fromStdString(value));
+            }
             const ClientRun run = runClient(env, root, QString::fromUtf8(program), 30000);
-            ASSERT_TRUE(run.ended) << "the client did not end";
+            EXPECT_TRUE(run.ended) << "the client did not end";
+            if (!run.ended) continue;
             EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
             EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
             EXPECT_TRUE(run.err.startsWith(QStringLiteral("tenmori: "))) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(QString::fromLatin1(row.said))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromStdString(row.said))) << run.err.toStdString();
             EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
             EXPECT_TRUE(QDir(root + "/shots").isEmpty());
             EXPECT_TRUE(QDir(root + "/data").isEmpty());

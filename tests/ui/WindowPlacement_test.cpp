@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPoint>
@@ -15,9 +16,11 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 #include "common/EventWait.h"
+#include "common/WindowStacking.h"
 #include "ui/Frames.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDExWindowController.h"
@@ -445,6 +448,73 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
         EXPECT_TRUE(area.contains(frameOf(window)));
         window->hide();
     }
+}
+
+// The frame a window manager draws around a maximized window is not a
+// shown window's (fluxbox draws no border around it, openbox and IceWM
+// none either): while the user maximizes a window of the client, and the
+// client reads where that window stands (as each screen opened from it
+// does), a window placed before the manager has framed it (a notice coming
+// up meanwhile) is still placed by the frame the manager draws around the
+// windows it shows as they are. By hand, under each manager:
+// scripts/with-window-manager [--frameless | --wm fluxbox | --wm icewm]
+// <ui tests> --gtest_filter='WindowPlacement.*Maximized*'.
+TEST(WindowPlacement, AMaximizedWindowsFrameIsNotTakenForANewWindows) {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
+        GTEST_SKIP() << "no window manager maximizes windows";
+    }
+    QVDWindow shown;
+    shown.resize(200, 100);
+    shown.show();
+    // Framed (where the manager draws frames, with its frame told).
+    const bool frameless = qEnvironmentVariable("TENMORI_TEST_FRAMELESS") == QLatin1String("1");
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return shownFramed(&shown) && (frameless || !drawnFrameMarginsOf(&shown).isNull()); }, 20000));
+    const QMargins frame = frameMarginsOf(&shown);
+    QVDWindow maximized;
+    maximized.resize(400, 300);
+    maximized.show();
+    ASSERT_TRUE(test::spinUntil([&] { return shownFramed(&maximized); }, 20000));
+    frameMarginsOf(&maximized);
+    // Maximized by its user, through the window manager.
+    ASSERT_TRUE(test::runWindowTool(QStringLiteral("wmctrl"),
+                                    {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(maximized.winId()),
+                                     QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")}));
+    // Where it stands is read all along, until it stands maximized, and
+    // for a while more (the manager frames it maximized meanwhile).
+    QMargins maximizedFrame;
+    test::spinUntil(
+        [&] {
+            maximizedFrame = frameMarginsOf(&maximized);
+            return maximized.isMaximized();
+        },
+        20000);
+    QElapsedTimer after;
+    after.start();
+    test::spinUntil(
+        [&] {
+            maximizedFrame = frameMarginsOf(&maximized);
+            return after.elapsed() > 500;
+        },
+        2000);
+    ASSERT_TRUE(maximized.isMaximized());
+    std::cout << "[ frames   ] shown " << frame.left() << "," << frame.top() << "," << frame.right() << ","
+              << frame.bottom() << "; maximized " << maximizedFrame.left() << "," << maximizedFrame.top() << ","
+              << maximizedFrame.right() << "," << maximizedFrame.bottom() << "\n";
+    QWidget coming;
+    coming.setFixedSize(300, 200);
+    EXPECT_EQ(frameMarginsOf(&coming), frame);
+    // Placed in its corner before it is framed, and shown: its whole frame
+    // stands flush in the corner once the manager has framed it.
+    const QRect area = availableAreaOf(&coming);
+    coming.winId();
+    placeAtCorner(&coming, Qt::BottomRightCorner);
+    coming.show();
+    EXPECT_TRUE(
+        standsFramedAt(&coming, [&] { return frameAtCorner(frameOf(&coming).size(), area, Qt::BottomRightCorner); }))
+        << frameOf(&coming).x() << "," << frameOf(&coming).y();
 }
 
 }  // namespace
