@@ -194,6 +194,13 @@ DisplayPlatform chooseDisplayPlatform(const DisplayEnvironment& env, const XServ
         if (waylandSession) chosen.platform = kX11Platform;
         return chosen;
     }
+    // An X server that is there but took the connection without answering,
+    // or refused it, is named and the start ends: the session's own fault,
+    // which a choice the user did not make would hide.
+    if (!env.xDisplay.empty() && probes.x().kind != DisplayAnswer::Kind::Absent) {
+        chosen.problem = "cannot show its windows: " + probes.xProblem() + ".";
+        return chosen;
+    }
     // The compositor's own protocol, where an X server is not at hand (Qt
     // would take the X server's outside a session it knows for Wayland).
     std::string problems;

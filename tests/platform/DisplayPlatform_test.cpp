@@ -34,11 +34,13 @@ TEST(DisplayPlatform, ChoosesFromTheEnvironment) {
         {"wayland display and X", {"", ":0", "wayland-0", "wayland"}, A, A, "xcb", true, {":0"}, {}},
         {"wayland display only named", {"", ":1", "wayland-1", ""}, A, A, "xcb", true, {":1"}, {}},
         {"wayland session type only", {"", ":0", "", "wayland"}, A, A, "xcb", true, {":0"}, {}},
-        // Its X server silent, refusing or gone: the compositor's own
-        // protocol (also where Qt would take X11 by itself), or nothing.
+        // Its X server gone: the compositor's own protocol (also where Qt
+        // would take X11 by itself), or nothing. An X server that is there
+        // but silent or refusing is a fault of the session: it is named and
+        // the client ends, whatever the compositor does.
         {"wayland, X absent", {"", ":0", "wayland-0", "wayland"}, N, A, "wayland", true, {":0"}, {"wayland-0"}},
-        {"wayland, X silent", {"", ":0", "wayland-0", "wayland"}, S, A, "wayland", true, {":0"}, {"wayland-0"}},
-        {"wayland named, X refused", {"", ":0", "wayland-0", "x11"}, R, A, "wayland", true, {":0"}, {"wayland-0"}},
+        {"wayland, X silent", {"", ":0", "wayland-0", "wayland"}, S, A, "", false, {":0"}, {}},
+        {"wayland named, X refused", {"", ":0", "wayland-0", "x11"}, R, A, "", false, {":0"}, {}},
         {"wayland, X and compositor absent",
          {"", ":0", "wayland-0", "wayland"},
          N,
@@ -47,14 +49,7 @@ TEST(DisplayPlatform, ChoosesFromTheEnvironment) {
          false,
          {":0"},
          {"wayland-0"}},
-        {"wayland, X silent, compositor silent",
-         {"", ":0", "wayland-0", "wayland"},
-         S,
-         S,
-         "",
-         false,
-         {":0"},
-         {"wayland-0"}},
+        {"wayland, X silent, compositor silent", {"", ":0", "wayland-0", "wayland"}, S, S, "", false, {":0"}, {}},
         {"wayland session type, X absent", {"", ":0", "", "wayland"}, N, A, "", false, {":0"}, {}},
         // A Wayland session without an X server: Wayland, once its
         // compositor answers.

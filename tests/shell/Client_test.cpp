@@ -98,7 +98,8 @@ TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
     const FakeDisplayServer refusingX(Behaviour::RefusingX);
     TempDir sockets;
     const FakeDisplayServer silentWayland(Behaviour::Silent, sockets.file("wayland-silent"));
-    ASSERT_TRUE(silentX.listening() && refusingX.listening() && silentWayland.listening());
+    const FakeDisplayServer compositor(Behaviour::AnsweringWayland, sockets.file("wayland-live"));
+    ASSERT_TRUE(silentX.listening() && refusingX.listening() && silentWayland.listening() && compositor.listening());
     const std::string nowhere = sockets.file("wayland-nowhere");
     struct Row {
         std::string what;
@@ -137,6 +138,12 @@ TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
         {"xcb on an X server that never answers",
          {{"DISPLAY", silentX.name()}, {"QT_QPA_PLATFORM", "xcb"}},
          "DISPLAY=" + silentX.name() + " " + silence},
+        {"an X server that never answers, a live compositor beside it",
+         {{"DISPLAY", silentX.name()}, {"WAYLAND_DISPLAY", compositor.name()}, {"XDG_SESSION_TYPE", "wayland"}},
+         "DISPLAY=" + silentX.name() + " " + silence},
+        {"an X server that refuses, a live compositor beside it",
+         {{"DISPLAY", refusingX.name()}, {"WAYLAND_DISPLAY", compositor.name()}},
+         "the X server of DISPLAY=" + refusingX.name() + " refused the connection"},
         {"an X server that refuses",
          {{"DISPLAY", refusingX.name()}},
          "the X server of DISPLAY=" + refusingX.name() +
