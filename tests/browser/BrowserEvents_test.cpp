@@ -40,6 +40,7 @@
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/ShellTables.h"
+#include "storage/ConnectSettings.h"
 #include "storage/WidgetSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/Breadcrumb.h"
@@ -1483,6 +1484,8 @@ TEST_F(BrowserEventsTest, TheStoredSizeIsTheNormalOneAndTheDockKeepsTheState) {
     ScopedDesktopWindows installed(desktop);
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    // Past the terminal's check: the menu leads to the browser.
+    client->app->records().connectSettings->setTerminalAuthId("terminal-1");
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QWidget* window = browser->window();
@@ -1543,6 +1546,8 @@ TEST_F(BrowserEventsTest, TheStoredSizeIsTheNormalOneAndTheDockKeepsTheState) {
 TEST_F(BrowserEventsTest, ToolsFromTheMenuBringTheBrowserBackBeforeTheCheckAnswers) {
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    // Past the terminal's check: the menu leads to the browser.
+    client->app->records().connectSettings->setTerminalAuthId("terminal-1");
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QWidget* window = browser->window();

@@ -33,6 +33,7 @@
 #include "protocol/ServiceFixture.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/ShellTables.h"
+#include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/QVDExWindowController.h"
 #include "ui/QVDWindow.h"
@@ -113,6 +114,9 @@ protected:
     void SetUp() override {
         if (!test::underWindowManager()) GTEST_SKIP() << "no window manager frames windows";
         client_ = std::make_unique<test::LoggedInClient>();
+        // The terminal's id is stored, as for a user past the terminal's
+        // check: the menu's ツールを表示する leads to the browser.
+        client_->app->records().connectSettings->setTerminalAuthId("terminal-1");
         browser_ = client_->lastBrowser();
         ASSERT_NE(browser_, nullptr);
         ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
