@@ -12,6 +12,9 @@ namespace tenmori {
 
 namespace {
 
+// The states a window hidden by the dock comes back with.
+constexpr Qt::WindowStates kKeptStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 bool reportedMinimised(const QWidget* window) {
     return (DesktopWindows::current().reportedStates(window) & Qt::WindowMinimized) != 0;
 }
@@ -50,6 +53,11 @@ public:
         if (hidden_) {
             hidden_ = false;
             if (!window_->isVisible()) {
+                // Maximized or full screen as it was hidden: a desktop may
+                // drop the state of a window taken off the screen. Asked
+                // for as the window is shown (its first state).
+                const Qt::WindowStates states = (window_->windowState() & ~kKeptStates) | keptStates_;
+                if (states != window_->windowState()) window_->setWindowState(states);
                 window_->show();
                 return;
             }
@@ -74,12 +82,15 @@ private:
     }
     void hide() {
         hidden_ = true;
+        keptStates_ = DesktopWindows::current().reportedStates(window_) & kKeptStates;
         window_->hide();
     }
 
     QWidget* window_;
     std::unique_ptr<ClockTimer> answer_;
     bool hidden_ = false;
+    // The states the window had on the desktop as it was hidden.
+    Qt::WindowStates keptStates_;
 };
 
 }  // namespace

@@ -30,13 +30,16 @@
 #include "common/WindowStacking.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "mynumber/MyNumberScreens.h"
+#include "platform/ui/DesktopWindows.h"
 #include "protocol/ServiceFixture.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/ShellTables.h"
+#include "shell/TrayMenuWindow.h"
 #include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/QVDExWindowController.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowDock.h"
 #include "ui/WindowPlacement.h"
 
 namespace tenmori {
@@ -434,6 +437,81 @@ TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
         test::spinUntil([] { return false; }, 500);
         EXPECT_TRUE(moved()) << describe(window->geometry());
         window->hide();
+    }
+}
+
+// Where the desktop cannot give a minimised window back to the client
+// (Wayland), or does not carry a minimise out (weston's X window manager),
+// the browser's × (its close handler) takes it off the screen all the same,
+// 10 times, maximized or not, and the menu's ツールを表示する brings it back as
+// it was left; the menu window's × never takes the menu window where the
+// client could not bring it back. Run by hand on weston (see the README);
+// skipped elsewhere.
+class WindowDockWithoutMinimise : public test::ServiceFixture {
+protected:
+    void SetUp() override {
+        wayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        if (!wayland_ && !(test::underWindowManager() && test::windowManagerName() == QLatin1String("Weston WM"))) {
+            GTEST_SKIP() << "neither Wayland nor weston's X window manager";
+        }
+        client_ = std::make_unique<test::LoggedInClient>();
+        client_->app->records().connectSettings->setTerminalAuthId("terminal-1");
+        browser_ = client_->lastBrowser();
+        ASSERT_NE(browser_, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
+    }
+    void TearDown() override {
+        browser_.reset();
+        client_.reset();
+    }
+
+    static bool maximizedForTheDesktop(const QWidget* window) {
+        return (DesktopWindows::current().reportedStates(window) & Qt::WindowMaximized) != 0;
+    }
+
+    bool wayland_ = false;
+    std::unique_ptr<test::LoggedInClient> client_;
+    std::shared_ptr<test::TestBrowserWindow> browser_;
+};
+
+TEST_F(WindowDockWithoutMinimise, TheBrowserGoesOffTheScreenAndComesBackAsItWasLeft) {
+    QWidget* window = browser_->window();
+    window->show();
+    ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }, 20000));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round + 1);
+        const bool maximize = round % 2 == 1;
+        // As its user does, through the desktop: on X11 as a pager asks.
+        if (wayland_) {
+            window->setWindowState(maximize ? Qt::WindowMaximized : Qt::WindowNoState);
+        } else {
+            ASSERT_TRUE(test::runWindowTool("wmctrl",
+                                            {"-i", "-r", idOf(window), "-b",
+                                             QString(maximize ? "add" : "remove") + ",maximized_vert,maximized_horz"}));
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return maximizedForTheDesktop(window) == maximize; }, 5000));
+        test::spinUntil([] { return false; }, 300);
+
+        EXPECT_FALSE(browser_->windowShouldClose());
+        // The desktop's moment to carry a minimise out.
+        test::spinUntil([] { return false; }, 300);
+        client_->clock.advance(kMinimiseAnswerMs);
+        EXPECT_TRUE(test::spinUntil([&] { return !window->isVisible(); }, 5000)) << "still on the screen";
+        EXPECT_FALSE(window->isMinimized()) << "minimised where the client could not bring it back";
+
+        client_->app->menuItem(MenuCommand::Settings)->trigger();
+        EXPECT_TRUE(test::spinUntil(
+            [&] { return window->isVisible() && window->windowHandle()->isExposed() && !window->isMinimized(); }, 5000))
+            << "not back";
+        // As the desktop tells it (Qt's own idea may lag behind).
+        EXPECT_TRUE(test::spinUntil([&] { return maximizedForTheDesktop(window) == maximize; }, 5000))
+            << "came back " << (maximize ? "not maximized" : "maximized");
+    }
+    if (TrayMenuWindow* menuWindow = client_->app->menuWindow(); menuWindow != nullptr && wayland_) {
+        EXPECT_FALSE(menuWindow->close());
+        test::spinUntil([] { return false; }, 300);
+        EXPECT_TRUE(menuWindow->isVisible());
+        EXPECT_FALSE(menuWindow->isMinimized());
     }
 }
 

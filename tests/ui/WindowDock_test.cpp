@@ -53,6 +53,8 @@ TEST(WindowDock, TheWindowGoesWhereTheDesktopCanGiveItBackAndComesBackAsItWasLef
             EXPECT_EQ(window.isMinimized(), !c.hidden);
             // Sent again while away: nothing more is asked.
             sendToDock(&window);
+            // A desktop may drop the state of a window taken off the screen.
+            if (c.hidden) window.setWindowState(Qt::WindowNoState);
 
             bringBackFromDock(&window);
             EXPECT_TRUE(window.isVisible());
