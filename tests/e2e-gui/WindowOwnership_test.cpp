@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -185,7 +186,9 @@ TEST_F(WindowOwnership, TheBrowserOpensCentred) {
 // Maximized and restored 5 times, each time as soon as the window stands
 // shown again (a manager may change the frame as it maximizes, while the
 // client still looks at how the window was framed): the window is maximized
-// each time and comes back at the size it had.
+// each time and comes back at the size it had. A manager may refuse to
+// maximize a window that cannot grow at all (IceWM): such a window is left
+// out there.
 TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.what);
@@ -202,7 +205,12 @@ TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
             }
             ASSERT_TRUE(
                 test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
-            EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized(); }, 5000));
+            const bool cannotGrow = window->maximumWidth() <= size.width() || window->maximumHeight() <= size.height();
+            if (round == 0 && cannotGrow && !test::spinUntil([&] { return maximizedForTheManager(window); }, 3000)) {
+                break;
+            }
+            EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized(); }, 5000))
+                << managerStateOf(window).toStdString();
             test::spinUntil([] { return false; }, 300);
             EXPECT_TRUE(window->isMaximized()) << "the maximized state was dropped";
             ASSERT_TRUE(test::runWindowTool("wmctrl",
@@ -420,8 +428,12 @@ TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
         QWidget* window = row.show();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(shownByTheManager(window));
+        // Where the whole frame fits (IceWM keeps a window's frame inside the
+        // available area).
         const QRect area = availableAreaOf(window);
-        const QPoint to(area.left() + 30, area.top() + 40);
+        const QSize frame = frameOf(window).size();
+        const QPoint to(area.left() + std::clamp(area.width() - frame.width(), 0, 30),
+                        area.top() + std::clamp(area.height() - frame.height(), 0, 40));
         window->hide();
         window->show();
         // As soon as the manager has shown it again (and the client's one
