@@ -149,6 +149,10 @@ public:
                    QVDButton* pagingLastButton, const std::vector<int64_t>* syncOwnerMemberFolderSearchIdxList);
     int initPankuzu(const BreadcrumbControls& breadcrumb);
     int dispPankuzu(const BreadcrumbControls& breadcrumb);
+    // Places the levels the breadcrumb shows again, for the width its panel
+    // has now (the window was resized: its layout gave every level the
+    // width of an empty one).
+    void placePankuzu(const BreadcrumbControls& breadcrumb);
     int dispSearchArea(QLineEdit* searchField, QWidget* searchButton);
     int dispNaviArea(QVDButton* naviBackButton, QVDButton* naviForwardButton, QVDButton* naviTopButton);
     int dispNickname(QLabel* nicknameLabel);
@@ -682,6 +686,11 @@ protected:
     // busy flag is m_workers->fileList.busy.
     int m_iFileListApiMode = 1;
     std::string m_sSearchKeyword;
+
+    // ---- Breadcrumb: how many levels it shows (0 before the first
+    // listing), and whether they are the one level of search results.
+    size_t m_pankuzuLevels = 0;
+    bool m_bPankuzuSearch = false;
 
     // ---- Sync-folder update marks of the listed page, read once per page.
     browser::SyncUpdateMarks m_syncUpdateMarks;

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTreeView>
+#include <algorithm>
+#include <vector>
 
 #include "browser/QVDFolderListInvoke.h"
 #include "browser/TreeNodes.h"
@@ -280,6 +282,7 @@ int QVDFolderListInvoke::initPankuzu(const BreadcrumbControls& breadcrumb) {
         breadcrumb.pictures[i]->setHidden(true);
         breadcrumb.labels[i]->setHidden(true);
     }
+    m_pankuzuLevels = 0;
     return kOk;
 }
 
@@ -287,7 +290,6 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
     if (!breadcrumbComplete(breadcrumb) || m_p_cFileListFileData == nullptr) return kErrBadArgument;
     QLabel* lead = breadcrumb.leadLabel;
     QVDLink* first = breadcrumb.labels[0];
-    const int labelHeight = first->height();
     for (size_t i = 0; i < breadcrumb.pictures.size(); ++i) {
         breadcrumb.pictures[i]->setHidden(true);
         breadcrumb.labels[i]->setHidden(true);
@@ -297,14 +299,13 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
         const browser::Breadcrumb crumb = browser::searchBreadcrumb(m_p_cFileListFileData->getFileName());
         lead->setText(QString());
         lead->setToolTip(QString());
-        startPanelAt(breadcrumb.panel, lead->x());
         first->setFileId(nullptr);
         first->setLinkEnabled(false);
         first->setText(qs(crumb.levels[0].text));
         first->setToolTip(plainToolTip(qs(crumb.levels[0].toolTip)));
-        breadcrumb.pictures[0]->setHidden(false);
-        first->setGeometry(first->x(), first->y(), std::max(0, breadcrumb.panel->width() - first->x()), labelHeight);
-        first->setHidden(false);
+        m_pankuzuLevels = 1;
+        m_bPankuzuSearch = true;
+        placePankuzu(breadcrumb);
         return kOk;
     }
 
@@ -313,9 +314,6 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
     const browser::Breadcrumb crumb = browser::folderBreadcrumb(paths.path.toStdString(), paths.idPath.toStdString());
     lead->setText(qs(crumb.leadText));
     lead->setToolTip(plainToolTip(qs(crumb.leadToolTip)));
-    startPanelAt(breadcrumb.panel, crumb.leadText.empty() ? lead->x() : lead->x() + lead->width());
-
-    std::vector<int> widths;
     for (size_t i = 0; i < crumb.levels.size(); ++i) {
         const browser::BreadcrumbLevel& level = crumb.levels[i];
         QVDLink* label = breadcrumb.labels[i];
@@ -323,6 +321,31 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
         label->setLinkEnabled(level.linkEnabled);
         label->setText(qs(level.text));
         label->setToolTip(plainToolTip(qs(level.toolTip)));
+    }
+    m_pankuzuLevels = crumb.levels.size();
+    m_bPankuzuSearch = false;
+    placePankuzu(breadcrumb);
+    return kOk;
+}
+
+void QVDFolderListInvoke::placePankuzu(const BreadcrumbControls& breadcrumb) {
+    if (!breadcrumbComplete(breadcrumb) || m_pankuzuLevels == 0) return;
+    QLabel* lead = breadcrumb.leadLabel;
+    QVDLink* first = breadcrumb.labels[0];
+    const int labelHeight = first->height();
+    if (m_bPankuzuSearch) {
+        // The one level fills the panel.
+        startPanelAt(breadcrumb.panel, lead->x());
+        first->setGeometry(first->x(), first->y(), std::max(0, breadcrumb.panel->width() - first->x()), labelHeight);
+        breadcrumb.pictures[0]->setHidden(false);
+        first->setHidden(false);
+        return;
+    }
+    startPanelAt(breadcrumb.panel, lead->text().isEmpty() ? lead->x() : lead->x() + lead->width());
+    const size_t levels = std::min(m_pankuzuLevels, breadcrumb.labels.size());
+    std::vector<int> widths;
+    for (size_t i = 0; i < levels; ++i) {
+        const QVDLink* label = breadcrumb.labels[i];
         widths.push_back(browser::breadcrumbLabelWidth(QFontMetrics(label->font()).horizontalAdvance(label->text())));
     }
     QVDImageView* firstPicture = breadcrumb.pictures[0];
@@ -339,7 +362,6 @@ int QVDFolderListInvoke::dispPankuzu(const BreadcrumbControls& breadcrumb) {
         picture->setHidden(false);
         label->setHidden(false);
     }
-    return kOk;
 }
 
 // ---- header areas -------------------------------------------------------------------

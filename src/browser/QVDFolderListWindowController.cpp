@@ -18,6 +18,7 @@
 #include "core/Messages.h"
 #include "core/ResultCodes.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/DesktopWindows.h"
 #include "platform/ui/PowerEvents.h"
 #include "storage/WindowSettings.h"
 #include "ui/ErrorRule.h"
@@ -31,6 +32,7 @@
 #include "ui/QVDTreeController.h"
 #include "ui/QVDTreeNode.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowDock.h"
 #include "ui/WindowPlacement.h"
 
 namespace tenmori {
@@ -39,8 +41,8 @@ namespace {
 
 // A resize counts as ended after this pause.
 constexpr int kLiveResizeEndMs = 300;
-// What a window in the dock comes back with.
-constexpr Qt::WindowStates kStatesKeptInTheDock = Qt::WindowMaximized | Qt::WindowFullScreen;
+// The states in which the window does not have its normal size.
+constexpr Qt::WindowStates kStatesOfAnotherSize = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 // The first sleep check follows the first display after this delay.
 constexpr int kSleepCheckDelayMs = 500;
 
@@ -184,7 +186,7 @@ void QVDFolderListWindowController::showSelf() {
 
 bool QVDFolderListWindowController::windowShouldClose() {
     if (m_p_cLoginData != nullptr && m_p_cLoginData->getLoginId() != nullptr && *m_p_cLoginData->getLoginId() != '\0') {
-        window()->showMinimized();
+        sendToDock(window());
     }
     return false;
 }
@@ -202,6 +204,7 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Resize:
             layoutBrowserViews(views, window()->size());
+            placePankuzu(views.breadcrumb());
             if (m_bWindowLoaded) {
                 m_bWindowResizing = true;
                 if (m_p_tmrLiveResize == nullptr) {
@@ -212,17 +215,11 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::WindowStateChange: {
+            // As the desktop reports it: the desktop keeps the window's
+            // other states in the dock, and nothing is asked of it here.
             const bool wasMinimized = m_bMiniaturizable;
-            m_bMiniaturizable = window()->isMinimized();
-            if (!wasMinimized && !m_bMiniaturizable) {
-                // Maximized, full screen or neither on the desktop: as it
-                // comes back from the dock. (On its way there or back the
-                // window system may report passing states: not taken.)
-                m_windowStatesBeforeDock = window()->windowState() & kStatesKeptInTheDock;
-            }
-            if (m_bMiniaturizable) {
-                keepStatesInTheDock();
-            } else if (wasMinimized && !fileListIsBusy() && !m_workers->folders.busy) {
+            m_bMiniaturizable = (DesktopWindows::current().reportedStates(window()) & Qt::WindowMinimized) != 0;
+            if (!m_bMiniaturizable && wasMinimized && !fileListIsBusy() && !m_workers->folders.busy) {
                 // Back from the dock: the busy layer of a loading that has
                 // ended meanwhile goes; one that still runs comes back with
                 // the window.
@@ -241,18 +238,6 @@ bool QVDFolderListWindowController::eventFilter(QObject* watched, QEvent* event)
 
 void QVDFolderListWindowController::windowActivated() { activateScreen(); }
 
-void QVDFolderListWindowController::keepStatesInTheDock() {
-    // The window system reports a window in the dock as minimised only: a
-    // way back that takes the minimised state off (the menu's) would bring
-    // it back at its normal size. It keeps being maximized or full screen
-    // as it went (for a window its × sent to the dock, the state it was
-    // sent there with: nothing new is asked of the window system).
-    const Qt::WindowStates states = window()->windowState();
-    if ((states & kStatesKeptInTheDock) != m_windowStatesBeforeDock) {
-        window()->setWindowState(states | m_windowStatesBeforeDock);
-    }
-}
-
 // ---- size -------------------------------------------------------------------------
 
 void QVDFolderListWindowController::windowDidEndLiveResize() {
@@ -262,7 +247,9 @@ void QVDFolderListWindowController::windowDidEndLiveResize() {
 
 void QVDFolderListWindowController::windowResize() {
     if (!m_bWindowLoaded || m_p_cWindowSettings == nullptr) return;
-    if (!(window()->windowState() & (kStatesKeptInTheDock | Qt::WindowMinimized))) {
+    // Neither maximized, full screen nor minimised as the desktop reports it
+    // (not as the client last asked: a manager's own controls change it).
+    if (!(DesktopWindows::current().reportedStates(window()) & kStatesOfAnotherSize)) {
         const QSize size = window()->size();
         m_p_cWindowSettings->setWindowWidth(size.width());
         m_p_cWindowSettings->setWindowHeight(size.height());

@@ -90,19 +90,17 @@ public:
     // Shows the window, gives the online-storage tree the focus and tells
     // the user (1222) when the root folders are missing.
     void showSelf() override;
-    // The close button: never closes the window; minimises it while a user
-    // is logged in. Always false.
+    // The close button: never closes the window; sends it to the dock
+    // (ui/WindowDock.h) while a user is logged in. Always false.
     bool windowShouldClose();
     // Stops the timers, cancels every worker, closes every child screen.
     void windowWillClose() override;
     // The window came to the front: so does its open modal child.
     void windowActivated();
-    // In the dock the window keeps being maximized or full screen as it
-    // went there, so that it comes back so.
-    void keepStatesInTheDock();
     // Stores the list's column widths and, while the window has its normal
-    // size (neither maximized, full screen nor minimised), that size: what
-    // is stored is always the normal size (once loaded).
+    // size (neither maximized, full screen nor minimised as the desktop
+    // reports it), that size: what is stored is always the normal size
+    // (once loaded).
     void windowResize();
     // A resize by the user ended (a short pause after the last resize).
     void windowDidEndLiveResize();
@@ -695,13 +693,10 @@ protected:
 
     // ---- Window: loaded to the end of windowDidLoad (sizes are stored only
     // then); a resize by the user under way (column widths are not stored
-    // meanwhile); minimised, and maximized or full screen as it last stood
-    // on the desktop (the window system may no longer tell while it is in
-    // the dock).
+    // meanwhile); minimised as the desktop last reported it.
     bool m_bWindowLoaded = false;
     bool m_bWindowResizing = false;
     bool m_bMiniaturizable = false;
-    Qt::WindowStates m_windowStatesBeforeDock;
 
     // ---- Download: from the download worker's start notice to its
     // completion notice (isDownloading); the next download was started from

@@ -121,7 +121,13 @@ bool QVDAppDelegate::checkDispProcessingScreen() const {
            busy(topWindow(TopWindow::TerminalAuthKeyInput));
 }
 
-void QVDAppDelegate::tsmSettings_Click() { stateWindowRule(false, false, true); }
+void QVDAppDelegate::tsmSettings_Click() {
+    // An open browser comes back at once, before the session's check answers
+    // (which may take as long as a listing under way); what the check
+    // decides follows.
+    if (!checkDispProcessingScreen()) bringBackFolderListScreen();
+    stateWindowRule(false, false, true);
+}
 
 void QVDAppDelegate::tsmAutoDeleteList_Click() { stateWindowRule(true, false, false); }
 

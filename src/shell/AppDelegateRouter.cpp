@@ -8,6 +8,7 @@
 #include "ui/BrowserScreen.h"
 #include "ui/QVDExWindowController.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowDock.h"
 
 namespace tenmori {
 
@@ -73,12 +74,7 @@ void QVDAppDelegate::openFolderListScreen(const char* forceDisplayClientAutoback
         } else if (forceDisplayAutoDeleteMailSettings) {
             if (screen != nullptr) screen->forceDisplayAutoDeleteMailSettings();
         } else {
-            if (QWidget* shown = open->window()) {
-                shown->activateWindow();
-                if (screen != nullptr) screen->activateModelessWindow();
-                shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
-            }
-            open->activateSelf();
+            bringBackFolderListScreen();
         }
         return;
     }
@@ -97,6 +93,19 @@ void QVDAppDelegate::openFolderListScreen(const char* forceDisplayClientAutoback
     controller->setForceDisplayClientAutobackupId(forceDisplayClientAutobackupId);
     controller->setForceDisplayClientRestoreId(forceDisplayClientRestoreId);
     controller->showSelf();
+}
+
+bool QVDAppDelegate::bringBackFolderListScreen() {
+    const std::shared_ptr<QVDExWindowController> open = m_topWindows[static_cast<int>(TopWindow::FolderList)];
+    if (open == nullptr) return false;
+    if (QWidget* shown = open->window()) {
+        // Back from the dock as it was left (maximized or not).
+        bringBackFromDock(shown);
+        shown->activateWindow();
+        if (BrowserScreen* screen = browser()) screen->activateModelessWindow();
+    }
+    open->activateSelf();
+    return true;
 }
 
 void QVDAppDelegate::closeTopWindow(TopWindow window) {

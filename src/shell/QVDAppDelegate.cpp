@@ -29,6 +29,7 @@
 #include "storage/LoginSettings.h"
 #include "ui/BrowserScreen.h"
 #include "ui/QVDExWindowController.h"
+#include "ui/WindowDock.h"
 
 namespace tenmori {
 
@@ -345,7 +346,7 @@ void QVDAppDelegate::exitApplication(int status) {
 
 void QVDAppDelegate::applicationShouldHandleReopen() {
     if (menuWindow_ != nullptr) {
-        menuWindow_->showNormal();
+        bringBackFromDock(menuWindow_);
         menuWindow_->raise();
         menuWindow_->activateWindow();
     }

@@ -182,6 +182,9 @@ public:
     void openTerminalAuthKeyInputScreen() { openTopWindow(TopWindow::TerminalAuthKeyInput); }
     void openFolderListScreen(const char* forceDisplayClientAutobackupId, const char* forceDisplayClientRestoreId,
                               bool forceDisplayAutoDeleteList, bool forceDisplayAutoDeleteMailSettings);
+    // The open browser comes back from the dock and to the front, with its
+    // modeless screens; false where none is open.
+    bool bringBackFolderListScreen();
 
     void closeImageAuthLoginForm() { closeTopWindow(TopWindow::ImageAuthLogin); }
     void closeLoginForm() { closeTopWindow(TopWindow::Login); }

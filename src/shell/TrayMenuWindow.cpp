@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/DesktopWindows.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDWindowController.h"
 #include "ui/WindowPlacement.h"
@@ -67,7 +68,10 @@ void TrayMenuWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    showMinimized();
+    // Where the client could not bring it back from the dock (Wayland), it
+    // stays: it may be the client's only way in.
+    DesktopWindows& desktop = DesktopWindows::current();
+    if (desktop.canBringBackMinimised()) desktop.minimise(this);
 }
 
 }  // namespace tenmori

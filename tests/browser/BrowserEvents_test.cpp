@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -16,6 +17,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -25,21 +27,28 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <vector>
 
 #include "browser/BrowsingFixture.h"
 #include "browser/state/BrowserConstants.h"
 #include "common/TestEnv.h"
 #include "common/WindowStacking.h"
 #include "core/TextHelpers.h"
+#include "platform/ui/DesktopWindows.h"
 #include "platform/ui/FolderPicker.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
+#include "shell/ShellTables.h"
+#include "storage/ConnectSettings.h"
 #include "storage/WidgetSettings.h"
 #include "storage/WindowSettings.h"
+#include "ui/Breadcrumb.h"
 #include "ui/ModalDriver.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDCollectionView.h"
 #include "ui/QVDItemView.h"
+#include "ui/QVDLink.h"
 #include "ui/QVDOutlineView.h"
 #include "ui/QVDTableView.h"
 
@@ -1464,11 +1473,19 @@ TEST_F(BrowserEventsTest, ViewButtonsAndColumnWidths) {
 
 // Maximized or full screen, the browser stores its normal size, never the
 // size it has then; closed with its × (to the dock while the session lasts)
-// and shown again from the menu it comes back as it went; back to its
-// normal state it has its normal size again, and a resize then is stored.
+// only the minimise is asked of the desktop, and shown again from the menu
+// it comes back as it went; back to its normal state it has its normal size
+// again, and a resize then is stored. What counts is the state the desktop
+// reports, not the one Qt keeps (fluxbox's own restore deletes the state it
+// reported, which Qt misses).
 TEST_F(BrowserEventsTest, TheStoredSizeIsTheNormalOneAndTheDockKeepsTheState) {
+    using Request = RecordingDesktopWindows::Request;
+    RecordingDesktopWindows desktop;
+    ScopedDesktopWindows installed(desktop);
     std::unique_ptr<test::LoggedInClient> client;
     ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    // Past the terminal's check: the menu leads to the browser.
+    client->app->records().connectSettings->setTerminalAuthId("terminal-1");
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     QWidget* window = browser->window();
@@ -1494,13 +1511,16 @@ TEST_F(BrowserEventsTest, TheStoredSizeIsTheNormalOneAndTheDockKeepsTheState) {
         ASSERT_TRUE(test::spinUntil([&] { return window->size() != normal; }, 5000));
         EXPECT_EQ(stored(), normal);
 
+        desktop.requests.clear();
         EXPECT_FALSE(browser->windowShouldClose());
         ASSERT_TRUE(window->isMinimized());
-        // How a window system reports a window in the dock: minimised only.
-        window->setWindowState(Qt::WindowMinimized);
-        client->app->openForm(kFormFolderList);
-        EXPECT_FALSE(window->isMinimized());
+        // The window system's answer.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->windowState() & ~Qt::WindowActive, c.state | Qt::WindowMinimized);
+        client->app->menuItem(MenuCommand::Settings)->trigger();
+        EXPECT_TRUE(test::spinUntil([&] { return !window->isMinimized(); }, 5000));
         EXPECT_EQ(window->windowState() & ~Qt::WindowActive, c.state);
+        EXPECT_EQ(desktop.requests, (std::vector<Request>{Request::Minimise, Request::BringBack}));
         EXPECT_EQ(stored(), normal);
 
         window->setWindowState(Qt::WindowNoState);
@@ -1509,6 +1529,89 @@ TEST_F(BrowserEventsTest, TheStoredSizeIsTheNormalOneAndTheDockKeepsTheState) {
     }
     window->resize(normal + QSize(20, 10));
     EXPECT_EQ(stored(), normal + QSize(20, 10));
+
+    // What counts is the state the desktop reports: a window Qt takes for
+    // maximized that the desktop reports restored (a window manager's own
+    // restore that Qt missed) stores the size it has.
+    desktop.reported[window] = Qt::WindowNoState;
+    window->setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(test::spinUntil([&] { return window->size() != normal + QSize(20, 10); }, 5000));
+    ASSERT_TRUE(window->isMaximized());
+    EXPECT_EQ(stored(), window->size());
+}
+
+// The menu's ツールを表示する brings the browser back from the dock at once,
+// while the session's check is still under way (it may take as long as a
+// listing); the check's answer keeps it shown.
+TEST_F(BrowserEventsTest, ToolsFromTheMenuBringTheBrowserBackBeforeTheCheckAnswers) {
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    // Past the terminal's check: the menu leads to the browser.
+    client->app->records().connectSettings->setTerminalAuthId("terminal-1");
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QWidget* window = browser->window();
+    window->show();
+    EXPECT_FALSE(browser->windowShouldClose());
+    ASSERT_TRUE(window->isMinimized());
+    // The window system's answer.
+    QCoreApplication::processEvents();
+
+    std::atomic<bool> answer{false};
+    fake::Fault hold;
+    hold.method = "GET";
+    hold.holdUntil = &answer;
+    svc().injectFault("/service/qvd/login", 1, hold);
+    const size_t checks = requestsMatching("/service/qvd/login").size();
+    client->app->menuItem(MenuCommand::Settings)->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return requestsMatching("/service/qvd/login").size() > checks; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isMinimized()) << "back only once the check answers";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(client->app->pendingSessionChecks(), 1);
+    answer = true;
+    // The check's answer opens the browser again: it stays as it is.
+    ASSERT_TRUE(test::spinUntil([&] { return client->app->pendingSessionChecks() == 0; }));
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(client->app->topWindow(TopWindow::FolderList).get(), browser);
+}
+
+// Maximized and restored, the browser lays its breadcrumb out again for its
+// new width: each level keeps the width of its whole (shortened) name.
+TEST_F(BrowserEventsTest, TheBreadcrumbIsLaidOutAgainAsTheWindowIsResized) {
+    std::string folder = myFolderId();
+    for (const char* name : {"自動バックアップの記録", "自動バックアップ", "毎月の報告書と請求書"}) {
+        folder = addFolder(folder, name);
+    }
+    std::unique_ptr<test::LoggedInClient> client;
+    ASSERT_NO_FATAL_FAILURE(startClient(&client));
+    test::TestBrowserWindow* browser = client->browser();
+    ASSERT_NE(browser, nullptr);
+    QWidget* window = browser->window();
+    window->show();
+    window->resize(900, 560);
+    ASSERT_EQ(browser->gotoFileId(folder.c_str()), 0);
+    ASSERT_TRUE(waitIdle(browser));
+    // The first level cut short of its whole name, else "".
+    const auto cutLevel = [&]() -> std::string {
+        int shown = 0;
+        for (const QVDLink* label : browser->views.lblBreadcrumb) {
+            if (label->isHidden()) continue;
+            ++shown;
+            const int whole = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            if (label->width() != browser::breadcrumbLabelWidth(whole)) return label->text().toStdString();
+        }
+        return shown == 4 ? "" : "levels shown: " + std::to_string(shown);
+    };
+    ASSERT_EQ(cutLevel(), "");
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowNoState}) {
+        SCOPED_TRACE(state == Qt::WindowMaximized ? "maximized" : "restored");
+        const QSize before = window->size();
+        window->setWindowState(state);
+        ASSERT_TRUE(test::spinUntil([&] { return window->size() != before; }, 5000));
+        EXPECT_EQ(cutLevel(), "");
+    }
 }
 
 }  // namespace

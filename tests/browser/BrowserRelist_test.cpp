@@ -391,7 +391,8 @@ protected:
             }
             ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() > started; }));
             EXPECT_FALSE(browser->windowShouldClose());
-            ASSERT_TRUE(window->isMinimized());
+            // A window manager carries the minimise out a moment later.
+            ASSERT_TRUE(test::spinUntil([&] { return window->isMinimized(); }, 5000));
             browser->gate->release();
             ASSERT_TRUE(workDone(browser));
             ASSERT_TRUE(waitIdle(browser));
@@ -402,8 +403,8 @@ protected:
             EXPECT_FALSE(browser->isRetrievingShown());
 
             client->app->openForm(kFormFolderList);
-            EXPECT_FALSE(window->isMinimized());
-            EXPECT_TRUE(test::spinUntil([&] { return onDesktop().count(desktopIdOf(window)) != 0; }, 5000));
+            EXPECT_TRUE(test::spinUntil(
+                [&] { return !window->isMinimized() && onDesktop().count(desktopIdOf(window)) != 0; }, 5000));
             EXPECT_EQ(std::string(browser->fileListFileData()->getFileId()), target);
             EXPECT_GE(rowOf(browser, c.arrives), 0);
             EXPECT_FALSE(browser->isRetrievingShown());

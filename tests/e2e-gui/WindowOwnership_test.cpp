@@ -3,11 +3,13 @@
 // the storage browser and a resizable form opened at its opener's origin are
 // maximized and restored, resized from the bottom edge and moved by a pager
 // right after they show, and each keeps what was done to it. The browser
-// opens centred, and comes back from the dock maximized as it went there.
-// How soon a window manager frames a window on a loaded machine is beyond a
-// test's bounds: the test runs by hand (scripts/with-window-manager
-// [--frameless] <e2e-gui tests> --gtest_filter='WindowOwnership.*') and is
-// skipped elsewhere.
+// opens centred, goes to the dock with its × and comes back from the menu
+// maximized as it went there, and stores its normal size whatever way it
+// was maximized and restored. How soon a window manager frames a window on
+// a loaded machine is beyond a test's bounds: the test runs by hand
+// (scripts/with-window-manager [--frameless | --wm fluxbox | --wm icewm]
+// <e2e-gui tests> --gtest_filter='WindowOwnership.*') and is skipped
+// elsewhere.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,12 +31,16 @@
 #include "common/WindowStacking.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "mynumber/MyNumberScreens.h"
+#include "platform/ui/DesktopWindows.h"
 #include "protocol/ServiceFixture.h"
-#include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
+#include "shell/ShellTables.h"
+#include "shell/TrayMenuWindow.h"
+#include "storage/ConnectSettings.h"
 #include "storage/WindowSettings.h"
 #include "ui/QVDExWindowController.h"
 #include "ui/QVDWindow.h"
+#include "ui/WindowDock.h"
 #include "ui/WindowPlacement.h"
 
 namespace tenmori {
@@ -66,14 +73,36 @@ bool maximizedForTheManager(QWidget* window) {
 
 // Closes the window with its title bar's ×, as the window manager sends it
 // (while the session lasts the browser goes to the dock), and waits until it
-// stands in the dock for the manager too: on its way there a manager may
-// report passing states for a moment.
+// stands in the dock for the manager too, and still stands there a moment
+// later: on its way there a manager may report passing states for a moment,
+// and one that was asked for another state on the way shows it again.
 bool closedToTheDock(QWidget* window) {
     if (!test::runWindowTool("wmctrl", {"-i", "-c", idOf(window)})) return false;
-    const bool docked = test::spinUntil(
-        [&] { return window->isMinimized() && managerStateOf(window).contains("_NET_WM_STATE_HIDDEN"); }, 5000);
-    test::spinUntil([] { return false; }, 300);
-    return docked && window->isMinimized();
+    const auto docked = [&] {
+        return window->isMinimized() && managerStateOf(window).contains("_NET_WM_STATE_HIDDEN");
+    };
+    const bool went = test::spinUntil(docked, 5000);
+    test::spinUntil([] { return false; }, 500);
+    return went && docked();
+}
+
+// Maximizes or restores the window with the window manager's own control,
+// as its user does: fluxbox's and IceWM's Alt+F10, a double click on
+// openbox's title bar; where the manager draws none (openbox frameless), a
+// pager's toggle.
+bool toggleMaximizedAsItsUser(QWidget* window) {
+    const QString manager = test::windowManagerName();
+    if (manager == QLatin1String("Fluxbox") || manager.startsWith(QLatin1String("IceWM"))) {
+        return test::runWindowTool("xdotool", {"windowactivate", "--sync", idOf(window), "key", "alt+F10"});
+    }
+    const QRect frame = test::drawnFrameOf(window);
+    const QRect content = window->geometry();
+    if (content.top() - frame.top() > 4) {
+        const QPoint title(frame.center().x(), (frame.top() + content.top()) / 2);
+        return test::runWindowTool("xdotool", {"mousemove", QString::number(title.x()), QString::number(title.y()),
+                                               "click", "--repeat", "2", "--delay", "120", "1"});
+    }
+    return test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-b", "toggle,maximized_vert,maximized_horz"});
 }
 
 // The frame as the window system tells it.
@@ -89,10 +118,22 @@ protected:
     void SetUp() override {
         if (!test::underWindowManager()) GTEST_SKIP() << "no window manager frames windows";
         client_ = std::make_unique<test::LoggedInClient>();
+        // The terminal's id is stored, as for a user past the terminal's
+        // check: the menu's ツールを表示する leads to the browser.
+        client_->app->records().connectSettings->setTerminalAuthId("terminal-1");
         browser_ = client_->lastBrowser();
         ASSERT_NE(browser_, nullptr);
         ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
     }
+    // The menu's ツールを表示する, as its user chooses it.
+    void showToolsFromTheMenu() { client_->app->menuItem(MenuCommand::Settings)->trigger(); }
+    // The size the browser stores, once its resize has ended (a moment
+    // after the window's last size change).
+    QSize storedSize() {
+        client_->clock.advance(1000);
+        return QSize(browser_->windowSettings()->getWindowWidth(), browser_->windowSettings()->getWindowHeight());
+    }
+
     void TearDown() override {
         employee_.reset();
         browser_.reset();
@@ -145,7 +186,9 @@ TEST_F(WindowOwnership, TheBrowserOpensCentred) {
 // Maximized and restored 5 times, each time as soon as the window stands
 // shown again (a manager may change the frame as it maximizes, while the
 // client still looks at how the window was framed): the window is maximized
-// each time and comes back at the size it had.
+// each time and comes back at the size it had. A manager may refuse to
+// maximize a window that cannot grow at all (IceWM): such a window is left
+// out there.
 TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.what);
@@ -162,7 +205,12 @@ TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
             }
             ASSERT_TRUE(
                 test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-b", "add,maximized_vert,maximized_horz"}));
-            EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized(); }, 5000));
+            const bool cannotGrow = window->maximumWidth() <= size.width() || window->maximumHeight() <= size.height();
+            if (round == 0 && cannotGrow && !test::spinUntil([&] { return maximizedForTheManager(window); }, 3000)) {
+                break;
+            }
+            EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized(); }, 5000))
+                << managerStateOf(window).toStdString();
             test::spinUntil([] { return false; }, 300);
             EXPECT_TRUE(window->isMaximized()) << "the maximized state was dropped";
             ASSERT_TRUE(test::runWindowTool("wmctrl",
@@ -175,8 +223,8 @@ TEST_F(WindowOwnership, MaximizeAndRestoreHold) {
 }
 
 // Maximized, closed with its × (while the session lasts it goes to the
-// dock) and shown again from the menu's ツールを表示する, the browser comes
-// back maximized: also when a listing starts as it comes back, or ran while
+// dock, and stays there) and shown again from the menu's ツールを表示する,
+// the browser comes back maximized: also when a listing starts as it comes back, or ran while
 // it was away. What it stores as its size is its normal size throughout,
 // and restored it takes that size again.
 TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
@@ -184,11 +232,6 @@ TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
     window->show();
     ASSERT_TRUE(shownByTheManager(window));
     const QSize normal = window->size();
-    const auto storedSize = [&] {
-        // The resize has ended a moment after the window's last size change.
-        client_->clock.advance(1000);
-        return QSize(browser_->windowSettings()->getWindowWidth(), browser_->windowSettings()->getWindowHeight());
-    };
     const struct Case {
         const char* what;
         bool listingWhileAway;
@@ -210,7 +253,7 @@ TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
             browser_->reloadFileList(false);
             ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
         }
-        client_->app->openForm(kFormFolderList);
+        showToolsFromTheMenu();
         if (c.listingAsItComesBack) browser_->reloadFileList(false);
         EXPECT_TRUE(test::spinUntil([&] { return !window->isMinimized() && window->isVisible(); }, 5000));
         EXPECT_TRUE(test::spinUntil([&] { return window->isMaximized() && maximizedForTheManager(window); }, 5000))
@@ -230,8 +273,10 @@ TEST_F(WindowOwnership, TheBrowserComesBackMaximizedAsItWasClosed) {
 }
 
 // Moved by its user and closed with its ×, or maximized and closed, 20
-// times in turn, the browser comes back from the menu where and as its user
-// left it; restored, it stands where it was last moved, at its normal size.
+// times in turn, the browser goes to the dock and stays there (IceWM showed
+// a maximized one again, answering the client's own passing requests), and
+// comes back from the menu where and as its user left it; restored, it
+// stands where it was last moved, at its normal size.
 TEST_F(WindowOwnership, TheBrowserComesBackWhereAndAsItsUserLeftIt) {
     QWidget* window = browser_->window();
     window->show();
@@ -257,7 +302,7 @@ TEST_F(WindowOwnership, TheBrowserComesBackWhereAndAsItsUserLeftIt) {
             left = test::drawnFrameOf(window);
         }
         ASSERT_TRUE(closedToTheDock(window)) << "not sent to the dock";
-        client_->app->openForm(kFormFolderList);
+        showToolsFromTheMenu();
         ASSERT_TRUE(test::spinUntil(
             [&] {
                 return !window->isMinimized() && window->isVisible() &&
@@ -278,6 +323,48 @@ TEST_F(WindowOwnership, TheBrowserComesBackWhereAndAsItsUserLeftIt) {
         EXPECT_EQ(describe(test::drawnFrameOf(window)), describe(left));
         EXPECT_EQ(window->size(), normal);
     }
+}
+
+// Maximized and restored with the window manager's own control (its keys,
+// its title bar) 3 times, and resized after each (by a pager), the browser
+// stores each new normal size: fluxbox deletes the state it reported as it
+// restores a window that way, which Qt misses. Maximized again the same way,
+// closed with its × and shown again from the menu, it comes back maximized,
+// its stored size the last normal one, which it has again once restored.
+TEST_F(WindowOwnership, ResizesAfterTheManagersOwnMaximizeAndRestoreAreStored) {
+    QWidget* window = browser_->window();
+    window->show();
+    ASSERT_TRUE(shownByTheManager(window));
+    QSize normal = window->size();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round + 1);
+        ASSERT_TRUE(toggleMaximizedAsItsUser(window));
+        ASSERT_TRUE(test::spinUntil([&] { return maximizedForTheManager(window) && window->size() != normal; }, 5000))
+            << "not maximized";
+        EXPECT_EQ(storedSize(), normal);
+        ASSERT_TRUE(toggleMaximizedAsItsUser(window));
+        ASSERT_TRUE(test::spinUntil([&] { return !maximizedForTheManager(window) && window->size() == normal; }, 5000))
+            << "not restored: " << window->width() << "x" << window->height();
+        const QSize wanted = normal + (round % 2 == 0 ? QSize(40, -30) : QSize(-20, 20));
+        ASSERT_TRUE(test::runWindowTool("wmctrl", {"-i", "-r", idOf(window), "-e",
+                                                   QString("0,-1,-1,%1,%2").arg(wanted.width()).arg(wanted.height())}));
+        ASSERT_TRUE(test::spinUntil([&] { return window->size() != normal; }, 5000)) << "not resized";
+        test::spinUntil([] { return false; }, 300);
+        normal = window->size();
+        EXPECT_EQ(storedSize(), normal) << "the resize after the restore was not stored";
+    }
+    ASSERT_TRUE(toggleMaximizedAsItsUser(window));
+    ASSERT_TRUE(test::spinUntil([&] { return maximizedForTheManager(window) && window->size() != normal; }, 5000));
+    ASSERT_TRUE(closedToTheDock(window)) << "not sent to the dock";
+    showToolsFromTheMenu();
+    EXPECT_TRUE(test::spinUntil(
+        [&] { return !window->isMinimized() && window->isVisible() && maximizedForTheManager(window); }, 5000))
+        << "came back not maximized";
+    EXPECT_EQ(storedSize(), normal);
+    ASSERT_TRUE(toggleMaximizedAsItsUser(window));
+    EXPECT_TRUE(test::spinUntil([&] { return !maximizedForTheManager(window) && window->size() == normal; }, 5000))
+        << window->width() << "x" << window->height();
+    EXPECT_EQ(storedSize(), normal);
 }
 
 // A resize from the bottom edge keeps the window's top where it is: a drag
@@ -341,8 +428,12 @@ TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
         QWidget* window = row.show();
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(shownByTheManager(window));
+        // Where the whole frame fits (IceWM keeps a window's frame inside the
+        // available area).
         const QRect area = availableAreaOf(window);
-        const QPoint to(area.left() + 30, area.top() + 40);
+        const QSize frame = frameOf(window).size();
+        const QPoint to(area.left() + std::clamp(area.width() - frame.width(), 0, 30),
+                        area.top() + std::clamp(area.height() - frame.height(), 0, 40));
         window->hide();
         window->show();
         // As soon as the manager has shown it again (and the client's one
@@ -358,6 +449,81 @@ TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
         test::spinUntil([] { return false; }, 500);
         EXPECT_TRUE(moved()) << describe(window->geometry());
         window->hide();
+    }
+}
+
+// Where the desktop cannot give a minimised window back to the client
+// (Wayland), or does not carry a minimise out (weston's X window manager),
+// the browser's × (its close handler) takes it off the screen all the same,
+// 10 times, maximized or not, and the menu's ツールを表示する brings it back as
+// it was left; the menu window's × never takes the menu window where the
+// client could not bring it back. Run by hand on weston (see the README);
+// skipped elsewhere.
+class WindowDockWithoutMinimise : public test::ServiceFixture {
+protected:
+    void SetUp() override {
+        wayland_ = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        if (!wayland_ && !(test::underWindowManager() && test::windowManagerName() == QLatin1String("Weston WM"))) {
+            GTEST_SKIP() << "neither Wayland nor weston's X window manager";
+        }
+        client_ = std::make_unique<test::LoggedInClient>();
+        client_->app->records().connectSettings->setTerminalAuthId("terminal-1");
+        browser_ = client_->lastBrowser();
+        ASSERT_NE(browser_, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return !browser_->fileListIsBusy(); }));
+    }
+    void TearDown() override {
+        browser_.reset();
+        client_.reset();
+    }
+
+    static bool maximizedForTheDesktop(const QWidget* window) {
+        return (DesktopWindows::current().reportedStates(window) & Qt::WindowMaximized) != 0;
+    }
+
+    bool wayland_ = false;
+    std::unique_ptr<test::LoggedInClient> client_;
+    std::shared_ptr<test::TestBrowserWindow> browser_;
+};
+
+TEST_F(WindowDockWithoutMinimise, TheBrowserGoesOffTheScreenAndComesBackAsItWasLeft) {
+    QWidget* window = browser_->window();
+    window->show();
+    ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }, 20000));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round + 1);
+        const bool maximize = round % 2 == 1;
+        // As its user does, through the desktop: on X11 as a pager asks.
+        if (wayland_) {
+            window->setWindowState(maximize ? Qt::WindowMaximized : Qt::WindowNoState);
+        } else {
+            ASSERT_TRUE(test::runWindowTool("wmctrl",
+                                            {"-i", "-r", idOf(window), "-b",
+                                             QString(maximize ? "add" : "remove") + ",maximized_vert,maximized_horz"}));
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return maximizedForTheDesktop(window) == maximize; }, 5000));
+        test::spinUntil([] { return false; }, 300);
+
+        EXPECT_FALSE(browser_->windowShouldClose());
+        // The desktop's moment to carry a minimise out.
+        test::spinUntil([] { return false; }, 300);
+        client_->clock.advance(kMinimiseAnswerMs);
+        EXPECT_TRUE(test::spinUntil([&] { return !window->isVisible(); }, 5000)) << "still on the screen";
+        EXPECT_FALSE(window->isMinimized()) << "minimised where the client could not bring it back";
+
+        client_->app->menuItem(MenuCommand::Settings)->trigger();
+        EXPECT_TRUE(test::spinUntil(
+            [&] { return window->isVisible() && window->windowHandle()->isExposed() && !window->isMinimized(); }, 5000))
+            << "not back";
+        // As the desktop tells it (Qt's own idea may lag behind).
+        EXPECT_TRUE(test::spinUntil([&] { return maximizedForTheDesktop(window) == maximize; }, 5000))
+            << "came back " << (maximize ? "not maximized" : "maximized");
+    }
+    if (TrayMenuWindow* menuWindow = client_->app->menuWindow(); menuWindow != nullptr && wayland_) {
+        EXPECT_FALSE(menuWindow->close());
+        test::spinUntil([] { return false; }, 300);
+        EXPECT_TRUE(menuWindow->isVisible());
+        EXPECT_FALSE(menuWindow->isMinimized());
     }
 }
 

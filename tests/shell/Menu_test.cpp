@@ -19,6 +19,7 @@
 #include "core/HistoryData.h"
 #include "core/HistoryList.h"
 #include "core/ServiceUrl.h"
+#include "platform/ui/DesktopWindows.h"
 #include "shell/TrayMenuWindow.h"
 #include "storage/BackupSettings.h"
 #include "storage/ConnectSettings.h"
@@ -191,9 +192,20 @@ TEST(TrayMenu, MenuWindowFollowsTheIconAndIsMinimisedInsteadOfClosed) {
     app.dispNormalIcon();
     EXPECT_EQ(window->image(), QStringLiteral("app"));
 
-    EXPECT_FALSE(window->close());
-    EXPECT_FALSE(window->isHidden());
-    EXPECT_EQ(app.menuWindow(), window);
+    // Its × minimises it where the client can bring it back; where it
+    // cannot (Wayland) the window stays, the client's way in.
+    for (const bool bringsBack : {true, false}) {
+        SCOPED_TRACE(bringsBack ? "the desktop gives it back" : "Wayland");
+        RecordingDesktopWindows desktop;
+        desktop.bringsBackMinimised = bringsBack;
+        ScopedDesktopWindows installed(desktop);
+        EXPECT_FALSE(window->close());
+        EXPECT_FALSE(window->isHidden());
+        EXPECT_EQ(window->isMinimized(), bringsBack);
+        EXPECT_EQ(desktop.requests.empty(), !bringsBack);
+        EXPECT_EQ(app.menuWindow(), window);
+        window->showNormal();
+    }
 
     // How it looks, with the menu open from its button.
     const QImage shot = window->grab().toImage();

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QtGlobal>
+#include <map>
+#include <vector>
+
+#include "platform/ui/ScopedSeam.h"
+
+class QWidget;
+
+namespace tenmori {
+
+// What the desktop reports of the client's top-level windows, and the two
+// requests the client makes of it beyond showing and hiding a window:
+// minimise it, and bring it back from there. The state is the desktop's
+// own, never the one the client last asked for: Qt's X11 platform keeps
+// the state the client asked for, misses a window manager deleting
+// _NET_WM_STATE as it restores a window, and changes a maximized window's
+// state on its way to the dock (un-maximize, minimise, maximize again,
+// which a manager may answer by showing the window again). On X11 the
+// state is therefore read from the X server and the requests go to the
+// window manager directly. GUI thread only.
+class DesktopWindows {
+public:
+    virtual ~DesktopWindows();
+
+    // The installed desktop, else the real one (SystemDesktopWindows).
+    static DesktopWindows& current();
+    // Installs `desktop` (null: the real one again); returns the one it
+    // replaced (null for the real one). Prefer ScopedDesktopWindows.
+    static DesktopWindows* install(DesktopWindows* desktop);
+
+    // Whether the client can bring a minimised window back itself: false on
+    // Wayland, where only the compositor's own switcher can.
+    virtual bool canBringBackMinimised() const = 0;
+    // Of Qt::WindowMinimized, Qt::WindowMaximized and Qt::WindowFullScreen,
+    // those the desktop reports for the shown `window` (on X11: WM_STATE
+    // iconic, and _NET_WM_STATE). A maximized window in the dock reports
+    // both, as the manager keeps it.
+    virtual Qt::WindowStates reportedStates(const QWidget* window) const = 0;
+    // Asks the desktop to minimise the shown window and nothing else: a
+    // maximized window stays maximized in the dock. The desktop answers
+    // later, or not at all.
+    virtual void minimise(QWidget* window) = 0;
+    // Asks the desktop to bring the minimised window back in the state it
+    // kept for it (maximized or not); nothing for a window not minimised.
+    virtual void bringBack(QWidget* window) = 0;
+};
+
+using ScopedDesktopWindows = ScopedSeam<DesktopWindows>;
+
+// The desktop the client runs on: on X11 its window manager, read and
+// asked through the X server; elsewhere Qt's own window states.
+class SystemDesktopWindows final : public DesktopWindows {
+public:
+    bool canBringBackMinimised() const override;
+    Qt::WindowStates reportedStates(const QWidget* window) const override;
+    void minimise(QWidget* window) override;
+    void bringBack(QWidget* window) override;
+};
+
+// For tests: a desktop that carries out a minimise at once through Qt's
+// window state (or not at all), lets the client bring a window back (or
+// not, as Wayland), may report another state than Qt's, and records what
+// it was asked.
+class RecordingDesktopWindows final : public DesktopWindows {
+public:
+    enum class Request { Minimise, BringBack };
+
+    bool canBringBackMinimised() const override { return bringsBackMinimised; }
+    // The state set for the window in `reported`, else Qt's.
+    Qt::WindowStates reportedStates(const QWidget* window) const override;
+    void minimise(QWidget* window) override;
+    void bringBack(QWidget* window) override;
+
+    // False: as Wayland, where the client cannot undo a minimise.
+    bool bringsBackMinimised = true;
+    // False: as a window manager that leaves a minimise request undone.
+    bool carriesOutMinimise = true;
+    // States the desktop reports instead of Qt's, by window.
+    std::map<const QWidget*, Qt::WindowStates> reported;
+    // What was asked, in order.
+    std::vector<Request> requests;
+};
+
+}  // namespace tenmori
