@@ -5,7 +5,8 @@
 #
 # TENMORI_PCH         precompile the standard, Qt and GoogleTest headers.
 # TENMORI_UNITY_BUILD compile the sources of a target in batches of
-#                     TENMORI_UNITY_BATCH files (on by default in the sanitizer
+#                     TENMORI_UNITY_BATCH files, TENMORI_UNITY_BATCH_TESTS for
+#                     a test program (on by default in the sanitizer
 #                     build, which CI builds from scratch; off in the everyday
 #                     build, where a touched file rebuilds alone). A file that
 #                     cannot share a batch (it defines a macro before its
@@ -14,6 +15,10 @@
 option(TENMORI_PCH "Precompile the common headers" ON)
 option(TENMORI_UNITY_BUILD "Compile each target's sources in batches" ${TENMORI_SANITIZE})
 set(TENMORI_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# The test programs' files share their heavy fixtures and GoogleTest, and
+# most of what such a batch compiles is the inline and template code they
+# instantiate, once per batch: larger batches compile it fewer times.
+set(TENMORI_UNITY_BATCH_TESTS 32 CACHE STRING "Source files per unity batch of a test program")
 
 # Targets whose files keep helpers of the same name in their anonymous
 # namespaces (each dialog's kWidth, each route's handler, each operation
@@ -152,16 +157,29 @@ function(tenmori_speed_up_build)
       target_compile_options(${target} PRIVATE -O0)
     endif()
 
+    # A test program's large batches are sorted as the grouped targets'
+    # (its files keep their own helpers in anonymous namespaces).
+    set(batch ${TENMORI_UNITY_BATCH})
+    set(grouped OFF)
+    if(target IN_LIST tenmori_unity_grouped)
+      set(grouped ON)
+    endif()
+    if(type STREQUAL "EXECUTABLE" AND target_dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)")
+      set(batch ${TENMORI_UNITY_BATCH_TESTS})
+      if(Python3_Interpreter_FOUND)
+        set(grouped ON)
+      endif()
+    endif()
+
     if(TENMORI_PCH)
       get_property(donor GLOBAL PROPERTY tenmori_pch_donor_${kind})
       # Compilations of the target: a program with a header of its own
-      # needs a few of them to earn the header back.
+      # needs a few of them to earn the header back. In batches, its
+      # files are still compiled one by one with the header by the check
+      # that each compiles on its own (scripts/check-includes).
       get_target_property(sources ${target} SOURCES)
       list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
       list(LENGTH sources units)
-      if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude AND TENMORI_UNITY_BATCH GREATER 0)
-        math(EXPR units "(${units} + ${TENMORI_UNITY_BATCH} - 1) / ${TENMORI_UNITY_BATCH}")
-      endif()
       if(NOT donor AND (type STREQUAL "EXECUTABLE" OR kind MATCHES "^qt_test") AND units LESS 3)
         # No header: it would cost more than it saves.
       elseif(donor)
@@ -182,19 +200,19 @@ function(tenmori_speed_up_build)
     if(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
-    if(TENMORI_UNITY_BUILD AND target IN_LIST tenmori_unity_grouped)
-      _tenmori_unity_groups(${target})
+    if(TENMORI_UNITY_BUILD AND grouped)
+      _tenmori_unity_groups(${target} ${batch})
     elseif(TENMORI_UNITY_BUILD AND NOT target IN_LIST tenmori_unity_exclude)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TENMORI_UNITY_BATCH})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     endif()
   endforeach()
 endfunction()
 
-# _tenmori_unity_groups(<target>): unity batches of at most TENMORI_UNITY_BATCH
+# _tenmori_unity_groups(<target> <batch>): unity batches of at most <batch>
 # files of <target> in which no two files define the same file-local name.
 # A file that gains such a name later needs a new cmake run to move (a
 # compile error about a redefinition in a unity_*.cxx says so).
-function(_tenmori_unity_groups target)
+function(_tenmori_unity_groups target batch)
   get_target_property(target_dir ${target} SOURCE_DIR)
   get_target_property(sources ${target} SOURCES)
   set(files)
@@ -215,7 +233,7 @@ function(_tenmori_unity_groups target)
     return()
   endif()
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-groups.py ${TENMORI_UNITY_BATCH} ${files}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity-groups.py ${batch} ${files}
     OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
   if(failed)
     message(WARNING "unity-groups.py failed for ${target}: its files are compiled one by one")

@@ -18,6 +18,13 @@ KEYWORDS = set(
     "alignas static_assert namespace const constexpr override final mutable volatile nullptr true false "
     "this inline".split())
 IDENT = re.compile(r"[A-Za-z_]\w*$")
+# GoogleTest's test macros read as file-local functions; each test they
+# define has a name of its own.
+TEST_MACROS = {"TEST", "TEST_F", "TEST_P", "TYPED_TEST", "TYPED_TEST_P", "TYPED_TEST_SUITE",
+               "TYPED_TEST_SUITE_P", "REGISTER_TYPED_TEST_SUITE_P", "INSTANTIATE_TEST_SUITE_P",
+               "INSTANTIATE_TYPED_TEST_SUITE_P"}
+# A base class named in a class head is no name of the file's own.
+BASE_ACCESS = {"public", "protected", "private", "virtual"}
 
 
 def strip(text):
@@ -63,7 +70,7 @@ def local_names(path):
                 stack.pop()
                 parens.pop()
             continue
-        if parens[-1] or not IDENT.match(tok) or tok in KEYWORDS:
+        if parens[-1] or not IDENT.match(tok) or tok in KEYWORDS or tok in TEST_MACROS:
             continue
         top = stack[-1] if stack else "ns"
         nxt = tokens[i + 1] if i + 1 < len(tokens) else ""
@@ -74,7 +81,14 @@ def local_names(path):
             if in_anon and before in ("{", ",") and nxt in (",", "=", "}"):
                 names.add(tok)
             continue
-        if top not in ("anon", "ns") or before in ("::", "namespace", "using") or nxt == "::":
+        if top in ("anon", "ns") and before == "using" and nxt == "=":
+            # An alias may be repeated for the same type, not for another.
+            k = i + 2
+            while k < len(tokens) and tokens[k] != ";":
+                k += 1
+            names.add(tok + "=" + " ".join(tokens[i + 2:k]))
+            continue
+        if top not in ("anon", "ns") or before in ("::", "namespace", "using", "=") or nxt == "::" or before in BASE_ACCESS:
             continue
         if in_anon:
             if nxt in ("(", "=", "{", ";", "[", ":"):
@@ -93,6 +107,13 @@ def local_names(path):
     return names
 
 
+def clash(taken, names):
+    if any("=" not in n for n in taken & names):
+        return True
+    aliases = {n.split("=", 1)[0]: n for n in taken if "=" in n}
+    return any(aliases.get(n.split("=", 1)[0], n) != n for n in names if "=" in n)
+
+
 def main():
     size = max(1, int(sys.argv[1]))
     sources = sys.argv[2:]
@@ -100,7 +121,7 @@ def main():
     for source in sources:
         names = local_names(source)
         for index, (taken, count) in enumerate(batches):
-            if count < size and not (taken & names):
+            if count < size and not clash(taken, names):
                 taken |= names
                 batches[index] = (taken, count + 1)
                 break

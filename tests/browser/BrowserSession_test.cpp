@@ -24,12 +24,7 @@ namespace {
 class BrowserSessionTest : public test::ServiceFixture {
 protected:
     static size_t requestsTo(const std::string& method, const std::string& pattern) {
-        const std::regex re(pattern);
-        size_t n = 0;
-        for (const auto& request : svc().requests()) {
-            if (request.method == method && std::regex_match(request.path, re)) ++n;
-        }
-        return n;
+        return svc().requestsMatching(pattern, method).size();
     }
 };
 

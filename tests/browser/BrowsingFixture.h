@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,12 +117,7 @@ protected:
 
     // ---- the request log -----------------------------------------------------------
     static std::vector<fake::RecordedRequest> requestsMatching(const std::string& pathPattern) {
-        const std::regex re(pathPattern);
-        std::vector<fake::RecordedRequest> found;
-        for (const auto& request : svc().requests()) {
-            if (std::regex_match(request.path, re)) found.push_back(request);
-        }
-        return found;
+        return svc().requestsMatching(pathPattern);
     }
     // A value of the request's query, decoded; "" when missing.
     static std::string param(const fake::RecordedRequest& request, const char* name) {

@@ -121,12 +121,7 @@ protected:
 
     // Requests whose path matches `pattern`, in order.
     static std::vector<fake::RecordedRequest> requestsMatching(const std::string& pattern) {
-        const std::regex re(pattern);
-        std::vector<fake::RecordedRequest> found;
-        for (auto& request : svc().requests()) {
-            if (std::regex_match(request.path, re)) found.push_back(std::move(request));
-        }
-        return found;
+        return svc().requestsMatching(pattern);
     }
 
     std::shared_ptr<ConnectSettings> settings;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -92,12 +91,7 @@ inline bool storedExists(const std::string& id) {
 
 // Requests with this method whose decoded path matches `pattern`, in order.
 inline std::vector<fake::RecordedRequest> requestsWith(const std::string& method, const std::string& pattern) {
-    const std::regex re(pattern);
-    std::vector<fake::RecordedRequest> found;
-    for (auto& request : ServiceFixture::svc().requests()) {
-        if (request.method == method && std::regex_match(request.path, re)) found.push_back(std::move(request));
-    }
-    return found;
+    return ServiceFixture::svc().requestsMatching(pattern, method);
 }
 
 // The values of `key` in a form body or a query, decoded, in order.

@@ -511,12 +511,7 @@ protected:
     }
     // Requests of that method whose decoded path matches `pattern`.
     static int requestsTo(const std::string& method, const std::string& pattern) {
-        const std::regex re(pattern);
-        int n = 0;
-        for (const auto& request : svc().requests()) {
-            if (request.method == method && std::regex_match(request.path, re)) ++n;
-        }
-        return n;
+        return static_cast<int>(svc().requestsMatching(pattern, method).size());
     }
     // The named query values of each request of that method and path
     // pattern after the first `from` of the log, "name=value" joined by

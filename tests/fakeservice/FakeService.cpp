@@ -1,5 +1,6 @@
 #include "fakeservice/FakeService.h"
 
+#include <httplib.h>
 #include <openssl/ssl.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -306,6 +307,17 @@ void FakeService::route(const std::string& method, const std::string& pathPatter
 std::vector<RecordedRequest> FakeService::requests() const {
     std::lock_guard lock(logMutex_);
     return log_;
+}
+
+std::vector<RecordedRequest> FakeService::requestsMatching(const std::string& pathPattern,
+                                                           const std::string& method) const {
+    const std::regex path(pathPattern);
+    std::vector<RecordedRequest> found;
+    for (RecordedRequest& request : requests()) {
+        if ((method.empty() || request.method == method) && std::regex_match(request.path, path))
+            found.push_back(std::move(request));
+    }
+    return found;
 }
 
 size_t FakeService::requestCount() const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +16,15 @@
 #include "fakeservice/ServiceState.h"
 #include "fakeservice/StateStore.h"
 #include "fakeservice/TestCa.h"
+
+// The server library's types, used here only by reference or by pointer:
+// the files that read a request or write a response include it.
+namespace httplib {
+struct Request;
+struct Response;
+class SSLServer;
+class ThreadPool;
+}  // namespace httplib
 
 namespace tenmori::fake {
 
@@ -174,6 +181,9 @@ public:
 
     // The request log.
     std::vector<RecordedRequest> requests() const;
+    // Those whose decoded path matches `pathPattern` (a regular expression
+    // over the whole path), of `method` unless it is empty, in order.
+    std::vector<RecordedRequest> requestsMatching(const std::string& pathPattern, const std::string& method = {}) const;
     size_t requestCount() const;
     void clearRequests();
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,12 +127,7 @@ public:
     };
 
     // Requests whose decoded path matches `pattern`.
-    static size_t requestsTo(const std::string& pattern) {
-        const std::regex re(pattern);
-        size_t n = 0;
-        for (const auto& request : svc().requests()) n += std::regex_match(request.path, re) ? 1 : 0;
-        return n;
-    }
+    static size_t requestsTo(const std::string& pattern) { return svc().requestsMatching(pattern).size(); }
 
     // Answers the next request of `pathPattern` with each case's status in
     // turn: `call` must give the case's result after exactly one request;

@@ -1,6 +1,7 @@
 #include "protocol/Transmission.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <mutex>

@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -193,12 +192,7 @@ protected:
 
     // Requests of that method whose decoded path matches `pattern`.
     static std::vector<fake::RecordedRequest> requestsOf(const std::string& method, const std::string& pattern) {
-        std::vector<fake::RecordedRequest> found;
-        const std::regex path(pattern);
-        for (const fake::RecordedRequest& request : svc().requests()) {
-            if (request.method == method && std::regex_match(request.path, path)) found.push_back(request);
-        }
-        return found;
+        return svc().requestsMatching(pattern, method);
     }
 
     // The error texts the prompter showed, in order.

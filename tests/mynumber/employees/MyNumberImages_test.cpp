@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <regex>
 
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberFixture.h"
