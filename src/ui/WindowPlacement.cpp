@@ -18,6 +18,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/ui/DesktopWindows.h"
+
 namespace tenmori {
 
 namespace {
@@ -171,7 +173,14 @@ protected:
                 seen_ = false;
                 // The window system shows a window again (a restore): it is
                 // where the user left it.
-                if (event->spontaneous() || !standing_) {
+                if (event->spontaneous()) {
+                    watching_ = false;
+                    return false;
+                }
+                // Shown again by the client once the desktop has let go of
+                // it as hidden: the manager then takes it as a new window.
+                DesktopWindows::current().awaitRelease(window_);
+                if (!standing_) {
                     watching_ = false;
                     return false;
                 }
