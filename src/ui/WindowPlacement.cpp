@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -101,6 +102,17 @@ constexpr int kFramingWatchEvents = 64;
 // How long a change of the frame around a window standing at its place is
 // let settle before the window is put at its place for it.
 constexpr int kReframeSettleMs = 100;
+// How far a framed window may stand from its place, on each axis, and still
+// stand there: a manager may tell a frame a pixel or two taller or lower
+// (its title bar, its bottom handle) before the one it keeps (fluxbox), and
+// a frame centred by the one rounds its place otherwise than by the other.
+// A window is moved again only where it stands further off.
+constexpr int kFrameRoundingPx = 2;
+
+bool nearPlace(const QPoint& at, const QPoint& place) {
+    const QPoint off = at - place;
+    return std::abs(off.x()) <= kFrameRoundingPx && std::abs(off.y()) <= kFrameRoundingPx;
+}
 
 // Puts a window at the place the client gave it, corrects the window
 // manager's first placement of it once it is shown, and tells whether it
@@ -111,8 +123,9 @@ constexpr int kReframeSettleMs = 100;
 // its content). Until the window stands framed at its place (with margins of
 // zero where the manager draws no frame), or for a short bound of events and
 // time, the window system's moves are looked at: the first that shows the
-// window framed elsewhere is the manager's placement, and the window goes to
-// its place again, computed for the frame it got; a second one, a resize, a
+// window framed further off its place than a frame's rounding
+// (kFrameRoundingPx) is the manager's placement, and the window goes to its
+// place again, computed for the frame it got; a second one, a resize, a
 // maximize, or a move by code ends the watch. After that nothing
 // watches the window: it belongs to its user and the window manager (a
 // maximize, a restore, a resize from any edge, a move are never undone).
@@ -123,8 +136,9 @@ constexpr int kReframeSettleMs = 100;
 // the user, a pager, the manager) or it is resized. A frame the manager
 // draws, takes away or changes, however late, moves the content by the
 // frame's change or not at all: that is no move (one that changes right
-// after the window stood puts the window at its place again for the frame
-// it has then, unless the change was a maximize's). While the window is
+// after the window stood, and leaves it further off its place than a
+// frame's rounding, puts the window at its place again for the frame it has
+// then, unless the change was a maximize's). While the window is
 // hidden its frame stands at its place, or where it stood after the last
 // move seen.
 class PlaceKeeper : public QObject {
@@ -281,7 +295,7 @@ private:
         const QMargins margins = frameMarginsOf(window_);
         const QPoint at = target(margins);
         const QPoint told = toldFrameTopLeft(window_);
-        if (told == at) {
+        if (nearPlace(told, at)) {
             frameAt_ = at;
             endWatch();
         } else if (watchClock_.hasExpired(kFramingWatchMs) || ++watchedEvents_ > kFramingWatchEvents) {
@@ -338,7 +352,7 @@ private:
             return false;
         }
         const QMargins margins = drawnFrameMarginsOf(window_);
-        return window_->geometry().topLeft() - QPoint(margins.left(), margins.top()) != target(margins);
+        return !nearPlace(window_->geometry().topLeft() - QPoint(margins.left(), margins.top()), target(margins));
     }
     // The window goes to its place for its new frame once the change has
     // settled: a manager may change a window's frame first as it maximizes
