@@ -15,7 +15,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -102,17 +101,6 @@ constexpr int kFramingWatchEvents = 64;
 // How long a change of the frame around a window standing at its place is
 // let settle before the window is put at its place for it.
 constexpr int kReframeSettleMs = 100;
-// How far a framed window may stand from its place, on each axis, and still
-// stand there: a manager may tell a frame a pixel or two taller or lower
-// (its title bar, its bottom handle) before the one it keeps (fluxbox), and
-// a frame centred by the one rounds its place otherwise than by the other.
-// A window is moved again only where it stands further off.
-constexpr int kFrameRoundingPx = 2;
-
-bool nearPlace(const QPoint& at, const QPoint& place) {
-    const QPoint off = at - place;
-    return std::abs(off.x()) <= kFrameRoundingPx && std::abs(off.y()) <= kFrameRoundingPx;
-}
 
 // Puts a window at the place the client gave it, corrects the window
 // manager's first placement of it once it is shown, and tells whether it
@@ -123,9 +111,10 @@ bool nearPlace(const QPoint& at, const QPoint& place) {
 // its content). Until the window stands framed at its place (with margins of
 // zero where the manager draws no frame), or for a short bound of events and
 // time, the window system's moves are looked at: the first that shows the
-// window framed further off its place than a frame's rounding
-// (kFrameRoundingPx) is the manager's placement, and the window goes to its
-// place again, computed for the frame it got; a second one, a resize, a
+// window framed elsewhere (by the frame it was placed by, or by another one
+// once that has stood a moment: a manager may tell a frame in passing) is
+// the manager's placement, and the window goes to its place again, computed
+// for the frame it got; a second one, a resize, a
 // maximize, or a move by code ends the watch. After that nothing
 // watches the window: it belongs to its user and the window manager (a
 // maximize, a restore, a resize from any edge, a move are never undone).
@@ -136,9 +125,8 @@ bool nearPlace(const QPoint& at, const QPoint& place) {
 // the user, a pager, the manager) or it is resized. A frame the manager
 // draws, takes away or changes, however late, moves the content by the
 // frame's change or not at all: that is no move (one that changes right
-// after the window stood, and leaves it further off its place than a
-// frame's rounding, puts the window at its place again for the frame it has
-// then, unless the change was a maximize's). While the window is
+// after the window stood puts the window at its place again for the frame
+// it has then, unless the change was a maximize's). While the window is
 // hidden its frame stands at its place, or where it stood after the last
 // move seen.
 class PlaceKeeper : public QObject {
@@ -163,7 +151,7 @@ public:
     // hidden (or before it was ever shown).
     QPoint hiddenFrameTopLeft() const { return standing_ ? target(frameMarginsOf(window_)) : frameAt_; }
 
-    void place() { moveTo(target(frameMarginsOf(window_))); }
+    void place() { placeFor(frameMarginsOf(window_)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -250,6 +238,11 @@ private:
     QPoint target(const QMargins& margins) const {
         return place_(window_->size().grownBy(margins), availableAreaOf(window_));
     }
+    // Puts the window at its place for a frame of `margins`.
+    void placeFor(const QMargins& margins) {
+        placedMargins_ = margins;
+        moveTo(target(margins));
+    }
     // Puts the window's frame at `at`.
     void moveTo(const QPoint& at) {
         placing_ = true;
@@ -270,6 +263,7 @@ private:
         corrected_ = false;
         watchedEvents_ = 0;
         watchClock_.start();
+        settleClock_.invalidate();
     }
     // The watch ends: what the window system shows from now on is judged
     // against where the window stands now.
@@ -292,10 +286,11 @@ private:
             if (++watchedEvents_ > kFramingWatchEvents || watchClock_.hasExpired(kFramingWatchMs)) endWatch();
             return;
         }
+        if (!frameSettled()) return;
         const QMargins margins = frameMarginsOf(window_);
         const QPoint at = target(margins);
         const QPoint told = toldFrameTopLeft(window_);
-        if (nearPlace(told, at)) {
+        if (told == at) {
             frameAt_ = at;
             endWatch();
         } else if (watchClock_.hasExpired(kFramingWatchMs) || ++watchedEvents_ > kFramingWatchEvents) {
@@ -306,7 +301,7 @@ private:
             // goes to its place, computed for the frame it got.
             corrected_ = true;
             correctedFrom_ = told;
-            moveTo(at);
+            placeFor(margins);
         } else if (told != correctedFrom_) {
             // Moved once more: by the user, a pager or the manager.
             standing_ = false;
@@ -314,6 +309,29 @@ private:
             endWatch();
         }
         // Else still where the manager put it: the correction is on its way.
+    }
+    // Whether the frame the window system tells around the framed window is
+    // the one the window was placed by, or has stood for kReframeSettleMs:
+    // as it first shows a window a manager may tell a frame in passing (a
+    // pixel taller or lower, fluxbox) before the one it keeps, and a window
+    // judged by that one would be moved twice. Until then the window is
+    // looked at again as the frame has stood that long.
+    bool frameSettled() {
+        const QMargins told = drawnFrameMarginsOf(window_);
+        if (told == placedMargins_ || watchClock_.hasExpired(kFramingWatchMs)) return true;
+        if (!settleClock_.isValid() || told != settlingMargins_) {
+            settlingMargins_ = told;
+            settleClock_.start();
+        }
+        if (settleClock_.hasExpired(kReframeSettleMs)) return true;
+        if (!settleQueued_) {
+            settleQueued_ = true;
+            QTimer::singleShot(kReframeSettleMs, this, [this] {
+                settleQueued_ = false;
+                if (shown_ && watching_) onFraming();
+            });
+        }
+        return false;
     }
     // A geometry the window system tells of the shown window once its
     // placement is over. The first one (with the window on the screen) is
@@ -352,7 +370,7 @@ private:
             return false;
         }
         const QMargins margins = drawnFrameMarginsOf(window_);
-        return !nearPlace(window_->geometry().topLeft() - QPoint(margins.left(), margins.top()), target(margins));
+        return window_->geometry().topLeft() - QPoint(margins.left(), margins.top()) != target(margins);
     }
     // The window goes to its place for its new frame once the change has
     // settled: a manager may change a window's frame first as it maximizes
@@ -364,7 +382,7 @@ private:
         QTimer::singleShot(kReframeSettleMs, this, [this] {
             reframeQueued_ = false;
             if (!offPlaceByItsFrame()) return;
-            moveTo(target(drawnFrameMarginsOf(window_)));
+            placeFor(drawnFrameMarginsOf(window_));
             watchFraming();
         });
     }
@@ -382,7 +400,12 @@ private:
     QPoint contentAt_;
     QMargins marginsAt_;
     QSize placedSize_;
+    // The frame the window was last placed by, and a frame told otherwise
+    // since (settleClock_: since when).
+    QMargins placedMargins_;
+    QMargins settlingMargins_;
     QElapsedTimer watchClock_;
+    QElapsedTimer settleClock_;
     int placement_ = 0;
     int watchedEvents_ = 0;
     bool shown_ = false;
@@ -393,6 +416,7 @@ private:
     bool placedUnmade_ = false;
     bool placing_ = false;
     bool reframeQueued_ = false;
+    bool settleQueued_ = false;
 };
 
 PlaceKeeper* keeperOf(const QWidget* window) {

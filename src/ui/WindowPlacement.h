@@ -70,18 +70,17 @@ using FramePlace = std::function<QPoint(const QSize& frameSize, const QRect& are
 // The one way the client puts a window at a place: its frame goes there now
 // and each time the window is shown while it stands there; the window
 // manager's first placement of the shown window, where it puts the frame
-// further off than a frame's rounding (a pixel or two), is corrected once
-// (the place taken again for the frame the window got); a window within
-// that of its place stands there. Once the window stands framed at its
-// place (or after a short bound of events and time), nothing watches it: a
-// maximize, a resize or a move (by the user, a pager, the manager or code)
-// is the window's own, and it then no longer stands at its place. Whether
-// it stands there is built on the place given and the moves seen, never on
-// a frame read back: a frame the manager draws, changes or takes away,
-// however late, is no move. A hidden window's frame stands at its place, or
-// where the last move seen left it (frameTopLeftOf), whatever the window
-// system does with the hidden window. Returns the placement's number (each
-// placement of a window has a new one).
+// elsewhere, is corrected once (the place taken again for the frame the
+// window got). Once the window stands framed at its place (or after a short
+// bound of events and time), nothing watches it: a maximize, a resize or a
+// move (by the user, a pager, the manager or code) is the window's own, and
+// it then no longer stands at its place. Whether it stands there is built on
+// the place given and the moves seen, never on a frame read back: a frame
+// the manager draws, changes or takes away, however late, is no move. A
+// hidden window's frame stands at its place, or where the last move seen
+// left it (frameTopLeftOf), whatever the window system does with the hidden
+// window. Returns the placement's number (each placement of a window has a
+// new one).
 int keepAtPlace(QWidget* window, FramePlace place);
 // Whether the window stands at the place the client gave it last (with that
 // placement's number; 0 for any): no move of it was seen since, and it was

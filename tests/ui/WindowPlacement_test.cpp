@@ -451,13 +451,12 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
     }
 }
 
-// Shown under a window manager, a window stands still once the manager has
-// shown it: the client's one correction of the manager's placement, if any,
-// comes as the window is first shown, and a frame the manager tells a pixel
-// or two taller or lower in passing (fluxbox, at a window's first map) moves
-// it neither then nor later; opened 30 times, it stands at one place. A
-// window opened centred, and one opened at an origin near the top of the
-// area (as the screens opened from the browser). By hand, under each
+// Shown under a window manager, a window of a kind the client has shown
+// before stands still once the manager has shown it: a frame the manager
+// tells a pixel taller or lower in passing (fluxbox, at a window's first
+// map) moves it neither then nor later; opened 30 times, it stands at one
+// place. A window opened centred, and one opened at an origin near the top
+// of the area (as the screens opened from the browser). By hand, under each
 // manager: scripts/with-window-manager [--frameless | --wm fluxbox | --wm
 // icewm] <ui tests> --gtest_filter='WindowPlacement.*StandsStill*'.
 TEST(WindowPlacement, AWindowShownStandsStillOnceTheManagerShowedIt) {
@@ -487,7 +486,9 @@ TEST(WindowPlacement, AWindowShownStandsStillOnceTheManagerShowedIt) {
         std::ostringstream moved;
         std::ostringstream places;
         std::optional<QPoint> first;
-        for (int opening = 0; opening < 30; ++opening) {
+        // The first opening shows the window system's frame of such a
+        // window (the client then places the others by it).
+        for (int opening = 0; opening <= 30; ++opening) {
             auto screen = makeShared<QVDExWindowController>();
             QVDWindow* window = screen->window();
             if (row.lowerAllowed) {
@@ -515,13 +516,14 @@ TEST(WindowPlacement, AWindowShownStandsStillOnceTheManagerShowedIt) {
                 2000);
             const QPoint frame = frameOf(window).topLeft();
             places << " " << frame.x() << "," << frame.y();
-            if (away) {
-                moved << " opening " << opening + 1 << " from " << shown.x() << "," << shown.y() << " to " << away->x()
+            if (opening == 0) {
+                first = frame;
+            } else if (away) {
+                moved << " opening " << opening << " from " << shown.x() << "," << shown.y() << " to " << away->x()
                       << "," << away->y() << ";";
             } else if (first && frame != *first) {
-                moved << " opening " << opening + 1 << " at " << frame.x() << "," << frame.y() << ";";
+                moved << " opening " << opening << " at " << frame.x() << "," << frame.y() << ";";
             }
-            if (!first) first = frame;
             EXPECT_TRUE(area.contains(frameOf(window))) << frame.x() << "," << frame.y();
             window->hide();
         }
