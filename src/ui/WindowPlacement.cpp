@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -101,6 +102,18 @@ constexpr int kFramingWatchEvents = 64;
 // How long a change of the frame around a window standing at its place is
 // let settle before the window is put at its place for it.
 constexpr int kReframeSettleMs = 100;
+// How far, on each side, a frame a manager tells in passing as it first
+// shows a window differs from the one it keeps, at most (fluxbox: a pixel
+// taller or lower title bar or handle).
+constexpr int kPassingFramePx = 2;
+
+// Whether a frame differs from another by no more than a frame told in
+// passing does.
+bool passingFrameOf(const QMargins& told, const QMargins& kept) {
+    const QMargins off = told - kept;
+    return std::max({std::abs(off.left()), std::abs(off.top()), std::abs(off.right()), std::abs(off.bottom())}) <=
+           kPassingFramePx;
+}
 
 // Puts a window at the place the client gave it, corrects the window
 // manager's first placement of it once it is shown, and tells whether it
@@ -111,8 +124,9 @@ constexpr int kReframeSettleMs = 100;
 // its content). Until the window stands framed at its place (with margins of
 // zero where the manager draws no frame), or for a short bound of events and
 // time, the window system's moves are looked at: the first that shows the
-// window framed elsewhere (by the frame it was placed by, or by another one
-// once that has stood a moment: a manager may tell a frame in passing) is
+// window framed elsewhere (by the frame it was placed by or one of another
+// kind, or by one a pixel or two off that once it has stood a moment: a
+// manager may tell such a frame in passing) is
 // the manager's placement, and the window goes to its place again, computed
 // for the frame it got; a second one, a resize, a
 // maximize, or a move by code ends the watch. After that nothing
@@ -311,14 +325,16 @@ private:
         // Else still where the manager put it: the correction is on its way.
     }
     // Whether the frame the window system tells around the framed window is
-    // the one the window was placed by, or has stood for kReframeSettleMs:
-    // as it first shows a window a manager may tell a frame in passing (a
-    // pixel taller or lower, fluxbox) before the one it keeps, and a window
-    // judged by that one would be moved twice. Until then the window is
-    // looked at again as the frame has stood that long.
+    // the one the window was placed by, one of another kind (further off
+    // than a frame told in passing), or has stood for kReframeSettleMs: as
+    // it first shows a window a manager may tell a frame in passing (a pixel
+    // taller or lower, fluxbox) before the one it keeps, and a window judged
+    // by that one would be moved twice. Until then the window is looked at
+    // again as the frame has stood that long.
     bool frameSettled() {
         const QMargins told = drawnFrameMarginsOf(window_);
-        if (told == placedMargins_ || watchClock_.hasExpired(kFramingWatchMs)) return true;
+        if (told == placedMargins_ || !passingFrameOf(told, placedMargins_) || watchClock_.hasExpired(kFramingWatchMs))
+            return true;
         if (!settleClock_.isValid() || told != settlingMargins_) {
             settlingMargins_ = told;
             settleClock_.start();
