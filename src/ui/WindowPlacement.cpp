@@ -124,14 +124,13 @@ bool passingFrameOf(const QMargins& told, const QMargins& kept) {
 // its content). Until the window stands framed at its place (with margins of
 // zero where the manager draws no frame), or for a short bound of events and
 // time, the window system's moves are looked at: the first that shows the
-// window framed elsewhere (by the frame it was placed by or one of another
-// kind, or by one a pixel or two off that once it has stood a moment: a
-// manager may tell such a frame in passing) is
-// the manager's placement, and the window goes to its place again, computed
-// for the frame it got; a second one, a resize, a
-// maximize, or a move by code ends the watch. After that nothing
-// watches the window: it belongs to its user and the window manager (a
-// maximize, a restore, a resize from any edge, a move are never undone).
+// window framed elsewhere is the manager's placement, and the window goes to
+// its place again, computed for the frame it got (by a frame a pixel or two
+// off the one it was placed by only once that has stood a moment: a manager
+// may tell such a frame in passing as it first shows a window); a second
+// one, a resize, a maximize, or a move by code ends the watch. After that
+// nothing watches the window: it belongs to its user and the window manager
+// (a maximize, a restore, a resize from any edge, a move are never undone).
 //
 // Whether the window stands at its place is built on what the client gave
 // and on the moves seen, never on a frame read back: it stands there until a
