@@ -15,8 +15,11 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
+
+#include "platform/ui/DesktopWindows.h"
 
 namespace tenmori {
 
@@ -99,6 +102,18 @@ constexpr int kFramingWatchEvents = 64;
 // How long a change of the frame around a window standing at its place is
 // let settle before the window is put at its place for it.
 constexpr int kReframeSettleMs = 100;
+// How far, on each side, a frame a manager tells in passing as it first
+// shows a window differs from the one it keeps, at most (fluxbox: a pixel
+// taller or lower title bar or handle).
+constexpr int kPassingFramePx = 2;
+
+// Whether a frame differs from another by no more than a frame told in
+// passing does.
+bool passingFrameOf(const QMargins& told, const QMargins& kept) {
+    const QMargins off = told - kept;
+    return std::max({std::abs(off.left()), std::abs(off.top()), std::abs(off.right()), std::abs(off.bottom())}) <=
+           kPassingFramePx;
+}
 
 // Puts a window at the place the client gave it, corrects the window
 // manager's first placement of it once it is shown, and tells whether it
@@ -110,10 +125,12 @@ constexpr int kReframeSettleMs = 100;
 // zero where the manager draws no frame), or for a short bound of events and
 // time, the window system's moves are looked at: the first that shows the
 // window framed elsewhere is the manager's placement, and the window goes to
-// its place again, computed for the frame it got; a second one, a resize, a
-// maximize, or a move by code ends the watch. After that nothing
-// watches the window: it belongs to its user and the window manager (a
-// maximize, a restore, a resize from any edge, a move are never undone).
+// its place again, computed for the frame it got (by a frame a pixel or two
+// off the one it was placed by only once that has stood a moment: a manager
+// may tell such a frame in passing as it first shows a window); a second
+// one, a resize, a maximize, or a move by code ends the watch. After that
+// nothing watches the window: it belongs to its user and the window manager
+// (a maximize, a restore, a resize from any edge, a move are never undone).
 //
 // Whether the window stands at its place is built on what the client gave
 // and on the moves seen, never on a frame read back: it stands there until a
@@ -147,7 +164,7 @@ public:
     // hidden (or before it was ever shown).
     QPoint hiddenFrameTopLeft() const { return standing_ ? target(frameMarginsOf(window_)) : frameAt_; }
 
-    void place() { moveTo(target(frameMarginsOf(window_))); }
+    void place() { placeFor(frameMarginsOf(window_)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -171,7 +188,14 @@ protected:
                 seen_ = false;
                 // The window system shows a window again (a restore): it is
                 // where the user left it.
-                if (event->spontaneous() || !standing_) {
+                if (event->spontaneous()) {
+                    watching_ = false;
+                    return false;
+                }
+                // Shown again by the client once the desktop has let go of
+                // it as hidden: the manager then takes it as a new window.
+                DesktopWindows::current().awaitRelease(window_);
+                if (!standing_) {
                     watching_ = false;
                     return false;
                 }
@@ -227,6 +251,11 @@ private:
     QPoint target(const QMargins& margins) const {
         return place_(window_->size().grownBy(margins), availableAreaOf(window_));
     }
+    // Puts the window at its place for a frame of `margins`.
+    void placeFor(const QMargins& margins) {
+        placedMargins_ = margins;
+        moveTo(target(margins));
+    }
     // Puts the window's frame at `at`.
     void moveTo(const QPoint& at) {
         placing_ = true;
@@ -247,6 +276,7 @@ private:
         corrected_ = false;
         watchedEvents_ = 0;
         watchClock_.start();
+        settleClock_.invalidate();
     }
     // The watch ends: what the window system shows from now on is judged
     // against where the window stands now.
@@ -269,6 +299,7 @@ private:
             if (++watchedEvents_ > kFramingWatchEvents || watchClock_.hasExpired(kFramingWatchMs)) endWatch();
             return;
         }
+        if (!frameSettled()) return;
         const QMargins margins = frameMarginsOf(window_);
         const QPoint at = target(margins);
         const QPoint told = toldFrameTopLeft(window_);
@@ -283,7 +314,7 @@ private:
             // goes to its place, computed for the frame it got.
             corrected_ = true;
             correctedFrom_ = told;
-            moveTo(at);
+            placeFor(margins);
         } else if (told != correctedFrom_) {
             // Moved once more: by the user, a pager or the manager.
             standing_ = false;
@@ -291,6 +322,31 @@ private:
             endWatch();
         }
         // Else still where the manager put it: the correction is on its way.
+    }
+    // Whether the frame the window system tells around the framed window is
+    // the one the window was placed by, one of another kind (further off
+    // than a frame told in passing), or has stood for kReframeSettleMs: as
+    // it first shows a window a manager may tell a frame in passing (a pixel
+    // taller or lower, fluxbox) before the one it keeps, and a window judged
+    // by that one would be moved twice. Until then the window is looked at
+    // again as the frame has stood that long.
+    bool frameSettled() {
+        const QMargins told = drawnFrameMarginsOf(window_);
+        if (told == placedMargins_ || !passingFrameOf(told, placedMargins_) || watchClock_.hasExpired(kFramingWatchMs))
+            return true;
+        if (!settleClock_.isValid() || told != settlingMargins_) {
+            settlingMargins_ = told;
+            settleClock_.start();
+        }
+        if (settleClock_.hasExpired(kReframeSettleMs)) return true;
+        if (!settleQueued_) {
+            settleQueued_ = true;
+            QTimer::singleShot(kReframeSettleMs, this, [this] {
+                settleQueued_ = false;
+                if (shown_ && watching_) onFraming();
+            });
+        }
+        return false;
     }
     // A geometry the window system tells of the shown window once its
     // placement is over. The first one (with the window on the screen) is
@@ -341,7 +397,7 @@ private:
         QTimer::singleShot(kReframeSettleMs, this, [this] {
             reframeQueued_ = false;
             if (!offPlaceByItsFrame()) return;
-            moveTo(target(drawnFrameMarginsOf(window_)));
+            placeFor(drawnFrameMarginsOf(window_));
             watchFraming();
         });
     }
@@ -359,7 +415,12 @@ private:
     QPoint contentAt_;
     QMargins marginsAt_;
     QSize placedSize_;
+    // The frame the window was last placed by, and a frame told otherwise
+    // since (settleClock_: since when).
+    QMargins placedMargins_;
+    QMargins settlingMargins_;
     QElapsedTimer watchClock_;
+    QElapsedTimer settleClock_;
     int placement_ = 0;
     int watchedEvents_ = 0;
     bool shown_ = false;
@@ -370,6 +431,7 @@ private:
     bool placedUnmade_ = false;
     bool placing_ = false;
     bool reframeQueued_ = false;
+    bool settleQueued_ = false;
 };
 
 PlaceKeeper* keeperOf(const QWidget* window) {

@@ -48,13 +48,22 @@ namespace {
 
 QString idOf(QWidget* window) { return QString::number(window->winId()); }
 
-// Waits until the window manager shows the window (exposed once framed),
-// and for its placement to have run.
+// Whether the window manager holds the window as a shown one (WM_STATE
+// normal): a window it is not managing is neither framed, maximized nor
+// moved by it.
+bool heldByTheManager(QWidget* window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", idOf(window), "WM_STATE"});
+    return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window state: Normal");
+}
+
+// Waits until the window manager shows the window (exposed once framed) as
+// a window it manages, and for its placement to have run.
 bool shownByTheManager(QWidget* window) {
     const bool exposed = test::spinUntil(
         [&] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); }, 20000);
     test::spinUntil([] { return false; }, 300);
-    return exposed;
+    return exposed && test::spinUntil([&] { return heldByTheManager(window); }, 5000);
 }
 
 // The window manager's state of the window (_NET_WM_STATE); empty where it

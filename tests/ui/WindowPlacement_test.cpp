@@ -18,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "common/EventWait.h"
 #include "common/WindowStacking.h"
@@ -447,6 +448,87 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
             << expected().x() << "," << expected().y();
         EXPECT_TRUE(area.contains(frameOf(window)));
         window->hide();
+    }
+}
+
+// Shown under a window manager, a window of a kind the client has shown
+// before stands still once the manager has shown it: a frame the manager
+// tells a pixel taller or lower in passing (fluxbox, at a window's first
+// map) moves it neither then nor later; opened 30 times, it stands at one
+// place. A window opened centred, and one opened at an origin near the top
+// of the area (as the screens opened from the browser). By hand, under each
+// manager: scripts/with-window-manager [--frameless | --wm fluxbox | --wm
+// icewm] <ui tests> --gtest_filter='WindowPlacement.*StandsStill*'.
+TEST(WindowPlacement, AWindowShownStandsStillOnceTheManagerShowedIt) {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
+        GTEST_SKIP() << "no window manager frames windows";
+    }
+    const QRect area = availableAreaOf(nullptr);
+    const double height = mainScreenHeight();
+    const struct {
+        const char* what;
+        QSize size;
+        std::optional<QPointF> origin;
+        // A window as high as it is designed, or lower where the screen
+        // leaves no more (the auto-delete settings).
+        bool lowerAllowed;
+    } rows[] = {
+        {"centred", {1000, 640}, std::nullopt, false},
+        {"at an origin near the top, lower allowed",
+         {680, 420},
+         QPointF(area.left() + 200, height - area.top() - 61 - 441),
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ostringstream moved;
+        std::ostringstream places;
+        std::optional<QPoint> first;
+        // The first opening shows the window system's frame of such a
+        // window (the client then places the others by it).
+        for (int opening = 0; opening <= 30; ++opening) {
+            auto screen = makeShared<QVDExWindowController>();
+            QVDWindow* window = screen->window();
+            if (row.lowerAllowed) {
+                window->setFixedSize(row.size);
+                allowLowerHeight(window, row.size.height() / 2, nullptr);
+            } else {
+                window->resize(row.size);
+            }
+            if (row.origin) screen->moveToLocation(*row.origin);
+            window->show();
+            ASSERT_TRUE(test::spinUntil([&] { return shownFramed(window); }, 20000));
+            // Where the content stands from a moment after the manager
+            // showed the window, for 600 ms (a frame told in passing is
+            // followed by the one kept within 150 ms).
+            QElapsedTimer since;
+            since.start();
+            test::spinUntil([&] { return since.elapsed() >= 50; }, 1000);
+            const QPoint shown = window->geometry().topLeft();
+            std::optional<QPoint> away;
+            test::spinUntil(
+                [&] {
+                    if (window->geometry().topLeft() != shown && !away) away = window->geometry().topLeft();
+                    return since.elapsed() >= 600;
+                },
+                2000);
+            const QPoint frame = frameOf(window).topLeft();
+            places << " " << frame.x() << "," << frame.y();
+            if (opening == 0) {
+                first = frame;
+            } else if (away) {
+                moved << " opening " << opening << " from " << shown.x() << "," << shown.y() << " to " << away->x()
+                      << "," << away->y() << ";";
+            } else if (first && frame != *first) {
+                moved << " opening " << opening << " at " << frame.x() << "," << frame.y() << ";";
+            }
+            EXPECT_TRUE(area.contains(frameOf(window))) << frame.x() << "," << frame.y();
+            window->hide();
+        }
+        std::cout << "[ places   ] " << row.what << ":" << places.str() << "\n";
+        EXPECT_EQ(moved.str(), "") << "moved after the manager showed it, or off the first place";
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <xcb/xcb.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QString>
+#include <QThread>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -21,6 +23,8 @@ constexpr Qt::WindowStates kReportedStates = Qt::WindowMinimized | Qt::WindowMax
 // WM_STATE's state of a window in the dock, and the WM_CHANGE_STATE
 // request for it (ICCCM 4.1.4).
 constexpr uint32_t kIconicState = 3;
+// WM_STATE's state of a window the manager has let go of.
+constexpr uint32_t kWithdrawnState = 0;
 
 // The atoms of the window manager's state, interned once per connection.
 struct X11Atoms {
@@ -166,6 +170,27 @@ void SystemDesktopWindows::bringBack(QWidget* window) {
         xcb_map_window(connection, id);
         xcb_flush(connection);
     }
+}
+
+void SystemDesktopWindows::awaitRelease(const QWidget* window) {
+    xcb_connection_t* connection = x11Connection();
+    const xcb_window_t id = x11WindowOf(window);
+    if (connection == nullptr || id == 0) return;
+    // The manager deletes WM_STATE, or sets it withdrawn, once it has let go
+    // of the window (ICCCM 4.1.4); a window it never managed has none.
+    const xcb_atom_t wmState = atomsOf(connection).wmState;
+    const auto held = [&] {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, wmState, wmState, 0, 2), nullptr);
+        if (reply == nullptr) return false;
+        const bool managed = reply->format == 32 && xcb_get_property_value_length(reply) >= 4 &&
+                             *static_cast<const uint32_t*>(xcb_get_property_value(reply)) != kWithdrawnState;
+        std::free(reply);
+        return managed;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (held() && !waited.hasExpired(kReleaseWaitMs)) QThread::msleep(2);
 }
 
 // ---- for tests --------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <Qt>
 #include <map>
 #include <vector>
 
@@ -45,7 +45,16 @@ public:
     // Asks the desktop to bring the minimised window back in the state it
     // kept for it (maximized or not); nothing for a window not minimised.
     virtual void bringBack(QWidget* window) = 0;
+    // Called as the client shows a window it hid: waits, at most
+    // kReleaseWaitMs, until the desktop has let go of the window (on X11 the
+    // window manager has withdrawn it: no WM_STATE, or withdrawn). A window
+    // mapped again while its manager is still letting go of it is left
+    // unmanaged by some managers (IceWM): no frame, no maximize, no move.
+    virtual void awaitRelease(const QWidget* window) = 0;
 };
+
+// How long the desktop has to let go of a hidden window.
+inline constexpr int kReleaseWaitMs = 500;
 
 using ScopedDesktopWindows = ScopedSeam<DesktopWindows>;
 
@@ -57,6 +66,7 @@ public:
     Qt::WindowStates reportedStates(const QWidget* window) const override;
     void minimise(QWidget* window) override;
     void bringBack(QWidget* window) override;
+    void awaitRelease(const QWidget* window) override;
 };
 
 // For tests: a desktop that carries out a minimise at once through Qt's
@@ -72,6 +82,8 @@ public:
     Qt::WindowStates reportedStates(const QWidget* window) const override;
     void minimise(QWidget* window) override;
     void bringBack(QWidget* window) override;
+    // Nothing to wait for: the client's own window states.
+    void awaitRelease(const QWidget*) override {}
 
     // False: as Wayland, where the client cannot undo a minimise.
     bool bringsBackMinimised = true;
