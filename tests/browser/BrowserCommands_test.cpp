@@ -650,6 +650,9 @@ TEST_F(BrowserCommandsTest, GoingToAFolderDuringASearchKeepsTheSearch) {
     test::LoggedInClient client;
     test::TestBrowserWindow* browser = client.browser();
     ASSERT_NE(browser, nullptr);
+    // The listing the browser opened with has ended: only the search passes
+    // the gate from here on.
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->fileListIsBusy(); }));
     browser->gate->close();
     browser->views.txtSearch->setText(QStringLiteral("議題"));
     browser->btnSearch_Click();
@@ -661,7 +664,8 @@ TEST_F(BrowserCommandsTest, GoingToAFolderDuringASearchKeepsTheSearch) {
     EXPECT_EQ(browser->currentPage(), 1);
     browser->gate->release();
     ASSERT_TRUE(test::spinUntil([&] { return !browser->workers()->fileList.busy; }));
-    EXPECT_EQ(browser->gate->startedCount(), started) << "another listing started";
+    EXPECT_EQ(browser->gate->startedCount(), started)
+        << "another listing started: " << testing::PrintToString(browser->gate->startedNow());
     EXPECT_EQ(browser->fileListApiMode(), browser::kApiModeSearch);
 }
 

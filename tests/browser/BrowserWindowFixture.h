@@ -492,9 +492,15 @@ public:
                                       << " codes=" << prompter.codes().size();
     }
 
-    // Waits until the application's session checks have been answered.
+    // Waits until the application's session checks have been answered, and
+    // the notice fetches a login starts after its check with them: a test
+    // that reads the stand-in's log from here on sees only its own requests.
     void settle() {
-        if (app != nullptr) spinUntil([this] { return app->pendingSessionChecks() == 0; });
+        if (app == nullptr) return;
+        spinUntil([this] {
+            return app->pendingSessionChecks() == 0 && !app->noticeWorker()->isBusy.load() &&
+                   !app->syncFolderNoticeWorker()->isBusy.load();
+        });
     }
 
     // The browser while the application has it open (null otherwise).
