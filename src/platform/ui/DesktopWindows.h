@@ -51,6 +51,13 @@ public:
     // mapped again while its manager is still letting go of it is left
     // unmanaged by some managers (IceWM): no frame, no maximize, no move.
     virtual void awaitRelease(const QWidget* window) = 0;
+    // Called as the shown window gives up staying above other windows, after
+    // Qt has asked the desktop for that: on X11 also asks the window manager
+    // to put it back in its normal layer (_WIN_LAYER). A manager may keep a
+    // window that was mapped with _NET_WM_STATE_ABOVE in its top layer
+    // against the request to remove that state (IceWM), over the window that
+    // should now stand above it.
+    virtual void leaveTopLayer(QWidget* window) = 0;
 };
 
 // How long the desktop has to let go of a hidden window.
@@ -67,6 +74,7 @@ public:
     void minimise(QWidget* window) override;
     void bringBack(QWidget* window) override;
     void awaitRelease(const QWidget* window) override;
+    void leaveTopLayer(QWidget* window) override;
 };
 
 // For tests: a desktop that carries out a minimise at once through Qt's
@@ -84,6 +92,8 @@ public:
     void bringBack(QWidget* window) override;
     // Nothing to wait for: the client's own window states.
     void awaitRelease(const QWidget*) override {}
+    // Nothing beyond Qt's own window flags.
+    void leaveTopLayer(QWidget*) override {}
 
     // False: as Wayland, where the client cannot undo a minimise.
     bool bringsBackMinimised = true;
