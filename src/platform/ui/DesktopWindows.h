@@ -10,9 +10,10 @@ class QWidget;
 
 namespace tenmori {
 
-// What the desktop reports of the client's top-level windows, and the two
+// What the desktop reports of the client's top-level windows, and the
 // requests the client makes of it beyond showing and hiding a window:
-// minimise it, and bring it back from there. The state is the desktop's
+// minimise it, bring it back from there, and put it back in the normal
+// layer once it no longer stays on top. The state is the desktop's
 // own, never the one the client last asked for: Qt's X11 platform keeps
 // the state the client asked for, misses a window manager deleting
 // _NET_WM_STATE as it restores a window, and changes a maximized window's
