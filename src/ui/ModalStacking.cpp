@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/DesktopWindows.h"
+
 namespace tenmori {
 
 namespace {
@@ -180,6 +182,8 @@ void setWindowFlagKeepingVisibility(QWidget* window, Qt::WindowType flag, bool o
         flags.setFlag(flag, on);
         window->overrideWindowFlags(flags);
         platformWindow->setFlag(flag, on);
+        // A manager may hold the window above others against Qt's request.
+        if (flag == Qt::WindowStaysOnTopHint && !on) DesktopWindows::current().leaveTopLayer(window);
         return;
     }
     window->setWindowFlag(flag, on);

@@ -25,6 +25,8 @@ constexpr Qt::WindowStates kReportedStates = Qt::WindowMinimized | Qt::WindowMax
 constexpr uint32_t kIconicState = 3;
 // WM_STATE's state of a window the manager has let go of.
 constexpr uint32_t kWithdrawnState = 0;
+// The normal layer of the window manager's layer hint (_WIN_LAYER).
+constexpr uint32_t kNormalLayer = 4;
 
 // The atoms of the window manager's state, interned once per connection.
 struct X11Atoms {
@@ -34,6 +36,7 @@ struct X11Atoms {
     xcb_atom_t maximizedVert = XCB_ATOM_NONE;
     xcb_atom_t maximizedHorz = XCB_ATOM_NONE;
     xcb_atom_t fullScreen = XCB_ATOM_NONE;
+    xcb_atom_t winLayer = XCB_ATOM_NONE;
 };
 
 const X11Atoms& atomsOf(xcb_connection_t* connection) {
@@ -50,6 +53,7 @@ const X11Atoms& atomsOf(xcb_connection_t* connection) {
         {"_NET_WM_STATE_MAXIMIZED_VERT", &atoms.maximizedVert},
         {"_NET_WM_STATE_MAXIMIZED_HORZ", &atoms.maximizedHorz},
         {"_NET_WM_STATE_FULLSCREEN", &atoms.fullScreen},
+        {"_WIN_LAYER", &atoms.winLayer},
     };
     xcb_intern_atom_cookie_t cookies[std::size(names)];
     for (size_t i = 0; i < std::size(names); ++i) {
@@ -73,6 +77,24 @@ xcb_connection_t* x11Connection() {
 // The X window of the top-level widget, 0 where it has none (yet).
 xcb_window_t x11WindowOf(const QWidget* window) {
     return window != nullptr && window->isWindow() ? static_cast<xcb_window_t>(window->internalWinId()) : 0;
+}
+
+// Sends the window manager the request `type` about the window, with
+// `value` as its first datum, to the root of the window's screen, as a
+// client asks its manager for a change of a shown window.
+void askManager(xcb_connection_t* connection, xcb_window_t id, xcb_atom_t type, uint32_t value) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+    if (tree == nullptr) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = type;
+    event.data.data32[0] = value;
+    xcb_send_event(connection, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    std::free(tree);
+    xcb_flush(connection);
 }
 
 Qt::WindowStates qtStatesOf(const QWidget* window) {
@@ -141,20 +163,9 @@ void SystemDesktopWindows::minimise(QWidget* window) {
             window->setWindowState((window->windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
         return;
     }
-    // The request to the manager, to the root of the window's screen: Qt's
-    // own would take the maximized state off and ask for it again.
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
-    if (tree == nullptr) return;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = id;
-    event.type = atomsOf(connection).wmChangeState;
-    event.data.data32[0] = kIconicState;
-    xcb_send_event(connection, 0, tree->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    std::free(tree);
-    xcb_flush(connection);
+    // The request to the manager itself (ICCCM 4.1.4): Qt's own would take
+    // the maximized state off and ask for it again.
+    askManager(connection, id, atomsOf(connection).wmChangeState, kIconicState);
 }
 
 void SystemDesktopWindows::bringBack(QWidget* window) {
@@ -191,6 +202,13 @@ void SystemDesktopWindows::awaitRelease(const QWidget* window) {
     QElapsedTimer waited;
     waited.start();
     while (held() && !waited.hasExpired(kReleaseWaitMs)) QThread::msleep(2);
+}
+
+void SystemDesktopWindows::leaveTopLayer(QWidget* window) {
+    xcb_connection_t* connection = x11Connection();
+    const xcb_window_t id = x11WindowOf(window);
+    // A manager that has no layer hint leaves the request unanswered.
+    if (connection != nullptr && id != 0) askManager(connection, id, atomsOf(connection).winLayer, kNormalLayer);
 }
 
 // ---- for tests --------------------------------------------------------------------

@@ -10,9 +10,10 @@ class QWidget;
 
 namespace tenmori {
 
-// What the desktop reports of the client's top-level windows, and the two
+// What the desktop reports of the client's top-level windows, and the
 // requests the client makes of it beyond showing and hiding a window:
-// minimise it, and bring it back from there. The state is the desktop's
+// minimise it, bring it back from there, and put it back in the normal
+// layer once it no longer stays on top. The state is the desktop's
 // own, never the one the client last asked for: Qt's X11 platform keeps
 // the state the client asked for, misses a window manager deleting
 // _NET_WM_STATE as it restores a window, and changes a maximized window's
@@ -51,6 +52,13 @@ public:
     // mapped again while its manager is still letting go of it is left
     // unmanaged by some managers (IceWM): no frame, no maximize, no move.
     virtual void awaitRelease(const QWidget* window) = 0;
+    // Called as the shown window gives up staying above other windows, after
+    // Qt has asked the desktop for that: on X11 also asks the window manager
+    // to put it back in its normal layer (_WIN_LAYER). A manager may keep a
+    // window that was mapped with _NET_WM_STATE_ABOVE in its top layer
+    // against the request to remove that state (IceWM), over the window that
+    // should now stand above it.
+    virtual void leaveTopLayer(QWidget* window) = 0;
 };
 
 // How long the desktop has to let go of a hidden window.
@@ -67,6 +75,7 @@ public:
     void minimise(QWidget* window) override;
     void bringBack(QWidget* window) override;
     void awaitRelease(const QWidget* window) override;
+    void leaveTopLayer(QWidget* window) override;
 };
 
 // For tests: a desktop that carries out a minimise at once through Qt's
@@ -84,6 +93,8 @@ public:
     void bringBack(QWidget* window) override;
     // Nothing to wait for: the client's own window states.
     void awaitRelease(const QWidget*) override {}
+    // Nothing beyond Qt's own window flags.
+    void leaveTopLayer(QWidget*) override {}
 
     // False: as Wayland, where the client cannot undo a minimise.
     bool bringsBackMinimised = true;
