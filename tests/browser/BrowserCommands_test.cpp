@@ -654,9 +654,10 @@ TEST_F(BrowserCommandsTest, GoingToAFolderDuringASearchKeepsTheSearch) {
     // the gate from here on.
     ASSERT_TRUE(test::spinUntil([&] { return !browser->fileListIsBusy(); }));
     browser->gate->close();
+    const size_t before = browser->gate->startedCount();
     browser->views.txtSearch->setText(QStringLiteral("議題"));
     browser->btnSearch_Click();
-    ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() > 0; })) << "the search never started";
+    ASSERT_TRUE(test::spinUntil([&] { return browser->gate->startedCount() > before; })) << "the search never started";
     const size_t started = browser->gate->startedCount();
     EXPECT_EQ(browser->QVDFolderListInvoke::gotoFileId(client.app->records().myfolderData->getFileId(), true), 0);
     EXPECT_EQ(browser->fileListApiMode(), browser::kApiModeSearch);
