@@ -603,6 +603,19 @@ protected:
         return controller;
     }
 
+    // The client of the earlier days logged in, its notices read and its
+    // browser's first listing done; every question is answered yes. Call
+    // through ASSERT_NO_FATAL_FAILURE.
+    void logInForTheWalk(std::unique_ptr<day::Client>* client) {
+        ASSERT_NO_FATAL_FAILURE(setUpEarlier());
+        *client = std::make_unique<day::Client>();
+        (*client)->typeAndLogIn();
+        ASSERT_TRUE((*client)->waitForBrowser()) << requestLog();
+        (*client)->readNotices({});
+        ASSERT_TRUE(day::waitIdle((*client)->browser()));
+        prompter.setDefaultAnswer(true);
+    }
+
 private:
     std::vector<std::shared_ptr<LoginData>> logins_;
 };
@@ -613,15 +626,9 @@ private:
 // anything at the service (at most the logout of its own session, where a
 // window of the login declines), and stores or deletes nothing on disk.
 TEST_F(EscapeAtTheService, EscapeOnEveryScreenStoresSendsAndDeletesNothing) {
-    setUpEarlier();
-    if (HasFatalFailure()) return;
-    auto client = std::make_unique<day::Client>();
-    client->typeAndLogIn();
-    ASSERT_TRUE(client->waitForBrowser()) << requestLog();
-    client->readNotices({});
+    std::unique_ptr<day::Client> client;
+    ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
     QVDFolderListWindowController* browser = client->browser();
-    ASSERT_TRUE(day::waitIdle(browser));
-    prompter.setDefaultAnswer(true);
     test::ScreenRegistrations registrations;
     std::ostringstream wrong;
     int walked = 0;
@@ -705,15 +712,9 @@ Screen& as(QVDWindowController& screen) {
 // answer comes the screen shows it as it does (its completion screen, its
 // closing with the outcome its opener reads).
 TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
-    setUpEarlier();
-    if (HasFatalFailure()) return;
-    auto client = std::make_unique<day::Client>();
-    client->typeAndLogIn();
-    ASSERT_TRUE(client->waitForBrowser()) << requestLog();
-    client->readNotices({});
+    std::unique_ptr<day::Client> client;
+    ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
     QVDFolderListWindowController* browser = client->browser();
-    ASSERT_TRUE(day::waitIdle(browser));
-    prompter.setDefaultAnswer(true);
     test::ScreenRegistrations registrations;
 
     const auto employeeId = [](const char* controlNumber) {

@@ -69,6 +69,21 @@ std::string text(const QRect& frame) {
     return out.str();
 }
 
+// Drags the window standing in `frame` by its user, away at even openings
+// and back at odd ones, and waits until the manager has moved its frame
+// and the window with it.
+::testing::AssertionResult movedByItsUser(QWidget* window, const QRect& frame, int opening) {
+    const QPoint by = opening % 2 == 0 ? QPoint(40, 30) : QPoint(-40, -30);
+    const QPoint content = window->geometry().topLeft();
+    if (!test::dragAsAUser(window, by)) return ::testing::AssertionFailure() << "not dragged from " << text(frame);
+    const auto moved = [&] {
+        const QPoint frameMoved = test::drawnFrameOf(window).topLeft() - frame.topLeft();
+        return !frameMoved.isNull() && window->geometry().topLeft() - content == frameMoved;
+    };
+    if (!waitFor(moved, 5000)) return ::testing::AssertionFailure() << "not moved from " << text(frame);
+    return ::testing::AssertionSuccess();
+}
+
 // A dialog the browser opens by a command of its own, and how the user
 // closes it.
 struct Dialog {
@@ -212,20 +227,31 @@ protected:
     QMargins platformFrame_;
 };
 
-class WindowPlaces : public WindowPlacesDay, public ::testing::WithParamInterface<DialogCase> {};
+class WindowPlaces : public WindowPlacesDay, public ::testing::WithParamInterface<DialogCase> {
+protected:
+    // Logs in with the browser listing my folder (写真 among its rows) and
+    // the notices read; `*dialog` is the case's dialog. Call through
+    // ASSERT_NO_FATAL_FAILURE.
+    void startWithTheDialog(std::unique_ptr<Client>* client, Dialog* dialog) {
+        *client = loggedIn();
+        QVDFolderListWindowController* browser = (*client)->browser();
+        ASSERT_NE(browser, nullptr);
+        (*client)->readNotices({});
+        ASSERT_TRUE(waitIdle(browser));
+        ASSERT_TRUE(listed(browser, "写真")) << testing::PrintToString(rowNames(browser));
+        const std::vector<Dialog> all = dialogs();
+        ASSERT_LT(GetParam().index, all.size());
+        *dialog = all[GetParam().index];
+    }
+};
 
 TEST_P(WindowPlaces, ADialogOpenedAgainAndAgainByItsCommandStandsAtOnePlace) {
     const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
     ASSERT_EQ(managed, test::underWindowManager()) << "the window manager's run is not on X11";
-    const std::unique_ptr<Client> client = loggedIn();
+    std::unique_ptr<Client> client;
+    Dialog dialog{};
+    ASSERT_NO_FATAL_FAILURE(startWithTheDialog(&client, &dialog));
     QVDFolderListWindowController* browser = client->browser();
-    ASSERT_NE(browser, nullptr);
-    client->readNotices({});
-    ASSERT_TRUE(waitIdle(browser));
-    ASSERT_TRUE(listed(browser, "写真")) << testing::PrintToString(rowNames(browser));
-    const std::vector<Dialog> all = dialogs();
-    ASSERT_LT(GetParam().index, all.size());
-    const Dialog& dialog = all[GetParam().index];
     const QRect area = availableAreaOf(browser->window());
     std::vector<QRect> frames;
     for (int opening = 0; opening < kOpenings; ++opening) {
@@ -253,15 +279,10 @@ TEST_P(WindowPlaces, ADialogOpenedAgainAndAgainByItsCommandStandsAtOnePlace) {
 // it, the dialog opens again where it was left.
 TEST_P(WindowPlaces, ADialogMovedByItsUserOpensAgainWhereItWasLeft) {
     if (!test::underWindowManager()) GTEST_SKIP() << "no window manager moves windows for their user";
-    const std::unique_ptr<Client> client = loggedIn();
+    std::unique_ptr<Client> client;
+    Dialog dialog{};
+    ASSERT_NO_FATAL_FAILURE(startWithTheDialog(&client, &dialog));
     QVDFolderListWindowController* browser = client->browser();
-    ASSERT_NE(browser, nullptr);
-    client->readNotices({});
-    ASSERT_TRUE(waitIdle(browser));
-    ASSERT_TRUE(listed(browser, "写真")) << testing::PrintToString(rowNames(browser));
-    const std::vector<Dialog> all = dialogs();
-    ASSERT_LT(GetParam().index, all.size());
-    const Dialog& dialog = all[GetParam().index];
     std::optional<QRect> left;
     std::ostringstream off;
     std::ostringstream places;
@@ -273,14 +294,7 @@ TEST_P(WindowPlaces, ADialogMovedByItsUserOpensAgainWhereItWasLeft) {
             const QRect frame = frameOf(window);
             places << " " << frame.x() << "," << frame.y();
             if (left && frame != *left) off << " opening " << opening + 1 << " at " << text(frame) << ";";
-            const QPoint by = opening % 2 == 0 ? QPoint(40, 30) : QPoint(-40, -30);
-            const QPoint content = window->geometry().topLeft();
-            ASSERT_TRUE(test::dragAsAUser(window, by));
-            const auto moved = [&] {
-                const QPoint frameMoved = test::drawnFrameOf(window).topLeft() - frame.topLeft();
-                return !frameMoved.isNull() && window->geometry().topLeft() - content == frameMoved;
-            };
-            ASSERT_TRUE(waitFor(moved, 5000)) << "not moved from " << text(frame);
+            ASSERT_TRUE(movedByItsUser(window, frame, opening));
             left = test::drawnFrameOf(window);
         });
         if (HasFatalFailure()) return;
@@ -413,14 +427,7 @@ TEST_P(WindowPlacesOfRunHistories, TheRunDetailMovedByItsUserTakesItsHistoryAlon
         if (frame != atOriginOf(listFrame, frame.size(), area) || (left && frame != *left)) {
             detailsOff << " opening " << opening + 1 << " at " << text(frame) << ";";
         }
-        const QPoint by = opening % 2 == 0 ? QPoint(40, 30) : QPoint(-40, -30);
-        const QPoint content = window->geometry().topLeft();
-        ASSERT_TRUE(test::dragAsAUser(window, by));
-        const auto moved = [&] {
-            const QPoint frameMoved = test::drawnFrameOf(window).topLeft() - frame.topLeft();
-            return !frameMoved.isNull() && window->geometry().topLeft() - content == frameMoved;
-        };
-        ASSERT_TRUE(waitFor(moved, 5000)) << "not moved from " << text(frame);
+        ASSERT_TRUE(movedByItsUser(window, frame, opening));
         left = test::drawnFrameOf(window);
         if (GetParam().escape) {
             pressEscape(window);
