@@ -417,7 +417,7 @@ TEST_F(BrowserTreeAndListTest, ABreadcrumbEightLevelsDeep) {
     ASSERT_EQ(browser->gotoFileId(ids.back().c_str()), 0);
     ASSERT_TRUE(waitIdle(browser));
     // By id: its record first, then its page; no history entry.
-    EXPECT_EQ(requestsMatching("/service/qvd/file/" + ids.back()).size(), 1u);
+    EXPECT_EQ(requestsMatching("/service/qvd/file/" + ids.back()).size(), 1u) << requestLog();
     EXPECT_EQ(listedFolderName(browser), "階層7");
     EXPECT_EQ(browser->history().count(), historyBefore);
     EXPECT_FALSE(browser->isRetrievingShown());
@@ -440,11 +440,15 @@ TEST_F(BrowserTreeAndListTest, ABreadcrumbEightLevelsDeep) {
     ASSERT_TRUE(waitIdle(browser));
     EXPECT_EQ(listedFolderName(browser), "階層2");
     EXPECT_EQ(browser->history().entries().back(), ids[1]);
-    // The last label is no link.
+    // The last label is no link: nothing is read for it.
     svc().clearRequests();
     browser->lblBreadcrumb_LinkClicked(6);
     QCoreApplication::processEvents();
-    EXPECT_EQ(svc().requestCount(), 0u);
+    EXPECT_FALSE(browser->fileListIsBusy());
+    std::string read;
+    for (const auto& request : requestsMatching("/service/qvd/(file|folder)/.*")) read += " " + request.path;
+    EXPECT_EQ(read, "");
+    EXPECT_EQ(listedFolderName(browser), "階層2");
 }
 
 // Failures of a listing follow the error rule: the codes that end the

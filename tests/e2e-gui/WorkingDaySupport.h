@@ -539,17 +539,6 @@ protected:
         for (const std::string& line : lines) repeated.insert(repeated.end(), static_cast<size_t>(tries), line);
         return repeated;
     }
-    // The request log in short, for failure messages.
-    static std::string requestLog() {
-        std::string text;
-        // The client's port tells the connections apart; "fault" marks a
-        // request an injected fault took.
-        for (const auto& request : svc().requests()) {
-            text += request.method + " " + request.path + " :" + std::to_string(request.remotePort) +
-                    (request.faulted ? " fault\n" : "\n");
-        }
-        return text;
-    }
     // The terminal id stored for the sample account on disk ("" when none).
     static std::string storedTerminalId() {
         ConnectSettings stored;

@@ -128,6 +128,17 @@ public:
 
     // Requests whose decoded path matches `pattern`.
     static size_t requestsTo(const std::string& pattern) { return svc().requestsMatching(pattern).size(); }
+    // The request log in short, for failure messages: the client's port
+    // tells the connections apart; "fault" marks a request an injected
+    // fault took.
+    static std::string requestLog() {
+        std::string text;
+        for (const auto& request : svc().requests()) {
+            text += request.method + " " + request.path + " :" + std::to_string(request.remotePort) +
+                    (request.faulted ? " fault\n" : "\n");
+        }
+        return text;
+    }
 
     // Answers the next request of `pathPattern` with each case's status in
     // turn: `call` must give the case's result after exactly one request;
