@@ -122,6 +122,7 @@ TEST_F(BrowserEventsTest, BackForwardAndUpAcrossTwelveVisits) {
 
     // Visit 1 is my folder itself; up does nothing there.
     EXPECT_FALSE(browser->views.btnNaviTop->isEnabled());
+    ASSERT_TRUE(picturesAskedFor(browser));
     svc().clearRequests();
     press(browser, &Window::btnNaviTop_Click);
     EXPECT_EQ(svc().requestCount(), 0u);

@@ -413,6 +413,7 @@ TEST_F(BrowserTreeAndListTest, ABreadcrumbEightLevelsDeep) {
     test::TestBrowserWindow* browser = client->browser();
     ASSERT_NE(browser, nullptr);
     const int historyBefore = browser->history().count();
+    ASSERT_TRUE(picturesAskedFor(browser));
     svc().clearRequests();
     ASSERT_EQ(browser->gotoFileId(ids.back().c_str()), 0);
     ASSERT_TRUE(waitIdle(browser));
@@ -441,6 +442,7 @@ TEST_F(BrowserTreeAndListTest, ABreadcrumbEightLevelsDeep) {
     EXPECT_EQ(listedFolderName(browser), "階層2");
     EXPECT_EQ(browser->history().entries().back(), ids[1]);
     // The last label is no link: nothing is read for it.
+    ASSERT_TRUE(picturesAskedFor(browser));
     svc().clearRequests();
     browser->lblBreadcrumb_LinkClicked(6);
     QCoreApplication::processEvents();

@@ -71,6 +71,14 @@ protected:
         });
     }
 
+    // Waits until the pictures of the page listed have been asked for: the
+    // batch starts as the page is shown, so its requests (the service's
+    // parallel count first) may reach the stand-in after the listing ended.
+    static bool picturesAskedFor(TestBrowserWindow* browser) {
+        const std::shared_ptr<BrowserWorkers> workers = browser->workers();
+        return spinUntil([&] { return !workers->fileListThumb.busy; });
+    }
+
     // ---- the stand-in's storage --------------------------------------------------
     // The id of the folder at the path of names from the storage root.
     static std::string idOf(const std::vector<std::string>& names) {
