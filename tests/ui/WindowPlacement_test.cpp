@@ -178,6 +178,15 @@ TEST(WindowPlacement, CentredFramesTakeTheTitleBar) {
     }
 }
 
+// Whether the run is one of scripts/with-window-manager, whose manager
+// frames the windows; such a run that is not on X11 fails.
+bool managerRun() {
+    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    EXPECT_TRUE(x11 || !managed) << "the window manager's run is not on X11";
+    return managed && x11;
+}
+
 // Whether the window system shows the window framed: a window manager
 // exposes a window once it has framed it (with no frame where it draws
 // none); offscreen a window is exposed as it shows.
@@ -374,11 +383,7 @@ namespace {
 // --gtest_filter='WindowPlacement.AWindowPlacedInItsCorner*') it is the
 // first window of the process, placed while no frame is known at all.
 TEST(WindowPlacement, AWindowPlacedInItsCornerAsItShowsKeepsItsTitleBarOnTheScreen) {
-    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
-    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
-        GTEST_SKIP() << "no window manager frames windows";
-    }
+    if (!managerRun()) GTEST_SKIP() << "no window manager frames windows";
     const QRect area = availableAreaOf(nullptr);
     QWidget window;
     window.setFixedSize(280, 90);
@@ -460,11 +465,7 @@ TEST(WindowPlacement, AWindowMadeBeforeItsFrameIsPlacedByItsFrame) {
 // manager: scripts/with-window-manager [--frameless | --wm fluxbox | --wm
 // icewm] <ui tests> --gtest_filter='WindowPlacement.*StandsStill*'.
 TEST(WindowPlacement, AWindowShownStandsStillOnceTheManagerShowedIt) {
-    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
-    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
-        GTEST_SKIP() << "no window manager frames windows";
-    }
+    if (!managerRun()) GTEST_SKIP() << "no window manager frames windows";
     const QRect area = availableAreaOf(nullptr);
     const double height = mainScreenHeight();
     const struct {
@@ -542,11 +543,7 @@ TEST(WindowPlacement, AWindowShownStandsStillOnceTheManagerShowedIt) {
 // scripts/with-window-manager [--frameless | --wm fluxbox | --wm icewm]
 // <ui tests> --gtest_filter='WindowPlacement.*Maximized*'.
 TEST(WindowPlacement, AMaximizedWindowsFrameIsNotTakenForANewWindows) {
-    const bool managed = qEnvironmentVariable("TENMORI_TEST_WINDOW_MANAGER") == QLatin1String("1");
-    if (!managed || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        ASSERT_FALSE(managed) << "the window manager's run is not on X11";
-        GTEST_SKIP() << "no window manager maximizes windows";
-    }
+    if (!managerRun()) GTEST_SKIP() << "no window manager maximizes windows";
     QVDWindow shown;
     shown.resize(200, 100);
     shown.show();
