@@ -167,15 +167,17 @@ int QVDFolderListInvoke::forceDisplayHistory() {
         const std::string id = forceDisplayClientAutobackupId();
         int rc = closeAllFormA();
         if (rc == kOk) rc = openFormA(2, id.c_str(), nullptr);
-        if (rc != kOk) return rc;
+        if (rc != kOk && rc != kScreenKept) return rc;
         setForceDisplayClientAutobackupId(nullptr);
+        return rc;
     } else if (forceDisplayClientRestoreId() != nullptr) {
         m_pointLocation = QPointF(0, 0);
         const std::string id = forceDisplayClientRestoreId();
         int rc = closeAllFormA();
         if (rc == kOk) rc = openFormA(4, nullptr, id.c_str());
-        if (rc != kOk) return rc;
+        if (rc != kOk && rc != kScreenKept) return rc;
         setForceDisplayClientRestoreId(nullptr);
+        return rc;
     }
     return kOk;
 }

@@ -122,7 +122,9 @@ public:
     // state, restore state, auto-delete list, backup settings and about.
     void activateModelessWindow();
     // A finished backup or restore run asked to be shown (ids of
-    // QVDExWindowController): opens its state screen. 0 or the first error.
+    // QVDExWindowController): opens its state screen. 0 or the first error;
+    // a run not shown because a screen waits for a change's answer
+    // (kScreenKept) is forgotten: the user asks for it again.
     int forceDisplayHistory();
     int forceDisplayAutoDeleteList();
     int forceDisplayAutoDeleteMailSettings();
@@ -297,6 +299,8 @@ public:
     int openFormA(int formId);
     // Closes every other group-A screen (kGroupARule), then opens the form;
     // the run ids are those of the backup or restore run to show (forms 2, 4).
+    // A screen waiting for a change's answer is not closed (closeGroupAScreen):
+    // kScreenKept, and the form does not open.
     int openFormA(int formId, const char* forceDisplayClientAutobackupId, const char* forceDisplayClientRestoreId);
     int openFormB(int formId);
     int openFormC(int formId);
@@ -698,7 +702,13 @@ protected:
     // ---- Form dispatch helpers (QVDFolderListInvokeForms.cpp).
     // The field of a group-A screen.
     std::shared_ptr<QVDWindowController>& groupAField(browser::GroupAScreen screen);
-    // Closes one group-A screen with its close operation.
+    // Closes one group-A screen with its close operation, for another
+    // screen to take its place. A screen whose window, or the window of a
+    // screen it shows in its place, holds its user for a change's answer
+    // (QVDWindow::changeInFlight) is not closed: that window comes to the
+    // front and kScreenKept is returned, so that the answer is shown. The
+    // session's end and the browser's own closing close the screens
+    // directly.
     int closeGroupAScreen(browser::GroupAScreen screen);
     // Closes the screen in `field`: its closed event cleared, told to close,
     // let go. 0 (also without a screen).

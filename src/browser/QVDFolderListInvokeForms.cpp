@@ -4,9 +4,13 @@
 // window's (QVDFolderListWindowControllerChildResults.cpp); here they only
 // let the screen go.
 
+#include <algorithm>
+#include <vector>
+
 #include "browser/QVDFolderListInvoke.h"
 #include "core/Log.h"
 #include "core/ResultCodes.h"
+#include "ui/QVDWindow.h"
 
 namespace tenmori {
 
@@ -16,6 +20,19 @@ namespace {
 
 bool isShown(const std::shared_ptr<QVDWindowController>& screen) {
     return screen != nullptr && screen->isVisible() && !screen->isClosed();
+}
+
+// The window that holds its user for a change's answer: the screen's own,
+// or that of a screen it shows in its place, and so on down the chain of
+// shown screens; null when none does.
+QVDWindowController* waitingForAnAnswer(QVDWindowController* screen) {
+    std::vector<const QVDWindowController*> seen;
+    while (screen != nullptr && std::find(seen.begin(), seen.end(), screen) == seen.end()) {
+        if (!screen->isClosed() && screen->isWindowLoaded() && screen->window()->changeInFlight()) return screen;
+        seen.push_back(screen);
+        screen = screen->visibleWindowController();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -130,6 +147,11 @@ std::shared_ptr<QVDWindowController>& QVDFolderListInvoke::groupAField(GroupAScr
 }
 
 int QVDFolderListInvoke::closeGroupAScreen(GroupAScreen screen) {
+    if (QVDWindowController* waiting = waitingForAnAnswer(groupAField(screen).get())) {
+        // Closed now, its answer would go untold: it stays, in front.
+        waiting->activateSelf();
+        return kScreenKept;
+    }
     switch (screen) {
         case GroupAScreen::About:
             return closeAboutScreen();
@@ -325,8 +347,8 @@ int QVDFolderListInvoke::openZARN0200Window() {
 void QVDFolderListInvoke::closedZARN0200Window() { m_p_cZARN0200Window.reset(); }
 
 int QVDFolderListInvoke::openZARP0010Window() {
-    // An open one gives way to a fresh one.
-    closeZARP0010Window();
+    // An open one gives way to a fresh one, unless it waits for an answer.
+    if (const int rc = closeGroupAScreen(GroupAScreen::ZARP0010); rc != kOk) return rc;
     ChildScreenParams params;
     params.menuStart = true;
     if (auto screen = makeChildScreen(browser::kFormZARP0010, m_p_cZARP0010Window,
@@ -341,7 +363,7 @@ int QVDFolderListInvoke::closeZARP0010Window() { return closeChildScreen(m_p_cZA
 void QVDFolderListInvoke::closedZARP0010Window() { m_p_cZARP0010Window.reset(); }
 
 int QVDFolderListInvoke::openZARP0030Window() {
-    closeZARP0030Window();
+    if (const int rc = closeGroupAScreen(GroupAScreen::ZARP0030); rc != kOk) return rc;
     ChildScreenParams params;
     params.menuStart = true;
     auto screen = makeChildScreen(browser::kFormZARP0030, m_p_cZARP0030Window,

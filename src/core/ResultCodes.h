@@ -175,6 +175,11 @@ inline constexpr int kErrMaintenance = 9006;
 // No message belongs to it, so no operation hands it to a screen: a
 // cancelled upload gives 0, and its caller knows it cancelled by its flag.
 inline constexpr int kErrCancelled = 9010;
+// A screen asked to close while a change it sent waits for its answer
+// stayed open and came to the front; what was to follow its closing (another
+// screen opening) does not happen. No message belongs to it: the error rule
+// shows nothing for it.
+inline constexpr int kScreenKept = 9011;
 
 // Communication failures that the API wrappers retry.
 inline constexpr int kCommErrorFirst = 1066;

@@ -6,7 +6,7 @@
 namespace tenmori {
 
 void displayResultCode(int code, const std::atomic<bool>* forceLogout) {
-    if (code == kOk) return;
+    if (code == kOk || code == kScreenKept) return;
     if (code == kErrMaintenance && forceLogout != nullptr && forceLogout->load()) return;
     QVDCommon::displayError(code);
 }

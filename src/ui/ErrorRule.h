@@ -16,7 +16,8 @@ constexpr bool endsSession(int code) {
 
 // Shows a failure as every screen does: maintenance (9006) unless the
 // forced-logout flag is set (whoever set it has told the user already),
-// any other non-zero code always; 0 shows nothing.
+// any other non-zero code always; 0 and kScreenKept (a screen kept for a
+// change's answer, brought to the front) show nothing.
 void displayResultCode(int code, const std::atomic<bool>* forceLogout);
 
 // The error rule of every screen, for a result of an operation it started

@@ -1,17 +1,22 @@
 // The browser's form dispatch and what it does when its child screens
-// close: group A's exclusion and close order, the tab chains, the Office
-// screens, the dialogs, the several-at-a-time screens.
+// close: group A's exclusion and close order (a screen waiting for a
+// change's answer staying), the tab chains, the Office screens, the
+// dialogs, the several-at-a-time screens.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "browser/BrowserTestSupport.h"
 #include "browser/BrowserWindowFixture.h"
 #include "core/BrowserList.h"
+#include "core/ResultCodes.h"
 #include "ui/ModalDriver.h"
+#include "ui/ObjectLifetime.h"
+#include "ui/QVDWindow.h"
 
 namespace tenmori {
 namespace {
@@ -144,6 +149,86 @@ TEST_F(BrowserFormsTest, GroupAKeepsOneScreenAndClosesTheOthersInOrder) {
     children_.log.clear();
     EXPECT_EQ(browser_->openForm(browser::kFormGroupA, browser::kFormAbout), 0);
     EXPECT_EQ(log(), (test::ScreenLog{"close:22", "show:7"}));
+}
+
+// A group-A screen whose window, or the window of a screen it shows in its
+// place, waits for a change's answer is not closed for another screen: the
+// choice of another group-A form, of the same MyNumber form again, or a
+// run's forced history (its run then forgotten) closes and opens nothing,
+// brings the waiting window forward and tells nothing. Once the answer has
+// come the same choice goes through; the browser's own closing (the
+// session's end, the exit) closes a waiting screen all the same.
+TEST_F(BrowserFormsTest, AScreenWaitingForAChangesAnswerIsNotClosedForAnother) {
+    struct Case {
+        const char* what;
+        int waiting;   // the form of the screen waiting
+        bool inChild;  // the window waiting is a screen it shows in its place
+        std::function<int(test::TestBrowserWindow&)> choose;
+        std::vector<std::string> logAfterAnswer;
+    };
+    const auto form = [](int id) {
+        return [id](test::TestBrowserWindow& b) { return b.openForm(browser::kFormGroupA, id); };
+    };
+    const auto forcedRun = [](test::TestBrowserWindow& b) {
+        b.setForceDisplayClientAutobackupId("run-1");
+        const int rc = b.QVDFolderListInvoke::forceDisplayHistory();
+        EXPECT_EQ(b.forceDisplayClientAutobackupId(), nullptr);
+        return rc;
+    };
+    const Case cases[] = {
+        {"another form", 40, false, form(browser::kFormAbout), {"close:40", "open:7"}},
+        {"the same MyNumber form", 40, false, form(browser::kFormZARP0010), {"close:40", "open:40"}},
+        {"a form of the same tabs", 1, false, form(browser::kFormNoticeSettings), {"close:1", "open:17"}},
+        {"a screen shown in its place waits", 44, true, form(browser::kFormBackupSettings), {"close:44", "open:1"}},
+        {"the same form, a screen shown in its place waits",
+         44,
+         true,
+         form(browser::kFormZARP0030),
+         {"close:44", "open:44"}},
+        {"a run's forced history", 1, true, forcedRun, {"close:1", "open:2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        browser_->window();
+        ASSERT_EQ(browser_->openFormA(c.waiting), 0);
+        const std::shared_ptr<RecordingChild> screen = child(c.waiting);
+        ASSERT_NE(screen, nullptr);
+        std::shared_ptr<RecordingChild> inPlace;
+        RecordingChild* waiting = screen.get();
+        if (c.inChild) {
+            inPlace = makeShared<RecordingChild>(0, 0, &children_.log);
+            inPlace->showSelf();
+            screen->setVisibleWindowController(inPlace.get());
+            screen->hideSelf();
+            waiting = inPlace.get();
+        }
+        waiting->window()->setChangeInFlight(true);
+        children_.log.clear();
+        const int activations = waiting->activations;
+        const int told = prompter_.count();
+        EXPECT_EQ(c.choose(*browser_), kScreenKept);
+        EXPECT_EQ(log(), test::ScreenLog{});
+        EXPECT_EQ(child(c.waiting), screen);
+        EXPECT_FALSE(screen->isClosed());
+        EXPECT_EQ(waiting->activations, activations + 1);
+        EXPECT_EQ(prompter_.count(), told);
+
+        // The answer has come.
+        waiting->window()->setChangeInFlight(false);
+        EXPECT_EQ(c.choose(*browser_), 0);
+        EXPECT_EQ(log(), c.logAfterAnswer);
+    }
+    // The browser closes a screen waiting for an answer as it closes.
+    ASSERT_EQ(browser_->openFormA(browser::kFormZARP0010), 0);
+    const std::shared_ptr<RecordingChild> waiting = child(browser::kFormZARP0010);
+    waiting->window()->setChangeInFlight(true);
+    children_.log.clear();
+    test::closeBrowserWindow(browser_);
+    EXPECT_TRUE(waiting->isClosed());
+    EXPECT_EQ(log(), test::ScreenLog{"close:40"});
+    SetUp();
 }
 
 TEST_F(BrowserFormsTest, OtherGroupsOpenOnlyTheOfficeScreens) {
