@@ -183,6 +183,7 @@ void QVDToFolderInputWindowController::btnNext_Click() {
 
 void QVDToFolderInputWindowController::asyncCreateFolder() {
     if (m_bCreateFolderIsBusy.exchange(true)) return;
+    enableNameInput(false);
     m_bCreateFolderCancellationPending = false;
     m_iCreateFolderErrorCode = kOk;
     const bool firstRun = !backupSetupDone(m_p_cBackupSettings);
@@ -256,6 +257,7 @@ void QVDToFolderInputWindowController::bwCreateFolder_RunWorkerCompleted() {
     m_bCreateFolderIsBusy = false;
     m_bCreateFolderCancellationPending = false;
     m_iCreateFolderErrorCode = kOk;
+    enableNameInput(true);
     if (code != kOk) {
         if (applyErrorRule(this, code)) return;
         if (code == kErrSecurityAreaRestricted && firstRun) {
@@ -271,6 +273,13 @@ void QVDToFolderInputWindowController::bwCreateFolder_RunWorkerCompleted() {
         hideSelf();
     }
     changeNextButtonState();
+}
+
+void QVDToFolderInputWindowController::enableNameInput(bool enabled) {
+    txtFolderName->setEnabled(enabled);
+    btnSkip->setEnabled(enabled);
+    QVDWindow* shown = window();
+    if (enabled && shown->isVisible() && shown->focusWidget() == nullptr) txtFolderName->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Skip --------------------------------------------------------------------------------------

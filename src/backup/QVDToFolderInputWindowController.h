@@ -80,6 +80,10 @@ private:
     void bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName, bool firstRun,
                                const PreviousDestination& previous);
     void bwCreateFolder_RunWorkerCompleted();
+    // Takes the name and スキップ while Next's change waits for its answer,
+    // as Next is taken; gives them back with the answer, the keyboard back
+    // in the name when it had gone.
+    void enableNameInput(bool enabled);
 
     DestinationDetailLoad destination_;
     // The destination set before this step, as its read found it; Next

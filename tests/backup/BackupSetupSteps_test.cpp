@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QSysInfo>
 #include <QTest>
+#include <atomic>
+#include <vector>
 
 #include "backup/BackupSettingsFixture.h"
 #include "backup/QVDBackupTimingInputWindowController.h"
@@ -18,6 +20,7 @@
 #include "backup/QVDToFolderInputWindowController.h"
 #include "common/RenderShot.h"
 #include "core/BackupFolderData.h"
+#include "fakeservice/FakeService.h"
 #include "platform/ui/Clock.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDTextField.h"
@@ -197,6 +200,50 @@ TEST_F(BackupSetupStepsTest, ALaterDestinationChangeStoresTheNewFolder) {
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(savedSettings()->getToFolderId(), created);
     EXPECT_TRUE(prompts.codes().empty());
+}
+
+// While the destination Next asked for waits for the service's answer,
+// the name and スキップ wait with Next: a skip then would store no
+// destination while the folder may be made, a name typed would not be
+// stored. A refusal gives them back, the name as it was, the keyboard in it.
+TEST_F(BackupSetupStepsTest, TheNameAndSkipWaitForNextsAnswer) {
+    for (const bool firstRun : {false, true}) {
+        SCOPED_TRACE(firstRun ? "the first run" : "a later change");
+        if (firstRun) startUnconfigured();
+        auto step = make<QVDToFolderInputWindowController>();
+        step->showSelf();
+        ASSERT_TRUE(idle(*step));
+        EXPECT_EQ(step->btnSkip->isVisible(), firstRun);
+        QVDWindow* window = step->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        step->txtFolderName->setFocus();
+        step->txtFolderName->setText(QStringLiteral("業務PC"));
+        std::atomic<bool> release{false};
+        fake::Fault refused;
+        refused.status = 409;
+        refused.errorCode = 31;
+        refused.holdUntil = &release;
+        svc().injectFault("/service/qvd/defaultfolder", 1, refused);
+        const size_t asked = destinationRequests();
+        QTest::mouseClick(step->btnNext, Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([&] { return destinationRequests() > asked; }, 10000));
+        EXPECT_FALSE(step->btnNext->isEnabled());
+        EXPECT_FALSE(step->btnSkip->isEnabled());
+        EXPECT_FALSE(step->txtFolderName->isEnabled());
+        release = true;
+        ASSERT_TRUE(idle(*step));
+        EXPECT_EQ(prompts.codes(), std::vector<int>{1005});
+        EXPECT_FALSE(step->isClosed());
+        EXPECT_TRUE(step->btnNext->isEnabled());
+        EXPECT_TRUE(step->btnSkip->isEnabled());
+        EXPECT_TRUE(step->txtFolderName->isEnabled());
+        EXPECT_EQ(step->txtFolderName->text(), QStringLiteral("業務PC"));
+        EXPECT_EQ(QApplication::focusWidget(), step->txtFolderName);
+        svc().clearFaults();
+        prompts.clear();
+        step->closeSelf();
+    }
 }
 
 TEST_F(BackupSetupStepsTest, AGoneDestinationProposesTheComputersName) {
