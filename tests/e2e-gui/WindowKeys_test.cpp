@@ -5,10 +5,12 @@
 // its OK does, and no window starts the keyboard on a push button other
 // than its default one, nor on a scroll area or panel holding its form.
 // Escape on every screen, its fields filled in and boxes ticked, stores,
-// sends and deletes nothing.
+// sends and deletes nothing. A screen waiting for its change's answer stays
+// through Escape, its close button and the choice of another screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -38,8 +41,10 @@
 #include "autodelete/QVDZARN0200WindowController.h"
 #include "autodelete/QVDZARN0220WindowController.h"
 #include "backup/BackupSetupSteps.h"
+#include "backup/QVDBackupSettingsWindowController.h"
 #include "backup/QVDToFolderInputWindowController.h"
 #include "browser/ChildScreenFactories.h"
+#include "browser/QVDFolderListWindowController.h"
 #include "browser/dialogs/QVDOfficeNewWindowController.h"
 #include "browser/state/FormTable.h"
 #include "common/EventWait.h"
@@ -57,7 +62,10 @@
 #include "mynumber/QVDMyNumberListViewItem.h"
 #include "mynumber/QVDMyNumberWindowController.h"
 #include "mynumber/QVDZARP0010WindowController.h"
+#include "mynumber/QVDZARP0030WindowController.h"
 #include "mynumber/csv/QVDZARP0221WindowController.h"
+#include "mynumber/employees/QVDZARP0050ItemView.h"
+#include "mynumber/employees/QVDZARP0050WindowController.h"
 #include "mynumber/employees/QVDZARP0060WindowController.h"
 #include "mynumber/employees/QVDZARP0070WindowController.h"
 #include "mynumber/employees/QVDZARP0071WindowController.h"
@@ -72,10 +80,12 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FormIds.h"
+#include "shell/QVDAppDelegate.h"
 #include "shell/QVDNoticeWindowController.h"
 #include "shell/QVDTerminalAuthKeyInputWindowController.h"
 #include "shell/QVDZARG0270WindowController.h"
 #include "shell/QVDZARG0280WindowController.h"
+#include "shell/ShellTables.h"
 #include "syncfolder/QVDSyncFolderMemberListItemView.h"
 #include "syncfolder/QVDZARM0100WindowController.h"
 #include "syncfolder/QVDZARM0101WindowController.h"
@@ -89,6 +99,8 @@
 #include "ui/QVDTextField.h"
 #include "ui/QVDTextView.h"
 #include "ui/QVDWindow.h"
+#include "ui/RunManagement.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 namespace {
@@ -1120,6 +1132,239 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
         test::settleEvents();
     }
     EXPECT_EQ(wrong.str(), "");
+    waitForQuietService();
+}
+
+// A screen that sends a change, opened from the browser as its user opens
+// it, with the change's request held at the stand-in.
+struct WaitingScreen {
+    std::string what;
+    std::string method;  // the change's request
+    std::string path;    // (a pattern of its path)
+    // Opens the screen and sends the change as its user does: the window
+    // that waits for the answer; null when the action could not be reached.
+    std::function<QVDWindowController*()> send;
+    // Whether the answer is shown as the screen shows it.
+    std::function<bool(QVDWindowController& sender)> shown;
+};
+
+// Another screen of the browser's group A, chosen as the user chooses it.
+struct OtherScreenChoice {
+    std::string what;
+    std::function<void()> choose;
+};
+
+// Every way the client opens a screen of the browser's group A in place of
+// the open one (each group-A item of the browser's menu, among them the
+// waiting screen's own MyNumber item again; the tray menu's auto-delete
+// items; the 詳細 of a backup's or a restore's run error box), chosen while
+// a screen waits for the answer of the change it sent (the handling
+// authority, an employee's edit in the MyNumber menu's chain, the backup
+// settings' destination step): the waiting screen stays and comes to the
+// front, no screen opens or closes in its place and nothing is told; once
+// the answer comes the screen shows it.
+TEST_F(EscapeAtTheService, AScreenWaitingForAChangesAnswerStaysWhenAnotherIsChosen) {
+    std::unique_ptr<day::Client> client;
+    ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
+    QVDFolderListWindowController* browser = client->browser();
+    const std::shared_ptr<SessionContext> session = client->app->session();
+    ASSERT_NE(session, nullptr);
+
+    const auto browserItem = [browser](QAction* item) {
+        return OtherScreenChoice{item->text().toStdString() + " of the browser's menu", [browser, item] {
+                                     browser->updateMenu();
+                                     item->trigger();
+                                 }};
+    };
+    const auto trayItem = [&client](MenuCommand command) {
+        QAction* item = client->app->menuItem(command);
+        return OtherScreenChoice{item->text().toStdString() + " of the tray's menu", [&client, item] {
+                                     item->trigger();
+                                     // Opened once the session's check has answered.
+                                     client->settle();
+                                 }};
+    };
+    const std::vector<OtherScreenChoice> choices = {
+        browserItem(browser->menus.tmiSettings),
+        browserItem(browser->menus.tmiHistory),
+        browserItem(browser->menus.tmiAutoDeleteList),
+        browserItem(browser->menus.tmiAutoDeleteMailNotice),
+        browserItem(browser->menus.tmiAbout),
+        browserItem(browser->menus.tmiMyNumberInfo),
+        browserItem(browser->menus.tmiMyNumberAuth),
+        trayItem(MenuCommand::AutoDeleteList),
+        trayItem(MenuCommand::AutoDeleteMailSettings),
+        // The run the box's 詳細 names, followed up by the application's tick.
+        {"a backup run's 詳細",
+         [&] {
+             session->backupManagement()->setForceDisplayClientAutobackupId("backup-run-with-errors");
+             client->app->tmrForceLogout_Tick();
+         }},
+        {"a restore run's 詳細",
+         [&] {
+             session->restoreManagement()->setForceDisplayClientRestoreId("restore-run-with-errors");
+             client->app->tmrForceLogout_Tick();
+         }},
+    };
+
+    using Authority = QVDZARP0010WindowController;
+    const QString newDestination = QStringLiteral("山田PC新バックアップ先");
+    int edits = 0;
+    const std::vector<WaitingScreen> screens = {
+        {"the handling authority, granting it", "POST", "/service/qvd/mynumber/mynumber_auth",
+         [&]() -> QVDWindowController* {
+             browser->updateMenu();
+             browser->menus.tmiMyNumberAuth->trigger();
+             auto* authority = dynamic_cast<Authority*>(browser->childScreen(browser::GroupAScreen::ZARP0010).get());
+             if (authority == nullptr || !day::waitFor([&] { return !authority->isMyNumberAuthListBusy(); })) {
+                 return nullptr;
+             }
+             const auto afterLayout = [&] {
+                 clock.advance(Authority::kLayoutDelayMs);
+                 clock.advance(Authority::kLayoutDelayMs);
+                 test::settleEvents();
+             };
+             if (!clickWhenReady(authority->btnNextToEdit)) return nullptr;
+             afterLayout();
+             QVDMyNumberListViewItem* suzuki = authority->rowOfLoginId("suzuki");
+             if (suzuki == nullptr) return nullptr;
+             QTest::mouseClick(suzuki->checkbox, Qt::LeftButton);
+             if (!clickWhenReady(authority->btnNextToConfirm)) return nullptr;
+             afterLayout();
+             return clickWhenReady(authority->btnExecute) ? authority : nullptr;
+         },
+         [](QVDWindowController& sender) {
+             const QVDWindowController* done = as<Authority>(sender).zarp0022Window();
+             return done != nullptr && done->isVisible();
+         }},
+        {"an employee's edit in the MyNumber menu", "POST", "/service/qvd/mynumber/employee/[^/]+",
+         [&]() -> QVDWindowController* {
+             const std::shared_ptr<QVDZARP0030WindowController> menu = openMyNumberMenu(browser);
+             QVDZARP0050WindowController* list = menu != nullptr ? openEmployeeList(*menu) : nullptr;
+             const int row = list != nullptr ? day::employeeRow(list->model(), "A0003") : -1;
+             if (row < 0) return nullptr;
+             list->pnlEmployeeList->clickButtonCell(row, QVDZARP0050ItemView::kEditTop + 5);
+             if (!day::waitFor([&] { return !list->isVisible(); })) return nullptr;
+             auto* input = dynamic_cast<QVDZARP0070WindowController*>(list->visibleWindowController());
+             if (input == nullptr ||
+                 !day::waitFor([&] { return input->isRecordShown() && input->btnNext->isEnabled(); })) {
+                 return nullptr;
+             }
+             input->txtAddress->clear();
+             input->txtAddress->insert(QStringLiteral("大阪府大阪市北区梅田3-3-%1").arg(++edits));
+             if (!clickWhenReady(input->btnNext) || !day::waitFor([&] { return input->zarp0071Window() != nullptr; })) {
+                 return nullptr;
+             }
+             auto* confirmation = dynamic_cast<QVDZARP0071WindowController*>(input->zarp0071Window());
+             return confirmation != nullptr && clickWhenReady(confirmation->btnConfirm) ? confirmation : nullptr;
+         },
+         [](QVDWindowController& sender) {
+             const QVDWindowController* done = as<QVDZARP0071WindowController>(sender).zarp0072Window();
+             return done != nullptr && done->isVisible();
+         }},
+        {"the backup settings' destination step", "GET", "/service/qvd/defaultfolder",
+         [&]() -> QVDWindowController* {
+             browser->menus.tmiSettings->trigger();
+             auto* settings = dynamic_cast<QVDBackupSettingsWindowController*>(
+                 browser->childScreen(browser::GroupAScreen::BackupSettings).get());
+             if (settings == nullptr ||
+                 !day::waitFor([&] { return settings->isVisible() && !settings->isFileDetailBusy(); }) ||
+                 !clickWhenReady(settings->btnChangeToFolder)) {
+                 return nullptr;
+             }
+             QVDToFolderInputWindowController* step = settings->toFolderInputScreen();
+             if (step == nullptr || !day::waitFor([&] { return step->isVisible() && !step->isBusy(); })) return nullptr;
+             step->txtFolderName->setText(newDestination);
+             return clickWhenReady(step->btnNext) ? step : nullptr;
+         },
+         [&](QVDWindowController& sender) {
+             // Back in the settings, which show the new destination.
+             auto* settings = dynamic_cast<QVDBackupSettingsWindowController*>(
+                 browser->childScreen(browser::GroupAScreen::BackupSettings).get());
+             return sender.isClosed() && settings != nullptr && settings->isVisible() &&
+                    settings->lblToFolderPath->text().endsWith(newDestination);
+         }},
+    };
+
+    // The screens of group A the browser has open.
+    const auto groupAScreens = [browser] {
+        std::vector<const QVDWindowController*> open;
+        for (const browser::GroupAStep& step : browser::kGroupARule)
+            open.push_back(browser->childScreen(step.screen).get());
+        return open;
+    };
+    // A modal screen opened in the waiting one's place is closed at once (and
+    // so found opened): the walk goes on.
+    QTimer modalCloser;
+    QObject::connect(&modalCloser, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible()) modal->close();
+    });
+    modalCloser.start(20);
+
+    std::ostringstream wrong;
+    static std::atomic<bool> release;
+    struct LetGo {
+        ~LetGo() { release = true; }
+    } letGo;
+    for (const WaitingScreen& screen : screens) {
+        for (const OtherScreenChoice& choice : choices) {
+            const std::string cell = screen.what + ", " + choice.what + ": ";
+            SCOPED_TRACE(cell);
+            release = false;
+            fake::Fault hold;
+            hold.method = screen.method;
+            hold.holdUntil = &release;
+            svc().injectFault(screen.path, 1, hold);
+            const int sent = requestsTo(screen.method, screen.path);
+            QVDWindowController* sender = screen.send();
+            if (sender == nullptr ||
+                !day::waitFor([&] { return requestsTo(screen.method, screen.path) > sent; }, 10000)) {
+                wrong << cell << "sent no " << screen.method << " " << screen.path
+                      << (prompter.count() > 0 ? " (" + prompter.last().text.toStdString() + ")" : std::string())
+                      << "\n";
+            } else {
+                const std::shared_ptr<QVDWindowController> kept = sender->shared_from_this();
+                QVDWindow* window = sender->window();
+                // The user goes to the browser to choose.
+                browser->window()->activateWindow();
+                (void)day::waitFor([&] { return browser->window()->isActiveWindow(); }, 5000);
+                const std::vector<const QVDWindowController*> open = groupAScreens();
+                const int told = prompter.count();
+                choice.choose();
+                test::settleEvents();
+                const bool left = sender->isClosed() || !window->isVisible();
+                if (left) wrong << cell << "the screen left before the answer\n";
+                if (groupAScreens() != open) wrong << cell << "another screen opened or closed\n";
+                if (prompter.count() > told) wrong << cell << "told " << prompter.last().text.toStdString() << "\n";
+                if (!left && !day::waitFor([&] { return window->isActiveWindow(); }, 5000)) {
+                    wrong << cell << "the screen was not brought to the front\n";
+                }
+                // The answer comes.
+                release = true;
+                if (left || !day::waitFor([&] { return screen.shown(*sender); }, 10000)) {
+                    wrong << cell << "its outcome was not shown\n";
+                }
+            }
+            release = true;
+            svc().clearFaults();
+            waitForQuietService();
+            // What the screen left open (its completion, its openers) goes.
+            for (int round = 0; round < 10; ++round) {
+                bool closed = false;
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible() && window != browser->window() &&
+                        qobject_cast<QVDWindow*>(window) != nullptr) {
+                        window->close();
+                        closed = true;
+                    }
+                }
+                if (!closed) break;
+                test::settleEvents();
+            }
+        }
+    }
+    EXPECT_EQ(wrong.str(), "");
+    EXPECT_TRUE(browser->isVisible());
     waitForQuietService();
 }
 
