@@ -418,6 +418,9 @@ TEST(WindowKeys, EscapeOnEveryScreenDoesWhatItsWayBackDoes) {
         } else {
             wayBack->click();
         }
+        // What the press started ends first (the terminal key window's
+        // キャンセル closes it once its logout has been answered).
+        (void)QTest::qWaitFor([&] { return !controller->hasWorkInFlight(); }, 10000);
         test::settleEvents();
         for (int i = asked; i < seams.prompter.count(); ++i) {
             outcome.asked.push_back(seams.prompter.prompts()[static_cast<size_t>(i)].text.toStdString());
