@@ -2,6 +2,7 @@
 // tenmori, and the demo program tenmori-demo, which is the client with the
 // demo's switches (the pictures).
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -221,19 +222,21 @@ public:
         }
     }
 
-    // Xvfb on a display of its own: its name (":N"), "" when it did not start.
-    QString startXvfb() {
+    // Xvfb on a display of its own: whether it started, and its display's
+    // name (":N") in `display` once it names one.
+    bool startXvfb(QString* display) {
         process_.start(
             QStringLiteral("Xvfb"),
             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!process_.waitForStarted(10000)) return QString();
-        QString display;
-        for (int i = 0; i < 300 && display.isEmpty() && process_.state() == QProcess::Running; ++i) {
+        if (!process_.waitForStarted(10000)) return false;
+        QString number;
+        for (int i = 0; i < 300 && number.isEmpty() && process_.state() == QProcess::Running; ++i) {
             process_.waitForReadyRead(100);
-            display = QString::fromLatin1(process_.readAllStandardOutput()).trimmed();
+            number = QString::fromLatin1(process_.readAllStandardOutput()).trimmed();
         }
-        return display.isEmpty() ? QString() : QLatin1Char(':') + display;
+        if (!number.isEmpty()) *display = QLatin1Char(':') + number;
+        return true;
     }
 
     // A headless weston with its socket in `runtimeDir`: the socket's path,
@@ -248,8 +251,9 @@ public:
                         QStringLiteral("--idle-time=0")});
         if (!process_.waitForStarted(10000)) return QString();
         const QString socket = runtimeDir + QStringLiteral("/wayland-test");
-        for (int i = 0; i < 300 && process_.state() == QProcess::Running; ++i) {
-            if (tenmori::probeWaylandCompositor(socket.toStdString(), "", std::chrono::seconds(5)).answers()) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+            if (tenmori::probeWaylandCompositor(socket.toStdString(), "", std::chrono::seconds(1)).answers()) {
                 return socket;
             }
             process_.waitForFinished(100);
@@ -269,8 +273,9 @@ private:
 // for ever). It draws its windows and ends as the demo does.
 TEST(Client, RunsOnTheFirstDisplayThatAnswers) {
     ServerProcess xServer;
-    const QString xDisplay = xServer.startXvfb();
-    if (xDisplay.isEmpty()) GTEST_SKIP() << "no Xvfb";
+    QString xDisplay;
+    if (!xServer.startXvfb(&xDisplay)) GTEST_SKIP() << "no Xvfb";
+    ASSERT_FALSE(xDisplay.isEmpty()) << "Xvfb named no display";
     TempDir sockets;
     QDir(QString::fromStdString(sockets.path())).mkpath(QStringLiteral("weston"));
     const QString westonRuntime = QString::fromStdString(sockets.file("weston"));
