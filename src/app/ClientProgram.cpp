@@ -37,11 +37,18 @@ int runClientProgram(int argc, char** argv, const ClientProgramSteps& steps) {
     prepareWebEngine();
     SystemFolderPicker::preferPortalDialogs();
     // A platform chosen for the client is its own: set while the application
-    // object is made (the user had set none), so that the programs it opens
-    // (files, pages) run on the user's own choice.
+    // object is made (in place of none, or of the user's list), so that the
+    // programs it opens (files, pages) run on the user's own choice.
+    const QByteArray usersChoice = qgetenv("QT_QPA_PLATFORM");
     if (!display.platform.empty()) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(display.platform));
     QApplication app(argc, argv);
-    if (!display.platform.empty()) qunsetenv("QT_QPA_PLATFORM");
+    if (!display.platform.empty()) {
+        if (usersChoice.isEmpty()) {
+            qunsetenv("QT_QPA_PLATFORM");
+        } else {
+            qputenv("QT_QPA_PLATFORM", usersChoice);
+        }
+    }
     QApplication::setApplicationName(QStringLiteral("tenmori"));
     // Qt's own dialogs speak the client's language.
     installQtTranslations();

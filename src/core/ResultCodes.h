@@ -194,8 +194,10 @@ inline constexpr int kErrTargetViewOnly = 1169;        // the target is view onl
 inline constexpr int kErrSameNameEditing = 1178;       // a file of the same name is being edited at the target
 inline constexpr int kErrUploadTargetViewOnly = 1179;  // an upload met a view-only target
 inline constexpr int kErrUploadTargetEditing = 1180;   // an upload met a file being edited at the target
-// An upload held two names that differ only in their Unicode normal form: the
-// second was not sent (its text is followed by the entries' paths).
+// An upload held two items for one name on the service (names that differ
+// only in their Unicode normal form, or one name from two chosen folders of
+// one name): the second was not sent (its text is followed by the entries'
+// paths).
 inline constexpr int kErrUploadNameTaken = 1240;
 // Downloads into local files.
 inline constexpr int kErrPartFileName = 1096;         // no free name for a part file

@@ -440,22 +440,35 @@ TEST_F(UploadManagerTest, TwinsByNormalFormSendTheFirstAndNameTheSecond) {
 
 // Chosen folders of one name from different places (a paste of a search's
 // results) go into one storage folder: a name in the one chosen later that
-// differs only in its normal form from a name in the one chosen first, at
-// their top or further down, is a twin as within one folder. The first is
-// sent, the other is not (nor anything below it), and is named with the
-// first; nothing is stored over the first.
-TEST_F(UploadManagerTest, TwinsByNormalFormAcrossChosenFoldersOfOneName) {
+// differs only in its normal form from a name in the one chosen first, or
+// is that very name (unless both are folders, which are one folder there),
+// at their top or further down, is a twin as within one folder; so is a
+// name of two chosen items from different places. The first is sent, the
+// other is not (nor anything below it), and is named with the first;
+// nothing is stored over the first.
+TEST_F(UploadManagerTest, TwinsAcrossChosenFoldersOfOneName) {
+    enum Form { Composed, Decomposed };
+    enum Where { Chosen, Top, Deep };  // the pair itself chosen, or below chosen folders "資料"
     struct Case {
         const char* what;
-        bool composedFirst;
-        bool deep;
-        bool folder;
+        Form first;
+        Form second;
+        Where where;
+        bool firstFolder;
+        bool secondFolder;
     };
     const Case cases[] = {
-        {"files at the top, composed first", true, false, false},
-        {"files at the top, decomposed first", false, false, false},
-        {"folders further down, composed first", true, true, true},
-        {"files further down, decomposed first", false, true, false},
+        {"files at the top, composed first", Composed, Decomposed, Top, false, false},
+        {"files at the top, decomposed first", Decomposed, Composed, Top, false, false},
+        {"folders further down, composed first", Composed, Decomposed, Deep, true, true},
+        {"files further down, decomposed first", Decomposed, Composed, Deep, false, false},
+        {"one file name at the top", Composed, Composed, Top, false, false},
+        {"one file name further down", Decomposed, Decomposed, Deep, false, false},
+        {"a file and a folder of one name", Composed, Composed, Top, false, true},
+        {"a folder and a file of one name", Composed, Composed, Deep, true, false},
+        {"one folder name further down: one folder", Composed, Composed, Deep, true, true},
+        {"chosen files of one name", Composed, Composed, Chosen, false, false},
+        {"chosen folders of one name: one folder", Composed, Composed, Chosen, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,34 +476,40 @@ TEST_F(UploadManagerTest, TwinsByNormalFormAcrossChosenFoldersOfOneName) {
         test::TempDir local;
         const std::string one = local.file("一") + "/資料";
         const std::string two = local.file("二") + "/資料";
-        const std::string below = c.deep ? "/中" : "";
-        const std::string nfc = c.folder ? "データ" : "ガイド.txt";
-        const std::string first = below + "/" + (c.composedFirst ? nfc : nfdOf(nfc));
-        const std::string second = below + "/" + (c.composedFirst ? nfdOf(nfc) : nfc);
+        const std::string below = c.where == Deep ? "/中" : "";
+        const std::string nfc = c.firstFolder ? "データ" : "ガイド.txt";
+        const std::string first = below + "/" + (c.first == Composed ? nfc : nfdOf(nfc));
+        const std::string second = below + "/" + (c.second == Composed ? nfc : nfdOf(nfc));
+        const bool oneFolder = c.firstFolder && c.secondFolder && c.first == c.second;
         // Each folder also holds a file of its own.
-        makeTree(one, {{c.folder ? first + "/a.txt" : first, "first"}, {"/一だけ.txt", "one"}});
-        makeTree(two, {{c.folder ? second + "/b.txt" : second, "second"}, {"/二だけ.txt", "two"}});
+        makeTree(one, {{c.firstFolder ? first + "/a.txt" : first, "first"}, {"/一だけ.txt", "one"}});
+        makeTree(two, {{c.secondFolder ? second + "/b.txt" : second, "second"}, {"/二だけ.txt", "two"}});
 
-        const Outcome out = upload({one, two});
+        const Outcome out = c.where == Chosen ? upload({one + first, two + second}) : upload({one, two});
         EXPECT_EQ(out.rc, 0);
-        TreeMap expected = {{"/資料", "/"}, {"/資料/一だけ.txt", "one"}, {"/資料/二だけ.txt", "two"}};
-        if (c.deep) expected["/資料/中"] = "/";
-        if (c.folder) {
-            expected["/資料" + below + "/" + nfc] = "/";
-            expected["/資料" + below + "/" + nfc + "/a.txt"] = "first";
+        const std::string into = c.where == Chosen ? "" : "/資料";
+        TreeMap expected;
+        if (c.where != Chosen) expected = {{into, "/"}, {into + "/一だけ.txt", "one"}, {into + "/二だけ.txt", "two"}};
+        if (c.where == Deep) expected[into + below] = "/";
+        if (c.firstFolder) {
+            expected[into + below + "/" + nfc] = "/";
+            expected[into + below + "/" + nfc + "/a.txt"] = "first";
+            if (oneFolder) expected[into + below + "/" + nfc + "/b.txt"] = "second";
         } else {
-            expected["/資料" + below + "/" + nfc] = "first";
+            expected[into + below + "/" + nfc] = "first";
         }
         EXPECT_EQ(serverTree(target), expected);
         svc().withState([&](fake::ServiceState& s) {
             for (const fake::StorageNode* node : s.descendants(target)) EXPECT_TRUE(node->generations.empty());
             return 0;
         });
-        EXPECT_EQ(out.counts.nameTaken, 1);
-        EXPECT_EQ(out.counts.failed, c.folder ? 2 : 1);
+        EXPECT_EQ(out.counts.nameTaken, oneFolder ? 0 : 1);
+        EXPECT_EQ(out.counts.failed, oneFolder ? 0 : c.secondFolder ? 2 : 1);
         std::vector<std::pair<std::string, std::string>> named;
         for (const UploadManager::NameTwin& twin : lastTwins) named.emplace_back(twin.path, twin.heldBy);
-        EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{{two + second, one + first}}));
+        using Named = std::vector<std::pair<std::string, std::string>>;
+        const Named expectedNamed = oneFolder ? Named() : Named{{two + second, one + first}};
+        EXPECT_EQ(named, expectedNamed);
     }
 }
 

@@ -4,8 +4,9 @@
 // finds out that it cannot show its windows: an X server (on TCP, display
 // 127.0.0.1:N) or a Wayland compositor (a Unix socket) that takes the
 // connection and never says a word, an X server that refuses every
-// connection with its reason, and a Wayland compositor that answers a
-// round trip. Each serves on a thread of its own until it goes.
+// connection with its reason, an X server of one screen that accepts every
+// connection (and then says nothing more), and a Wayland compositor that
+// answers a round trip. Each serves on a thread of its own until it goes.
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -27,6 +28,7 @@ public:
     enum class Behaviour {
         Silent,            // takes connections (the kernel does) and never answers
         RefusingX,         // answers an X connection setup with a refusal
+        AcceptingX,        // answers an X connection setup with its one screen
         AnsweringWayland,  // answers the requests of a round trip
     };
 
@@ -106,32 +108,7 @@ private:
     }
 
     void answer(int fd) {
-        if (behaviour_ == Behaviour::RefusingX) {
-            // The setup request: byte order, pad, versions, the lengths of
-            // the authorization's name and data, pad; then both, padded.
-            uint8_t request[12];
-            if (!readExactly(fd, request, sizeof request)) return;
-            const bool little = request[0] == 'l';
-            const auto length = [&](int at) {
-                return little ? request[at] | request[at + 1] << 8 : request[at] << 8 | request[at + 1];
-            };
-            const auto padded = [](int n) { return (n + 3) / 4 * 4; };
-            std::vector<char> rest(static_cast<size_t>(padded(length(6)) + padded(length(8))));
-            if (!rest.empty() && !readExactly(fd, rest.data(), rest.size())) return;
-            const std::string reason = kRefusal;
-            std::vector<uint8_t> reply(8 + static_cast<size_t>(padded(static_cast<int>(reason.size()))), 0);
-            const auto put16 = [&](size_t at, int value) {
-                reply[at + (little ? 0 : 1)] = static_cast<uint8_t>(value & 0xff);
-                reply[at + (little ? 1 : 0)] = static_cast<uint8_t>(value >> 8);
-            };
-            reply[0] = 0;  // failed
-            reply[1] = static_cast<uint8_t>(reason.size());
-            put16(2, 11);
-            put16(4, 0);
-            put16(6, static_cast<int>((reply.size() - 8) / 4));
-            std::memcpy(reply.data() + 8, reason.data(), reason.size());
-            ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-        } else {
+        if (behaviour_ == Behaviour::AnsweringWayland) {
             // Each request of a round trip (wl_display.sync, 12 bytes) gets
             // its callback's done event.
             uint32_t request[3];
@@ -141,6 +118,50 @@ private:
             }
             return;
         }
+        // The setup request: byte order, pad, versions, the lengths of the
+        // authorization's name and data, pad; then both, padded.
+        uint8_t request[12];
+        if (!readExactly(fd, request, sizeof request)) return;
+        const bool little = request[0] == 'l';
+        const auto length = [&](int at) {
+            return little ? request[at] | request[at + 1] << 8 : request[at] << 8 | request[at + 1];
+        };
+        const auto padded = [](int n) { return (n + 3) / 4 * 4; };
+        std::vector<char> rest(static_cast<size_t>(padded(length(6)) + padded(length(8))));
+        if (!rest.empty() && !readExactly(fd, rest.data(), rest.size())) return;
+        std::vector<uint8_t> reply(8, 0);
+        const auto put = [&](size_t at, uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                reply[at + static_cast<size_t>(little ? i : bytes - 1 - i)] = static_cast<uint8_t>(value >> (8 * i));
+            }
+        };
+        put(2, 11, 2);
+        if (behaviour_ == Behaviour::RefusingX) {
+            const std::string reason = kRefusal;
+            reply.resize(8 + static_cast<size_t>(padded(static_cast<int>(reason.size()))), 0);
+            reply[0] = 0;  // failed
+            reply[1] = static_cast<uint8_t>(reason.size());
+            std::memcpy(reply.data() + 8, reason.data(), reason.size());
+        } else {
+            // Success: 32 bytes of the server's values, its vendor "fake",
+            // no pixmap format and one screen of 1024x768 without depths.
+            reply.resize(8 + 32 + 4 + 40, 0);
+            reply[0] = 1;
+            put(12, 0x00200000, 4);  // resource ids: base
+            put(16, 0x001fffff, 4);  // and mask
+            put(24, 4, 2);           // the vendor's length
+            put(26, 0xffff, 2);      // the longest request
+            reply[28] = 1;           // screens
+            reply[29] = 0;           // pixmap formats
+            reply[34] = 8;           // the lowest keycode
+            reply[35] = 255;         // and the highest
+            std::memcpy(reply.data() + 40, "fake", 4);
+            put(44, 0x100, 4);  // the root window
+            put(64, 1024, 2);   // its width
+            put(66, 768, 2);    // and height
+        }
+        put(6, static_cast<uint32_t>((reply.size() - 8) / 4), 2);
+        ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
         // Until the client goes.
         char byte;
         while (readExactly(fd, &byte, 1)) {

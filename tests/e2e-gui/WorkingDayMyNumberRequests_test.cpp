@@ -146,8 +146,9 @@ void WorkingDay::myNumberRequestChangeAndCancel(QVDZARP0100WindowController* lis
     auto* cancel = dynamic_cast<QVDZARP0140WindowController*>(list->visibleWindowController());
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(waitFor([&] { return !cancel->isMyNumberRequestDetailListBusy(); })) << requestLog();
-    // Only targets still waiting for the employee ("0") are listed.
-    EXPECT_LE(cancel->targetTable().targets().size(), 2u);
+    // The targets still waiting for the employee ("0") are listed: both,
+    // asked by this request and not answered yet.
+    EXPECT_EQ(cancel->targetTable().targets().size(), 2u);
     EXPECT_EQ(cancel->lblTitle->text(), QString::fromUtf8(kDayTitle));
     QTest::mouseClick(cancel->btnAction, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !cancel->isRequestBusy(); })) << requestLog();

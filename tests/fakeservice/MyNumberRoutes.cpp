@@ -377,6 +377,21 @@ bool readRequestForm(const httplib::Params& form, const MyNumberState& state, My
     return true;
 }
 
+// A request sent to its targets asks each of them anew: a target the
+// request did not ask `before` is "0" (requested) until the employee
+// answers, without a remand. The stand-in keeps one collection status per
+// employee: that of the employee's latest request.
+void askTargets(MyNumberState& state, const MyNumberCollection& request, const std::vector<std::string>& before) {
+    for (const std::string& id : request.employeeIds) {
+        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+        MyNumberEmployee* employee = state.findEmployee(id);
+        if (employee == nullptr) continue;
+        employee->status = "0";
+        employee->remandDate.clear();
+        employee->remandComment.clear();
+    }
+}
+
 void requestAdd(const httplib::Request& request, httplib::Response& response, RouteContext& context) {
     if (context.requireSession(request, response) == nullptr) return;
     MyNumberState& state = context.state().myNumber;
@@ -387,6 +402,7 @@ void requestAdd(const httplib::Request& request, httplib::Response& response, Ro
     c.createDate = context.state().requestStamp();
     c.title = valueOf(form, "title");
     c.purpose = valueOf(form, "purpose");
+    askTargets(state, c, {});
     state.requests.push_back(std::move(c));
 }
 
@@ -407,7 +423,9 @@ void requestEdit(const httplib::Request& request, httplib::Response& response, R
     MyNumberCollection* c = openRequest(context, response);
     if (c == nullptr) return;
     MyNumberCollection changed = *c;
-    if (readRequestForm(formOf(request), context.state().myNumber, &changed, response)) *c = changed;
+    if (!readRequestForm(formOf(request), context.state().myNumber, &changed, response)) return;
+    askTargets(context.state().myNumber, changed, c->employeeIds);
+    *c = changed;
 }
 
 void requestDelete(const httplib::Request& request, httplib::Response& response, RouteContext& context) {

@@ -40,7 +40,9 @@ struct MyNumberEmployee : MyNumberPerson {
     std::string department;
     std::string email;
     std::string address;
-    std::string status = "1";  // "1" awaiting confirmation, "2" sent back, "3" approved, "4" refused
+    // The collection status in the employee's latest request: "0" requested,
+    // "1" awaiting confirmation, "2" sent back, "3" approved, "4" refused.
+    std::string status = "1";
     std::string remandDate;
     std::string remandComment;
     std::vector<MyNumberFamily> families;

@@ -1,9 +1,13 @@
 #include "platform/DisplayPlatform.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/FakeDisplayServers.h"
@@ -18,7 +22,7 @@ using namespace std::chrono_literals;
 // The platform from every kind of environment: the probes answer as the
 // row says and record what they were asked.
 TEST(DisplayPlatform, ChoosesFromTheEnvironment) {
-    constexpr Kind A = Kind::Answers, N = Kind::Absent, R = Kind::Refused, S = Kind::Silent;
+    constexpr Kind A = Kind::Answers, N = Kind::Absent, R = Kind::Refused, S = Kind::Silent, M = Kind::NoScreen;
     struct Row {
         const char* what;
         DisplayEnvironment env;                 // QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY, XDG_SESSION_TYPE
@@ -41,6 +45,7 @@ TEST(DisplayPlatform, ChoosesFromTheEnvironment) {
         {"wayland, X absent", {"", ":0", "wayland-0", "wayland"}, N, A, "wayland", true, {":0"}, {"wayland-0"}},
         {"wayland, X silent", {"", ":0", "wayland-0", "wayland"}, S, A, "", false, {":0"}, {}},
         {"wayland named, X refused", {"", ":0", "wayland-0", "x11"}, R, A, "", false, {":0"}, {}},
+        {"wayland, X lacks the screen named", {"", ":0.5", "wayland-0", "wayland"}, M, A, "", false, {":0.5"}, {}},
         {"wayland, X and compositor absent",
          {"", ":0", "wayland-0", "wayland"},
          N,
@@ -62,6 +67,7 @@ TEST(DisplayPlatform, ChoosesFromTheEnvironment) {
         {"X absent", {"", ":99", "", "x11"}, N, A, "", false, {":99"}, {}},
         {"X silent", {"", ":99", "", "x11"}, S, A, "", false, {":99"}, {}},
         {"X refused", {"", ":99", "", "x11"}, R, A, "", false, {":99"}, {}},
+        {"X lacks the screen named", {"", ":99.5", "", "x11"}, M, A, "", false, {":99.5"}, {}},
         // The user's choice always stands...
         {"user chose wayland with X at hand",
          {"wayland", ":0", "wayland-0", "wayland"},
@@ -74,11 +80,12 @@ TEST(DisplayPlatform, ChoosesFromTheEnvironment) {
         {"user chose xcb in a wayland session", {"xcb", ":0", "wayland-0", "wayland"}, A, A, "", true, {":0"}, {}},
         {"user chose offscreen, no display", {"offscreen", "", "", ""}, N, N, "", true, {}, {}},
         {"user chose minimal, no display", {"minimal", "", "", "tty"}, N, N, "", true, {}, {}},
-        {"user chose a list with offscreen", {"xcb;offscreen", "", "", ""}, N, N, "", true, {}, {}},
+        {"user chose a list with offscreen first", {"offscreen;xcb", ":99", "", ""}, S, N, "", true, {}, {}},
         // ... but xcb needs its X server, and wayland its compositor.
         {"user chose xcb, X absent", {"xcb", ":99", "", ""}, N, A, "", false, {":99"}, {}},
         {"user chose xcb, X silent", {"xcb", ":99", "", ""}, S, A, "", false, {":99"}, {}},
         {"user chose xcb, X refused", {"xcb", ":99", "", ""}, R, A, "", false, {":99"}, {}},
+        {"user chose xcb, X lacks the screen", {"xcb", ":99.5", "", ""}, M, A, "", false, {":99.5"}, {}},
         {"user chose XCB, X absent", {"XCB", ":99", "", ""}, N, A, "", false, {":99"}, {}},
         {"user chose xcb with options, X absent", {"xcb:nograb", ":99", "", ""}, N, A, "", false, {":99"}, {}},
         {"user chose xcb, no DISPLAY", {"xcb", "", "wayland-0", "wayland"}, N, A, "", false, {""}, {}},
@@ -93,18 +100,37 @@ TEST(DisplayPlatform, ChoosesFromTheEnvironment) {
          {"wayland-0"}},
         {"user chose wayland, compositor silent", {"wayland", "", "wayland-0", ""}, N, S, "", false, {}, {"wayland-0"}},
         {"user chose Wayland-EGL", {"Wayland-EGL", "", "wayland-0", ""}, N, A, "", true, {}, {"wayland-0"}},
-        // A list: Qt tries each in turn, and one that answers is enough.
+        // A list: Qt tries each in turn, and one that answers is enough; Qt
+        // gets the list from it on, never a server that does not answer.
         {"user chose xcb;wayland, neither", {"xcb;wayland", ":99", "", ""}, N, N, "", false, {":99"}, {""}},
         {"user chose xcb;wayland, X silent",
          {"xcb;wayland", ":99", "wayland-0", ""},
          S,
          A,
-         "",
+         "wayland",
          true,
          {":99"},
          {"wayland-0"}},
         {"user chose xcb;wayland, X answers", {"xcb;wayland", ":0", "wayland-0", ""}, A, N, "", true, {":0"}, {}},
-        {"user chose wayland;xcb, compositor absent", {"wayland;xcb", ":0", "", ""}, A, N, "", true, {":0"}, {""}},
+        {"user chose wayland;xcb, compositor absent", {"wayland;xcb", ":0", "", ""}, A, N, "xcb", true, {":0"}, {""}},
+        {"user chose wayland;xcb, compositor silent",
+         {"wayland;xcb", ":0", "wayland-0", ""},
+         A,
+         S,
+         "xcb",
+         true,
+         {":0"},
+         {"wayland-0"}},
+        {"user chose xcb;offscreen, X silent", {"xcb;offscreen", ":99", "", ""}, S, N, "offscreen", true, {":99"}, {}},
+        {"user chose xcb;offscreen, no DISPLAY", {"xcb;offscreen", "", "", ""}, N, N, "offscreen", true, {""}, {}},
+        {"user chose a list with options, X lacks the screen",
+         {"XCB:nograb;Wayland-EGL;xcb", ":0.5", "wayland-0", ""},
+         M,
+         A,
+         "Wayland-EGL;xcb",
+         true,
+         {":0.5"},
+         {"wayland-0"}},
         {"user chose a list of one twice", {"xcb;XCB:nograb", ":99", "", ""}, S, N, "", false, {":99"}, {}},
         // No display at all.
         {"nothing", {"", "", "", ""}, A, A, "", false, {}, {}},
@@ -142,6 +168,7 @@ TEST(DisplayPlatform, SaysWhyItCannotRun) {
     const DisplayAnswer absent{Kind::Absent, ""};
     const DisplayAnswer silent{Kind::Silent, "within 5 seconds"};
     const DisplayAnswer refused{Kind::Refused, "Authorization required"};
+    const DisplayAnswer noScreen{Kind::NoScreen, "it has no screen 5 (it has 1)"};
     const Row rows[] = {
         {{"", "", "", ""}, absent, {"no display", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "offscreen"}},
         {{"xcb", ":99", "", ""}, absent, {"QT_QPA_PLATFORM=xcb", "DISPLAY=:99", "does not answer"}},
@@ -153,6 +180,9 @@ TEST(DisplayPlatform, SaysWhyItCannotRun) {
         {{"XCB", ":99", "", ""},
          refused,
          {"QT_QPA_PLATFORM=XCB", "the X server of DISPLAY=:99 refused the connection (Authorization required)"}},
+        {{"", ":99.5", "", ""},
+         noScreen,
+         {"the X server of DISPLAY=:99.5 answered, but it has no screen 5 (it has 1)"}},
         {{"", ":99", "wayland-9", ""},
          absent,
          {"DISPLAY=:99 does not answer", "the Wayland compositor of WAYLAND_DISPLAY=wayland-9 does not answer"}},
@@ -209,6 +239,18 @@ TEST(DisplayPlatform, TheProbesTellWhatTheServerDid) {
         EXPECT_EQ(answer.detail, "Authorization required, but no authorization protocol specified");
         EXPECT_EQ(stderrText, "");
     }
+    {
+        // A server of one screen: the screen the display names is there, or
+        // not.
+        test::FakeDisplayServer accepting(Behaviour::AcceptingX);
+        ASSERT_TRUE(accepting.listening());
+        for (const char* screen : {"", ".0"}) {
+            EXPECT_EQ(probeXServer(accepting.name() + screen, 10s).kind, Kind::Answers) << screen;
+        }
+        const DisplayAnswer fifth = probeXServer(accepting.name() + ".5", 10s);
+        EXPECT_EQ(fifth.kind, Kind::NoScreen);
+        EXPECT_EQ(fifth.detail, "it has no screen 5 (it has 1)");
+    }
 
     const test::TempDir runtime;
     {
@@ -238,6 +280,51 @@ TEST(DisplayPlatform, TheProbesTellWhatTheServerDid) {
         // A name that is a path is not looked for in the runtime folder.
         EXPECT_EQ(probeWaylandCompositor(runtime.file("wayland-live"), "/nowhere", 10s).kind, Kind::Answers);
     }
+}
+
+// The X server is asked from this process, without a child process of its
+// own (which costs the start its time, and whose end cannot be read where
+// the client was started with SIGCHLD ignored, as some launchers leave it):
+// with SIGCHLD as by default or ignored, a server that is not there,
+// refuses or answers is told apart, and no child ends.
+TEST(DisplayPlatform, TheXServerIsAskedFromThisProcess) {
+    using Behaviour = test::FakeDisplayServer::Behaviour;
+    // Blocked in every thread (the servers' threads take this one's mask),
+    // a child's end stays pending.
+    sigset_t childEnds;
+    sigemptyset(&childEnds);
+    sigaddset(&childEnds, SIGCHLD);
+    sigset_t keptMask;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &childEnds, &keptMask), 0);
+    const timespec none{};
+    const auto forgetChildEnds = [&] {
+        while (sigtimedwait(&childEnds, nullptr, &none) == SIGCHLD) {
+        }
+    };
+    {
+        const test::FakeDisplayServer refusing(Behaviour::RefusingX);
+        const test::FakeDisplayServer accepting(Behaviour::AcceptingX);
+        ASSERT_TRUE(refusing.listening() && accepting.listening());
+        const std::pair<std::string, Kind> rows[] = {
+            {":4711", Kind::Absent}, {refusing.name(), Kind::Refused}, {accepting.name(), Kind::Answers}};
+        for (const bool ignored : {false, true}) {
+            SCOPED_TRACE(ignored ? "SIGCHLD ignored" : "SIGCHLD as by default");
+            struct sigaction disposition {};
+            disposition.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+            struct sigaction kept {};
+            ASSERT_EQ(sigaction(SIGCHLD, &disposition, &kept), 0);
+            forgetChildEnds();
+            for (const auto& [display, kind] : rows) {
+                EXPECT_EQ(probeXServer(display, 10s).kind, kind) << display;
+            }
+            sigset_t pending;
+            sigpending(&pending);
+            EXPECT_FALSE(sigismember(&pending, SIGCHLD)) << "a child process ended";
+            sigaction(SIGCHLD, &kept, nullptr);
+        }
+    }
+    forgetChildEnds();
+    pthread_sigmask(SIG_SETMASK, &keptMask, nullptr);
 }
 
 }  // namespace

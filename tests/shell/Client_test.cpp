@@ -2,10 +2,17 @@
 // tenmori, and the demo program tenmori-demo, which is the client with the
 // demo's switches (the pictures).
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileDevice>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +21,7 @@
 #include "common/ProgramEnvironment.h"
 #include "common/TestEnv.h"
 #include "fakeservice/FakeService.h"
+#include "platform/DisplayPlatform.h"
 
 using namespace tenmori::test;
 
@@ -39,11 +47,14 @@ struct ClientRun {
 };
 
 // Starts the client (`program`: the demo program unless another is named)
-// in `folder` and waits for it to end, at most `limitMs`.
+// in `folder` and waits for it to end, at most `limitMs`; `inChild` (when
+// set) runs in the client's process before its program does.
 ClientRun runClient(const QProcessEnvironment& env, const QString& folder,
-                    const QString& program = QStringLiteral(TENMORI_DEMO_EXECUTABLE), int limitMs = 90000) {
+                    const QString& program = QStringLiteral(TENMORI_DEMO_EXECUTABLE), int limitMs = 90000,
+                    const std::function<void()>& inChild = {}) {
     QProcess client;
     client.setProcessEnvironment(env);
+    if (inChild) client.setChildProcessModifier(inChild);
     client.setWorkingDirectory(folder);
     client.start(program, {});
     ClientRun run;
@@ -89,22 +100,26 @@ TEST(Client, StartsWithoutATrayAndShowsItsMenuWindow) {
 // message of its own and ends with 1 (not Qt's abort, nor a wait without
 // end), before it makes any window or file of its own: no display named,
 // one where nothing is, an X server that takes the connection and never
-// answers or refuses it, a Wayland compositor that is not there or never
-// answers, under the platform Qt would take or the one the user chose
-// (in any case, or a list Qt tries in turn).
+// answers or refuses it or lacks the screen named, a Wayland compositor
+// that is not there or never answers, under the platform Qt would take or
+// the one the user chose (in any case, or a list Qt tries in turn), also
+// when started with SIGCHLD ignored (as some launchers leave it).
 TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
     using Behaviour = FakeDisplayServer::Behaviour;
     const FakeDisplayServer silentX(Behaviour::Silent);
     const FakeDisplayServer refusingX(Behaviour::RefusingX);
+    const FakeDisplayServer acceptingX(Behaviour::AcceptingX);
     TempDir sockets;
     const FakeDisplayServer silentWayland(Behaviour::Silent, sockets.file("wayland-silent"));
     const FakeDisplayServer compositor(Behaviour::AnsweringWayland, sockets.file("wayland-live"));
-    ASSERT_TRUE(silentX.listening() && refusingX.listening() && silentWayland.listening() && compositor.listening());
+    ASSERT_TRUE(silentX.listening() && refusingX.listening() && acceptingX.listening() && silentWayland.listening() &&
+                compositor.listening());
     const std::string nowhere = sockets.file("wayland-nowhere");
     struct Row {
         std::string what;
         std::vector<std::pair<const char*, std::string>> set;  // besides no display variable at all
         std::string said;
+        bool childEndsIgnored = false;  // started with SIGCHLD ignored
     };
     const std::string noCompositor = "the Wayland compositor of WAYLAND_DISPLAY=wayland-nowhere does not answer";
     const std::string silence = "took the connection but did not answer within 5 seconds";
@@ -151,6 +166,17 @@ TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
         {"a compositor that never answers",
          {{"WAYLAND_DISPLAY", silentWayland.name()}},
          "WAYLAND_DISPLAY=" + silentWayland.name() + " " + silence},
+        {"an X server without the screen named",
+         {{"DISPLAY", acceptingX.name() + ".5"}},
+         "the X server of DISPLAY=" + acceptingX.name() + ".5 answered, but it has no screen 5 (it has 1)"},
+        {"xcb on an X server without the screen named",
+         {{"DISPLAY", acceptingX.name() + ".5"}, {"QT_QPA_PLATFORM", "xcb"}},
+         "DISPLAY=" + acceptingX.name() + ".5 answered, but it has no screen 5"},
+        {"no X server, SIGCHLD ignored", {{"DISPLAY", ":4711"}}, "DISPLAY=:4711 does not answer", true},
+        {"an X server that refuses, SIGCHLD ignored",
+         {{"DISPLAY", refusingX.name()}},
+         "the X server of DISPLAY=" + refusingX.name() + " refused the connection",
+         true},
     };
     for (const char* program : {TENMORI_CLIENT_EXECUTABLE, TENMORI_DEMO_EXECUTABLE}) {
         for (const Row& row : rows) {
@@ -164,7 +190,10 @@ TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
             for (const auto& [name, value] : row.set) {
                 env.insert(QString::fromLatin1(name), QString::fromStdString(value));
             }
-            const ClientRun run = runClient(env, root, QString::fromUtf8(program), 30000);
+            const ClientRun run =
+                runClient(env, root, QString::fromUtf8(program), 30000,
+                          row.childEndsIgnored ? std::function<void()>([] { std::signal(SIGCHLD, SIG_IGN); })
+                                               : std::function<void()>());
             EXPECT_TRUE(run.ended) << "the client did not end";
             if (!run.ended) continue;
             EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
@@ -178,37 +207,135 @@ TEST(Client, WithoutADisplayItSaysSoAndEndsWithOne) {
     }
 }
 
-// In a Wayland session with an X server at hand (and no platform chosen)
-// the client runs on that X server: it never tries the compositor's
-// protocol (the session's compositor here is not there at all), and draws
-// its windows.
-TEST(Client, InAWaylandSessionWithAnXServerItRunsOnX11) {
-    QProcess server;
-    server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server.waitForStarted(10000)) GTEST_SKIP() << "no Xvfb";
-    QString display;
-    for (int i = 0; i < 300 && display.isEmpty(); ++i) {
-        server.waitForReadyRead(100);
-        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+// A display server a test starts as a process of its own, ended with it.
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    ~ServerProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
     }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb named no display";
-    TempDir home;
-    const QString root = QString::fromStdString(home.path());
-    QProcessEnvironment env = clientEnvironment(root);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-nowhere"));
-    env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
-    const ClientRun run = runClient(env, root);
-    server.terminate();
-    server.waitForFinished(10000);
-    ASSERT_TRUE(run.ended) << "the client did not end";
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains(QStringLiteral("wayland"), Qt::CaseInsensitive)) << run.err.toStdString();
-    // Its windows were drawn there: the demo pictured them.
-    EXPECT_FALSE(QDir(root + "/shots").entryList(QDir::Files).isEmpty());
+
+    // Xvfb on a display of its own: whether it started, and its display's
+    // name (":N") in `display` once it names one.
+    bool startXvfb(QString* display) {
+        process_.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!process_.waitForStarted(10000)) return false;
+        QString number;
+        for (int i = 0; i < 300 && number.isEmpty() && process_.state() == QProcess::Running; ++i) {
+            process_.waitForReadyRead(100);
+            number = QString::fromLatin1(process_.readAllStandardOutput()).trimmed();
+        }
+        if (!number.isEmpty()) *display = QLatin1Char(':') + number;
+        return true;
+    }
+
+    // A headless weston with its socket in `runtimeDir`: the socket's path,
+    // "" when it did not start.
+    QString startWeston(const QString& runtimeDir) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral("weston"),
+                       {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=wayland-test"),
+                        QStringLiteral("--idle-time=0")});
+        if (!process_.waitForStarted(10000)) return QString();
+        const QString socket = runtimeDir + QStringLiteral("/wayland-test");
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+            if (tenmori::probeWaylandCompositor(socket.toStdString(), "", std::chrono::seconds(1)).answers()) {
+                return socket;
+            }
+            process_.waitForFinished(100);
+        }
+        return QString();
+    }
+
+private:
+    QProcess process_;
+};
+
+// The client runs on the display that answers: in a Wayland session with an
+// X server at hand (and no platform chosen) on that X server, never trying
+// the compositor's protocol (the session's compositor here is not there at
+// all); of a list the user chose, on the first platform that answers, where
+// one before it took the connection and never answers (Qt would wait on it
+// for ever). It draws its windows and ends as the demo does.
+TEST(Client, RunsOnTheFirstDisplayThatAnswers) {
+    ServerProcess xServer;
+    QString xDisplay;
+    if (!xServer.startXvfb(&xDisplay)) GTEST_SKIP() << "no Xvfb";
+    ASSERT_FALSE(xDisplay.isEmpty()) << "Xvfb named no display";
+    TempDir sockets;
+    QDir(QString::fromStdString(sockets.path())).mkpath(QStringLiteral("weston"));
+    const QString westonRuntime = QString::fromStdString(sockets.file("weston"));
+    QFile::setPermissions(westonRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ServerProcess westonServer;
+    const QString weston = westonServer.startWeston(westonRuntime);
+    const FakeDisplayServer silentX(FakeDisplayServer::Behaviour::Silent);
+    const FakeDisplayServer silentWayland(FakeDisplayServer::Behaviour::Silent, sockets.file("wayland-silent"));
+    ASSERT_TRUE(silentX.listening() && silentWayland.listening());
+    const QString silentXName = QString::fromStdString(silentX.name());
+    struct Row {
+        const char* what;
+        std::vector<std::pair<const char*, QString>> set;  // besides no display variable at all
+        bool onWayland = false;                            // the compositor's protocol is the one that answers
+    };
+    const Row rows[] = {
+        {"a Wayland session with an X server",
+         {{"DISPLAY", xDisplay},
+          {"WAYLAND_DISPLAY", QStringLiteral("wayland-nowhere")},
+          {"XDG_SESSION_TYPE", QStringLiteral("wayland")}}},
+        {"wayland;xcb, the compositor silent",
+         {{"QT_QPA_PLATFORM", QStringLiteral("wayland;xcb")},
+          {"WAYLAND_DISPLAY", QString::fromStdString(silentWayland.name())},
+          {"DISPLAY", xDisplay}}},
+        {"xcb;offscreen, the X server silent",
+         {{"QT_QPA_PLATFORM", QStringLiteral("xcb;offscreen")}, {"DISPLAY", silentXName}}},
+        // The session bus named: without one, D-Bus would look for it
+        // through the X server of DISPLAY, which never answers.
+        {"xcb;wayland, the X server silent",
+         {{"QT_QPA_PLATFORM", QStringLiteral("xcb;wayland")},
+          {"DISPLAY", silentXName},
+          {"WAYLAND_DISPLAY", weston},
+          {"DBUS_SESSION_BUS_ADDRESS", QString::fromStdString("unix:path=" + sockets.file("no-bus"))}},
+         true},
+    };
+    bool westonMissing = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.onWayland && weston.isEmpty()) {
+            westonMissing = true;
+            continue;
+        }
+        TempDir home;
+        const QString root = QString::fromStdString(home.path());
+        QProcessEnvironment env = clientEnvironment(root);
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        for (const auto& [name, value] : row.set) env.insert(QString::fromLatin1(name), value);
+        const ClientRun run = runClient(env, root, QStringLiteral(TENMORI_DEMO_EXECUTABLE), 60000);
+        EXPECT_TRUE(run.ended) << "the client did not end";
+        if (!run.ended) continue;
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        if (!row.onWayland) {
+            EXPECT_FALSE(run.err.contains(QStringLiteral("wayland"), Qt::CaseInsensitive)) << run.err.toStdString();
+        }
+        // Its windows were drawn there: the demo pictured them.
+        EXPECT_FALSE(QDir(root + "/shots").entryList(QDir::Files).isEmpty());
+    }
+    if (westonMissing) GTEST_SKIP() << "no weston: the case on Wayland was not run";
 }
 
 // A CA file given relative to the folder the client is started in still

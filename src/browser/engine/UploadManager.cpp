@@ -222,8 +222,8 @@ UploadManager::Outcome UploadManager::uploadItem(Run& run, int64_t index, const 
         if (folder) rememberFolder(path, kUploadSkippedFolder);
         return Outcome::Failed;
     }
-    // A twin by normal form would land on the name of the item that holds
-    // it: it is not sent, nor is anything below it.
+    // A twin would land on the name of the item that holds it: it is not
+    // sent, nor is anything below it.
     if (const auto twin = run.twins.find(index); twin != run.twins.end()) {
         if (folder) rememberFolder(path, kUploadSkippedFolder);
         refuseTwin(index, path, twin->second);

@@ -19,8 +19,8 @@
 // them: the caller then ends the session), else 0. A cancelled run gives 0.
 //
 // Items below a folder that could not be created are not sent: they count as
-// failed. So do twins by Unicode normal form (UploadTargets.h) and what lies
-// below them: each twin is logged with the item holding its name, counted,
+// failed. So do twins (an item whose name another item of the upload holds
+// on the service, UploadTargets.h) and what lies below them: each twin is logged with the item holding its name, counted,
 // and listed by nameTwins(); twins leave the result as it is. On 1132 an item
 // forgets the terminal authentication id of the account and saves the
 // settings; it does not log out (the caller does).
@@ -70,9 +70,9 @@ public:
         int64_t prohibitedFolderName = 0;  // folder name refused (1012)
         int64_t viewOnly = 0;              // target view only (1169)
         int64_t editing = 0;               // same name being edited (1178)
-        int64_t nameTaken = 0;             // twins by normal form, not sent
+        int64_t nameTaken = 0;             // twins, not sent
     };
-    // A twin by normal form that was not sent: its local path and the local
+    // A twin that was not sent: its local path and the local
     // path of the item holding its name (empty when not known).
     struct NameTwin {
         std::string path;

@@ -55,15 +55,18 @@ struct Twin {
 class ServiceFolderNames {
 public:
     // The entry listed before `entry` (named `name`, going into `folder`)
-    // whose name differs from its name only in its normal form; null when
-    // there is none, and `entry` then holds its name's key if it is new.
+    // that takes its place on the service: one whose name differs from its
+    // name only in its normal form, or one of the very same name unless both
+    // are folders (which are one folder there). Null when there is none, and
+    // `entry` then holds its name's key if it is new.
     const BackupFileData* holderOf(std::string_view folder, std::string_view name, const BackupFileData* entry) {
         auto found = folders_.find(folder);
         if (found == folders_.end()) found = folders_.emplace(std::string(folder), Holders()).first;
         const auto [held, added] = found->second.try_emplace(nameClashKey(name), entry);
         if (added) return nullptr;
         const std::string_view heldPath = held->second->getFilePath();
-        return heldPath.substr(nameOffsetOf(heldPath)) == name ? nullptr : held->second;
+        const bool oneFolder = held->second->getFolderFlg() && entry->getFolderFlg();
+        return oneFolder && heldPath.substr(nameOffsetOf(heldPath)) == name ? nullptr : held->second;
     }
 
 private:
@@ -82,7 +85,8 @@ int searchUploadTargetFile(BackupFileList* fileList, const std::vector<std::stri
         std::vector<Twin> found;
         ServiceFolderNames names;
         // An entry taken into the list, going into the service folder
-        // `folder`: a twin of an entry listed before it there is not sent.
+        // `folder`: an entry whose place an entry listed before it there
+        // takes is not sent.
         // Whether it is one.
         const auto take = [&](Entries& into, std::unique_ptr<BackupFileData> entry, std::string_view folder) {
             const BackupFileData* added = entry.get();

@@ -9,6 +9,7 @@
 
 #include "core/ResultCodes.h"
 #include "mynumber/requests/QVDZARP0110WindowController.h"
+#include "mynumber/requests/QVDZARP0121WindowController.h"
 #include "mynumber/requests/QVDZARP0140WindowController.h"
 #include "mynumber/requests/QVDZARP0141WindowController.h"
 #include "mynumber/requests/RequestRules.h"
@@ -88,6 +89,52 @@ TEST_F(RequestCancelTest, UnansweredTargetsInPages) {
         EXPECT_EQ(cancel->btnAction->isEnabled(), true);
         finish(cancel);
     }
+}
+
+// A request just sent asks each of its targets: the cancellation lists all
+// of them as not answered yet, whatever they answered to an earlier
+// request; one who answers this one leaves the list.
+TEST_F(RequestCancelTest, ARequestJustSentListsEveryTarget) {
+    const auto employees = addEmployees(4);
+    const std::string earlier[] = {"0", "1", "2", "3"};
+    MyNumberTargetEntries targets;
+    for (size_t i = 0; i < employees.size(); ++i) {
+        setEmployeeStatus(employees[i], earlier[i]);
+        MyNumberTargetEntry entry;
+        entry.controlType = "0";
+        entry.controlNumber = "C" + std::to_string(10001 + i);
+        entry.employeeId = employees[i];
+        entry.number = static_cast<int64_t>(i);
+        targets.push_back(entry);
+    }
+    auto confirm = makeWindow<QVDZARP0121WindowController>();
+    confirm->setTransitionFormId(mynumber::kFormNewRequest);
+    confirm->setTitle("2026年度 個人番号の収集");
+    confirm->setPurpose("年末調整のため");
+    confirm->setTargetList(targets);
+    confirm->setTargetDate("2026/12/01", "2026/12/31");
+    confirm->setComment("");
+    confirm->showSelf();
+    confirm->btnFrom_ZARP0122_Click();
+    EXPECT_TRUE(test::spinUntil([&] { return !confirm->isRequestBusy(); }));
+    const std::string requestId =
+        svc().withState([](fake::ServiceState& s) { return s.myNumber.requests.back().requestId; });
+    finish(confirm);
+
+    const auto listed = [](const CancelScreen& cancel) {
+        std::vector<std::string> numbers;
+        for (const MyNumberTargetEntry& entry : cancel.targetTable().targets().all()) {
+            numbers.push_back(entry.controlNumber);
+        }
+        return numbers;
+    };
+    auto cancel = openCancel(requestId);
+    EXPECT_EQ(listed(*cancel), (std::vector<std::string>{"C10001", "C10002", "C10003", "C10004"}));
+    setEmployeeStatus(employees[2], "1");
+    cancel->showSelf();
+    waitIdle(*cancel);
+    EXPECT_EQ(listed(*cancel), (std::vector<std::string>{"C10001", "C10002", "C10004"}));
+    finish(cancel);
 }
 
 TEST_F(RequestCancelTest, FewerPagesAfterAReload) {
