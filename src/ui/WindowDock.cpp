@@ -75,6 +75,14 @@ public:
                     (window_->windowState() & ~(kKeptStates | Qt::WindowMinimized)) | keptStates_;
                 if (states != window_->windowState()) window_->setWindowState(states);
                 window_->show();
+                // At the size it was left: it stood on the screen at that
+                // size, and its placement may have fitted it into the
+                // screen by a frame read from the hidden window, which a
+                // window manager may have changed only half-way (weston's,
+                // after an un-maximize: 64x32 px too large).
+                if (keptStates_ == Qt::WindowNoState && normalSize_.isValid() && window_->size() != normalSize_) {
+                    window_->resize(normalSize_);
+                }
                 return;
             }
         }
