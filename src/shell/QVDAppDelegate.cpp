@@ -74,6 +74,9 @@ QVDAppDelegate::QVDAppDelegate(Services services, QObject* parent)
     if (!services_.terminate) services_.terminate = [](int status) { QCoreApplication::exit(status); };
     if (services_.workingFolder.isEmpty()) services_.workingFolder = QCoreApplication::applicationDirPath();
     if (!services_.initLogMutex) services_.initLogMutex = initLogMutex;
+    // Where a minimised window cannot be brought back, none of the client's
+    // windows is left minimised.
+    keepMinimisesUndoable(this);
     applicationWillFinishLaunching();
     setApplicationDelegate(this);
 }

@@ -1,8 +1,15 @@
 #include "ui/WindowDock.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "platform/ui/Clock.h"
@@ -53,16 +60,41 @@ public:
         if (hidden_) {
             hidden_ = false;
             if (!window_->isVisible()) {
+                // A new window to the desktop takes the size it shows with
+                // as its normal size, also where it is to be maximized: it
+                // gets that size first (which takes Qt's maximized state
+                // off, asked for again below).
+                if (renewed_ && keptStates_ != Qt::WindowNoState && normalSize_.isValid() &&
+                    window_->size() != normalSize_) {
+                    window_->resize(normalSize_);
+                }
                 // Maximized or full screen as it was hidden: a desktop may
                 // drop the state of a window taken off the screen. Asked
                 // for as the window is shown (its first state).
-                const Qt::WindowStates states = (window_->windowState() & ~kKeptStates) | keptStates_;
+                const Qt::WindowStates states =
+                    (window_->windowState() & ~(kKeptStates | Qt::WindowMinimized)) | keptStates_;
                 if (states != window_->windowState()) window_->setWindowState(states);
                 window_->show();
+                // At the size it was left: it stood on the screen at that
+                // size, and its placement may have fitted it into the
+                // screen by a frame read from the hidden window, which a
+                // window manager may have changed only half-way (weston's,
+                // after an un-maximize: 64x32 px too large).
+                if (keptStates_ == Qt::WindowNoState && normalSize_.isValid() && window_->size() != normalSize_) {
+                    window_->resize(normalSize_);
+                }
                 return;
             }
         }
         DesktopWindows::current().bringBack(window_);
+    }
+
+    // Takes the shown window off the screen and shows it again at once, as
+    // it was.
+    void showAgain() {
+        if (!window_->isVisible()) return;
+        hide();
+        bringBack();
     }
 
 protected:
@@ -81,16 +113,75 @@ private:
         if (window_->isVisible() && !reportedMinimised(window_)) hide();
     }
     void hide() {
+        DesktopWindows& desktop = DesktopWindows::current();
         hidden_ = true;
-        keptStates_ = DesktopWindows::current().reportedStates(window_) & kKeptStates;
+        keptStates_ = desktop.reportedStates(window_) & kKeptStates;
+        normalSize_ = (window_->windowState() & kKeptStates) ? window_->normalGeometry().size() : window_->size();
         window_->hide();
+        renewed_ = desktop.renew(window_, keptStates_);
     }
 
     QWidget* window_;
     std::unique_ptr<ClockTimer> answer_;
     bool hidden_ = false;
-    // The states the window had on the desktop as it was hidden.
+    // Whether the desktop takes the hidden window as a new one as it shows.
+    bool renewed_ = false;
+    // The states the window had on the desktop as it was hidden, and its
+    // size when neither maximized nor full screen.
     Qt::WindowStates keptStates_;
+    QSize normalSize_;
+};
+
+// The property of a platform window whose minimises are watched.
+constexpr char kMinimiseWatchedName[] = "tenmoriMinimiseWatched";
+
+// Takes a window a minimise reached off the screen and shows it again at
+// once, as it was; a dialog waiting for its answer is left as it is.
+void undoMinimise(QWidget* window) {
+    const auto* dialog = qobject_cast<const QDialog*>(window);
+    if (window == nullptr || (dialog != nullptr && dialog->isModal())) return;
+    DockWatch::of(window)->showAgain();
+}
+
+// Watches the application's windows, where the desktop cannot give a
+// minimised window back: as they show, and as a minimise reaches them (Qt's
+// window takes the request, the window system may tell the window's state).
+class MinimiseWatch final : public QObject {
+public:
+    explicit MinimiseWatch(QObject* owner) : QObject(owner) { QCoreApplication::instance()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool shown = event->type() == QEvent::Show && !event->spontaneous();
+        if ((!shown && event->type() != QEvent::WindowStateChange) || !watched->isWidgetType()) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        QWindow* handle = window->windowHandle();
+        if (!window->isWindow() || handle == nullptr || DesktopWindows::current().canBringBackMinimised()) {
+            return false;
+        }
+        if (!shown) {
+            if (window->isMinimized()) later(window);
+            return false;
+        }
+        // Before the window system maps it.
+        if (handle->flags() & Qt::WindowMinimizeButtonHint) {
+            handle->setFlags(handle->flags() & ~Qt::WindowMinimizeButtonHint);
+        }
+        if (!handle->property(kMinimiseWatchedName).toBool()) {
+            handle->setProperty(kMinimiseWatchedName, true);
+            connect(handle, &QWindow::windowStateChanged, this, [this, window](Qt::WindowState state) {
+                if (state == Qt::WindowMinimized) later(window);
+            });
+        }
+        return false;
+    }
+
+private:
+    // Once the minimise has gone out, from the event loop.
+    void later(QWidget* window) {
+        QMetaObject::invokeMethod(
+            this, [shown = QPointer<QWidget>(window)] { undoMinimise(shown); }, Qt::QueuedConnection);
+    }
 };
 
 }  // namespace
@@ -101,6 +192,10 @@ void sendToDock(QWidget* window) {
 
 void bringBackFromDock(QWidget* window) {
     if (window != nullptr && window->isWindow()) DockWatch::of(window)->bringBack();
+}
+
+void keepMinimisesUndoable(QObject* owner) {
+    if (owner != nullptr && QCoreApplication::instance() != nullptr) new MinimiseWatch(owner);
 }
 
 }  // namespace tenmori

@@ -687,6 +687,9 @@ void placeForShowing(QWidget* window) {
     if (window == nullptr || !window->isWindow()) return;
     const QRect area = availableAreaOf(window);
     if (area.isEmpty()) return;
+    // One shown maximized or full screen (back from the dock) is the window
+    // manager's to size and place: a move or resize would take its state off.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     // A window at the client's place is kept there (for the size it is
     // fitted to).
     const QSize before = window->size();

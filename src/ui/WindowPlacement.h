@@ -113,7 +113,8 @@ QScrollArea* contentScrollerOf(const QWidget* window);
 // area (fitIntoArea); one standing at the client's place keeps it; one the
 // user moved keeps where it was, moved by its frame into the area where it
 // lies off it; one never placed opens centred in the area. Either way it is
-// placed by keepAtPlace.
+// placed by keepAtPlace. One about to be shown maximized or full screen is
+// left to the window manager as it is.
 void placeForShowing(QWidget* window);
 
 }  // namespace tenmori

@@ -23,8 +23,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "browser/BrowserWindowFixture.h"
 #include "common/EventWait.h"
@@ -42,6 +44,7 @@
 #include "ui/QVDWindow.h"
 #include "ui/WindowDock.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowShowLog.h"
 
 namespace tenmori {
 namespace {
@@ -462,12 +465,14 @@ TEST_F(WindowOwnership, AMoveRightAfterTheShowIsKept) {
 }
 
 // Where the desktop cannot give a minimised window back to the client
-// (Wayland), or does not carry a minimise out (weston's X window manager),
-// the browser's × (its close handler) takes it off the screen all the same,
-// 10 times, maximized or not, and the menu's ツールを表示する brings it back as
-// it was left; the menu window's × never takes the menu window where the
-// client could not bring it back. Run by hand on weston (see the README);
-// skipped elsewhere.
+// (Wayland), or does not carry a minimise out (weston's X window manager,
+// which tells no frame extents either), the browser's × (its close handler)
+// takes it off the screen all the same, 10 times, maximized or not, and the
+// menu's ツールを表示する brings it back as it was left: maximized, or at its
+// normal size (restored from maximized too), and on X11 where it stood; the
+// menu window's × never takes the menu window where the client could not
+// bring it back, and no window offers a minimise there. Run by hand on weston
+// (scripts/with-window-manager --wm weston [--wayland]); skipped elsewhere.
 class WindowDockWithoutMinimise : public test::ServiceFixture {
 protected:
     void SetUp() override {
@@ -489,6 +494,25 @@ protected:
     static bool maximizedForTheDesktop(const QWidget* window) {
         return (DesktopWindows::current().reportedStates(window) & Qt::WindowMaximized) != 0;
     }
+    // Where the window stands as the window system shows it: on X11 its
+    // whole frame; on Wayland nothing (a client is not told).
+    QRect placeOf(QWidget* window) const { return wayland_ ? QRect() : test::drawnFrameOf(window); }
+
+    // The browser's ×, then the menu's ツールを表示する: the window goes off the
+    // screen (not minimised) and comes back on it.
+    void closeAndShowAgain(QWidget* window) {
+        EXPECT_FALSE(browser_->windowShouldClose());
+        // The desktop's moment to carry a minimise out.
+        test::spinUntil([] { return false; }, 300);
+        client_->clock.advance(kMinimiseAnswerMs);
+        EXPECT_TRUE(test::spinUntil([&] { return !window->isVisible(); }, 5000)) << "still on the screen";
+        EXPECT_FALSE(window->isMinimized()) << "minimised where the client could not bring it back";
+
+        client_->app->menuItem(MenuCommand::Settings)->trigger();
+        EXPECT_TRUE(test::spinUntil(
+            [&] { return window->isVisible() && window->windowHandle()->isExposed() && !window->isMinimized(); }, 5000))
+            << "not back";
+    }
 
     bool wayland_ = false;
     std::unique_ptr<test::LoggedInClient> client_;
@@ -499,6 +523,7 @@ TEST_F(WindowDockWithoutMinimise, TheBrowserGoesOffTheScreenAndComesBackAsItWasL
     QWidget* window = browser_->window();
     window->show();
     ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }, 20000));
+    const QSize normal = window->size();
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round + 1);
         const bool maximize = round % 2 == 1;
@@ -511,28 +536,96 @@ TEST_F(WindowDockWithoutMinimise, TheBrowserGoesOffTheScreenAndComesBackAsItWasL
                                              QString(maximize ? "add" : "remove") + ",maximized_vert,maximized_horz"}));
         }
         ASSERT_TRUE(test::spinUntil([&] { return maximizedForTheDesktop(window) == maximize; }, 5000));
+        // Restored, it has its normal size again.
+        if (!maximize) {
+            EXPECT_TRUE(test::spinUntil([&] { return window->size() == normal; }, 5000))
+                << window->width() << "x" << window->height();
+        }
         test::spinUntil([] { return false; }, 300);
 
-        EXPECT_FALSE(browser_->windowShouldClose());
-        // The desktop's moment to carry a minimise out.
-        test::spinUntil([] { return false; }, 300);
-        client_->clock.advance(kMinimiseAnswerMs);
-        EXPECT_TRUE(test::spinUntil([&] { return !window->isVisible(); }, 5000)) << "still on the screen";
-        EXPECT_FALSE(window->isMinimized()) << "minimised where the client could not bring it back";
-
-        client_->app->menuItem(MenuCommand::Settings)->trigger();
-        EXPECT_TRUE(test::spinUntil(
-            [&] { return window->isVisible() && window->windowHandle()->isExposed() && !window->isMinimized(); }, 5000))
-            << "not back";
+        closeAndShowAgain(window);
         // As the desktop tells it (Qt's own idea may lag behind).
         EXPECT_TRUE(test::spinUntil([&] { return maximizedForTheDesktop(window) == maximize; }, 5000))
             << "came back " << (maximize ? "not maximized" : "maximized");
+        if (!maximize) {
+            EXPECT_EQ(window->size(), normal) << window->width() << "x" << window->height();
+        }
     }
     if (TrayMenuWindow* menuWindow = client_->app->menuWindow(); menuWindow != nullptr && wayland_) {
         EXPECT_FALSE(menuWindow->close());
         test::spinUntil([] { return false; }, 300);
         EXPECT_TRUE(menuWindow->isVisible());
         EXPECT_FALSE(menuWindow->isMinimized());
+    }
+}
+
+// Not maximized, closed with its × and shown again from the menu 10 times,
+// the browser stands where it was left each time (weston maps a window shown
+// again at the corner of the frame it drew, 32 px up and left), at its size.
+TEST_F(WindowDockWithoutMinimise, TheBrowserComesBackWhereItWasLeftAtItsSize) {
+    QWidget* window = browser_->window();
+    window->show();
+    ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }, 20000));
+    // Once the window system has put it where it stands: weston makes a
+    // window's frame at the screen's origin and moves it there a moment
+    // later, or never (it then tells the X server nothing of where its
+    // windows stand, and the place is not compared).
+    QRect left;
+    const bool told = wayland_ || test::spinUntil(
+                                      [&] {
+                                          const QRect before = placeOf(window);
+                                          test::spinUntil([] { return false; }, 500);
+                                          left = placeOf(window);
+                                          return left == before && left.topLeft() != QPoint(0, 0);
+                                      },
+                                      10000);
+    if (!told) std::cout << "[ note     ] weston told no place of the window\n";
+    const QSize size = window->size();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round + 1);
+        closeAndShowAgain(window);
+        if (told) {
+            EXPECT_TRUE(test::spinUntil([&] { return placeOf(window) == left; }, 5000))
+                << describe(placeOf(window)) << " for " << describe(left);
+        }
+        EXPECT_EQ(window->size(), size) << window->width() << "x" << window->height();
+    }
+}
+
+// Where a minimise cannot be undone (Wayland), the browser and the menu
+// window show without a minimise button, and a minimise from their title
+// bar (which the toolkit may draw with the button all the same) leaves them
+// on the screen: they are shown again at once, as they were.
+TEST_F(WindowDockWithoutMinimise, NoWindowOffersAMinimiseThatCannotBeUndone) {
+    if (!wayland_) GTEST_SKIP() << "weston's X window manager draws no minimise button";
+    // Records the windows' showings from here on.
+    test::WindowShowLog::shared();
+    QWidget* browserWindow = browser_->window();
+    browserWindow->show();
+    const struct Row {
+        const char* what;
+        QWidget* window;
+    } rows[] = {
+        {"the storage browser", browserWindow},
+        {"the menu window", client_->app->menuWindow()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.window, nullptr);
+        QWidget* window = row.window;
+        ASSERT_TRUE(test::spinUntil([&] { return window->windowHandle()->isExposed(); }, 20000));
+        EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowMinimizeButtonHint);
+        const size_t shown = test::WindowShowLog::shared().of(window).size();
+        // As the title bar's button asks.
+        window->windowHandle()->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(test::spinUntil(
+            [&] {
+                const std::vector<std::string> log = test::WindowShowLog::shared().of(window);
+                return log.size() > shown && log.back() == "show" && window->windowHandle()->isExposed();
+            },
+            5000))
+            << "not shown again";
+        EXPECT_FALSE(window->isMinimized());
     }
 }
 

@@ -247,6 +247,26 @@ TEST(WindowPlacement, WindowsShownArePlacedOnTheScreen) {
     }
 }
 
+// A window about to be shown maximized (back from the dock, as it went
+// there) is the window manager's to size and place: it is neither fitted
+// into the area nor moved in, which would take its state off. Not
+// maximized, the same window is.
+TEST(WindowPlacement, AWindowShownMaximizedIsLeftToTheManager) {
+    const QRect area = availableAreaOf(nullptr);
+    ASSERT_FALSE(area.isEmpty());
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized ? "maximized" : "normal");
+        QWidget window;
+        window.resize(area.size() + QSize(200, 100));
+        window.move(area.topLeft() - QPoint(150, 120));
+        if (maximized) window.setWindowState(Qt::WindowMaximized);
+        const QRect before = window.geometry();
+        placeForShowing(&window);
+        EXPECT_EQ(window.geometry() == before, maximized);
+        EXPECT_EQ(window.isMaximized(), maximized);
+    }
+}
+
 }  // namespace
 
 namespace {

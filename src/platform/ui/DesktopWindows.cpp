@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -204,6 +205,16 @@ void SystemDesktopWindows::awaitRelease(const QWidget* window) {
     while (held() && !waited.hasExpired(kReleaseWaitMs)) QThread::msleep(2);
 }
 
+bool SystemDesktopWindows::renew(QWidget* window, Qt::WindowStates states) {
+    if (window == nullptr) return false;
+    if (x11Connection() == nullptr) return !canBringBackMinimised();
+    QWindow* handle = window->windowHandle();
+    if (x11WindowOf(window) == 0 || handle == nullptr || (states & kReportedStates)) return false;
+    // Made again as the window shows next.
+    handle->destroy();
+    return true;
+}
+
 void SystemDesktopWindows::leaveTopLayer(QWidget* window) {
     xcb_connection_t* connection = x11Connection();
     const xcb_window_t id = x11WindowOf(window);
@@ -221,6 +232,11 @@ Qt::WindowStates RecordingDesktopWindows::reportedStates(const QWidget* window) 
 void RecordingDesktopWindows::minimise(QWidget* window) {
     requests.push_back(Request::Minimise);
     if (carriesOutMinimise && window != nullptr) window->setWindowState(window->windowState() | Qt::WindowMinimized);
+}
+
+bool RecordingDesktopWindows::renew(QWidget*, Qt::WindowStates) {
+    requests.push_back(Request::Renew);
+    return renewsHidden;
 }
 
 void RecordingDesktopWindows::bringBack(QWidget* window) {

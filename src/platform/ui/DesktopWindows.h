@@ -52,6 +52,17 @@ public:
     // mapped again while its manager is still letting go of it is left
     // unmanaged by some managers (IceWM): no frame, no maximize, no move.
     virtual void awaitRelease(const QWidget* window) = 0;
+    // Called as the client has hidden a window it will show again as it was
+    // left, with the states (of Qt::WindowMaximized and Qt::WindowFullScreen)
+    // it had on the desktop; returns whether the desktop will take the window
+    // as a new one then: on Wayland always (a hidden window's surface goes
+    // with it), on X11 for a window in neither state, whose X window it lets
+    // go of (a window manager may put a withdrawn window mapped again where
+    // it wants: weston's at the corner of the frame it drew, 32 px up and
+    // left of where the window stood; a maximized one it keeps as it was,
+    // with its normal size). A new window stands where the client asks, and
+    // takes the size it shows with as its normal size.
+    virtual bool renew(QWidget* window, Qt::WindowStates states) = 0;
     // Called as the shown window gives up staying above other windows, after
     // Qt has asked the desktop for that: on X11 also asks the window manager
     // to put it back in its normal layer (_WIN_LAYER). A manager may keep a
@@ -75,6 +86,7 @@ public:
     void minimise(QWidget* window) override;
     void bringBack(QWidget* window) override;
     void awaitRelease(const QWidget* window) override;
+    bool renew(QWidget* window, Qt::WindowStates states) override;
     void leaveTopLayer(QWidget* window) override;
 };
 
@@ -84,7 +96,7 @@ public:
 // it was asked.
 class RecordingDesktopWindows final : public DesktopWindows {
 public:
-    enum class Request { Minimise, BringBack };
+    enum class Request { Minimise, BringBack, Renew };
 
     bool canBringBackMinimised() const override { return bringsBackMinimised; }
     // The state set for the window in `reported`, else Qt's.
@@ -93,6 +105,8 @@ public:
     void bringBack(QWidget* window) override;
     // Nothing to wait for: the client's own window states.
     void awaitRelease(const QWidget*) override {}
+    // Recorded; the window keeps its platform window. Returns renewsHidden.
+    bool renew(QWidget*, Qt::WindowStates) override;
     // Nothing beyond Qt's own window flags.
     void leaveTopLayer(QWidget*) override {}
 
@@ -100,6 +114,8 @@ public:
     bool bringsBackMinimised = true;
     // False: as a window manager that leaves a minimise request undone.
     bool carriesOutMinimise = true;
+    // True: as Wayland, where a window shown again is a new one.
+    bool renewsHidden = false;
     // States the desktop reports instead of Qt's, by window.
     std::map<const QWidget*, Qt::WindowStates> reported;
     // What was asked, in order.
