@@ -1,6 +1,6 @@
 #include "ui/PressGuard.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -9,20 +9,23 @@
 #include <QStyleHints>
 #include <QVariant>
 #include <QWidget>
+#include <QWidgetList>
 #include <QWindow>
+#include <QWindowList>
+#include <algorithm>
 
 namespace tenmori {
 
 namespace {
 
-// The window property holding the timestamp the guard of a shown window
-// counts from; absent once the window took a press.
+// The window's property holding the timestamp its guard counts from;
+// absent once the window took a press.
 constexpr const char* kGuardedFrom = "tenmoriPressGuardFrom";
 
 // Windows a person answers: screens, dialogs, message boxes, tool windows.
 // Menus and other pop-ups take the release of the press that opened them.
-bool guardedKind(const QWindow* window) {
-    switch (window->type()) {
+bool guardedKind(const QWidget* window) {
+    switch (window->windowType()) {
         case Qt::Window:
         case Qt::Dialog:
         case Qt::Sheet:
@@ -31,6 +34,23 @@ bool guardedKind(const QWindow* window) {
         default:
             return false;
     }
+}
+
+// The client's top-level widget whose window the window system's event
+// goes to, else null. `watched` is compared by its address only, never
+// called: events also reach objects of libraries the sanitizers cannot see
+// into (a web page's items).
+QWidget* clientWindowOf(const QObject* watched) {
+    const void* address = watched;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const bool isWindow = std::any_of(windows.begin(), windows.end(), [address](const QWindow* window) {
+        return static_cast<const void*>(window) == address;
+    });
+    if (!isWindow) return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (static_cast<const void*>(widget->windowHandle()) == address) return widget;
+    }
+    return nullptr;
 }
 
 // Watches the mouse buttons as the window system hands them to the
@@ -51,39 +71,29 @@ public:
 
     // The window counts from the last button seen; none seen yet: nothing
     // to continue.
-    void arm(QWindow* window) const {
+    void arm(QWidget* window) const {
         if (seenButton_) window->setProperty(kGuardedFrom, QVariant::fromValue<quint64>(lastButton_));
     }
 
 protected:
-    // Only windows are looked at (a flag of the object, no call into it):
-    // events also reach objects of libraries the sanitizers cannot see into.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWindowType()) return false;
-        auto* window = static_cast<QWindow*>(watched);
-        switch (event->type()) {
-            case QEvent::Show:
-                // A window the client shows; the window system's own
-                // showing (a restore) brings back what the user saw.
-                if (!event->spontaneous() && guardedKind(window)) arm(window);
-                return false;
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-                return refusePress(window, static_cast<QMouseEvent*>(event));
-            case QEvent::MouseButtonRelease:
-                noteButton(static_cast<QMouseEvent*>(event)->timestamp());
-                return false;
-            default:
-                return false;
+        const QEvent::Type type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if (!press && type != QEvent::MouseButtonRelease && type != QEvent::Show) return false;
+        QWidget* window = clientWindowOf(watched);
+        if (window == nullptr) return false;
+        if (type == QEvent::Show) {
+            // A window the client shows; the window system's own showing
+            // (a restore) brings back what the user saw.
+            if (!event->spontaneous() && guardedKind(window)) arm(window);
+            return false;
         }
-    }
-
-private:
-    bool refusePress(QWindow* window, QMouseEvent* press) {
-        const quint64 stamp = press->timestamp();
-        noteButton(stamp);
-        if (guardedKind(window) && early(window, stamp)) {
-            press->accept();
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        lastButton_ = mouse->timestamp();
+        seenButton_ = true;
+        if (!press) return false;
+        if (guardedKind(window) && early(window, mouse->timestamp())) {
+            mouse->accept();
             return true;
         }
         // The first press the window takes ends its guard.
@@ -91,15 +101,11 @@ private:
         return false;
     }
 
-    void noteButton(quint64 stamp) {
-        lastButton_ = stamp;
-        seenButton_ = true;
-    }
-
+private:
     // Whether the press comes within the double-click interval of the last
     // button before the window's showing. A stamp before that one (another
     // clock, a wrapped one) is no continuation.
-    static bool early(const QWindow* window, quint64 stamp) {
+    static bool early(const QWidget* window, quint64 stamp) {
         const QVariant from = window->property(kGuardedFrom);
         if (!from.isValid()) return false;
         const quint64 start = from.value<quint64>();
@@ -119,8 +125,7 @@ void guardPressesOfShownWindows() { PressGuard::instance(); }
 
 void guardPressesAfterChange(QWidget* window) {
     PressGuard* guard = PressGuard::instance();
-    QWindow* handle = window != nullptr && window->isVisible() ? window->windowHandle() : nullptr;
-    if (guard != nullptr && handle != nullptr) guard->arm(handle);
+    if (guard != nullptr && window != nullptr && window->isVisible()) guard->arm(window);
 }
 
 }  // namespace tenmori
