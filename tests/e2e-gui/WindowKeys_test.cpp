@@ -1331,8 +1331,9 @@ TEST_F(EscapeAtTheService, ADoubleClickLeavesEveryConfirmationItOpensUnanswered)
             QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(8, choice->height() / 2));
             if (on) childNamed<QComboBox>(setting, "AutoDeleteYear")->setCurrentIndex(1);
             auto* read = childNamed<QAbstractButton>(setting, "btnContentCheck");
-            if (!read->isChecked())
+            if (!read->isChecked()) {
                 QTest::mouseClick(read, Qt::LeftButton, Qt::NoModifier, QPoint(8, read->height() / 2));
+            }
         };
         row.opener = [](ConfirmRun&) {
             return Spot{childNamed<QWidget>(windowHolding("rdoAutoDeleteOn"), "btnNext"), QPoint()};
@@ -1355,8 +1356,9 @@ TEST_F(EscapeAtTheService, ADoubleClickLeavesEveryConfirmationItOpensUnanswered)
          [](ConfirmRun& run) {
              auto& input = as<QVDZARP0120WindowController>(*run.form);
              input.txtTitle->setText(QStringLiteral("二重クリックの確認%1").arg(run.index));
-             if (input.txtPurpose->toPlainText().isEmpty())
+             if (input.txtPurpose->toPlainText().isEmpty()) {
                  input.txtPurpose->setPlainText(QStringLiteral("確認のため"));
+             }
          },
          [&](ConfirmRun& run) { return at(as<QVDZARP0120WindowController>(*run.form).btnNext); }, nullptr,
          [&](ConfirmRun& run) -> QAbstractButton* {
@@ -1618,7 +1620,7 @@ TEST_F(EscapeAtTheService, ADoubleClickLeavesEveryConfirmationItOpensUnanswered)
                 ASSERT_NE(run.form, nullptr);
             }
             if (row.prepare) row.prepare(run);
-            const std::unique_ptr<ScopedPrompter> boxes =
+            std::unique_ptr<ScopedPrompter> boxes =
                 row.realQuestions ? std::make_unique<ScopedPrompter>(realBoxes) : nullptr;
             size_t mark = 0;
             // The changes sent since the mark, "METHOD path" each.
@@ -1698,6 +1700,7 @@ TEST_F(EscapeAtTheService, ADoubleClickLeavesEveryConfirmationItOpensUnanswered)
                 }
             });
             const bool ended = day::waitFor([&] { return script.done() || !script.failure().empty(); }, 30000);
+            boxes.reset();
             if (!stayed) {
                 wrong << name << ": the double click's second press answered the confirmation" << answered << "\n";
             }
@@ -1905,8 +1908,9 @@ TEST_F(EscapeAtTheService, AFieldOverItsLimitIsNamedWhenItsFormGoesOn) {
                 if (form->isClosed() || !form->window()->isVisible() || form->visibleWindowController() != nullptr) {
                     wrong << row.what << ": the form went on\n";
                 }
-                if (row.focus && form->window()->focusWidget() != field)
+                if (row.focus && form->window()->focusWidget() != field) {
                     wrong << row.what << ": the keyboard is elsewhere\n";
+                }
             }
         }
         if (!form->isClosed()) form->closeSelf();
