@@ -102,6 +102,7 @@
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderRemovalWindowController.h"
 #include "syncfolder/SyncFolderScreens.h"
+#include "ui/ModalDriver.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/PointerSupport.h"
 #include "ui/QVDButton.h"
@@ -1753,9 +1754,11 @@ struct FieldRow {
 };
 
 // The request forms' and the recipient forms' fields, each over its limit,
-// typed as a person types and the form's button clicked: the form stays and
-// says what is wrong, with the keyboard in the field where it goes there;
-// none goes on, or stays, without a word.
+// typed as a person types, and the form's button double-clicked as many
+// people click: the form stays and its message box says what is wrong, and
+// stays to be read (the second click landing on its button takes nothing
+// away), with the keyboard in the field where the form puts it there; none
+// goes on, or stays, without a word.
 TEST_F(EscapeAtTheService, AFieldOverItsLimitIsNamedWhenItsFormGoesOn) {
     std::unique_ptr<day::Client> client;
     ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
@@ -1867,6 +1870,9 @@ TEST_F(EscapeAtTheService, AFieldOverItsLimitIsNamedWhenItsFormGoesOn) {
          "グループ名は16文字以内で入力してください。(MEPCN005)", false},
     };
 
+    // The client's own message boxes.
+    SystemPrompter boxes;
+    ScopedPrompter shown(boxes);
     std::ostringstream wrong;
     for (const FieldRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -1892,19 +1898,37 @@ TEST_F(EscapeAtTheService, AFieldOverItsLimitIsNamedWhenItsFormGoesOn) {
             if (auto* text = qobject_cast<QPlainTextEdit*>(field)) text->clear();
             field->setFocus();
             QTest::keyClicks(field, row.typed);
-            const int told = prompter.count();
             QAbstractButton* button = row.button(*form);
             if (!usable(button)) {
                 wrong << row.what << ": its button cannot be clicked\n";
             } else {
-                QTest::mouseClick(button, Qt::LeftButton);
+                // The message box that comes up: what it says, and whether
+                // it is still there after the second click of the double
+                // click lands on its button.
+                std::string said = "nothing";
+                bool stayed = false;
+                const int start = test::freshStamp();
+                test::answerNextModal(
+                    [&](QWidget* modal) {
+                        auto* box = qobject_cast<QMessageBox*>(modal);
+                        QAbstractButton* ok = box != nullptr ? box->buttons().value(0) : nullptr;
+                        if (ok == nullptr) {
+                            modal->close();
+                            return;
+                        }
+                        said = box->text().toStdString();
+                        test::clickAt(ok, start + 120);
+                        test::settleEvents();
+                        stayed = box->isVisible();
+                        // Read, then OK.
+                        if (stayed) test::clickAt(ok, start + 2000);
+                    },
+                    10000);
+                test::clickAt(button, start);
                 test::settleEvents();
-                const std::string said = prompter.count() > told
-                                             ? prompter.prompts()[static_cast<size_t>(told)].text.toStdString()
-                                             : "nothing";
-                if (said != row.message || prompter.count() != told + 1) {
-                    wrong << row.what << ": said " << said << " (" << prompter.count() - told << " messages)\n";
-                }
+                if (said != row.message) wrong << row.what << ": said " << said << "\n";
+                if (said != "nothing" && !stayed)
+                    wrong << row.what << ": the double click's second press took the message away\n";
                 if (form->isClosed() || !form->window()->isVisible() || form->visibleWindowController() != nullptr) {
                     wrong << row.what << ": the form went on\n";
                 }
