@@ -7,12 +7,13 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleHints>
 #include <QWidget>
-#include <functional>
 #include <memory>
+#include <string>
 
 #include "common/EventWait.h"
 #include "ui/ModalDriver.h"
@@ -56,12 +57,14 @@ TEST(PressGuard, TheSecondClickOfADoubleClickAnswersNothingThatCameUpUnderIt) {
             form->window();
             other->window();
             QPushButton* next = form->okButton;
-            // What the confirmation's button is, and whether it went.
+            // What the confirmation's button is, and whether it went; the
+            // run's connections end with it.
+            QObject run;
             QPointer<QPushButton> action;
             int actions = 0;
             const auto counted = [&](QPushButton* button) {
                 action = button;
-                QObject::connect(button, &QPushButton::clicked, [&actions] { ++actions; });
+                QObject::connect(button, &QPushButton::clicked, &run, [&actions] { ++actions; });
             };
             switch (row.comes) {
                 case Comes::NewWindow:
@@ -71,7 +74,7 @@ TEST(PressGuard, TheSecondClickOfADoubleClickAnswersNothingThatCameUpUnderIt) {
                         other->showSelf();
                         other->hideSelf();
                     }
-                    QObject::connect(next, &QPushButton::clicked, [&] { other->showSelf(); });
+                    QObject::connect(next, &QPushButton::clicked, &run, [&] { other->showSelf(); });
                     break;
                 case Comes::CoverGone: {
                     // 実行 where 次へ stands, on the page behind the cover.
@@ -79,11 +82,12 @@ TEST(PressGuard, TheSecondClickOfADoubleClickAnswersNothingThatCameUpUnderIt) {
                     execute->setGeometry(next->geometry());
                     execute->hide();
                     counted(execute);
-                    QObject::connect(next, &QPushButton::clicked, [&] { form->dispProcessingScreen("処理中", false); });
+                    QObject::connect(next, &QPushButton::clicked, &run,
+                                     [&] { form->dispProcessingScreen("処理中", false); });
                     break;
                 }
                 case Comes::MessageBox:
-                    QObject::connect(next, &QPushButton::clicked,
+                    QObject::connect(next, &QPushButton::clicked, &run,
                                      [] { QVDCommon::displayErrorMessage(QStringLiteral("確認してください。")); });
                     break;
             }
