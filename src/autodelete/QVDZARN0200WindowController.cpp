@@ -384,6 +384,9 @@ int QVDZARN0200WindowController::openZARN230Window() {
             static_cast<QVDZARN0200WindowController*>(screen.get())->closedZARN0230Window();
     });
     setSettingsToWindowController(input.get());
+    if (auto* typed = dynamic_cast<RecipientScreen*>(input.get())) {
+        typed->setRegisteredList(m_p_cAutoDeleteMailNoticeData);
+    }
     m_p_cZARN0230Window = input;
     input->showModal();
     return kOk;

@@ -363,9 +363,8 @@ void QVDZARN0220WindowController::bwAdd_Adrgroup_DoWork_RunWorkerCompleted(int c
         dispScreen();
         return;
     }
-    if (code == kErrAddressGroupExists) {
-        QVDCommon::displayErrorMessage(
-            autodelete::inputMessage(kErrAddressGroupExists, {groupName.toUtf8().constData()}));
+    if (code == kErrSameEntryExists) {
+        QVDCommon::displayErrorMessage(autodelete::inputMessage(kErrSameEntryExists, {groupName.toUtf8().constData()}));
         return;
     }
     applyErrorRule(this, code);

@@ -1,11 +1,15 @@
 #include "autodelete/QVDZARN0230WindowController.h"
 
 #include <QLabel>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include "autodelete/AutoDeleteRules.h"
 #include "autodelete/AutoDeleteScreens.h"
 #include "autodelete/RecipientLayout.h"
 #include "autodelete/RecipientRules.h"
+#include "core/ResultCodes.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
@@ -83,7 +87,11 @@ bool QVDZARN0230WindowController::checkInputValue() {
         nameMessage = autodelete::inputMessage(kErrRecipientTooLong, {"氏名", "1024"});
     }
     if (!isEmpty(email)) {
-        const QString emailMessage = autodelete::emailMessage(email, "メールアドレス");
+        QString emailMessage = autodelete::emailMessage(email, "メールアドレス");
+        // An address listed already would add nothing.
+        if (emailMessage.isEmpty() && isListed(email)) {
+            emailMessage = autodelete::inputMessage(kErrSameEntryExists, {"メールアドレス"});
+        }
         if (!emailMessage.isEmpty()) {
             txtEmail->setFocus(Qt::OtherFocusReason);
             QVDCommon::displayErrorMessage(emailMessage);
@@ -95,6 +103,13 @@ bool QVDZARN0230WindowController::checkInputValue() {
         return false;
     }
     return true;
+}
+
+bool QVDZARN0230WindowController::isListed(const QString& email) const {
+    for (const QVariant& entry : registeredList_) {
+        if (entry.toMap().value(autodelete::kRecipientEmail).toString() == email) return true;
+    }
+    return false;
 }
 
 void QVDZARN0230WindowController::btnAdd_Click() {

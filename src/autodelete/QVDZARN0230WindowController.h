@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include "autodelete/RecipientScreens.h"
@@ -32,6 +34,9 @@ public:
     void inputTextBlankCheck();
     bool checkInputValue();
 
+    // The recipients listed already: an address among them is not added
+    // again, and Add says so.
+    void setRegisteredList(const QVariantList& list) override { registeredList_ = list; }
     // The recipient handed back; empty until Add succeeded.
     QVariantMap entryData() const override { return entryData_; }
 
@@ -45,6 +50,9 @@ protected:
     void buildWindow(QVDWindow* window) override;
 
 private:
+    bool isListed(const QString& email) const;
+
+    QVariantList registeredList_;
     QVariantMap entryData_;
 };
 

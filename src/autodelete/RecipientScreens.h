@@ -11,7 +11,8 @@ namespace tenmori {
 class RecipientScreen {
 public:
     virtual ~RecipientScreen() = default;
-    // The picker: the recipients the settings hold already.
+    // The picker and the typed entry: the recipients the settings hold
+    // already.
     virtual void setRegisteredList(const QVariantList& /*list*/) {}
     // The picker: the entries ticked, when it closed with 91.
     virtual QVariantList checkedList() const { return {}; }

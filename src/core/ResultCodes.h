@@ -271,7 +271,7 @@ inline constexpr int kErrRecipientLimit = 3275;         // more than five recipi
 inline constexpr int kErrRecipientTooLong = 3276;       // a text longer than its field allows
 inline constexpr int kErrRecipientEmailForm = 3277;     // not the form of an e-mail address
 inline constexpr int kErrAddressGroupLimit = 3278;      // more than 50 groups ticked
-inline constexpr int kErrAddressGroupExists = 3282;     // the address book has a group of that name
+inline constexpr int kErrSameEntryExists = 3282;  // a group of that name, or a recipient of that address, is there
 
 // MyNumber collection requests.
 inline constexpr int kErrRequestCancelled = 3221;      // the request was cancelled meanwhile

@@ -19,6 +19,7 @@
 #include "platform/ui/Prompter.h"
 #include "storage/BackupSettings.h"
 #include "ui/ObjectLifetime.h"
+#include "ui/PressGuard.h"
 #include "ui/QVDConfirmInfoWindowController.h"
 
 namespace tenmori {
@@ -66,6 +67,8 @@ Prompter& prompter() {
     if (!SystemPrompter::hasDialogRunner()) {
         SystemPrompter::setDialogRunner(runSharedDialog);
     }
+    // The message boxes take no click made before they came up.
+    guardPressesOfShownWindows();
     return Prompter::current();
 }
 

@@ -20,6 +20,7 @@
 
 #include "ui/Frames.h"
 #include "ui/ModalStacking.h"
+#include "ui/PressGuard.h"
 #include "ui/SharedPaletteStyle.h"
 #include "ui/WindowPlacement.h"
 
@@ -262,6 +263,7 @@ QVDWindow::QVDWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     new ShowPlacer(this);
     keepModalWindowsOnTop();
     FocusWatch::install();
+    guardPressesOfShownWindows();
 }
 
 void QVDWindow::noteFocus(QWidget* widget, bool byUser) {

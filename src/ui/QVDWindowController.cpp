@@ -15,6 +15,7 @@
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
 #include "ui/ModalStacking.h"
+#include "ui/PressGuard.h"
 #include "ui/QVDImageView.h"
 #include "ui/QVDLabel.h"
 #include "ui/QVDPanel.h"
@@ -480,6 +481,8 @@ void QVDWindowController::hideProcessingScreen() {
         view->show();
     }
     window()->resumeKeyboard();
+    // What comes back may be another page of the form, under the pointer.
+    guardPressesAfterChange(window());
 }
 
 void QVDWindowController::changeProcessingScreenMessage(const char* message) {

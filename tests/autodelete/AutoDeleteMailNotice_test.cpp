@@ -78,6 +78,7 @@ protected:
         autoDeleteScreens().set(autodelete::kScreenRecipientInput, [this] {
             auto screen = makeShared<AnsweringRecipients>(autodelete::kScreenRecipientInput, &log);
             screen->entry = typed;
+            screen->onRegistered = [this](const QVariantList& list) { handedToInput = static_cast<int>(list.size()); };
             return screen;
         });
         autoDeleteScreens().set(autodelete::kScreenRecipientPicker, [this] {
@@ -115,6 +116,7 @@ protected:
     QVariantMap typed;
     QVariantList picked;
     int handedToPicker = -1;
+    int handedToInput = -1;
 };
 
 TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInTheirOrder) {
@@ -131,8 +133,11 @@ TEST_F(AutoDeleteMailNoticeTest, RecipientsAreAddedOnceAndSentInTheirOrder) {
 
     type(*screen, "加藤", "kato@example.jp");
     EXPECT_TRUE(screen->btnSet->isEnabled());
-    type(*screen, "加藤（別）", "kato@example.jp");  // the same address: dropped without a word
-    type(*screen, "加藤", "KATO@example.jp");        // another address by its letters
+    // The same address: the typing screen is handed the list, to say that
+    // it is listed; one handed back all the same is dropped.
+    type(*screen, "加藤（別）", "kato@example.jp");
+    EXPECT_EQ(handedToInput, 1);
+    type(*screen, "加藤", "KATO@example.jp");  // another address by its letters
     EXPECT_EQ(shownEmails(*screen), (std::vector<std::string>{"kato@example.jp", "KATO@example.jp"}));
 
     // Ticked in the address book: the last tick of an address wins, one

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include "autodelete/AddressRowModel.h"
 #include "autodelete/AutoDeleteFixture.h"
@@ -158,6 +160,10 @@ TEST_F(AutoDeleteRecipientsTest, TypedEntryIsCheckedAsTyped) {
     const QString emailLength = QStringLiteral("メールアドレスは256文字以内で入力してください。(MEPCN005)");
     const QString emailForm =
         QStringLiteral("メールアドレスはメールアドレス形式(user@example.com等)で入力してください。(MEPCN006)");
+    const QString listedMessage = QStringLiteral("同じメールアドレスが既に存在しています。(MEPCN011)");
+    // The recipients the settings list already.
+    const QVariantList listed = {QVariantMap{{QStringLiteral("userName"), QStringLiteral("佐藤")},
+                                             {QStringLiteral("email"), QStringLiteral("sato@example.jp")}}};
     const Case cases[] = {
         {"1024 characters",
          QStringLiteral("名").repeated(1024),
@@ -190,12 +196,21 @@ TEST_F(AutoDeleteRecipientsTest, TypedEntryIsCheckedAsTyped) {
          emailForm,
          true,
          {}},
+        {"an address listed already", tooLongName, QStringLiteral("sato@example.jp"), false, listedMessage, true, {}},
+        {"a listed address in other letters",
+         QStringLiteral("佐藤"),
+         QStringLiteral("SATO@example.jp"),
+         true,
+         {},
+         false,
+         QStringLiteral("佐藤")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         client_->prompter.clear();
         auto screen = open<QVDZARN0230WindowController>(autodelete::kScreenRecipientInput);
         ASSERT_NE(screen, nullptr);
+        screen->setRegisteredList(listed);
         EXPECT_FALSE(screen->btnAdd->isEnabled());
         screen->txtName->setText(c.name);
         screen->txtEmail->setText(c.email);

@@ -6,19 +6,30 @@
 // than its default one, nor on a scroll area or panel holding its form.
 // Escape on every screen, its fields filled in and boxes ticked, stores,
 // sends and deletes nothing. A screen waiting for its change's answer stays
-// through Escape, its close button and the choice of another screen.
+// through Escape, its close button and the choice of another screen. The
+// mouse's side of the same walk: a double click never answers the
+// confirmation it opens, and a field over its limit is named when its form
+// goes on.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -40,6 +51,7 @@
 #include "autodelete/QVDZARN0161WindowController.h"
 #include "autodelete/QVDZARN0200WindowController.h"
 #include "autodelete/QVDZARN0220WindowController.h"
+#include "autodelete/QVDZARN0230WindowController.h"
 #include "backup/BackupSetupSteps.h"
 #include "backup/QVDBackupSettingsWindowController.h"
 #include "backup/QVDToFolderInputWindowController.h"
@@ -63,6 +75,7 @@
 #include "mynumber/QVDMyNumberWindowController.h"
 #include "mynumber/QVDZARP0010WindowController.h"
 #include "mynumber/QVDZARP0030WindowController.h"
+#include "mynumber/csv/QVDZARP0220WindowController.h"
 #include "mynumber/csv/QVDZARP0221WindowController.h"
 #include "mynumber/employees/QVDZARP0050ItemView.h"
 #include "mynumber/employees/QVDZARP0050WindowController.h"
@@ -73,10 +86,14 @@
 #include "mynumber/employees/QVDZARP0210WindowController.h"
 #include "mynumber/employees/QVDZARP0211WindowController.h"
 #include "mynumber/employees/QVDZARP0270WindowController.h"
+#include "mynumber/requests/QVDZARP0110WindowController.h"
+#include "mynumber/requests/QVDZARP0120WindowController.h"
 #include "mynumber/requests/QVDZARP0121WindowController.h"
+#include "mynumber/requests/QVDZARP0130WindowController.h"
 #include "mynumber/requests/QVDZARP0131WindowController.h"
 #include "mynumber/requests/QVDZARP0140WindowController.h"
 #include "mynumber/requests/QVDZARP0260WindowController.h"
+#include "mynumber/requests/RequestPeriod.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "shell/FormIds.h"
@@ -89,12 +106,18 @@
 #include "syncfolder/QVDSyncFolderMemberListItemView.h"
 #include "syncfolder/QVDZARM0100WindowController.h"
 #include "syncfolder/QVDZARM0101WindowController.h"
+#include "syncfolder/QVDZARM0110WindowController.h"
 #include "syncfolder/QVDZARM0111WindowController.h"
+#include "syncfolder/QVDZARM0130WindowController.h"
+#include "syncfolder/ScreenScript.h"
 #include "syncfolder/SyncFolderMemberListView.h"
 #include "syncfolder/SyncFolderRemovalWindowController.h"
 #include "syncfolder/SyncFolderScreens.h"
+#include "ui/ModalDriver.h"
 #include "ui/ObjectLifetime.h"
+#include "ui/PointerSupport.h"
 #include "ui/QVDButton.h"
+#include "ui/QVDDeleteConfirmWindowController.h"
 #include "ui/QVDErrorSkipDialogWindowController.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDTextView.h"
@@ -1369,6 +1392,804 @@ TEST_F(EscapeAtTheService, AScreenWaitingForAChangesAnswerStaysWhenAnotherIsChos
     EXPECT_EQ(wrong.str(), "");
     EXPECT_TRUE(browser->isVisible());
     waitForQuietService();
+}
+
+// Where a click lands: a control, at a point of it (its middle when null).
+struct Spot {
+    QWidget* widget = nullptr;
+    QPoint at;
+};
+
+// One run of a row: the form handed over as the client opens it (null for
+// a step of the browser's own), and which run it is (each gets fresh data
+// at the stand-in).
+struct ConfirmRun {
+    std::shared_ptr<QVDWindowController> form;
+    int index = 0;
+};
+
+// A screen that confirms a change or a deletion, reached as the client
+// reaches it: the form, the button on it that opens the confirmation, and
+// the confirmation's button that sends the change.
+struct ConfirmationRow {
+    std::string what;
+    std::string screen;  // the form's name in the registry; "" for a step of the browser
+    std::string method;  // the request that carries the change
+    std::string path;    // (a pattern of its path)
+    // Hands the form what its opener hands it, before it is shown, and
+    // makes fresh data at the stand-in; may be null.
+    std::function<void(ConfirmRun&)> prepare;
+    // The browser's own step that opens the form (its modal run holds this
+    // call up); null for a form handed over.
+    std::function<void(ConfirmRun&)> open;
+    // Whether the form has loaded; null: its opener is shown.
+    std::function<bool(ConfirmRun&)> loaded;
+    // The form filled in as its user fills it, once it has loaded; may be null.
+    std::function<void(ConfirmRun&)> fill;
+    // The button that opens the confirmation (null until the form shows it).
+    std::function<Spot(ConfirmRun&)> opener;
+    // What the client's clock does after the opener's click; may be null.
+    std::function<void(ConfirmRun&)> settle;
+    // The confirmation's button that sends the change, once it is there.
+    std::function<QAbstractButton*(ConfirmRun&)> action;
+    // Its questions are the real message boxes.
+    bool realQuestions = false;
+};
+
+bool usable(const QWidget* control) { return control != nullptr && control->isVisible() && control->isEnabled(); }
+
+// The visible window of the client that holds a child of that name.
+QWidget* windowHolding(const char* childName) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->findChild<QWidget*>(QString::fromUtf8(childName)) != nullptr) return window;
+    }
+    return nullptr;
+}
+
+template <class Widget>
+Widget* childNamed(QWidget* window, const char* name) {
+    return window != nullptr ? window->findChild<Widget*>(QString::fromUtf8(name)) : nullptr;
+}
+
+// The button of the message box up now that says `label`.
+QAbstractButton* messageBoxButton(const QString& label) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == label) return button;
+    }
+    return nullptr;
+}
+
+// Every screen that confirms a change or a deletion before it sends it,
+// reached as the client reaches it: a double click on the button that opens
+// the confirmation (the second press 120 ms and 300 ms after the first, as
+// the window system stamps them) leaves the confirmation shown and sends
+// nothing, though the second click lands on the confirmation's own button;
+// a click on that button after the desktop's double-click interval sends
+// the change.
+TEST_F(EscapeAtTheService, ADoubleClickLeavesEveryConfirmationItOpensUnanswered) {
+    std::unique_ptr<day::Client> client;
+    ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
+    QVDFolderListWindowController* browser = client->browser();
+    test::ScreenRegistrations registrations;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    ASSERT_GT(interval, 300);
+
+    const auto employeeId = [](const char* controlNumber) {
+        return svc().withState([&](fake::ServiceState& s) {
+            for (const auto& [id, e] : s.myNumber.employees) {
+                if (e.controlNumber == controlNumber) return id;
+            }
+            return std::string();
+        });
+    };
+    // An employee of its own for a run that deletes one.
+    const auto freshEmployee = [](int index) {
+        return svc().withState([&](fake::ServiceState& s) {
+            fake::MyNumberState& my = s.myNumber;
+            fake::MyNumberEmployee e;
+            e.employeeId = my.nextId("E");
+            e.controlNumber = "D" + std::to_string(800 + index);
+            e.department = "総務部";
+            e.lastName = "削除";
+            e.firstName = std::to_string(index);
+            e.lastNameKana = "サクジョ";
+            e.firstNameKana = "イチ";
+            e.email = "d" + std::to_string(index) + "@example.jp";
+            e.myNumber = std::to_string(300000000000LL + index);
+            my.employeeOrder.push_back(e.employeeId);
+            const std::string id = e.employeeId;
+            my.employees.emplace(id, std::move(e));
+            return id;
+        });
+    };
+    const fake::MyNumberCollection sample =
+        svc().withState([](fake::ServiceState& s) { return s.myNumber.requests.at(0); });
+    // A request of its own for a run that cancels one.
+    const auto freshRequest = [&](int index) {
+        const std::string target = employeeId("A0004");
+        return svc().withState([&](fake::ServiceState& s) {
+            fake::MyNumberCollection made = sample;
+            made.requestId = s.myNumber.nextId("R");
+            made.title = "取消の確認" + std::to_string(index);
+            made.employeeIds = {target};
+            made.cancelled = false;
+            s.myNumber.requests.push_back(made);
+            return made.requestId;
+        });
+    };
+    // A sync folder of the administrator's, shared with a partner, for a
+    // run that changes or deletes one.
+    const std::string owner = accountId();
+    const auto freshSyncFolder = [&](const std::string& name) {
+        return svc().withState([&](fake::ServiceState& s) {
+            std::string root;
+            for (const fake::StorageNode* node : s.children("")) {
+                if (node->folder && node->fileType == 'd') root = node->id;
+            }
+            fake::StorageNode& node = s.addFolder(root, name);
+            node.fileType = '9';
+            node.storageFolder = '5';
+            node.storageSubFolder = '5';
+            node.syncConfiguration = "0";
+            fake::SyncFolder folder;
+            folder.id = node.id;
+            folder.name = name;
+            folder.limitCapacity = "0";
+            folder.message = "確認のための共有です。";
+            folder.ownerAccountId = owner;
+            folder.memberIds = {owner, s.findAccountByLoginId(fake::kSamplePartners[0].loginId)->accountId};
+            s.syncFolders.order.push_back(folder.id);
+            s.syncFolders.folders.emplace(folder.id, folder);
+            return folder.id;
+        });
+    };
+    MyNumberTargetEntry newTarget;
+    newTarget.controlType = "0";
+    newTarget.controlNumber = "A0004";
+    newTarget.department = "開発部";
+    newTarget.name = "高橋 誠";
+    newTarget.email = "A0004@example.jp";
+    newTarget.employeeId = employeeId("A0004");
+    const auto mynumber = [](MyNumberScreen screen) { return "mynumber " + std::to_string(static_cast<int>(screen)); };
+    const auto syncScreen = [](syncfolder::Screen screen) { return "syncfolder " + std::to_string(screen); };
+    // The screen a MyNumber form opened in its place, as that class.
+    const auto shownChild = [](ConfirmRun& run) -> QVDWindowController* { return run.form->visibleWindowController(); };
+    const auto at = [](QWidget* control) { return Spot{control, QPoint()}; };
+    const std::string csvFolder = work();
+    // The auto-delete rule of the documents folder, switched on or off in
+    // its settings from the list's menu.
+    const auto autoDeleteRow = [&](const char* what, bool on) {
+        ConfirmationRow row;
+        row.what = what;
+        row.method = "POST";
+        row.path = "/service/qvd/auto_delete";
+        row.open = [browser](ConfirmRun&) {
+            day::clickRow(browser, fake::kSampleArchiveParent);
+            day::rightClickRow(browser, fake::kSampleArchiveParent);
+            day::chooseMenuItem(browser, browser->menus.tmiAutoDeleteSetting);
+        };
+        row.loaded = [](ConfirmRun&) {
+            auto* notice = childNamed<QLabel>(windowHolding("rdoAutoDeleteOn"), "lblMailNotice");
+            return notice != nullptr && !notice->text().isEmpty();
+        };
+        row.fill = [on](ConfirmRun&) {
+            QWidget* setting = windowHolding("rdoAutoDeleteOn");
+            auto* choice = childNamed<QAbstractButton>(setting, on ? "rdoAutoDeleteOn" : "rdoAutoDeleteOff");
+            // On the mark, as a person clicks it.
+            QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(8, choice->height() / 2));
+            if (on) childNamed<QComboBox>(setting, "AutoDeleteYear")->setCurrentIndex(1);
+            auto* read = childNamed<QAbstractButton>(setting, "btnContentCheck");
+            if (!read->isChecked()) {
+                QTest::mouseClick(read, Qt::LeftButton, Qt::NoModifier, QPoint(8, read->height() / 2));
+            }
+        };
+        row.opener = [](ConfirmRun&) {
+            return Spot{childNamed<QWidget>(windowHolding("rdoAutoDeleteOn"), "btnNext"), QPoint()};
+        };
+        row.action = [](ConfirmRun&) { return childNamed<QAbstractButton>(windowHolding("btnSet"), "btnSet"); };
+        return row;
+    };
+
+    const std::vector<ConfirmationRow> rows = {
+        {"a new request: 次へ, then 送信", mynumber(MyNumberScreen::ZARP0120), "POST", "/service/qvd/mynumber/request",
+         [&](ConfirmRun& run) {
+             run.form->setTransitionFormId(mynumber::kFormRequestList);
+             as<QVDZARP0120WindowController>(*run.form).setTargetList({newTarget});
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& input = as<QVDZARP0120WindowController>(*run.form);
+             return !input.isPurposeLoading() && input.btnNext->isVisible();
+         },
+         [](ConfirmRun& run) {
+             auto& input = as<QVDZARP0120WindowController>(*run.form);
+             input.txtTitle->setText(QStringLiteral("二重クリックの確認%1").arg(run.index));
+             if (input.txtPurpose->toPlainText().isEmpty()) {
+                 input.txtPurpose->setPlainText(QStringLiteral("確認のため"));
+             }
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARP0120WindowController>(*run.form).btnNext); }, nullptr,
+         [&](ConfirmRun& run) -> QAbstractButton* {
+             auto* confirmation = dynamic_cast<QVDZARP0121WindowController*>(shownChild(run));
+             return confirmation != nullptr ? confirmation->btnAction : nullptr;
+         }},
+        {"a request's change: 次へ, then この内容で変更", mynumber(MyNumberScreen::ZARP0130), "PUT",
+         "/service/qvd/mynumber/request/[^/]+",
+         [&](ConfirmRun& run) {
+             run.form->setTransitionFormId(mynumber::kFormRequestList);
+             as<QVDZARP0130WindowController>(*run.form).setMyNumberRequestId(sample.requestId);
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& edit = as<QVDZARP0130WindowController>(*run.form);
+             return !edit.isMyNumberRequestDetailListBusy() && edit.btnNext->isVisible();
+         },
+         [&](ConfirmRun& run) {
+             // A week on from the later of its start and today.
+             const QDate start =
+                 QDate::fromString(QString::fromStdString(sample.requestStart), QStringLiteral("yyyy/MM/dd"));
+             const QDate end = std::max(start, Clock::current().now().date()).addDays(7 + run.index);
+             as<QVDZARP0130WindowController>(*run.form).selectEnd(request_period::partsOf(end));
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARP0130WindowController>(*run.form).btnNext); }, nullptr,
+         [&](ConfirmRun& run) -> QAbstractButton* {
+             auto* confirmation = dynamic_cast<QVDZARP0131WindowController*>(shownChild(run));
+             return confirmation != nullptr ? confirmation->btnAction : nullptr;
+         }},
+        {"a request's cancellation: the detail's 取消, then 取消", mynumber(MyNumberScreen::ZARP0110), "DELETE",
+         "/service/qvd/mynumber/request/[^/]+",
+         [&](ConfirmRun& run) {
+             run.form->setTransitionFormId(mynumber::kFormRequestList);
+             as<QVDZARP0110WindowController>(*run.form).setMyNumberRequestId(freshRequest(run.index));
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& detail = as<QVDZARP0110WindowController>(*run.form);
+             return !detail.isMyNumberRequestDetailListBusy() && detail.btnFrom_ZARP0140->isVisible();
+         },
+         nullptr, [&](ConfirmRun& run) { return at(as<QVDZARP0110WindowController>(*run.form).btnFrom_ZARP0140); },
+         nullptr,
+         [&](ConfirmRun& run) -> QAbstractButton* {
+             auto* cancellation = dynamic_cast<QVDZARP0140WindowController*>(shownChild(run));
+             return cancellation != nullptr && !cancellation->isMyNumberRequestDetailListBusy()
+                        ? cancellation->btnAction
+                        : nullptr;
+         }},
+        {"a new sync folder: 次へ, then 実行", syncScreen(syncfolder::kZARM0100), "POST", "/service/qvd/sync",
+         [browser](ConfirmRun& run) {
+             as<QVDZARM0100WindowController>(*run.form).setParentFileData(browser->syncfolderData());
+         },
+         nullptr, nullptr,
+         [](ConfirmRun& run) {
+             QVDTextField* name = as<QVDZARM0100WindowController>(*run.form).txtSyncFolderName;
+             name->setFocus();
+             day::typeText(name, QStringLiteral("share%1").arg(run.index));
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARM0100WindowController>(*run.form).btnNext); }, nullptr,
+         [](ConfirmRun& run) -> QAbstractButton* {
+             QVDZARM0101WindowController* confirmation =
+                 as<QVDZARM0100WindowController>(*run.form).confirmationScreen();
+             return confirmation != nullptr ? confirmation->btnExecute : nullptr;
+         }},
+        {"a sync folder's change: 次へ, then 設定変更", syncScreen(syncfolder::kZARM0110), "PUT",
+         "/service/qvd/sync/[^/]+",
+         [&](ConfirmRun& run) {
+             const std::string id = freshSyncFolder("change" + std::to_string(run.index));
+             as<QVDZARM0110WindowController>(*run.form).setFileId(id.c_str());
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& change = as<QVDZARM0110WindowController>(*run.form);
+             return !change.isBusy() && !change.txtSyncFolderName->text().isEmpty() && change.btnNext->isVisible();
+         },
+         [](ConfirmRun& run) {
+             QVDTextField* name = as<QVDZARM0110WindowController>(*run.form).txtSyncFolderName;
+             name->setFocus();
+             name->selectAll();
+             day::typeText(name, QStringLiteral("renamed%1").arg(run.index));
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARM0110WindowController>(*run.form).btnNext); }, nullptr,
+         [](ConfirmRun& run) -> QAbstractButton* {
+             QVDZARM0101WindowController* confirmation =
+                 as<QVDZARM0110WindowController>(*run.form).confirmationScreen();
+             return confirmation != nullptr ? confirmation->btnExecute : nullptr;
+         }},
+        {"a sync folder's deletion: the detail's 削除, then 同期フォルダ削除", syncScreen(syncfolder::kZARM0130),
+         "POST", "/service/qvd/sync/delete",
+         [&, browser](ConfirmRun& run) {
+             const std::string id = freshSyncFolder("delete" + std::to_string(run.index));
+             auto& detail = as<QVDZARM0130WindowController>(*run.form);
+             FileData record;
+             record.setFileId(id.c_str());
+             detail.setFileId(id.c_str());
+             detail.setSelectedRecord(&record, browser->syncfolderData());
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& detail = as<QVDZARM0130WindowController>(*run.form);
+             return !detail.isBusy() && detail.syncFolderDetail() != nullptr && detail.btnDeleteSyncFolder->isVisible();
+         },
+         nullptr, [&](ConfirmRun& run) { return at(as<QVDZARM0130WindowController>(*run.form).btnDeleteSyncFolder); },
+         nullptr,
+         [](ConfirmRun& run) -> QAbstractButton* {
+             QVDZARM0120WindowController* deletion = as<QVDZARM0130WindowController>(*run.form).deletionScreen();
+             return deletion != nullptr && !deletion->isBusy() && deletion->syncFolderDetail() != nullptr
+                        ? deletion->btnExecute
+                        : nullptr;
+         }},
+        autoDeleteRow("a folder's auto-delete rule set: 次へ, then 設定", true),
+        autoDeleteRow("a folder's auto-delete rule removed: 次へ, then 設定", false),
+        {"an employee registered by hand: 次へ, then 実行", mynumber(MyNumberScreen::ZARP0210), "POST",
+         "/service/qvd/mynumber/employee", nullptr, nullptr, nullptr,
+         [](ConfirmRun& run) {
+             auto& form = as<QVDZARP0210WindowController>(*run.form);
+             const QString number = QStringLiteral("E91%1").arg(run.index);
+             form.txtControlNumber->setText(number);
+             form.txtDepartment->setText(QStringLiteral("開発部"));
+             form.txtLastName->setText(QStringLiteral("高橋"));
+             form.txtFirstName->setText(QStringLiteral("一郎"));
+             form.txtLastNameKana->setText(QStringLiteral("タカハシ"));
+             form.txtFirstNameKana->setText(QStringLiteral("イチロウ"));
+             form.txtEmail->setText(number + QStringLiteral("@example.jp"));
+             form.txtEmail2->setPlainText(number + QStringLiteral("@example.jp"));
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARP0210WindowController>(*run.form).btnNext); }, nullptr,
+         [](ConfirmRun& run) -> QAbstractButton* {
+             auto* confirmation = dynamic_cast<QVDZARP0211WindowController*>(
+                 as<QVDZARP0210WindowController>(*run.form).zarp0211Window());
+             return confirmation != nullptr ? confirmation->btnExecute : nullptr;
+         }},
+        {"an employee's change: 次へ, then 変更", mynumber(MyNumberScreen::ZARP0070), "POST",
+         "/service/qvd/mynumber/employee/[^/]+",
+         [&](ConfirmRun& run) {
+             run.form->setTransitionFormId(mynumber::kFormEmployeeList);
+             as<QVDMyNumberWindowController>(*run.form).setRequestId("", employeeId("A0005"));
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& input = as<QVDZARP0070WindowController>(*run.form);
+             return input.isRecordShown() && input.btnNext->isEnabled() && input.btnNext->isVisible();
+         },
+         [](ConfirmRun& run) {
+             auto& input = as<QVDZARP0070WindowController>(*run.form);
+             input.txtAddress->clear();
+             input.txtAddress->insert(QStringLiteral("大阪府大阪市北区梅田%1-3-3").arg(run.index + 1));
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARP0070WindowController>(*run.form).btnNext); }, nullptr,
+         [](ConfirmRun& run) -> QAbstractButton* {
+             auto* confirmation = dynamic_cast<QVDZARP0071WindowController*>(
+                 as<QVDZARP0070WindowController>(*run.form).zarp0071Window());
+             return confirmation != nullptr ? confirmation->btnConfirm : nullptr;
+         }},
+        {"an employee's deletion: the detail's 削除, then 削除", mynumber(MyNumberScreen::ZARP0060), "DELETE",
+         "/service/qvd/mynumber/employee/[^/]+",
+         [&](ConfirmRun& run) {
+             run.form->setTransitionFormId(mynumber::kFormEmployeeList);
+             as<QVDMyNumberWindowController>(*run.form).setRequestId("", freshEmployee(run.index));
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& detail = as<QVDZARP0060WindowController>(*run.form);
+             return detail.isRecordShown() && detail.btnDelete->isVisible();
+         },
+         nullptr, [&](ConfirmRun& run) { return at(as<QVDZARP0060WindowController>(*run.form).btnDelete); }, nullptr,
+         [&](ConfirmRun& run) -> QAbstractButton* {
+             auto* deletion = dynamic_cast<QVDZARP0080WindowController*>(shownChild(run));
+             return deletion != nullptr && deletion->isRecordShown() && !deletion->isBusy() ? deletion->btnDelete
+                                                                                            : nullptr;
+         }},
+        {"the employee CSV import: 次へ, then 実行", mynumber(MyNumberScreen::ZARP0220), "POST",
+         "/service/qvd/mynumber/employee/csv/import", nullptr, nullptr, nullptr,
+         [&](ConfirmRun& run) {
+             const std::string csv = csvFolder + "/import" + std::to_string(run.index) + ".csv";
+             test::writeWholeFile(csv, "1,E95" + std::to_string(run.index) +
+                                           ",\x8D\xB2\x93\xA1,\x89\xd4,\x83\x54\x83\x67\x83\x45,\x83\x4A,e95" +
+                                           std::to_string(run.index) + "@example.jp\r\n");
+             picker.answerNext(QString::fromStdString(csv));
+             QTest::mouseClick(as<QVDZARP0220WindowController>(*run.form).btnSelectFromPC, Qt::LeftButton);
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARP0220WindowController>(*run.form).btnNext); }, nullptr,
+         [](ConfirmRun& run) -> QAbstractButton* {
+             auto* import = dynamic_cast<QVDZARP0221WindowController*>(
+                 as<QVDZARP0220WindowController>(*run.form).zarp0221Window());
+             return import != nullptr ? import->btnExecute : nullptr;
+         }},
+        {"the browser's delete: the list menu's 削除, then 削除", "", "POST", "/service/qvd/file/delete", nullptr,
+         [browser](ConfirmRun& run) {
+             const std::string item = run.index == 0 ? "メモ.txt" : "提案書";
+             day::clickRow(browser, item);
+             day::rightClickRow(browser, item);
+         },
+         [browser](ConfirmRun&) { return browser->menus.cmsRightClickMenu->isVisible(); }, nullptr,
+         [browser](ConfirmRun&) {
+             QMenu* menu = browser->menus.cmsRightClickMenu;
+             return Spot{menu, menu->actionGeometry(browser->menus.tmiDelete).center()};
+         },
+         nullptr,
+         [browser](ConfirmRun&) -> QAbstractButton* {
+             auto confirmation =
+                 std::dynamic_pointer_cast<QVDDeleteConfirmWindowController>(browser->deleteConfirmScreen());
+             return confirmation != nullptr ? confirmation->btnDelete : nullptr;
+         }},
+        {"the question before an approval: 承認, then はい", mynumber(MyNumberScreen::ZARP0060), "POST",
+         "/service/qvd/mynumber/employee/[^/]+/[^/]+",
+         [&](ConfirmRun& run) {
+             const std::string employee = employeeId("A0002");
+             // Waiting for the approval again.
+             svc().withState([&](fake::ServiceState& s) { return s.myNumber.employees.at(employee).status = "1"; });
+             run.form->setTransitionFormId(mynumber::kFormRequestDetail);
+             as<QVDZARP0060WindowController>(*run.form).setTitle(sample.title, sample.requestId, employee);
+         },
+         nullptr,
+         [](ConfirmRun& run) {
+             auto& detail = as<QVDZARP0060WindowController>(*run.form);
+             return detail.isRecordShown() && detail.btnApproved->isVisible();
+         },
+         nullptr, [&](ConfirmRun& run) { return at(as<QVDZARP0060WindowController>(*run.form).btnApproved); }, nullptr,
+         [](ConfirmRun&) { return messageBoxButton(QStringLiteral("はい")); }, true},
+        {"the handling authority, a page of its window: 次へ, then 実行", mynumber(MyNumberScreen::ZARP0010), "POST",
+         "/service/qvd/mynumber/mynumber_auth", nullptr, nullptr,
+         [](ConfirmRun& run) { return as<QVDZARP0010WindowController>(*run.form).btnNextToEdit->isVisible(); },
+         [this](ConfirmRun& run) {
+             auto& authority = as<QVDZARP0010WindowController>(*run.form);
+             QTest::mouseClick(authority.btnNextToEdit, Qt::LeftButton);
+             clock.advance(QVDZARP0010WindowController::kLayoutDelayMs);
+             clock.advance(QVDZARP0010WindowController::kLayoutDelayMs);
+             test::settleEvents();
+             if (QVDMyNumberListViewItem* suzuki = authority.rowOfLoginId("suzuki")) {
+                 QTest::mouseClick(suzuki->checkbox, Qt::LeftButton);
+             }
+         },
+         [&](ConfirmRun& run) { return at(as<QVDZARP0010WindowController>(*run.form).btnNextToConfirm); },
+         [this](ConfirmRun&) {
+             clock.advance(QVDZARP0010WindowController::kLayoutDelayMs);
+             clock.advance(QVDZARP0010WindowController::kLayoutDelayMs);
+             test::settleEvents();
+         },
+         [](ConfirmRun& run) -> QAbstractButton* { return as<QVDZARP0010WindowController>(*run.form).btnExecute; }},
+    };
+
+    SystemPrompter realBoxes;
+    std::ostringstream wrong;
+    for (const ConfirmationRow& row : rows) {
+        for (const int gap : {120, 300}) {
+            const std::string name = row.what + " (" + std::to_string(gap) + " ms)";
+            SCOPED_TRACE(name);
+            ConfirmRun run;
+            run.index = gap == 120 ? 0 : 1;
+            std::string session;
+            if (!row.screen.empty()) {
+                const std::vector<test::RegisteredScreen> all = registrations.all();
+                const auto registered = std::find_if(all.begin(), all.end(), [&](const test::RegisteredScreen& screen) {
+                    return screen.name == row.screen;
+                });
+                ASSERT_NE(registered, all.end());
+                run.form = handOver(*registered, browser, &session);
+                ASSERT_NE(run.form, nullptr);
+            }
+            if (row.prepare) row.prepare(run);
+            std::unique_ptr<ScopedPrompter> boxes =
+                row.realQuestions ? std::make_unique<ScopedPrompter>(realBoxes) : nullptr;
+            size_t mark = 0;
+            // The changes sent since the mark, "METHOD path" each.
+            const auto changesSent = [&] {
+                std::string changes;
+                const std::vector<fake::RecordedRequest> requests = svc().requests();
+                for (size_t i = mark; i < requests.size(); ++i) {
+                    if (kindOf(requests[i]) == RequestKind::Changes) {
+                        changes += " " + requests[i].method + " " + requests[i].path;
+                    }
+                }
+                return changes;
+            };
+            const int told = prompter.count();
+            int before = 0;
+            QObject runScope;
+            int start = 0;
+            int actions = 0;
+            bool stayed = false;
+            std::string answered;
+            bool sent = false;
+            test::ScreenScript script;
+            script
+                .when(
+                    "the form loaded",
+                    [&] {
+                        const bool idle = run.form == nullptr ||
+                                          (!run.form->isVisibleDispProcessingScreen() && !run.form->hasWorkInFlight());
+                        if (!idle) return false;
+                        if (row.loaded) return row.loaded(run);
+                        const QWidget* opener = row.opener(run).widget;
+                        return opener != nullptr && opener->isVisible();
+                    },
+                    [&] {
+                        if (row.fill) row.fill(run);
+                    })
+                .when(
+                    "its button usable", [&] { return usable(row.opener(run).widget); },
+                    [&] {
+                        const Spot opener = row.opener(run);
+                        start = test::freshStamp();
+                        test::clickAt(opener.widget, start, opener.at);
+                    })
+                .when(
+                    "the click handled", [] { return true; },
+                    [&] {
+                        if (row.settle) row.settle(run);
+                    })
+                .when(
+                    "the confirmation shown", [&] { return usable(row.action(run)); },
+                    [&] {
+                        const QPointer<QAbstractButton> action = row.action(run);
+                        QObject::connect(action, &QAbstractButton::clicked, &runScope, [&actions] { ++actions; });
+                        mark = svc().requests().size();
+                        before = requestsTo(row.method, row.path);
+                        // The second click of the double click.
+                        test::clickAt(action, start + gap);
+                        waitForQuietService();
+                        const std::string changes = changesSent();
+                        stayed = action != nullptr && action->isVisible() && actions == 0 && changes.empty();
+                        if (!stayed) {
+                            answered = action == nullptr || !action->isVisible() ? " (it went)" : "";
+                            answered += actions > 0 ? " (its button clicked)" : "";
+                            answered += changes.empty() ? "" : " (sent" + changes + ")";
+                        }
+                        // A click once the interval has passed.
+                        if (action != nullptr) test::clickAt(action, start + 40 + interval + 100);
+                    })
+                .when(
+                    "the change sent", [&] { return mark > 0 && requestsTo(row.method, row.path) > before; },
+                    [&] { sent = true; });
+            script.run([&] {
+                if (row.open) {
+                    row.open(run);
+                } else {
+                    run.form->showSelf();
+                }
+            });
+            const bool ended = day::waitFor([&] { return script.done() || !script.failure().empty(); }, 30000);
+            boxes.reset();
+            if (!stayed) {
+                wrong << name << ": the double click's second press answered the confirmation" << answered << "\n";
+            }
+            if (!sent) {
+                wrong << name << ": a click after the interval sent nothing: "
+                      << (ended ? script.failure() : std::string("the script went on")) << "\n";
+            }
+            for (int i = told; i < prompter.count(); ++i) {
+                wrong << name << ": told " << prompter.prompts()[static_cast<size_t>(i)].text.toStdString() << "\n";
+            }
+            waitForQuietService();
+            // Whatever the run left open goes with it.
+            for (int round = 0; round < 5; ++round) {
+                bool closed = false;
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible() && window != browser->window() &&
+                        (qobject_cast<QVDWindow*>(window) != nullptr || qobject_cast<QMessageBox*>(window) != nullptr ||
+                         qobject_cast<QMenu*>(window) != nullptr)) {
+                        window->close();
+                        closed = true;
+                    }
+                }
+                if (!closed) break;
+                test::settleEvents();
+            }
+            if (run.form != nullptr && !run.form->isClosed()) run.form->closeSelf();
+            test::settleEvents();
+        }
+    }
+    EXPECT_EQ(wrong.str(), "");
+    waitForQuietService();
+}
+
+// A field of a form over its limit, typed as its user types it.
+struct FieldRow {
+    std::string what;
+    std::string screen;  // the form's name in the registry
+    // Hands the form what its opener hands it, before it is shown; may be null.
+    std::function<void(QVDWindowController&)> prepare;
+    // Whether the form has loaded; null: its button is shown.
+    std::function<bool(QVDWindowController&)> loaded;
+    // Fills the form's other fields as the check wants them; may be null.
+    std::function<void(QVDWindowController&)> others;
+    std::function<QWidget*(QVDWindowController&)> field;
+    QString typed;
+    // The button that goes on with the form.
+    std::function<QAbstractButton*(QVDWindowController&)> button;
+    std::string message;  // what the form says
+    bool focus = false;   // the keyboard goes to the field
+};
+
+// The request forms' and the recipient forms' fields, each over its limit,
+// typed as a person types, and the form's button double-clicked as many
+// people click: the form stays and its message box says what is wrong, and
+// stays to be read (the second click landing on its button takes nothing
+// away), with the keyboard in the field where the form puts it there; none
+// goes on, or stays, without a word.
+TEST_F(EscapeAtTheService, AFieldOverItsLimitIsNamedWhenItsFormGoesOn) {
+    std::unique_ptr<day::Client> client;
+    ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
+    QVDFolderListWindowController* browser = client->browser();
+    test::ScreenRegistrations registrations;
+    const fake::MyNumberCollection sample =
+        svc().withState([](fake::ServiceState& s) { return s.myNumber.requests.at(0); });
+    MyNumberTargetEntry target;
+    target.controlType = "0";
+    target.controlNumber = "A0004";
+    target.name = "高橋 誠";
+    const auto mynumber = [](MyNumberScreen screen) { return "mynumber " + std::to_string(static_cast<int>(screen)); };
+    const auto autodelete = [](int id) { return "autodelete " + std::to_string(id); };
+    using NewRequest = QVDZARP0120WindowController;
+    using RequestChange = QVDZARP0130WindowController;
+    using TypedRecipient = QVDZARN0230WindowController;
+    using AddressEntry = QVDZARN0220WindowController;
+    // The new request, from the request list, with one target.
+    const auto newRequest = [&](QVDWindowController& form) {
+        form.setTransitionFormId(mynumber::kFormRequestList);
+        as<NewRequest>(form).setTargetList({target});
+    };
+    const auto newRequestLoaded = [](QVDWindowController& form) {
+        return !as<NewRequest>(form).isPurposeLoading() && as<NewRequest>(form).btnNext->isVisible();
+    };
+    const auto requestTexts = [](const QString& title, const QString& purpose) {
+        return [title, purpose](QVDWindowController& form) {
+            as<NewRequest>(form).txtTitle->setText(title);
+            as<NewRequest>(form).txtPurpose->setPlainText(purpose);
+        };
+    };
+    const auto newRequestNext = [](QVDWindowController& form) -> QAbstractButton* {
+        return as<NewRequest>(form).btnNext;
+    };
+    const QString tooLongName(1025, QLatin1Char('n'));
+    const QString tooLongAddress = QString(246, QLatin1Char('a')) + QStringLiteral("@example.jp");
+
+    const std::vector<FieldRow> rows = {
+        {"a new request's title", mynumber(MyNumberScreen::ZARP0120), newRequest, newRequestLoaded,
+         requestTexts({}, QStringLiteral("確認のため")),
+         [](QVDWindowController& form) -> QWidget* { return as<NewRequest>(form).txtTitle; },
+         QString(51, QLatin1Char('t')), newRequestNext, "タイトルは50文字以内で入力してください。(MEPCP102)", false},
+        {"a new request's purpose", mynumber(MyNumberScreen::ZARP0120), newRequest, newRequestLoaded,
+         requestTexts(QStringLiteral("依頼"), {}),
+         [](QVDWindowController& form) -> QWidget* { return as<NewRequest>(form).txtPurpose; },
+         QString(1001, QLatin1Char('p')), newRequestNext, "利用の目的は1000文字以内で入力してください。(MEPCP102)",
+         true},
+        {"a new request's comment", mynumber(MyNumberScreen::ZARP0120), newRequest, newRequestLoaded,
+         requestTexts(QStringLiteral("依頼"), QStringLiteral("確認のため")),
+         [](QVDWindowController& form) -> QWidget* { return as<NewRequest>(form).txtComment; },
+         QString(201, QLatin1Char('c')), newRequestNext, "コメントは200文字以内で入力してください。(MEPCP102)", true},
+        {"a request change's comment", mynumber(MyNumberScreen::ZARP0130),
+         [&](QVDWindowController& form) {
+             form.setTransitionFormId(mynumber::kFormRequestList);
+             as<RequestChange>(form).setMyNumberRequestId(sample.requestId);
+         },
+         [](QVDWindowController& form) {
+             return !as<RequestChange>(form).isMyNumberRequestDetailListBusy() &&
+                    as<RequestChange>(form).btnNext->isVisible();
+         },
+         [&](QVDWindowController& form) {
+             // The end a week on from the later of its start and today, as
+             // the change takes it.
+             const QDate start =
+                 QDate::fromString(QString::fromStdString(sample.requestStart), QStringLiteral("yyyy/MM/dd"));
+             const QDate end = std::max(start, Clock::current().now().date()).addDays(7);
+             as<RequestChange>(form).selectEnd(request_period::partsOf(end));
+         },
+         [](QVDWindowController& form) -> QWidget* { return as<RequestChange>(form).txtComment; },
+         QString(201, QLatin1Char('c')),
+         [](QVDWindowController& form) -> QAbstractButton* { return as<RequestChange>(form).btnNext; },
+         "コメントは200文字以内で入力してください。(MEPCP102)", true},
+        {"a typed recipient's name", autodelete(autodelete::kScreenRecipientInput), nullptr, nullptr,
+         [](QVDWindowController& form) {
+             as<TypedRecipient>(form).txtEmail->setText(QStringLiteral("nishi@example.jp"));
+         },
+         [](QVDWindowController& form) -> QWidget* { return as<TypedRecipient>(form).txtName; }, tooLongName,
+         [](QVDWindowController& form) -> QAbstractButton* { return as<TypedRecipient>(form).btnAdd; },
+         "氏名は1024文字以内で入力してください。(MEPCN005)", false},
+        {"a typed recipient's address", autodelete(autodelete::kScreenRecipientInput), nullptr, nullptr,
+         [](QVDWindowController& form) { as<TypedRecipient>(form).txtName->setText(QStringLiteral("西")); },
+         [](QVDWindowController& form) -> QWidget* { return as<TypedRecipient>(form).txtEmail; }, tooLongAddress,
+         [](QVDWindowController& form) -> QAbstractButton* { return as<TypedRecipient>(form).btnAdd; },
+         "メールアドレスは256文字以内で入力してください。(MEPCN005)", true},
+        {"an address book entry's name", autodelete(autodelete::kScreenAddressRegistration), nullptr, nullptr,
+         [](QVDWindowController& form) {
+             as<AddressEntry>(form).txtEmail->setText(QStringLiteral("nishi@example.jp"));
+         },
+         [](QVDWindowController& form) -> QWidget* { return as<AddressEntry>(form).txtName; }, tooLongName,
+         [](QVDWindowController& form) -> QAbstractButton* { return as<AddressEntry>(form).btnAddAdress; },
+         "氏名は1024文字以内で入力してください。(MEPCN005)", false},
+        {"an address book entry's reading", autodelete(autodelete::kScreenAddressRegistration), nullptr, nullptr,
+         [](QVDWindowController& form) {
+             as<AddressEntry>(form).txtName->setText(QStringLiteral("西"));
+             as<AddressEntry>(form).txtEmail->setText(QStringLiteral("nishi@example.jp"));
+         },
+         [](QVDWindowController& form) -> QWidget* { return as<AddressEntry>(form).txtNameKana; }, tooLongName,
+         [](QVDWindowController& form) -> QAbstractButton* { return as<AddressEntry>(form).btnAddAdress; },
+         "氏名(ふりがな)は1024文字以内で入力してください。(MEPCN005)", false},
+        {"an address book entry's address", autodelete(autodelete::kScreenAddressRegistration), nullptr, nullptr,
+         [](QVDWindowController& form) { as<AddressEntry>(form).txtName->setText(QStringLiteral("西")); },
+         [](QVDWindowController& form) -> QWidget* { return as<AddressEntry>(form).txtEmail; }, tooLongAddress,
+         [](QVDWindowController& form) -> QAbstractButton* { return as<AddressEntry>(form).btnAddAdress; },
+         "メールアドレスは256文字以内で入力してください。(MEPCN005)", true},
+        {"an address book's new group", autodelete(autodelete::kScreenAddressRegistration), nullptr, nullptr, nullptr,
+         [](QVDWindowController& form) -> QWidget* { return as<AddressEntry>(form).txtGroupName; },
+         QString(17, QLatin1Char('g')),
+         [](QVDWindowController& form) -> QAbstractButton* { return as<AddressEntry>(form).btnAddGroup; },
+         "グループ名は16文字以内で入力してください。(MEPCN005)", false},
+    };
+
+    // The client's own message boxes.
+    SystemPrompter boxes;
+    ScopedPrompter shown(boxes);
+    std::ostringstream wrong;
+    for (const FieldRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<test::RegisteredScreen> all = registrations.all();
+        const auto registered = std::find_if(
+            all.begin(), all.end(), [&](const test::RegisteredScreen& screen) { return screen.name == row.screen; });
+        ASSERT_NE(registered, all.end());
+        std::string session;
+        const std::shared_ptr<QVDWindowController> form = handOver(*registered, browser, &session);
+        ASSERT_NE(form, nullptr);
+        if (row.prepare) row.prepare(*form);
+        form->showSelf();
+        const bool loaded = day::waitFor([&] {
+            return !form->isVisibleDispProcessingScreen() && !form->hasWorkInFlight() &&
+                   (row.loaded ? row.loaded(*form) : row.button(*form)->isVisible());
+        });
+        if (!loaded) {
+            wrong << row.what << ": the form did not load\n";
+        } else {
+            if (row.others) row.others(*form);
+            QWidget* field = row.field(*form);
+            if (auto* line = qobject_cast<QLineEdit*>(field)) line->clear();
+            if (auto* text = qobject_cast<QPlainTextEdit*>(field)) text->clear();
+            field->setFocus();
+            QTest::keyClicks(field, row.typed);
+            QAbstractButton* button = row.button(*form);
+            if (!usable(button)) {
+                wrong << row.what << ": its button cannot be clicked\n";
+            } else {
+                // The message box that comes up: what it says, and whether
+                // it is still there after the second click of the double
+                // click lands on its button.
+                std::string said = "nothing";
+                bool stayed = false;
+                const int start = test::freshStamp();
+                test::answerNextModal(
+                    [&](QWidget* modal) {
+                        auto* box = qobject_cast<QMessageBox*>(modal);
+                        QAbstractButton* ok = box != nullptr ? box->buttons().value(0) : nullptr;
+                        if (ok == nullptr) {
+                            modal->close();
+                            return;
+                        }
+                        said = box->text().toStdString();
+                        test::clickAt(ok, start + 120);
+                        test::settleEvents();
+                        stayed = box->isVisible();
+                        // Read, then OK.
+                        if (stayed) test::clickAt(ok, start + 2000);
+                    },
+                    10000);
+                test::clickAt(button, start);
+                test::settleEvents();
+                if (said != row.message) wrong << row.what << ": said " << said << "\n";
+                if (said != "nothing" && !stayed)
+                    wrong << row.what << ": the double click's second press took the message away\n";
+                if (form->isClosed() || !form->window()->isVisible() || form->visibleWindowController() != nullptr) {
+                    wrong << row.what << ": the form went on\n";
+                }
+                if (row.focus && form->window()->focusWidget() != field) {
+                    wrong << row.what << ": the keyboard is elsewhere\n";
+                }
+            }
+        }
+        if (!form->isClosed()) form->closeSelf();
+        waitForQuietService();
+    }
+    EXPECT_EQ(wrong.str(), "");
 }
 
 }  // namespace
