@@ -1,6 +1,9 @@
 #include "protocol/HttpStream.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -220,6 +223,8 @@ struct HttpStream::Impl {
     size_t pendingOffset = 0;
     bool paused = false;
 
+    int keepAliveProbes = 0;
+
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
     curl_off_t lastDown = 0;
@@ -321,6 +326,23 @@ struct HttpStream::Impl {
         size_t produced = 0;
         if (!static_cast<BodySource*>(user)->read(buffer, size * count, &produced)) return CURL_READFUNC_ABORT;
         return produced;
+    }
+
+    // The keep-alive's count of unanswered asks on a socket of the
+    // transfer (libcurl sets the idle time and interval itself). A system
+    // without the option keeps its own count.
+    static int onSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
+#ifdef TCP_KEEPCNT
+        const int probes = static_cast<const Impl*>(user)->keepAliveProbes;
+        if (purpose == CURLSOCKTYPE_IPCXN && probes > 0) {
+            (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+        }
+#else
+        (void)user;
+        (void)socket;
+        (void)purpose;
+#endif
+        return CURL_SOCKOPT_OK;
     }
 
     // Only a return to the start is ever asked for (a request sent again).
@@ -447,6 +469,14 @@ int HttpStream::create(std::unique_ptr<HttpStream>* stream, const HttpRequestMes
         set(curl_easy_setopt(easy, CURLOPT_SHARE, CurlShared::instance().share()));
         set(curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes));
         set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, s.errorBuffer));
+        // A connection whose peer went without a word is found by the
+        // keep-alive's unanswered asks.
+        s.keepAliveProbes = options.keepAlive.probes;
+        set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L));
+        set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.keepAlive.idle.count())));
+        set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.keepAlive.interval.count())));
+        set(curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Impl::onSocket));
+        set(curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &s));
         const std::string& method = request.method();
         if (method == "GET") {
             set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));

@@ -5,7 +5,8 @@
 // its OK does, and no window starts the keyboard on a push button other
 // than its default one, nor on a scroll area or panel holding its form.
 // Escape on every screen, its fields filled in and boxes ticked, stores,
-// sends and deletes nothing.
+// sends and deletes nothing. A change whose link drops without a word
+// shows its failure while it holds its screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiCall.h"
 #include "autodelete/AutoDeleteScreens.h"
 #include "autodelete/QVDZARN0150WindowController.h"
 #include "autodelete/QVDZARN0161WindowController.h"
@@ -48,10 +50,13 @@
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/NoticeData.h"
+#include "core/ResultCodes.h"
+#include "core/ServiceConfig.h"
 #include "core/SyncFolderSettingData.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "e2e-gui/WorkingDaySupport.h"
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SilentLink.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/MyNumberTargets.h"
 #include "mynumber/QVDMyNumberListViewItem.h"
@@ -71,6 +76,8 @@
 #include "mynumber/requests/QVDZARP0260WindowController.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "protocol/HttpStream.h"
+#include "protocol/Timeouts.h"
 #include "shell/FormIds.h"
 #include "shell/QVDNoticeWindowController.h"
 #include "shell/QVDTerminalAuthKeyInputWindowController.h"
@@ -1121,6 +1128,78 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
     }
     EXPECT_EQ(wrong.str(), "");
     waitForQuietService();
+}
+
+// A change whose connection dies without a word while the service holds
+// its answer (the link drops: no answer, no reset): the keep-alive finds
+// the dead connection (in seconds with the test's keep-alive), its failure
+// is tried again as any communication error is, and the screen shows the
+// failure while it still holds its user, long before the read's own limit
+// (120 s) would have ended the wait.
+TEST_F(EscapeAtTheService, AChangeOnADroppedLinkShowsItsFailureWithinTheBound) {
+    std::unique_ptr<day::Client> client;
+    ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
+    fake::SilentLink link(svc().port());
+    std::string why;
+    if (!link.open(&why)) GTEST_SKIP() << "no network namespace of the test's own here (the system refused): " << why;
+    // From here on the client reaches the stand-in over the link, whose
+    // dead connections its keep-alive finds after 1 + 2 x 3 s (the system's
+    // own count of asks would take 1 + 9 x 3 s); the tries are counted.
+    static std::atomic<int> pauses;
+    pauses = 0;
+    struct Restore {
+        ServiceConfig config = getServiceConfig();
+        KeepAlive keepAlive = getKeepAlive();
+        ~Restore() {
+            setServiceConfig(config);
+            setKeepAlive(keepAlive);
+            api::setRetryPause([](std::chrono::milliseconds) {});
+            dropKeptConnections();
+        }
+    } restore;
+    ServiceConfig over = restore.config;
+    over.terminalHost = over.lineHost = over.officeHost = over.siblingLineHost = link.hostPort();
+    setServiceConfig(over);
+    setKeepAlive({std::chrono::seconds(1), std::chrono::seconds(3), 2});
+    api::setRetryPause([](std::chrono::milliseconds) { ++pauses; });
+
+    test::ScreenRegistrations registrations;
+    const std::vector<test::RegisteredScreen> all = registrations.all();
+    const auto registered = std::find_if(all.begin(), all.end(), [](const test::RegisteredScreen& screen) {
+        return screen.name == "autodelete " + std::to_string(autodelete::kScreenAddressRegistration);
+    });
+    ASSERT_NE(registered, all.end());
+    std::string session;
+    const std::shared_ptr<QVDWindowController> controller = handOver(*registered, client->browser(), &session);
+    ASSERT_NE(controller, nullptr);
+    controller->showSelf();
+    auto& registration = as<QVDZARN0220WindowController>(*controller);
+    static std::atomic<bool> release;
+    release = false;
+    struct LetGo {
+        ~LetGo() { release = true; }
+    } letGo;
+    fake::Fault hold;
+    hold.method = "POST";
+    hold.holdUntil = &release;
+    svc().injectFault("/service/qvd/adr", 1, hold);
+    registration.txtName->setText(QStringLiteral("西 一郎"));
+    registration.txtEmail->setText(QStringLiteral("nishi@example.jp"));
+    ASSERT_TRUE(clickWhenReady(registration.btnAddAdress));
+    ASSERT_TRUE(day::waitFor([] { return requestsTo("POST", "/service/qvd/adr") > 0; }, 10000)) << requestLog();
+    const int before = prompter.count();
+    ASSERT_TRUE(link.cut(&why)) << why;
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(day::waitFor([&] { return prompter.count() > before; }, 25000))
+        << "nothing shown after " << waited.elapsed() << " ms";
+    EXPECT_EQ(prompter.last().kind, PromptKind::Error);
+    EXPECT_TRUE(isCommunicationError(prompter.last().code)) << prompter.last().code;
+    EXPECT_EQ(pauses.load(), api::kApiTries - 1);
+    // Shown by the screen itself, which still holds its user.
+    EXPECT_FALSE(controller->isClosed());
+    EXPECT_TRUE(controller->window()->isVisible());
+    controller->closeSelf();
 }
 
 }  // namespace
