@@ -223,7 +223,7 @@ struct HttpStream::Impl {
     size_t pendingOffset = 0;
     bool paused = false;
 
-    int keepAliveProbes = 0;
+    KeepAlive keepAlive;
 
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
@@ -328,20 +328,26 @@ struct HttpStream::Impl {
         return produced;
     }
 
-    // The keep-alive's count of unanswered asks on a socket of the
-    // transfer (libcurl sets the idle time and interval itself). A system
-    // without the option keeps its own count.
+    // What libcurl leaves to the socket of a connection (it sets the
+    // keep-alive's idle time and interval itself): the count of unanswered
+    // asks, and, for data sent that the peer never acknowledges (the link
+    // dropped while a request was on its way, when no ask is made), the
+    // same time before the connection is given up. A system without an
+    // option keeps its own.
     static int onSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
+        const KeepAlive& keepAlive = static_cast<const Impl*>(user)->keepAlive;
+        if (purpose != CURLSOCKTYPE_IPCXN || keepAlive.probes < 1) return CURL_SOCKOPT_OK;
 #ifdef TCP_KEEPCNT
-        const int probes = static_cast<const Impl*>(user)->keepAliveProbes;
-        if (purpose == CURLSOCKTYPE_IPCXN && probes > 0) {
-            (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-        }
-#else
-        (void)user;
-        (void)socket;
-        (void)purpose;
+        const int probes = keepAlive.probes;
+        (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 #endif
+#ifdef TCP_USER_TIMEOUT
+        const auto unanswered = std::chrono::duration_cast<std::chrono::milliseconds>(
+            keepAlive.idle + keepAlive.interval * keepAlive.probes);
+        const unsigned int milliseconds = static_cast<unsigned int>(unanswered.count());
+        (void)setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &milliseconds, sizeof milliseconds);
+#endif
+        (void)socket;
         return CURL_SOCKOPT_OK;
     }
 
@@ -471,7 +477,7 @@ int HttpStream::create(std::unique_ptr<HttpStream>* stream, const HttpRequestMes
         set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, s.errorBuffer));
         // A connection whose peer went without a word is found by the
         // keep-alive's unanswered asks.
-        s.keepAliveProbes = options.keepAlive.probes;
+        s.keepAlive = options.keepAlive;
         set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L));
         set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.keepAlive.idle.count())));
         set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.keepAlive.interval.count())));

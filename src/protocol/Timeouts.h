@@ -24,8 +24,11 @@ std::chrono::milliseconds getTimeoutUnit();
 // gone without a word (a Wi-Fi or VPN link dropped, a suspend) is found
 // within about a minute: after `idle` without traffic the system asks the
 // peer every `interval`, and gives the connection up once `probes` asks in
-// a row went unanswered. The read waiting on it then fails as any broken
-// connection does (1081), a communication error the API's tries take up.
+// a row went unanswered; data sent that the peer never acknowledges (the
+// link dropped while a request was on its way, when no ask is made) is
+// given up after the same time. The read waiting on it then fails as any
+// broken connection does (1081), a communication error the API's tries
+// take up.
 // A peer that answers keeps its connection however long the service takes
 // over its answer: the transfer's speed is never limited.
 struct KeepAlive {

@@ -1205,8 +1205,8 @@ TEST_F(EscapeAtTheService, AChangeOnADroppedLinkShowsItsFailureWithinTheBound) {
     std::string why;
     if (!link.open(&why)) GTEST_SKIP() << "no network namespace of the test's own here (the system refused): " << why;
     // From here on the client reaches the stand-in over the link, whose
-    // dead connections its keep-alive finds after 1 + 2 x 3 s (the system's
-    // own count of asks would take 1 + 9 x 3 s); the tries are counted.
+    // dead connections its keep-alive finds after 1 + 2 x 3 s; the tries
+    // are counted.
     static std::atomic<int> pauses;
     pauses = 0;
     struct Restore {
@@ -1254,7 +1254,8 @@ TEST_F(EscapeAtTheService, AChangeOnADroppedLinkShowsItsFailureWithinTheBound) {
     QElapsedTimer waited;
     waited.start();
     ASSERT_TRUE(day::waitFor([&] { return prompter.count() > before; }, 25000))
-        << "nothing shown after " << waited.elapsed() << " ms";
+        << "nothing shown after " << waited.elapsed() << " ms, " << pauses.load() << " tries again\n"
+        << requestLog();
     EXPECT_EQ(prompter.last().kind, PromptKind::Error);
     EXPECT_TRUE(isCommunicationError(prompter.last().code)) << prompter.last().code;
     EXPECT_EQ(pauses.load(), api::kApiTries - 1);

@@ -27,6 +27,12 @@ std::string linkAddress(int host) {
            std::to_string(offset & 255u);
 }
 
+// Once the link is down its addresses find no route rather than the
+// machine's default one, as when a laptop's only link drops: its keep-alive
+// asks are never answered by whatever lies beyond that route, and a new
+// connection fails at once.
+std::string unreachableRoute() { return "unreachable " + linkAddress(0) + "/30 metric 4242"; }
+
 std::string namespaceName() { return "tenmori-silent-" + std::to_string(::getpid()); }
 std::string clientEnd() { return "tnmc" + std::to_string(::getpid()); }
 std::string serverEnd() { return "tnms" + std::to_string(::getpid()); }
@@ -105,12 +111,14 @@ bool SilentLink::open(std::string* why) {
     // What a run of this process id left behind goes first.
     run("ip netns del " + ns, nullptr);
     run("ip link del " + clientEnd(), nullptr);
+    run("ip route del " + unreachableRoute(), nullptr);
     made_ = true;
     const std::vector<std::string> steps = {
         "ip netns add " + ns,
         "ip link add " + clientEnd() + " type veth peer name " + serverEnd() + " netns " + ns,
         "ip addr add " + linkAddress(1) + "/30 dev " + clientEnd(),
         "ip link set " + clientEnd() + " up",
+        "ip route add " + unreachableRoute(),
         "ip -n " + ns + " addr add " + serverAddress() + "/30 dev " + serverEnd(),
         "ip -n " + ns + " link set " + serverEnd() + " up",
     };
@@ -151,6 +159,7 @@ void SilentLink::close() {
         // The pair goes with the namespace.
         run("ip netns del " + namespaceName(), nullptr);
         run("ip link del " + clientEnd(), nullptr);
+        run("ip route del " + unreachableRoute(), nullptr);
         made_ = false;
     }
 }

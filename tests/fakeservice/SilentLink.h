@@ -12,7 +12,8 @@ namespace tenmori::fake {
 // client's end of the link down: a connection on it gets no answer and no
 // reset from then on (the system's keep-alive asks go nowhere, as over a
 // dead link, where on the loopback the system itself would answer them),
-// and a new one finds no route. The stand-in keeps whatever it holds.
+// and a new one finds no route (nor does anything of the link's reach the
+// machine's default route). The stand-in keeps whatever it holds.
 //
 // Making the namespace needs the right to (root); open() says why it
 // could not. Each test process has its own addresses and names, so that
