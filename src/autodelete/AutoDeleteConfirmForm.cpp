@@ -232,8 +232,15 @@ void AutoDeleteConfirmForm::asyncAutoDeleteSet() {
     record->copy(m_p_cAutoDeleteSetData.get());
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startChange([this, record, code, ids] { *code = bwAutoDeleteSet_DoWork(*record, ids); },
-                [this, code] { bwAutoDeleteSet_RunWorkerCompleted(*code); });
+    // The limit's refusal is told with its number, as the screen tells it.
+    const auto limit = [this](int failed) { return failed == kErrAutoDeleteLimit ? limitMessage() : QString(); };
+    startChange([this, record, code, ids] { return *code = bwAutoDeleteSet_DoWork(*record, ids); },
+                [this, code] { bwAutoDeleteSet_RunWorkerCompleted(*code); },
+                {QStringLiteral("自動削除を設定しました。"), limit});
+}
+
+QString AutoDeleteConfirmForm::limitMessage() const {
+    return QString::fromStdString(substituteMessage(getErrorMessage(kErrAutoDeleteLimit), {variant_.limitText}));
 }
 
 int AutoDeleteConfirmForm::bwAutoDeleteSet_DoWork(const AutoDeleteSetData& record, const SessionIds& ids) {
@@ -250,9 +257,9 @@ void AutoDeleteConfirmForm::bwAutoDeleteSet_RunWorkerCompleted(int code) {
         return;
     }
     if (code == kErrAutoDeleteLimit) {
-        const std::string message = substituteMessage(getErrorMessage(code), {variant_.limitText});
-        QVDCommon::displayErrorMessage(QString::fromStdString(message));
-        writeErrorLog(variant_.logSource, variant_.setFunction, __LINE__, message.c_str());
+        const QString message = limitMessage();
+        QVDCommon::displayErrorMessage(message);
+        writeErrorLog(variant_.logSource, variant_.setFunction, __LINE__, message.toUtf8().constData());
         return;
     }
     if (code == kWarnAutoDeletePeriod || code == kWarnAutoDeleteDate || code == kWarnAutoDeleteBoth) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariantMap>
 #include <atomic>
 #include <memory>
@@ -105,6 +106,8 @@ protected:
 
 private:
     int bwAutoDeleteSet_DoWork(const AutoDeleteSetData& record, const SessionIds& ids);
+    // The refusal of a rule beyond the limit, with the limit's number.
+    QString limitMessage() const;
     void bwAutoDeleteSet_RunWorkerCompleted(int code);
 
     Variant variant_;

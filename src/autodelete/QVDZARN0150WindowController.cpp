@@ -124,16 +124,22 @@ void QVDZARN0150WindowController::startRequest() {
     const QString shownName = lblSaveFileName->text();
     const QString shownFolder = lblSaveFolderName->text();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    auto work = [this, answer, folderId, ids] { bwAuto_delete_getSaveFileName_DoWork(answer.get(), folderId, ids); };
-    auto completion = [this, answer, shownName, shownFolder] {
+    auto work = [this, answer, folderId, ids] {
+        bwAuto_delete_getSaveFileName_DoWork(answer.get(), folderId, ids);
+        return answer->code;
+    };
+    // The application follows the job from here and shows its outcome
+    // later, also when this window has gone by then.
+    auto followJob = [answer, shownName, shownFolder] {
+        CsvSaveInfo info;
+        info.requestId = answer->earlierRequestId;
+        info.saveFileName = shownName.toStdString();
+        info.saveFolderName = shownFolder.toStdString();
+        if (ApplicationDelegate* app = applicationDelegate()) app->openZARG0280NoticeForm(info);
+    };
+    auto completion = [this, answer, followJob] {
         if (answer->written) {
-            // The application follows the job from here and shows its
-            // outcome later.
-            CsvSaveInfo info;
-            info.requestId = answer->earlierRequestId;
-            info.saveFileName = shownName.toStdString();
-            info.saveFolderName = shownFolder.toStdString();
-            if (ApplicationDelegate* app = applicationDelegate()) app->openZARG0280NoticeForm(info);
+            followJob();
             hideProcessingScreen();
             busy_ = false;
             closeSelf(true);
@@ -144,9 +150,9 @@ void QVDZARN0150WindowController::startRequest() {
     // With a request id the service writes the file into the storage, a
     // change the window waits for; without one it only names the file.
     if (answer->earlierRequestId.empty()) {
-        startWorker(std::move(work), std::move(completion));
+        startWorker([work = std::move(work)] { work(); }, std::move(completion));
     } else {
-        startChange(std::move(work), std::move(completion));
+        startChange(std::move(work), std::move(completion), {QString(), nullptr, std::move(followJob)});
     }
 }
 

@@ -437,8 +437,9 @@ void QVDZARN0200WindowController::asyncAutoDeleteNoticeSet() {
     dispProcessingScreen("処理中", true);
     auto code = std::make_shared<int>(kOk);
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startChange([this, record, code, ids] { *code = bwAutoDeleteNoticeSet_DoWork(*record, ids); },
-                [this, code] { bwAutoDeleteNoticeSet_RunWorkerCompleted(*code); });
+    startChange([this, record, code, ids] { return *code = bwAutoDeleteNoticeSet_DoWork(*record, ids); },
+                [this, code] { bwAutoDeleteNoticeSet_RunWorkerCompleted(*code); },
+                {QStringLiteral("自動削除事前メール通知の設定を保存しました。")});
 }
 
 int QVDZARN0200WindowController::bwAutoDeleteNoticeSet_DoWork(const AutoDeleteNoticeSetData& record,

@@ -299,8 +299,9 @@ void QVDZARN0220WindowController::asyncAdd_Adr() {
     auto code = std::make_shared<int>(kOk);
     const std::string body = m_strHTML;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startChange([this, code, body, ids] { *code = bwAdd_Adr_DoWork(body, ids); },
-                [this, code] { bwAdd_Adr_DoWork_Completed(*code); });
+    startChange([this, code, body, ids] { return *code = bwAdd_Adr_DoWork(body, ids); },
+                [this, code] { bwAdd_Adr_DoWork_Completed(*code); },
+                {QStringLiteral("アドレス帳に「%1」を登録しました。").arg(txtName->text())});
 }
 
 int QVDZARN0220WindowController::bwAdd_Adr_DoWork(const std::string& body, const SessionIds& ids) {
@@ -338,10 +339,12 @@ void QVDZARN0220WindowController::asyncAdd_Adrgroup() {
     const QString name = txtGroupName->text();
     const std::string nameText = name.toStdString();
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startChange([this, code, groupId, nameText, ids] { *code = bwAdd_Adrgroup_DoWork(groupId.get(), nameText, ids); },
-                [this, code, groupId, name] {
-                    bwAdd_Adrgroup_DoWork_RunWorkerCompleted(*code, QString::fromStdString(*groupId), name);
-                });
+    startChange(
+        [this, code, groupId, nameText, ids] { return *code = bwAdd_Adrgroup_DoWork(groupId.get(), nameText, ids); },
+        [this, code, groupId, name] {
+            bwAdd_Adrgroup_DoWork_RunWorkerCompleted(*code, QString::fromStdString(*groupId), name);
+        },
+        {QStringLiteral("アドレス帳にグループ「%1」を登録しました。").arg(name)});
 }
 
 int QVDZARN0220WindowController::bwAdd_Adrgroup_DoWork(std::string* groupId, const std::string& groupName,

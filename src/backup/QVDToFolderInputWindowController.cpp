@@ -191,17 +191,21 @@ void QVDToFolderInputWindowController::asyncCreateFolder() {
     const std::shared_ptr<const LoginData> login = loginCopy();
     const SessionIds ids = login != nullptr ? sessionIdsOf(*login) : SessionIds{};
     const std::string name = txtFolderName->text().toStdString();
-    startChange(
-        [this, ids, name, firstRun, previous = previous_] { bwCreateFolder_DoWork(ids, name, firstRun, previous); },
-        [this] { bwCreateFolder_RunWorkerCompleted(); });
+    // On the first setup the folder is made here and stored with the
+    // setup's end; later it is the destination from here on.
+    const QString done = firstRun ? QStringLiteral("バックアップ先フォルダ「%1」を作成しました。")
+                                  : QStringLiteral("バックアップ先を「%1」に変更しました。");
+    startChange([this, ids, name, firstRun,
+                 previous = previous_] { return bwCreateFolder_DoWork(ids, name, firstRun, previous); },
+                [this] { bwCreateFolder_RunWorkerCompleted(); }, {done.arg(QString::fromStdString(name))});
 }
 
-void QVDToFolderInputWindowController::bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName,
-                                                             bool firstRun, const PreviousDestination& previous) {
+int QVDToFolderInputWindowController::bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName,
+                                                            bool firstRun, const PreviousDestination& previous) {
     const std::shared_ptr<const LoginData> login = loginCopy();
     const char mode = m_p_cConnectSettings != nullptr ? m_p_cConnectSettings->getAuthMode() : '\0';
     if ((mode == '1' || mode == '4') && login != nullptr && login->getPlan() == '2') {
-        if (m_bCreateFolderCancellationPending) return;
+        if (m_bCreateFolderCancellationPending) return kChangeUntold;
         // A user of the security area's plan without access to it now may
         // set up no backup; on the first run the login ends with it.
         const int rc = checkSecurityFolderAccess(m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
@@ -210,10 +214,10 @@ void QVDToFolderInputWindowController::bwCreateFolder_DoWork(const SessionIds& i
         }
         if (rc != kOk) {
             m_iCreateFolderErrorCode = rc;
-            return;
+            return rc;
         }
     }
-    if (m_bCreateFolderCancellationPending) return;
+    if (m_bCreateFolderCancellationPending) return kChangeUntold;
     std::string folderId;
     ErrorInfo errorInfo;
     int rc = api::setUploadFolder(&folderId, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str(),
@@ -228,7 +232,7 @@ void QVDToFolderInputWindowController::bwCreateFolder_DoWork(const SessionIds& i
                                     folderName.c_str());
         }
         m_iCreateFolderErrorCode = endSessionAfter(rc, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
-        return;
+        return rc;
     }
     if (isAnotherDestination(previous, folderId, folderName) && m_p_cBackupSettings != nullptr) {
         const char* accountId = m_p_cBackupSettings->getAccountId();
@@ -241,13 +245,14 @@ void QVDToFolderInputWindowController::bwCreateFolder_DoWork(const SessionIds& i
     }
     if (firstRun) {
         m_p_sToFolderId = folderId;
-        return;
+        return kOk;
     }
     rc = changeBackupSettings(m_p_cBackupSettings, [&folderId](BackupSettings& settings) {
         settings.setToFolderId(folderId.c_str());
         return kOk;
     });
     m_iCreateFolderErrorCode = rc;
+    return rc;
 }
 
 void QVDToFolderInputWindowController::bwCreateFolder_RunWorkerCompleted() {

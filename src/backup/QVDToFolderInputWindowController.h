@@ -77,8 +77,10 @@ protected:
 
 private:
     void bwFileDetail_RunWorkerCompleted();
-    void bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName, bool firstRun,
-                               const PreviousDestination& previous);
+    // The change's result code (kChangeUntold when it was cancelled before
+    // anything was sent).
+    int bwCreateFolder_DoWork(const SessionIds& ids, const std::string& folderName, bool firstRun,
+                              const PreviousDestination& previous);
     void bwCreateFolder_RunWorkerCompleted();
     // Takes the name and スキップ while Next's change waits for its answer,
     // as Next is taken; gives them back with the answer, the keyboard back

@@ -13,6 +13,7 @@
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberViews.h"
 #include "mynumber/QVDMyNumberListViewItem.h"
+#include "mynumber/QVDZARP0022WindowController.h"
 #include "platform/ui/Clock.h"
 #include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
@@ -489,18 +490,20 @@ void QVDZARP0010WindowController::asyncSetMyNumberAuth() {
     std::shared_ptr<const LoginData> login = loginCopy();
     answer->login = std::make_shared<LoginData>();
     if (login != nullptr) answer->login->copy(login.get());
-    startChange([this, ids, answer] { bwSetMyNumberAuth_DoWork(ids, answer.get()); },
-                [this, answer] { bwSetMyNumberAuth_RunWorkerCompleted(*answer); });
+    startChange([this, ids, answer] { return bwSetMyNumberAuth_DoWork(ids, answer.get()); },
+                [this, answer] { bwSetMyNumberAuth_RunWorkerCompleted(*answer); },
+                {QString::fromUtf8(QVDZARP0022WindowController::kMessage), nullptr,
+                 [this, answer] { takeRefreshedLogin(*answer); }});
 }
 
-void QVDZARP0010WindowController::bwSetMyNumberAuth_DoWork(const SessionIds& ids, SetAnswer* answer) {
+int QVDZARP0010WindowController::bwSetMyNumberAuth_DoWork(const SessionIds& ids, SetAnswer* answer) {
     // No net change: nothing is sent, the completion opens all the same.
-    if (answer->changed.getCount() == 0) return;
+    if (answer->changed.getCount() == 0) return kChangeUntold;
     int code = api::setMyNumberAuth(&answer->changed, m_p_cConnectSettings, m_p_cClientData, ids.sessionId.c_str());
     if (code != kOk) {
         endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
         m_iSetMyNumberAuthErrorCode = code;
-        return;
+        return code;
     }
     // The login data again: a change of one's own authority reaches the
     // browser's menus. The worker fills its own copy.
@@ -508,9 +511,21 @@ void QVDZARP0010WindowController::bwSetMyNumberAuth_DoWork(const SessionIds& ids
     if (code != kOk) {
         endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
         m_iUpdateUserInfoErroCode = code;
-        return;
+        // Another refresh failure is not told: the change has been made.
+        return isSessionEndCode(code) ? code : kOk;
     }
     answer->refreshed = true;
+    return kOk;
+}
+
+void QVDZARP0010WindowController::takeRefreshedLogin(const SetAnswer& answer) {
+    if (!answer.refreshed || m_p_cLoginData == nullptr) return;
+    const char* session = m_p_cLoginData->getSessionId();
+    const char* asked = answer.login->getSessionId();
+    // A login made meanwhile keeps its own record.
+    if (session != nullptr && asked != nullptr && std::string(session) == asked) {
+        m_p_cLoginData->copy(answer.login.get());
+    }
 }
 
 void QVDZARP0010WindowController::bwSetMyNumberAuth_RunWorkerCompleted(SetAnswer& answer) {
@@ -525,14 +540,7 @@ void QVDZARP0010WindowController::bwSetMyNumberAuth_RunWorkerCompleted(SetAnswer
         applyErrorRule(this, refreshCode);
     } else {
         // Another refresh failure is not shown: the change has been made.
-        if (answer.refreshed && m_p_cLoginData != nullptr) {
-            const char* session = m_p_cLoginData->getSessionId();
-            const char* asked = answer.login->getSessionId();
-            // A login made meanwhile keeps its own record.
-            if (session != nullptr && asked != nullptr && std::string(session) == asked) {
-                m_p_cLoginData->copy(answer.login.get());
-            }
-        }
+        takeRefreshedLogin(answer);
         openZARP0022Window();
         opened = true;
     }

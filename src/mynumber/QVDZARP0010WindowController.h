@@ -116,8 +116,12 @@ private:
     struct SetAnswer;
     void bwMyNumberAuthList_DoWork(const SessionIds& ids, ListAnswer* answer);
     void bwMyNumberAuthList_RunWorkerCompleted(ListAnswer& answer);
-    void bwSetMyNumberAuth_DoWork(const SessionIds& ids, SetAnswer* answer);
+    // The change's result code as it is told (kChangeUntold: no net change).
+    int bwSetMyNumberAuth_DoWork(const SessionIds& ids, SetAnswer* answer);
     void bwSetMyNumberAuth_RunWorkerCompleted(SetAnswer& answer);
+    // The login data read again after the change, taken when it still
+    // belongs to the session (one's own authority reaches the menus).
+    void takeRefreshedLogin(const SetAnswer& answer);
     void dispMyNumberAuthList();
     void removeRows();
     void updatePagingLayout();

@@ -20,8 +20,7 @@ void QVDZARP0022WindowController::buildWindow(QVDWindow* window) {
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     mynumber::makeHeading(window, QRectF(20, kHeight - 52, kWidth - 80, 30),
                           QStringLiteral("マイナンバー取り扱い権限　設定変更　完了"));
-    QLabel* message = mynumber::makeLabel(window, QRectF(20, 110, kWidth - 40, 60),
-                                          QStringLiteral("マイナンバー取り扱い権限の設定変更が完了しました。"));
+    QLabel* message = mynumber::makeLabel(window, QRectF(20, 110, kWidth - 40, 60), QString::fromUtf8(kMessage));
     message->setAlignment(Qt::AlignCenter);
     btnGoToZARP0010 =
         mynumber::makeImageButton(window, QRectF((kWidth - 220) / 2.0, 40, 220, 32), "imgBtnMyNoHngAuthMgt", nullptr,

@@ -14,6 +14,9 @@ class QVDZARP0022WindowController : public QVDMyNumberWindowController {
     Q_OBJECT
 public:
     static constexpr int kWidth = 520;
+    // Its message (it also tells the change made once the sending screen
+    // has gone).
+    static constexpr const char* kMessage = "マイナンバー取り扱い権限の設定変更が完了しました。";
     static constexpr int kHeight = 240;
 
     explicit QVDZARP0022WindowController(QObject* parent = nullptr);

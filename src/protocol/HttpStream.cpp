@@ -1,6 +1,9 @@
 #include "protocol/HttpStream.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -220,6 +223,8 @@ struct HttpStream::Impl {
     size_t pendingOffset = 0;
     bool paused = false;
 
+    KeepAlive keepAlive;
+
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
     curl_off_t lastDown = 0;
@@ -321,6 +326,29 @@ struct HttpStream::Impl {
         size_t produced = 0;
         if (!static_cast<BodySource*>(user)->read(buffer, size * count, &produced)) return CURL_READFUNC_ABORT;
         return produced;
+    }
+
+    // What libcurl leaves to the socket of a connection (it sets the
+    // keep-alive's idle time and interval itself): the count of unanswered
+    // asks, and, for data sent that the peer never acknowledges (the link
+    // dropped while a request was on its way, when no ask is made), the
+    // same time before the connection is given up. A system without an
+    // option keeps its own.
+    static int onSocket(void* user, curl_socket_t socket, curlsocktype purpose) {
+        const KeepAlive& keepAlive = static_cast<const Impl*>(user)->keepAlive;
+        if (purpose != CURLSOCKTYPE_IPCXN || keepAlive.probes < 1) return CURL_SOCKOPT_OK;
+#ifdef TCP_KEEPCNT
+        const int probes = keepAlive.probes;
+        (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+#endif
+#ifdef TCP_USER_TIMEOUT
+        const auto unanswered = std::chrono::duration_cast<std::chrono::milliseconds>(
+            keepAlive.idle + keepAlive.interval * keepAlive.probes);
+        const unsigned int milliseconds = static_cast<unsigned int>(unanswered.count());
+        (void)setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &milliseconds, sizeof milliseconds);
+#endif
+        (void)socket;
+        return CURL_SOCKOPT_OK;
     }
 
     // Only a return to the start is ever asked for (a request sent again).
@@ -447,6 +475,14 @@ int HttpStream::create(std::unique_ptr<HttpStream>* stream, const HttpRequestMes
         set(curl_easy_setopt(easy, CURLOPT_SHARE, CurlShared::instance().share()));
         set(curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes));
         set(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, s.errorBuffer));
+        // A connection whose peer went without a word is found by the
+        // keep-alive's unanswered asks.
+        s.keepAlive = options.keepAlive;
+        set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L));
+        set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPIDLE, static_cast<long>(options.keepAlive.idle.count())));
+        set(curl_easy_setopt(easy, CURLOPT_TCP_KEEPINTVL, static_cast<long>(options.keepAlive.interval.count())));
+        set(curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Impl::onSocket));
+        set(curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &s));
         const std::string& method = request.method();
         if (method == "GET") {
             set(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));

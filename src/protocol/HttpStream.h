@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "protocol/HttpMessage.h"
+#include "protocol/Timeouts.h"
 
 namespace tenmori {
 
@@ -17,6 +18,9 @@ struct StreamOptions {
     // The inactivity limit: a wait for data (or for the connection) that
     // sees no progress for longer fails.
     std::chrono::milliseconds inactivityLimit{120000};
+    // TCP keep-alive of a connection the stream opens (one it reuses keeps
+    // its own).
+    KeepAlive keepAlive;
 
     // Proxy: none (a direct connection, whatever the environment says) when
     // `proxyHost` is empty.
@@ -38,7 +42,7 @@ struct Channel;
 // The read stream of one request over libcurl. Connections and TLS sessions
 // are kept for later streams (one shared cache for the process); HTTP/1.1,
 // TLS 1.2 or later with the peer and host always checked, no redirects, no
-// "Expect: 100-continue", no compression, https only.
+// "Expect: 100-continue", no compression, https only, TCP keep-alive on.
 //
 // Failures are the request pipeline's result codes (see `mapTransferFailure`
 // in HttpStream.cpp for the table).

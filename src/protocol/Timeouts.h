@@ -20,4 +20,27 @@ std::chrono::milliseconds timeoutDuration(int seconds);
 void setTimeoutUnit(std::chrono::milliseconds unit);
 std::chrono::milliseconds getTimeoutUnit();
 
+// TCP keep-alive on every connection, so that a connection whose peer has
+// gone without a word (a Wi-Fi or VPN link dropped, a suspend) is found
+// within about a minute: after `idle` without traffic the system asks the
+// peer every `interval`, and gives the connection up once `probes` asks in
+// a row went unanswered; data sent that the peer never acknowledges (the
+// link dropped while a request was on its way, when no ask is made) is
+// given up after the same time. The read waiting on it then fails as any
+// broken connection does (1081), a communication error the API's tries
+// take up.
+// A peer that answers keeps its connection however long the service takes
+// over its answer: the transfer's speed is never limited.
+struct KeepAlive {
+    std::chrono::seconds idle{30};
+    std::chrono::seconds interval{10};
+    int probes = 3;
+};
+
+// The keep-alive of the connections opened from now on (connections kept
+// for reuse keep theirs). Tests shorten it so that a dead peer is found in
+// seconds.
+void setKeepAlive(const KeepAlive& keepAlive);
+KeepAlive getKeepAlive();
+
 }  // namespace tenmori

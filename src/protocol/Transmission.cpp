@@ -15,6 +15,7 @@
 #include "core/ServiceUrl.h"
 #include "platform/SystemProxy.h"
 #include "protocol/EndpointSupport.h"
+#include "protocol/Timeouts.h"
 #include "storage/ConnectSettings.h"
 
 namespace tenmori {
@@ -169,6 +170,7 @@ int Transmission::createReadStream(std::unique_ptr<HttpStream>* stream, const Ht
     if (stream == nullptr || request == nullptr) return kErrBadArgument;
     StreamOptions options;
     options.inactivityLimit = timeoutDuration(timeoutSeconds);
+    options.keepAlive = getKeepAlive();
     options.caFile = getServiceConfig().caFile;
 
     // A proxy only for the service types that may use one, and never in

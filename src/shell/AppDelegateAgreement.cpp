@@ -14,6 +14,7 @@
 #include "shell/QVDZARA0190WindowController.h"
 #include "ui/ObjectLifetime.h"
 #include "ui/QVDExWindowController.h"
+#include "ui/SessionContext.h"
 
 namespace tenmori {
 
@@ -96,7 +97,9 @@ void QVDAppDelegate::closedZARA0190Window(const std::shared_ptr<QVDExWindowContr
 
 void QVDAppDelegate::logOutAndQuit() {
     const SessionIds session = records_.loginData == nullptr ? SessionIds{} : sessionIdsOf(*records_.loginData);
-    // Nobody counts as logged in from here on, while the service is told.
+    // Nobody counts as logged in from here on, while the service is told;
+    // answers still on their way for the session are dropped when they come.
+    if (session_ != nullptr) session_->markEnded();
     if (LoginData* login = records_.loginData.get()) login->clear();
     std::shared_ptr<ConnectSettings> connectSettings = records_.connectSettings;
     auto clientData = std::make_shared<ClientData>();

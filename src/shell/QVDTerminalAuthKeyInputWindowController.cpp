@@ -237,7 +237,7 @@ void QVDTerminalAuthKeyInputWindowController::asyncAuthTerminal() {
     startChange(
         [run, key = std::move(key), input = sessionRequestOf(this)] {
             // bwAuthTerminal_DoWork
-            if (run->cancellationPending.load()) return;
+            if (run->cancellationPending.load()) return kChangeUntold;
             int rc = api::authTerminal(input.connectSettings, input.clientData.get(), input.session.sessionId.c_str(),
                                        key.c_str());
             if (rc == kOk) {
@@ -252,8 +252,11 @@ void QVDTerminalAuthKeyInputWindowController::asyncAuthTerminal() {
                 rc = kErrSystem;
             }
             run->errorCode.store(rc);
+            // Declined meanwhile (the window's close logs out): its answer
+            // concerns nobody now.
+            return run->cancellationPending.load() ? kChangeUntold : rc;
         },
-        [this] { bwAuthTerminal_RunWorkerCompleted(); });
+        [this] { bwAuthTerminal_RunWorkerCompleted(); }, {QString::fromUtf8(kCompletedMessage)});
 }
 
 void QVDTerminalAuthKeyInputWindowController::bwAuthTerminal_RunWorkerCompleted() {

@@ -205,8 +205,10 @@ void QVDZARA0190WindowController::asyncSetEmail(const QString& address) {
             }
             endSessionAfter(rc, request.connectSettings, request.clientData.get(), request.loginData, request.session);
             run->errorCode.store(rc);
+            return rc;
         },
-        [this] { bwSetEmail_RunWorkerCompleted(); });
+        [this] { bwSetEmail_RunWorkerCompleted(); },
+        {QStringLiteral("メールアドレス「%1」を登録しました。").arg(address)});
 }
 
 void QVDZARA0190WindowController::bwSetEmail_RunWorkerCompleted() {

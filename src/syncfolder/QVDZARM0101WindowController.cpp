@@ -123,8 +123,13 @@ void QVDZARM0101WindowController::asyncCreateSyncFolder() {
     auto setting = std::make_shared<SyncFolderSettingData>();
     setting->copy(m_p_cSyncFolderSettingData.get());
     auto created = std::make_shared<Created>();
-    startChange([this, setting, ids, created] { bwCreateSyncFolder_DoWork(*setting, ids, created.get()); },
-                [this, created] { bwCreateSyncFolder_RunWorkerCompleted(*created); });
+    startChange(
+        [this, setting, ids, created] {
+            bwCreateSyncFolder_DoWork(*setting, ids, created.get());
+            return m_iCreateSyncFolderErrorCode.load();
+        },
+        [this, created] { bwCreateSyncFolder_RunWorkerCompleted(*created); },
+        {QStringLiteral("同期フォルダ「%1」を作成しました。").arg(QString::fromUtf8(setting->getFolderName()))});
 }
 
 void QVDZARM0101WindowController::bwCreateSyncFolder_DoWork(const SyncFolderSettingData& setting, const SessionIds& ids,

@@ -48,8 +48,13 @@ void QVDZARM0111WindowController::asyncEditSyncFolder() {
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto setting = std::make_shared<SyncFolderSettingData>();
     setting->copy(m_p_cSyncFolderSettingData.get());
-    startChange([this, setting, ids] { bwEditSyncFolder_DoWork(*setting, ids); },
-                [this] { bwEditSyncFolder_RunWorkerCompleted(); });
+    startChange(
+        [this, setting, ids] {
+            bwEditSyncFolder_DoWork(*setting, ids);
+            return m_iEditSyncFolderErrorCode.load();
+        },
+        [this] { bwEditSyncFolder_RunWorkerCompleted(); },
+        {QStringLiteral("同期フォルダ「%1」の設定を変更しました。").arg(QString::fromUtf8(setting->getFolderName()))});
 }
 
 void QVDZARM0111WindowController::bwEditSyncFolder_DoWork(const SyncFolderSettingData& setting, const SessionIds& ids) {

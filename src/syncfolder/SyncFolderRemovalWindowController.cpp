@@ -113,7 +113,8 @@ void SyncFolderRemovalWindowController::bwGetSyncFolderDetail_RunWorkerCompleted
 // ---- the request -----------------------------------------------------------------------
 
 void SyncFolderRemovalWindowController::startRequest(
-    std::function<int(const std::string& fileId, const char* sessionId)> work, std::function<void()> completed) {
+    std::function<int(const std::string& fileId, const char* sessionId)> work, std::function<void()> completed,
+    const QString& done) {
     if (m_bRequestIsBusy) return;
     m_bRequestIsBusy = true;
     m_bRequestIsPending = false;
@@ -126,8 +127,9 @@ void SyncFolderRemovalWindowController::startRequest(
             if (code != kOk) {
                 m_iRequestErrorCode = endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
             }
+            return code;
         },
-        std::move(completed));
+        std::move(completed), {done.arg(lblSyncFolderName->text())});
 }
 
 void SyncFolderRemovalWindowController::requestCompleted() {
@@ -171,7 +173,8 @@ void QVDZARM0120WindowController::windowDidLoad() {
 void QVDZARM0120WindowController::asyncDeleteSyncFolder() {
     startRequest([this](const std::string& fileId,
                         const char* sessionId) { return bwDeleteSyncFolder_DoWork(fileId, sessionId); },
-                 [this] { bwDeleteSyncFolder_RunWorkerCompleted(); });
+                 [this] { bwDeleteSyncFolder_RunWorkerCompleted(); },
+                 QStringLiteral("同期フォルダ「%1」を削除しました。"));
 }
 
 int QVDZARM0120WindowController::bwDeleteSyncFolder_DoWork(const std::string& fileId, const char* sessionId) {
@@ -217,7 +220,8 @@ void QVDZARM0140WindowController::dispScreen() {
 void QVDZARM0140WindowController::asyncWithdrawalFromSyncFolder() {
     startRequest([this](const std::string& fileId,
                         const char* sessionId) { return bwWithdrawalFromSyncFolder_DoWork(fileId, sessionId); },
-                 [this] { bwWithdrawalFromSyncFolder_RunWorkerCompleted(); });
+                 [this] { bwWithdrawalFromSyncFolder_RunWorkerCompleted(); },
+                 QStringLiteral("同期フォルダ「%1」のメンバーから離脱しました。"));
 }
 
 int QVDZARM0140WindowController::bwWithdrawalFromSyncFolder_DoWork(const std::string& fileId, const char* sessionId) {

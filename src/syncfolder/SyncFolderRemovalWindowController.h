@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -58,9 +59,10 @@ protected:
     // What the variants' requests share: one at a time under the overlay,
     // `work` (0 or a result code) on a worker with the folder's id and the
     // session id, the session's end after a code that ends it, then
-    // `completed` on the GUI thread, which calls requestCompleted.
+    // `completed` on the GUI thread, which calls requestCompleted. `done`
+    // tells it made once the window has gone ("%1": the folder's name).
     void startRequest(std::function<int(const std::string& fileId, const char* sessionId)> work,
-                      std::function<void()> completed);
+                      std::function<void()> completed, const QString& done);
     void requestCompleted();
 
 private:

@@ -30,9 +30,10 @@ namespace tenmori {
 // (closesOnEscape), as its close control does, when it has one. While a
 // processing cover hides the controls over a read (a list or a record
 // loading), Escape does what it does once the cover has gone: it clicks the
-// way back the cover hides. While a change the window sent is in flight (a
-// store, a delete, a send: setChangeInFlight), neither Escape nor the title
-// bar's close takes the user off the window before its answer is shown:
+// way back the cover hides. While a change the window sent holds it (a
+// store, a delete, a send: setChangeInFlight, set for the change's first
+// half minute at most), neither Escape nor the title bar's close takes the
+// user off the window before its answer is shown:
 // Escape clicks only the window's escape button, shown (a cover's own
 // キャンセル), and the close control does nothing; closing by code (the
 // screen's own, the session's end, the application's exit) goes through.
@@ -91,8 +92,10 @@ public:
     // Whether Escape closes the window while it is not modal.
     void setClosesOnEscape(bool closes) { closesOnEscape_ = closes; }
     bool closesOnEscape() const { return closesOnEscape_; }
-    // A change the window sent to the service is in flight: Escape and the
-    // title bar's close wait for its answer (see above).
+    // A change the window sent to the service holds the window: Escape and
+    // the title bar's close wait for its answer (see above). The one sign
+    // that the window holds its user: a close that would take the window
+    // away meanwhile waits too.
     void setChangeInFlight(bool inFlight) { changeInFlight_ = inFlight; }
     bool changeInFlight() const { return changeInFlight_; }
 

@@ -11,15 +11,20 @@
 #include <vector>
 
 #include "core/LoginData.h"
+#include "core/ResultCodes.h"
+#include "platform/ui/Clock.h"
+#include "ui/ErrorRule.h"
 #include "ui/Fonts.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
 #include "ui/ModalStacking.h"
 #include "ui/PressGuard.h"
+#include "ui/QVDCommon.h"
 #include "ui/QVDImageView.h"
 #include "ui/QVDLabel.h"
 #include "ui/QVDPanel.h"
 #include "ui/QVDWindow.h"
+#include "ui/SessionContext.h"
 #include "ui/WindowPlacement.h"
 
 namespace tenmori {
@@ -518,19 +523,17 @@ void QVDWindowController::postCompletion(std::function<void()> completion) {
     postToGui(std::move(completion), Ends::Nothing);
 }
 
-void QVDWindowController::postToGui(std::function<void()> completion, Ends ends) {
+void QVDWindowController::postToGui(std::function<void()> completion, Ends ends, std::function<void()> instead) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
     QMetaObject::invokeMethod(
         this,
-        [this, keep, ends, completion = std::move(completion)] {
-            // The answer of a change is shown from here on: the window's
-            // keys act again (its completion may send the next change).
-            if (ends == Ends::Change && --changesInFlight_ == 0 && window_ != nullptr) {
-                window_->setChangeInFlight(false);
-            }
-            // A completion for a window that has closed meanwhile does nothing.
+        [this, keep, ends, completion = std::move(completion), instead = std::move(instead)] {
+            // A completion for a window that has closed meanwhile does
+            // nothing; what stands in for it runs instead.
             if (!m_bIsClosed && !closing_) {
                 completion();
+            } else if (instead) {
+                instead();
             }
             if (ends != Ends::Nothing) {
                 --workInFlight_;
@@ -543,20 +546,81 @@ void QVDWindowController::startWorker(std::function<void()> work, std::function<
     startThread(std::move(work), std::move(completion), Ends::Work);
 }
 
-void QVDWindowController::startChange(std::function<void()> work, std::function<void()> completion) {
+void QVDWindowController::startChange(std::function<int()> work, std::function<void()> completion,
+                                      ChangeReport report) {
+    const int change = ++lastChange_;
     ++changesInFlight_;
+    ChangeHold& hold = changeHolds_[change];
+    hold.bound = Clock::current().createTimer(kChangeHoldMs, true, [this, change] { releaseChange(change); });
+    hold.bound->start();
     window()->setChangeInFlight(true);
-    startThread(std::move(work), std::move(completion), Ends::Change);
+    // The session the change is sent in, followed until its answer.
+    std::shared_ptr<SessionContext> session = liveSessionOf(this);
+    auto code = std::make_shared<int>(kOk);
+    startThread([work = std::move(work), code] { *code = work(); },
+                [this, change, completion = std::move(completion)] {
+                    endChange(change);
+                    completion();
+                },
+                Ends::Work,
+                [this, change, code, report = std::move(report), session = std::move(session)] {
+                    endChange(change);
+                    tellChangeOutcome(*code, report, session);
+                });
 }
 
-void QVDWindowController::startThread(std::function<void()> work, std::function<void()> completion, Ends ends) {
+void QVDWindowController::endChange(int change) {
+    // The answer is shown from here on: the window's keys act again (its
+    // completion may send the next change).
+    --changesInFlight_;
+    changeHolds_.erase(change);
+    updateChangeHold();
+}
+
+void QVDWindowController::releaseChange(int change) {
+    const auto held = changeHolds_.find(change);
+    if (held == changeHolds_.end()) return;
+    held->second.holds = false;
+    updateChangeHold();
+}
+
+void QVDWindowController::updateChangeHold() {
+    if (window_ == nullptr) return;
+    const bool holds =
+        std::any_of(changeHolds_.begin(), changeHolds_.end(), [](const auto& entry) { return entry.second.holds; });
+    window_->setChangeInFlight(holds);
+}
+
+void QVDWindowController::tellChangeOutcome(int code, const ChangeReport& report,
+                                            const std::shared_ptr<SessionContext>& session) {
+    // Nothing to tell, or the session has ended meanwhile (its answers go
+    // with it).
+    if (code == kChangeUntold || (session != nullptr && session->hasEnded())) return;
+    if (code == kOk) {
+        if (report.taken) report.taken();
+        if (!report.done.isEmpty()) QVDCommon::displayInfo(report.done);
+        return;
+    }
+    const QString own = report.failure ? report.failure(code) : QString();
+    if (own.isEmpty()) {
+        displayResultCode(code, m_p_bForceLogout);
+    } else {
+        QVDCommon::displayErrorMessage(own);
+    }
+    // No screen is left to close back to the login: the application ends
+    // the session, as for a failure a background run meets.
+    if (endsSession(code) && session != nullptr && m_p_bForceLogout != nullptr) m_p_bForceLogout->store(true);
+}
+
+void QVDWindowController::startThread(std::function<void()> work, std::function<void()> completion, Ends ends,
+                                      std::function<void()> instead) {
     const std::shared_ptr<QVDWindowController> keep = weak_from_this().lock();
     ++workInFlight_;
-    QThread* worker =
-        QThread::create([this, keep, ends, work = std::move(work), completion = std::move(completion)]() mutable {
-            work();
-            postToGui(std::move(completion), ends);
-        });
+    QThread* worker = QThread::create([this, keep, ends, work = std::move(work), completion = std::move(completion),
+                                       instead = std::move(instead)]() mutable {
+        work();
+        postToGui(std::move(completion), ends, std::move(instead));
+    });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }

@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QString>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "ui/QVDEvent.h"
 
@@ -16,6 +19,7 @@ namespace tenmori {
 class ActiveTime;
 class BackupSettings;
 class ClientData;
+class ClockTimer;
 class ConnectSettings;
 class FileData;
 class FileList;
@@ -32,6 +36,7 @@ class QVDImageView;
 class QVDLabel;
 class QVDPanel;
 class QVDWindow;
+class SessionContext;
 
 // The base of every window of the client.
 //
@@ -200,14 +205,46 @@ public:
     // and then posts `completion`.
     void postCompletion(std::function<void()> completion);
     void startWorker(std::function<void()> work, std::function<void()> completion);
+    // How long a change holds its window at most (see startChange).
+    static constexpr int kChangeHoldMs = 30000;
+    // What a change's work gives back when there is no outcome to tell: it
+    // sent nothing after all (cancelled first), or its user gave the
+    // change up on the way.
+    static constexpr int kChangeUntold = -1;
+    // How a change's outcome is told when its answer finds the window gone.
+    struct ChangeReport {
+        ChangeReport() = default;
+        ChangeReport(QString doneText, std::function<QString(int code)> failureText = nullptr,
+                     std::function<void()> takenUp = nullptr)
+            : done(std::move(doneText)), failure(std::move(failureText)), taken(std::move(takenUp)) {}
+        // The text that tells the change was made: the screen's
+        // completion text.
+        QString done;
+        // A failure's own text where the screen shows one in place of the
+        // code's message (empty: the code's message). GUI thread.
+        std::function<QString(int code)> failure;
+        // What the client takes up from a change made besides its text (a
+        // job the application follows, the login record refreshed). GUI
+        // thread.
+        std::function<void()> taken;
+    };
     // Runs `work` as startWorker does, for a worker that changes something
-    // at the service (stores, deletes, sends, registers): until its
-    // completion runs, neither Escape nor the title bar's close takes the
-    // user off the window (QVDWindow::setChangeInFlight), so that its
-    // outcome is shown as the screen shows it. Closing by code (the screen's
-    // own, the session's end, the application's exit) still goes through,
-    // and the completion of a window closed so is skipped.
-    void startChange(std::function<void()> work, std::function<void()> completion);
+    // at the service (stores, deletes, sends, registers); `work` gives the
+    // change's result code (0 when made, or kChangeUntold). For
+    // kChangeHoldMs of the Clock's time, and until the completion runs,
+    // neither Escape nor the title bar's close takes the user off the
+    // window (QVDWindow::setChangeInFlight), so that its outcome is shown
+    // as the screen shows it. After that the window may be left as any
+    // window is, and the change is still followed. Closing by code (the
+    // screen's own, the session's end, the application's exit) goes
+    // through. When the answer comes and the window has gone (left after
+    // the hold, or closed by code), the completion is skipped and the
+    // outcome is told in a message instead: `report`'s done text, or the
+    // failure as the error rule shows it; a session-ending failure of a
+    // session then ends it (the forced-logout flag). An answer that comes
+    // after the window's session has ended (a logout, the user's or forced)
+    // belongs to no session and tells nothing.
+    void startChange(std::function<int()> work, std::function<void()> completion, ChangeReport report);
     bool hasChangeInFlight() const { return changesInFlight_ > 0; }
     // Whether a worker started by startWorker or startChange has not yet had
     // its completion run (or skipped): a worker may clear its busy flag
@@ -327,15 +364,25 @@ private:
     // the keyboard where it is (setLeavesKeyboardWhenShown) shows without
     // activating while another window is active. Whether it left it there.
     bool showWindow();
-    // What a completion posted to the GUI thread ends: nothing, a
-    // startWorker worker, or a startChange one.
-    enum class Ends { Nothing, Work, Change };
-    // Posts `completion` to the GUI thread, skipped for a closed window; a
-    // worker counts as done once it has run (or been skipped), and a
-    // change lets the window's keys act again before it runs.
-    void postToGui(std::function<void()> completion, Ends ends);
-    // Runs `work` on a new thread, then posts `completion` as `ends`.
-    void startThread(std::function<void()> work, std::function<void()> completion, Ends ends);
+    // What a completion posted to the GUI thread ends: nothing, or a
+    // worker of startWorker or startChange.
+    enum class Ends { Nothing, Work };
+    // Posts `completion` to the GUI thread; for a window closed by then
+    // `instead` runs in its place (when given). A worker counts as done
+    // once either has run.
+    void postToGui(std::function<void()> completion, Ends ends, std::function<void()> instead = nullptr);
+    // Runs `work` on a new thread, then posts `completion` (or `instead`)
+    // as `ends`.
+    void startThread(std::function<void()> work, std::function<void()> completion, Ends ends,
+                     std::function<void()> instead = nullptr);
+    // The change's answer has come: it holds the window no more.
+    void endChange(int change);
+    // The hold's bound has passed for the change.
+    void releaseChange(int change);
+    // The window's keys wait while a change within its bound holds it.
+    void updateChangeHold();
+    // Tells the outcome of a change whose window has gone (see startChange).
+    void tellChangeOutcome(int code, const ChangeReport& report, const std::shared_ptr<SessionContext>& session);
 
     QVDWindow* window_ = nullptr;
     WindowEvent closedEvent_;
@@ -348,6 +395,14 @@ private:
     std::atomic<int> workInFlight_{0};
     // The startChange workers whose completion has not run (GUI thread).
     int changesInFlight_ = 0;
+    // Each change in flight by its number: the timer of its hold's bound,
+    // and whether it still holds the window.
+    struct ChangeHold {
+        std::unique_ptr<ClockTimer> bound;
+        bool holds = true;
+    };
+    std::map<int, ChangeHold> changeHolds_;
+    int lastChange_ = 0;
     bool activating_ = false;
     bool toolbarButtonShown_ = true;
     // Set by makeApplicationModal.

@@ -193,6 +193,15 @@ void SessionContext::keepAliveWith(QObject* owner, std::shared_ptr<SessionContex
     new SessionHolder(owner, std::move(context));
 }
 
+std::shared_ptr<SessionContext> liveSessionOf(const QObject* owner) {
+    if (owner == nullptr) return nullptr;
+    for (const QObject* child : owner->children()) {
+        const auto* holder = dynamic_cast<const SessionHolder*>(child);
+        if (holder != nullptr && !holder->context()->hasEnded()) return holder->context();
+    }
+    return nullptr;
+}
+
 void shareKeepAlive(const QObject* opener, QObject* screen) {
     if (opener == nullptr || screen == nullptr || opener == screen) return;
     for (const QObject* child : opener->children()) {

@@ -165,6 +165,11 @@ using RecordSet = uint32_t;
 void handRecords(QVDExWindowController* window, RecordSet set, const ClientRecords& records,
                  const std::shared_ptr<SessionContext>& session);
 
+// The session `owner` keeps alive (a window controller handed its records)
+// while it has not ended; null when it keeps none, or only ended ones (a
+// screen of the login, handed the last session's).
+std::shared_ptr<SessionContext> liveSessionOf(const QObject* owner);
+
 // Makes `screen` keep what `opener` keeps alive (the records it was handed,
 // its session) for as long as `screen` lives: a screen opened by another is
 // handed the opener's records, and its workers keep that screen only.

@@ -6,10 +6,12 @@
 // than its default one, nor on a scroll area or panel holding its form.
 // Escape on every screen, its fields filled in and boxes ticked, stores,
 // sends and deletes nothing. A screen waiting for its change's answer stays
-// through Escape, its close button and the choice of another screen. The
-// mouse's side of the same walk: a double click never answers the
-// confirmation it opens, and a field over its limit is named when its form
-// goes on.
+// through Escape, its close button and the choice of another screen, for a
+// while: then it lets its user go and tells its outcome when it comes; one
+// whose link drops without a word shows its failure while it holds the
+// screen. The mouse's side of the same walk: a double click never answers
+// the confirmation it opens, and a field over its limit is named when its
+// form goes on.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -46,6 +48,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ApiCall.h"
 #include "autodelete/AutoDeleteScreens.h"
 #include "autodelete/QVDZARN0150WindowController.h"
 #include "autodelete/QVDZARN0161WindowController.h"
@@ -65,10 +68,13 @@
 #include "core/FileData.h"
 #include "core/LoginData.h"
 #include "core/NoticeData.h"
+#include "core/ResultCodes.h"
+#include "core/ServiceConfig.h"
 #include "core/SyncFolderSettingData.h"
 #include "e2e-gui/RegisteredScreens.h"
 #include "e2e-gui/WorkingDaySupport.h"
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SilentLink.h"
 #include "mynumber/MyNumberScreens.h"
 #include "mynumber/MyNumberTargets.h"
 #include "mynumber/QVDMyNumberListViewItem.h"
@@ -96,6 +102,8 @@
 #include "mynumber/requests/RequestPeriod.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "protocol/HttpStream.h"
+#include "protocol/Timeouts.h"
 #include "shell/FormIds.h"
 #include "shell/QVDAppDelegate.h"
 #include "shell/QVDNoticeWindowController.h"
@@ -618,8 +626,22 @@ void waitForQuietService() {
     }
 }
 
+// How a walk over the screens that send a change leaves each one while its
+// change's answer is held.
+enum class ChangeWalk {
+    // Escape and the title bar's × within the change's bound: the screen
+    // stays, and shows the outcome as it does when the answer comes.
+    WithinTheBound,
+    // The title bar's × once the fake clock has passed the bound: the
+    // screen goes, and the outcome is told in a message when the answer
+    // comes.
+    AfterTheBound,
+};
+
 class EscapeAtTheService : public day::WorkingDay {
 protected:
+    void walkChangeScreens(ChangeWalk walk);
+
     // Makes the screen and hands it over as the client opens it, with a
     // session of its own at the stand-in (one that declines ends only its
     // own); null where its table makes none.
@@ -725,6 +747,12 @@ struct ChangeRow {
     std::function<QVDWindowController*(QVDWindowController&)> act;
     // Whether the sending screen shows the change's outcome.
     std::function<bool(QVDWindowController&)> shown;
+    // What is told of the outcome once the sending screen has been left
+    // (the screen's completion text); "" for nothing.
+    std::string told;
+    // ... and whether what the sending screen hands on is taken up all the
+    // same (`shown` holds then).
+    bool handsOn = false;
 };
 
 // Clicks the button once it can be clicked; whether it could.
@@ -745,11 +773,8 @@ Screen& as(QVDWindowController& screen) {
 // Every screen that sends a change (a store, a delete, a send, an approval,
 // a registration, the cancel of a request, a folder or file created), opened
 // as the client opens it and brought to its action with the stand-in's
-// data: while the change's request is held at the stand-in, Escape where the
-// keyboard is and the title bar's × leave the screen where it is; once the
-// answer comes the screen shows it as it does (its completion screen, its
-// closing with the outcome its opener reads).
-TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
+// data, its change's request held at the stand-in (see ChangeWalk).
+void EscapeAtTheService::walkChangeScreens(ChangeWalk walk) {
     std::unique_ptr<day::Client> client;
     ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
     QVDFolderListWindowController* browser = client->browser();
@@ -841,7 +866,7 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              as<QVDMyNumberWindowController>(screen).setRequestId("", employeeId("A0003"));
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARP0080WindowController>(screen).btnDelete; }),
-         opensCompletion},
+         opensCompletion, "従業員・個人事業主の情報を削除しました。"},
         {mynumber(MyNumberScreen::ZARP0070), "POST", "/service/qvd/mynumber/employee/[^/]+",
          [&](QVDWindowController& screen) {
              screen.setTransitionFormId(mynumber::kFormEmployeeList);
@@ -857,7 +882,7 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              auto* confirmation = dynamic_cast<QVDZARP0071WindowController*>(input.zarp0071Window());
              return confirmation != nullptr && clickWhenReady(confirmation->btnConfirm) ? confirmation : nullptr;
          },
-         opensCompletion},
+         opensCompletion, "従業員・個人事業主の情報を更新しました。"},
         {mynumber(MyNumberScreen::ZARP0260), "POST", "/service/qvd/mynumber/request/reset/[^/]+/[^/]+",
          [&](QVDWindowController& screen) {
              as<QVDMyNumberWindowController>(screen).setRequestId(request.requestId, employeeId("A0002"));
@@ -865,7 +890,7 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
                  {"0", "A0002", "営業部", "A0002@example.jp", "佐藤 次郎", "サトウ ジロウ"});
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARP0260WindowController>(screen).btnResetPwd; }),
-         opensCompletion},
+         opensCompletion, "収集依頼パスワードを再発行しました。"},
         {mynumber(MyNumberScreen::ZARP0270), "POST", "/service/qvd/mynumber/employee/[^/]+/[^/]+",
          [&](QVDWindowController& screen) {
              screen.setTransitionFormId(mynumber::kFormEmployeeDetail);
@@ -877,14 +902,14 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              remand.txtRemandReason->setPlainText(QStringLiteral("住所をご確認ください。"));
              return clickWhenReady(remand.btnRemand) ? &screen : nullptr;
          },
-         closes},
+         closes, "登録内容を差し戻しました。"},
         {mynumber(MyNumberScreen::ZARP0060), "POST", "/service/qvd/mynumber/employee/[^/]+/[^/]+",
          [&](QVDWindowController& screen) {
              screen.setTransitionFormId(mynumber::kFormRequestDetail);
              as<QVDZARP0060WindowController>(screen).setTitle(request.title, request.requestId, employeeId("A0002"));
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARP0060WindowController>(screen).btnApproved; }),
-         closes},
+         closes, "ステータスを承認済みに変更しました。"},
         {mynumber(MyNumberScreen::ZARP0210), "POST", "/service/qvd/mynumber/employee", nullptr,
          [](QVDWindowController& screen) -> QVDWindowController* {
              auto& form = as<QVDZARP0210WindowController>(screen);
@@ -900,13 +925,13 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              auto* confirmation = dynamic_cast<QVDZARP0211WindowController*>(form.zarp0211Window());
              return confirmation != nullptr && clickWhenReady(confirmation->btnExecute) ? confirmation : nullptr;
          },
-         opensCompletion},
+         opensCompletion, "従業員・個人事業主の登録が完了しました。"},
         {mynumber(MyNumberScreen::ZARP0221), "POST", "/service/qvd/mynumber/employee/csv/import",
          [&](QVDWindowController& screen) {
              as<QVDZARP0221WindowController>(screen).setCSVFilePath(QString::fromStdString(csv), 1);
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARP0221WindowController>(screen).btnExecute; }),
-         opensCompletion},
+         opensCompletion, "CSVファイルの取り込みが完了しました。"},
         {mynumber(MyNumberScreen::ZARP0010), "POST", "/service/qvd/mynumber/mynumber_auth", nullptr,
          [this](QVDWindowController& screen) -> QVDWindowController* {
              using Authority = QVDZARP0010WindowController;
@@ -925,7 +950,7 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              afterLayout();
              return clickWhenReady(authority.btnExecute) ? &screen : nullptr;
          },
-         opensCompletion},
+         opensCompletion, "マイナンバー取り扱い権限の設定変更が完了しました。"},
         {mynumber(MyNumberScreen::ZARP0121), "POST", "/service/qvd/mynumber/request",
          [&](QVDWindowController& screen) {
              auto& confirmation = as<QVDZARP0121WindowController>(screen);
@@ -936,7 +961,7 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              confirmation.setTargetList({newTarget});
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARP0121WindowController>(screen).btnAction; }),
-         opensCompletion},
+         opensCompletion, "収集依頼を登録しました。対象者へ依頼メールが送信されます。"},
         {mynumber(MyNumberScreen::ZARP0131), "PUT", "/service/qvd/mynumber/request/[^/]+",
          [&](QVDWindowController& screen) {
              const fake::MyNumberCollection made = requestTitled(kNewRequestTitle);
@@ -949,13 +974,13 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              confirmation.setRequestList({newTarget});
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARP0131WindowController>(screen).btnAction; }),
-         opensCompletion},
+         opensCompletion, "収集依頼の内容を変更しました。"},
         {mynumber(MyNumberScreen::ZARP0140), "DELETE", "/service/qvd/mynumber/request/[^/]+",
          [&](QVDWindowController& screen) {
              as<QVDZARP0140WindowController>(screen).setMyNumberRequestId(requestTitled(kNewRequestTitle).requestId);
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARP0140WindowController>(screen).btnAction; }),
-         opensCompletion},
+         opensCompletion, "収集依頼を取り消しました。"},
         {browserScreen(browser::kFormZARN0161), "POST", "/service/qvd/auto_delete",
          browserPrepare(browser::kFormZARN0161,
                         [&] {
@@ -977,12 +1002,14 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
          clicks([](QVDWindowController& screen) { return as<QVDZARN0161WindowController>(screen).btnSet; }),
          [&](QVDWindowController& screen) {
              return screen.isClosed() && browserOutcome(browser::kFormZARN0161, screen).isAutoDeleteSet;
-         }},
+         },
+         "自動削除を設定しました。"},
         {browserScreen(browser::kFormZARN0200), "POST", "/service/qvd/auto_delete/mail", nullptr,
          clicks([](QVDWindowController& screen) { return as<QVDZARN0200WindowController>(screen).btnSet; }),
          [](QVDWindowController& screen) {
              return screen.isClosed() && screen.getOpenFormId() == autodelete::kFormMailNoticeSaved;
-         }},
+         },
+         "自動削除事前メール通知の設定を保存しました。"},
         {autodeleteScreen(autodelete::kScreenAddressRegistration), "POST", "/service/qvd/adr", nullptr,
          [](QVDWindowController& screen) -> QVDWindowController* {
              auto& registration = as<QVDZARN0220WindowController>(screen);
@@ -990,7 +1017,7 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
              registration.txtEmail->setText(QStringLiteral("nishi@example.jp"));
              return clickWhenReady(registration.btnAddAdress) ? &screen : nullptr;
          },
-         closes},
+         closes, "アドレス帳に「西 一郎」を登録しました。"},
         {autodeleteScreen(autodelete::kScreenCsvConfirm), "POST", "/service/qvd/auto_delete/csv/[^/]+",
          [&](QVDWindowController& screen) {
              auto& confirmation = as<QVDZARN0150WindowController>(screen);
@@ -1001,7 +1028,10 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
          // The application follows the file's writing from here.
          [&, notices = client->app->csvNoticeEntries().size()](QVDWindowController& screen) {
              return screen.isClosed() && client->app->csvNoticeEntries().size() > notices;
-         }},
+         },
+         // Left before the answer, the file's writing is followed all the
+         // same: its notice tells the end.
+         "", true},
         {syncScreen(syncfolder::kZARM0101), "POST", "/service/qvd/sync",
          [](QVDWindowController& screen) {
              SyncFolderSettingData setting;
@@ -1013,7 +1043,8 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
          clicks([](QVDWindowController& screen) { return as<QVDZARM0101WindowController>(screen).btnExecute; }),
          [](QVDWindowController& screen) {
              return screen.isClosed() && as<QVDZARM0101WindowController>(screen).addFileData() != nullptr;
-         }},
+         },
+         "同期フォルダ「経理との共有」を作成しました。"},
         {syncScreen(syncfolder::kZARM0111), "PUT", "/service/qvd/sync/[^/]+",
          [&](QVDWindowController& screen) {
              SyncFolderSettingData setting;
@@ -1026,19 +1057,20 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
          clicks([](QVDWindowController& screen) { return as<QVDZARM0111WindowController>(screen).btnExecute; }),
          [](QVDWindowController& screen) {
              return screen.isClosed() && as<QVDZARM0111WindowController>(screen).isEditedSyncFolder();
-         }},
+         },
+         "同期フォルダ「経理部との共有」の設定を変更しました。"},
         {syncScreen(syncfolder::kZARM0120), "POST", "/service/qvd/sync/delete",
          [&](QVDWindowController& screen) {
              selected(as<QVDZARM0120WindowController>(screen), syncFolderNamed("経理部との共有"));
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARM0120WindowController>(screen).btnExecute; }),
-         handsBackTheFolder},
+         handsBackTheFolder, "同期フォルダ「経理部との共有」を削除しました。"},
         {syncScreen(syncfolder::kZARM0140), "POST", "/service/qvd/sync/withdrawal",
          [&](QVDWindowController& screen) {
              selected(as<QVDZARM0140WindowController>(screen), syncFolderNamed("取引先との共有"));
          },
          clicks([](QVDWindowController& screen) { return as<QVDZARM0140WindowController>(screen).btnExecute; }),
-         handsBackTheFolder},
+         handsBackTheFolder, "同期フォルダ「取引先との共有」のメンバーから離脱しました。"},
         {browserScreen(browser::kFormOfficeNew), "POST", "/service/qvd/office/new_edit/[^/]+",
          browserPrepare(browser::kFormOfficeNew,
                         [&] {
@@ -1053,7 +1085,8 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
          },
          [&](QVDWindowController& screen) {
              return screen.isClosed() && browserOutcome(browser::kFormOfficeNew, screen).proceed;
-         }},
+         },
+         "ファイル「議事録.docx」を作成しました。"},
         {"top-level " + std::to_string(kFormTerminalAuthKeyInput), "POST", "/service/qvd/terminal",
          [&](QVDWindowController&) {
              // The account's other computer is registered; this one has a key.
@@ -1077,7 +1110,9 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
          [](QVDWindowController& screen) {
              const auto completed = as<QVDTerminalAuthKeyInputWindowController>(screen).completedScreen();
              return completed != nullptr && completed->isVisible();
-         }},
+         },
+         // Its × declines the registration and logs out: nothing is told.
+         ""},
         {"top-level " + std::to_string(kFormToFolderInput), "GET", "/service/qvd/defaultfolder", nullptr,
          [](QVDWindowController& screen) -> QVDWindowController* {
              auto& destination = as<QVDToFolderInputWindowController>(screen);
@@ -1087,7 +1122,8 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
          [](QVDWindowController& screen) {
              // Set up before: the settings take the new destination.
              return screen.isClosed() && screen.getOpenFormId() == kClosedToBackupSettings;
-         }},
+         },
+         "バックアップ先を「山田PCバックアップ」に変更しました。"},
     };
 
     std::ostringstream wrong;
@@ -1122,7 +1158,7 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
         if (!held) {
             wrong << row.screen << ": sent no " << row.method << " " << row.path
                   << (prompter.count() > 0 ? " (" + prompter.last().text.toStdString() + ")" : std::string()) << "\n";
-        } else {
+        } else if (walk == ChangeWalk::WithinTheBound) {
             const std::shared_ptr<QVDWindowController> kept = sender->shared_from_this();
             QVDWindow* window = sender->window();
             // Escape where the keyboard is, then the title bar's ×.
@@ -1138,6 +1174,31 @@ TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
             }
             // The change went through: no failure was told.
             if (prompter.count() > told) wrong << row.screen << ": told " << prompter.last().text.toStdString() << "\n";
+        } else {
+            const std::shared_ptr<QVDWindowController> kept = sender->shared_from_this();
+            QVDWindow* window = sender->window();
+            // Held 40 s: the title bar's × leaves (a screen whose close asks
+            // the service first, as the terminal key's logout, goes once it
+            // has).
+            clock.advance(40000);
+            test::closeByTitleBar(window);
+            if (!day::waitFor([&] { return !window->isVisible(); }, 10000)) {
+                wrong << row.screen << ": × did not leave after the bound\n";
+            }
+            const int before = prompter.count();
+            release = true;
+            if (!day::waitFor([&] { return !sender->hasChangeInFlight(); }, 10000)) {
+                wrong << row.screen << ": its answer did not come\n";
+            }
+            test::settleEvents();
+            std::string told;
+            for (int i = before; i < prompter.count(); ++i) {
+                const RecordedPrompt& prompt = prompter.prompts()[static_cast<size_t>(i)];
+                told +=
+                    (prompt.kind == PromptKind::Information ? "" : "(not information) ") + prompt.text.toStdString();
+            }
+            if (told != row.told) wrong << row.screen << ": told \"" << told << "\", not \"" << row.told << "\"\n";
+            if (row.handsOn && !row.shown(*sender)) wrong << row.screen << ": what it hands on was dropped\n";
         }
         release = true;
         svc().clearFaults();
@@ -2190,6 +2251,87 @@ TEST_F(EscapeAtTheService, AFieldOverItsLimitIsNamedWhenItsFormGoesOn) {
         waitForQuietService();
     }
     EXPECT_EQ(wrong.str(), "");
+}
+
+TEST_F(EscapeAtTheService, EscapeAndTheCloseButtonWaitForAChangesAnswer) {
+    walkChangeScreens(ChangeWalk::WithinTheBound);
+}
+
+TEST_F(EscapeAtTheService, TheCloseButtonLeavesAfterTheBoundAndTheOutcomeIsTold) {
+    walkChangeScreens(ChangeWalk::AfterTheBound);
+}
+
+// A change whose connection dies without a word while the service holds
+// its answer (the link drops: no answer, no reset): the keep-alive finds
+// the dead connection (in seconds with the test's keep-alive), its failure
+// is tried again as any communication error is, and the screen shows the
+// failure while it still holds its user, long before the read's own limit
+// (120 s) would have ended the wait.
+TEST_F(EscapeAtTheService, AChangeOnADroppedLinkShowsItsFailureWithinTheBound) {
+    std::unique_ptr<day::Client> client;
+    ASSERT_NO_FATAL_FAILURE(logInForTheWalk(&client));
+    fake::SilentLink link(svc().port());
+    std::string why;
+    if (!link.open(&why)) GTEST_SKIP() << "no network namespace of the test's own here (the system refused): " << why;
+    // From here on the client reaches the stand-in over the link, whose
+    // dead connections its keep-alive finds after 1 + 2 x 3 s; the tries
+    // are counted.
+    static std::atomic<int> pauses;
+    pauses = 0;
+    struct Restore {
+        ServiceConfig config = getServiceConfig();
+        KeepAlive keepAlive = getKeepAlive();
+        ~Restore() {
+            setServiceConfig(config);
+            setKeepAlive(keepAlive);
+            api::setRetryPause([](std::chrono::milliseconds) {});
+            dropKeptConnections();
+        }
+    } restore;
+    ServiceConfig over = restore.config;
+    over.terminalHost = over.lineHost = over.officeHost = over.siblingLineHost = link.hostPort();
+    setServiceConfig(over);
+    setKeepAlive({std::chrono::seconds(1), std::chrono::seconds(3), 2});
+    api::setRetryPause([](std::chrono::milliseconds) { ++pauses; });
+
+    test::ScreenRegistrations registrations;
+    const std::vector<test::RegisteredScreen> all = registrations.all();
+    const auto registered = std::find_if(all.begin(), all.end(), [](const test::RegisteredScreen& screen) {
+        return screen.name == "autodelete " + std::to_string(autodelete::kScreenAddressRegistration);
+    });
+    ASSERT_NE(registered, all.end());
+    std::string session;
+    const std::shared_ptr<QVDWindowController> controller = handOver(*registered, client->browser(), &session);
+    ASSERT_NE(controller, nullptr);
+    controller->showSelf();
+    auto& registration = as<QVDZARN0220WindowController>(*controller);
+    static std::atomic<bool> release;
+    release = false;
+    struct LetGo {
+        ~LetGo() { release = true; }
+    } letGo;
+    fake::Fault hold;
+    hold.method = "POST";
+    hold.holdUntil = &release;
+    svc().injectFault("/service/qvd/adr", 1, hold);
+    registration.txtName->setText(QStringLiteral("西 一郎"));
+    registration.txtEmail->setText(QStringLiteral("nishi@example.jp"));
+    ASSERT_TRUE(clickWhenReady(registration.btnAddAdress));
+    ASSERT_TRUE(day::waitFor([] { return requestsTo("POST", "/service/qvd/adr") > 0; }, 10000)) << requestLog();
+    const int before = prompter.count();
+    ASSERT_TRUE(link.cut(&why)) << why;
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(day::waitFor([&] { return prompter.count() > before; }, 25000))
+        << "nothing shown after " << waited.elapsed() << " ms, " << pauses.load() << " tries again\n"
+        << requestLog();
+    EXPECT_EQ(prompter.last().kind, PromptKind::Error);
+    EXPECT_TRUE(isCommunicationError(prompter.last().code)) << prompter.last().code;
+    EXPECT_EQ(pauses.load(), api::kApiTries - 1);
+    // Shown by the screen itself, which still holds its user.
+    EXPECT_FALSE(controller->isClosed());
+    EXPECT_TRUE(controller->window()->isVisible());
+    controller->closeSelf();
 }
 
 }  // namespace

@@ -137,8 +137,9 @@ bool FakeService::start(std::string* error) {
     }
     // A kept CA stays, so that a client that trusts it trusts the stand-in
     // started again.
-    const bool made = options_.keepState ? TestCa::keepOrGenerate(options_.folder, &ca_, error)
-                                         : TestCa::generate(options_.folder, &ca_, error);
+    const bool made = options_.keepState
+                          ? TestCa::keepOrGenerate(options_.folder, &ca_, error, options_.certificateNames)
+                          : TestCa::generate(options_.folder, &ca_, error, options_.certificateNames);
     if (!made) return false;
     if (store_) {
         std::lock_guard lock(stateMutex_);

@@ -130,6 +130,9 @@ public:
     struct Options {
         std::string folder;  // where the CA and certificates are written
         int port = 0;        // 0: any free port
+        // The names (IP addresses and DNS names) its certificate is made
+        // for: where clients reach it.
+        std::vector<std::string> certificateNames = {"127.0.0.1", "localhost"};
         std::string companyId = "pjl-6413";
         std::string serviceId;               // "" accepts any service identifier
         bool sampleData = false;             // a demo account with a few folders and files

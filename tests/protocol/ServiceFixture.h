@@ -15,6 +15,7 @@
 #include "core/ClientData.h"
 #include "core/ServiceConfig.h"
 #include "fakeservice/FakeService.h"
+#include "fakeservice/SilentLink.h"
 #include "protocol/HttpStream.h"
 #include "protocol/Timeouts.h"
 
@@ -76,6 +77,8 @@ public:
         fake::FakeService::Options options;
         options.folder = testRoot() + "/fakeservice-" + std::to_string(++counter());
         options.serviceId = "TESTSERVICEID0123456789abcdefABC";
+        // A test may reach it over a link that goes silent (SilentLink).
+        options.certificateNames.push_back(fake::SilentLink::serverAddress());
         service() = std::make_unique<fake::FakeService>(options);
         std::string error;
         ASSERT_TRUE(service()->start(&error)) << error;

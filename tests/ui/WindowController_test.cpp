@@ -11,7 +11,11 @@
 
 #include "UiTestSupport.h"
 #include "common/TitleBarClose.h"
+#include "core/ResultCodes.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompter.h"
 #include "ui/QVDWindow.h"
+#include "ui/SessionContext.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowShowLog.h"
 
@@ -578,7 +582,12 @@ TEST(WindowControllerThreads, AChangeInFlightKeepsItsWindowUntilItsAnswer) {
             raw->hideProcessingScreen();
         };
         if (c.change) {
-            screen->startChange(work, completion);
+            screen->startChange(
+                [&] {
+                    work();
+                    return kOk;
+                },
+                completion, {});
         } else {
             screen->startWorker(work, completion);
         }
@@ -606,6 +615,111 @@ TEST(WindowControllerThreads, AChangeInFlightKeepsItsWindowUntilItsAnswer) {
             QTest::keyClick(window, Qt::Key_Escape);
             EXPECT_TRUE(screen->isClosed());
         }
+        flushDeletes();
+    }
+}
+
+// A change held past its bound (the fake clock's 30 s): the window holds
+// its user until then, and may be left as any window after it (×, or
+// Escape pressing the way back the cover hides); a close by code goes at
+// once. When the answer finds the window gone, its outcome is told in a
+// message: the done text (with what the change hands on), the screen's
+// own text for a failure, else the code as the error rule shows it, a
+// session-ending one also ending the session. Nothing is told of a change
+// that sent nothing, nor after the window's session has ended.
+TEST(WindowControllerThreads, AChangeHoldsItsWindowForItsBoundAndTellsItsOutcomeOnceTheWindowHasGone) {
+    enum class Leave { TitleBar, Escape, Code };
+    enum class Session { None, Live, EndsFirst };
+    constexpr int kOwnFailure = kErrControlNumberTaken;
+    const struct Case {
+        const char* name;
+        Leave leave;
+        int answer;
+        Session session;
+        // What is told: none (kind Information and text empty), else the box.
+        PromptKind kind;
+        int code;
+        const char* text;
+        bool handsOn;
+        bool logsOut;
+    } cases[] = {
+        {"made, left by ×", Leave::TitleBar, kOk, Session::Live, PromptKind::Information, 0, "登録しました。", true,
+         false},
+        {"refused, left by Escape", Leave::Escape, kErrStreamOpen, Session::Live, PromptKind::Error, kErrStreamOpen,
+         "通信エラーが発生しました。(RUREV115)", false, false},
+        {"refused with the screen's own text, closed by code", Leave::Code, kOwnFailure, Session::None,
+         PromptKind::Error, 0, "既にあります。", false, false},
+        {"the session's end, left by ×", Leave::TitleBar, kErrAccountSuspended, Session::Live, PromptKind::Error,
+         kErrAccountSuspended, nullptr, false, true},
+        {"the session's end in no session, closed by code", Leave::Code, kErrAccountSuspended, Session::None,
+         PromptKind::Error, kErrAccountSuspended, nullptr, false, false},
+        {"nothing sent, left by ×", Leave::TitleBar, QVDWindowController::kChangeUntold, Session::Live,
+         PromptKind::Information, 0, "", false, false},
+        {"made after a logout, closed by code", Leave::Code, kOk, Session::EndsFirst, PromptKind::Information, 0, "",
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPrompter prompter;
+        ScopedPrompter prompts(prompter);
+        RecordingClock clock;
+        ScopedClock clocks(clock);
+        std::atomic<bool> forceLogout{false};
+        auto session = std::make_shared<SessionContext>("A0001");
+        auto screen = makeScreen();
+        screen->setForceLogout(&forceLogout);
+        if (c.session != Session::None) SessionContext::keepAliveWith(screen.get(), session);
+        auto* back = new QPushButton(QStringLiteral("戻る"), screen->window());
+        QObject::connect(back, &QPushButton::clicked, [raw = screen.get()] { raw->closeSelf(); });
+        screen->showSelf();
+        screen->dispProcessingScreen("処理中", true);
+        std::atomic<bool> release{false};
+        bool completed = false;
+        bool handedOn = false;
+        screen->startChange(
+            [&] {
+                while (!release) std::this_thread::yield();
+                return c.answer;
+            },
+            [&] { completed = true; },
+            {QStringLiteral("登録しました。"),
+             [](int code) { return code == kOwnFailure ? QStringLiteral("既にあります。") : QString(); },
+             [&] { handedOn = true; }});
+        QVDWindow* window = screen->window();
+        if (c.leave == Leave::Code) {
+            screen->closeSelf();
+        } else {
+            // Held until the bound, and no longer.
+            clock.advance(QVDWindowController::kChangeHoldMs - 1);
+            EXPECT_FALSE(test::closeByTitleBar(window));
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_FALSE(screen->isClosed());
+            clock.advance(1);
+            EXPECT_FALSE(window->changeInFlight());
+            if (c.leave == Leave::TitleBar) {
+                EXPECT_TRUE(test::closeByTitleBar(window));
+            } else {
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+        }
+        EXPECT_TRUE(screen->isClosed());
+        EXPECT_TRUE(screen->hasChangeInFlight());
+        if (c.session == Session::EndsFirst) session->markEnded();
+        release = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->hasWorkInFlight(); }, 5000));
+        EXPECT_FALSE(completed);
+        EXPECT_FALSE(screen->hasChangeInFlight());
+        const bool told = c.kind != PromptKind::Information || *c.text != '\0';
+        ASSERT_EQ(prompter.count(), told ? 1 : 0);
+        if (told) {
+            EXPECT_EQ(prompter.last().kind, c.kind);
+            EXPECT_EQ(prompter.last().code, c.code);
+            if (c.text != nullptr) {
+                EXPECT_EQ(prompter.last().text, QString::fromUtf8(c.text));
+            }
+        }
+        EXPECT_EQ(handedOn, c.handsOn);
+        EXPECT_EQ(forceLogout.load(), c.logsOut);
         flushDeletes();
     }
 }

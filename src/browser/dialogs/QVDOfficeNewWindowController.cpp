@@ -163,15 +163,18 @@ int QVDOfficeNewWindowController::asyncOfficeFileNew(const QString& parentFileId
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     const char extension = extensionType.isEmpty() ? '\0' : extensionType.at(0).toLatin1();
     auto created = std::make_shared<Created>();
+    // Made while its window has gone, the document is not opened.
+    const QString shownName = fileName + lblExtension->text();
     startChange([this, parent = parentFileId.toStdString(), name = fileName.toStdString(), extension, ids,
-                 created] { bwOfficeFileNew_DoWork(parent, name, extension, ids, created.get()); },
-                [this, created] { bwOfficeFileNew_RunWorkerCompleted(*created); });
+                 created] { return bwOfficeFileNew_DoWork(parent, name, extension, ids, created.get()); },
+                [this, created] { bwOfficeFileNew_RunWorkerCompleted(*created); },
+                {QStringLiteral("ファイル「%1」を作成しました。").arg(shownName)});
     return kOk;
 }
 
-void QVDOfficeNewWindowController::bwOfficeFileNew_DoWork(const std::string& parentFileId, const std::string& fileName,
-                                                          char extension, const SessionIds& ids, Created* created) {
-    if (m_bOfficeFileNewCancellationPending) return;
+int QVDOfficeNewWindowController::bwOfficeFileNew_DoWork(const std::string& parentFileId, const std::string& fileName,
+                                                         char extension, const SessionIds& ids, Created* created) {
+    if (m_bOfficeFileNewCancellationPending) return kChangeUntold;
     ConnectSettings* connectSettings = m_p_cConnectSettings;
     ClientData* clientData = m_p_cClientData;
     const int code = api::newOfficeFile(&created->fileId, connectSettings, clientData, ids.sessionId.c_str(),
@@ -180,6 +183,7 @@ void QVDOfficeNewWindowController::bwOfficeFileNew_DoWork(const std::string& par
         endSessionAfter(code, connectSettings, clientData, m_p_cLoginData, ids);
         m_iOfficeFileNewErrorCode = code;
     }
+    return code;
 }
 
 void QVDOfficeNewWindowController::bwOfficeFileNew_RunWorkerCompleted(const Created& created) {

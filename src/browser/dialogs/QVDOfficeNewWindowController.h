@@ -83,8 +83,9 @@ protected:
 
 private:
     struct Created;
-    void bwOfficeFileNew_DoWork(const std::string& parentFileId, const std::string& fileName, char extension,
-                                const SessionIds& ids, Created* created);
+    // The change's result code, kChangeUntold when it was cancelled first.
+    int bwOfficeFileNew_DoWork(const std::string& parentFileId, const std::string& fileName, char extension,
+                               const SessionIds& ids, Created* created);
     void bwOfficeFileNew_RunWorkerCompleted(const Created& created);
 
     QString m_p_sParentFileId;

@@ -7,6 +7,7 @@
 
 #include "api/ApiMyNumber.h"
 #include "core/Log.h"
+#include "core/Messages.h"
 #include "core/MyNumberEmployeeImportCSVErrorList.h"
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberViews.h"
@@ -21,6 +22,12 @@
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
+
+namespace {
+// The lead above the rows the service refused.
+const char* const kRefusedLead =
+    "以下のエラーのため取り込みできませんでした。CSVファイルを修正して選択し直してください。";
+}  // namespace
 
 struct QVDZARP0221WindowController::Answer {
     int code = kOk;
@@ -76,10 +83,9 @@ void QVDZARP0221WindowController::windowDidLoad() {
 
 void QVDZARP0221WindowController::updateLayout(bool errors) {
     // After refused rows the lead says why nothing was imported.
-    lblMsgConfirm->setText(
-        errors
-            ? QStringLiteral("以下のエラーのため取り込みできませんでした。CSVファイルを修正して選択し直してください。")
-            : QStringLiteral("以下のデータを取り込みます。よろしければ「実行」を押してください。"));
+    lblMsgConfirm->setText(errors
+                               ? QString::fromUtf8(kRefusedLead)
+                               : QStringLiteral("以下のデータを取り込みます。よろしければ「実行」を押してください。"));
     lblErrorDetail->setVisible(errors);
     lblMsgErrShowTop20->setVisible(errors);
     btnExecute->setEnabled(!errors);
@@ -96,9 +102,20 @@ void QVDZARP0221WindowController::asyncImportCSV() {
     m_bImportCSVIsBusy = true;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto answer = std::make_shared<Answer>();
-    startChange([this, path = std::string(m_p_cFilePath.toUtf8().constData()), ids,
-                 answer] { bwImportCSV_DoWork(path, ids, answer.get()); },
-                [this, answer] { bwImportCSV_RunWorkerCompleted(*answer); });
+    // Refused rows are told with the reasons the screen lists; refused
+    // without a row named, as a system error.
+    const auto refused = [answer](int code) -> QString {
+        if (code != kErrCsvRowsRefused) return QString();
+        if (answer->errorCount == 0) return QString::fromUtf8(getErrorMessage(kErrSystem));
+        return QString::fromUtf8(kRefusedLead) + QLatin1Char('\n') + QString::fromStdString(answer->errorDetail);
+    };
+    startChange(
+        [this, path = std::string(m_p_cFilePath.toUtf8().constData()), ids, answer] {
+            bwImportCSV_DoWork(path, ids, answer.get());
+            return answer->code;
+        },
+        [this, answer] { bwImportCSV_RunWorkerCompleted(*answer); },
+        {QString::fromUtf8(QVDZARP0222WindowController::kMessage), refused});
 }
 
 void QVDZARP0221WindowController::bwImportCSV_DoWork(const std::string& path, const SessionIds& ids, Answer* answer) {

@@ -20,8 +20,7 @@ void QVDZARP0222WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     mynumber::makeHeading(window, QRectF(20, kHeight - 52, kWidth - 40, 30), QStringLiteral("取り込み完了"));
-    mynumber::makeLabel(window, QRectF(20, kHeight - 96, kWidth - 40, 24),
-                        QStringLiteral("CSVファイルの取り込みが完了しました。"));
+    mynumber::makeLabel(window, QRectF(20, kHeight - 96, kWidth - 40, 24), QString::fromUtf8(kMessage));
     mynumber::makeLabel(window, QRectF(20, kHeight - 130, 110, 24), QStringLiteral("取り込み件数"));
     lblImportedDataCount = mynumber::makeLabel(window, QRectF(130, kHeight - 130, 200, 24), QString());
     lblImportedDataCount->setFont(layoutFont(QStringLiteral("Lucida Grande"), 13, true));

@@ -16,6 +16,9 @@ class QVDZARP0222WindowController : public QVDMyNumberWindowController {
     Q_OBJECT
 public:
     static constexpr int kWidth = 520;
+    // Its message (it also tells the change made once the sending screen
+    // has gone).
+    static constexpr const char* kMessage = "CSVファイルの取り込みが完了しました。";
     static constexpr int kHeight = 260;
 
     explicit QVDZARP0222WindowController(QObject* parent = nullptr);

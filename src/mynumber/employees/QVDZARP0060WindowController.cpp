@@ -496,8 +496,14 @@ void QVDZARP0060WindowController::asyncSetMyNumberEmployeeStatus(const char* sta
     m_iSetMyNumberEmployeeStatusErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     const std::string decision = status;
-    startChange([this, ids, decision] { bwSetMyNumberEmployeeStatus_DoWork(ids, decision); },
-                [this] { bwSetMyNumberEmployeeStatus_RunWorkerCompleted(); });
+    startChange(
+        [this, ids, decision] {
+            bwSetMyNumberEmployeeStatus_DoWork(ids, decision);
+            return m_iSetMyNumberEmployeeStatusErrorCode.load();
+        },
+        [this] { bwSetMyNumberEmployeeStatus_RunWorkerCompleted(); },
+        {QStringLiteral("ステータスを%1に変更しました。")
+             .arg(decision == "1" ? QStringLiteral("承認済み") : QStringLiteral("拒否"))});
 }
 
 void QVDZARP0060WindowController::bwSetMyNumberEmployeeStatus_DoWork(const SessionIds& ids,

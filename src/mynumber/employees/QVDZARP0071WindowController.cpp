@@ -156,8 +156,13 @@ void QVDZARP0071WindowController::asyncEditMyNumberEmployee() {
     m_iEditMyNumberEmployeeErrorCode = kOk;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     std::shared_ptr<const MyNumberEmployeeDetailData> record = m_p_cMyNumberEmployeeDetailData;
-    startChange([this, ids, record] { bwEditMyNumberEmployee_DoWork(ids, *record); },
-                [this] { bwEditMyNumberEmployee_RunWorkerCompleted(); });
+    startChange(
+        [this, ids, record] {
+            bwEditMyNumberEmployee_DoWork(ids, *record);
+            return m_iEditMyNumberEmployeeErrorCode;
+        },
+        [this] { bwEditMyNumberEmployee_RunWorkerCompleted(); },
+        {QString::fromUtf8(QVDZARP0072WindowController::kMessage)});
 }
 
 void QVDZARP0071WindowController::bwEditMyNumberEmployee_DoWork(const SessionIds& ids,

@@ -24,15 +24,11 @@ QVDZARP0072WindowController::~QVDZARP0072WindowController() = default;
 
 QString QVDZARP0072WindowController::completionTitle() const { return QStringLiteral("従業員情報の編集完了"); }
 
-QString QVDZARP0072WindowController::completionMessage() const {
-    return QStringLiteral("従業員・個人事業主の情報を更新しました。");
-}
+QString QVDZARP0072WindowController::completionMessage() const { return QString::fromUtf8(kMessage); }
 
 QString QVDZARP0081WindowController::completionTitle() const { return QStringLiteral("従業員情報の削除完了"); }
 
-QString QVDZARP0081WindowController::completionMessage() const {
-    return QStringLiteral("従業員・個人事業主の情報を削除しました。");
-}
+QString QVDZARP0081WindowController::completionMessage() const { return QString::fromUtf8(kMessage); }
 
 void QVDZARP0072WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);

@@ -14,6 +14,9 @@ class QVDZARP0072WindowController : public QVDMyNumberWindowController {
 public:
     static constexpr int kWidth = 560;
     static constexpr int kHeight = 300;
+    // The message above the button (it also tells the edit made once the
+    // sending screen has gone).
+    static constexpr const char* kMessage = "従業員・個人事業主の情報を更新しました。";
 
     explicit QVDZARP0072WindowController(QObject* parent = nullptr);
     ~QVDZARP0072WindowController() override;

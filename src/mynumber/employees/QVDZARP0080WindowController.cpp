@@ -256,8 +256,9 @@ void QVDZARP0080WindowController::asyncDeleteMyNumberEmployee() {
     m_bDeleteSent = true;
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     auto code = std::make_shared<int>(kOk);
-    startChange([this, ids, code] { *code = bwDeleteMyNumberEmployee_DoWork(ids); },
-                [this, code] { bwDeleteMyNumberEmployee_RunWorkerCompleted(*code); });
+    startChange([this, ids, code] { return *code = bwDeleteMyNumberEmployee_DoWork(ids); },
+                [this, code] { bwDeleteMyNumberEmployee_RunWorkerCompleted(*code); },
+                {QString::fromUtf8(QVDZARP0081WindowController::kMessage)});
 }
 
 int QVDZARP0080WindowController::bwDeleteMyNumberEmployee_DoWork(const SessionIds& ids) {

@@ -8,6 +8,7 @@ namespace tenmori {
 class QVDZARP0081WindowController : public QVDZARP0072WindowController {
 public:
     using QVDZARP0072WindowController::QVDZARP0072WindowController;
+    static constexpr const char* kMessage = "従業員・個人事業主の情報を削除しました。";
 
 protected:
     QString completionTitle() const override;

@@ -12,6 +12,7 @@
 #include "core/ResultCodes.h"
 #include "mynumber/employees/MyNumberFormRows.h"
 #include "mynumber/employees/QVDZARP0211FamilyInfoView.h"
+#include "mynumber/employees/QVDZARP0212WindowController.h"
 #include "ui/Fonts.h"
 #include "ui/ImageResources.h"
 #include "ui/QVDButton.h"
@@ -145,8 +146,13 @@ void QVDZARP0211WindowController::asyncAddMyNumberEmployeeData() {
     auto record = std::make_shared<MyNumberEmployeeDetailData>();
     record->copy(m_p_cMyNumberEmployeeData.get());
     auto code = std::make_shared<int>(kOk);
-    startChange([this, record, ids, code] { bwAddMyNumberEmployeeData_DoWork(*record, ids, code.get()); },
-                [this, code] { bwAddMyNumberEmployeeData_RunWorkerCompleted(*code); });
+    startChange(
+        [this, record, ids, code] {
+            bwAddMyNumberEmployeeData_DoWork(*record, ids, code.get());
+            return *code;
+        },
+        [this, code] { bwAddMyNumberEmployeeData_RunWorkerCompleted(*code); },
+        {QString::fromUtf8(QVDZARP0212WindowController::kMessage)});
 }
 
 void QVDZARP0211WindowController::bwAddMyNumberEmployeeData_DoWork(const MyNumberEmployeeDetailData& record,

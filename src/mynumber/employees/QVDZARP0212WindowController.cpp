@@ -17,8 +17,7 @@ void QVDZARP0212WindowController::buildWindow(QVDWindow* window) {
     window->setFixedSize(kWidth, kHeight);
     window->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     mynumber::makeHeading(window, QRectF(20, kHeight - 52, kWidth - 40, 30), QStringLiteral("登録完了"));
-    mynumber::makeLabel(window, QRectF(20, kHeight - 100, kWidth - 40, 40),
-                        QStringLiteral("従業員・個人事業主の登録が完了しました。"));
+    mynumber::makeLabel(window, QRectF(20, kHeight - 100, kWidth - 40, 40), QString::fromUtf8(kMessage));
     btnGoToZARP0040 = mynumber::makeImageButton(window, QRectF(20, 30, 150, 36), "imgBtnEmpOwrRgtMnu", nullptr,
                                                 "imgBtnEmpOwrRgtMnuOv", QStringLiteral("登録メニューへ"));
     btnGoToZARP0050 = mynumber::makeImageButton(window, QRectF(185, 30, 150, 36), "imgBtnShMngScrn", nullptr,

@@ -12,6 +12,9 @@ class QVDZARP0212WindowController : public QVDMyNumberWindowController {
     Q_OBJECT
 public:
     static constexpr int kWidth = 520;
+    // Its message (it also tells the change made once the sending screen
+    // has gone).
+    static constexpr const char* kMessage = "従業員・個人事業主の登録が完了しました。";
     static constexpr int kHeight = 260;
 
     explicit QVDZARP0212WindowController(QObject* parent = nullptr);

@@ -150,8 +150,12 @@ void QVDZARP0270WindowController::asyncRemandMyNumberEmployee() {
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
     // The reason is taken now; the worker does not touch the view.
     const std::string reason = txtRemandReason->toPlainText().toStdString();
-    startChange([this, ids, reason] { bwRemandMyNumberEmployee_DoWork(ids, reason); },
-                [this] { bwRemandMyNumberEmployee_RunWorkerCompleted(); });
+    startChange(
+        [this, ids, reason] {
+            bwRemandMyNumberEmployee_DoWork(ids, reason);
+            return m_iRemandMyNumberEmployeeErrorCode.load();
+        },
+        [this] { bwRemandMyNumberEmployee_RunWorkerCompleted(); }, {QStringLiteral("登録内容を差し戻しました。")});
 }
 
 void QVDZARP0270WindowController::bwRemandMyNumberEmployee_DoWork(const SessionIds& ids, const std::string& reason) {

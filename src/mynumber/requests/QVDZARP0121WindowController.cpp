@@ -6,6 +6,7 @@
 #include "api/ApiMyNumber.h"
 #include "core/MyNumberRequestData.h"
 #include "core/ResultCodes.h"
+#include "mynumber/requests/QVDZARP0122WindowController.h"
 #include "mynumber/requests/RequestPeriod.h"
 #include "mynumber/requests/RequestRules.h"
 #include "ui/SessionEnd.h"
@@ -54,7 +55,7 @@ void QVDZARP0121WindowController::asyncAddMyNumberRequestData(std::shared_ptr<co
     ClientData* client = m_p_cClientData;
     startRequest([request = std::move(request), connect, client](
                      const SessionIds& ids) { return bwAddMyNumberRequestData_DoWork(*request, connect, client, ids); },
-                 [this] { bwAddMyNumberRequestData_RunWorkerCompleted(); });
+                 [this] { bwAddMyNumberRequestData_RunWorkerCompleted(); }, QVDZARP0122WindowController::kLook.message);
 }
 
 int QVDZARP0121WindowController::bwAddMyNumberRequestData_DoWork(const MyNumberRequestData& request,

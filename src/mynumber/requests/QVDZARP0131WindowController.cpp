@@ -6,6 +6,7 @@
 #include "api/ApiMyNumber.h"
 #include "core/MyNumberRequestData.h"
 #include "core/ResultCodes.h"
+#include "mynumber/requests/QVDZARP0132WindowController.h"
 #include "mynumber/requests/RequestPeriod.h"
 #include "mynumber/requests/RequestRules.h"
 #include "ui/SessionEnd.h"
@@ -47,7 +48,7 @@ void QVDZARP0131WindowController::asyncAddMyNumberRequestData(std::shared_ptr<co
         [change = std::move(change), requestId = m_sRequestId, connect, client](const SessionIds& ids) {
             return bwAddMyNumberRequestData_DoWork(*change, requestId, connect, client, ids);
         },
-        [this] { bwAddMyNumberRequestData_RunWorkerCompleted(); });
+        [this] { bwAddMyNumberRequestData_RunWorkerCompleted(); }, QVDZARP0132WindowController::kLook.message);
 }
 
 int QVDZARP0131WindowController::bwAddMyNumberRequestData_DoWork(const MyNumberRequestData& change,

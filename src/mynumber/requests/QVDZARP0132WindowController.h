@@ -8,10 +8,12 @@ namespace tenmori {
 // The request's change was sent; the button leads to the request list.
 class QVDZARP0132WindowController : public RequestCompletionScreen {
 public:
-    explicit QVDZARP0132WindowController(QObject* parent = nullptr)
-        : RequestCompletionScreen({"収集依頼の変更完了", "収集依頼の内容を変更しました。", "imgBtnMyNoClcReqMgt",
-                                   "imgBtnMyNoClcReqMgtOv", "収集依頼の管理へ", mynumber::kFormRequestList},
-                                  parent) {}
+    // What it shows (the message also tells the change made once the
+    // sending screen has gone).
+    static constexpr Look kLook = {"収集依頼の変更完了",  "収集依頼の内容を変更しました。",
+                                   "imgBtnMyNoClcReqMgt", "imgBtnMyNoClcReqMgtOv",
+                                   "収集依頼の管理へ",    mynumber::kFormRequestList};
+    explicit QVDZARP0132WindowController(QObject* parent = nullptr) : RequestCompletionScreen(kLook, parent) {}
     // The one button: back to the request list.
     void btnFrom_ZARP0100_Click() { btnDone_Click(); }
 };

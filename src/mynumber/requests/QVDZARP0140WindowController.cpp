@@ -5,6 +5,7 @@
 #include "api/ApiMyNumber.h"
 #include "core/MyNumberRequestDetailList.h"
 #include "core/ResultCodes.h"
+#include "mynumber/requests/QVDZARP0141WindowController.h"
 #include "ui/SessionEnd.h"
 
 namespace tenmori {
@@ -81,7 +82,7 @@ void QVDZARP0140WindowController::asyncDeleteMyNumberRequestData() {
         [requestId = m_sRequestId, connect, client](const SessionIds& ids) {
             return bwDeleteMyNumberRequestData_DoWork(requestId, connect, client, ids);
         },
-        [this] { bwDeleteMyNumberRequestData_RunWorkerCompleted(); });
+        [this] { bwDeleteMyNumberRequestData_RunWorkerCompleted(); }, QVDZARP0141WindowController::kLook.message);
 }
 
 int QVDZARP0140WindowController::bwDeleteMyNumberRequestData_DoWork(const std::string& requestId,

@@ -5,6 +5,7 @@
 #include "api/ApiMyNumber.h"
 #include "core/ResultCodes.h"
 #include "mynumber/MyNumberViews.h"
+#include "mynumber/requests/QVDZARP0261WindowController.h"
 #include "mynumber/requests/RequestRules.h"
 #include "ui/Frames.h"
 #include "ui/ImageResources.h"
@@ -126,8 +127,13 @@ void QVDZARP0260WindowController::asyncResetMyNumberRequestPassword() {
     m_iResetMyNumberRequestPasswordErrorCode = kOk;
     const Query query{m_sRequestId, m_sEmployeeId};
     const SessionIds ids = m_p_cLoginData != nullptr ? sessionIdsOf(*m_p_cLoginData) : SessionIds{};
-    startChange([this, query, ids] { bwResetMyNumberRequestPassword_DoWork(query, ids); },
-                [this] { bwResetMyNumberRequestPassword_RunWorkerCompleted(); });
+    startChange(
+        [this, query, ids] {
+            bwResetMyNumberRequestPassword_DoWork(query, ids);
+            return m_iResetMyNumberRequestPasswordErrorCode.load();
+        },
+        [this] { bwResetMyNumberRequestPassword_RunWorkerCompleted(); },
+        {QString::fromUtf8(QVDZARP0261WindowController::kLook.message)});
 }
 
 void QVDZARP0260WindowController::bwResetMyNumberRequestPassword_DoWork(const Query& query, const SessionIds& ids) {

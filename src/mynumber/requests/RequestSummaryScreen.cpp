@@ -117,7 +117,7 @@ void RequestSummaryScreen::showTargetList() { targets_->showList(); }
 // ---- the request -------------------------------------------------------------------------
 
 void RequestSummaryScreen::startRequest(std::function<int(const SessionIds&)> doWork,
-                                        std::function<void()> runWorkerCompleted) {
+                                        std::function<void()> runWorkerCompleted, const char* done) {
     if (m_bRequestIsBusy) return;
     targets_->keepShown();
     dispProcessingScreen("処理中", true);
@@ -129,8 +129,12 @@ void RequestSummaryScreen::startRequest(std::function<int(const SessionIds&)> do
             const int code = doWork(ids);
             endSessionAfter(code, m_p_cConnectSettings, m_p_cClientData, m_p_cLoginData, ids);
             m_iRequestErrorCode = code;
+            return code;
         },
-        std::move(runWorkerCompleted));
+        std::move(runWorkerCompleted), {QString::fromUtf8(done), [this](int code) {
+                                            const std::optional<std::string> period = periodMessage(code);
+                                            return period.has_value() ? QString::fromStdString(*period) : QString();
+                                        }});
 }
 
 bool RequestSummaryScreen::requestCompleted() {

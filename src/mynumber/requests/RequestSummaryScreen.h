@@ -86,8 +86,10 @@ protected:
     // Sends the screen's request on a worker under the "処理中" overlay;
     // nothing while one runs. `doWork` runs on the worker with the session's
     // ids and gives the result code; `runWorkerCompleted` follows on the GUI
-    // thread and calls requestCompleted.
-    void startRequest(std::function<int(const SessionIds&)> doWork, std::function<void()> runWorkerCompleted);
+    // thread and calls requestCompleted. Once the window has gone, `done`
+    // (the completion screen's message) or the failure is told instead.
+    void startRequest(std::function<int(const SessionIds&)> doWork, std::function<void()> runWorkerCompleted,
+                      const char* done);
     // The steps every completion shares: true when the request succeeded (the
     // screen goes on); otherwise a period refusal (periodMessage) shows its
     // composed text, anything else goes through the MyNumber error rule, and

@@ -135,8 +135,9 @@ void QVDZARA0180WindowController::asyncSetAgreement() {
             }
             endSessionAfter(rc, request.connectSettings, request.clientData.get(), request.loginData, request.session);
             run->errorCode.store(rc);
+            return rc;
         },
-        [this] { bwSetAgreement_RunWorkerCompleted(); });
+        [this] { bwSetAgreement_RunWorkerCompleted(); }, {QStringLiteral("ご利用規約への同意を登録しました。")});
 }
 
 void QVDZARA0180WindowController::bwSetAgreement_RunWorkerCompleted() {

@@ -5,6 +5,7 @@
 #include "browser/dialogs/QVDOfficeExclusiveControlWindowController.h"
 #include "browser/dialogs/QVDOfficeNewWindowController.h"
 #include "core/ResultCodes.h"
+#include "platform/ui/Prompter.h"
 #include "ui/QVDButton.h"
 #include "ui/QVDTextField.h"
 #include "ui/QVDWindow.h"
@@ -191,12 +192,14 @@ TEST_F(OfficeNewWindow, CancelOrClosingWhileCreatingOpensNothing) {
     window->window()->close();
     ASSERT_TRUE(window->isClosed());
     // The call made still completes on the service, but the screen, closed
-    // first, asks for no editing.
+    // first, asks for no editing: the document made is told in a message.
     ASSERT_TRUE(spinUntil([&] { return !storedNames().empty(); }));
     ASSERT_TRUE(spinUntil([&] { return window.use_count() == 1; }));
     EXPECT_FALSE(window->openFlg());
     EXPECT_TRUE(window->fileId().isEmpty());
-    EXPECT_TRUE(prompter.prompts().empty());
+    ASSERT_EQ(prompter.count(), 1);
+    EXPECT_EQ(prompter.last().kind, PromptKind::Information);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("ファイル「メモ.docx」を作成しました。"));
     finish(window);
 }
 
