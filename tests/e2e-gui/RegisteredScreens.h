@@ -102,6 +102,15 @@ public:
         return found;
     }
 
+    // The screen registered under `name`; one that makes nothing where no
+    // screen has that name.
+    RegisteredScreen named(const std::string& name) {
+        for (RegisteredScreen& screen : all()) {
+            if (screen.name == name) return screen;
+        }
+        return {name, [] { return std::shared_ptr<QVDWindowController>(); }};
+    }
+
     // Makes each screen whose window is the client's own (not the terms of
     // use, a web page) and hands it over with its name; screens whose table
     // makes nothing are passed over.

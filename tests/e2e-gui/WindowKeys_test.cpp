@@ -1134,12 +1134,9 @@ void EscapeAtTheService::walkChangeScreens(ChangeWalk walk) {
     } letGo;
     for (const ChangeRow& row : rows) {
         SCOPED_TRACE(row.screen);
-        const std::vector<test::RegisteredScreen> all = registrations.all();
-        const auto registered = std::find_if(
-            all.begin(), all.end(), [&](const test::RegisteredScreen& screen) { return screen.name == row.screen; });
-        ASSERT_NE(registered, all.end());
         std::string session;
-        const std::shared_ptr<QVDWindowController> controller = handOver(*registered, browser, &session);
+        const std::shared_ptr<QVDWindowController> controller =
+            handOver(registrations.named(row.screen), browser, &session);
         ASSERT_NE(controller, nullptr);
         if (row.prepare) row.prepare(*controller);
         controller->showSelf();
@@ -1922,12 +1919,7 @@ TEST_F(EscapeAtTheService, ADoubleClickLeavesEveryConfirmationItOpensUnanswered)
             run.index = gap == 120 ? 0 : 1;
             std::string session;
             if (!row.screen.empty()) {
-                const std::vector<test::RegisteredScreen> all = registrations.all();
-                const auto registered = std::find_if(all.begin(), all.end(), [&](const test::RegisteredScreen& screen) {
-                    return screen.name == row.screen;
-                });
-                ASSERT_NE(registered, all.end());
-                run.form = handOver(*registered, browser, &session);
+                run.form = handOver(registrations.named(row.screen), browser, &session);
                 ASSERT_NE(run.form, nullptr);
             }
             if (row.prepare) row.prepare(run);
@@ -2186,12 +2178,8 @@ TEST_F(EscapeAtTheService, AFieldOverItsLimitIsNamedWhenItsFormGoesOn) {
     std::ostringstream wrong;
     for (const FieldRow& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::vector<test::RegisteredScreen> all = registrations.all();
-        const auto registered = std::find_if(
-            all.begin(), all.end(), [&](const test::RegisteredScreen& screen) { return screen.name == row.screen; });
-        ASSERT_NE(registered, all.end());
         std::string session;
-        const std::shared_ptr<QVDWindowController> form = handOver(*registered, browser, &session);
+        const std::shared_ptr<QVDWindowController> form = handOver(registrations.named(row.screen), browser, &session);
         ASSERT_NE(form, nullptr);
         if (row.prepare) row.prepare(*form);
         form->showSelf();
@@ -2295,13 +2283,10 @@ TEST_F(EscapeAtTheService, AChangeOnADroppedLinkShowsItsFailureWithinTheBound) {
     api::setRetryPause([](std::chrono::milliseconds) { ++pauses; });
 
     test::ScreenRegistrations registrations;
-    const std::vector<test::RegisteredScreen> all = registrations.all();
-    const auto registered = std::find_if(all.begin(), all.end(), [](const test::RegisteredScreen& screen) {
-        return screen.name == "autodelete " + std::to_string(autodelete::kScreenAddressRegistration);
-    });
-    ASSERT_NE(registered, all.end());
     std::string session;
-    const std::shared_ptr<QVDWindowController> controller = handOver(*registered, client->browser(), &session);
+    const std::shared_ptr<QVDWindowController> controller =
+        handOver(registrations.named("autodelete " + std::to_string(autodelete::kScreenAddressRegistration)),
+                 client->browser(), &session);
     ASSERT_NE(controller, nullptr);
     controller->showSelf();
     auto& registration = as<QVDZARN0220WindowController>(*controller);
